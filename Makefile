@@ -1,0 +1,34 @@
+# make test: install what is missing, build with AddressSanitizer and UBSan, run every test.
+# make run:  install what is missing, build, start the controller simulator and the suite.
+JOBS ?= $(shell nproc)
+ASAN_DIR := build/asan
+REL_DIR  := build/release
+CMAKE_COMMON := -G Ninja -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
+
+.PHONY: deps test run build-test build-run bench clean
+
+deps:
+	@./cmake/install-deps.sh
+
+build-test: deps
+	cmake -S . -B $(ASAN_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE=ON -DVL_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+
+test: build-test
+	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+
+build-run: deps
+	cmake -S . -B $(REL_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVL_TESTS=OFF
+	cmake --build $(REL_DIR) -j $(JOBS)
+
+run: build-run
+	./tools/run-suite.sh $(REL_DIR)/bin $(ARGS)
+
+bench: build-run
+	@ls $(REL_DIR)/benchbin 2>/dev/null || echo "no benchmarks built"
+
+clean:
+	rm -rf build

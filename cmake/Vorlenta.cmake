@@ -1,0 +1,48 @@
+# Helpers every component uses to declare its targets.
+
+# vl_plugin(Name SOURCES ... [LIBS ...]): a plug-in loaded by file name, "Name.so" in the program folder.
+function(vl_plugin name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so")
+  target_link_libraries(${name} PRIVATE vl_common ${A_LIBS})
+  add_dependencies(${name} vl_data)
+endfunction()
+
+# vl_shared(Name SOURCES ... [LIBS ...]): a library other deliverables link, "libName.so".
+function(vl_shared name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+endfunction()
+
+# vl_test(Name [QT] SOURCES ... [LIBS ...] [DEPENDS targets...]): a GoogleTest program registered
+# with CTest. With QT its main runs a QApplication (offscreen). Tests never need a display and
+# find the program folder through VL_BIN_DIR.
+function(vl_test name)
+  cmake_parse_arguments(A "QT" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testbin
+    BUILD_RPATH "${VL_BIN_DIR}")
+  if(A_QT)
+    set(main vl_testmain_qt)
+  else()
+    set(main vl_testmain)
+  endif()
+  target_link_libraries(${name} PRIVATE ${A_LIBS} vl_testsupport ${main} GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE VL_BIN_DIR="${VL_BIN_DIR}"
+    VL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_dependencies(${name} vl_data ${A_DEPENDS})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()
+
+# vl_bench(Name SOURCES ... [LIBS ...]): a benchmark program, never run by the tests.
+function(vl_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchbin
+    BUILD_RPATH "${VL_BIN_DIR}")
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_compile_definitions(${name} PRIVATE VL_BIN_DIR="${VL_BIN_DIR}")
+endfunction()

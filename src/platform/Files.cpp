@@ -1,0 +1,168 @@
+#include "Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace vl {
+namespace {
+
+bool WriteAll(int fd, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool WriteAtomic(const std::string& path, const void* data, size_t size) {
+    static std::atomic<unsigned> counter{0};
+    std::string tmp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(tmp.c_str());
+    return ok;
+}
+
+template <typename C>
+std::optional<C> ReadAll(const std::string& path, size_t maxBytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    C out;
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < out.size()) {
+        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    out.resize(got);
+    return out;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, std::string_view data) {
+    return WriteAtomic(path, data.data(), data.size());
+}
+
+bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data) {
+    return WriteAtomic(path, data.data(), data.size());
+}
+
+std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path, size_t maxBytes) {
+    return ReadAll<std::vector<uint8_t>>(path, maxBytes);
+}
+
+std::optional<std::string> ReadFileText(const std::string& path, size_t maxBytes) {
+    return ReadAll<std::string>(path, maxBytes);
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool FolderExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool EnsureFolder(const std::string& path) {
+    return FileExists(path) || ::mkdir(path.c_str(), 0755) == 0;
+}
+
+bool EnsureFolderTree(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return FolderExists(path);
+}
+
+void DeleteFolderTree(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
+bool DeleteFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool CopyFile(const std::string& from, const std::string& to, bool overwrite) {
+    if (!overwrite && FileExists(to)) return false;
+    auto bytes = ReadFileBytes(from);
+    return bytes && WriteFileAtomic(to, *bytes);
+}
+
+static std::vector<std::string> List(const std::string& folder, bool wantDirs) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return names;
+    while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n == "." || n == "..") continue;
+        if (FolderExists(JoinPath(folder, n)) == wantDirs) names.push_back(n);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> ListFiles(const std::string& folder) { return List(folder, false); }
+std::vector<std::string> ListFolders(const std::string& folder) { return List(folder, true); }
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+    std::string out(folder);
+    if (!out.empty() && out.back() != '/') out += '/';
+    out += name;
+    return out;
+}
+
+std::string FileNameOf(std::string_view path) {
+    size_t p = path.find_last_of('/');
+    return std::string(p == std::string_view::npos ? path : path.substr(p + 1));
+}
+
+std::string FolderOf(std::string_view path) {
+    size_t p = path.find_last_of('/');
+    return p == std::string_view::npos ? std::string() : std::string(path.substr(0, p + 1));
+}
+
+std::string ToSlashes(std::string_view path) {
+    std::string out(path);
+    std::replace(out.begin(), out.end(), '\\', '/');
+    return out;
+}
+
+bool IsSafeFileName(std::string_view name) {
+    if (name.empty() || name == "." || name == ".." || name.size() > 255) return false;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F) return false;
+        if (std::strchr("/\\:*?\"<>|", c)) return false;
+    }
+    // Windows drops trailing dots and blanks; such a name would not survive a copy there.
+    return name.back() != '.' && name.back() != ' ';
+}
+
+}  // namespace vl

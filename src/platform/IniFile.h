@@ -1,0 +1,57 @@
+// Ini files with the semantics of the Windows profile functions, which every settings, language
+// and state file of the suite relies on:
+// - sections and keys are found without regard to ASCII case; the first match wins;
+// - keys and values are trimmed of blanks; a value in matching quotes loses them;
+// - a missing key yields the default, a present but empty key yields "";
+// - integers are read like atoi (blanks, sign, digits; anything else stops; no digits gives 0);
+// - results are cut to the caller's buffer size (bufSize - 1 bytes, on a UTF-8 boundary);
+// - CRLF and LF files are read alike, a UTF-8 byte-order mark is skipped;
+// - every write reaches the file at once, through a temporary file renamed over the old one.
+// One process-wide lock serialises every call; parsed files are cached by size and time stamp.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interfaces/Export.h"
+
+namespace vl::ini {
+
+// Windows' usual buffer in this code base; callers pass their own size where it matters.
+constexpr int kDefaultBufSize = 1024;
+
+VL_EXPORT std::string GetString(std::string_view section, std::string_view key, std::string_view def,
+                                const std::string& path, int bufSize = kDefaultBufSize);
+VL_EXPORT int GetInt(std::string_view section, std::string_view key, int def, const std::string& path);
+// True when the key exists in the section (even with an empty value).
+VL_EXPORT bool HasKey(std::string_view section, std::string_view key, const std::string& path);
+VL_EXPORT bool HasSection(std::string_view section, const std::string& path);
+// Section names in file order; key names of a section in file order (first of duplicates).
+VL_EXPORT std::vector<std::string> GetSectionNames(const std::string& path);
+VL_EXPORT std::vector<std::string> GetKeyNames(std::string_view section, const std::string& path);
+
+// Sets key=value in the section, creating file and section when needed. Returns false when the
+// file could not be written (the old file is then left as it was).
+VL_EXPORT bool WriteString(std::string_view section, std::string_view key, std::string_view value,
+                           const std::string& path);
+VL_EXPORT bool WriteInt(std::string_view section, std::string_view key, int value, const std::string& path);
+VL_EXPORT bool DeleteKey(std::string_view section, std::string_view key, const std::string& path);
+VL_EXPORT bool DeleteSection(std::string_view section, const std::string& path);
+
+// Many writes to one file, written once at the end (all or nothing).
+class Editor {
+public:
+    virtual ~Editor() = default;
+    virtual void Set(std::string_view section, std::string_view key, std::string_view value) = 0;
+    virtual void SetInt(std::string_view section, std::string_view key, int value) = 0;
+    virtual void RemoveKey(std::string_view section, std::string_view key) = 0;
+    virtual void RemoveSection(std::string_view section) = 0;
+};
+VL_EXPORT bool Edit(const std::string& path, const std::function<void(Editor&)>& edits);
+
+// Drops the parse cache (tests that rewrite files behind the engine's back within one tick).
+VL_EXPORT void ClearCache();
+
+}  // namespace vl::ini

@@ -1,0 +1,26 @@
+// The store that stands in for the registry: values under key paths such as
+// "SOFTWARE\Vorlenta\Plugin\Default", kept in one ini file in the user's configuration folder
+// ($XDG_CONFIG_HOME/Vorlenta/profile.ini, else ~/.config/Vorlenta/profile.ini). The key path is
+// the section (found without regard to case, as registry keys are); the value name is the key,
+// and the default value of a key has the name "@".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "interfaces/Export.h"
+
+namespace vl::profile {
+
+VL_EXPORT std::string GetString(std::string_view keyPath, std::string_view name, std::string_view def);
+VL_EXPORT int GetInt(std::string_view keyPath, std::string_view name, int def);
+VL_EXPORT bool HasValue(std::string_view keyPath, std::string_view name);
+VL_EXPORT bool WriteString(std::string_view keyPath, std::string_view name, std::string_view value);
+VL_EXPORT bool WriteInt(std::string_view keyPath, std::string_view name, int value);
+VL_EXPORT bool DeleteValue(std::string_view keyPath, std::string_view name);
+
+// The file behind the store; tests point it at a temporary file (empty: back to the default).
+VL_EXPORT std::string StorePath();
+VL_EXPORT void SetStorePath(const std::string& path);
+
+}  // namespace vl::profile

@@ -1,0 +1,28 @@
+// Text is UTF-8 in memory and in files. Limits that the stored formats give in bytes of the old
+// code page are counted as that code page would: one byte for an ASCII character, two for any
+// other. Strings are always cut on character boundaries.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "interfaces/Export.h"
+
+namespace vl {
+
+// The longest prefix of at most maxBytes bytes that ends on a character boundary.
+VL_EXPORT std::string Utf8CutBytes(std::string_view s, size_t maxBytes);
+// Bytes the text takes in the old code page (1 per ASCII character, 2 per other character).
+VL_EXPORT size_t CodePageLength(std::string_view s);
+// The longest prefix whose code-page length is at most maxUnits.
+VL_EXPORT std::string CutToCodePageLength(std::string_view s, size_t maxUnits);
+// True when s is well-formed UTF-8.
+VL_EXPORT bool IsValidUtf8(std::string_view s);
+// Replaces ill-formed sequences by U+FFFD.
+VL_EXPORT std::string SanitizeUtf8(std::string_view s);
+// Code points of the text (ill-formed bytes become U+FFFD).
+VL_EXPORT std::u32string Utf8ToUtf32(std::string_view s);
+VL_EXPORT std::string Utf32ToUtf8(std::u32string_view s);
+
+}  // namespace vl

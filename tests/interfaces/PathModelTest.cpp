@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "interfaces/PathModel.h"
+
+namespace {
+
+SPath* LinePath(std::initializer_list<std::pair<double, double>> pts) {
+    SPath* p = NewPath();
+    const std::pair<double, double>* prev = nullptr;
+    for (const auto& q : pts) {
+        if (prev) AddLineSegment(p, prev->first, prev->second, q.first, q.second);
+        prev = &q;
+    }
+    return p;
+}
+
+void ExpectRingLinked(const SSegment* head, int n) {
+    ASSERT_EQ(CountSegments(head), n);
+    const SSegment* s = head;
+    for (int i = 0; i < n; ++i, s = s->next) {
+        EXPECT_EQ(s->next->prev, s);
+        EXPECT_EQ(s->prev->next, s);
+    }
+    EXPECT_EQ(s, head);
+}
+
+TEST(PathModel, CopiesAreDeepAndOrdered) {
+    SPath* src = LinePath({{0, 0}, {1, 0}, {1, 1}});
+    src->kind = PATH_ARC;
+    src->minZ = 30;
+    src->segments->z0 = 15;
+    SPath* ring = nullptr;
+    AppendPath(&ring, src);
+    EXPECT_EQ(ring->prev, ring);
+    EXPECT_EQ(ring->next, ring);
+
+    SPath* copy = nullptr;
+    CopyPathRing(ring, &copy);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, ring);
+    EXPECT_EQ(copy->next, copy);
+    EXPECT_EQ(copy->prev, copy);
+    EXPECT_EQ(copy->kind, PATH_ARC);
+    EXPECT_EQ(copy->minZ, 30);
+    EXPECT_NE(copy->segments, ring->segments);
+    ExpectRingLinked(copy->segments, 2);
+    EXPECT_EQ(copy->segments->z0, 15);
+    EXPECT_EQ(copy->segments->next->x1, 1);
+    EXPECT_EQ(copy->segments->next->y1, 1);
+
+    SPath* empty = NewPath();
+    SPath* emptyCopy = nullptr;
+    CopyPathRing(empty, &emptyCopy);
+    EXPECT_EQ(emptyCopy->segments, nullptr);
+    SSegment* nullCopy = reinterpret_cast<SSegment*>(1);
+    CopySegmentRing(nullptr, &nullCopy);
+    EXPECT_EQ(nullCopy, nullptr);
+
+    FreePathChain(ring, TRUE);
+    FreePathChain(copy, TRUE);
+    FreePathChain(empty, TRUE);
+    FreePathChain(emptyCopy, TRUE);
+}
+
+TEST(PathModel, ClosedWithinOneMillionth) {
+    struct Case {
+        double dx, dy;
+        BOOL closed;
+    } cases[] = {{0, 0, TRUE}, {1e-6, 1e-6, TRUE}, {1.5e-6, 0, FALSE}, {0, -1.5e-6, FALSE}};
+    for (const auto& c : cases) {
+        SPath* p = LinePath({{0, 0}, {5, 0}, {5, 5}, {c.dx, c.dy}});
+        EXPECT_EQ(IsPathClosed(p), c.closed) << c.dx << "," << c.dy;
+        FreePathChain(p, TRUE);
+    }
+    SPath* none = NewPath();
+    EXPECT_FALSE(IsPathClosed(none));
+    FreePathChain(none, TRUE);
+}
+
+TEST(PathModel, BoundsScaleAndFree) {
+    SSegment* ring = nullptr;
+    double a = 9, b = 9, c = 9, d = 9;
+    EXPECT_FALSE(GetSegmentRingBounds(nullptr, &a, &b, &c, &d));
+    EXPECT_EQ(a, 9);
+    SPath* p = LinePath({{1, 2}, {-3, 7}});
+    EXPECT_TRUE(GetSegmentRingBounds(p->segments, &a, &b, &c, &d));
+    EXPECT_EQ(a, -3);
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(c, 1);
+    EXPECT_EQ(d, 7);
+
+    p->minX = -3, p->minY = 2, p->maxX = 1, p->maxY = 7;
+    p->segments->z0 = 45, p->segments->z1 = -90;
+    SPathGroup* groups = nullptr;
+    SPathGroup* g = NewPathGroup();
+    AppendPathGroup(&groups, g);
+    AppendPath(&g->paths, p);
+    ScalePathGroups(1.0, 10, -1, groups);
+    EXPECT_EQ(p->segments->x0, 11);
+    EXPECT_EQ(p->segments->y1, 6);
+    EXPECT_EQ(p->minX, 7);
+    EXPECT_EQ(p->maxY, 6);
+    EXPECT_EQ(p->segments->z0, 45);
+    EXPECT_EQ(p->segments->z1, -90);
+    TransformPathGroups(-1, 2, 0, 0, groups);
+    EXPECT_EQ(p->segments->x0, -11);
+    EXPECT_EQ(p->segments->y0, 2);
+    ScalePathGroups(2, 0, 0, nullptr);  // nothing for null
+
+    FreeSegmentRing(&ring);
+    EXPECT_EQ(ring, nullptr);
+    FreePathGroupRing(&groups);
+    EXPECT_EQ(groups, nullptr);
+    SPathGroup* lone = NewPathGroup();
+    DeletePathGroup(&lone);
+    EXPECT_EQ(lone, nullptr);
+    DeletePathGroup(&lone);
+}
+
+TEST(PathModel, RingRangeVisitsEachOnce) {
+    SPath* p = LinePath({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+    int n = 0;
+    double x = 0;
+    for (SSegment* s : RingRange(p->segments)) {
+        ++n;
+        x += s->x1;
+    }
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(x, 6);
+    FreePathChain(p, TRUE);
+}
+
+}  // namespace

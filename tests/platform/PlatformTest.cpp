@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+
+#include "TestSupport.h"
+#include "platform/ByteIO.h"
+#include "platform/DynLib.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+#include "platform/ProfileStore.h"
+#include "platform/Utf8.h"
+
+using namespace vl;
+
+TEST(Thousandths, RoundTripToNearest) {
+    for (double v : {1.001, 0.001, 2.345, -1.001, -0.0005, 12345.678, 0.0, 0.1 + 0.2}) {
+        SCOPED_TRACE(v);
+        EXPECT_NEAR(FromThousandths(ToThousandths(v)), v, 0.0005 + 1e-12);
+    }
+    EXPECT_EQ(ToThousandths(1.001), 1001);  // plain truncation gives 1000
+    EXPECT_EQ(ToThousandths(-1.001), -1001);
+    EXPECT_EQ(ToThousandths(NAN), 0);
+    EXPECT_EQ(ToThousandths(1e300), 2147483647);
+}
+
+TEST(Numbers, FormatAndParseIgnoreTheUserLocale) {
+    const char* candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"};
+    const char* set = nullptr;
+    for (const char* c : candidates)
+        if (std::setlocale(LC_ALL, c)) {
+            set = c;
+            break;
+        }
+    if (!set) GTEST_SKIP() << "no comma-decimal locale installed";
+    EXPECT_EQ(FormatFixed(1.5), "1.500000");
+    EXPECT_EQ(*ParseDouble("2.25"), 2.25);
+    EXPECT_EQ(AtoF("3.5abc"), 3.5);
+    EXPECT_EQ(FromThousandths(ToThousandths(*ParseDouble(FormatFixed(1.001)))), 1.001);
+    std::setlocale(LC_ALL, "C");
+}
+
+TEST(Numbers, ParsesWholeStringsOnly) {
+    EXPECT_EQ(ParseDouble(" 12.5 "), 12.5);
+    EXPECT_EQ(ParseDouble("+3"), 3.0);
+    EXPECT_FALSE(ParseDouble("12,5"));
+    EXPECT_FALSE(ParseDouble(""));
+    EXPECT_EQ(ParseInt("-17"), -17);
+    EXPECT_FALSE(ParseInt("1.0"));
+    EXPECT_EQ(AtoI("  +12x"), 12);
+    EXPECT_EQ(AtoI("x12"), 0);
+    EXPECT_EQ(AtoI("-99999999999"), -2147483647 - 1);
+    EXPECT_EQ(FormatShortest(0.1), "0.1");
+}
+
+TEST(ByteReader, FailsCleanlyOnTruncatedInput) {
+    ByteWriter w;
+    w.WriteI32(7);
+    w.WriteF64(2.5);
+    w.WriteString("ab");
+    const std::vector<uint8_t> all = w.Bytes();
+    ASSERT_EQ(all.size(), 14u);
+    for (size_t cut = 0; cut < all.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        std::vector<uint8_t> part(all.begin(), all.begin() + static_cast<long>(cut));
+        ByteReader r(part);
+        int32_t i = -1;
+        double d = -1;
+        std::string s = "keep";
+        r.ReadI32(i);
+        r.ReadF64(d);
+        r.ReadString(s, 2);
+        EXPECT_FALSE(r.Ok());
+        EXPECT_EQ(r.Remaining(), 0u);
+        EXPECT_EQ(s, "keep");  // a failed read leaves the value alone
+        if (cut < 4) {
+            EXPECT_EQ(i, -1);
+        }
+        if (cut < 12) {
+            EXPECT_EQ(d, -1);
+        }
+    }
+    ByteReader r(all);
+    int32_t i;
+    double d;
+    std::string s;
+    EXPECT_TRUE(r.ReadI32(i) && r.ReadF64(d) && r.ReadString(s, 2));
+    EXPECT_EQ(i, 7);
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(s, "ab");
+    EXPECT_TRUE(r.AtEnd());
+    // A hostile count cannot make the caller allocate beyond what the bytes could hold.
+    ByteReader r2(all);
+    EXPECT_TRUE(r2.CanHold(3, 4));
+    EXPECT_FALSE(r2.CanHold(0xFFFFFFFFull, 4));
+    EXPECT_FALSE(r2.Skip(15));
+    EXPECT_FALSE(r2.Ok());
+}
+
+TEST(Utf8, CutsOnCharacterBoundariesAndCountsCodePageBytes) {
+    const std::string s = "ab中文d";  // 2 + 3 + 3 + 1 bytes
+    EXPECT_EQ(Utf8CutBytes(s, 4), "ab");
+    EXPECT_EQ(Utf8CutBytes(s, 5), "ab中");
+    EXPECT_EQ(Utf8CutBytes(s, 100), s);
+    EXPECT_EQ(CodePageLength(s), 7u);
+    EXPECT_EQ(CutToCodePageLength("四个汉字多", 8), "四个汉字");  // 16-byte names hold 8 characters
+    EXPECT_EQ(CutToCodePageLength(s, 3), "ab");
+    EXPECT_TRUE(IsValidUtf8(s));
+    EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));  // overlong
+    EXPECT_FALSE(IsValidUtf8("\xE4\xB8"));  // truncated
+    EXPECT_EQ(SanitizeUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Utf32ToUtf8(Utf8ToUtf32(s)), s);
+}
+
+TEST(Files, AtomicWriteAndSafeNames) {
+    vltest::TempDir dir;
+    std::string p = dir / "f.bin";
+    ASSERT_TRUE(WriteFileAtomic(p, std::string("one")));
+    ASSERT_TRUE(WriteFileAtomic(p, std::string("two!")));
+    EXPECT_EQ(*ReadFileText(p), "two!");
+    EXPECT_EQ(ListFiles(dir.path()), std::vector<std::string>{"f.bin"});  // no temporary left
+    EXPECT_FALSE(ReadFileBytes(p, 3));  // larger than allowed
+    EXPECT_FALSE(WriteFileAtomic(dir / "no/such/folder/x", std::string("x")));
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "x:y", "q?", "tab\t", "end."})
+        EXPECT_FALSE(IsSafeFileName(bad)) << bad;
+    for (const char* good : {"job 1", "中文名", "a.b.c", "-x"}) EXPECT_TRUE(IsSafeFileName(good)) << good;
+    EXPECT_EQ(FolderOf("/a/b/c.txt"), "/a/b/");
+    EXPECT_EQ(FileNameOf("/a/b/c.txt"), "c.txt");
+    EXPECT_EQ(ToSlashes("Lang\\Chs\\Main.ini"), "Lang/Chs/Main.ini");
+}
+
+TEST(DynLib, MapsDllNamesIntoTheProgramFolder) {
+    SetProgramFolder("/opt/prog");
+    EXPECT_EQ(ProgramFolder(), "/opt/prog/");
+    EXPECT_EQ(LibraryPath("PassBook.dll"), "/opt/prog/PassBook.so");
+    EXPECT_EQ(LibraryPath("X.DLL"), "/opt/prog/X.so");
+    EXPECT_EQ(LibraryPath("/abs/Y.so"), "/abs/Y.so");
+    EXPECT_EQ(LoadLibrary("Nothing.dll"), nullptr);
+    EXPECT_EQ(LastDynLibError(), kErrorModuleNotFound);
+    SetProgramFolder("");
+    EXPECT_NE(ProgramFolder(), "/opt/prog/");
+    EXPECT_EQ(ModuleFolderOf(reinterpret_cast<const void*>(&LoadLibrary)), vltest::BinDir());
+}
+
+TEST(ProfileStore, KeepsValuesUnderKeyPaths) {
+    vltest::TempDir dir;
+    profile::SetStorePath(dir / "profile.ini");
+    EXPECT_EQ(profile::GetString("SOFTWARE\\Vorlenta\\Plugin\\Default", "", "none"), "none");
+    ASSERT_TRUE(profile::WriteString("SOFTWARE\\Vorlenta\\Plugin\\Default", "", "/opt/v/Vorlenta"));
+    ASSERT_TRUE(profile::WriteString("Settings", "Text", "  two\nlines \\ kept  "));
+    ASSERT_TRUE(profile::WriteInt("Settings", "Width", 1280));
+    EXPECT_EQ(profile::GetString("software\\vorlenta\\plugin\\default", "", ""), "/opt/v/Vorlenta");
+    EXPECT_EQ(profile::GetString("Settings", "Text", ""), "  two\nlines \\ kept  ");
+    EXPECT_EQ(profile::GetInt("Settings", "Width", 0), 1280);
+    EXPECT_TRUE(profile::DeleteValue("Settings", "Width"));
+    EXPECT_EQ(profile::GetInt("Settings", "Width", 3), 3);
+    profile::SetStorePath("");
+}
