@@ -1,0 +1,85 @@
+// CadImport: DXF drawings as coloured path groups and text items.
+//
+// Conventions of SImportResult (shared by every reader that fills one; the Reader relies on
+// them when it turns a result into shapes):
+// - Lengths are millimetres. Path coordinates (segment ends and path bounds) are the drawing's
+//   own, y pointing up.
+// - PATH_CIRCLE and PATH_ARC: the segment spans the full ellipse's box, (x0, y0) its low corner
+//   and (x1, y1) its high corner, y up. The angles (segment z0 start, z1 sweep, path minZ the
+//   major-axis rotation, all in degrees) are those of the drawing seen with y pointing down:
+//   the page's angles, clockwise-positive, as an arc is added to a page path. An angle a in the
+//   drawing is the page angle -a.
+// - PATH_BEZIER: the legs of the control polygons, three segments per cubic, each cubic
+//   starting where the previous one ended.
+// - Text items: y is already negated (page y), x as drawn; rotation is in degrees,
+//   counter-clockwise as seen in the drawing; height in millimetres.
+#pragma once
+
+#include <cstring>
+
+#include "PathModel.h"
+#include "WinTypes.h"
+
+// One imported text. Made with new, its strings with new[]; freed with FreeTextItems.
+struct STextItem {
+    char* text = nullptr;  // UTF-8; null when empty
+    double x = 0;
+    double y = 0;             // page y (the drawing's y negated)
+    double height = 1.0;
+    double widthFactor = 1.0;
+    double rotation = 0;      // degrees, counter-clockwise in the drawing
+    int color = 0;            // ACI colour index
+    char* style = nullptr;    // font or style name; may be null
+    int alignment = 0;        // 0 left; 1 centre; 2 or -1 right (TEXT 72 / MTEXT attachment)
+    STextItem* next = nullptr;
+};
+
+inline void SetTextItemString(const char* s, char*& field) {
+    if (!s) return;
+    delete[] field;
+    field = nullptr;
+    size_t n = std::strlen(s);
+    if (n == 0) return;
+    field = new char[n + 1];
+    std::memcpy(field, s, n + 1);
+}
+// A null string leaves the item unchanged; an empty one clears the field.
+inline void SetTextItemText(const char* s, STextItem* item) { SetTextItemString(s, item->text); }
+inline void SetTextItemStyle(const char* s, STextItem* item) { SetTextItemString(s, item->style); }
+// Frees the list from item on, strings included.
+inline void FreeTextItems(STextItem* item) {
+    while (item) {
+        STextItem* next = item->next;
+        delete[] item->text;
+        delete[] item->style;
+        delete item;
+        item = next;
+    }
+}
+
+constexpr int kImportColorCount = 32;
+
+// Filled by Import; the caller hands it in zeroed and owns everything it points to afterwards
+// (groups: FreePathGroupRing; texts: FreeTextItems).
+struct SImportResult {
+    SPathGroup* groups;  // ring of colour groups; group index i (1-based) has colours[i - 1]
+    STextItem* texts;    // list; its head is a placeholder item without text
+    COLORREF colours[kImportColorCount];
+    int count;           // valid entries of colours
+};
+
+// What Import returns.
+enum EIMPORT_RESULT : int {
+    IMPORT_OK = 0,
+    IMPORT_ERR_OPEN = 1,        // the file cannot be read, or is empty
+    IMPORT_ERR_BINARY_DXF = 2,  // a binary DXF, which is not read
+};
+
+class CCadImportApi {
+public:
+    virtual ~CCadImportApi() = default;
+    // Reads the DXF file and fills *out. unit (EIMPORT_UNIT_TYPE) applies only when the drawing
+    // does not declare its own units. On failure out gets the placeholder text alone and no
+    // groups, and the result says why.
+    virtual int Import(const char* file, int unit, SImportResult* out) = 0;
+};
