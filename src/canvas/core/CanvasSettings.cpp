@@ -1,0 +1,59 @@
+#include "CanvasSettings.h"
+
+#include "Utils.h"
+#include "platform/IniFile.h"
+#include "platform/Numbers.h"
+
+namespace canvas {
+
+namespace {
+constexpr int kTmpParamBufSize = 256;
+}
+
+std::string GetCfgIniPath() { return GetModuleFolder() + "cfg.ini"; }
+std::string GetTmpParamPath() { return GetModuleFolder() + "Data/tmpParam.ini"; }
+
+int ReadCfgInt(std::string_view key, int def) { return vl::ini::GetInt(kAppCfg, key, def, GetCfgIniPath()); }
+
+void WriteCfgInt(std::string_view key, int value) { vl::ini::WriteInt(kAppCfg, key, value, GetCfgIniPath()); }
+
+void WriteAttachDist(double mm) { WriteCfgInt(kKeyAttachDist, vl::ToThousandths(mm)); }
+
+int ReadRotateSweepSetting() { return ReadCfgInt(kKeyEnableRotateSweep, 1); }
+
+SDocumentSettings ReadDocumentSettings() {
+    SDocumentSettings s;
+    s.keepRatio = ReadCfgInt(kKeyKeepRatio, 1);
+    s.attachDistance = vl::FromThousandths(ReadCfgInt(kKeyAttachDist, 0));
+    s.attachLine = ReadCfgInt(kKeyAttachLine, 1);
+    s.attachShape = ReadCfgInt(kKeyAttachShape, 1);
+    s.attachGrid = ReadCfgInt(kKeyAttachGrid, 0);
+    s.showGrid = ReadCfgInt(kKeyShowGrid, 0);
+    return s;
+}
+
+std::string ReadTmpParamString(std::string_view section, std::string_view key) {
+    return vl::ini::GetString(section, key, "", GetTmpParamPath(), kTmpParamBufSize);
+}
+
+int ReadTmpParamInt(std::string_view section, std::string_view key, int def) {
+    return vl::ini::GetInt(section, key, def, GetTmpParamPath());
+}
+
+void WriteTmpParamString(std::string_view section, std::string_view key, std::string_view value) {
+    vl::ini::WriteString(section, key, value, GetTmpParamPath());
+}
+
+void WriteTmpParamInt(std::string_view section, std::string_view key, int value) {
+    vl::ini::WriteInt(section, key, value, GetTmpParamPath());
+}
+
+double ReadTmpParamMm(std::string_view section, std::string_view key, double defMm) {
+    return vl::FromThousandths(ReadTmpParamInt(section, key, vl::ToThousandths(defMm)));
+}
+
+void WriteTmpParamMm(std::string_view section, std::string_view key, double mm) {
+    WriteTmpParamInt(section, key, vl::ToThousandths(mm));
+}
+
+}  // namespace canvas

@@ -1,0 +1,67 @@
+// The canvas component's settings files: "cfg.ini" (section APP_CFG, view and snapping options)
+// and "Data/tmpParam.ini" (remembered dialog and job values) in the program folder. Every helper
+// builds its path anew and every write reaches the file at once (other deliverables read and
+// write the same files). Lengths are stored as whole thousandths of a millimetre.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace canvas {
+
+constexpr const char* kAppCfg = "APP_CFG";
+constexpr const char* kKeyShowPath = "KEY_SHOW_PATH";
+constexpr const char* kKeyOrderMan = "KEY_ORDER_MAN";
+constexpr const char* kKeyRulerUnit = "KEY_RULER_UNIT";
+constexpr const char* kKeyShowRuler = "KEY_SHOW_RULER";
+constexpr const char* kKeyKeepRatio = "KEY_KEEP_RATIO";
+constexpr const char* kKeyAttachDist = "KEY_ATTACH_DIST";
+constexpr const char* kKeyAttachLine = "KEY_ATTACH_LINE";
+constexpr const char* kKeyAttachShape = "KEY_ATTACH_SHAPE";
+constexpr const char* kKeyAttachGrid = "KEY_ATTACH_GRID";
+constexpr const char* kKeyShowGrid = "KEY_SHOW_GRID";
+constexpr const char* kKeyEnableRotateSweep = "KEY_ENABLE_ROTATE_SWP";
+
+std::string GetCfgIniPath();    // <program folder>cfg.ini
+std::string GetTmpParamPath();  // <program folder>Data/tmpParam.ini
+
+// [APP_CFG] key as an integer, def when missing.
+int ReadCfgInt(std::string_view key, int def);
+// Writers of single APP_CFG keys ("%d").
+void WriteCfgInt(std::string_view key, int value);
+inline void WriteShowPath(int v) { WriteCfgInt(kKeyShowPath, v); }
+inline void WriteOrderMan(int v) { WriteCfgInt(kKeyOrderMan, v); }
+inline void WriteRulerUnit(int v) { WriteCfgInt(kKeyRulerUnit, v); }
+inline void WriteShowRuler(int v) { WriteCfgInt(kKeyShowRuler, v); }
+inline void WriteKeepRatio(int v) { WriteCfgInt(kKeyKeepRatio, v); }
+inline void WriteAttachLine(int v) { WriteCfgInt(kKeyAttachLine, v); }
+inline void WriteAttachShape(int v) { WriteCfgInt(kKeyAttachShape, v); }
+inline void WriteAttachGrid(int v) { WriteCfgInt(kKeyAttachGrid, v); }
+inline void WriteShowGrid(int v) { WriteCfgInt(kKeyShowGrid, v); }
+// Stored as thousandths, rounded to nearest (0.25 -> 250; 0.0004 -> 0).
+void WriteAttachDist(double mm);
+// [APP_CFG] KEY_ENABLE_ROTATE_SWP, default 1 (read at each job build).
+int ReadRotateSweepSetting();
+
+// Per-document options, read by every new document.
+struct SDocumentSettings {
+    int keepRatio = 1;
+    double attachDistance = 0.0;  // mm
+    int attachLine = 1;
+    int attachShape = 1;
+    int attachGrid = 0;
+    int showGrid = 0;
+};
+SDocumentSettings ReadDocumentSettings();
+
+// Data/tmpParam.ini. Strings are read through a 256-byte buffer (at most 255 bytes, cut on a
+// character boundary); a missing key gives "" or def.
+std::string ReadTmpParamString(std::string_view section, std::string_view key);
+int ReadTmpParamInt(std::string_view section, std::string_view key, int def);
+void WriteTmpParamString(std::string_view section, std::string_view key, std::string_view value);
+void WriteTmpParamInt(std::string_view section, std::string_view key, int value);
+// A length in mm kept as thousandths (the default is given in mm).
+double ReadTmpParamMm(std::string_view section, std::string_view key, double defMm);
+void WriteTmpParamMm(std::string_view section, std::string_view key, double mm);
+
+}  // namespace canvas

@@ -1,0 +1,44 @@
+// What a canvas document needs of the window that shows it. The shell's view implements it
+// (the Qt layer); tests give a fake, so every behaviour of the canvas runs without windows.
+// All calls come on the user-interface thread except Send, which a worker may call (it blocks
+// until the UI thread has handled the notice, see platform/Notice.h).
+#pragma once
+
+#include <cstdint>
+
+#include "WinTypes.h"
+#include "platform/Notice.h"
+
+// Cursor shapes a tool can ask for.
+enum ECANVAS_CURSOR : int {
+    CANVAS_CURSOR_ARROW = 0,
+    CANVAS_CURSOR_CROSS = 1,
+    CANVAS_CURSOR_HAND = 2,
+    CANVAS_CURSOR_SIZE_ALL = 3,
+    CANVAS_CURSOR_SIZE_NWSE = 4,
+    CANVAS_CURSOR_SIZE_NESW = 5,
+    CANVAS_CURSOR_SIZE_WE = 6,
+    CANVAS_CURSOR_SIZE_NS = 7,
+    CANVAS_CURSOR_ROTATE = 8,
+    CANVAS_CURSOR_WAIT = 9,
+};
+
+// Notices (Send/Post with WM_CANVAS_NOTIFY and an ECANVAS_NOTICE code) reach the view through
+// the INoticeTarget base; timers by id through ITimerHost (the view forwards each tick back as
+// CANVAS_CMD_ON_TIMER).
+class ICanvasView : public vl::INoticeTarget, public vl::ITimerHost {
+public:
+    // The client rectangle in view pixels (left and top are 0 for a plain view).
+    virtual RECT GetClientRect() const = 0;
+    // The client rectangle in screen pixels (gallery drag and drop, mouse-wheel zoom).
+    virtual RECT GetScreenRect() const = 0;
+    // Shows the canvas's back buffer: 32-bit 0xAARRGGBB pixels, rows of stride bytes, top row
+    // first. The view copies what it needs before returning.
+    virtual void Present(const uint32_t* pixels, int width, int height, int stride) = 0;
+    // Asks for a repaint later (the view then asks the canvas to redraw).
+    virtual void Invalidate(bool erase) = 0;
+    virtual void SetFocus() = 0;
+    virtual void SetCursor(int cursor) = 0;  // ECANVAS_CURSOR
+    virtual void SetCapture() = 0;
+    virtual void ReleaseCapture() = 0;
+};

@@ -1,0 +1,35 @@
+// The InkPanel component (InkPanel.so): paints shapes. The canvas hands it a drawing record;
+// the painter behind pDC is the Qt layer's (a QPainter*), which cores only pass on.
+// Slot order is binding; the record's field order and widths are part of the interface.
+#pragma once
+
+#include <cstdint>
+
+class CShape;
+class CShapeList;
+class CPassBookApi;
+
+struct SDrawContext {
+    void* pDC;          // the painter to draw into (QPainter*)
+    void* pGraphics;    // unused here; null
+    int32_t nOriginX;   // pixel position of the document's point (0, 0) mm
+    int32_t nOriginY;
+    double dScale;      // millimetres per pixel
+    int32_t nLeft;      // the pixel area being drawn
+    int32_t nTop;
+    int32_t nWidth;
+    int32_t nHeight;
+    int32_t bShowPath;    // the show-path flag
+    int32_t bShapeOrder;  // 1 when jobs run in shape order
+    int32_t bPlain;       // 0 for the canvas view, 1 for thumbnails and printing
+    CPassBookApi* pLayers;  // the document's layer set when it has a layer, else null
+};
+
+class CInkPanelApi {
+public:
+    virtual ~CInkPanelApi() = default;  // 0
+    // Draws every shape of list (groups already expanded by the caller). Returns 0.
+    virtual int DrawShapeList(CShapeList* list, SDrawContext* context) = 0;  // 1
+    // Draws one shape. Returns 0.
+    virtual int DrawShape(CShape* shape, SDrawContext* context) = 0;  // 2
+};
