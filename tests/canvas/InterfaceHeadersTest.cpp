@@ -18,6 +18,7 @@
 #include "interfaces/NoticeBoxApi.h"
 #include "interfaces/PlantConfigApi.h"
 #include "interfaces/SheetHostApi.h"
+#include "interfaces/StrokeChainApi.h"
 
 namespace {
 

@@ -1,0 +1,32 @@
+// The segment-chain plug-in StrokeChain (StrokeChain.so): turns a job's shapes into chains of
+// straight segments (the path model) for the controller driver, the plotter export and the
+// simulation. Results are given back with FreeChains, which frees them on the plug-in's own
+// thread. Slot order is binding.
+#pragma once
+
+#include <vector>
+
+#include "ParamRecords.h"
+#include "PathModel.h"
+#include "SharedEnums.h"
+#include "WinTypes.h"
+
+class CShapeList;
+
+class CStrokeChainApi {
+public:
+    virtual ~CStrokeChainApi() = default;  // 0
+    // The arguments are not used; loads the scan plug-in and starts the freeing thread. Returns 0.
+    virtual int Init(HWND host, UINT message) = 0;  // 1
+    // Fills out with a ring of groups of line chains, per layer in the order of layers (per
+    // shape when user->nOrderMode is 1), measured from the origin of the shapes' bounds.
+    // The four floats are not read. Returns 4 (out untouched) for an empty list, else 0.
+    virtual int BuildChains(CShapeList* shapes, float x, float y, float w, float h,
+                            std::vector<SLayerParam*> layers, SUserParam* user, SFactoryParam* factory,
+                            BOOL rotarySweep, SPathSet* out) = 0;  // 2
+    // Queues the ring for freeing and returns at once; null is accepted. Returns 0.
+    virtual int FreeChains(SPathGroup* head) = 0;  // 3
+    // Chooses the start points of the vector layers' chains from (x, y). Returns 0.
+    virtual int OptimizeStartPoints(SPathSet* chains, ESTART_POINT_TYPE mode, std::vector<SLayerParam*> layers,
+                                    float x, float y) = 0;  // 4
+};
