@@ -1,0 +1,158 @@
+// The link protocol between MotionKit and the controller (and the simulated controller).
+//
+// Every exchange is one request frame from the library and one reply frame from the controller:
+//   offset 0   u8 0xA5, u8 0x5A     sync
+//          2   u8 kind              0 request, 1 reply
+//          3   u8 0
+//          4   u16 sequence         a reply carries its request's sequence
+//          6   u16 command          Command below
+//          8   u32 payload length   at most kMaxPayload
+//         12   payload
+//   12 + n     u32 CRC-32 (zlib) of bytes 2 .. 12 + n
+// All numbers little-endian. A reply's payload starts with its u16 result (MK_* result code).
+//
+// On a byte stream (TCP, serial) the reader hunts for the sync bytes and drops frames whose CRC
+// fails; on UDP one datagram is one frame. The library waits TimeoutMs for the reply with its
+// sequence, ignores stale replies and sends the same frame again, up to Retries times. The
+// controller remembers the sequence and reply of the last request of a session and answers a
+// repeated request from that memory without running it twice, so a retried block of a download
+// is stored once. kHello (u32 session id) starts a session and answers with the version text.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "interfaces/Export.h"
+
+namespace mk::proto {
+
+constexpr uint8_t kSync0 = 0xA5, kSync1 = 0x5A;
+constexpr size_t kFrameOverhead = 16;
+constexpr uint32_t kMaxPayload = 64 * 1024;
+constexpr int kDefaultNetPort = 47811;
+
+enum Command : uint16_t {
+    kHello = 1,            // u32 session -> text version
+    kGetStatus,            // -> i32 running, i32 paused, i32 document, f64 x, f64 y
+    kGetAxisPos,           // i32 axis -> f64
+    kGetPositionPoint,     // -> f64 x, f64 y
+    kSetPositionPoint,     // f64 x, f64 y
+    kGetPanelVel,          // -> f64
+    kSetEngVel,            // f64
+    kAxisMove,             // i32 mode, f64 a, f64 b, i32 flag
+    kHomeXY,               //
+    kFocusZ,               //
+    kKeyDown,              // i32 key
+    kKeyUp,                // i32 key
+    kSetMinPower,          // f64, f64, i32
+    kSetMaxPower,          // f64, f64, i32
+    kStartDocument,        // i32 index
+    kPause,                //
+    kRestore,              //
+    kStop,                 //
+    kStartDownload,        // u16 length, name bytes
+    kWriteData,            // bytes
+    kGetDocCount,          // -> i32
+    kGetCurrentDoc,        // -> i32
+    kSetCurrentDoc,        // i32
+    kGetDocName,           // i32 -> name bytes
+    kGetDocTime,           // i32 -> i32 ms
+    kDeleteDoc,            // i32
+    kCalcDocTime,          // i32
+    kGetDocPageCount,      // i32 -> i32
+    kGetDocPage,           // i32 index, i32 page -> bytes (result MK_LAST_PAGE on the last)
+    kUploadParams,         // u8 table -> u32 n, n x (i32 id, f64), u32 m, m x (i32 id, i32)
+    kDownloadParams,       // u8 table, then as the upload's reply
+    kGetVersion,           // -> text
+    kGetCounter,           // i32 counter -> i32
+    kSetCounter,           // i32 counter, i32 value
+    kGetFlashSpace,        // -> i32 KiB
+    kUpgradeBegin,         // u32 size
+    kUpgradeData,          // bytes
+    kUpgradeEnd,           // -> result of the header check
+    kCommandCount
+};
+
+// Counters of kGetCounter / kSetCounter.
+enum Counter : int32_t {
+    kCounterWorkTime = 0,   // seconds
+    kCounterOpenTime = 1,   // seconds
+    kCounterLaserTime = 2,  // seconds
+    kCounterLengthX = 3,    // mm
+    kCounterLengthY = 4,    // mm
+};
+
+// Parameter tables of kUploadParams / kDownloadParams: the vendor table holds the machine
+// parameters of the factory record; the user table holds the machine parameters the operator's
+// settings use (IsUserMachineParam) and every custom parameter.
+enum Table : uint8_t { kTableVendor = 0, kTableUser = 1 };
+VL_EXPORT bool IsUserMachineParam(int id);
+
+struct Frame {
+    uint8_t kind = 0;  // 0 request, 1 reply
+    uint16_t seq = 0;
+    uint16_t command = 0;
+    std::vector<uint8_t> payload;
+};
+
+VL_EXPORT std::vector<uint8_t> EncodeFrame(const Frame& f);
+
+// Collects bytes of a stream and hands out complete, checked frames.
+class VL_EXPORT FrameReader {
+public:
+    void Feed(const uint8_t* data, size_t n);
+    // Next complete frame with a good CRC; frames with a bad CRC or size are skipped.
+    std::optional<Frame> Next();
+    size_t Dropped() const { return dropped_; }
+    void Clear() { buf_.clear(); }
+
+private:
+    std::vector<uint8_t> buf_;
+    size_t dropped_ = 0;
+};
+
+// Decodes one datagram; nullopt when it is not one whole good frame.
+VL_EXPORT std::optional<Frame> DecodeDatagram(const uint8_t* data, size_t n);
+
+// ---- byte transports shared by both ends --------------------------------------------------
+
+// A connected file descriptor (TCP socket, serial line or pseudo-terminal, UDP socket).
+class VL_EXPORT FdLink {
+public:
+    FdLink(int fd, bool datagram) : fd_(fd), datagram_(datagram) {}
+    ~FdLink();
+    FdLink(const FdLink&) = delete;
+    FdLink& operator=(const FdLink&) = delete;
+    int fd() const { return fd_; }
+    bool datagram() const { return datagram_; }
+    bool SendFrame(const Frame& f);
+    // Waits up to timeoutMs for the next frame; nullopt on time-out or when the link is gone
+    // (Broken() tells which).
+    std::optional<Frame> ReceiveFrame(int timeoutMs);
+    bool Broken() const { return broken_; }
+    void Close();
+
+private:
+    int fd_;
+    bool datagram_;
+    bool broken_ = false;
+    FrameReader reader_;
+};
+
+// ---- small payload helpers -----------------------------------------------------------------
+
+VL_EXPORT void PutI32(std::vector<uint8_t>& b, int32_t v);
+VL_EXPORT void PutU32(std::vector<uint8_t>& b, uint32_t v);
+VL_EXPORT void PutU16(std::vector<uint8_t>& b, uint16_t v);
+VL_EXPORT void PutF64(std::vector<uint8_t>& b, double v);
+VL_EXPORT void PutBytes(std::vector<uint8_t>& b, const void* p, size_t n);
+
+// Opens a serial device (or pseudo-terminal slave) in raw mode; -1 on failure.
+VL_EXPORT int OpenSerialDevice(const std::string& device, int baud);
+// Puts an open terminal descriptor in raw mode.
+VL_EXPORT bool MakeRaw(int fd, int baud);
+
+}  // namespace mk::proto

@@ -1,0 +1,689 @@
+#include "SimController.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "JobFile.h"
+#include "MotionKit.h"
+#include "platform/ByteIO.h"
+#include "platform/Files.h"
+
+using mk::proto::Frame;
+namespace proto = mk::proto;
+
+namespace mksim {
+
+namespace {
+
+constexpr double kDefaultTravelSpeed = 300.0;  // mm/s when the vendor table has none
+constexpr double kDefaultWorkSpeed = 100.0;
+
+std::vector<uint8_t> ReplyWith(uint16_t result, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> b;
+    proto::PutU16(b, result);
+    proto::PutBytes(b, data.data(), data.size());
+    return b;
+}
+
+uint32_t Crc(const uint8_t* p, size_t n) {
+    return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), p, static_cast<uInt>(n)));
+}
+
+}  // namespace
+
+std::vector<uint8_t> MakeFirmwareImage(uint32_t version, const std::vector<uint8_t>& payload) {
+    std::vector<uint8_t> b = {'M', 'K', 'F', 'W'};
+    proto::PutU32(b, version);
+    proto::PutU32(b, static_cast<uint32_t>(payload.size()));
+    proto::PutU32(b, Crc(payload.data(), payload.size()));
+    proto::PutBytes(b, payload.data(), payload.size());
+    return b;
+}
+
+SimController::SimController(std::string stateFolder) : stateFolder_(std::move(stateFolder)) {
+    if (!stateFolder_.empty()) {
+        if (stateFolder_.back() != '/') stateFolder_ += '/';
+        vl::EnsureFolderTree(stateFolder_);
+        Load();
+    }
+}
+
+SimController::~SimController() { SaveIfChanged(); }
+
+std::optional<Frame> SimController::HandleFrame(const Frame& request) {
+    std::lock_guard g(m_);
+    if (request.kind != 0) return std::nullopt;
+    if (dropped_) return std::nullopt;
+    if (dropCountdown_ == 0) {
+        dropped_ = true;
+        dropCountdown_ = -1;
+        return std::nullopt;
+    }
+    Frame reply;
+    reply.kind = 1;
+    reply.seq = request.seq;
+    reply.command = request.command;
+    if (request.command != proto::kHello && haveLast_ && request.seq == lastSeq_ &&
+        request.command == lastCommand_) {
+        reply.payload = lastReply_;  // a retry: answer again without running it twice
+        return reply;
+    }
+    ++requests_;
+    uint16_t result;
+    std::vector<uint8_t> data;
+    if (request.command != proto::kHello && failCountdown_ > 0 && --failCountdown_ == 0) {
+        result = MK_ERR_FAILED;
+    } else {
+        result = Execute(request.command, request.payload, data);
+    }
+    reply.payload = ReplyWith(result, data);
+    haveLast_ = true;
+    lastSeq_ = request.seq;
+    lastCommand_ = request.command;
+    lastReply_ = reply.payload;
+    if (dropCountdown_ > 0) --dropCountdown_;
+    if (loseCountdown_ > 0 && --loseCountdown_ == 0) return std::nullopt;
+    return reply;
+}
+
+uint16_t SimController::Execute(uint16_t command, const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+    vl::ByteReader r(in);
+    auto docAt = [this](int index) -> SimDocument* {
+        if (index < 1 || index > static_cast<int>(docs_.size())) return nullptr;
+        return &docs_[static_cast<size_t>(index - 1)];
+    };
+    // Anything but streaming data ends a download in progress.
+    if (command != proto::kWriteData) downloading_ = 0;
+
+    switch (command) {
+        case proto::kHello: {
+            uint32_t session = 0;
+            r.ReadU32(session);
+            session_ = session;
+            proto::PutBytes(out, version_.data(), version_.size());
+            return MK_OK;
+        }
+        case proto::kGetStatus:
+            proto::PutI32(out, running_ || calculating_ ? 1 : 0);
+            proto::PutI32(out, running_ && paused_ ? 1 : 0);
+            proto::PutI32(out, running_ ? runDoc_ : 0);
+            proto::PutF64(out, x_);
+            proto::PutF64(out, y_);
+            return MK_OK;
+        case proto::kGetAxisPos: {
+            int32_t axis = 0;
+            if (!r.ReadI32(axis) || (axis != 1 && axis != 2)) return MK_ERR_ARGUMENT;
+            proto::PutF64(out, axis == 1 ? x_ : y_);
+            return MK_OK;
+        }
+        case proto::kGetPositionPoint:
+            proto::PutF64(out, originX_);
+            proto::PutF64(out, originY_);
+            return MK_OK;
+        case proto::kSetPositionPoint: {
+            double x, y;
+            if (!r.ReadF64(x) || !r.ReadF64(y)) return MK_ERR_ARGUMENT;
+            originX_ = x;
+            originY_ = y;
+            changed_ = true;
+            return MK_OK;
+        }
+        case proto::kGetPanelVel:
+            proto::PutF64(out, panelSpeed_);
+            return MK_OK;
+        case proto::kSetEngVel: {
+            double v;
+            if (!r.ReadF64(v) || !(v > 0)) return MK_ERR_ARGUMENT;
+            engSpeed_ = v;
+            return MK_OK;
+        }
+        case proto::kAxisMove: {
+            int32_t mode, flag;
+            double a, b;
+            if (!r.ReadI32(mode) || !r.ReadF64(a) || !r.ReadF64(b) || !r.ReadI32(flag)) return MK_ERR_ARGUMENT;
+            if (running_) return MK_ERR_RUNNING;
+            double dx = 0, dy = 0;
+            if (mode == 1) dx = a;
+            else if (mode == 2) dy = a;
+            else if (mode == 5) { dx = a; dy = b; }
+            else return MK_ERR_ARGUMENT;
+            x_ += dx;
+            y_ += dy;
+            lengthX_ += std::fabs(dx);
+            lengthY_ += std::fabs(dy);
+            if (flag == 3 && maxPower_ > 0) laserMs_ += std::hypot(dx, dy) / engSpeed_ * 1000.0;
+            changed_ = true;
+            return MK_OK;
+        }
+        case proto::kHomeXY:
+            if (running_) return MK_ERR_RUNNING;
+            x_ = y_ = 0;
+            return MK_OK;
+        case proto::kFocusZ:
+            return running_ ? MK_ERR_RUNNING : MK_OK;
+        case proto::kKeyDown: {
+            int32_t key;
+            if (!r.ReadI32(key)) return MK_ERR_ARGUMENT;
+            if (std::find(keys_.begin(), keys_.end(), key) == keys_.end()) keys_.push_back(key);
+            return MK_OK;
+        }
+        case proto::kKeyUp: {
+            int32_t key;
+            if (!r.ReadI32(key)) return MK_ERR_ARGUMENT;
+            // Key-up carries the key's number; its press code is 16 above it.
+            keys_.erase(std::remove_if(keys_.begin(), keys_.end(), [key](int k) { return k == key || k == key + 16; }),
+                        keys_.end());
+            return MK_OK;
+        }
+        case proto::kSetMinPower:
+        case proto::kSetMaxPower: {
+            double p1, p2;
+            int32_t apply;
+            if (!r.ReadF64(p1) || !r.ReadF64(p2) || !r.ReadI32(apply)) return MK_ERR_ARGUMENT;
+            if (p1 < 0 || p1 > 100 || p2 < 0 || p2 > 100) return MK_ERR_ARGUMENT;
+            (command == proto::kSetMinPower ? minPower_ : maxPower_) = p1;
+            return MK_OK;
+        }
+        case proto::kStartDocument: {
+            int32_t index;
+            if (!r.ReadI32(index)) return MK_ERR_ARGUMENT;
+            if (running_ || calculating_) return MK_ERR_RUNNING;
+            SimDocument* d = docAt(index);
+            if (!d) return MK_ERR_ARGUMENT;
+            std::vector<Move> moves;
+            if (!BuildRun(*d, &moves)) return MK_ERR_FAILED;
+            moves_ = std::move(moves);
+            moveIndex_ = 0;
+            moveDoneMm_ = 0;
+            running_ = true;
+            paused_ = false;
+            runDoc_ = index;
+            return MK_OK;
+        }
+        case proto::kPause:
+            if (running_) paused_ = true;
+            return MK_OK;
+        case proto::kRestore:
+            paused_ = false;
+            return MK_OK;
+        case proto::kStop:
+            running_ = false;
+            paused_ = false;
+            runDoc_ = 0;
+            moves_.clear();
+            return MK_OK;
+        case proto::kStartDownload: {
+            uint16_t n = 0;
+            std::string name;
+            if (!r.Read(n) || n >= MK_NAME_SIZE || !r.ReadString(name, n)) return MK_ERR_ARGUMENT;
+            if (running_ || calculating_) return MK_ERR_RUNNING;
+            docs_.push_back({name, {}, 0});
+            downloading_ = static_cast<int>(docs_.size());
+            changed_ = true;
+            return MK_OK;
+        }
+        case proto::kWriteData: {
+            SimDocument* d = docAt(downloading_);
+            if (!d) return MK_ERR_FAILED;
+            if (UsedBytes() + static_cast<int64_t>(in.size()) > kFlashBytes) return MK_ERR_FAILED;
+            d->bytes.insert(d->bytes.end(), in.begin(), in.end());
+            changed_ = true;
+            return MK_OK;
+        }
+        case proto::kGetDocCount:
+            proto::PutI32(out, static_cast<int32_t>(docs_.size()));
+            return MK_OK;
+        case proto::kGetCurrentDoc:
+            proto::PutI32(out, current_);
+            return MK_OK;
+        case proto::kSetCurrentDoc: {
+            int32_t index;
+            if (!r.ReadI32(index) || !docAt(index)) return MK_ERR_ARGUMENT;
+            current_ = index;
+            changed_ = true;
+            return MK_OK;
+        }
+        case proto::kGetDocName: {
+            int32_t index;
+            SimDocument* d = r.ReadI32(index) ? docAt(index) : nullptr;
+            if (!d) return MK_ERR_ARGUMENT;
+            proto::PutBytes(out, d->name.data(), d->name.size());
+            return MK_OK;
+        }
+        case proto::kGetDocTime: {
+            int32_t index;
+            SimDocument* d = r.ReadI32(index) ? docAt(index) : nullptr;
+            if (!d) return MK_ERR_ARGUMENT;
+            proto::PutI32(out, d->timeMs);
+            return MK_OK;
+        }
+        case proto::kDeleteDoc: {
+            int32_t index;
+            if (!r.ReadI32(index) || !docAt(index)) return MK_ERR_ARGUMENT;
+            if ((running_ && runDoc_ == index) || (calculating_ && calcDoc_ == index)) return MK_ERR_RUNNING;
+            docs_.erase(docs_.begin() + (index - 1));
+            if (current_ == index) current_ = 0;
+            else if (current_ > index) --current_;
+            if (running_ && runDoc_ > index) --runDoc_;
+            if (calculating_ && calcDoc_ > index) --calcDoc_;
+            changed_ = true;
+            return MK_OK;
+        }
+        case proto::kCalcDocTime: {
+            int32_t index;
+            if (!r.ReadI32(index) || !docAt(index)) return MK_ERR_ARGUMENT;
+            if (running_ || calculating_) return MK_ERR_RUNNING;
+            std::vector<Move> moves;
+            if (!BuildRun(*docAt(index), &moves)) return MK_ERR_FAILED;
+            calculating_ = true;
+            calcDoc_ = index;
+            calcLeftMs_ = calcDurationMs_;
+            return MK_OK;
+        }
+        case proto::kGetDocPageCount: {
+            int32_t index;
+            SimDocument* d = r.ReadI32(index) ? docAt(index) : nullptr;
+            if (!d) return MK_ERR_ARGUMENT;
+            size_t pages = std::max<size_t>(1, (d->bytes.size() + MK_PAGE_SIZE - 1) / MK_PAGE_SIZE);
+            proto::PutI32(out, static_cast<int32_t>(pages));
+            return MK_OK;
+        }
+        case proto::kGetDocPage: {
+            int32_t index, page;
+            if (!r.ReadI32(index) || !r.ReadI32(page)) return MK_ERR_ARGUMENT;
+            SimDocument* d = docAt(index);
+            if (!d) return MK_ERR_ARGUMENT;
+            size_t pages = std::max<size_t>(1, (d->bytes.size() + MK_PAGE_SIZE - 1) / MK_PAGE_SIZE);
+            if (page < 0 || static_cast<size_t>(page) >= pages) return MK_ERR_ARGUMENT;
+            size_t from = static_cast<size_t>(page) * MK_PAGE_SIZE;
+            size_t to = std::min(d->bytes.size(), from + MK_PAGE_SIZE);
+            if (from < to) proto::PutBytes(out, d->bytes.data() + from, to - from);
+            return static_cast<size_t>(page) + 1 == pages ? MK_LAST_PAGE : MK_OK;
+        }
+        case proto::kUploadParams: {
+            uint8_t table;
+            if (!r.Read(table) || table > 1) return MK_ERR_ARGUMENT;
+            bool user = table == proto::kTableUser;
+            std::vector<std::pair<int, double>> m;
+            for (auto& [id, v] : machine_) {
+                if (proto::IsUserMachineParam(id) == user) m.push_back({id, v});
+            }
+            proto::PutU32(out, static_cast<uint32_t>(m.size()));
+            for (auto& [id, v] : m) {
+                proto::PutI32(out, id);
+                proto::PutF64(out, v);
+            }
+            proto::PutU32(out, user ? static_cast<uint32_t>(custom_.size()) : 0u);
+            if (user) {
+                for (auto& [id, v] : custom_) {
+                    proto::PutI32(out, id);
+                    proto::PutI32(out, v);
+                }
+            }
+            return MK_OK;
+        }
+        case proto::kDownloadParams: {
+            uint8_t table;
+            uint32_t n = 0;
+            if (!r.Read(table) || table > 1 || !r.ReadU32(n) || !r.CanHold(n, 12)) return MK_ERR_ARGUMENT;
+            std::vector<std::pair<int32_t, double>> m(n);
+            for (auto& e : m) {
+                r.ReadI32(e.first);
+                r.ReadF64(e.second);
+            }
+            if (!r.ReadU32(n) || !r.CanHold(n, 8)) return MK_ERR_ARGUMENT;
+            std::vector<std::pair<int32_t, int32_t>> c(n);
+            for (auto& e : c) {
+                r.ReadI32(e.first);
+                r.ReadI32(e.second);
+            }
+            if (!r.Ok()) return MK_ERR_ARGUMENT;
+            for (auto& e : m) machine_[e.first] = e.second;
+            for (auto& e : c) custom_[e.first] = e.second;
+            changed_ = true;
+            return MK_OK;
+        }
+        case proto::kGetVersion:
+            proto::PutBytes(out, version_.data(), version_.size());
+            return MK_OK;
+        case proto::kGetCounter: {
+            int32_t counter;
+            if (!r.ReadI32(counter) || counter < 0 || counter > 4) return MK_ERR_ARGUMENT;
+            proto::PutI32(out, 0);
+            int v = 0;
+            switch (counter) {
+                case proto::kCounterWorkTime: v = static_cast<int>(workMs_ / 1000); break;
+                case proto::kCounterOpenTime: v = static_cast<int>(openMs_ / 1000); break;
+                case proto::kCounterLaserTime: v = static_cast<int>(laserMs_ / 1000); break;
+                case proto::kCounterLengthX: v = static_cast<int>(lengthX_); break;
+                default: v = static_cast<int>(lengthY_); break;
+            }
+            out.clear();
+            proto::PutI32(out, v);
+            return MK_OK;
+        }
+        case proto::kSetCounter: {
+            int32_t counter, v;
+            if (!r.ReadI32(counter) || !r.ReadI32(v) || counter < 0 || counter > 4) return MK_ERR_ARGUMENT;
+            switch (counter) {
+                case proto::kCounterWorkTime: workMs_ = v * 1000.0; break;
+                case proto::kCounterOpenTime: openMs_ = v * 1000.0; break;
+                case proto::kCounterLaserTime: laserMs_ = v * 1000.0; break;
+                case proto::kCounterLengthX: lengthX_ = v; break;
+                default: lengthY_ = v; break;
+            }
+            changed_ = true;
+            return MK_OK;
+        }
+        case proto::kGetFlashSpace:
+            proto::PutI32(out, static_cast<int32_t>((kFlashBytes - UsedBytes()) / 1024));
+            return MK_OK;
+        case proto::kUpgradeBegin: {
+            int32_t size;
+            if (!r.ReadI32(size) || size < 16 || size > 16 * 1024 * 1024) return MK_ERR_ARGUMENT;
+            if (running_) return MK_ERR_RUNNING;
+            upgrade_.clear();
+            upgrade_.reserve(static_cast<size_t>(size));
+            upgrading_ = true;
+            return MK_OK;
+        }
+        case proto::kUpgradeData:
+            if (!upgrading_ || upgrade_.size() + in.size() > 16 * 1024 * 1024) return MK_ERR_FAILED;
+            upgrade_.insert(upgrade_.end(), in.begin(), in.end());
+            return MK_OK;
+        case proto::kUpgradeEnd: {
+            if (!upgrading_) return MK_ERR_FAILED;
+            upgrading_ = false;
+            vl::ByteReader h(upgrade_);
+            char magic[4];
+            uint32_t version = 0, length = 0, crc = 0;
+            bool ok = h.ReadBytes(magic, 4) && std::memcmp(magic, "MKFW", 4) == 0 && h.ReadU32(version) &&
+                      h.ReadU32(length) && h.ReadU32(crc) && h.Remaining() == length &&
+                      Crc(upgrade_.data() + 16, length) == crc;
+            upgrade_.clear();
+            if (!ok) return MK_ERR_FAILED;
+            version_ = "MKSim " + std::to_string(version >> 16) + "." + std::to_string((version >> 8) & 0xFF) + "." +
+                       std::to_string(version & 0xFF);
+            changed_ = true;
+            return MK_OK;
+        }
+        default:
+            return MK_ERR_ARGUMENT;
+    }
+}
+
+bool SimController::BuildRun(const SimDocument& doc, std::vector<Move>* moves) const {
+    if (doc.bytes.empty()) {
+        moves->clear();
+        return true;  // an empty document runs and ends at once
+    }
+    std::map<int, double> penSpeed;
+    int pen = 0;
+    double cx = x_, cy = y_;
+    bool relative = true;
+    double ox = originX_, oy = originY_;
+    auto it = machine_.find(0x1000);
+    double travel = (it != machine_.end() && it->second > 0) ? it->second : kDefaultTravelSpeed;
+    moves->clear();
+    auto res = mk::job::Decode(doc.bytes.data(), doc.bytes.size(), [&](const mk::job::Record& rec) {
+        switch (rec.tag) {
+            case mk::job::kTagRefPointMode:
+                relative = rec.i[0] != 2;  // mode 2: absolute machine coordinates
+                break;
+            case mk::job::kTagPListVel:
+                penSpeed[rec.i[0]] = rec.d[0];
+                break;
+            case mk::job::kTagLayerNum:
+                pen = rec.i[0];
+                break;
+            case mk::job::kTagMoveTo:
+            case mk::job::kTagLineTo: {
+                double x = rec.d[0] + (relative ? ox : 0.0);
+                double y = rec.d[1] + (relative ? oy : 0.0);
+                bool work = rec.tag == mk::job::kTagLineTo;
+                // A move to where the head already is costs nothing and is no travel.
+                if (work || std::fabs(x - cx) > 1e-9 || std::fabs(y - cy) > 1e-9) {
+                    double speed = work ? (penSpeed.count(pen) && penSpeed[pen] > 0 ? penSpeed[pen] : kDefaultWorkSpeed)
+                                        : travel;
+                    moves->push_back({cx, cy, x, y, speed, work});
+                }
+                cx = x;
+                cy = y;
+                break;
+            }
+            default:
+                break;
+        }
+        return true;
+    });
+    return res.ok;
+}
+
+double SimController::RunDurationMs(const std::vector<Move>& moves) const {
+    double ms = 0;
+    for (const Move& m : moves) ms += std::hypot(m.x1 - m.x0, m.y1 - m.y0) / m.speed * 1000.0;
+    return ms;
+}
+
+void SimController::Advance(double ms) {
+    std::lock_guard g(m_);
+    AdvanceLocked(ms);
+}
+
+void SimController::AdvanceLocked(double ms) {
+    if (!(ms > 0)) return;
+    openMs_ += ms;
+    if (calculating_) {
+        calcLeftMs_ -= ms;
+        if (calcLeftMs_ <= 0) {
+            calculating_ = false;
+            if (calcDoc_ >= 1 && calcDoc_ <= static_cast<int>(docs_.size())) {
+                std::vector<Move> moves;
+                SimDocument& d = docs_[static_cast<size_t>(calcDoc_ - 1)];
+                if (BuildRun(d, &moves)) {
+                    double t = RunDurationMs(moves);
+                    d.timeMs = t > 2e9 ? 2000000000 : static_cast<int>(std::lround(t));
+                    changed_ = true;
+                }
+            }
+        }
+    }
+    if (!running_) {
+        // Held jog keys move the head at the current speed (16/17 X, 18/19 Y).
+        for (int k : keys_) {
+            double d = engSpeed_ * ms / 1000.0;
+            if (k == 16) x_ -= d, lengthX_ += d;
+            if (k == 17) x_ += d, lengthX_ += d;
+            if (k == 18) y_ -= d, lengthY_ += d;
+            if (k == 19) y_ += d, lengthY_ += d;
+        }
+        return;
+    }
+    if (paused_) return;
+    workMs_ += ms;
+    changed_ = true;
+    double left = ms;
+    while (left > 1e-9) {
+        if (moveIndex_ >= moves_.size()) {
+            if (endless_) {
+                moveIndex_ = 0;
+                moveDoneMm_ = 0;
+                // Nothing that takes time: the job just keeps "running".
+                if (RunDurationMs(moves_) <= 0) return;
+                continue;
+            }
+            running_ = false;
+            runDoc_ = 0;
+            moves_.clear();
+            return;
+        }
+        const Move& m = moves_[moveIndex_];
+        double len = std::hypot(m.x1 - m.x0, m.y1 - m.y0);
+        double canMm = m.speed * left / 1000.0;
+        double rest = len - moveDoneMm_;
+        double step = std::min(canMm, rest);
+        double t = len > 0 ? (moveDoneMm_ + step) / len : 1.0;
+        double nx = m.x0 + (m.x1 - m.x0) * t, ny = m.y0 + (m.y1 - m.y0) * t;
+        lengthX_ += std::fabs(nx - x_);
+        lengthY_ += std::fabs(ny - y_);
+        x_ = nx;
+        y_ = ny;
+        double usedMs = step / m.speed * 1000.0;
+        if (m.laser) laserMs_ += usedMs;
+        left -= usedMs;
+        moveDoneMm_ += step;
+        if (moveDoneMm_ >= len - 1e-12) {
+            ++moveIndex_;
+            moveDoneMm_ = 0;
+        }
+    }
+    if (!endless_ && moveIndex_ >= moves_.size()) {
+        running_ = false;
+        runDoc_ = 0;
+        moves_.clear();
+    }
+}
+
+// ---- faults and inspection ----
+
+void SimController::FailNthReply(int n) { std::lock_guard g(m_); failCountdown_ = n; }
+void SimController::LoseNthReply(int n) { std::lock_guard g(m_); loseCountdown_ = n; }
+void SimController::DropLinkAfter(int replies) { std::lock_guard g(m_); dropCountdown_ = replies; }
+void SimController::RestoreLink() {
+    std::lock_guard g(m_);
+    dropped_ = false;
+    dropCountdown_ = -1;
+}
+bool SimController::LinkDropped() const { std::lock_guard g(m_); return dropped_; }
+void SimController::SetEndlessJobs(bool on) { std::lock_guard g(m_); endless_ = on; }
+void SimController::SetCalcDurationMs(double ms) { std::lock_guard g(m_); calcDurationMs_ = ms; }
+std::vector<SimDocument> SimController::Documents() const { std::lock_guard g(m_); return docs_; }
+int SimController::CurrentDocument() const { std::lock_guard g(m_); return current_; }
+bool SimController::Running() const { std::lock_guard g(m_); return running_ || calculating_; }
+bool SimController::Paused() const { std::lock_guard g(m_); return running_ && paused_; }
+void SimController::SetPosition(double x, double y) { std::lock_guard g(m_); x_ = x; y_ = y; }
+void SimController::GetPosition(double* x, double* y) const { std::lock_guard g(m_); *x = x_; *y = y_; }
+void SimController::SetPanelSpeed(double v) { std::lock_guard g(m_); panelSpeed_ = v; }
+double SimController::EngraveSpeed() const { std::lock_guard g(m_); return engSpeed_; }
+double SimController::LaserPower() const { std::lock_guard g(m_); return maxPower_; }
+std::map<int, double> SimController::MachineParams() const { std::lock_guard g(m_); return machine_; }
+std::map<int, int> SimController::CustomParams() const { std::lock_guard g(m_); return custom_; }
+void SimController::SetMachineParam(int id, double v) { std::lock_guard g(m_); machine_[id] = v; changed_ = true; }
+void SimController::SetCustomParam(int id, int v) { std::lock_guard g(m_); custom_[id] = v; changed_ = true; }
+std::string SimController::Version() const { std::lock_guard g(m_); return version_; }
+std::vector<int> SimController::KeysDown() const { std::lock_guard g(m_); return keys_; }
+int SimController::RequestCount() const { std::lock_guard g(m_); return requests_; }
+
+int SimController::Counter(int counter) const {
+    std::lock_guard g(m_);
+    switch (counter) {
+        case proto::kCounterWorkTime: return static_cast<int>(workMs_ / 1000);
+        case proto::kCounterOpenTime: return static_cast<int>(openMs_ / 1000);
+        case proto::kCounterLaserTime: return static_cast<int>(laserMs_ / 1000);
+        case proto::kCounterLengthX: return static_cast<int>(lengthX_);
+        default: return static_cast<int>(lengthY_);
+    }
+}
+
+int64_t SimController::UsedBytes() const {
+    int64_t n = 0;
+    for (const SimDocument& d : docs_) n += static_cast<int64_t>(d.bytes.size());
+    return n;
+}
+
+// ---- state file: "MKSS", u32 version 1, then the fields below ----
+
+void SimController::SaveIfChanged() {
+    std::lock_guard g(m_);
+    if (changed_ && !stateFolder_.empty()) Save();
+}
+
+void SimController::Save() {
+    vl::ByteWriter w;
+    w.WriteBytes("MKSS", 4);
+    w.WriteU32(1);
+    w.WriteU32(static_cast<uint32_t>(docs_.size()));
+    for (const SimDocument& d : docs_) {
+        w.WriteU32(static_cast<uint32_t>(d.name.size()));
+        w.WriteString(d.name);
+        w.WriteU32(static_cast<uint32_t>(d.bytes.size()));
+        w.WriteBytes(d.bytes.data(), d.bytes.size());
+        w.WriteI32(d.timeMs);
+    }
+    w.WriteI32(current_);
+    w.WriteU32(static_cast<uint32_t>(machine_.size()));
+    for (auto& [id, v] : machine_) {
+        w.WriteI32(id);
+        w.WriteF64(v);
+    }
+    w.WriteU32(static_cast<uint32_t>(custom_.size()));
+    for (auto& [id, v] : custom_) {
+        w.WriteI32(id);
+        w.WriteI32(v);
+    }
+    for (double v : {workMs_, openMs_, laserMs_, lengthX_, lengthY_, originX_, originY_}) w.WriteF64(v);
+    w.WriteU32(static_cast<uint32_t>(version_.size()));
+    w.WriteString(version_);
+    if (vl::WriteFileAtomic(stateFolder_ + "controller.bin", w.Bytes())) changed_ = false;
+}
+
+void SimController::Load() {
+    auto bytes = vl::ReadFileBytes(stateFolder_ + "controller.bin");
+    if (!bytes) return;
+    vl::ByteReader r(*bytes);
+    char magic[4];
+    uint32_t version = 0, n = 0;
+    if (!r.ReadBytes(magic, 4) || std::memcmp(magic, "MKSS", 4) != 0 || !r.ReadU32(version) || version != 1) return;
+    std::vector<SimDocument> docs;
+    if (!r.ReadU32(n) || !r.CanHold(n, 12)) return;
+    for (uint32_t i = 0; i < n; ++i) {
+        SimDocument d;
+        uint32_t len = 0;
+        if (!r.ReadU32(len) || len >= MK_NAME_SIZE || !r.ReadString(d.name, len)) return;
+        if (!r.ReadU32(len) || !r.CanHold(len, 1)) return;
+        d.bytes.resize(len);
+        r.ReadBytes(d.bytes.data(), len);
+        if (!r.ReadI32(d.timeMs)) return;
+        docs.push_back(std::move(d));
+    }
+    int32_t current = 0;
+    if (!r.ReadI32(current) || !r.ReadU32(n) || !r.CanHold(n, 12)) return;
+    std::map<int, double> machine;
+    for (uint32_t i = 0; i < n; ++i) {
+        int32_t id;
+        double v;
+        r.ReadI32(id);
+        r.ReadF64(v);
+        machine[id] = v;
+    }
+    if (!r.ReadU32(n) || !r.CanHold(n, 8)) return;
+    std::map<int, int> custom;
+    for (uint32_t i = 0; i < n; ++i) {
+        int32_t id, v;
+        r.ReadI32(id);
+        r.ReadI32(v);
+        custom[id] = v;
+    }
+    double vals[7];
+    for (double& v : vals) r.ReadF64(v);
+    uint32_t vlen = 0;
+    std::string ver;
+    if (!r.ReadU32(vlen) || vlen > 63 || !r.ReadString(ver, vlen) || !r.Ok()) return;
+    docs_ = std::move(docs);
+    current_ = (current >= 0 && current <= static_cast<int>(docs_.size())) ? current : 0;
+    machine_ = std::move(machine);
+    custom_ = std::move(custom);
+    workMs_ = vals[0];
+    openMs_ = vals[1];
+    laserMs_ = vals[2];
+    lengthX_ = vals[3];
+    lengthY_ = vals[4];
+    originX_ = vals[5];
+    originY_ = vals[6];
+    version_ = ver;
+}
+
+}  // namespace mksim

@@ -1,0 +1,140 @@
+// The simulated controller: documents, job runs in simulated time, status, parameters,
+// counters, version, flash space and firmware upgrade, answering MotionKit's requests
+// (Protocol.h). Thread-safe: the server thread handles frames while a test or the program's
+// clock advances time.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Protocol.h"
+
+namespace mksim {
+
+struct SimDocument {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    int timeMs = 0;  // the calculated work time (0 until MK_CalDocumentTime ran)
+};
+
+class SimController {
+public:
+    // stateFolder: where documents, parameters and counters are kept between runs ("" keeps
+    // them in memory only).
+    explicit SimController(std::string stateFolder = "");
+    ~SimController();
+
+    // One request frame in, the reply out; nullopt when the controller does not answer (a
+    // dropped link). Repeated requests of a session are answered from memory.
+    std::optional<mk::proto::Frame> HandleFrame(const mk::proto::Frame& request);
+
+    // Simulated time: runs the job, the time calculation and held jog keys.
+    void Advance(double ms);
+
+    // ---- fault injection ----
+    void FailNthReply(int n);        // the n-th request from now (1 = the next) fails
+    void LoseNthReply(int n);        // the n-th request from now runs but its reply is lost once
+    void DropLinkAfter(int replies); // answer this many more requests, then stop answering
+    void RestoreLink();              // answer again
+    bool LinkDropped() const;
+    void SetEndlessJobs(bool on);    // runs never finish
+    void SetCalcDurationMs(double ms);
+
+    // ---- inspection and set-up (tests, the program) ----
+    std::vector<SimDocument> Documents() const;
+    int CurrentDocument() const;  // 1-based, 0 none
+    bool Running() const;
+    bool Paused() const;
+    void SetPosition(double x, double y);
+    void GetPosition(double* x, double* y) const;
+    void SetPanelSpeed(double v);
+    double EngraveSpeed() const;
+    double LaserPower() const;  // the power last set with MK_ExSetMaxPower
+    std::map<int, double> MachineParams() const;
+    std::map<int, int> CustomParams() const;
+    void SetMachineParam(int id, double v);
+    void SetCustomParam(int id, int v);
+    int Counter(int counter) const;  // mk::proto::Counter
+    std::string Version() const;
+    std::vector<int> KeysDown() const;
+    int RequestCount() const;
+    int64_t FlashCapacityBytes() const { return kFlashBytes; }
+
+    // Writes the state file when something changed since the last save.
+    void SaveIfChanged();
+
+private:
+    struct Move {
+        double x0, y0, x1, y1;
+        double speed;  // mm/s
+        bool laser;
+    };
+
+    uint16_t Execute(uint16_t command, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    bool BuildRun(const SimDocument& doc, std::vector<Move>* moves) const;
+    double RunDurationMs(const std::vector<Move>& moves) const;
+    void AdvanceLocked(double ms);
+    void Load();
+    void Save();
+    int64_t UsedBytes() const;
+
+    static constexpr int64_t kFlashBytes = 128ll * 1024 * 1024;
+
+    mutable std::mutex m_;
+    std::string stateFolder_;
+    bool changed_ = false;
+
+    // Session memory for repeated requests.
+    uint32_t session_ = 0;
+    bool haveLast_ = false;
+    uint16_t lastSeq_ = 0, lastCommand_ = 0;
+    std::vector<uint8_t> lastReply_;
+
+    // Faults.
+    int failCountdown_ = 0;
+    int loseCountdown_ = 0;
+    int dropCountdown_ = -1;
+    bool dropped_ = false;
+    bool endless_ = false;
+    int requests_ = 0;
+
+    // Documents.
+    std::vector<SimDocument> docs_;
+    int current_ = 0;
+    int downloading_ = 0;  // 1-based document being filled by kWriteData, 0 none
+
+    // Run state.
+    bool running_ = false;
+    bool paused_ = false;
+    int runDoc_ = 0;
+    std::vector<Move> moves_;
+    size_t moveIndex_ = 0;
+    double moveDoneMm_ = 0;  // progress along the current move
+    bool calculating_ = false;
+    int calcDoc_ = 0;
+    double calcLeftMs_ = 0;
+    double calcDurationMs_ = 1500;
+
+    // Machine.
+    double x_ = 0, y_ = 0;
+    double originX_ = 0, originY_ = 0;
+    double panelSpeed_ = 100.0;
+    double engSpeed_ = 100.0;
+    double minPower_ = 0, maxPower_ = 0;
+    std::vector<int> keys_;
+    std::map<int, double> machine_;
+    std::map<int, int> custom_;
+    double workMs_ = 0, openMs_ = 0, laserMs_ = 0, lengthX_ = 0, lengthY_ = 0;
+    std::string version_ = "MKSim 1.0.0";
+    std::vector<uint8_t> upgrade_;
+    bool upgrading_ = false;
+};
+
+// Firmware files: "MKFW", u32 version, u32 payload length, u32 CRC-32 of the payload, payload.
+std::vector<uint8_t> MakeFirmwareImage(uint32_t version, const std::vector<uint8_t>& payload);
+
+}  // namespace mksim

@@ -1,0 +1,369 @@
+// MotionKit against the simulated controller over loopback TCP and UDP and a pseudo-terminal:
+// link, documents, pages, parameters, counters, firmware, retries and faults.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstring>
+
+#include "JobFile.h"
+#include "MotionKit.h"
+#include "Protocol.h"
+#include "SimFixture.h"
+#include "platform/Files.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(size_t n, uint8_t seed) {
+    std::vector<uint8_t> b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(seed + i * 7);
+    return b;
+}
+
+void Download(const char* name, const std::vector<uint8_t>& data) {
+    ASSERT_EQ(MK_StrtDownFile(name), MK_OK);
+    for (size_t off = 0; off < data.size(); off += 1024) {
+        int n = static_cast<int>(std::min<size_t>(1024, data.size() - off));
+        ASSERT_EQ(MK_WritePort(data.data() + off, n), MK_OK);
+    }
+}
+
+struct LinkGuard {
+    ~LinkGuard() { MK_Close(); }
+};
+
+}  // namespace
+
+TEST(MkProtocol, StreamReaderSkipsNoiseAndDamagedFrames) {
+    using namespace mk::proto;
+    Frame a{0, 7, kGetStatus, {1, 2, 3}};
+    Frame b{1, 8, kGetDocCount, {9}};
+    std::vector<uint8_t> fa = EncodeFrame(a), fb = EncodeFrame(b);
+    std::vector<uint8_t> damaged = fa;
+    damaged[13] ^= 0xFF;
+    std::vector<uint8_t> stream = {0x00, kSync0, 0x11};
+    stream.insert(stream.end(), damaged.begin(), damaged.end());
+    stream.insert(stream.end(), fa.begin(), fa.end());
+    stream.insert(stream.end(), fb.begin(), fb.end());
+    FrameReader r;
+    // Fed one byte at a time, as a slow serial line delivers it.
+    std::vector<Frame> got;
+    for (uint8_t c : stream) {
+        r.Feed(&c, 1);
+        while (auto f = r.Next()) got.push_back(*f);
+    }
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].seq, 7);
+    EXPECT_EQ(got[0].payload, a.payload);
+    EXPECT_EQ(got[1].kind, 1);
+    EXPECT_EQ(got[1].command, kGetDocCount);
+    EXPECT_FALSE(DecodeDatagram(damaged.data(), damaged.size()));
+    EXPECT_TRUE(DecodeDatagram(fb.data(), fb.size()));
+}
+
+TEST(MotionKit, OpenFailsCleanlyWithoutAController) {
+    // A port nobody listens on: bind an ephemeral one and let it go again.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    vltest::ProgramFolder folder(std::vector<std::string>{});
+    vl::ini::WriteInt("Network", "Port", ntohs(addr.sin_port), folder / "MotionKit.ini");
+    vl::ini::WriteInt("Link", "TimeoutMs", 50, folder / "MotionKit.ini");
+    EXPECT_EQ(MK_Open(1, 0, "127.0.0.1"), MK_ERR_OPEN);
+    EXPECT_EQ(MK_Open(1, 0, "not an address"), MK_ERR_ARGUMENT);
+    EXPECT_EQ(MK_Open(1, 0, "999.1.1.1"), MK_ERR_ARGUMENT);
+    int n = 0;
+    EXPECT_EQ(MK_GetTotalDocNum(&n), MK_ERR_NOT_OPEN);
+    EXPECT_EQ(MK_Open(7, 0, ""), MK_ERR_ARGUMENT);
+}
+
+TEST(MotionKit, DocumentsOverLoopbackTcp) {
+    vltest::SimFixture f;
+    ASSERT_TRUE(f.ok());
+    LinkGuard g;
+    ASSERT_EQ(MK_Open(1, 0, "127.0.0.1"), MK_OK);
+    int n = -1, cur = -1;
+    ASSERT_EQ(MK_GetTotalDocNum(&n), MK_OK);
+    EXPECT_EQ(n, 0);
+
+    const auto big = Bytes(5000, 3);  // three pages: 2112 + 2112 + 776
+    Download("part", big);
+    Download("other", Bytes(10, 1));
+    Download("part", {});  // an empty document is a document too
+    ASSERT_EQ(MK_GetTotalDocNum(&n), MK_OK);
+    EXPECT_EQ(n, 3);
+    char name[MK_NAME_SIZE];
+    ASSERT_EQ(MK_GetDocumentName(2, name), MK_OK);
+    EXPECT_STREQ(name, "other");
+    EXPECT_EQ(MK_GetDocumentName(4, name), MK_ERR_ARGUMENT);
+
+    // Pages: result 4 marks the last, whose data is valid.
+    int pages = 0;
+    ASSERT_EQ(MK_GetDocumentPageNum(1, &pages), MK_OK);
+    EXPECT_EQ(pages, 3);
+    std::vector<uint8_t> back;
+    for (int p = 0; p < pages; ++p) {
+        uint8_t buf[MK_PAGE_SIZE];
+        int len = 0;
+        short r = MK_GetDocumentPageData(1, p, buf, &len);
+        EXPECT_EQ(r, p == pages - 1 ? MK_LAST_PAGE : MK_OK);
+        back.insert(back.end(), buf, buf + len);
+    }
+    EXPECT_EQ(back, big);
+    uint8_t buf[MK_PAGE_SIZE];
+    int len = -1;
+    ASSERT_EQ(MK_GetDocumentPageNum(3, &pages), MK_OK);
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(MK_GetDocumentPageData(3, 0, buf, &len), MK_LAST_PAGE);
+    EXPECT_EQ(len, 0);
+
+    // Current index and deleting: the lower indices stay, the current one follows.
+    ASSERT_EQ(MK_SetCurFileIdx(3), MK_OK);
+    ASSERT_EQ(MK_DeleteDocument(1), MK_OK);
+    ASSERT_EQ(MK_GetCurFileIdx(&cur), MK_OK);
+    EXPECT_EQ(cur, 2);
+    EXPECT_EQ(MK_SetCurFileIdx(9), MK_ERR_ARGUMENT);
+    ASSERT_EQ(MK_GetTotalDocNum(&n), MK_OK);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(f.sim.Documents()[0].name, "other");
+
+    int space = 0;
+    ASSERT_EQ(MK_GetFlashSpace(&space), MK_OK);
+    EXPECT_EQ(space, static_cast<int>((f.sim.FlashCapacityBytes() - 10) / 1024));
+    char ver[MK_VERSION_SIZE];
+    ASSERT_EQ(MK_GetManiboardVer(ver), MK_OK);
+    EXPECT_STREQ(ver, "MKSim 1.0.0");
+}
+
+TEST(MotionKit, LostRepliesAreRetriedWithoutStoringABlockTwice) {
+    vltest::SimFixture f;
+    LinkGuard g;
+    ASSERT_EQ(MK_Open(1, 0, "127.0.0.1"), MK_OK);
+    ASSERT_EQ(MK_StrtDownFile("r"), MK_OK);
+    const auto data = Bytes(3000, 9);
+    ASSERT_EQ(MK_WritePort(data.data(), 1000), MK_OK);
+    f.sim.LoseNthReply(1);  // the next block arrives, its reply does not
+    ASSERT_EQ(MK_WritePort(data.data() + 1000, 2000), MK_OK);
+    auto docs = f.sim.Documents();
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0].bytes, data);
+
+    // A request that fails on the controller is reported, not retried into success.
+    f.sim.FailNthReply(1);
+    int n = 0;
+    EXPECT_EQ(MK_GetTotalDocNum(&n), MK_ERR_FAILED);
+    EXPECT_EQ(MK_GetTotalDocNum(&n), MK_OK);
+
+    // A dropped link times out after the retries and the library says so.
+    f.sim.DropLinkAfter(0);
+    EXPECT_EQ(MK_GetTotalDocNum(&n), MK_ERR_TIMEOUT);
+    f.sim.RestoreLink();
+    ASSERT_EQ(MK_Open(1, 0, "127.0.0.1"), MK_OK);
+    EXPECT_EQ(MK_GetTotalDocNum(&n), MK_OK);
+}
+
+TEST(MotionKit, UdpLinkCarriesTheSameRequests) {
+    vltest::SimFixture f(false, true);
+    LinkGuard g;
+    ASSERT_EQ(MK_Open(1, 0, "127.0.0.1"), MK_OK);
+    Download("u", Bytes(4000, 2));
+    int n = 0;
+    ASSERT_EQ(MK_GetTotalDocNum(&n), MK_OK);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(f.sim.Documents()[0].bytes, Bytes(4000, 2));
+}
+
+TEST(MotionKit, SerialLinkOverAPseudoTerminal) {
+    vltest::SimFixture f(true);
+    ASSERT_TRUE(f.ok());
+    LinkGuard g;
+    ASSERT_EQ(MK_Open(0, 3, ""), MK_OK);  // port 3 is the pseudo-terminal by the setting
+    Download("s", Bytes(2500, 4));
+    int n = 0;
+    ASSERT_EQ(MK_GetTotalDocNum(&n), MK_OK);
+    EXPECT_EQ(n, 1);
+    MK_Close();
+    // Port 0 tries the devices of the setting in turn and takes the one that answers.
+    ASSERT_EQ(MK_Open(0, 0, ""), MK_OK);
+    ASSERT_EQ(MK_GetTotalDocNum(&n), MK_OK);
+    EXPECT_EQ(n, 1);
+    MK_Close();
+    EXPECT_EQ(MK_Open(0, 5, ""), MK_ERR_OPEN);  // no such device
+}
+
+TEST(MotionKit, ParameterDownloadsSendOnlyWhatWasSet) {
+    vltest::SimFixture f;
+    f.sim.SetMachineParam(0x1000, 250.0);   // vendor
+    f.sim.SetMachineParam(0x1008, 77.0);    // user
+    f.sim.SetCustomParam(26, 100);
+    LinkGuard g;
+    ASSERT_EQ(MK_Open(1, 0, "127.0.0.1"), MK_OK);
+    ASSERT_EQ(MK_UploadVendorPara(), MK_OK);
+    ASSERT_EQ(MK_UploadUserPara(), MK_OK);
+    double d = 0;
+    int i = 0;
+    ASSERT_EQ(MK_GetMachinePara(0x1000, &d), MK_OK);
+    EXPECT_EQ(d, 250.0);
+    ASSERT_EQ(MK_GetCustomPara(26, &i), MK_OK);
+    EXPECT_EQ(i, 100);
+    EXPECT_EQ(MK_GetCustomPara(4242, &i), MK_ERR_ARGUMENT);
+
+    // Meanwhile the machine changes a setting; a download of our one change keeps it.
+    f.sim.SetMachineParam(0x1000, 260.0);
+    ASSERT_EQ(MK_SetMachinePara(0x1506, 12.5), MK_OK);
+    ASSERT_EQ(MK_DownloadUserPara(), MK_OK);
+    ASSERT_EQ(MK_DownloadVendorPara(), MK_OK);
+    auto m = f.sim.MachineParams();
+    EXPECT_EQ(m[0x1000], 260.0);
+    EXPECT_EQ(m[0x1506], 12.5);
+    EXPECT_EQ(m[0x1008], 77.0);
+
+    // Once sent, a change is not sent again.
+    f.sim.SetMachineParam(0x1506, 1.0);
+    ASSERT_EQ(MK_DownloadUserPara(), MK_OK);
+    EXPECT_EQ(f.sim.MachineParams()[0x1506], 1.0);
+}
+
+TEST(MotionKit, FirmwareUpgradeChecksTheHeader) {
+    vltest::SimFixture f;
+    LinkGuard g;
+    ASSERT_EQ(MK_Open(1, 0, "127.0.0.1"), MK_OK);
+    std::vector<uint8_t> payload = Bytes(40000, 5);
+    std::vector<uint8_t> good = mksim::MakeFirmwareImage(0x010203, payload);
+    std::vector<uint8_t> bad = good;
+    bad[100] ^= 1;
+    ASSERT_TRUE(vl::WriteFileAtomic(f.tmp / "good.upd", good));
+    ASSERT_TRUE(vl::WriteFileAtomic(f.tmp / "bad.upd", bad));
+    EXPECT_EQ(MK_Upgrade((f.tmp / "bad.upd").c_str()), MK_ERR_FAILED);
+    EXPECT_EQ(f.sim.Version(), "MKSim 1.0.0");
+    EXPECT_EQ(MK_Upgrade((f.tmp / "missing.upd").c_str()), MK_ERR_FILE);
+    EXPECT_EQ(MK_Upgrade((f.tmp / "good.upd").c_str()), MK_OK);
+    EXPECT_EQ(f.sim.Version(), "MKSim 1.2.3");
+}
+
+TEST(MotionKit, JobsRunInSimulatedTimeAndMoveTheCounters) {
+    vltest::SimFixture f;
+    LinkGuard g;
+    const std::string path = f.tmp / "run.hv";
+    ASSERT_EQ(MK_StrtWFile(path.c_str()), MK_OK);
+    MK_wSetRefPointMode(2);
+    MK_wPListVel(0, 10.0);
+    MK_wSetLayerNum(0);
+    MK_wMoveTo(0, 0);   // already there: no travel
+    MK_wLineTo(100, 0); // 10 s at 10 mm/s
+    MK_wMoveTo(100, 0);
+    MK_wLineTo(100, 50); // 5 s
+    ASSERT_EQ(MK_wSetFileEnd(), MK_OK);
+    auto bytes = vl::ReadFileBytes(path);
+    ASSERT_TRUE(bytes);
+    ASSERT_EQ(MK_Open(1, 0, "127.0.0.1"), MK_OK);
+    Download("run", *bytes);
+
+    ASSERT_EQ(MK_CalDocumentTime(1), MK_OK);
+    MK_STATUS st{};
+    ASSERT_EQ(MK_GetMachineStauts(&st), MK_OK);
+    EXPECT_EQ(st.nRunning, 1);
+    f.sim.Advance(2000);
+    int ms = 0;
+    ASSERT_EQ(MK_GetDocumentTime(1, &ms), MK_OK);
+    EXPECT_EQ(ms, 15000);
+
+    ASSERT_EQ(MK_StrtSelDocument(1), MK_OK);
+    f.sim.Advance(5000);
+    ASSERT_EQ(MK_PauseProcess(), MK_OK);
+    ASSERT_EQ(MK_GetMachineStauts(&st), MK_OK);
+    EXPECT_EQ(st.nRunning, 1);
+    EXPECT_EQ(st.nPaused, 1);
+    EXPECT_NEAR(st.dX, 50.0, 1e-6);
+    f.sim.Advance(60000);  // paused: nothing moves
+    ASSERT_EQ(MK_GetAxisPos(1, &st.dX), MK_OK);
+    EXPECT_NEAR(st.dX, 50.0, 1e-6);
+    EXPECT_EQ(MK_AxisMove(1, 5, 0, 2), MK_ERR_RUNNING);
+    ASSERT_EQ(MK_RestoreProcess(), MK_OK);
+    f.sim.Advance(10000);
+    ASSERT_EQ(MK_GetMachineStauts(&st), MK_OK);
+    EXPECT_EQ(st.nRunning, 0);
+    EXPECT_NEAR(st.dY, 50.0, 1e-6);
+    int v = 0;
+    ASSERT_EQ(MK_GetTotalWorkTime(&v), MK_OK);
+    EXPECT_EQ(v, 15);
+    ASSERT_EQ(MK_GetTotalLaserWorkTime(&v), MK_OK);
+    EXPECT_EQ(v, 15);
+    ASSERT_EQ(MK_GetTotalWorkLength(1, &v), MK_OK);
+    EXPECT_EQ(v, 100);
+    ASSERT_EQ(MK_SetTotalWorkLength(1, 0), MK_OK);
+    ASSERT_EQ(MK_GetTotalWorkLength(1, &v), MK_OK);
+    EXPECT_EQ(v, 0);
+
+    // A job that never ends keeps running until it is stopped.
+    f.sim.SetEndlessJobs(true);
+    ASSERT_EQ(MK_StrtSelDocument(1), MK_OK);
+    f.sim.Advance(1e6);
+    EXPECT_TRUE(f.sim.Running());
+    ASSERT_EQ(MK_StopProcess(), MK_OK);
+    EXPECT_FALSE(f.sim.Running());
+}
+
+TEST(MotionKit, ProgramServesAnEphemeralPortAndKeepsItsState) {
+    vltest::TempDir state;
+    auto runOnce = [&](auto&& body) {
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            std::string prog = vltest::BinDir() + "MotionKitSim";
+            ::execl(prog.c_str(), prog.c_str(), "--listen", "127.0.0.1", "--port", "0", "--state", state.path().c_str(),
+                    "--time-scale", "0", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        char line[64] = {};
+        size_t got = 0;
+        while (got < sizeof line - 1) {
+            ssize_t n = ::read(out[0], line + got, 1);
+            if (n <= 0 || line[got] == '\n') break;
+            ++got;
+        }
+        ::close(out[0]);
+        int port = 0;
+        ASSERT_EQ(std::sscanf(line, "port %d", &port), 1) << line;
+        vltest::ProgramFolder folder(std::vector<std::string>{});
+        vl::ini::WriteInt("Network", "Port", port, folder / "MotionKit.ini");
+        body();
+        MK_Close();
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    };
+    runOnce([] {
+        ASSERT_EQ(MK_Open(1, 0, "127.0.0.1"), MK_OK);
+        Download("kept", Bytes(3000, 1));
+        ASSERT_EQ(MK_SetCurFileIdx(1), MK_OK);
+    });
+    runOnce([] {
+        ASSERT_EQ(MK_Open(1, 0, "127.0.0.1"), MK_OK);
+        int n = 0, cur = 0;
+        ASSERT_EQ(MK_GetTotalDocNum(&n), MK_OK);
+        EXPECT_EQ(n, 1);
+        ASSERT_EQ(MK_GetCurFileIdx(&cur), MK_OK);
+        EXPECT_EQ(cur, 1);
+        uint8_t buf[MK_PAGE_SIZE];
+        int len = 0;
+        EXPECT_EQ(MK_GetDocumentPageData(1, 1, buf, &len), MK_LAST_PAGE);
+        EXPECT_EQ(len, 3000 - MK_PAGE_SIZE);
+    });
+}
