@@ -1,0 +1,150 @@
+#include "LayerSet.h"
+
+#include "LayerChunk.h"
+
+namespace passbook {
+
+namespace {
+
+constexpr COLORREF kPalette[19] = {0x3C46E4, 0x0BABFF, 0xF48244, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x000080,
+                                   0x008000, 0x800000, 0x808000, 0x800080, 0x008080, 0x808080, 0x8080FF,
+                                   0x80FF80, 0xFF8080, 0xFFFF80, 0xFF80FF, 0x80FFFF};
+
+}  // namespace
+
+COLORREF DefaultLayerColour(int index) { return index >= 1 && index <= 19 ? kPalette[index - 1] : 0; }
+
+CLayerSet::CLayerSet(std::shared_ptr<SLayerShared> shared, CPassBookOwner* owner)
+    : shared_(std::move(shared)), owner_(owner) {
+    shared_->remembered.LoadOnce();
+}
+
+CLayerSet::~CLayerSet() {
+    if (shared_->view) shared_->view->SetDestroyed(this);
+}
+
+bool CLayerSet::SyncWith(IShapeColours& shapes) {
+    const size_t n = layers_.size();
+    std::vector<COLORREF> snapshot(n);
+    std::vector<int> used(n, 0);
+    for (size_t i = 0; i < n; ++i) snapshot[i] = layers_[i]->COLOR;
+
+    std::vector<std::unique_ptr<SLayerParam>> added;
+    for (int s = 0; s < shapes.Count(); ++s) {
+        bool image = false;
+        const COLORREF c = shapes.ColourAt(s, image);
+        bool known = false;
+        for (size_t i = 0; i < n && !known; ++i) {
+            if (snapshot[i] == c) {
+                ++used[i];
+                known = true;
+            }
+        }
+        for (size_t i = 0; i < added.size() && !known; ++i) known = added[i]->COLOR == c;
+        if (known) continue;
+        auto layer = std::make_unique<SLayerParam>(c);
+        if (const SLayerParam* r = shared_->remembered.Find(c)) *layer = *r;
+        layer->COLOR = c;
+        if (image) {  // the first shape of a colour decides
+            layer->bImageLayer = 1;
+            layer->WORK_TYPE = EWORK_SWP_SHALLOW;
+            layer->sweep.SWEEP_TYPE = SWEEP_HORZ_DOUBLE;
+        } else {
+            layer->bImageLayer = 0;
+        }
+        added.push_back(std::move(layer));
+    }
+    for (size_t i = n; i-- > 0;) {
+        if (used[i] == 0) layers_.erase(layers_.begin() + static_cast<long>(i));
+    }
+    for (auto& l : added) layers_.push_back(std::move(l));
+
+    bool changed = layers_.size() != n;
+    for (size_t i = 0; i < n && i < layers_.size() && !changed; ++i) changed = layers_[i]->COLOR != snapshot[i];
+    if (changed && shared_->view) shared_->view->ShowSet(this);
+    return changed;
+}
+
+void CLayerSet::Activate() {
+    if (shared_->view) shared_->view->ShowSet(this);
+}
+
+int CLayerSet::GetCount() { return static_cast<int>(layers_.size()); }
+
+COLORREF CLayerSet::GetDefaultColor(int index) { return DefaultLayerColour(index); }
+
+COLORREF CLayerSet::GetImageColor() { return kImageColour; }
+
+SLayerParam* CLayerSet::FindByColor(COLORREF color) {
+    for (auto& l : layers_) {
+        if (l->COLOR == color) return l.get();
+    }
+    return nullptr;
+}
+
+SLayerParam* CLayerSet::GetAt(unsigned index) { return index < layers_.size() ? layers_[index].get() : nullptr; }
+
+int CLayerSet::IndexOf(SLayerParam* layer) {
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        if (layers_[i].get() == layer) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int CLayerSet::GetOutputLayers(std::vector<SLayerParam*>& out) {
+    for (auto& l : layers_) {
+        if (l->OUTPUT != 0) out.push_back(l.get());
+    }
+    return static_cast<int>(layers_.size());
+}
+
+SLayerParam* CLayerSet::AddLayer(SLayerParam* layer) {
+    if (!layer) return nullptr;
+    if (SLayerParam* same = FindByColor(layer->COLOR)) return same;
+    layers_.emplace_back(layer);
+    return layer;
+}
+
+int CLayerSet::MoveLayer(int from, int to) {
+    const int count = GetCount();
+    if (from < 0 || to < 0 || from >= count || to >= count || from == to) return 0;
+    auto moving = std::move(layers_[static_cast<size_t>(from)]);
+    layers_.erase(layers_.begin() + from);
+    layers_.insert(layers_.begin() + to, std::move(moving));
+    return 1;
+}
+
+int CLayerSet::Read(FILE* file) {
+    if (!file) return 1;
+    return ReadLayerChunk(file, layers_) == EChunkRead::Ok ? 0 : 2;
+}
+
+int CLayerSet::Save(FILE* file) {
+    if (!file) return 1;
+    std::vector<const SLayerParam*> layers;
+    for (const auto& l : layers_) layers.push_back(l.get());
+    return WriteLayerChunk(file, layers) ? 0 : 2;
+}
+
+int CLayerSet::RestoreRemembered() {
+    for (auto& l : layers_) {
+        const SLayerParam* r = shared_->remembered.Find(l->COLOR);
+        if (!r) continue;
+        // "old.lpl" does not keep the image flag: a restored image layer would otherwise lose
+        // it and could come back as a cut layer, which an image cannot be.
+        const int image = l->bImageLayer;
+        const int workType = l->WORK_TYPE;
+        *l = *r;
+        l->bImageLayer = image;
+        if (image) l->WORK_TYPE = workType;
+    }
+    return GetCount();
+}
+
+bool CLayerSet::RememberAll() {
+    std::vector<const SLayerParam*> layers;
+    for (const auto& l : layers_) layers.push_back(l.get());
+    return shared_->remembered.RememberAll(layers);
+}
+
+}  // namespace passbook

@@ -1,0 +1,339 @@
+#include "LibraryFiles.h"
+
+#include <cstring>
+#include <utility>
+
+#include "TextModeCodec.h"
+#include "platform/ByteIO.h"
+#include "platform/Files.h"
+#include "platform/Utf8.h"
+
+namespace passbook {
+
+namespace {
+
+constexpr char kLibraryMagic[4] = {'H', 'V', 'P', 'L'};
+constexpr char kLastChoiceMagic[4] = {'T', 'M', 'P', 'F'};
+constexpr int32_t kLibraryVersionWritten = 4;
+
+// Least stored sizes, used to cap counts by the bytes left.
+constexpr size_t kStringMin = 4;
+constexpr size_t kKeyMin = 8 + 4 + 4 + 4 + 3 * kStringMin;
+constexpr size_t kCutMin = kKeyMin + 8 + 8 + 8 + 4 + 4 + 8 + 3 * kStringMin;
+constexpr size_t kSweepMin = kKeyMin + 8 + 4 + 8 + 4 + 4 + 8 + 4 + 3 * kStringMin;
+constexpr size_t kMaterialMin = 3 * kStringMin + 4;
+// A stored text longer than this is damage, whatever its encoding.
+constexpr int32_t kMaxStoredTextBytes = 4 * static_cast<int32_t>(kMaxLibTextUnits);
+
+// Texts of older installations are at most 256 bytes; ours are UTF-8 within 256 code-page units.
+bool ReadText(vl::ByteReader& r, std::string& out) {
+    int32_t len = 0;
+    if (!r.ReadI32(len)) return false;
+    if (len < 0 || len > kMaxStoredTextBytes) {
+        r.Fail();
+        return false;
+    }
+    std::string s;
+    if (!r.ReadString(s, static_cast<size_t>(len))) return false;
+    s.resize(std::strlen(s.c_str()));  // the stored field ended at its first terminator
+    if (s.size() > kMaxLibTextUnits && !(vl::IsValidUtf8(s) && vl::CodePageLength(s) <= kMaxLibTextUnits)) {
+        r.Fail();
+        return false;
+    }
+    out = std::move(s);
+    return true;
+}
+
+bool ReadNames(vl::ByteReader& r, SLibNames& names) {
+    for (std::string& n : names) {
+        if (!ReadText(r, n)) return false;
+    }
+    return true;
+}
+
+bool ReadKey(vl::ByteReader& r, SLibKey& k) {
+    return r.ReadF64(k.thickness) && r.ReadInt(k.tubeType) && r.ReadInt(k.tubePower) && r.ReadInt(k.craft) &&
+           ReadNames(r, k.names);
+}
+
+// A count that the bytes left can hold items of at least itemMin bytes each; else damage.
+bool ReadCount(vl::ByteReader& r, size_t itemMin, uint32_t& count) {
+    int32_t n = 0;
+    if (!r.ReadI32(n)) return false;
+    if (n < 0 || !r.CanHold(static_cast<uint64_t>(n), itemMin)) {
+        r.Fail();
+        return false;
+    }
+    count = static_cast<uint32_t>(n);
+    return true;
+}
+
+void WriteText(vl::ByteWriter& w, const std::string& s) {
+    const size_t len = std::strlen(s.c_str());
+    w.WriteI32(static_cast<int32_t>(len));
+    w.WriteBytes(s.data(), len);
+}
+
+void WriteNames(vl::ByteWriter& w, const SLibNames& names) {
+    for (const std::string& n : names) WriteText(w, n);
+}
+
+void WriteKey(vl::ByteWriter& w, const SLibKey& k) {
+    w.WriteF64(k.thickness);
+    w.WriteI32(k.tubeType);
+    w.WriteI32(k.tubePower);
+    w.WriteI32(k.craft);
+    WriteNames(w, k.names);
+}
+
+struct STubeUpdate {
+    int type = 0;
+    std::vector<STubePower> powers;
+};
+
+// Records written by older versions hold the position of the power in their tube type.
+template <typename Record>
+void PowerIndexToWatts(SParamLibrary& lib, OwnedList<Record>& records) {
+    for (auto& rec : records) {
+        const STubeType* tube = lib.FindTube(rec->key.tubeType);
+        if (!tube) continue;
+        const auto index = static_cast<unsigned>(rec->key.tubePower);
+        if (index < tube->powers.size()) rec->key.tubePower = tube->powers[index]->watts;
+    }
+}
+
+}  // namespace
+
+ELibRead ParseLibraryFile(const std::vector<uint8_t>& stored, SParamLibrary& library) {
+    const std::vector<uint8_t> data = DecodeTextMode(stored);
+    vl::ByteReader r(data);
+    char magic[4];
+    int32_t version = 0;
+    if (!r.ReadBytes(magic, 4) || std::memcmp(magic, kLibraryMagic, 4) != 0) return ELibRead::Failed;
+    if (!r.ReadI32(version) || version < 0 || version > 4) return ELibRead::Failed;
+    const bool old = version <= 1;
+
+    // Tube section: only types the table holds; an unknown one ends the reading there.
+    std::vector<STubeUpdate> tubeUpdates;
+    bool unknownTube = false;
+    uint32_t n = 0;
+    if (!ReadCount(r, old ? 4 : 8, n)) return ELibRead::Failed;
+    for (uint32_t i = 0; i < n && !unknownTube; ++i) {
+        STubeUpdate u;
+        if (!r.ReadInt(u.type)) return ELibRead::Failed;
+        if (!library.FindTube(u.type)) {
+            unknownTube = true;
+            break;
+        }
+        if (!old) {
+            uint32_t m = 0;
+            if (!ReadCount(r, 8, m)) return ELibRead::Failed;
+            for (uint32_t j = 0; j < m; ++j) {
+                STubePower p;
+                if (!r.ReadInt(p.watts) || !r.ReadInt(p.removable)) return ELibRead::Failed;
+                u.powers.push_back(p);
+            }
+        }
+        tubeUpdates.push_back(std::move(u));
+    }
+
+    OwnedList<SLibMaterial> materials;
+    OwnedList<SLibCutRecord> cuts;
+    OwnedList<SLibSweepRecord> sweeps;
+    if (!unknownTube) {
+        if (old) {  // a list of pairs no later version has: read and dropped
+            if (!ReadCount(r, 8, n) || !r.Skip(static_cast<size_t>(n) * 8)) return ELibRead::Failed;
+        }
+        const size_t thicknessSize = version >= 4 ? 16 : 8;
+        if (!ReadCount(r, kMaterialMin, n)) return ELibRead::Failed;
+        for (uint32_t i = 0; i < n; ++i) {
+            auto mat = std::make_unique<SLibMaterial>();
+            uint32_t c = 0;
+            if (!ReadNames(r, mat->names) || !ReadCount(r, 8, c)) return ELibRead::Failed;
+            for (uint32_t j = 0; j < c; ++j) {
+                auto craft = std::make_unique<SLibCraft>();
+                uint32_t t = 0;
+                if (!r.ReadInt(craft->craft) || !ReadCount(r, thicknessSize, t)) return ELibRead::Failed;
+                for (uint32_t k = 0; k < t; ++k) {
+                    auto th = std::make_unique<SLibThickness>();
+                    if (!r.ReadF64(th->thickness)) return ELibRead::Failed;
+                    if (version >= 4 && !(r.ReadInt(th->tubeType) && r.ReadInt(th->tubePower))) {
+                        return ELibRead::Failed;
+                    }
+                    craft->thicknesses.push_back(std::move(th));
+                }
+                SortThicknesses(*craft);
+                mat->crafts.push_back(std::move(craft));
+            }
+            materials.push_back(std::move(mat));
+        }
+        if (!ReadCount(r, kCutMin, n)) return ELibRead::Failed;
+        for (uint32_t i = 0; i < n; ++i) {
+            auto c = std::make_unique<SLibCutRecord>();
+            if (!(ReadKey(r, c->key) && r.ReadF64(c->powerMax) && r.ReadF64(c->powerMin) && r.ReadF64(c->speed) &&
+                  r.ReadInt(c->frequency) && r.ReadInt(c->blow) && r.ReadF64(c->jointLen) && ReadNames(r, c->remark))) {
+                return ELibRead::Failed;
+            }
+            cuts.push_back(std::move(c));
+        }
+        if (!ReadCount(r, kSweepMin, n)) return ELibRead::Failed;
+        for (uint32_t i = 0; i < n; ++i) {
+            auto s = std::make_unique<SLibSweepRecord>();
+            if (!(ReadKey(r, s->key) && r.ReadF64(s->power) && r.ReadInt(s->frequency) && r.ReadF64(s->speed) &&
+                  r.ReadInt(s->dpiIndex) && r.ReadInt(s->blow) && r.ReadF64(s->inclineLen) && r.ReadInt(s->sweepType) &&
+                  ReadNames(r, s->remark))) {
+                return ELibRead::Failed;
+            }
+            sweeps.push_back(std::move(s));
+        }
+    }
+
+    // Everything read: take it.
+    library.version = version;
+    for (const STubeUpdate& u : tubeUpdates) {
+        STubeType* tube = library.FindTube(u.type);
+        for (const STubePower& p : u.powers) {
+            STubePower* same = nullptr;
+            for (auto& q : tube->powers) {
+                if (q->watts == p.watts) {
+                    same = q.get();
+                    break;
+                }
+            }
+            if (same) {
+                same->removable = p.removable;
+            } else {
+                tube->powers.push_back(std::make_unique<STubePower>(p));
+            }
+        }
+    }
+    if (!unknownTube) {
+        library.materials = std::move(materials);
+        library.cutRecords = std::move(cuts);
+        library.sweepRecords = std::move(sweeps);
+    }
+    PowerIndexToWatts(library, library.cutRecords);
+    PowerIndexToWatts(library, library.sweepRecords);
+    library.SortTubes();
+    return unknownTube ? ELibRead::Partial : ELibRead::Ok;
+}
+
+std::vector<uint8_t> SerializeLibraryFile(const SParamLibrary& lib) {
+    vl::ByteWriter w;
+    w.WriteBytes(kLibraryMagic, 4);
+    w.WriteI32(kLibraryVersionWritten);
+    w.WriteI32(static_cast<int32_t>(lib.tubes.size()));
+    for (const auto& t : lib.tubes) {
+        w.WriteI32(t->type);
+        w.WriteI32(static_cast<int32_t>(t->powers.size()));
+        for (const auto& p : t->powers) {
+            w.WriteI32(p->watts);
+            w.WriteI32(p->removable);
+        }
+    }
+    w.WriteI32(static_cast<int32_t>(lib.materials.size()));
+    for (const auto& m : lib.materials) {
+        WriteNames(w, m->names);
+        w.WriteI32(static_cast<int32_t>(m->crafts.size()));
+        for (const auto& c : m->crafts) {
+            w.WriteI32(c->craft);
+            w.WriteI32(static_cast<int32_t>(c->thicknesses.size()));
+            for (const auto& t : c->thicknesses) {
+                w.WriteF64(t->thickness);
+                w.WriteI32(t->tubeType);
+                w.WriteI32(t->tubePower);
+            }
+        }
+    }
+    w.WriteI32(static_cast<int32_t>(lib.cutRecords.size()));
+    for (const auto& c : lib.cutRecords) {
+        WriteKey(w, c->key);
+        w.WriteF64(c->powerMax);
+        w.WriteF64(c->powerMin);
+        w.WriteF64(c->speed);
+        w.WriteI32(c->frequency);
+        w.WriteI32(c->blow);
+        w.WriteF64(c->jointLen);
+        WriteNames(w, c->remark);
+    }
+    w.WriteI32(static_cast<int32_t>(lib.sweepRecords.size()));
+    for (const auto& s : lib.sweepRecords) {
+        WriteKey(w, s->key);
+        w.WriteF64(s->power);
+        w.WriteI32(s->frequency);
+        w.WriteF64(s->speed);
+        w.WriteI32(s->dpiIndex);
+        w.WriteI32(s->blow);
+        w.WriteF64(s->inclineLen);
+        w.WriteI32(s->sweepType);
+        WriteNames(w, s->remark);
+    }
+    return EncodeTextMode(w.Bytes());
+}
+
+ELibRead ParseLastChoices(const std::vector<uint8_t>& stored, SParamLibrary& library) {
+    const std::vector<uint8_t> data = DecodeTextMode(stored);
+    vl::ByteReader r(data);
+    char magic[4];
+    int32_t version = 0;
+    uint32_t n = 0;
+    if (!r.ReadBytes(magic, 4) || std::memcmp(magic, kLastChoiceMagic, 4) != 0) return ELibRead::Failed;
+    if (!r.ReadI32(version) || !ReadCount(r, 4 + kKeyMin, n)) return ELibRead::Failed;
+    OwnedList<SLibLastChoice> list;
+    for (uint32_t i = 0; i < n; ++i) {
+        auto c = std::make_unique<SLibLastChoice>();
+        int32_t color = 0;
+        if (!r.ReadI32(color) || !ReadKey(r, c->key)) return ELibRead::Failed;
+        c->color = static_cast<COLORREF>(color);
+        list.push_back(std::move(c));
+    }
+    library.lastChoices = std::move(list);
+    return ELibRead::Ok;
+}
+
+std::vector<uint8_t> SerializeLastChoices(const SParamLibrary& lib) {
+    vl::ByteWriter w;
+    w.WriteBytes(kLastChoiceMagic, 4);
+    w.WriteI32(0);
+    w.WriteI32(static_cast<int32_t>(lib.lastChoices.size()));
+    for (const auto& c : lib.lastChoices) {
+        w.WriteI32(static_cast<int32_t>(c->color));
+        WriteKey(w, c->key);
+    }
+    return EncodeTextMode(w.Bytes());
+}
+
+ELibRead ReadLibraryFile(SParamLibrary& library, const std::string& path) {
+    const auto bytes = vl::ReadFileBytes(path);
+    return bytes ? ParseLibraryFile(*bytes, library) : ELibRead::Failed;
+}
+
+bool WriteLibraryFile(const std::string& path, const SParamLibrary& library) {
+    return vl::WriteFileAtomic(path, SerializeLibraryFile(library));
+}
+
+ELibRead ReadLastChoices(SParamLibrary& library, const std::string& path) {
+    const auto bytes = vl::ReadFileBytes(path);
+    return bytes ? ParseLastChoices(*bytes, library) : ELibRead::Failed;
+}
+
+bool WriteLastChoices(const std::string& path, const SParamLibrary& library) {
+    return vl::WriteFileAtomic(path, SerializeLastChoices(library));
+}
+
+std::string ExportLibraryPath(const std::string& chosen) {
+    const size_t slash = chosen.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::string path = chosen;
+    for (size_t i = nameStart; i < path.size(); ++i) {
+        const char ch = path[i];
+        if (ch >= 'A' && ch <= 'Z') path[i] = static_cast<char>(ch - 'A' + 'a');
+    }
+    constexpr std::string_view ext = ".vrpl";
+    if (path.size() < nameStart + ext.size() || path.compare(path.size() - ext.size(), ext.size(), ext) != 0) {
+        path += ext;
+    }
+    return path;
+}
+
+}  // namespace passbook

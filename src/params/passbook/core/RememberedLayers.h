@@ -1,0 +1,44 @@
+// The parameters last given to each layer colour, kept in the ini file "old.lpl" of the program
+// folder: [LAYER_PARAMS] LAYER_COUNT and one section "LAYER<i>" per record. The image-layer flag
+// is not kept in the file.
+//
+// One list serves every document of the process, so a document opened earlier cannot write an
+// older copy of the list over what another document remembered since.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "interfaces/ParamRecords.h"
+
+namespace passbook {
+
+// Reads the records of the file: none when the file is missing or LAYER_COUNT is missing, 0 or
+// not a number; reading stops at the first record section that is missing. Keys that are missing
+// keep the defaults of a new record (COLOR 0).
+std::vector<SLayerParam> LoadRememberedFile(const std::string& path);
+// Writes LAYER_COUNT and one section per record in one go; false when the file was not written.
+// Sections of higher numbers left from a longer list stay; LAYER_COUNT makes readers ignore them.
+bool SaveRememberedFile(const std::string& path, const std::vector<SLayerParam>& records);
+
+class CRememberedLayers {
+public:
+    explicit CRememberedLayers(std::string path) : path_(std::move(path)) {}
+
+    // Reads the file the first time it is asked; later calls keep the list in memory.
+    void LoadOnce();
+    const std::vector<SLayerParam>& Records() const { return records_; }
+    // First record of that colour, null when none.
+    const SLayerParam* Find(COLORREF color) const;
+    // Every layer overwrites the first record of its colour (image flag included) or is
+    // appended; then the file is written. False when the file was not written.
+    bool RememberAll(const std::vector<const SLayerParam*>& layers);
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    bool loaded_ = false;
+    std::vector<SLayerParam> records_;
+};
+
+}  // namespace passbook

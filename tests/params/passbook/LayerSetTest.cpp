@@ -1,0 +1,310 @@
+// The per-document layer set: synchronisation with the shapes, moving, look-ups, the chunk
+// through the set, and the remembered layers of "old.lpl".
+#include <gtest/gtest.h>
+
+#include "PassBookTestUtil.h"
+#include "TestSupport.h"
+#include "core/LayerChunk.h"
+#include "core/LayerSet.h"
+#include "platform/IniFile.h"
+#include "platform/Files.h"
+
+using namespace passbook;
+using pbtest::ShapeColours;
+
+namespace {
+
+constexpr COLORREF A = 0x0000FF, B = 0x00FF00, C = 0xFF0000;
+
+struct RecordingView : ILayerView {
+    std::vector<CPassBookApi*> shown, destroyed;
+    int texts = 0, units = 0;
+    void ShowSet(CPassBookApi* s) override { shown.push_back(s); }
+    void SetDestroyed(CPassBookApi* s) override { destroyed.push_back(s); }
+    void TextsChanged() override { ++texts; }
+    void UnitChanged() override { ++units; }
+};
+
+struct LayerSetFixture : ::testing::Test {
+    vltest::TempDir dir;
+    std::shared_ptr<SLayerShared> shared;
+    RecordingView view;
+    void SetUp() override { Reset(); }
+    void Reset() {
+        vl::ini::ClearCache();
+        shared = std::make_shared<SLayerShared>(dir / "old.lpl");
+        shared->view = &view;
+    }
+    std::unique_ptr<pbtest::LayerSet> NewSet() { return std::make_unique<pbtest::LayerSet>(shared, nullptr); }
+    static std::vector<COLORREF> Colours(CLayerSet& s) {
+        std::vector<COLORREF> out;
+        for (int i = 0; i < s.GetCount(); ++i) out.push_back(s.GetAt(static_cast<unsigned>(i))->COLOR);
+        return out;
+    }
+    void WriteOldLpl(const std::string& text) {
+        dir.Write("old.lpl", text);
+        vl::ini::ClearCache();
+    }
+};
+
+using Colors = std::vector<COLORREF>;
+
+}  // namespace
+
+TEST_F(LayerSetFixture, SynchronisationTable) {
+    struct Step {
+        std::initializer_list<std::pair<COLORREF, bool>> shapes;
+        Colors after;
+        bool changed;
+    };
+    const Step steps[] = {
+        {{{A, false}, {B, false}, {A, false}}, {A, B}, true},   // new colours in order of first use
+        {{{B, false}, {A, false}}, {A, B}, false},              // same colours: nothing refreshed
+        {{{C, false}, {B, false}, {C, false}}, {B, C}, true},   // A goes, C follows the kept B
+        {{{B, false}}, {B}, true},
+        {{}, {}, true},                                          // no shapes: no layers
+        {{}, {}, false},
+    };
+    auto set = NewSet();
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        view.shown.clear();
+        ShapeColours shapes(steps[i].shapes);
+        EXPECT_EQ(set->SyncWith(shapes), steps[i].changed);
+        EXPECT_EQ(Colours(*set), steps[i].after);
+        EXPECT_EQ(view.shown.size(), steps[i].changed ? 1u : 0u);
+    }
+}
+
+TEST_F(LayerSetFixture, ExistingLayersKeepTheirRecordsAndAddresses) {
+    auto set = NewSet();
+    ShapeColours ab({{A, false}, {B, false}});
+    set->SyncWith(ab);
+    SLayerParam* b = set->FindByColor(B);
+    b->cut.CUT_SPEED = 7.0;
+    ShapeColours bc({{B, false}, {C, false}});
+    set->SyncWith(bc);
+    EXPECT_EQ(set->GetAt(0), b);
+    EXPECT_EQ(b->cut.CUT_SPEED, 7.0);
+}
+
+TEST_F(LayerSetFixture, FirstShapeOfANewColourDecidesTheImageLayer) {
+    WriteOldLpl("[LAYER_PARAMS]\nLAYER_COUNT=1\n[LAYER0]\nCOLOR=65793\nWORK_TYPE=0\nSWEEP_TYPE=1\nCUT_SPEED=33.5\n");
+    auto set = NewSet();
+    ShapeColours shapes({{0x010101, true}, {0x010101, false}, {A, false}, {A, true}});
+    set->SyncWith(shapes);
+    const SLayerParam* image = set->FindByColor(0x010101);
+    EXPECT_EQ(image->bImageLayer, 1);
+    EXPECT_EQ(image->WORK_TYPE, EWORK_SWP_SHALLOW) << "the remembered cut does not apply to an image";
+    EXPECT_EQ(image->sweep.SWEEP_TYPE, SWEEP_HORZ_DOUBLE);
+    EXPECT_EQ(image->cut.CUT_SPEED, 33.5) << "the other remembered values do";
+    EXPECT_EQ(set->FindByColor(A)->bImageLayer, 0);
+    ShapeColours onlyImages({{A, true}, {0x010101, true}});
+    set->SyncWith(onlyImages);
+    EXPECT_EQ(set->FindByColor(A)->bImageLayer, 0) << "an existing layer is never turned into an image layer";
+}
+
+TEST_F(LayerSetFixture, MoveLayerTable) {
+    struct Case {
+        int from, to, result;
+        Colors after;
+    };
+    const Case cases[] = {
+        {0, 2, 1, {B, C, A}}, {2, 0, 1, {C, A, B}}, {1, 1, 0, {A, B, C}},  {0, 3, 0, {A, B, C}},
+        {-1, 0, 0, {A, B, C}}, {0, -1, 0, {A, B, C}}, {3, 0, 0, {A, B, C}}, {1, 0, 1, {B, A, C}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+        auto set = NewSet();
+        ShapeColours abc({{A, false}, {B, false}, {C, false}});
+        set->SyncWith(abc);
+        SLayerParam* moving = c.from >= 0 && c.from < 3 ? set->GetAt(static_cast<unsigned>(c.from)) : nullptr;
+        EXPECT_EQ(set->MoveLayer(c.from, c.to), c.result);
+        EXPECT_EQ(Colours(*set), c.after);
+        if (c.result) {
+            EXPECT_EQ(set->GetAt(static_cast<unsigned>(c.to)), moving) << "records move, not contents";
+        }
+    }
+}
+
+TEST_F(LayerSetFixture, LookUpsAndAdding) {
+    auto set = NewSet();
+    ShapeColours abc({{A, false}, {B, false}, {C, false}});
+    set->SyncWith(abc);
+    set->GetAt(1)->OUTPUT = 0;
+    std::vector<SLayerParam*> out{nullptr};
+    EXPECT_EQ(set->GetOutputLayers(out), 3);
+    EXPECT_EQ(out, (std::vector<SLayerParam*>{nullptr, set->GetAt(0), set->GetAt(2)})) << "appended, not cleared";
+    EXPECT_EQ(set->GetAt(3), nullptr);
+    EXPECT_EQ(set->IndexOf(set->GetAt(2)), 2);
+    SLayerParam stranger(A);
+    EXPECT_EQ(set->IndexOf(&stranger), -1);
+    EXPECT_EQ(set->FindByColor(0x123456), nullptr);
+
+    EXPECT_EQ(set->AddLayer(nullptr), nullptr);
+    auto* same = new SLayerParam(B);
+    EXPECT_EQ(set->AddLayer(same), set->GetAt(1)) << "the layer of that colour wins";
+    delete same;  // it stayed the caller's
+    auto* fresh = new SLayerParam(0x123456);
+    EXPECT_EQ(set->AddLayer(fresh), fresh);
+    EXPECT_EQ(set->GetCount(), 4);
+
+    EXPECT_EQ(set->GetDefaultColor(1), 0x3C46E4u);
+    EXPECT_EQ(set->GetDefaultColor(19), 0x80FFFFu);
+    EXPECT_EQ(set->GetDefaultColor(0), 0u);
+    EXPECT_EQ(set->GetDefaultColor(20), 0u);
+    EXPECT_EQ(set->GetImageColor(), 0x010101u);
+}
+
+TEST_F(LayerSetFixture, ReadAppendsAndTwinColoursResolveOnTheNextSync) {
+    auto set = NewSet();
+    ShapeColours a({{A, false}});
+    set->SyncWith(a);
+    SLayerParam b1(B), b2(B);
+    b1.cut.CUT_SPEED = 1.0;
+    b2.cut.CUT_SPEED = 2.0;
+    FILE* f = pbtest::StreamOf(SerializeLayerChunk({&b1, &b2}));
+    EXPECT_EQ(set->Read(f), 0);
+    std::fclose(f);
+    EXPECT_EQ(Colours(*set), (Colors{A, B, B}));
+    EXPECT_EQ(set->FindByColor(B)->cut.CUT_SPEED, 1.0);
+    ShapeColours ab({{A, false}, {B, false}});
+    set->SyncWith(ab);
+    EXPECT_EQ(Colours(*set), (Colors{A, B}));
+    EXPECT_EQ(set->FindByColor(B)->cut.CUT_SPEED, 1.0) << "the first of the twins stays";
+
+    EXPECT_EQ(set->Read(nullptr), 1);
+    EXPECT_EQ(set->Save(nullptr), 1);
+    FILE* bad = pbtest::StreamOf({7, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(set->Read(bad), 2);
+    std::fclose(bad);
+    EXPECT_EQ(set->GetCount(), 2);
+
+    FILE* out = std::tmpfile();
+    EXPECT_EQ(set->Save(out), 0);
+    std::vector<const SLayerParam*> expected{set->GetAt(0), set->GetAt(1)};
+    EXPECT_EQ(pbtest::StreamBytes(out), SerializeLayerChunk(expected));
+    std::fclose(out);
+}
+
+TEST_F(LayerSetFixture, ViewIsToldWhenTheSetIsActivatedOrDestroyed) {
+    auto set = NewSet();
+    CPassBookApi* raw = set.get();
+    set->Activate();
+    EXPECT_EQ(view.shown, (std::vector<CPassBookApi*>{raw}));
+    set.reset();
+    EXPECT_EQ(view.destroyed, (std::vector<CPassBookApi*>{raw}));
+}
+
+// ---- remembered layers ------------------------------------------------------------------
+
+TEST_F(LayerSetFixture, RememberedFileReading) {
+    struct Case {
+        const char* text;
+        size_t records;
+    };
+    const Case cases[] = {
+        {"[LAYER0]\nCOLOR=5\n", 0},                                          // no LAYER_COUNT
+        {"[LAYER_PARAMS]\nLAYER_COUNT=0\n[LAYER0]\nCOLOR=5\n", 0},
+        {"[LAYER_PARAMS]\nLAYER_COUNT=abc\n[LAYER0]\nCOLOR=5\n", 0},
+        {"[LAYER_PARAMS]\nLAYER_COUNT=2\n[LAYER0]\nCOLOR=5\n[LAYER1]\nCOLOR=5\n", 2},  // a colour twice: two records
+        {"[LAYER_PARAMS]\nLAYER_COUNT=1000000\n[LAYER0]\nCOLOR=5\n[LAYER1]\nCOLOR=6\n[LAYER3]\nCOLOR=8\n", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        dir.Write("old.lpl", c.text);
+        vl::ini::ClearCache();
+        EXPECT_EQ(LoadRememberedFile(dir / "old.lpl").size(), c.records);
+    }
+    EXPECT_TRUE(LoadRememberedFile(dir / "missing.lpl").empty());
+
+    dir.Write("old.lpl", "[LAYER_PARAMS]\nLAYER_COUNT=1\n[LAYER0]\nCOLOR=-16777216\nWORK_TYPE=3\nSWEEP_LASER2_POWER_MAX=55.5\n");
+    vl::ini::ClearCache();
+    const auto r = LoadRememberedFile(dir / "old.lpl");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].COLOR, 0xFF000000u);
+    EXPECT_EQ(r[0].WORK_TYPE, 3);
+    EXPECT_EQ(r[0].sweep.laser[1].POWER_MAX, 55.5);
+    EXPECT_EQ(r[0].cut.CUT_SPEED, 100.0) << "a missing key keeps the default";
+    EXPECT_EQ(r[0].bImageLayer, 0);
+}
+
+TEST_F(LayerSetFixture, RememberedFileWritesEveryKeyInOrderWithSixDecimals) {
+    SLayerParam p(A);
+    p.cut.CUT_SPEED = 0.1234567;
+    p.sweep.laser[1].FREQ = 1234;
+    ASSERT_TRUE(SaveRememberedFile(dir / "old.lpl", {p}));
+    const std::vector<std::string> keys = vl::ini::GetKeyNames("LAYER0", dir / "old.lpl");
+    const std::vector<std::string> expected = {
+        "COLOR", "WORK_TYPE", "OUTPUT", "BLOW", "CUT_SPEED", "CUT_JOINT_LEN",
+        "CUT_LASER1_ENABLE", "CUT_LASER1_FREQ", "CUT_LASER1_POWER_MIN", "CUT_LASER1_POWER_MAX",
+        "CUT_LASER2_ENABLE", "CUT_LASER2_FREQ", "CUT_LASER2_POWER_MIN", "CUT_LASER2_POWER_MAX",
+        "SWEEP_SPEED", "SWEEP_TYPE", "SWEEP_INCLINE_LEN", "SWEEP_DPI",
+        "SWEEP_LASER1_ENABLE", "SWEEP_LASER1_FREQ", "SWEEP_LASER1_POWER_MIN", "SWEEP_LASER1_POWER_MAX",
+        "SWEEP_LASER2_ENABLE", "SWEEP_LASER2_FREQ", "SWEEP_LASER2_POWER_MIN", "SWEEP_LASER2_POWER_MAX"};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(vl::ini::GetString("LAYER0", "CUT_SPEED", "", dir / "old.lpl"), "0.123457");
+    EXPECT_EQ(vl::ini::GetString("LAYER0", "COLOR", "", dir / "old.lpl"), "255");
+    vl::ini::ClearCache();
+    const auto back = LoadRememberedFile(dir / "old.lpl");
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].cut.CUT_SPEED, 0.123457);
+    EXPECT_EQ(back[0].sweep.laser[1].FREQ, 1234);
+}
+
+TEST_F(LayerSetFixture, RememberAllOverwritesAndAppends) {
+    WriteOldLpl("[LAYER_PARAMS]\nLAYER_COUNT=2\n[LAYER0]\nCOLOR=65280\nCUT_SPEED=1\n[LAYER1]\nCOLOR=16711680\n");
+    auto set = NewSet();
+    ShapeColours ab({{A, true}, {B, false}});
+    set->SyncWith(ab);
+    set->FindByColor(B)->cut.CUT_SPEED = 9.0;
+    ASSERT_TRUE(set->RememberAll());
+    const auto& list = set->Remembered().Records();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].COLOR, B);
+    EXPECT_EQ(list[0].cut.CUT_SPEED, 9.0);
+    EXPECT_EQ(list[1].COLOR, C);
+    EXPECT_EQ(list[2].COLOR, A);
+    EXPECT_EQ(list[2].bImageLayer, 1) << "kept in memory for this run";
+    EXPECT_EQ(vl::ini::GetInt("LAYER_PARAMS", "LAYER_COUNT", 0, dir / "old.lpl"), 3);
+}
+
+TEST_F(LayerSetFixture, RememberedListIsOneForEveryDocument) {
+    auto older = NewSet();  // opened first, holds the list of the start
+    auto newer = NewSet();
+    ShapeColours a({{A, false}});
+    newer->SyncWith(a);
+    newer->GetAt(0)->cut.CUT_SPEED = 55.0;
+    ASSERT_TRUE(newer->RememberAll());
+    ShapeColours b({{B, false}});
+    older->SyncWith(b);
+    ASSERT_TRUE(older->RememberAll());  // must not bring back its stale copy without A
+    vl::ini::ClearCache();
+    const auto file = LoadRememberedFile(dir / "old.lpl");
+    ASSERT_EQ(file.size(), 2u);
+    EXPECT_EQ(file[0].COLOR, A);
+    EXPECT_EQ(file[0].cut.CUT_SPEED, 55.0);
+    EXPECT_EQ(file[1].COLOR, B);
+    ShapeColours newColour({{B, false}, {A, false}});
+    older->SyncWith(newColour);
+    EXPECT_EQ(older->FindByColor(A)->cut.CUT_SPEED, 55.0) << "the other document's values apply at once";
+}
+
+TEST_F(LayerSetFixture, RestoreRememberedKeepsTheImageFlagAndEngraveType) {
+    WriteOldLpl("[LAYER_PARAMS]\nLAYER_COUNT=2\n[LAYER0]\nCOLOR=255\nWORK_TYPE=0\nCUT_SPEED=12\n"
+                "[LAYER1]\nCOLOR=65280\nWORK_TYPE=1\nCUT_SPEED=13\n");
+    auto set = NewSet();
+    SLayerParam img(A), vec(B), other(C);
+    img.bImageLayer = 1;
+    img.WORK_TYPE = EWORK_SWP_DEEP;
+    FILE* f = pbtest::StreamOf(SerializeLayerChunk({&img, &vec, &other}));
+    ASSERT_EQ(set->Read(f), 0);
+    std::fclose(f);
+    EXPECT_EQ(set->RestoreRemembered(), 3);
+    EXPECT_EQ(set->GetAt(0)->bImageLayer, 1);
+    EXPECT_EQ(set->GetAt(0)->WORK_TYPE, EWORK_SWP_DEEP) << "an image cannot become a cut layer";
+    EXPECT_EQ(set->GetAt(0)->cut.CUT_SPEED, 12.0);
+    EXPECT_EQ(set->GetAt(1)->WORK_TYPE, EWORK_CUT_TRC);
+    EXPECT_EQ(set->GetAt(1)->cut.CUT_SPEED, 13.0);
+    EXPECT_EQ(set->GetAt(2)->cut.CUT_SPEED, 100.0) << "no remembered record: unchanged";
+}
