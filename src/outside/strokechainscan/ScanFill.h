@@ -1,0 +1,62 @@
+// Scan-line fill of polygons and pictures on a global row grid (row k at y = k x interval).
+// Plain values in, spans out; no state, safe on any number of threads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vl {
+class Image;
+}
+
+namespace scanfill {
+
+// One laser-on span of a row: the head travels from x0 to x1 at height y.
+struct Span {
+    double y;
+    double x0, x1;
+};
+
+// The edges of the polygons to fill (any number of closed polygons; the even-odd rule applies
+// across all of them). Horizontal edges add nothing.
+class EdgeSet {
+public:
+    void AddEdge(double x0, double y0, double x1, double y1);
+    bool Empty() const { return edges_.empty(); }
+    size_t Size() const { return edges_.size(); }
+
+    struct Edge {
+        double xTop, yTop;  // the end with the smaller y
+        double xBot, yBot;
+    };
+    const std::vector<Edge>& Edges() const { return edges_; }
+
+private:
+    std::vector<Edge> edges_;
+};
+
+// Row k of the grid; every caller computes a row's height with this so rows agree exactly.
+inline double RowY(int64_t k, double interval) { return static_cast<double>(k) * interval; }
+
+// Spans shorter than this (mm) are dropped: they come from outlines touching a row at a vertex.
+constexpr double kMinSpanMm = 1e-9;
+
+// Fills the edges with the even-odd rule. A row at y cuts an edge when yTop <= y < yBot, so a
+// square from 0 to 10 at 0.5 gives rows 0 .. 9.5 (20 rows). Rows come in ascending y; with
+// bothWays the rows that hold spans alternate in direction, the first running toward greater x;
+// otherwise every span runs toward greater x. Spans are appended to out. False (nothing
+// appended) when interval is not a positive finite number.
+bool FillEdges(const EdgeSet& edges, double interval, bool bothWays, std::vector<Span>& out);
+
+// The threshold under which a pixel's intensity counts as dark.
+constexpr int kDarkBelow = 128;
+
+// Scans a picture placed with its top-left corner at (x, y) and the given size (mm): each grid
+// row inside [y, y + height) reads the pixel row under it; every run of dark pixels (intensity
+// below kDarkBelow; with alpha, only pixels of alpha 128 or more) gives a span over the run's
+// pixel width. Row directions as in FillEdges. False for an unusable picture or size.
+bool ScanImage(const vl::Image& image, double x, double y, double width, double height, double interval,
+               bool bothWays, std::vector<Span>& out);
+
+}  // namespace scanfill

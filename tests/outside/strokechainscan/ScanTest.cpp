@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "PluginLoader.h"
+#include "ScanFill.h"
+#include "TestSupport.h"
+#include "interfaces/ParamRecords.h"
+#include "interfaces/StrokeChainScanApi.h"
+
+namespace {
+
+using Poly = std::vector<std::pair<double, double>>;
+
+// A line path through the points, not repeating the first at the end (the scan closes it).
+SPath* MakePath(const Poly& pts) {
+    SPath* p = NewPath();
+    for (size_t i = 0; i + 1 < pts.size(); ++i)
+        AddLineSegment(p, pts[i].first, pts[i].second, pts[i + 1].first, pts[i + 1].second);
+    return p;
+}
+
+SPathGroup* MakeGroup(const std::vector<Poly>& polys, COLORREF color = 0x0000FF, int index = 0) {
+    SPathGroup* g = NewPathGroup();
+    g->color = color;
+    g->index = index;
+    for (const Poly& poly : polys) AppendPath(&g->paths, MakePath(poly));
+    SPathGroup* ring = nullptr;
+    AppendPathGroup(&ring, g);
+    return ring;
+}
+
+Poly Rect(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+
+struct Row {
+    double y;
+    std::vector<std::pair<double, double>> spans;  // (x0, x1) in travel order
+};
+
+// The spans of a path grouped by row, checking that every segment is horizontal.
+std::vector<Row> Rows(const SPath* path) {
+    std::vector<Row> rows;
+    for (SSegment* s : RingRange(path->segments)) {
+        EXPECT_EQ(s->y0, s->y1);
+        if (rows.empty() || rows.back().y != s->y0) rows.push_back({s->y0, {}});
+        rows.back().spans.push_back({s->x0, s->x1});
+    }
+    return rows;
+}
+
+class ScanPlugin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        api_ = LoadInterfaceAs<CStrokeChainScanApi>(vltest::BinDir() + "StrokeChainScan.so", false);
+        ASSERT_NE(api_, nullptr);
+    }
+    void TearDown() override { UnloadInterface(api_); }
+    CStrokeChainScanApi* api_ = nullptr;
+};
+
+TEST_F(ScanPlugin, SquareGivesEqualRowsInAlternatingDirections) {
+    SPathGroup* in = MakeGroup({Rect(0, 0, 10, 10)}, 0x123456, 7);
+    SPathGroup* out = api_->SweepPaths(in, 0.5, SWEEP_HORZ_DOUBLE, 0);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->next, out);
+    EXPECT_EQ(out->color, 0x123456u);
+    EXPECT_EQ(out->index, 7);
+    ASSERT_EQ(CountPaths(out->paths), 1);
+    std::vector<Row> rows = Rows(out->paths);
+    ASSERT_EQ(rows.size(), 20u);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(rows[k].y, k * 0.5);
+        ASSERT_EQ(rows[k].spans.size(), 1u);
+        const auto [a, b] = rows[k].spans[0];
+        if (k % 2 == 0)
+            EXPECT_TRUE(a == 0 && b == 10) << k;
+        else
+            EXPECT_TRUE(a == 10 && b == 0) << k;
+    }
+    EXPECT_EQ(out->paths->minY, 0);
+    EXPECT_EQ(out->paths->maxY, 9.5);
+    EXPECT_EQ(out->paths->maxX, 10);
+    FreePathGroupRing(&out);
+    FreePathGroupRing(&in);
+}
+
+TEST_F(ScanPlugin, RingKeepsItsHoleOpenWhateverTheWinding) {
+    // The hole runs the same way round as the outline: the even-odd rule still leaves it open.
+    SPathGroup* in = MakeGroup({Rect(0, 0, 10, 10), Rect(3, 3, 7, 7)});
+    SPathGroup* out = api_->SweepPaths(in, 0.5, SWEEP_HORZ_DOUBLE, 0);
+    ASSERT_NE(out, nullptr);
+    std::vector<Row> rows = Rows(out->paths);
+    ASSERT_EQ(rows.size(), 20u);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const double y = rows[k].y;
+        const bool forward = k % 2 == 0;
+        if (y >= 3 && y < 7) {
+            ASSERT_EQ(rows[k].spans.size(), 2u) << y;
+            std::vector<std::pair<double, double>> want = {{0, 3}, {7, 10}};
+            if (!forward) want = {{10, 7}, {3, 0}};
+            EXPECT_EQ(rows[k].spans, want) << y;
+        } else {
+            ASSERT_EQ(rows[k].spans.size(), 1u) << y;
+        }
+    }
+    FreePathGroupRing(&out);
+    FreePathGroupRing(&in);
+}
+
+TEST_F(ScanPlugin, RowsLieOnTheGlobalGridAndRunOneWayWhenAsked) {
+    // A triangle off the grid's origin: rows at multiples of the interval, widths as the slope says.
+    SPathGroup* in = MakeGroup({{{0.3, 0.3}, {10.3, 10.3}, {0.3, 10.3}}});
+    SPathGroup* out = api_->SweepPaths(in, 0.25, SWEEP_HORZ_SINGLE | 0x100, 0);
+    ASSERT_NE(out, nullptr);
+    std::vector<Row> rows = Rows(out->paths);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front().y, 2 * 0.25);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(rows[k].y, (k + 2) * 0.25);
+        ASSERT_EQ(rows[k].spans.size(), 1u);
+        EXPECT_DOUBLE_EQ(rows[k].spans[0].first, 0.3);
+        EXPECT_NEAR(rows[k].spans[0].second, rows[k].y, 1e-9);
+    }
+    FreePathGroupRing(&out);
+    FreePathGroupRing(&in);
+}
+
+TEST_F(ScanPlugin, EveryGroupGivesItsOwnPath) {
+    SPathGroup* in = MakeGroup({Rect(0, 0, 2, 2)}, 0x11);
+    SPathGroup* second = MakeGroup({Rect(0, 0, 1, 1), Rect(0, 0, 1, 1)}, 0x22);  // cancels out
+    SPathGroup* third = MakeGroup({Rect(5, 5, 6, 6)}, 0x33);
+    AppendPathGroup(&in, second);
+    AppendPathGroup(&in, third);
+    SPathGroup* out = api_->SweepPaths(in, 0.5, 0, 0);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->color, 0x11u);
+    ASSERT_EQ(CountPaths(out->paths), 2);
+    EXPECT_EQ(Rows(out->paths).size(), 4u);
+    EXPECT_EQ(Rows(out->paths->next).front().y, 5.0);
+    FreePathGroupRing(&out);
+    FreePathGroupRing(&in);
+}
+
+TEST_F(ScanPlugin, UnusableInputGivesNull) {
+    SPathGroup* square = MakeGroup({Rect(0, 0, 10, 10)});
+    for (double interval : {0.0, -0.5, std::nan(""), double(INFINITY)})
+        EXPECT_EQ(api_->SweepPaths(square, interval, 0, 0), nullptr) << interval;
+    EXPECT_EQ(api_->SweepPaths(nullptr, 0.5, 0, 0), nullptr);
+    SPathGroup* flat = MakeGroup({{{0, 1}, {5, 1}}});  // no area
+    EXPECT_EQ(api_->SweepPaths(flat, 0.5, 0, 0), nullptr);
+    SPathGroup* empty = NewPathGroup();
+    empty->prev = empty->next = empty;
+    EXPECT_EQ(api_->SweepPaths(empty, 0.5, 0, 0), nullptr);
+    EXPECT_EQ(api_->SweepImage(nullptr, 0.5, 0, 0), nullptr);
+    FreePathGroupRing(&square);
+    FreePathGroupRing(&flat);
+    FreePathGroupRing(&empty);
+}
+
+TEST_F(ScanPlugin, CallsOnSeveralThreadsAgree) {
+    std::vector<Poly> star;
+    Poly p;
+    for (int i = 0; i < 200; ++i) {
+        const double a = i * 2 * M_PI / 200, r = (i % 2) ? 20 : 50;
+        p.push_back({50 + r * std::cos(a), 50 + r * std::sin(a)});
+    }
+    star.push_back(p);
+    SPathGroup* in = MakeGroup(star);
+    auto signature = [&] {
+        SPathGroup* out = api_->SweepPaths(in, 0.1, 0, 0);
+        double sum = 0;
+        int n = 0;
+        for (SSegment* s : RingRange(out->paths->segments)) sum += (s->x1 - s->x0) * (n++ % 7 + 1) + s->y0;
+        FreePathGroupRing(&out);
+        return std::make_pair(n, sum);
+    };
+    const auto want = signature();
+    std::vector<std::pair<int, double>> got(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) threads.emplace_back([&, t] { got[t] = signature(); });
+    for (std::thread& t : threads) t.join();
+    for (const auto& g : got) EXPECT_EQ(g, want);
+    FreePathGroupRing(&in);
+}
+
+TEST(ScanFill, VertexTouchingARowAddsNoSpan) {
+    // A diamond whose top and bottom vertices lie on rows: the touching rows give nothing
+    // at the bottom and no zero-length span at the top.
+    scanfill::EdgeSet e;
+    const Poly d = {{5, 0}, {10, 5}, {5, 10}, {0, 5}};
+    for (size_t i = 0; i < d.size(); ++i) {
+        const auto& a = d[i];
+        const auto& b = d[(i + 1) % d.size()];
+        e.AddEdge(a.first, a.second, b.first, b.second);
+    }
+    std::vector<scanfill::Span> spans;
+    ASSERT_TRUE(scanfill::FillEdges(e, 1.0, false, spans));
+    ASSERT_EQ(spans.size(), 9u);  // rows 1 .. 9
+    EXPECT_EQ(spans.front().y, 1.0);
+    EXPECT_EQ(spans.back().y, 9.0);
+    EXPECT_DOUBLE_EQ(spans[4].x0, 0.0);  // the widest row at y = 5
+    EXPECT_DOUBLE_EQ(spans[4].x1, 10.0);
+}
+
+}  // namespace
