@@ -1,0 +1,170 @@
+#include "CanvasGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kTiny = 1e-6;
+
+double Len(double x, double y) { return std::sqrt(x * x + y * y); }
+
+// The square root of a value that rounding may have pushed a hair below zero.
+double SafeSqrt(double v) { return std::sqrt(std::max(0.0, v)); }
+
+bool TooSmall(float width, float height) {
+    return !(width > canvasgeom::kMinShapeSize) || !(height > canvasgeom::kMinShapeSize);
+}
+
+}  // namespace
+
+CShapeVector* NewRectShape(float x, float y, float width, float height) {
+    if (TooSmall(width, height)) return nullptr;
+    CShapeVector* s = new CShapeVector();
+    s->SetShapeRect(RectF(x, y, width, height));
+    s->SetVectorType(VECTOR_TYPE_RECT);
+    return s;
+}
+
+CShapeVector* NewEllipseShape(float x, float y, float width, float height) {
+    if (TooSmall(width, height)) return nullptr;
+    CShapeVector* s = static_cast<CShapeVector*>(CShape::NewShape(SHAPE_TYPE_VECTOR));
+    s->SetShapeEllipse(RectF(x, y, width, height));
+    s->MirrorX(x + width / 2);
+    s->SetVectorType(VECTOR_TYPE_ELLIPSE);
+    return s;
+}
+
+CShapeVector* NewRoundRectShape(float x, float y, float width, float height) {
+    if (TooSmall(width, height)) return nullptr;
+    CShapeVector* s = static_cast<CShapeVector*>(CShape::NewShape(SHAPE_TYPE_VECTOR));
+    s->SetShapeRect(RectF(x, y, width, height));
+    s->SetCornerRadio(std::min(width, height) / 4.0);
+    return s;
+}
+
+CShape* NewIsogonShape(float cx, float cy, float px, float py, int sides) {
+    double r = Len(static_cast<double>(px) - cx, static_cast<double>(py) - cy);
+    if (r < 0.01 || sides < 3) return nullptr;
+    double a0;
+    if (std::fabs(cx - px) <= kTiny) {
+        a0 = py < cy ? 3 * kPi / 2 : kPi / 2;
+    } else if (std::fabs(cy - py) <= kTiny) {
+        a0 = px >= cx ? 0.0 : kPi;
+    } else {
+        double a = 0;
+        GetDirectedAngle(PointF(px, py), PointF(cx, cy), PointF(px, cy), &a);
+        a0 = px < cx ? a + kPi : a;
+    }
+    std::vector<PointF> pts(sides);
+    for (int k = 0; k < sides; ++k) {
+        double a = a0 + k * 2 * kPi / sides;
+        pts[k] = PointF(static_cast<float>(cx + r * std::cos(a)), static_cast<float>(cy + r * std::sin(a)));
+    }
+    CShape* s = CShape::NewShape(SHAPE_TYPE_VECTOR);
+    s->GetPath()->AddLines(pts.data(), sides);
+    s->GetPath()->CloseFigure();
+    return s;
+}
+
+CShapeText* NewTextShape(const SText* text, float x, float y) {
+    if (!text || !text->pText || !text->pText[0]) return nullptr;
+    CShapeText* s = static_cast<CShapeText*>(CShape::NewShape(SHAPE_TYPE_TEXT));
+    s->SetText(*text);
+    RectF box = s->GetRect(0);
+    s->Offset(static_cast<double>(x) - box.X, static_cast<double>(y) - box.Y);
+    return s;
+}
+
+CShape* HitTest(CShapeList* list, BOOL fromFirst, Point point, double tolerance, const LayerOutputTest& outputs) {
+    if (!list) return nullptr;
+    int n = list->GetCount();
+    for (int k = 0; k < n; ++k) {
+        CShape* s = list->GetShape(fromFirst ? k : n - 1 - k);
+        if (s->GetShapeType() != SHAPE_TYPE_GROUP && outputs && !outputs(s->GetColor())) continue;
+        if (s->Hit(point, tolerance)) return s;
+    }
+    return nullptr;
+}
+
+BOOL PointInRect(PointF p, RectF r) {
+    return p.X >= r.X && p.X < r.X + r.Width && p.Y >= r.Y && p.Y < r.Y + r.Height ? TRUE : FALSE;
+}
+
+BOOL IsDegenerateRect(RectF r) {
+    return r.Width <= canvasgeom::kMinShapeSize || r.Height <= canvasgeom::kMinShapeSize ? TRUE : FALSE;
+}
+
+double DistanceToSegment(PointF s1, PointF s2, PointF q, PointF* foot) {
+    double x1 = s1.X, y1 = s1.Y, x2 = s2.X, y2 = s2.Y, qx = q.X, qy = q.Y;
+    double l = Len(x2 - x1, y2 - y1);
+    double d1 = Len(qx - x1, qy - y1), d2 = Len(qx - x2, qy - y2);
+    if (l <= kTiny) {
+        if (foot) *foot = s1;
+        return d1;
+    }
+    double h = std::fabs((x2 - x1) * (qy - y1) - (y2 - y1) * (qx - x1)) / l;
+    double t1 = SafeSqrt(d1 * d1 - h * h);
+    double t2 = SafeSqrt(d2 * d2 - h * h);
+    if (t1 > l || t2 > l) {
+        if (d2 < d1) {
+            if (foot) *foot = s2;
+            return d2;
+        }
+        if (foot) *foot = s1;
+        return d1;
+    }
+    if (foot)
+        *foot = PointF(static_cast<float>(x1 + (x2 - x1) * t1 / l), static_cast<float>(y1 + (y2 - y1) * t1 / l));
+    return h;
+}
+
+BOOL GetAngleAtVertex(PointF p1, PointF v, PointF p2, double* angle) {
+    double o = Len(static_cast<double>(v.X) - p1.X, static_cast<double>(v.Y) - p1.Y);
+    double u = Len(static_cast<double>(v.X) - p2.X, static_cast<double>(v.Y) - p2.Y);
+    double w = Len(static_cast<double>(p2.X) - p1.X, static_cast<double>(p2.Y) - p1.Y);
+    double a = 0.0;
+    BOOL ok = TRUE;
+    if (o <= kTiny || u <= kTiny || w <= kTiny) {
+        ok = FALSE;
+    } else if (std::fabs(w - (o + u)) <= kTiny) {
+        a = kPi;
+    } else {
+        double s = (o + u + w) / 2;
+        double area = SafeSqrt(s * (s - o) * (s - u) * (s - w));
+        double k = std::trunc(10000.0 * 2.0 * area / (o * u));
+        a = std::asin(std::clamp(k / 10000.0, -1.0, 1.0));
+        if (w * w > u * u + o * o) a = kPi - a;
+    }
+    if (angle) *angle = a;
+    return ok;
+}
+
+BOOL GetDirectedAngle(PointF p1, PointF v, PointF p2, double* angle) {
+    double a = 0.0;
+    if (!GetAngleAtVertex(p1, v, p2, &a)) {
+        if (angle) *angle = 0.0;
+        return FALSE;
+    }
+    if (UnitCross(p1, v, v, p2) < 0) a = 2 * kPi - a;
+    if (angle) *angle = a;
+    return TRUE;
+}
+
+BOOL IsCounterClockwise(PointF p1, PointF p2, PointF p3) {
+    double v = ((static_cast<double>(p3.X) - p2.X) * p1.Y + (static_cast<double>(p1.X) - p3.X) * p2.Y +
+                (static_cast<double>(p2.X) - p1.X) * p3.Y) /
+               2.0;
+    return v > 0 ? TRUE : FALSE;
+}
+
+double UnitCross(PointF a, PointF b, PointF c, PointF d) {
+    double d1x = static_cast<double>(b.X) - a.X, d1y = static_cast<double>(b.Y) - a.Y;
+    double d2x = static_cast<double>(d.X) - c.X;
+    double l1 = Len(d1x, d1y), l2 = std::fabs(d2x);
+    if (l1 <= kTiny || l2 <= kTiny) return 0.0;
+    return (d1x * 0.0 - d1y * d2x) / (l1 * l2);
+}

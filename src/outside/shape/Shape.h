@@ -1,0 +1,410 @@
+// The shape library: the document model every tool, command, plug-in and reader works on.
+//
+// A drawing is a CShapeList of CShape objects. Every shape keeps its outline in a GraphicsPath in
+// page millimetres (y grows downwards), a COLORREF that selects its layer, selected and locked
+// flags and its lead lines (SGuideLine). Kinds (ESHAPE_TYPE): image (CShapeImage), vector
+// (CShapeVector), text (CShapeText), group (CShapeGroup).
+//
+// All shape code lives in this library (libShape): the virtual functions are defined here only,
+// so a shape made by a plug-in that is later unloaded keeps a working vtable. Shapes are made with
+// CShape::NewShape, Clone or (vector shapes) their constructor, and freed with CShape::Release or
+// by a list that owns them.
+//
+// Angles: degrees; a positive rotation turns clockwise on screen (the page's y grows downwards).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "interfaces/Export.h"
+#include "interfaces/SharedEnums.h"
+#include "interfaces/WinTypes.h"
+#include "platform/ByteIO.h"
+#include "platform/geometry/GraphicsPath.h"
+
+namespace vl {
+class Image;  // platform/image/Image.h
+}
+class CShapeList;
+
+// Lead lines of a shape: a lead-in line before the cut starts at the path's first point and a
+// lead-out line after it ends at the path's last point, on the inner (0) or outer (1) side of the
+// contour. Lengths in mm.
+struct SGuideLine {
+    int nSide = 1;            // 0 inner side, 1 outer side
+    int bLeadIn = 0;          // lead-in on
+    double dLeadInLen = 5.0;  // mm
+    int bLeadOut = 0;         // lead-out on
+    double dLeadOutLen = 5.0; // mm
+};
+
+// The text record of a text shape. Text is UTF-8; lines are separated by "\r\n" (or "\n").
+struct SText {
+    char* pText = nullptr;      // owned by whoever made the record (see CShapeText)
+    int32_t nReserved = 0;      // kept as it is
+    char szFaceName[64] = {};   // font family, UTF-8, zero-terminated
+    int bBold = 0;
+    int bItalic = 0;
+    int bUnderline = 0;
+    double dHeight = 0.0;       // character height in mm (the font's em size)
+    int bVertical = 0;          // characters stacked top to bottom, columns right to left
+};
+
+class VL_EXPORT CShape {
+public:
+    // A new empty shape of the kind with the default colour (black); null for an unknown kind.
+    // The caller owns it until a list takes it.
+    static CShape* NewShape(ESHAPE_TYPE type);
+    static CShape* NewShape(int type);
+    // Frees a shape no list owns (null is ignored).
+    static void Release(CShape* shape);
+
+    // Virtual operations, in this order.
+    virtual ~CShape();
+    // Stream form of one shape: kind, version, length and every attribute, little-endian.
+    virtual BOOL Save(vl::ByteWriter& out) const;
+    // Reads what Save wrote for a shape of this kind (FALSE, with the shape unchanged in meaning
+    // but possibly partly read, on a short, damaged or foreign record). See also ReadShape.
+    virtual BOOL Read(vl::ByteReader& in);
+    virtual ESHAPE_TYPE GetShapeType() const;
+    // pixel: a point in view pixels without the page origin (page mm / zoom); zoom: mm per pixel.
+    // TRUE when the point lies within 4 pixels of the outline (vector shapes, groups' members),
+    // or inside the box (images, texts).
+    virtual BOOL Hit(Point pixel, double zoom);
+    // A deep, independent copy: kind, path, colour, flags, lead lines and kind-specific data. The
+    // caller owns it.
+    virtual CShape* Clone() const;
+    // Takes every attribute of another shape of the same kind (FALSE and no change otherwise).
+    virtual BOOL Copy(const CShape* from);
+    // TRUE when the page point (mm) lies inside the shape's area: inside the closed outline
+    // (alternate rule) for vector shapes and groups' members, inside the box for images and texts.
+    virtual BOOL Contains(const PointF& point) const;
+    virtual void Offset(double dx, double dy);
+    // Moves and scales the shape so that its bounds (GetRect(0)) become rect; x and y are scaled
+    // independently. A zero-width or zero-height shape keeps its size in that direction.
+    virtual void Resize(const RectF& rect);
+    // A quarter turn counterclockwise on screen about centre.
+    virtual void RotateLeft(const PointF& centre);
+    // A quarter turn clockwise on screen about centre.
+    virtual void RotateRight(const PointF& centre);
+    // Turns by degrees about centre; positive is clockwise on screen.
+    virtual void Rotate(double degrees, const PointF& centre);
+    // Mirrors about the vertical line at x (every point's x becomes 2x - x). A mirror reverses the
+    // turning sense: a path that ran clockwise on screen runs counterclockwise afterwards.
+    virtual void MirrorX(float x);
+    // Mirrors about the horizontal line at y (y becomes 2y - y); the turning sense reverses too.
+    virtual void MirrorY(float y);
+    // Bounds in mm (x, y, width, height): flag 0 the outline; nonzero the outline and the lead lines.
+    virtual RectF GetRect(int flag = 0) const;
+    // GetRect(0) in view pixels without the page origin (divided by zoom, mm per pixel).
+    virtual RectF GetRectUI(double zoom) const;
+    virtual void SetColor(COLORREF colour);
+    // Nonzero when every figure of the outline is closed (close flag, or ends within 1e-6 mm).
+    virtual BOOL IsClose() const;
+    // Closes every open figure whose two ends lie within tolerance (mm) of each other; a negative
+    // tolerance (-1.0) closes every figure. Returns IsClose() afterwards.
+    virtual BOOL Close(double tolerance);
+    virtual void SetGuideLine(const SGuideLine& guide);
+    // Replaces the outline by a copy of path (null empties it).
+    virtual void SetPath(const GraphicsPath* path);
+    virtual void Select(BOOL select);
+
+    // The shape's own path in mm, edited in place by callers.
+    GraphicsPath* GetPath() { return &path_; }
+    const GraphicsPath* GetPath() const { return &path_; }
+    // A new path in view pixels without the page origin (every point divided by zoom); the
+    // caller deletes it.
+    GraphicsPath* GetPathUI(double zoom) const;
+
+    BOOL IsSelect() const { return selected_; }
+    BOOL IsLock() const { return locked_; }
+    void Lock(BOOL lock);
+    COLORREF GetColor() const { return colour_; }
+    SGuideLine GetGuideLine() const { return guide_; }
+
+    // Reverses the direction of the outline. A closed figure keeps its start point; an open one
+    // then starts at its former end. Groups reverse their members.
+    void ReverseDir();
+    // The first and the last point of the outline (both (0, 0) for an empty path).
+    void GetInAndOutPoint(PointF& in, PointF& out) const;
+    // Restarts a closed single figure at fraction t (0..1) of the segment that starts at point
+    // index (a Bezier segment is split there, so the outline is unchanged). FALSE and no change for
+    // an open path, more than one figure, an index that does not start a segment or t outside 0..1.
+    BOOL SetInPoint(int index, double t);
+
+    // Nonzero when the point data forms closed figures: every figure's last point carries the
+    // close flag, or its ends lie within 1e-6 of each other (figures of at least 3 points).
+    static BOOL IsClose(const PathData& data);
+
+    // The temporary flattened copy of the outline (all figures, mm), for algorithms that walk
+    // points. InitPathTmp builds it (again), GetPathDataTmp returns it (null before InitPathTmp or
+    // after ExitPathTmp), ExitPathTmp frees it. Clone does not copy it.
+    void InitPathTmp(float flatness = 0.01f);
+    PathData* GetPathDataTmp();
+    void ExitPathTmp();
+    // A spare pointer for algorithms (never owned, never saved or cloned).
+    void SetShapeTmp(CShape* shape) { shapeTmp_ = shape; }
+    CShape* GetShapeTmp() const { return shapeTmp_; }
+
+    // Reads one shape of any kind as Save wrote it; null when the record is short or damaged.
+    static CShape* ReadShape(vl::ByteReader& in);
+
+protected:
+    CShape();
+    CShape(const CShape& other);
+    CShape& operator=(const CShape&) = delete;
+    // Kind-specific parts of Save/Read (the base writes the common part).
+    virtual void SaveBody(vl::ByteWriter& out) const;
+    virtual BOOL ReadBody(vl::ByteReader& in, uint32_t version);
+    // Applies an affine map (page mm) to everything the shape holds; with reverses set the
+    // outline's direction is reversed afterwards (a closed figure keeps its start).
+    virtual void ApplyMatrix(const Matrix& m, bool reverses);
+    void CopyBase(const CShape& from);
+
+    GraphicsPath path_;
+    COLORREF colour_ = 0;
+    BOOL selected_ = FALSE;
+    BOOL locked_ = FALSE;
+    SGuideLine guide_;
+    PathData* pathTmp_ = nullptr;
+    CShape* shapeTmp_ = nullptr;
+
+    friend class CShapeList;
+    friend class CShapeGroup;
+};
+
+// Vector kinds set with SetVectorType.
+enum EVECTOR_TYPE : int {
+    VECTOR_TYPE_RECT = 0,
+    VECTOR_TYPE_ELLIPSE = 1,
+    VECTOR_TYPE_NONE = -1,  // a free path (the default)
+};
+
+class VL_EXPORT CShapeVector : public CShape {
+public:
+    CShapeVector();
+    ~CShapeVector() override;
+
+    ESHAPE_TYPE GetShapeType() const override;
+    CShape* Clone() const override;
+    BOOL Copy(const CShape* from) override;
+
+    // The outline becomes the rectangle (closed, 4 points from the top-left, clockwise on screen;
+    // with a corner radius, rounded corners of that radius).
+    void SetShapeRect(const RectF& rect);
+    // The outline becomes the ellipse inscribed in rect (13 points, see GraphicsPath::AddEllipse).
+    void SetShapeEllipse(const RectF& rect);
+    // Rounds the corners of the rectangle last set with SetShapeRect by radius mm (clamped to half
+    // the shorter side); 0 gives sharp corners. The outline is rebuilt from that rectangle.
+    void SetCornerRadio(double radius);
+    double GetCornerRadio() const { return cornerRadius_; }
+    void SetVectorType(int type);
+    int GetVectorType() const { return vectorType_; }
+    // The lead lines in mm: lead-in start, lead-in end (the path's first point), lead-out start
+    // (the path's last point), lead-out end. Each line leaves the contour at right angles on the
+    // side the record names. Nonzero when the shape has lead lines (either one on with a length
+    // above 0) and a path of at least two distinct points; the points are set in either case.
+    BOOL GetGuideLinePoints(PointF points[4]) const;
+
+protected:
+    CShapeVector(const CShapeVector& other);
+    void SaveBody(vl::ByteWriter& out) const override;
+    BOOL ReadBody(vl::ByteReader& in, uint32_t version) override;
+    void ApplyMatrix(const Matrix& m, bool reverses) override;
+
+private:
+    int vectorType_ = VECTOR_TYPE_NONE;
+    double cornerRadius_ = 0.0;
+    RectF shapeRect_;  // the rectangle of SetShapeRect (for SetCornerRadio)
+};
+
+class VL_EXPORT CShapeText : public CShape {
+public:
+    CShapeText();
+    ~CShapeText() override;
+
+    ESHAPE_TYPE GetShapeType() const override;
+    CShape* Clone() const override;
+    BOOL Copy(const CShape* from) override;
+    BOOL Hit(Point pixel, double zoom) override;
+    BOOL Contains(const PointF& point) const override;
+    BOOL IsClose() const override;
+    BOOL Close(double tolerance) override;
+
+    // A copy of the record whose pText is a new buffer the caller frees with FreeText.
+    SText GetText() const;
+    static void FreeText(SText& text);
+    // The shape's own record (its pText stays owned by the shape).
+    const SText* GetTextP() const { return &text_; }
+    // Copies the record and rebuilds the outline from the font (Qt's font engine; a
+    // QGuiApplication must exist, otherwise the outline stays empty). The outline keeps the
+    // shape's present placement: a new text starts with its top-left at (0, 0), later texts keep
+    // the moves, turns and mirrors made since.
+    void SetText(const SText& text);
+
+protected:
+    CShapeText(const CShapeText& other);
+    void SaveBody(vl::ByteWriter& out) const override;
+    BOOL ReadBody(vl::ByteReader& in, uint32_t version) override;
+    void ApplyMatrix(const Matrix& m, bool reverses) override;
+
+private:
+    void Rebuild();
+    SText text_;
+    std::string textBuf_;
+    Matrix place_;  // from the text's own layout (mm, top-left at 0, 0) to the page
+};
+
+class VL_EXPORT CShapeImage : public CShape {
+public:
+    CShapeImage();
+    ~CShapeImage() override;
+
+    ESHAPE_TYPE GetShapeType() const override;
+    CShape* Clone() const override;
+    BOOL Copy(const CShape* from) override;
+    BOOL Hit(Point pixel, double zoom) override;
+    BOOL Contains(const PointF& point) const override;
+    BOOL IsClose() const override;
+    BOOL Close(double tolerance) override;
+
+    // Takes the picture (the shape owns it from then on) and places it at rect (mm); the original
+    // pixel size becomes the picture's size. filename is kept for display.
+    void SetImage(vl::Image* image, const RectF& rect, const std::string& filename = std::string());
+    // Loads a picture file (BMP, PNG, JPEG, TIFF) and places it at rect; FALSE when it cannot be read.
+    BOOL LoadImage(const std::string& filename, const RectF& rect);
+    // The shape's picture (null when it has none); owned by the shape.
+    vl::Image* GetImage() const { return image_; }
+    const std::string& GetFilename() const { return filename_; }
+    // The picture's pixel size as it was loaded (before any crop).
+    SIZE GetOriginalPixelSize() const { return originalSize_; }
+    int GetBpp() const;
+    // Where the picture's corners lie on the page (mm): top-left, top-right, bottom-right,
+    // bottom-left of the picture as stored (after moves, turns and mirrors).
+    void GetCorners(PointF corners[4]) const;
+    // Crops to rect (mm, in the shape's unturned frame): the picture keeps the pixels inside and
+    // the shape the rectangle; a rectangle with a negative size is normalised, one outside the
+    // picture or of no pixel leaves everything unchanged (FALSE).
+    BOOL Crop(const RectF& rect);
+    // Inverts the picture's colours.
+    BOOL Reverse();
+
+protected:
+    CShapeImage(const CShapeImage& other);
+    void SaveBody(vl::ByteWriter& out) const override;
+    BOOL ReadBody(vl::ByteReader& in, uint32_t version) override;
+    void ApplyMatrix(const Matrix& m, bool reverses) override;
+
+private:
+    void RebuildPath();
+    vl::Image* image_ = nullptr;
+    std::string filename_;
+    SIZE originalSize_;
+    PointF corners_[4];  // top-left, top-right, bottom-right, bottom-left
+};
+
+class VL_EXPORT CShapeGroup : public CShape {
+public:
+    CShapeGroup();
+    ~CShapeGroup() override;
+
+    ESHAPE_TYPE GetShapeType() const override;
+    CShape* Clone() const override;
+    BOOL Copy(const CShape* from) override;
+    BOOL Hit(Point pixel, double zoom) override;
+    BOOL Contains(const PointF& point) const override;
+    BOOL IsClose() const override;
+    BOOL Close(double tolerance) override;
+    void SetColor(COLORREF colour) override;
+    void SetGuideLine(const SGuideLine& guide) override;
+
+    // The members (owned by the group).
+    CShapeList* GetShapeList() const { return members_; }
+    // The outline becomes the members' outlines one after the other (call after changing members).
+    void ResetPath();
+
+protected:
+    CShapeGroup(const CShapeGroup& other);
+    void SaveBody(vl::ByteWriter& out) const override;
+    BOOL ReadBody(vl::ByteReader& in, uint32_t version) override;
+    void ApplyMatrix(const Matrix& m, bool reverses) override;
+
+private:
+    CShapeList* members_;
+};
+
+// An ordered list of shapes. The list owns the shapes in it (Delete* free them, Remove* only take
+// them out); Release frees the container only, so empty it first (DeleteAll or RemoveAll).
+class VL_EXPORT CShapeList {
+public:
+    static CShapeList* New();
+    static void Release(CShapeList* list);
+
+    CShapeList();
+    ~CShapeList();  // the container only, like Release
+    CShapeList(const CShapeList&) = delete;
+    CShapeList& operator=(const CShapeList&) = delete;
+
+    // A new list with a Clone of every shape, same order and flags; the caller owns it.
+    CShapeList* Clone() const;
+
+    int GetCount() const { return static_cast<int>(shapes_.size()); }
+    // Null when index is out of range.
+    CShape* GetShape(int index) const;
+    // The index of the shape, or -1.
+    int FindShape(const CShape* shape) const;
+    // Nonzero when a shape (groups: a member) has the colour.
+    BOOL FindColor(COLORREF colour) const;
+
+    void AddHead(CShape* shape);
+    void AddTail(CShape* shape);
+    // Appends every pointer of other; other still holds them until its caller calls RemoveAll.
+    void AddTail(CShapeList& other);
+    void AddTail(CShapeList* other);
+    // Inserts at index (clamped to 0..count).
+    void Insert(CShape* shape, int index);
+
+    // Take out without freeing.
+    BOOL Remove(CShape* shape);
+    CShape* Remove(int index);  // the shape taken out, or null
+    void RemoveAll();
+    int RemoveSelectedShapes();  // the number taken out
+    // Take out and free.
+    BOOL Delete(int index);
+    BOOL Delete(CShape* shape);
+    void DeleteAll();
+    int DeleteSelectedShapes();
+
+    // Selection.
+    void Select(BOOL select);  // every shape
+    CShape* GetFirstSelectedShape() const;
+    // Appends the selected shapes' pointers to out (out does not own them: RemoveAll it).
+    int GetSelectedShapes(CShapeList* out) const;
+    // flag 0: every selected shape; nonzero: selected shapes that are not locked.
+    int GetSelectedCount(int flag = 0) const;
+
+    // Bounds in mm (flag as CShape::GetRect); an empty rectangle when no shape counts.
+    RectF GetRect(int flag = 0) const;
+    RectF GetSelectedRect() const;
+    RectF GetUnSelectedRect() const;
+    PointF GetRectCenter() const;  // the centre of GetRect(0)
+
+    // Every shape of the list.
+    void Offset(double dx, double dy);
+    // The list's bounds (GetRect(0)) become rect: every shape is mapped by the same scale and move.
+    void Resize(const RectF& rect);
+    void Rotate(double degrees, const PointF& centre);
+    void RotateLeft(const PointF& centre);
+    void RotateRight(const PointF& centre);
+    void MirrorX(float x);
+    void MirrorY(float y);
+
+    // Stream form: count and every shape (see CShape::Save). Read appends the shapes it reads; on
+    // a damaged stream it appends nothing and returns FALSE.
+    BOOL Save(vl::ByteWriter& out) const;
+    BOOL Read(vl::ByteReader& in);
+
+private:
+    std::vector<CShape*> shapes_;
+};

@@ -1,0 +1,93 @@
+#include "Shape.h"
+#include "ShapeIO.h"
+
+CShapeGroup::CShapeGroup() : members_(new CShapeList()) {}
+
+CShapeGroup::CShapeGroup(const CShapeGroup& other) : CShape(other), members_(other.members_->Clone()) {}
+
+CShapeGroup::~CShapeGroup() {
+    members_->DeleteAll();
+    delete members_;
+}
+
+ESHAPE_TYPE CShapeGroup::GetShapeType() const { return SHAPE_TYPE_GROUP; }
+
+CShape* CShapeGroup::Clone() const { return new CShapeGroup(*this); }
+
+BOOL CShapeGroup::Copy(const CShape* from) {
+    if (!from || from->GetShapeType() != SHAPE_TYPE_GROUP) return FALSE;
+    const CShapeGroup* g = static_cast<const CShapeGroup*>(from);
+    if (g == this) return TRUE;
+    CShapeList* copy = g->members_->Clone();
+    CopyBase(*g);
+    members_->DeleteAll();
+    delete members_;
+    members_ = copy;
+    return TRUE;
+}
+
+BOOL CShapeGroup::Hit(Point pixel, double zoom) {
+    for (int i = members_->GetCount() - 1; i >= 0; --i)
+        if (members_->GetShape(i)->Hit(pixel, zoom)) return TRUE;
+    return FALSE;
+}
+
+BOOL CShapeGroup::Contains(const PointF& point) const {
+    for (int i = 0; i < members_->GetCount(); ++i)
+        if (members_->GetShape(i)->Contains(point)) return TRUE;
+    return FALSE;
+}
+
+BOOL CShapeGroup::IsClose() const {
+    if (members_->GetCount() == 0) return FALSE;
+    for (int i = 0; i < members_->GetCount(); ++i)
+        if (!members_->GetShape(i)->IsClose()) return FALSE;
+    return TRUE;
+}
+
+BOOL CShapeGroup::Close(double tolerance) {
+    for (int i = 0; i < members_->GetCount(); ++i) members_->GetShape(i)->Close(tolerance);
+    ResetPath();
+    return IsClose();
+}
+
+void CShapeGroup::SetColor(COLORREF colour) {
+    CShape::SetColor(colour);
+    for (int i = 0; i < members_->GetCount(); ++i) members_->GetShape(i)->SetColor(colour);
+}
+
+void CShapeGroup::SetGuideLine(const SGuideLine& guide) {
+    CShape::SetGuideLine(guide);
+    for (int i = 0; i < members_->GetCount(); ++i) {
+        CShape* s = members_->GetShape(i);
+        if (s->GetShapeType() != SHAPE_TYPE_TEXT && s->GetShapeType() != SHAPE_TYPE_IMAGE) s->SetGuideLine(guide);
+    }
+}
+
+void CShapeGroup::ResetPath() {
+    path_.Reset();
+    for (int i = 0; i < members_->GetCount(); ++i) {
+        path_.AddPath(members_->GetShape(i)->GetPath(), FALSE);
+        path_.StartFigure();
+    }
+}
+
+void CShapeGroup::SaveBody(vl::ByteWriter& out) const { members_->Save(out); }
+
+BOOL CShapeGroup::ReadBody(vl::ByteReader& in, uint32_t) {
+    CShapeList* list = new CShapeList();
+    if (!list->Read(in)) {
+        delete list;
+        return FALSE;
+    }
+    members_->DeleteAll();
+    delete members_;
+    members_ = list;
+    ResetPath();
+    return TRUE;
+}
+
+void CShapeGroup::ApplyMatrix(const Matrix& m, bool reverses) {
+    for (int i = 0; i < members_->GetCount(); ++i) members_->GetShape(i)->ApplyMatrix(m, reverses);
+    ResetPath();
+}

@@ -1,0 +1,238 @@
+#include <algorithm>
+
+#include "Shape.h"
+#include "ShapeIO.h"
+
+namespace {
+
+// A shape without points has no place on the page and does not widen bounds.
+bool HasGeometry(const CShape* s) { return s->GetPath()->GetPointCount() > 0; }
+
+template <typename Pred>
+RectF BoundsOf(const std::vector<CShape*>& shapes, int flag, Pred take) {
+    RectF r;
+    bool any = false;
+    for (const CShape* s : shapes) {
+        if (!take(s) || !HasGeometry(s)) continue;
+        RectF b = s->GetRect(flag);
+        r = any ? RectF::Union(r, b) : b;
+        any = true;
+    }
+    return r;
+}
+
+}  // namespace
+
+CShapeList* CShapeList::New() { return new CShapeList(); }
+
+void CShapeList::Release(CShapeList* list) { delete list; }
+
+CShapeList::CShapeList() = default;
+
+CShapeList::~CShapeList() = default;
+
+CShapeList* CShapeList::Clone() const {
+    CShapeList* out = new CShapeList();
+    out->shapes_.reserve(shapes_.size());
+    for (const CShape* s : shapes_) out->shapes_.push_back(s->Clone());
+    return out;
+}
+
+CShape* CShapeList::GetShape(int index) const {
+    if (index < 0 || index >= GetCount()) return nullptr;
+    return shapes_[index];
+}
+
+int CShapeList::FindShape(const CShape* shape) const {
+    auto it = std::find(shapes_.begin(), shapes_.end(), shape);
+    return it == shapes_.end() ? -1 : static_cast<int>(it - shapes_.begin());
+}
+
+BOOL CShapeList::FindColor(COLORREF colour) const {
+    for (const CShape* s : shapes_) {
+        if (s->GetShapeType() == SHAPE_TYPE_GROUP) {
+            if (static_cast<const CShapeGroup*>(s)->GetShapeList()->FindColor(colour)) return TRUE;
+        } else if (s->GetColor() == colour) {
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void CShapeList::AddHead(CShape* shape) {
+    if (shape) shapes_.insert(shapes_.begin(), shape);
+}
+
+void CShapeList::AddTail(CShape* shape) {
+    if (shape) shapes_.push_back(shape);
+}
+
+void CShapeList::AddTail(CShapeList& other) {
+    if (&other == this) return;
+    shapes_.insert(shapes_.end(), other.shapes_.begin(), other.shapes_.end());
+}
+
+void CShapeList::AddTail(CShapeList* other) {
+    if (other) AddTail(*other);
+}
+
+void CShapeList::Insert(CShape* shape, int index) {
+    if (!shape) return;
+    index = std::clamp(index, 0, GetCount());
+    shapes_.insert(shapes_.begin() + index, shape);
+}
+
+BOOL CShapeList::Remove(CShape* shape) {
+    int i = FindShape(shape);
+    if (i < 0) return FALSE;
+    shapes_.erase(shapes_.begin() + i);
+    return TRUE;
+}
+
+CShape* CShapeList::Remove(int index) {
+    CShape* s = GetShape(index);
+    if (s) shapes_.erase(shapes_.begin() + index);
+    return s;
+}
+
+void CShapeList::RemoveAll() { shapes_.clear(); }
+
+int CShapeList::RemoveSelectedShapes() {
+    size_t before = shapes_.size();
+    std::erase_if(shapes_, [](const CShape* s) { return s->IsSelect(); });
+    return static_cast<int>(before - shapes_.size());
+}
+
+BOOL CShapeList::Delete(int index) {
+    CShape* s = Remove(index);
+    delete s;
+    return s != nullptr;
+}
+
+BOOL CShapeList::Delete(CShape* shape) {
+    if (!Remove(shape)) return FALSE;
+    delete shape;
+    return TRUE;
+}
+
+void CShapeList::DeleteAll() {
+    std::vector<CShape*> doomed;
+    doomed.swap(shapes_);
+    for (CShape* s : doomed) delete s;
+}
+
+int CShapeList::DeleteSelectedShapes() {
+    std::vector<CShape*> keep, doomed;
+    for (CShape* s : shapes_) (s->IsSelect() ? doomed : keep).push_back(s);
+    shapes_.swap(keep);
+    for (CShape* s : doomed) delete s;
+    return static_cast<int>(doomed.size());
+}
+
+void CShapeList::Select(BOOL select) {
+    for (CShape* s : shapes_) s->Select(select);
+}
+
+CShape* CShapeList::GetFirstSelectedShape() const {
+    for (CShape* s : shapes_)
+        if (s->IsSelect()) return s;
+    return nullptr;
+}
+
+int CShapeList::GetSelectedShapes(CShapeList* out) const {
+    int n = 0;
+    for (CShape* s : shapes_) {
+        if (!s->IsSelect()) continue;
+        if (out) out->AddTail(s);
+        ++n;
+    }
+    return n;
+}
+
+int CShapeList::GetSelectedCount(int flag) const {
+    int n = 0;
+    for (const CShape* s : shapes_)
+        if (s->IsSelect() && (flag == 0 || !s->IsLock())) ++n;
+    return n;
+}
+
+RectF CShapeList::GetRect(int flag) const {
+    return BoundsOf(shapes_, flag, [](const CShape*) { return true; });
+}
+
+RectF CShapeList::GetSelectedRect() const {
+    return BoundsOf(shapes_, 0, [](const CShape* s) { return s->IsSelect() != FALSE; });
+}
+
+RectF CShapeList::GetUnSelectedRect() const {
+    return BoundsOf(shapes_, 0, [](const CShape* s) { return s->IsSelect() == FALSE; });
+}
+
+PointF CShapeList::GetRectCenter() const { return GetRect(0).Center(); }
+
+void CShapeList::Offset(double dx, double dy) {
+    for (CShape* s : shapes_) s->Offset(dx, dy);
+}
+
+void CShapeList::Resize(const RectF& rect) {
+    RectF r = GetRect(0);
+    double sx = r.Width != 0.0f ? static_cast<double>(rect.Width) / r.Width : 1.0;
+    double sy = r.Height != 0.0f ? static_cast<double>(rect.Height) / r.Height : 1.0;
+    for (CShape* s : shapes_) {
+        if (!HasGeometry(s)) continue;
+        RectF b = s->GetRect(0);
+        double x0 = rect.X + (b.X - r.X) * sx, y0 = rect.Y + (b.Y - r.Y) * sy;
+        s->Resize(RectF(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(b.Width * sx),
+                        static_cast<float>(b.Height * sy)));
+    }
+}
+
+void CShapeList::Rotate(double degrees, const PointF& centre) {
+    for (CShape* s : shapes_) s->Rotate(degrees, centre);
+}
+
+void CShapeList::RotateLeft(const PointF& centre) {
+    for (CShape* s : shapes_) s->RotateLeft(centre);
+}
+
+void CShapeList::RotateRight(const PointF& centre) {
+    for (CShape* s : shapes_) s->RotateRight(centre);
+}
+
+void CShapeList::MirrorX(float x) {
+    for (CShape* s : shapes_) s->MirrorX(x);
+}
+
+void CShapeList::MirrorY(float y) {
+    for (CShape* s : shapes_) s->MirrorY(y);
+}
+
+BOOL CShapeList::Save(vl::ByteWriter& out) const {
+    out.WriteU32(shapeio::kListVersion);
+    out.WriteU32(static_cast<uint32_t>(shapes_.size()));
+    for (const CShape* s : shapes_)
+        if (!s->Save(out)) return FALSE;
+    return TRUE;
+}
+
+BOOL CShapeList::Read(vl::ByteReader& in) {
+    uint32_t version = 0, count = 0;
+    if (!in.ReadU32(version) || !in.ReadU32(count)) return FALSE;
+    // Every shape record takes at least its 12-byte head.
+    if (version == 0 || version > shapeio::kListVersion || !in.CanHold(count, 12)) {
+        in.Fail();
+        return FALSE;
+    }
+    std::vector<CShape*> read;
+    for (uint32_t i = 0; i < count; ++i) {
+        CShape* s = CShape::ReadShape(in);
+        if (!s) {
+            for (CShape* d : read) delete d;
+            in.Fail();
+            return FALSE;
+        }
+        read.push_back(s);
+    }
+    shapes_.insert(shapes_.end(), read.begin(), read.end());
+    return TRUE;
+}

@@ -1,0 +1,596 @@
+#include "platform/geometry/GraphicsPath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr BYTE kTypeMask = PathPointTypePathTypeMask;
+constexpr BYTE kClose = PathPointTypeCloseSubpath;
+constexpr BYTE kMarker = PathPointTypePathMarker;
+// Most line pieces one Bezier may become (guards absurd flatness values).
+constexpr int kMaxPiecesPerCurve = 100000;
+
+struct DPoint {
+    double x;
+    double y;
+};
+
+DPoint D(const PointF& p) { return {p.X, p.Y}; }
+PointF F(double x, double y) { return PointF(static_cast<float>(x), static_cast<float>(y)); }
+
+double SegmentDistance(double px, double py, double ax, double ay, double bx, double by) {
+    double dx = bx - ax, dy = by - ay;
+    double len2 = dx * dx + dy * dy;
+    double t = 0.0;
+    if (len2 > 0.0) t = std::clamp(((px - ax) * dx + (py - ay) * dy) / len2, 0.0, 1.0);
+    double qx = ax + t * dx - px, qy = ay + t * dy - py;
+    return std::sqrt(qx * qx + qy * qy);
+}
+
+// Number of equal parameter steps that keep a cubic within flatness of its chords: the chord of a
+// step h deviates from the curve by at most h^2 / 8 times the largest second derivative, which for
+// a cubic is 6 times the larger of the two second differences of its control points.
+int PiecesFor(const DPoint& p0, const DPoint& p1, const DPoint& p2, const DPoint& p3, double flatness) {
+    double ax = p0.x - 2 * p1.x + p2.x, ay = p0.y - 2 * p1.y + p2.y;
+    double bx = p1.x - 2 * p2.x + p3.x, by = p1.y - 2 * p2.y + p3.y;
+    double m = 6.0 * std::max(std::hypot(ax, ay), std::hypot(bx, by));
+    if (!(m > 0.0)) return 1;
+    double n = std::ceil(std::sqrt(m / (8.0 * flatness)));
+    if (!std::isfinite(n)) return kMaxPiecesPerCurve;
+    return static_cast<int>(std::clamp(n, 1.0, static_cast<double>(kMaxPiecesPerCurve)));
+}
+
+DPoint BezierAt(const DPoint& p0, const DPoint& p1, const DPoint& p2, const DPoint& p3, double t) {
+    double u = 1.0 - t;
+    double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    return {a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y};
+}
+
+// Extremes of one coordinate of a cubic over [0, 1] widen [lo, hi].
+void CubicExtent(double p0, double p1, double p2, double p3, double& lo, double& hi) {
+    lo = std::min({lo, p0, p3});
+    hi = std::max({hi, p0, p3});
+    if (p1 >= lo && p1 <= hi && p2 >= lo && p2 <= hi) return;
+    // derivative / 3: a t^2 + b t + c
+    double a = -p0 + 3 * p1 - 3 * p2 + p3;
+    double b = 2 * (p0 - 2 * p1 + p2);
+    double c = p1 - p0;
+    double roots[2];
+    int n = 0;
+    if (std::fabs(a) < 1e-12) {
+        if (std::fabs(b) > 1e-12) roots[n++] = -c / b;
+    } else {
+        double disc = b * b - 4 * a * c;
+        if (disc >= 0) {
+            double s = std::sqrt(disc);
+            roots[n++] = (-b + s) / (2 * a);
+            roots[n++] = (-b - s) / (2 * a);
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        double t = roots[i];
+        if (t > 0.0 && t < 1.0) {
+            double u = 1 - t;
+            double v = u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+}
+
+// The ellipse parameter of the direction angle theta (radians) from the centre, kept within the
+// same quarter as theta so that sweeps stay monotone.
+double ParamOfAngle(double theta, double a, double b) {
+    double t = std::atan2(a * std::sin(theta), b * std::cos(theta));
+    return theta + std::remainder(t - theta, 2 * kPi);
+}
+
+}  // namespace
+
+// ---- PathData ----------------------------------------------------------------------------------
+
+PathData::~PathData() { Clear(); }
+
+PathData::PathData(PathData&& o) noexcept : Count(o.Count), Points(o.Points), Types(o.Types) {
+    o.Count = 0;
+    o.Points = nullptr;
+    o.Types = nullptr;
+}
+
+PathData& PathData::operator=(PathData&& o) noexcept {
+    if (this != &o) {
+        Clear();
+        Count = o.Count;
+        Points = o.Points;
+        Types = o.Types;
+        o.Count = 0;
+        o.Points = nullptr;
+        o.Types = nullptr;
+    }
+    return *this;
+}
+
+void PathData::Clear() {
+    delete[] Points;
+    delete[] Types;
+    Points = nullptr;
+    Types = nullptr;
+    Count = 0;
+}
+
+// ---- construction and access -------------------------------------------------------------------
+
+GraphicsPath::GraphicsPath(FillMode fillMode) : fillMode_(fillMode) {}
+
+GraphicsPath::GraphicsPath(const PointF* points, const BYTE* types, int count, FillMode fillMode)
+    : fillMode_(fillMode) {
+    SetPathData(points, types, count);
+}
+
+GraphicsPath::~GraphicsPath() = default;
+
+GraphicsPath* GraphicsPath::Clone() const { return new GraphicsPath(*this); }
+
+Status GraphicsPath::Reset() {
+    points_.clear();
+    types_.clear();
+    fillMode_ = FillModeAlternate;
+    newFigure_ = true;
+    return Ok;
+}
+
+Status GraphicsPath::SetFillMode(FillMode mode) {
+    if (mode != FillModeAlternate && mode != FillModeWinding) return InvalidParameter;
+    fillMode_ = mode;
+    return Ok;
+}
+
+Status GraphicsPath::GetPathPoints(PointF* points, int count) const {
+    if (!points || count < 0) return InvalidParameter;
+    if (count < GetPointCount()) return InsufficientBuffer;
+    std::copy(points_.begin(), points_.end(), points);
+    return Ok;
+}
+
+Status GraphicsPath::GetPathTypes(BYTE* types, int count) const {
+    if (!types || count < 0) return InvalidParameter;
+    if (count < GetPointCount()) return InsufficientBuffer;
+    std::copy(types_.begin(), types_.end(), types);
+    return Ok;
+}
+
+Status GraphicsPath::GetPathData(PathData* data) const {
+    if (!data) return InvalidParameter;
+    data->Clear();
+    int n = GetPointCount();
+    data->Count = n;
+    if (n > 0) {
+        data->Points = new PointF[n];
+        data->Types = new BYTE[n];
+        std::copy(points_.begin(), points_.end(), data->Points);
+        std::copy(types_.begin(), types_.end(), data->Types);
+    }
+    return Ok;
+}
+
+Status GraphicsPath::GetLastPoint(PointF* lastPoint) const {
+    if (!lastPoint || points_.empty()) return InvalidParameter;
+    *lastPoint = points_.back();
+    return Ok;
+}
+
+bool GraphicsPath::SetPoint(int index, const PointF& p) {
+    if (index < 0 || index >= GetPointCount()) return false;
+    points_[index] = p;
+    return true;
+}
+
+Status GraphicsPath::SetPathData(const PointF* points, const BYTE* types, int count) {
+    if (count < 0 || (count > 0 && (!points || !types))) return InvalidParameter;
+    points_.assign(points, points + count);
+    types_.assign(types, types + count);
+    newFigure_ = types_.empty() || (types_.back() & kClose) != 0;
+    return Ok;
+}
+
+// ---- figures -----------------------------------------------------------------------------------
+
+Status GraphicsPath::StartFigure() {
+    newFigure_ = true;
+    return Ok;
+}
+
+Status GraphicsPath::CloseFigure() {
+    if (!types_.empty()) types_.back() |= kClose;
+    newFigure_ = true;
+    return Ok;
+}
+
+Status GraphicsPath::CloseAllFigures() {
+    for (const Figure& f : GetFigures()) types_[f.last] |= kClose;
+    newFigure_ = true;
+    return Ok;
+}
+
+Status GraphicsPath::SetMarker() {
+    if (!types_.empty()) types_.back() |= kMarker;
+    return Ok;
+}
+
+Status GraphicsPath::ClearMarkers() {
+    for (BYTE& t : types_) t &= static_cast<BYTE>(~kMarker);
+    return Ok;
+}
+
+std::vector<GraphicsPath::Figure> GraphicsPath::GetFigures() const {
+    std::vector<Figure> out;
+    int n = GetPointCount();
+    int first = 0;
+    for (int i = 0; i < n; ++i) {
+        bool last = i + 1 == n || (types_[i + 1] & kTypeMask) == PathPointTypeStart || (types_[i] & kClose);
+        if (last) {
+            out.push_back({first, i, (types_[i] & kClose) != 0});
+            first = i + 1;
+        }
+    }
+    return out;
+}
+
+int GraphicsPath::BeginAdd(const PointF& first) {
+    if (newFigure_ || points_.empty() || (types_.back() & kClose)) {
+        newFigure_ = false;
+        return PathPointTypeStart;
+    }
+    if (points_.back().Equals(first)) return -1;
+    return PathPointTypeLine;
+}
+
+void GraphicsPath::Push(const PointF& p, BYTE type) {
+    points_.push_back(p);
+    types_.push_back(type);
+}
+
+// ---- adding ------------------------------------------------------------------------------------
+
+Status GraphicsPath::AddLine(const PointF& pt1, const PointF& pt2) {
+    PointF pts[2] = {pt1, pt2};
+    return AddLines(pts, 2);
+}
+
+Status GraphicsPath::AddLine(float x1, float y1, float x2, float y2) {
+    return AddLine(PointF(x1, y1), PointF(x2, y2));
+}
+
+Status GraphicsPath::AddLines(const PointF* points, int count) {
+    if (!points || count < 1) return InvalidParameter;
+    int t = BeginAdd(points[0]);
+    if (t >= 0) Push(points[0], static_cast<BYTE>(t));
+    for (int i = 1; i < count; ++i) Push(points[i], PathPointTypeLine);
+    return Ok;
+}
+
+Status GraphicsPath::AddBezier(const PointF& pt1, const PointF& pt2, const PointF& pt3, const PointF& pt4) {
+    PointF pts[4] = {pt1, pt2, pt3, pt4};
+    return AddBeziers(pts, 4);
+}
+
+Status GraphicsPath::AddBezier(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {
+    return AddBezier(PointF(x1, y1), PointF(x2, y2), PointF(x3, y3), PointF(x4, y4));
+}
+
+Status GraphicsPath::AddBeziers(const PointF* points, int count) {
+    if (!points || count < 4 || (count - 1) % 3 != 0) return InvalidParameter;
+    int t = BeginAdd(points[0]);
+    if (t >= 0) Push(points[0], static_cast<BYTE>(t));
+    for (int i = 1; i < count; ++i) Push(points[i], PathPointTypeBezier);
+    return Ok;
+}
+
+Status GraphicsPath::AddArc(const RectF& rect, float startAngle, float sweepAngle) {
+    return AddArc(rect.X, rect.Y, rect.Width, rect.Height, startAngle, sweepAngle);
+}
+
+Status GraphicsPath::AddArc(float x, float y, float width, float height, float startAngle, float sweepAngle) {
+    if (!(width > 0.0f) || !(height > 0.0f) || !std::isfinite(startAngle) || !std::isfinite(sweepAngle))
+        return InvalidParameter;
+    double a = width / 2.0, b = height / 2.0;
+    double cx = x + a, cy = y + b;
+    double th0 = startAngle * kPi / 180.0;
+    double t0 = ParamOfAngle(th0, a, b);
+    double t1;
+    if (sweepAngle >= 360.0f)
+        t1 = t0 + 2 * kPi;
+    else if (sweepAngle <= -360.0f)
+        t1 = t0 - 2 * kPi;
+    else
+        t1 = ParamOfAngle(th0 + sweepAngle * kPi / 180.0, a, b);
+    double span = t1 - t0;
+    auto at = [&](double t) { return F(cx + a * std::cos(t), cy + b * std::sin(t)); };
+    PointF start = at(t0);
+    int tp = BeginAdd(start);
+    if (tp >= 0) Push(start, static_cast<BYTE>(tp));
+    if (span == 0.0) return Ok;
+    int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(span) / (kPi / 2) - 1e-9)));
+    double step = span / pieces;
+    double k = 4.0 / 3.0 * std::tan(step / 4.0);
+    for (int i = 0; i < pieces; ++i) {
+        double s = t0 + step * i, e = (i + 1 == pieces) ? t1 : t0 + step * (i + 1);
+        double cs = std::cos(s), ss = std::sin(s), ce = std::cos(e), se = std::sin(e);
+        Push(F(cx + a * (cs - k * ss), cy + b * (ss + k * cs)), PathPointTypeBezier);
+        Push(F(cx + a * (ce + k * se), cy + b * (se - k * ce)), PathPointTypeBezier);
+        Push(F(cx + a * ce, cy + b * se), PathPointTypeBezier);
+    }
+    return Ok;
+}
+
+Status GraphicsPath::AddEllipse(const RectF& rect) { return AddEllipse(rect.X, rect.Y, rect.Width, rect.Height); }
+
+Status GraphicsPath::AddEllipse(float x, float y, float width, float height) {
+    constexpr double kappa = 0.55228474983079334;  // 4/3 (sqrt(2) - 1)
+    double a = width / 2.0, b = height / 2.0;
+    double cx = x + a, cy = y + b;
+    double ka = kappa * a, kb = kappa * b;
+    const double pts[13][2] = {
+        {cx + a, cy},      {cx + a, cy + kb}, {cx + ka, cy + b}, {cx, cy + b},      {cx - ka, cy + b},
+        {cx - a, cy + kb}, {cx - a, cy},      {cx - a, cy - kb}, {cx - ka, cy - b}, {cx, cy - b},
+        {cx + ka, cy - b}, {cx + a, cy - kb}, {cx + a, cy}};
+    newFigure_ = false;
+    Push(F(pts[0][0], pts[0][1]), PathPointTypeStart);
+    for (int i = 1; i < 13; ++i) Push(F(pts[i][0], pts[i][1]), PathPointTypeBezier);
+    types_.back() |= kClose;
+    newFigure_ = true;
+    return Ok;
+}
+
+Status GraphicsPath::AddRectangle(const RectF& rect) {
+    PointF pts[4] = {PointF(rect.X, rect.Y), PointF(rect.GetRight(), rect.Y), PointF(rect.GetRight(), rect.GetBottom()),
+                     PointF(rect.X, rect.GetBottom())};
+    return AddPolygon(pts, 4);
+}
+
+Status GraphicsPath::AddRectangles(const RectF* rects, int count) {
+    if (!rects || count < 0) return InvalidParameter;
+    for (int i = 0; i < count; ++i) AddRectangle(rects[i]);
+    return Ok;
+}
+
+Status GraphicsPath::AddPolygon(const PointF* points, int count) {
+    if (!points || count < 2) return InvalidParameter;
+    Push(points[0], PathPointTypeStart);
+    for (int i = 1; i < count; ++i) Push(points[i], PathPointTypeLine);
+    types_.back() |= kClose;
+    newFigure_ = true;
+    return Ok;
+}
+
+Status GraphicsPath::AddCurve(const PointF* points, int count, float tension) {
+    if (!points || count < 2 || tension < 0.0f) return InvalidParameter;
+    double t = tension * 0.3;
+    std::vector<PointF> bez;
+    bez.reserve(3 * (count - 1) + 1);
+    bez.push_back(points[0]);
+    for (int i = 0; i + 1 < count; ++i) {
+        DPoint prev = D(points[i > 0 ? i - 1 : 0]);
+        DPoint p = D(points[i]);
+        DPoint q = D(points[i + 1]);
+        DPoint next = D(points[i + 2 < count ? i + 2 : count - 1]);
+        bez.push_back(F(p.x + t * (q.x - prev.x), p.y + t * (q.y - prev.y)));
+        bez.push_back(F(q.x - t * (next.x - p.x), q.y - t * (next.y - p.y)));
+        bez.push_back(points[i + 1]);
+    }
+    return AddBeziers(bez.data(), static_cast<int>(bez.size()));
+}
+
+Status GraphicsPath::AddClosedCurve(const PointF* points, int count, float tension) {
+    if (!points || count < 3 || tension < 0.0f) return InvalidParameter;
+    double t = tension * 0.3;
+    auto at = [&](int i) { return D(points[((i % count) + count) % count]); };
+    newFigure_ = false;
+    Push(points[0], PathPointTypeStart);
+    for (int i = 0; i < count; ++i) {
+        DPoint prev = at(i - 1), p = at(i), q = at(i + 1), next = at(i + 2);
+        Push(F(p.x + t * (q.x - prev.x), p.y + t * (q.y - prev.y)), PathPointTypeBezier);
+        Push(F(q.x - t * (next.x - p.x), q.y - t * (next.y - p.y)), PathPointTypeBezier);
+        Push(points[(i + 1) % count], PathPointTypeBezier);
+    }
+    types_.back() |= kClose;
+    newFigure_ = true;
+    return Ok;
+}
+
+Status GraphicsPath::AddPath(const GraphicsPath* addingPath, BOOL connect) {
+    if (!addingPath) return InvalidParameter;
+    if (addingPath->points_.empty()) return Ok;
+    // Copy first: the path may be added to itself.
+    std::vector<PointF> pts = addingPath->points_;
+    std::vector<BYTE> tps = addingPath->types_;
+    bool joins = connect && !newFigure_ && !points_.empty() && !(types_.back() & kClose);
+    tps[0] = static_cast<BYTE>((tps[0] & ~kTypeMask) | (joins ? PathPointTypeLine : PathPointTypeStart));
+    points_.insert(points_.end(), pts.begin(), pts.end());
+    types_.insert(types_.end(), tps.begin(), tps.end());
+    newFigure_ = (types_.back() & kClose) != 0;
+    return Ok;
+}
+
+Status GraphicsPath::AddPie(const RectF& rect, float startAngle, float sweepAngle) {
+    if (!(rect.Width > 0.0f) || !(rect.Height > 0.0f)) return InvalidParameter;
+    newFigure_ = false;
+    Push(rect.Center(), PathPointTypeStart);
+    Status s = AddArc(rect, startAngle, sweepAngle);
+    if (s != Ok) return s;
+    types_.back() |= kClose;
+    newFigure_ = true;
+    return Ok;
+}
+
+// ---- geometry ----------------------------------------------------------------------------------
+
+Status GraphicsPath::Transform(const Matrix* matrix) {
+    if (!matrix) return Ok;
+    for (PointF& p : points_) p = matrix->Map(p);
+    return Ok;
+}
+
+RectF GraphicsPath::GetBounds() const {
+    RectF r;
+    GetBounds(&r, nullptr);
+    return r;
+}
+
+Status GraphicsPath::GetBounds(RectF* bounds, const Matrix* matrix) const {
+    if (!bounds) return InvalidParameter;
+    int n = GetPointCount();
+    if (n == 0) {
+        *bounds = RectF();
+        return Ok;
+    }
+    std::vector<DPoint> p(n);
+    for (int i = 0; i < n; ++i) {
+        if (matrix)
+            matrix->MapDouble(points_[i].X, points_[i].Y, &p[i].x, &p[i].y);
+        else
+            p[i] = D(points_[i]);
+    }
+    double minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (int i = 1; i < n; ++i) {
+        bool bez = (types_[i] & kTypeMask) == PathPointTypeBezier && i + 2 < n &&
+                   (types_[i + 1] & kTypeMask) == PathPointTypeBezier && (types_[i + 2] & kTypeMask) == PathPointTypeBezier;
+        if (bez) {
+            CubicExtent(p[i - 1].x, p[i].x, p[i + 1].x, p[i + 2].x, minX, maxX);
+            CubicExtent(p[i - 1].y, p[i].y, p[i + 1].y, p[i + 2].y, minY, maxY);
+            i += 2;
+        } else {
+            minX = std::min(minX, p[i].x);
+            maxX = std::max(maxX, p[i].x);
+            minY = std::min(minY, p[i].y);
+            maxY = std::max(maxY, p[i].y);
+        }
+    }
+    float l = static_cast<float>(minX), t = static_cast<float>(minY);
+    *bounds = RectF(l, t, static_cast<float>(maxX) - l, static_cast<float>(maxY) - t);
+    return Ok;
+}
+
+Status GraphicsPath::Flatten(const Matrix* matrix, float flatness) {
+    if (!(flatness > 0.0f)) return InvalidParameter;
+    Transform(matrix);
+    int n = GetPointCount();
+    bool hasCurve = false;
+    for (BYTE t : types_)
+        if ((t & kTypeMask) == PathPointTypeBezier) hasCurve = true;
+    if (!hasCurve) return Ok;
+    std::vector<PointF> pts;
+    std::vector<BYTE> tps;
+    pts.reserve(n * 4);
+    tps.reserve(n * 4);
+    for (int i = 0; i < n; ++i) {
+        BYTE base = types_[i] & kTypeMask;
+        bool bez = base == PathPointTypeBezier && i > 0 && i + 2 < n &&
+                   (types_[i + 1] & kTypeMask) == PathPointTypeBezier && (types_[i + 2] & kTypeMask) == PathPointTypeBezier;
+        if (!bez) {
+            pts.push_back(points_[i]);
+            tps.push_back(base == PathPointTypeBezier ? static_cast<BYTE>((types_[i] & ~kTypeMask) | PathPointTypeLine)
+                                                      : types_[i]);
+            continue;
+        }
+        DPoint p0 = D(points_[i - 1]), p1 = D(points_[i]), p2 = D(points_[i + 1]), p3 = D(points_[i + 2]);
+        int pieces = PiecesFor(p0, p1, p2, p3, flatness);
+        for (int k = 1; k < pieces; ++k) {
+            DPoint q = BezierAt(p0, p1, p2, p3, static_cast<double>(k) / pieces);
+            pts.push_back(F(q.x, q.y));
+            tps.push_back(PathPointTypeLine);
+        }
+        // The curve's end keeps the flags of its end point (close, marker).
+        pts.push_back(points_[i + 2]);
+        tps.push_back(static_cast<BYTE>((types_[i + 2] & ~kTypeMask) | PathPointTypeLine));
+        i += 2;
+    }
+    points_.swap(pts);
+    types_.swap(tps);
+    return Ok;
+}
+
+Status GraphicsPath::Reverse() {
+    int n = GetPointCount();
+    if (n == 0) return Ok;
+    std::vector<PointF> pts;
+    std::vector<BYTE> tps;
+    pts.reserve(n);
+    tps.reserve(n);
+    std::vector<Figure> figs = GetFigures();
+    for (auto it = figs.rbegin(); it != figs.rend(); ++it) {
+        int f = it->first, l = it->last;
+        for (int k = 0; k <= l - f; ++k) {
+            int j = l - k;  // original index of this point
+            BYTE type = PathPointTypeStart;
+            if (k > 0) type = types_[j + 1] & kTypeMask;  // the segment now ending here
+            type |= types_[j] & kMarker;
+            pts.push_back(points_[j]);
+            tps.push_back(type);
+        }
+        if (it->closed) tps.back() |= kClose;
+    }
+    points_.swap(pts);
+    types_.swap(tps);
+    return Ok;
+}
+
+// ---- hit tests ---------------------------------------------------------------------------------
+
+double GraphicsPath::DistanceToOutline(const PointF& point, float flatness) const {
+    if (points_.empty()) return -1.0;
+    GraphicsPath flat(*this);
+    if (flat.Flatten(nullptr, flatness) != Ok) flat.Flatten(nullptr, FlatnessDefault);
+    double px = point.X, py = point.Y;
+    double best = std::numeric_limits<double>::max();
+    for (const Figure& f : flat.GetFigures()) {
+        const PointF* p = flat.points_.data();
+        if (f.first == f.last) best = std::min(best, std::hypot(p[f.first].X - px, p[f.first].Y - py));
+        for (int i = f.first; i < f.last; ++i)
+            best = std::min(best, SegmentDistance(px, py, p[i].X, p[i].Y, p[i + 1].X, p[i + 1].Y));
+        if (f.closed && f.last > f.first)
+            best = std::min(best, SegmentDistance(px, py, p[f.last].X, p[f.last].Y, p[f.first].X, p[f.first].Y));
+    }
+    return best;
+}
+
+BOOL GraphicsPath::IsOutlineVisible(const PointF& point, float tolerance, float flatness) const {
+    double d = DistanceToOutline(point, flatness);
+    return d >= 0.0 && d <= tolerance ? TRUE : FALSE;
+}
+
+BOOL GraphicsPath::IsOutlineVisible(float x, float y, float tolerance, float flatness) const {
+    return IsOutlineVisible(PointF(x, y), tolerance, flatness);
+}
+
+BOOL GraphicsPath::IsVisible(const PointF& point, float flatness) const {
+    if (points_.empty()) return FALSE;
+    GraphicsPath flat(*this);
+    if (flat.Flatten(nullptr, flatness) != Ok) flat.Flatten(nullptr, FlatnessDefault);
+    double px = point.X, py = point.Y;
+    int winding = 0, crossings = 0;
+    for (const Figure& f : flat.GetFigures()) {
+        const PointF* p = flat.points_.data();
+        for (int i = f.first; i <= f.last; ++i) {
+            const PointF& a = p[i];
+            const PointF& b = p[i == f.last ? f.first : i + 1];
+            double ay = a.Y, by = b.Y;
+            if ((ay <= py) != (by <= py)) {
+                double x = a.X + (py - ay) * (b.X - a.X) / (by - ay);
+                if (x > px) {
+                    ++crossings;
+                    winding += by > ay ? 1 : -1;
+                }
+            }
+        }
+    }
+    bool inside = fillMode_ == FillModeWinding ? winding != 0 : (crossings & 1) != 0;
+    return inside ? TRUE : FALSE;
+}
+
+BOOL GraphicsPath::IsVisible(float x, float y, float flatness) const { return IsVisible(PointF(x, y), flatness); }
