@@ -1,0 +1,317 @@
+#include "CanvasModule.h"
+
+#include <cstring>
+
+#include "CanvasSettings.h"
+#include "GalleryOwner.h"
+#include "JobSeams.h"
+#include "LangText.h"
+#include "PluginLoader.h"
+#include "Utils.h"
+#include "interfaces/AccountDeskApi.h"
+#include "interfaces/AlgorithmApi.h"
+#include "interfaces/DriverApi.h"
+#include "interfaces/FaultBookApi.h"
+#include "interfaces/GalleryApi.h"
+#include "interfaces/InkPanelApi.h"
+#include "interfaces/JobForgeApi.h"
+#include "interfaces/LogApi.h"
+#include "interfaces/MachineHubApi.h"
+#include "interfaces/NoticeBoxApi.h"
+#include "interfaces/PassBookApi.h"
+#include "interfaces/PlantConfigApi.h"
+#include "interfaces/ReaderApi.h"
+#include "interfaces/StrokeChainApi.h"
+#include "platform/Notice.h"
+
+namespace canvas {
+
+namespace {
+constexpr const char* kCanvasSection = "CANVAS";
+constexpr const char* kOrderSection = "DLG_ORDER";
+constexpr const char* kTextFile = "Canvas.ini";
+
+template <typename T>
+void Unload(T*& plugin) {
+    if (plugin) UnloadInterface(plugin);
+    plugin = nullptr;
+}
+}  // namespace
+
+CanvasModule& Module() {
+    static CanvasModule module;
+    return module;
+}
+
+CanvasModule::CanvasModule() = default;
+
+CanvasModule::~CanvasModule() {
+    // A host that never called Exit: unload what is still loaded, in the safe order.
+    if (started_) UnloadPlugins();
+}
+
+void CanvasModule::ResetState() {
+    host = nullptr;
+    notifyMsg = 0;
+    plugins = SPluginTable{};
+    clipboardSource = nullptr;
+    showPath = 0;
+    orderMan = 0;
+    rulerUnit = 1;
+    showRuler = 1;
+    objectXY = 4;
+    order = SOrderParam{};
+    gapWidth = 1.0;
+    polygonSides = 3;
+    cornerRadius = 5.0;
+    drawColor = 0x000000;
+    user = SUserParam();
+    activeCanvas_ = nullptr;
+}
+
+void CanvasModule::ReadSettings() {
+    showPath = 0;  // never taken from cfg.ini
+    orderMan = ReadCfgInt(kKeyOrderMan, 0);
+    objectXY = ReadTmpParamInt(kCanvasSection, "OBJECT_XY", objectXY);
+    order.CHECK_ORDER = ReadTmpParamInt(kOrderSection, "CHECK_ORDER", order.CHECK_ORDER);
+    order.CHECK_IN_TO_OUT = ReadTmpParamInt(kOrderSection, "CHECK_IN_TO_OUT", order.CHECK_IN_TO_OUT);
+    order.CHECK_START_POINT = ReadTmpParamInt(kOrderSection, "CHECK_START_POINT", order.CHECK_START_POINT);
+    order.START_POINT = ReadTmpParamInt(kOrderSection, "START_POINT", order.START_POINT);
+    order.CHECK_BLOCK = ReadTmpParamInt(kOrderSection, "CHECK_BLOCK", order.CHECK_BLOCK);
+    order.BLOCK_TYPE = ReadTmpParamInt(kOrderSection, "BLOCK_TYPE", order.BLOCK_TYPE);
+    order.BLOCK_COUNT = ReadTmpParamMm(kOrderSection, "BLOCK_COUNT", order.BLOCK_COUNT);
+    // The order dialog has no boxes for these three: they always start on.
+    order.CHECK_ORDER = 1;
+    order.CHECK_START_POINT = 1;
+    order.CHECK_IN_TO_OUT = 1;
+}
+
+void CanvasModule::WriteSettings() {
+    WriteRulerUnit(rulerUnit);
+    WriteShowRuler(showRuler);
+    WriteTmpParamInt(kCanvasSection, "OBJECT_XY", objectXY);
+    WriteTmpParamInt(kOrderSection, "CHECK_ORDER", order.CHECK_ORDER);
+    WriteTmpParamInt(kOrderSection, "CHECK_IN_TO_OUT", order.CHECK_IN_TO_OUT);
+    WriteTmpParamInt(kOrderSection, "CHECK_START_POINT", order.CHECK_START_POINT);
+    WriteTmpParamInt(kOrderSection, "START_POINT", order.START_POINT);
+    WriteTmpParamInt(kOrderSection, "CHECK_BLOCK", order.CHECK_BLOCK);
+    WriteTmpParamInt(kOrderSection, "BLOCK_TYPE", order.BLOCK_TYPE);
+    WriteTmpParamMm(kOrderSection, "BLOCK_COUNT", order.BLOCK_COUNT);
+}
+
+int CanvasModule::Init(vl::INoticeTarget* hostTarget, UINT msg) {
+    if (started_) return 0;
+    ResetState();
+    host = hostTarget;
+    notifyMsg = msg;
+    ReadSettings();
+    std::string folder = GetModuleFolder();
+    for (const char* sub : {"Log", "Data", "PluginFile"}) EnsureFolder((folder + sub).c_str());
+    rulerUnit = ReadCfgInt(kKeyRulerUnit, 1);
+    showRuler = ReadCfgInt(kKeyShowRuler, 1);
+    LoadPlugins();
+    CreateSharedLists();
+    galleryOwner_ = std::make_unique<CModuleGalleryOwner>();
+    user = SUserParam();
+    if (plugins.accountDesk) plugins.accountDesk->GetUserParam(&user);
+    ApplyAutoBackupSettings(&user.sAutoBackup);
+    started_ = true;
+    return 0;
+}
+
+void CanvasModule::LoadPlugins() {
+    HWND hostWnd = static_cast<HWND>(host);
+    // The system runs without a log when Log.so is missing; nothing may assume it is there.
+    plugins.log = LoadInterfaceAs<CLogApi>("Log.dll", true);
+    if (plugins.log) plugins.log->Init(2, 1);
+    plugins.jobForge = LoadInterfaceAs<CJobForgeApi>("JobForge.dll", true);
+    plugins.inkPanel = LoadInterfaceAs<CInkPanelApi>("InkPanel.dll", true);
+    plugins.reader = LoadInterfaceAs<CReaderApi>("Reader.dll", true);
+    plugins.algorithm = LoadInterfaceAs<CAlgorithmApi>("Algorithm.dll", true);
+    if (plugins.algorithm) plugins.algorithm->Init(hostWnd, notifyMsg);
+    plugins.plantConfig = LoadInterfaceAs<CPlantConfigApi>("PlantConfig.dll", true);
+    plugins.accountDesk = LoadInterfaceAs<CAccountDeskApi>("AccountDesk.dll", true);
+    plugins.machineHub = LoadInterfaceAs<CMachineHubApi>("MachineHub.dll", true);
+    if (plugins.machineHub) plugins.machineHub->SetUnit(rulerUnit);
+    plugins.gallery = LoadInterfaceAs<CGalleryApi>("Gallery.dll", true);
+    plugins.passBook = LoadInterfaceAs<CPassBookModuleApi>("PassBook.dll", true);
+    if (plugins.passBook) plugins.passBook->SetUnit(rulerUnit);
+    plugins.faultBook = LoadInterfaceAs<CFaultBookApi>("FaultBook.dll", true);
+    plugins.strokeChain = LoadInterfaceAs<CStrokeChainApi>("StrokeChain.dll", true);
+    if (plugins.strokeChain) plugins.strokeChain->Init(hostWnd, notifyMsg);
+    plugins.ctrlBridge = LoadInterfaceAs<CDriverApi>("CtrlBridge.dll", true);
+    if (plugins.ctrlBridge) plugins.ctrlBridge->Init(hostWnd, notifyMsg, plugins.log);
+
+    if (plugins.plantConfig) plugins.plantConfig->SetDevice(plugins.ctrlBridge, plugins.faultBook, plugins.log);
+    if (plugins.accountDesk) plugins.accountDesk->SetDevice(plugins.ctrlBridge, plugins.faultBook, plugins.log);
+    if (plugins.machineHub)
+        plugins.machineHub->Init(plugins.faultBook, plugins.ctrlBridge, plugins.plantConfig, plugins.accountDesk);
+}
+
+// Every plug-in goes before the ones it holds pointers to, so no destructor or worker thread
+// can reach into a library that is already gone: MachineHub holds FaultBook, CtrlBridge,
+// PlantConfig and AccountDesk; PassBook holds PlantConfig; PlantConfig and AccountDesk hold
+// CtrlBridge, FaultBook and Log; CtrlBridge holds Log. Log goes last.
+void CanvasModule::UnloadPlugins() {
+    Unload(plugins.machineHub);
+    Unload(plugins.strokeChain);
+    Unload(plugins.algorithm);
+    Unload(plugins.reader);
+    Unload(plugins.jobForge);
+    Unload(plugins.inkPanel);
+    Unload(plugins.gallery);
+    Unload(plugins.passBook);
+    Unload(plugins.plantConfig);
+    Unload(plugins.accountDesk);
+    std::lock_guard g(driverLock);  // no document thread is inside the driver while it goes
+    Unload(plugins.ctrlBridge);
+    Unload(plugins.faultBook);
+}
+
+int CanvasModule::Exit() {
+    if (!started_) return 0;
+    WriteSettings();
+    UnloadPlugins();
+    FreeSharedLists();
+    if (plugins.log) plugins.log->Close();
+    Unload(plugins.log);
+    galleryOwner_.reset();
+    activeCanvas_ = nullptr;
+    clipboardSource = nullptr;
+    started_ = false;
+    return 0;
+}
+
+void CanvasModule::SetRulerUnit(int unit) {
+    rulerUnit = unit;
+    if (plugins.passBook) plugins.passBook->SetUnit(unit);
+    if (plugins.machineHub) plugins.machineHub->SetUnit(unit);
+    WriteRulerUnit(unit);
+}
+
+void CanvasModule::BroadcastLanguage(SLanguage* lang) {
+    language = lang;
+    SetLangFile(lang, kTextFile);
+    if (plugins.passBook) plugins.passBook->SetLanguage(lang);
+    if (plugins.machineHub) plugins.machineHub->SetLanguage(lang);
+    if (plugins.gallery) plugins.gallery->SetLanguage(lang);
+    if (plugins.faultBook) plugins.faultBook->SetLanguage(lang);
+    NoticeBoxSetLang(lang);
+}
+
+void CanvasModule::StaticCommand(int code, void* data) {
+    auto* panel = static_cast<SPanelCreate*>(data);
+    switch (code) {
+    case STATIC_CMD_SET_LANGUAGE:
+        BroadcastLanguage(static_cast<SLanguage*>(data));
+        break;
+    case STATIC_CMD_CREATE_LAYER_PANEL:
+        if (plugins.passBook && panel) panel->pWnd = plugins.passBook->CreateLayerDialog(panel->pParent, plugins.plantConfig);
+        break;
+    case STATIC_CMD_CREATE_DEVICE_PANEL:
+        if (plugins.machineHub && panel) panel->pWnd = plugins.machineHub->CreateDeviceDialog(panel->pParent, panel->nVariant);
+        break;
+    case STATIC_CMD_CREATE_GALLERY_PANEL:
+        if (plugins.gallery && panel) panel->pWnd = plugins.gallery->CreateGalleryDialog(galleryOwner_.get(), panel->pParent);
+        break;
+    case STATIC_CMD_FACTORY_DIALOG:
+        if (plugins.plantConfig) plugins.plantConfig->ShowFactoryDialog(language, &MakeCutJob);
+        break;
+    case STATIC_CMD_USER_DIALOG:
+        if (plugins.accountDesk) {
+            plugins.accountDesk->ShowUserDialog(language, &MakeSweepJob);
+            RefreshAutoBackupSettings();
+            RedrawActiveCanvas();
+        }
+        break;
+    case STATIC_CMD_GET_ZERO:
+        if (data) *static_cast<int*>(data) = 0;
+        break;
+    case STATIC_CMD_CONNECTION_DIALOG:
+        if (plugins.machineHub) plugins.machineHub->ShowLinkDialog();
+        break;
+    case STATIC_CMD_GET_RULER_UNIT:
+        if (data) *static_cast<int*>(data) = rulerUnit;
+        break;
+    case STATIC_CMD_SET_RULER_UNIT:
+        if (data) SetRulerUnit(*static_cast<int*>(data));
+        break;
+    case STATIC_CMD_GET_SHOW_RULER:
+        if (data) *static_cast<int*>(data) = showRuler;
+        break;
+    case STATIC_CMD_SET_SHOW_RULER:
+        if (data) {
+            showRuler = *static_cast<int*>(data);
+            WriteShowRuler(showRuler);
+        }
+        break;
+    case STATIC_CMD_DEVICE_STARTUP:
+        if (plugins.machineHub) plugins.machineHub->Start();
+        break;
+    case STATIC_CMD_INIT_MAINTENANCE:
+        InitMaintenance();
+        break;
+    case STATIC_CMD_SET_OBJECT_XY:
+        if (data) objectXY = *static_cast<int*>(data);
+        break;
+    case STATIC_CMD_GET_OBJECT_XY:
+        if (data) *static_cast<int*>(data) = objectXY;
+        break;
+    case STATIC_CMD_SET_GAP_WIDTH:
+        if (data) std::memcpy(&gapWidth, data, sizeof gapWidth);
+        break;
+    case STATIC_CMD_DEVICE_UFILE:
+        if (plugins.machineHub) plugins.machineHub->ShowUFileDialog();
+        break;
+    case STATIC_CMD_DEVICE_DOC:
+        if (plugins.machineHub) plugins.machineHub->ShowDocumentDialog();
+        break;
+    case STATIC_CMD_MERGE_SETUP_LIBRARY:
+        if (plugins.passBook) plugins.passBook->MergeSetupLibrary();
+        break;
+    case STATIC_CMD_AUTO_RESTORE:
+        AutoRestore();
+        break;
+    default:  // STATIC_CMD_RESERVED and unknown codes
+        break;
+    }
+}
+
+int CanvasModule::ShowMessageText(const char* key) {
+    std::string text = LangText("MSG", key ? key : "", "");
+    return NoticeBoxRun(text.c_str(), 0);
+}
+
+void CanvasModule::ShowRunBoxResult(int code) {
+    if (code == DRIVER_ERR_BOX_OUT_OF_PLATFORM) ShowMessageText("EC_DEVICE_RUN_BOX_OUT_OF_PLATFORM");
+}
+
+void CanvasModule::LogWarning(const char* text, int line) {
+    if (plugins.log) plugins.log->Write(LOG_WARNING, text, "src\\Canvas.cpp", line);
+}
+
+void CanvasModule::OnDocumentCreated(CCanvas*) {}
+
+void CanvasModule::OnDocumentDestroyed(CCanvas* doc) {
+    if (clipboardSource == doc) clipboardSource = nullptr;
+    if (activeCanvas_ == doc) {
+        activeCanvas_ = nullptr;
+        if (plugins.machineHub) plugins.machineHub->SetActiveCanvas(nullptr);
+    }
+}
+
+void CanvasModule::SetActiveCanvas(CCanvas* doc) { activeCanvas_ = doc; }
+
+void CanvasModule::RefreshAutoBackupSettings() {
+    SUserParam fresh;
+    if (plugins.accountDesk) plugins.accountDesk->GetUserParam(&fresh);
+    ApplyAutoBackupSettings(&fresh.sAutoBackup);
+}
+
+// Documents arrive with the shape library; until then there is nothing to list or to show.
+void CanvasModule::CreateSharedLists() {}
+void CanvasModule::FreeSharedLists() {}
+void CanvasModule::RedrawActiveCanvas() {}
+RECT CanvasModule::GetActiveViewScreenRect() const { return RECT{}; }
+
+}  // namespace canvas

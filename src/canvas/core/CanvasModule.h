@@ -1,0 +1,135 @@
+// The canvas component as a whole: the host of the system's plug-ins and the state all documents
+// share. One instance per process (Module()); the exports Init, Exit and StaticCommand of
+// Canvas.so call into it on the user-interface thread.
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "interfaces/CanvasApi.h"
+#include "interfaces/Language.h"
+#include "interfaces/ParamRecords.h"
+
+class CLogApi;
+class CJobForgeApi;
+class CInkPanelApi;
+class CReaderApi;
+class CAlgorithmApi;
+class CPlantConfigApi;
+class CAccountDeskApi;
+class CMachineHubApi;
+class CGalleryApi;
+class CPassBookModuleApi;
+class CFaultBookApi;
+class CStrokeChainApi;
+class CDriverApi;
+class CShapeList;
+class CGalleryOwner;
+
+namespace vl {
+class INoticeTarget;
+}
+
+namespace canvas {
+
+class CCanvas;
+
+// The job-order options (section DLG_ORDER of Data/tmpParam.ini), in their record order.
+struct SOrderParam {
+    int CHECK_ORDER = 1;
+    int CHECK_IN_TO_OUT = 1;
+    int CHECK_BLOCK = 0;
+    int BLOCK_TYPE = 0;
+    double BLOCK_COUNT = 5.0;  // band height, mm
+    int CHECK_START_POINT = 0;
+    int START_POINT = 2;       // ESTART_POINT_TYPE
+};
+
+// One interface pointer per plug-in, in load order; null when the library could not be loaded.
+struct SPluginTable {
+    CLogApi* log = nullptr;
+    CJobForgeApi* jobForge = nullptr;
+    CInkPanelApi* inkPanel = nullptr;
+    CReaderApi* reader = nullptr;
+    CAlgorithmApi* algorithm = nullptr;
+    CPlantConfigApi* plantConfig = nullptr;
+    CAccountDeskApi* accountDesk = nullptr;
+    CMachineHubApi* machineHub = nullptr;
+    CGalleryApi* gallery = nullptr;
+    CPassBookModuleApi* passBook = nullptr;
+    CFaultBookApi* faultBook = nullptr;
+    CStrokeChainApi* strokeChain = nullptr;
+    CDriverApi* ctrlBridge = nullptr;
+};
+
+class CanvasModule {
+public:
+    CanvasModule();
+    ~CanvasModule();
+
+    // Reads the settings, makes the folders Log, Data and PluginFile, loads and wires the
+    // plug-ins. A second Init without Exit does nothing. Returns 0.
+    int Init(vl::INoticeTarget* host, UINT notifyMsg);
+    // Writes the settings and unloads the plug-ins, every holder before what it holds. Returns 0.
+    int Exit();
+    // ESTATIC_CMD; codes outside 0-21 do nothing.
+    void StaticCommand(int code, void* data);
+    bool IsStarted() const { return started_; }
+
+    // Shows [MSG] key of the component's text file through NoticeBox; returns the box's answer.
+    int ShowMessageText(const char* key);
+    // Shows the out-of-platform text for 1006; other codes show nothing.
+    void ShowRunBoxResult(int code);
+    // A warning the user does not see: the Log with level 2 and source "src\Canvas.cpp".
+    void LogWarning(const char* text, int line);
+
+    // Documents register while they live so that nothing keeps a pointer to a dead one.
+    void OnDocumentCreated(CCanvas* doc);
+    void OnDocumentDestroyed(CCanvas* doc);
+    void SetActiveCanvas(CCanvas* doc);
+    CCanvas* GetActiveCanvas() const { return activeCanvas_; }
+    // Screen rectangle of the active document's view; all zero without one.
+    RECT GetActiveViewScreenRect() const;
+
+    // The shared state of all documents.
+    vl::INoticeTarget* host = nullptr;
+    UINT notifyMsg = 0;
+    SPluginTable plugins;
+    std::recursive_mutex driverLock;
+    CShapeList* clipboard = nullptr;      // owns clones of the copied shapes
+    CCanvas* clipboardSource = nullptr;   // the document they came from; null once it is gone
+    CShapeList* preview = nullptr;        // the open editing dialog's preview
+    SLanguage* language = nullptr;        // the shell's record (kept alive by the shell)
+    int showPath = 0;
+    int orderMan = 0;
+    int rulerUnit = 1;
+    int showRuler = 1;
+    int objectXY = 4;
+    SOrderParam order;
+    double gapWidth = 1.0;
+    int polygonSides = 3;
+    double cornerRadius = 5.0;
+    COLORREF drawColor = 0x000000;
+    SUserParam user;
+
+private:
+    void ResetState();
+    void ReadSettings();
+    void WriteSettings();
+    void LoadPlugins();
+    void UnloadPlugins();
+    void BroadcastLanguage(SLanguage* lang);
+    void SetRulerUnit(int unit);
+    void CreateSharedLists();
+    void FreeSharedLists();
+    void RefreshAutoBackupSettings();
+    void RedrawActiveCanvas();
+
+    bool started_ = false;
+    std::unique_ptr<CGalleryOwner> galleryOwner_;
+    CCanvas* activeCanvas_ = nullptr;
+};
+
+CanvasModule& Module();
+
+}  // namespace canvas
