@@ -122,3 +122,64 @@ TEST(ParamLibrary, NameShownFollowsTheLanguageFolder) {
     EXPECT_EQ(NameIndexForLanguage("tws"), 1);
     EXPECT_EQ(NameIndexForLanguage("En"), 2);
 }
+
+// ---- giving a layer its library parameters --------------------------------------------------
+
+#include "core/LibraryChoice.h"
+
+TEST(LibraryChoice, KeyWithoutRecordAppendsADefaultCutRecordAndAppliesIt) {
+    SParamLibrary lib;
+    lib.BuildDefaultTubes();
+    SLayerParam layer(0x0000FF);
+    layer.sweep.SWEEP_SPEED = 123.0;
+    const SLibKey key = Key(3.0, "Wood", EWORK_CUT_TRC);
+    ApplyLibraryChoice(lib, layer, key);
+    ASSERT_EQ(lib.cutRecords.size(), 1u);
+    EXPECT_EQ(lib.FindCutRecord(key), 0);
+    EXPECT_EQ(layer.WORK_TYPE, EWORK_CUT_TRC);
+    EXPECT_EQ(layer.cut.CUT_SPEED, 100.0);
+    for (const SLayerLaser& l : layer.cut.laser) {
+        EXPECT_EQ(l.ENABLE, 1);
+        EXPECT_EQ(l.POWER_MAX, 8.0);
+        EXPECT_EQ(l.POWER_MIN, 5.0);
+        EXPECT_EQ(l.FREQ, 20000);
+    }
+    EXPECT_EQ(layer.sweep.SWEEP_SPEED, 123.0) << "the engrave block stays";
+    ASSERT_EQ(lib.lastChoices.size(), 1u);
+    EXPECT_EQ(lib.lastChoices[0]->color, 0x0000FFu);
+
+    ApplyLibraryChoice(lib, layer, Key(4.0, "Wood", EWORK_CUT_CUT));
+    EXPECT_EQ(lib.lastChoices.size(), 1u) << "the colour's last choice takes the new key";
+    EXPECT_EQ(lib.lastChoices[0]->key.thickness, 4.0);
+}
+
+TEST(LibraryChoice, SweepRecordSetsBothEngraveLasers) {
+    SParamLibrary lib;
+    auto rec = std::make_unique<SLibSweepRecord>();
+    rec->key = Key(1.0, "Glass", EWORK_SWP_DEEP);
+    rec->power = 15.0;
+    rec->dpiIndex = 12;
+    rec->blow = 0;
+    lib.sweepRecords.push_back(std::move(rec));
+    SLayerParam layer(0x00FF00);
+    layer.cut.CUT_SPEED = 77.0;
+    ApplyLibraryChoice(lib, layer, Key(1.0000001, "Glass", EWORK_SWP_DEEP));
+    EXPECT_EQ(lib.sweepRecords.size(), 1u);
+    EXPECT_EQ(layer.WORK_TYPE, EWORK_SWP_DEEP);
+    for (const SLayerLaser& l : layer.sweep.laser) {
+        EXPECT_EQ(l.ENABLE, 1);
+        EXPECT_EQ(l.POWER_MAX, 15.0);
+        EXPECT_EQ(l.POWER_MIN, 15.0);
+    }
+    EXPECT_EQ(layer.sweep.SWEEP_DPI, 12);
+    EXPECT_EQ(layer.sweep.SWEEP_SPEED, 200.0);
+    EXPECT_EQ(layer.BLOW, 0);
+    EXPECT_EQ(layer.cut.CUT_SPEED, 77.0);
+}
+
+TEST(LibraryChoice, ThicknessesListedForATube) {
+    EXPECT_TRUE(ThicknessOffered({3.0, -1, -1}, 2, 30));
+    EXPECT_TRUE(ThicknessOffered({3.0, 0, 80}, 0, 80));
+    EXPECT_FALSE(ThicknessOffered({3.0, 0, 80}, 2, 30));
+    EXPECT_FALSE(ThicknessOffered({3.0, 0, 80}, 0, 60));
+}
