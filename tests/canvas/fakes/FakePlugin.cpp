@@ -4,4 +4,4 @@
 #include "PluginLoader.h"
 #include "Probe.h"
 
-#include "FakePlugins.inc"
+#include <FakePlugins.inc>
