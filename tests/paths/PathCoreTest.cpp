@@ -1,0 +1,400 @@
+// Polygon algorithms of the path plug-ins: Booleans, containment and nesting, joining plans,
+// trimming, cut order and start points.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <random>
+
+#include "Boolean.h"
+#include "Containment.h"
+#include "Join.h"
+#include "Offset.h"
+#include "Order.h"
+#include "StartPoint.h"
+#include "Trim.h"
+
+using namespace vl::paths;
+
+namespace {
+
+Contour Square(double x, double y, double side) { return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}; }
+
+double TotalArea(const std::vector<Contour>& cs) {
+    double a = 0;
+    for (const Contour& c : cs) a += std::fabs(SignedArea(c));
+    return a;
+}
+
+void ExpectBounds(const Contour& c, double x, double y, double w, double h, double tol = 1e-6) {
+    const RectD r = BoundsOf(c);
+    EXPECT_NEAR(r.x, x, tol);
+    EXPECT_NEAR(r.y, y, tol);
+    EXPECT_NEAR(r.w, w, tol);
+    EXPECT_NEAR(r.h, h, tol);
+}
+
+}  // namespace
+
+TEST(Boolean, TableOfCases) {
+    struct Case {
+        const char* name;
+        BoolOp op;
+        Contour a, b;
+        size_t contours;
+        double area;
+    };
+    const Case cases[] = {
+        {"union overlap", BoolOp::Union, Square(0, 0, 10), Square(5, 5, 10), 1, 175},
+        {"union disjoint", BoolOp::Union, Square(0, 0, 10), Square(20, 0, 10), 2, 200},
+        {"intersect overlap", BoolOp::Intersect, Square(0, 0, 10), Square(5, 5, 10), 1, 25},
+        {"intersect disjoint", BoolOp::Intersect, Square(0, 0, 10), Square(20, 0, 10), 0, 0},
+        {"subtract hole", BoolOp::Difference, Square(0, 0, 10), Square(4, 4, 2), 2, 104},  // outer + hole
+        {"subtract covered", BoolOp::Difference, Square(4, 4, 2), Square(0, 0, 10), 0, 0},
+        // An open path takes part as if closed: three points of a triangle.
+        {"open as closed", BoolOp::Intersect, Contour{{0, 0}, {10, 0}, {0, 10}}, Square(0, 0, 10), 1, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = BooleanContours({c.a}, {c.b}, c.op);
+        ASSERT_EQ(r.size(), c.contours);
+        EXPECT_NEAR(TotalArea(r), c.area, 1e-6);
+    }
+    const auto u = BooleanContours({Square(0, 0, 10)}, {Square(5, 5, 10)}, BoolOp::Union);
+    ExpectBounds(u[0], 0, 0, 15, 15);
+}
+
+TEST(Boolean, EachFigureIsItsOwnContourUnderEvenOdd) {
+    // A frame given as two figures of one shape: the inner square is a hole, so a square in
+    // the middle does not intersect it; run together as one contour it would.
+    const std::vector<Contour> frame = {Square(0, 0, 10), Square(2, 2, 6)};
+    EXPECT_TRUE(BooleanContours(frame, {Square(4, 4, 2)}, BoolOp::Intersect).empty());
+    EXPECT_NEAR(TotalArea(BooleanContours(frame, {Square(-1, 4, 2)}, BoolOp::Intersect)), 2, 1e-6);
+}
+
+TEST(Boolean, UnusableCoordinatesGiveNothingInsteadOfFailing) {
+    const Contour bad = {{0, 0}, {NAN, 0}, {0, 5}};
+    EXPECT_EQ(BooleanContours({bad}, {Square(0, 0, 1)}, BoolOp::Union).size(), 1u);
+    const Contour huge = {{0, 0}, {1e300, 0}, {0, 5}};
+    EXPECT_TRUE(BooleanContours({huge}, {}, BoolOp::Union).empty());
+}
+
+TEST(Containment, PointTests) {
+    const Contour sq = Square(0, 0, 10);
+    EXPECT_TRUE(IsPointInPolygon(sq, {5, 5}));
+    EXPECT_FALSE(IsPointInPolygon(sq, {15, 5}));
+    EXPECT_TRUE(IsPointOnPolyline(sq, {10, 5}));
+    EXPECT_FALSE(IsPointOnPolyline(sq, {0, 5}));  // the closing edge is not part of a polyline
+    EXPECT_FALSE(IsPointOnPolyline(sq, {5, 5}));
+}
+
+namespace {
+
+NestItem Item(const Contour& c, bool closed = true) {
+    NestItem it;
+    it.pts = c;
+    it.bounds = BoundsOf(c);
+    it.closed = closed;
+    return it;
+}
+
+}  // namespace
+
+TEST(Containment, InsideRules) {
+    const NestItem outer = Item(Square(0, 0, 10));
+    EXPECT_TRUE(IsItemInside(Item(Square(2, 2, 2)), outer));
+    EXPECT_TRUE(IsItemInside(Item(Square(0, 0, 5)), outer));   // shares two edges
+    EXPECT_TRUE(IsItemInside(Item(Square(0, 0, 10)), outer));  // identical
+    EXPECT_FALSE(IsItemInside(Item(Square(8, 2, 4)), outer));  // crosses
+    // Bounds 0.05 mm beyond on one side: the box test passes, the points decide.
+    EXPECT_FALSE(IsItemInside(Item(Square(2, 2, 8.05)), outer));
+    NestItem touching = Item(Contour{{0, 5}, {5, 2}, {5, 8}});  // a vertex on the outline
+    EXPECT_TRUE(IsItemInside(touching, outer));
+}
+
+TEST(Containment, NestTree) {
+    // 0 small square, 1 large square drawn later around it, 2 separate square, 3 open line
+    // inside 1, 4 identical copy of 2, 5 tiny square inside 0.
+    std::vector<NestItem> items = {Item(Square(2, 2, 4)), Item(Square(0, 0, 20)), Item(Square(30, 0, 5)),
+                                   Item(Contour{{10, 10}, {12, 12}}, false), Item(Square(30, 0, 5)),
+                                   Item(Square(3, 3, 1))};
+    const NestLevel top = BuildNestTree(items);
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0]->item, 1);  // the later container took the first one's place
+    EXPECT_EQ(top[1]->item, 2);
+    ASSERT_EQ(top[0]->children.size(), 2u);
+    EXPECT_EQ(top[0]->children[0]->item, 0);
+    EXPECT_EQ(top[0]->children[1]->item, 3);
+    EXPECT_EQ(top[0]->children[0]->parent, top[0].get());
+    ASSERT_EQ(top[0]->children[0]->children.size(), 1u);
+    EXPECT_EQ(top[0]->children[0]->children[0]->item, 5);
+    ASSERT_EQ(top[1]->children.size(), 1u);  // the identical copy nests under the first
+    EXPECT_EQ(top[1]->children[0]->item, 4);
+
+    // An open outline around others never contains them; a container adopts every later
+    // node it surrounds.
+    std::vector<NestItem> b = {Item(Square(1, 1, 1)), Item(Square(5, 5, 1)), Item(Square(50, 50, 1)),
+                               Item(Square(0, 0, 10), false), Item(Square(0, 0, 10))};
+    const NestLevel t2 = BuildNestTree(b);
+    ASSERT_EQ(t2.size(), 2u);
+    EXPECT_EQ(t2[0]->item, 4);
+    ASSERT_EQ(t2[0]->children.size(), 3u);
+    EXPECT_EQ(t2[0]->children[0]->item, 0);
+    EXPECT_EQ(t2[0]->children[1]->item, 1);
+    EXPECT_EQ(t2[0]->children[2]->item, 3);
+    EXPECT_EQ(t2[1]->item, 2);
+}
+
+namespace {
+
+JoinItem J(Pt a, Pt b, uint32_t colour = 0, bool joinable = true) { return {a, b, colour, joinable}; }
+
+}  // namespace
+
+TEST(Join, TableOfPlans) {
+    struct Case {
+        const char* name;
+        std::vector<JoinItem> items;
+        double tol;
+        std::vector<Chain> expect;
+    };
+    const Case cases[] = {
+        // Three segments end to end, shuffled: 0:(1-2) 1:(2-3) 2:(0-1). The chain 1-2-3 then
+        // meets 2's last point with its first: both turn round, 3-2-1-0.
+        {"shuffled line", {J({1, 0}, {2, 0}), J({2, 0}, {3, 0}), J({0, 0}, {1, 0})}, 0.01,
+         {{{{1, true}, {0, true}, {2, true}}, false}}},
+        // Two arcs of a circle meeting at both ends close the figure.
+        {"two arcs close", {J({0, 0}, {10, 0}), J({10, 0}, {0, 0})}, 0.01, {{{{0, true}, {1, true}}, true}}},
+        // Head to head (first ends meet): the chain turns round.
+        {"head to head", {J({0, 0}, {5, 0}), J({0, 0.005}, {0, 5})}, 0.01, {{{{0, true}, {1, false}}, false}}},
+        // Tail to tail: the candidate turns round.
+        {"tail to tail", {J({0, 0}, {5, 0}), J({0, 5}, {5, 0})}, 0.01, {{{{0, false}, {1, true}}, false}}},
+        {"colours differ", {J({0, 0}, {5, 0}, 1), J({5, 0}, {9, 0}, 2)}, 1.0, {{{{0, false}}, false}, {{{1, false}}, false}}},
+        {"negative tolerance", {J({0, 0}, {5, 0}), J({5, 0}, {9, 0})}, -1, {{{{0, false}}, false}, {{{1, false}}, false}}},
+        {"gap beyond tolerance", {J({0, 0}, {5, 0}), J({5.2, 0}, {9, 0})}, 0.1, {{{{0, false}}, false}, {{{1, false}}, false}}},
+        {"single point never joins", {J({0, 0}, {0, 0}, 0, false), J({0, 0}, {9, 0})}, 0.1,
+         {{{{0, false}}, false}, {{{1, false}}, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto plan = PlanJoins(c.items, c.tol);
+        ASSERT_EQ(plan.size(), c.expect.size());
+        for (size_t i = 0; i < plan.size(); ++i) {
+            EXPECT_EQ(plan[i].closed, c.expect[i].closed);
+            ASSERT_EQ(plan[i].parts.size(), c.expect[i].parts.size());
+            for (size_t k = 0; k < plan[i].parts.size(); ++k) {
+                EXPECT_EQ(plan[i].parts[k].item, c.expect[i].parts[k].item);
+                EXPECT_EQ(plan[i].parts[k].reversed, c.expect[i].parts[k].reversed);
+            }
+        }
+    }
+}
+
+TEST(Join, ManyShuffledSegmentsMakeOneContinuousChain) {
+    const int n = 500;
+    std::vector<int> perm(n);
+    std::iota(perm.begin(), perm.end(), 0);
+    std::shuffle(perm.begin(), perm.end(), std::mt19937(7));
+    std::vector<JoinItem> items;
+    for (int k : perm) {
+        // Every other segment drawn backwards.
+        Pt a{double(k), 0}, b{double(k + 1), 0};
+        items.push_back(k % 2 ? J(b, a) : J(a, b));
+    }
+    const auto plan = PlanJoins(items, 0.001);
+    ASSERT_EQ(plan.size(), 1u);
+    ASSERT_EQ(plan[0].parts.size(), size_t(n));
+    Pt prevEnd{};
+    for (size_t i = 0; i < plan[0].parts.size(); ++i) {
+        const ChainPart& p = plan[0].parts[i];
+        const Pt s = p.reversed ? items[p.item].last : items[p.item].first;
+        const Pt e = p.reversed ? items[p.item].first : items[p.item].last;
+        if (i) {
+            EXPECT_TRUE(SamePoint(s, prevEnd)) << i;
+        }
+        prevEnd = e;
+    }
+}
+
+TEST(Trim, TableOfCases) {
+    const Figure square{Square(0, 0, 10), true};
+    // A line crossing the square: its two end parts.
+    auto r = TrimFigures({{Contour{{-5, 5}, {15, 5}}, false}}, {square});
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_FALSE(r[0].closed);
+    ExpectBounds(r[0].pts, -5, 5, 5, 0);
+    ExpectBounds(r[1].pts, 10, 5, 5, 0);
+    // A closed octagon around (10, 5) overlapping the square's right edge: one open arc,
+    // running from crossing to crossing through the figure's start.
+    Contour oct;
+    for (int k = 0; k < 8; ++k) oct.push_back({10 + 3 * std::cos(k * M_PI / 4), 5 + 3 * std::sin(k * M_PI / 4)});
+    r = TrimFigures({{oct, true}}, {square});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_FALSE(r[0].closed);
+    for (const Pt& p : r[0].pts) EXPECT_GE(p.x, 10 - 1e-9);
+    EXPECT_NEAR(r[0].pts.front().x, 10, 1e-9);
+    EXPECT_NEAR(r[0].pts.back().x, 10, 1e-9);
+    // Wholly outside, no crossing: nothing.
+    EXPECT_TRUE(TrimFigures({{Square(20, 0, 2), true}}, {square}).empty());
+    // Wholly inside: nothing either.
+    EXPECT_TRUE(TrimFigures({{Contour{{2, 2}, {3, 3}}, false}}, {square}).empty());
+}
+
+TEST(Trim, FiguresAreSplitSeparately) {
+    // Two figures of one shape: a line crossing the square and a separate line outside it.
+    // Run together, a bogus segment would join them and cross the square as well.
+    const Figure square{Square(0, 0, 10), true};
+    const auto r = TrimFigures({{Contour{{-5, 2}, {15, 2}}, false}, {Contour{{-5, 20}, {-5, 30}}, false}}, {square});
+    ASSERT_EQ(r.size(), 3u);
+    ExpectBounds(r[2].pts, -5, 20, 0, 10);
+    for (const TrimPiece& p : r)
+        for (const Pt& q : p.pts) {
+            EXPECT_FALSE(q.x > 0 && q.x < 10 && q.y > 0 && q.y < 10);
+        }
+}
+
+namespace {
+
+OrderRecord Rec(const Contour& c, bool closed) { return {c, BoundsOf(c), closed}; }
+
+}  // namespace
+
+TEST(Order, NearestNeighbour) {
+    // An open path is entered at its nearer end and left at the other; a closed one at the foot.
+    std::vector<OrderRecord> recs = {Rec(Square(50, 0, 10), true), Rec(Contour{{30, 0}, {10, 0}}, false),
+                                     Rec(Square(100, 0, 1), true)};
+    Pt end;
+    EXPECT_EQ(NearestOrder(recs, {0, 0}, &end), (std::vector<int>{1, 0, 2}));
+    EXPECT_NEAR(end.x, 100, 1e-9);
+    EXPECT_NEAR(end.y, 0, 1e-9);
+    EXPECT_TRUE(NearestOrder({}, {0, 0}).empty());
+}
+
+TEST(Order, TiesGoToTheVerticallyNearerBox) {
+    // Both 5 mm from (0, 0); the second box's centre lies at the point's height.
+    std::vector<OrderRecord> recs = {Rec(Square(-2, 5, 4), true), Rec(Square(5, -2, 4), true)};
+    EXPECT_EQ(NearestOrder(recs, {0, 0})[0], 1);
+    // Equal vertical distances: the first in list order stays.
+    std::vector<OrderRecord> same = {Rec(Square(5, -2, 4), true), Rec(Square(-9, -2, 4), true)};
+    EXPECT_EQ(NearestOrder(same, {0, 0})[0], 0);
+}
+
+TEST(Order, ClosingEdgeAndTrueBoxDistanceCount) {
+    // The square's nearest edge is its closing edge (last point back to the first).
+    const Contour sq = {{10, 10}, {10, 0}, {20, 0}, {20, 10}};  // closing edge (20,10)->(10,10)
+    Pt exit;
+    EXPECT_NEAR(DistanceToRecord(Rec(sq, true), {15, 12}, &exit), 2, 1e-9);
+    EXPECT_NEAR(exit.x, 15, 1e-9);
+    // A record whose box corner on the point's side is far but whose box edge is near must
+    // not be skipped: the long bar below is 1 mm away, the small square 3 mm.
+    std::vector<OrderRecord> recs = {Rec(Square(3, 0, 1), true), Rec(Contour{{-100, -1}, {100, -1}, {100, -2}, {-100, -2}}, true)};
+    EXPECT_EQ(NearestOrder(recs, {0, 0})[0], 1);
+    EXPECT_DOUBLE_EQ(DistanceToBox({0, 0, 10, 10}, {5, 5}), 0);
+    EXPECT_DOUBLE_EQ(DistanceToBox({0, 0, 10, 10}, {13, 14}), 5);
+}
+
+namespace {
+
+TypeList Lines(size_t n) {
+    TypeList t(n, 1);
+    if (n) t[0] = 0;
+    return t;
+}
+
+}  // namespace
+
+TEST(StartPoint, MinSpaceAndCross) {
+    const Contour rect = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    // (5, -5) is equally near the first two corners: the later one wins.
+    StartChoice s = PickStartMinSpace(rect, Lines(4), true, {5, -5});
+    EXPECT_NEAR(s.start.x, 10, 1e-9);
+    EXPECT_NEAR(s.start.y, 0, 1e-9);
+    // Open path: the nearer end is the start, the other the exit.
+    const Contour line = {{0, 0}, {10, 0}};
+    s = PickStartMinSpace(line, Lines(2), false, {12, 0});
+    EXPECT_NEAR(s.start.x, 10, 1e-9);
+    EXPECT_NEAR(s.exit.x, 0, 1e-9);
+    // Cross: from (-10, -5) the approach to (10, 10) is 36.9 degrees off the x axis, the
+    // nearest to a diagonal of the four corners.
+    s = PickStartCross(rect, Lines(4), true, {-10, -5});
+    EXPECT_NEAR(s.start.x, 10, 1e-9);
+    EXPECT_NEAR(s.start.y, 10, 1e-9);
+    // On the diagonal through two corners both deviate by 0: the later one wins.
+    s = PickStartCross(rect, Lines(4), true, {-10, -10});
+    EXPECT_NEAR(s.start.x, 10, 1e-9);
+    EXPECT_DOUBLE_EQ(DiagonalDeviation(M_PI / 4), 0);
+    EXPECT_DOUBLE_EQ(DiagonalDeviation(M_PI), 45);
+    EXPECT_DOUBLE_EQ(DiagonalDeviation(-M_PI / 2), 45);
+}
+
+TEST(StartPoint, CandidatesSkipRepeatsAndBezierControls) {
+    const Contour pts = {{0, 0}, {1, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 0}};
+    const TypeList types = {0, 1, 1, 3, 3, 3};
+    EXPECT_EQ(CandidateVertices(pts, types), (std::vector<int>{0, 1, 5}));
+}
+
+TEST(StartPoint, CutEntersAlongTheStraightApproach) {
+    // Square running counterclockwise (y up); approached from the left along y = 0: the cut
+    // continues straight into the bottom edge at (0, 0), forward.
+    const Contour sq = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    StartChoice s = PickStartCut(sq, true, {-20, 0}, {-10, 0});
+    EXPECT_NEAR(s.start.x, 0, 1e-9);
+    EXPECT_NEAR(s.start.y, 0, 1e-9);
+    EXPECT_FALSE(s.reverse);
+    EXPECT_NEAR(s.previous.x, 0, 1e-9);  // P[n-1]: the cut comes back down the left edge
+    EXPECT_NEAR(s.previous.y, 10, 1e-9);
+    // Approached along y = 10 from the right: straight into the top edge at (10, 10), which
+    // runs forward to (0, 10).
+    s = PickStartCut(sq, true, {30, 10}, {20, 10});
+    EXPECT_NEAR(s.start.x, 10, 1e-9);
+    EXPECT_NEAR(s.start.y, 10, 1e-9);
+    EXPECT_FALSE(s.reverse);
+    // Approached down along x = 10 from above: the right edge run backwards from (10, 10);
+    // the cut then comes back to it from (0, 10).
+    s = PickStartCut(sq, true, {10, 30}, {10, 20});
+    EXPECT_NEAR(s.start.x, 10, 1e-9);
+    EXPECT_NEAR(s.start.y, 10, 1e-9);
+    EXPECT_TRUE(s.reverse);
+    EXPECT_NEAR(s.previous.x, 0, 1e-9);
+    EXPECT_NEAR(s.previous.y, 10, 1e-9);
+    // Open path: the nearer end is entered.
+    s = PickStartCut({{0, 0}, {5, 0}, {10, 0}}, false, {20, 1}, {12, 0});
+    EXPECT_NEAR(s.start.x, 10, 1e-9);
+    EXPECT_NEAR(s.exit.x, 0, 1e-9);
+    EXPECT_NEAR(s.previous.x, 5, 1e-9);
+}
+
+TEST(StartPoint, LocateProjectsOntoTheEdge) {
+    // A diamond; the click lies 1 mm beside the edge (0,-20)->(20,0) at a quarter of its
+    // length. The fraction is the projection (0.25), not the x ratio of the click.
+    const Contour diamond = {{0, -20}, {20, 0}, {0, 20}, {-20, 0}};
+    const double h = 1 / std::sqrt(2.0);
+    int index = -1;
+    double t = -1;
+    ASSERT_TRUE(LocatePointOnPath(diamond, Lines(4), true, {5 + h, -15 - h}, &index, &t));
+    EXPECT_EQ(index, 0);
+    EXPECT_NEAR(t, 0.25, 1e-9);
+    // Closing edge (-20,0)->(0,-20).
+    ASSERT_TRUE(LocatePointOnPath(diamond, Lines(4), true, {-10, -10}, &index, &t));
+    EXPECT_EQ(index, 3);
+    EXPECT_NEAR(t, 0.5, 1e-9);
+    // Near a vertex: that vertex with t = 0; far from everything: not found.
+    ASSERT_TRUE(LocatePointOnPath(diamond, Lines(4), true, {20.05, 0}, &index, &t));
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(t, 0);
+    EXPECT_FALSE(LocatePointOnPath(diamond, Lines(4), true, {0, 0}, &index, &t));
+    EXPECT_FALSE(LocatePointOnPath(diamond, Lines(4), false, {5, -15}, &index, &t));
+}
+
+TEST(StartPoint, LocateOnACurveGivesTheNearestParameter) {
+    // A closed figure: quarter-circle-like Bezier from (10,0) to (0,10), then lines back.
+    const Contour pts = {{0, 0}, {10, 0}, {10, 5.5228}, {5.5228, 10}, {0, 10}};
+    const TypeList types = {0, 1, 3, 3, 3};
+    const Pt on = BezierPoint(pts[1], pts[2], pts[3], pts[4], 0.5);
+    int index = -1;
+    double t = -1;
+    ASSERT_TRUE(LocatePointOnPath(pts, types, true, {on.x + 0.5, on.y + 0.5}, &index, &t));
+    EXPECT_EQ(index, 1);
+    EXPECT_NEAR(t, 0.5, 1e-3);
+}
