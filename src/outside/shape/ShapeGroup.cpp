@@ -74,7 +74,26 @@ void CShapeGroup::ResetPath() {
 
 void CShapeGroup::SaveBody(vl::ByteWriter& out) const { members_->Save(out); }
 
+namespace {
+
+// Groups nest only a few levels in real drawings; a deeper stream is damaged or hostile and
+// would otherwise run the reader out of stack.
+constexpr int kMaxGroupDepth = 64;
+thread_local int readDepth = 0;
+
+struct DepthGuard {
+    DepthGuard() { ++readDepth; }
+    ~DepthGuard() { --readDepth; }
+};
+
+}  // namespace
+
 BOOL CShapeGroup::ReadBody(vl::ByteReader& in, uint32_t) {
+    DepthGuard guard;
+    if (readDepth > kMaxGroupDepth) {
+        in.Fail();
+        return FALSE;
+    }
     CShapeList* list = new CShapeList();
     if (!list->Read(in)) {
         delete list;
