@@ -863,6 +863,48 @@ std::vector<float> GaussKernel(double sigma) {
     return k;
 }
 
+// One running-sum box pass of half width r along a line of n values (stride apart), edges
+// repeated; tmp holds n values.
+void BoxLine(float* v, size_t stride, int n, int r, std::vector<float>& tmp) {
+    for (int i = 0; i < n; ++i) tmp[static_cast<size_t>(i)] = v[static_cast<size_t>(i) * stride];
+    auto at = [&](int i) { return tmp[static_cast<size_t>(std::clamp(i, 0, n - 1))]; };
+    float sum = 0;
+    for (int i = -r; i <= r; ++i) sum += at(i);
+    float scale = 1.0f / static_cast<float>(2 * r + 1);
+    for (int i = 0; i < n; ++i) {
+        v[static_cast<size_t>(i) * stride] = sum * scale;
+        sum += at(i + r + 1) - at(i - r);
+    }
+}
+
+// Wide Gaussians as three box blurs per axis (sizes chosen so the variance matches): the time
+// per pixel does not grow with the radius.
+void BoxGauss(uint8_t* data, size_t rowBytes, int w, int h, int ch, int colour, double sigma) {
+    const int n = 3;
+    double wIdeal = std::sqrt(12.0 * sigma * sigma / n + 1.0);
+    int wl = static_cast<int>(std::floor(wIdeal));
+    if (wl % 2 == 0) --wl;
+    int wu = wl + 2;
+    double mIdeal = (12.0 * sigma * sigma - n * wl * wl - 4.0 * n * wl - 3.0 * n) / (-4.0 * wl - 4.0);
+    int m = static_cast<int>(std::lround(mIdeal));
+    int radii[n];
+    for (int i = 0; i < n; ++i) radii[i] = ((i < m ? wl : wu) - 1) / 2;
+    std::vector<float> plane(static_cast<size_t>(w) * h), tmp(static_cast<size_t>(std::max(w, h)));
+    for (int c = 0; c < colour; ++c) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                plane[static_cast<size_t>(y) * w + x] = data[static_cast<size_t>(y) * rowBytes + static_cast<size_t>(x) * ch + c];
+        for (int r : radii) {
+            for (int y = 0; y < h; ++y) BoxLine(plane.data() + static_cast<size_t>(y) * w, 1, w, r, tmp);
+            for (int x = 0; x < w; ++x) BoxLine(plane.data() + x, static_cast<size_t>(w), h, r, tmp);
+        }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                data[static_cast<size_t>(y) * rowBytes + static_cast<size_t>(x) * ch + c] =
+                    Clamp255(plane[static_cast<size_t>(y) * w + x]);
+    }
+}
+
 }  // namespace
 
 bool Image::GaussianBlur(double radius) {
@@ -871,7 +913,8 @@ bool Image::GaussianBlur(double radius) {
     radius = std::min(radius, 1000.0);
     if (!SpatialPrepare()) return false;
     int ch = bpp_ == 8 ? 1 : bpp_ / 8;
-    Convolve(pixels_.data(), rowBytes_, width_, height_, ch, std::min(ch, 3), GaussKernel(radius));
+    if (radius <= 3.0) Convolve(pixels_.data(), rowBytes_, width_, height_, ch, std::min(ch, 3), GaussKernel(radius));
+    else BoxGauss(pixels_.data(), rowBytes_, width_, height_, ch, std::min(ch, 3), radius);
     return true;
 }
 

@@ -9,8 +9,10 @@
 //   1, 4, 8: palette indices (GetPaletteSize() = 2^bpp entries); for 1 and 4 bpp the leftmost
 //            pixel sits in the most significant bits of its byte.
 //   24:      B, G, R bytes per pixel.
-//   32:      B, G, R, A bytes per pixel (A = 255 opaque); a 32-bit row can be wrapped as a
-//            QImage::Format_ARGB32 row as it stands.
+//   32:      B, G, R, A bytes per pixel (A = 255 opaque, not premultiplied).
+//   Painting code can wrap the rows as they stand: 32 bpp as QImage::Format_ARGB32, 24 bpp as
+//   QImage::Format_BGR888, 8 bpp as Format_Indexed8 with the palette as colour table (bytesPerLine
+//   = GetRowBytes()).
 // - A grey picture is 8 bpp (or 1/4 bpp) with the grey palette (entry i = i x 255 / (2^bpp - 1)
 //   on all three channels): there the index IS the intensity, so callers may read GetBits() as
 //   intensity bytes. GrayScale() brings any picture to that form; operations keep it.
@@ -178,8 +180,9 @@ public:
     // Saturation -100..100 (0 neutral, -100 grey).
     bool Saturate(int saturation);
     bool Gamma(double gamma);
-    // Gaussian blur with standard deviation radius (in pixels); a paletted colour picture is
-    // raised to 24 bpp first, a grey ramp stays 8-bit grey.
+    // Gaussian blur with standard deviation radius (in pixels; above 3 approximated by three box
+    // blurs, so the time does not grow with the radius); edges repeat the border pixels. A
+    // paletted colour picture is raised to 24 bpp first, a grey ramp stays 8-bit grey.
     bool GaussianBlur(double radius);
     // Unsharp sharpening: amount 0..100.
     bool Sharpen(int amount);

@@ -66,7 +66,7 @@ bool Image::DecodeBmp(const uint8_t* data, size_t size) {
         r.Read(planes);
         r.Read(bitCount);
         width = w;
-        height = static_cast<int16_t>(h);
+        height = h;  // the old header has no top-down form
     } else if (hdrSize >= 40 && hdrSize <= 1024) {
         int32_t w = 0, h = 0;
         uint32_t sizeImage = 0, clrImportant = 0;

@@ -55,7 +55,23 @@ namespace {
 struct JpegDecodeState {
     JpegErrors errors;
     std::vector<uint8_t> line;
+    jpeg_progress_mgr progress;
 };
+
+// A progressive file may hold any number of scans, each costing a pass over the whole picture;
+// real files have about ten. Many hundreds only serve to keep the reader busy.
+constexpr int kMaxScans = 500;
+
+void JpegProgress(j_common_ptr cinfo) {
+    if (cinfo->is_decompressor) {
+        auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+        if (d->input_scan_number > kMaxScans) {
+            auto* e = reinterpret_cast<JpegErrors*>(cinfo->err);
+            std::snprintf(e->message, sizeof(e->message), "too many JPEG scans");
+            std::longjmp(e->jump, 1);
+        }
+    }
+}
 
 void JpegFail(JpegErrors& e, const char* why) {
     std::snprintf(e.message, sizeof(e.message), "%s", why);
@@ -67,6 +83,8 @@ bool JpegDecodeInner(jpeg_decompress_struct& cinfo, JpegDecodeState& st, const u
                      Image& im) {
     if (setjmp(st.errors.jump)) return false;
     jpeg_create_decompress(&cinfo);
+    st.progress.progress_monitor = JpegProgress;
+    cinfo.progress = &st.progress;
     if (size > 0xFFFFFFFFull) JpegFail(st.errors, "file too large");
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);

@@ -354,3 +354,61 @@ TEST(ImageCodec, UnknownOrEmptyDataIsRefused) {
     EXPECT_EQ(Image::FormatFromExtension("x/y.png/pic"), ImageFormat::Unknown);
     EXPECT_EQ(Image::FormatFromExtension("a.TIFF"), ImageFormat::Tiff);
 }
+
+#include <cstdio>
+#include <jpeglib.h>
+
+namespace {
+
+// A progressive JPEG of a small colour picture, written with libjpeg's standard scan script.
+std::vector<uint8_t> ProgressiveJpeg() {
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buf = nullptr;
+    unsigned long len = 0;
+    jpeg_mem_dest(&c, &buf, &len);
+    c.image_width = 16;
+    c.image_height = 16;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<uint8_t> row(16 * 3);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16 * 3; ++x) row[static_cast<size_t>(x)] = static_cast<uint8_t>(x * 5 + y * 9);
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::vector<uint8_t> out(buf, buf + len);
+    jpeg_destroy_compress(&c);
+    std::free(buf);
+    return out;
+}
+
+// The file with its last scan repeated `times` more times before the end marker.
+std::vector<uint8_t> RepeatLastScan(const std::vector<uint8_t>& f, int times) {
+    size_t sos = 0;
+    for (size_t i = 0; i + 1 < f.size(); ++i)
+        if (f[i] == 0xFF && f[i + 1] == 0xDA) sos = i;
+    std::vector<uint8_t> scan(f.begin() + static_cast<long>(sos), f.end() - 2);
+    std::vector<uint8_t> out(f.begin(), f.end() - 2);
+    for (int i = 0; i < times; ++i) out.insert(out.end(), scan.begin(), scan.end());
+    out.push_back(0xFF);
+    out.push_back(0xD9);
+    return out;
+}
+
+}  // namespace
+
+TEST(ImageCodec, JpegWithEndlessScansIsRefused) {
+    std::vector<uint8_t> file = ProgressiveJpeg();
+    Image im;
+    ASSERT_TRUE(im.Decode(file)) << im.GetLastError();
+    ASSERT_TRUE(im.Decode(RepeatLastScan(file, 3))) << im.GetLastError();
+    EXPECT_FALSE(im.Decode(RepeatLastScan(file, 600)));
+    EXPECT_NE(im.GetLastError().find("scans"), std::string::npos) << im.GetLastError();
+}

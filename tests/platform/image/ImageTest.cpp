@@ -307,6 +307,17 @@ TEST(Image, GaussianBlurSpreadsAndKeepsUniformAreas) {
     ASSERT_TRUE(rgba.GaussianBlur(2.0));
     EXPECT_EQ(rgba.GetPixelColor(1, 0).a, 255 - 11);
 
+    // A wide blur of a step edge follows the normal curve: half way at the edge, about 84 %
+    // one standard deviation into the bright side.
+    Image step(80, 3, 8);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 40; x < 80; ++x) step.SetPixelIndex(x, y, 255);
+    ASSERT_TRUE(step.GaussianBlur(8.0));
+    EXPECT_NEAR((step.GetPixelIndex(39, 1) + step.GetPixelIndex(40, 1)) / 2.0, 127.5, 4);
+    EXPECT_NEAR(step.GetPixelIndex(48, 1), 214, 8);
+    EXPECT_NEAR(step.GetPixelIndex(31, 1), 41, 8);
+    for (int x = 1; x < 80; ++x) EXPECT_GE(step.GetPixelIndex(x, 1), step.GetPixelIndex(x - 1, 1));
+
     Image sharp = Grey({{100, 100, 200, 200}});
     ASSERT_TRUE(sharp.Sharpen(100));
     EXPECT_LT(sharp.GetBits(0)[1], 100);
