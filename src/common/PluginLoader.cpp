@@ -25,8 +25,17 @@ struct Registry {
 };
 
 Registry& Reg() {
-    static Registry* r = new Registry();  // libraries still listed at exit stay loaded
-    return *r;
+    // Libraries still listed at exit stay loaded (the registry is kept for them); an empty
+    // registry goes with its library, so a plug-in that loads others and is then unloaded
+    // leaves nothing behind.
+    struct Holder {
+        Registry* r = new Registry();
+        ~Holder() {
+            if (r->items.empty()) delete r;
+        }
+    };
+    static Holder h;
+    return *h.r;
 }
 
 std::string Format(const char* fmt, const std::string& name, int code = 0) {

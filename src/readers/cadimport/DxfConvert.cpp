@@ -1,0 +1,750 @@
+#include "DxfConvert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "MText.h"
+
+namespace cadimport {
+
+namespace {
+
+constexpr double kRadToDeg = 180.0 / kPi;
+// A bulge counts as zero below this; a bulge segment shorter than this in x and y is skipped.
+constexpr double kZeroBulge = 1e-11;
+constexpr double kMinBulgeChord = 0.0001;
+constexpr double kJoinEps = 1e-6;
+
+const Affine kMirrorX{-1, 0, 0, 1, 0, 0};
+
+bool Same(Pt a, Pt b, double eps) { return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps; }
+
+void Widen(SPath* p, Pt q) {
+    p->minX = std::min(p->minX, q.x);
+    p->minY = std::min(p->minY, q.y);
+    p->maxX = std::max(p->maxX, q.x);
+    p->maxY = std::max(p->maxY, q.y);
+}
+
+SPath* NewLinePath(Pt first) {
+    SPath* p = NewPath();
+    p->kind = PATH_LINE;
+    p->minX = p->maxX = first.x;
+    p->minY = p->maxY = first.y;
+    return p;
+}
+
+// The arc of a bulge from p to q (4 atan(bulge) turned counter-clockwise when positive).
+ArcGeom BulgeArc(Pt p, Pt q, double bulge) {
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    const double chord = std::hypot(dx, dy);
+    ArcGeom a;
+    const double k = (1 - bulge * bulge) / (4 * bulge);
+    a.c = {(p.x + q.x) / 2 - dy * k, (p.y + q.y) / 2 + dx * k};
+    a.r = chord * (1 + bulge * bulge) / (4 * std::fabs(bulge));
+    a.start = std::atan2(p.y - a.c.y, p.x - a.c.x);
+    a.sweep = 4 * std::atan(bulge);
+    return a;
+}
+
+std::string Upper(const std::string& s) { return UpperAscii(s); }
+
+}  // namespace
+
+double SegmentFactor(double q) {
+    q = std::clamp(q, 0.0, 100.0);
+    const double t = (100 - q) / 100;
+    if (q > 90) return 4 * t + 0.1;
+    if (q > 20) return t + 0.6;
+    return 3 * t + 1.4;
+}
+
+double UnitScale(int insUnits, int callerUnit) {
+    switch (insUnits) {
+        case 1: return 25.4;
+        case 2: return 304.8;
+        case 3: return 1609344.0;
+        case 4: return 1.0;
+        case 5: return 10.0;
+        case 6: return 1000.0;
+        case 14: return 100.0;
+        default: break;
+    }
+    if (callerUnit == 1) return 10.0;
+    if (callerUnit == 2) return 25.4;
+    return 1.0;
+}
+
+// ---- curve points -------------------------------------------------------------------------------
+
+std::vector<Pt> SegmentArc(const ArcGeom& a, double factor) {
+    std::vector<Pt> pts;
+    const double r = std::fabs(a.r);
+    const double sweep = std::fabs(a.sweep);
+    if (!(sweep > 0) || !std::isfinite(sweep) || !std::isfinite(r)) return pts;
+    double step = sweep / 3;
+    if (r > 0 && factor > 0) step = std::min(factor / r, step);
+    step = std::max(step, sweep / kMaxCurvePoints);
+    const double dir = a.sweep < 0 ? -1 : 1;
+    auto at = [&](double ang) { return Pt{a.c.x + r * std::cos(ang), a.c.y + r * std::sin(ang)}; };
+    pts.push_back(at(a.start));
+    for (double t = step; t < sweep - step * 1e-6; t += step) pts.push_back(at(a.start + dir * t));
+    pts.push_back(at(a.start + dir * sweep));
+    return pts;
+}
+
+std::vector<Pt> SegmentEllipse(const EllipseGeom& e, double factor) {
+    std::vector<Pt> pts;
+    const double A = std::hypot(e.major.x, e.major.y);
+    const double B = A * e.ratio;
+    double s = e.start, t1 = e.end;
+    if (!std::isfinite(s) || !std::isfinite(t1) || !(A > 0)) return pts;
+    while (t1 > s + kTwoPi + 0.0001) t1 -= kTwoPi;
+    while (t1 < s - kTwoPi - 0.0001) t1 += kTwoPi;
+    if (t1 <= s) t1 += kTwoPi;
+    const double span = t1 - s;
+    double step = span / 3;
+    if (A + B > 0 && factor > 0) step = std::min(2 * factor / (A + B), step);
+    step = std::max(step, span / kMaxCurvePoints);
+    const double sg = e.extrusionZ > 0 ? 1 : -1;
+    const Pt u = e.major, v{-e.major.y * e.ratio * sg, e.major.x * e.ratio * sg};
+    auto at = [&](double t) {
+        return Pt{e.c.x + u.x * std::cos(t) + v.x * std::sin(t), e.c.y + u.y * std::cos(t) + v.y * std::sin(t)};
+    };
+    pts.push_back(at(s));
+    for (double t = step; t < span - step * 1e-6; t += step) pts.push_back(at(s + t));
+    pts.push_back(at(t1));
+    return pts;
+}
+
+// ---- the converter ------------------------------------------------------------------------------
+
+Converter::Converter(const Drawing& d, CCurveKitApi* kit, double factor)
+    : d_(d), kit_(kit), factor_(factor), blockActive_(d.blocks.size(), 0) {}
+
+Converter::~Converter() { FreePathGroupRing(&groups_); }
+
+SPathGroup* Converter::TakeGroups() {
+    SPathGroup* g = groups_;
+    groups_ = nullptr;
+    std::fill(std::begin(byColor_), std::end(byColor_), nullptr);
+    return g;
+}
+
+void Converter::Run(STextItem** textTail) {
+    textTail_ = textTail;
+    Ctx top;
+    for (size_t i = 0; i < d_.layers.size() && i < d_.layerContent.size(); ++i) {
+        if (!d_.layers[i].on) continue;
+        ConvertContainer(d_.layerContent[i], top, true);
+    }
+}
+
+void Converter::ConvertContainer(const Container& c, const Ctx& ctx, bool topLevel) {
+    // A layer's entities go out kind by kind; a block's content in the order its parts are
+    // drawn.
+    if (topLevel) {
+        for (const auto& e : c.points) DoPoint(e, ctx);
+        for (const auto& e : c.lines) DoLine(e, ctx, false);
+        for (const auto& e : c.xlines) DoLine(e, ctx, true);
+        for (const auto& e : c.mlines) DoMLine(e, ctx);
+        for (const auto& e : c.polylines) DoPolyline(e, ctx, false);
+        for (const auto& e : c.lwpolylines) DoPolyline(e, ctx, true);
+        for (const auto& e : c.splines) DoSpline(e, ctx);
+        for (const auto& e : c.arcs) DoArc(e, ctx);
+        for (const auto& e : c.circles) DoCircle(e, ctx);
+        for (const auto& e : c.ellipses) DoEllipse(e, ctx);
+        for (const auto& e : c.texts) DoText(e, ctx);
+        for (const auto& e : c.mtexts) DoMText(e, ctx);
+        for (const auto& e : c.inserts) DoInsert(e, ctx);
+        return;
+    }
+    auto each = [&](const auto& v, auto&& f) {
+        for (const auto& e : v) {
+            if (!Visible(e.h, ctx)) continue;
+            if (!CountInserted(ctx)) return;
+            f(e);
+        }
+    };
+    each(c.points, [&](const auto& e) { DoPoint(e, ctx); });
+    each(c.lines, [&](const auto& e) { DoLine(e, ctx, false); });
+    each(c.xlines, [&](const auto& e) { DoLine(e, ctx, true); });
+    each(c.texts, [&](const auto& e) { DoText(e, ctx); });
+    each(c.mtexts, [&](const auto& e) { DoMText(e, ctx); });
+    each(c.lwpolylines, [&](const auto& e) { DoPolyline(e, ctx, true); });
+    each(c.arcs, [&](const auto& e) { DoArc(e, ctx); });
+    each(c.circles, [&](const auto& e) { DoCircle(e, ctx); });
+    each(c.ellipses, [&](const auto& e) { DoEllipse(e, ctx); });
+    each(c.polylines, [&](const auto& e) { DoPolyline(e, ctx, false); });
+    each(c.mlines, [&](const auto& e) { DoMLine(e, ctx); });
+    each(c.inserts, [&](const auto& e) { DoInsert(e, ctx); });
+    each(c.splines, [&](const auto& e) { DoSpline(e, ctx); });
+}
+
+bool Converter::CountInserted(const Ctx& ctx) {
+    if (!ctx.inBlock) return true;
+    return ++inserted_ <= kMaxInsertedEntities;
+}
+
+int Converter::EffectiveLayer(const EntityHeader& h, const Ctx& ctx) const {
+    if (ctx.inBlock && ctx.layer0 >= 0 && h.layer >= 0 && static_cast<size_t>(h.layer) < d_.layers.size() &&
+        d_.layers[h.layer].name == "0")
+        return ctx.layer0;
+    return h.layer;
+}
+
+bool Converter::Visible(const EntityHeader& h, const Ctx& ctx) const {
+    int l = EffectiveLayer(h, ctx);
+    return l < 0 || static_cast<size_t>(l) >= d_.layers.size() || d_.layers[l].on;
+}
+
+int Converter::ColorOf(const EntityHeader& h, const Ctx& ctx) const {
+    int c = h.color;
+    if (c == kColorByBlock) return ctx.inBlock ? ctx.byBlockColor : 7;
+    if (c == kColorByLayer) {
+        int l = EffectiveLayer(h, ctx);
+        c = (l >= 0 && static_cast<size_t>(l) < d_.layers.size()) ? d_.layers[l].color : 7;
+    }
+    if (c < 1 || c > 255) c = 7;
+    return c;
+}
+
+std::string Converter::LineTypeNameOf(const EntityHeader& h, const Ctx& ctx) const {
+    std::string u = Upper(h.lineType);
+    if (u.empty() || u == "BYLAYER") {
+        int l = EffectiveLayer(h, ctx);
+        return (l >= 0 && static_cast<size_t>(l) < d_.layers.size()) ? d_.layers[l].lineType : "CONTINUOUS";
+    }
+    if (u == "BYBLOCK") return ctx.inBlock ? ctx.byBlockLineType : "CONTINUOUS";
+    return h.lineType;
+}
+
+Converter::LineTypeUse Converter::LineTypeOf(const EntityHeader& h, const Ctx& ctx) const {
+    LineTypeUse use;
+    use.scale = h.lineTypeScale > 0 ? h.lineTypeScale : 1.0;
+    const std::string name = Upper(LineTypeNameOf(h, ctx));
+    for (const LineType& t : d_.lineTypes) {
+        if (Upper(t.name) != name) continue;
+        use.lt = &t;
+        if (t.elementCount < 2) use.mode = 0;
+        else if (t.complex) use.mode = 2;
+        else use.mode = 1;
+        return use;
+    }
+    // Not in the table: the built-in continuous line type is solid; any other name cuts
+    // curves into straight pieces without dashes.
+    use.mode = (name == "CONTINUOUS" || name == "CONTINUOS") ? 0 : 1;
+    return use;
+}
+
+// ---- groups -------------------------------------------------------------------------------------
+
+SPathGroup* Converter::GroupOf(int color, bool sorted) {
+    if (color < 1 || color > 255) color = 7;
+    if (byColor_[color]) return byColor_[color];
+    SPathGroup* g = NewPathGroup();
+    g->index = color;
+    if (!groups_) {
+        g->prev = g->next = g;
+        groups_ = g;
+    } else {
+        SPathGroup* before = groups_;  // new group goes in front of this one, or at the end
+        bool found = false;
+        if (sorted) {
+            for (SPathGroup* x : RingRange<SPathGroup>(groups_))
+                if (x->index >= color) {
+                    before = x;
+                    found = true;
+                    break;
+                }
+        }
+        g->next = before;
+        g->prev = before->prev;
+        before->prev->next = g;
+        before->prev = g;
+        if (found && before == groups_) groups_ = g;
+    }
+    byColor_[color] = g;
+    return g;
+}
+
+void Converter::PlaceSorted(SPath* p, int color) { AppendPath(&GroupOf(color, true)->paths, p); }
+void Converter::PlaceAppended(SPath* p, int color) { AppendPath(&GroupOf(color, false)->paths, p); }
+
+// ---- output primitives --------------------------------------------------------------------------
+
+void Converter::PointPath(Pt p, int color) {
+    SPath* path = NewLinePath(p);
+    AddLineSegment(path, p.x, p.y, p.x, p.y);
+    PlaceSorted(path, color);
+}
+
+void Converter::AddPolylinePath(const std::vector<Pt>& pts, int color, bool appended) {
+    if (pts.empty()) return;
+    SPath* path = NewLinePath(pts[0]);
+    if (pts.size() == 1) AddLineSegment(path, pts[0].x, pts[0].y, pts[0].x, pts[0].y);
+    for (size_t i = 1; i < pts.size(); ++i) {
+        AddLineSegment(path, pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y);
+        Widen(path, pts[i]);
+    }
+    appended ? PlaceAppended(path, color) : PlaceSorted(path, color);
+}
+
+SPath* Converter::AddLinePiece(SPath* current, Pt from, Pt to, int color) {
+    if (current && current->segments) {
+        const SSegment* first = current->segments;
+        const SSegment* last = first->prev;
+        const bool closed = Same({first->x0, first->y0}, {last->x1, last->y1}, kJoinEps);
+        if (!closed && Same({last->x1, last->y1}, from, kJoinEps)) {
+            AddLineSegment(current, from.x, from.y, to.x, to.y);
+            Widen(current, to);
+            return current;
+        }
+    }
+    SPath* p = NewLinePath(from);
+    AddLineSegment(p, from.x, from.y, to.x, to.y);
+    Widen(p, to);
+    PlaceSorted(p, color);
+    return p;
+}
+
+void Converter::EmitPolyline(const std::vector<Pt>& pts, int color, const LineTypeUse& lt) {
+    if (lt.mode == 1) DashPolyline(pts, color, lt);
+    else AddPolylinePath(pts, color, false);
+}
+
+void Converter::DashPolyline(const std::vector<Pt>& pts, int color, const LineTypeUse& lt) {
+    if (pts.empty()) return;
+    double L = 0;
+    for (size_t i = 1; i < pts.size(); ++i) L += std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
+    std::vector<double> d;
+    double P = 0;
+    if (lt.lt) {
+        const int k = std::max(1, lt.lt->elementCount);
+        if (k <= 1024) {
+            for (int i = 0; i < k; ++i)
+                d.push_back((i < static_cast<int>(lt.lt->dashes.size()) ? lt.lt->dashes[i] : 0.0) * lt.scale);
+            P = std::fabs(lt.lt->totalLength * lt.scale);
+            if (!(P > 1e-9)) {  // no total length given: the sum of the elements
+                P = 0;
+                for (double x : d) P += std::fabs(x);
+            }
+        }
+    }
+    double g = (P > 1e-9 && std::isfinite(L)) ? std::floor(L / P) : 0;
+    if (g * static_cast<double>(d.size()) > kMaxDashPieces) g = 0;
+    SPath* cur = nullptr;
+    if (g < 1) {
+        for (size_t i = 1; i < pts.size(); ++i) cur = AddLinePiece(cur, pts[i - 1], pts[i], color);
+        return;
+    }
+    // The pattern is centred: head and tail pieces of element 0 share what is left over.
+    const size_t k = d.size();
+    const double h = (L - P * g + std::fabs(d[0])) / 2;
+    const long long reps = static_cast<long long>(g);
+    const long long total = 2 + static_cast<long long>(k - 1) + (reps - 1) * static_cast<long long>(k);
+    size_t seg = 1;
+    double pos = 0;  // along segment seg (from pts[seg - 1])
+    for (long long n = 0; n < total && seg < pts.size(); ++n) {
+        double len, val;
+        if (n == 0 || n == total - 1) {
+            len = h;
+            val = d[0];
+        } else {
+            const size_t idx = static_cast<size_t>((n - 1 + 1) % static_cast<long long>(k));
+            val = d[idx];
+            len = std::fabs(val);
+        }
+        const bool dash = val > 1e-6, dot = std::fabs(val) <= 1e-6;
+        double left = len;
+        Pt here{};
+        while (seg < pts.size()) {
+            const Pt a = pts[seg - 1], b = pts[seg];
+            const double sl = std::hypot(b.x - a.x, b.y - a.y);
+            const double avail = sl - pos;
+            const double take = std::min(left, avail);
+            auto at = [&](double t) { return sl > 0 ? Pt{a.x + (b.x - a.x) * t / sl, a.y + (b.y - a.y) * t / sl} : a; };
+            const Pt from = at(pos);
+            here = at(pos + take);
+            if (dash && take > 0) cur = AddLinePiece(cur, from, here, color);
+            pos += take;
+            left -= take;
+            if (pos >= sl - 1e-12) {
+                ++seg;
+                pos = 0;
+                if (left <= 1e-12) break;
+            } else {
+                break;
+            }
+        }
+        if (dot) PointPath(here, color);
+        if (!dash) cur = nullptr;
+    }
+}
+
+void Converter::EmitArc(const ArcGeom& a, int color, const LineTypeUse& lt, bool circle) {
+    if (!std::isfinite(a.r) || !std::isfinite(a.c.x) || !std::isfinite(a.c.y)) return;
+    if (lt.mode == 1) {
+        DashPolyline(SegmentArc(a, factor_), color, lt);
+        return;
+    }
+    const double r = std::fabs(a.r);
+    SPath* p = NewPath();
+    p->kind = circle ? PATH_CIRCLE : PATH_ARC;
+    SSegment* s = AddLineSegment(p, a.c.x - r, a.c.y - r, a.c.x + r, a.c.y + r);
+    if (!circle) {
+        // Page angles: the drawing seen with y down.
+        s->z0 = (kTwoPi - Norm2Pi(a.start)) * kRadToDeg;
+        s->z1 = -a.sweep * kRadToDeg;
+    }
+    PlaceAppended(p, color);
+}
+
+void Converter::EmitEllipse(const EllipseGeom& e, int color, const LineTypeUse& lt) {
+    if (lt.mode == 1) {
+        DashPolyline(SegmentEllipse(e, factor_), color, lt);
+        return;
+    }
+    const double a = std::hypot(e.major.x, e.major.y);
+    const double b = e.ratio * a;
+    if (!(a > 0) || !std::isfinite(a) || !std::isfinite(b)) return;
+    double J = Norm2Pi(std::atan2(e.major.y, e.major.x));
+    auto polar = [&](double t, bool* zero) {
+        double x = a * std::cos(t), y = b * std::sin(t);
+        if (std::fabs(x) <= 1e-6) x = 0;
+        if (std::fabs(y) <= 1e-6) y = 0;
+        *zero = x == 0 && y == 0;
+        return Norm2Pi(std::atan2(y, x));
+    };
+    bool z1 = false, z2 = false;
+    const double H = polar(e.start, &z1), E = polar(e.end, &z2);
+    if (z1 || z2) return;
+    double I = (E == 0 ? kTwoPi : E) - H;
+    if (!(I > 0)) I += kTwoPi;
+    double start, sweep;
+    if (e.extrusionZ > 0) {
+        start = kTwoPi - H;
+        sweep = -I;
+    } else {
+        start = H;
+        sweep = I;
+    }
+    SPath* p = NewPath();
+    p->kind = PATH_ARC;
+    p->minZ = (kTwoPi - J) * kRadToDeg;
+    SSegment* s = AddLineSegment(p, e.c.x - a, e.c.y - b, e.c.x + a, e.c.y + b);
+    s->z0 = start * kRadToDeg;
+    s->z1 = sweep * kRadToDeg;
+    PlaceAppended(p, color);
+}
+
+void Converter::EmitCurve(const ArcGeom& a, const Affine& m, int color, const LineTypeUse& lt, bool circle) {
+    double scale = 1;
+    if (m.IsSimilar(&scale)) {
+        EmitArc(MapArc(a, m, scale), color, lt, circle);
+        return;
+    }
+    EllipseGeom e;
+    if (MapEllipse(ArcAsEllipse(a), m, &e)) EmitEllipse(e, color, lt);
+}
+
+// ---- entities -----------------------------------------------------------------------------------
+
+void Converter::DoPoint(const PointEntity& e, const Ctx& ctx) { PointPath(ctx.m.Apply({e.p.x, e.p.y}), ColorOf(e.h, ctx)); }
+
+void Converter::DoLine(const LineEntity& e, const Ctx& ctx, bool xline) {
+    Pt a{e.p0.x, e.p0.y};
+    Pt b = xline ? Pt{e.p0.x + 10 * e.p1.x, e.p0.y + 10 * e.p1.y} : Pt{e.p1.x, e.p1.y};
+    EmitPolyline({ctx.m.Apply(a), ctx.m.Apply(b)}, ColorOf(e.h, ctx), LineTypeOf(e.h, ctx));
+}
+
+void Converter::DoArc(const ArcEntity& e, const Ctx& ctx) {
+    if (e.start == e.end) return;
+    double sweep = std::fmod(e.end - e.start, 360.0);
+    if (sweep <= 0) sweep += 360.0;
+    ArcGeom a{{e.c.x, e.c.y}, e.r, e.start / kRadToDeg, sweep / kRadToDeg};
+    const Affine m = e.h.mirrored ? ctx.m * kMirrorX : ctx.m;
+    EmitCurve(a, m, ColorOf(e.h, ctx), LineTypeOf(e.h, ctx), false);
+}
+
+void Converter::DoCircle(const CircleEntity& e, const Ctx& ctx) {
+    const LineTypeUse lt = LineTypeOf(e.h, ctx);
+    const double sweep = d_.angleDir == 1 ? -kTwoPi : kTwoPi;
+    ArcGeom a{{e.c.x, e.c.y}, e.r, 0, sweep};
+    const Affine m = e.h.mirrored ? ctx.m * kMirrorX : ctx.m;
+    EmitCurve(a, m, ColorOf(e.h, ctx), lt, true);
+}
+
+void Converter::DoEllipse(const EllipseEntity& e, const Ctx& ctx) {
+    EllipseGeom g{{e.c.x, e.c.y}, {e.major.x, e.major.y}, e.ratio, e.start, e.end, e.extrusionZ};
+    EllipseGeom out = g;
+    const bool identity = !ctx.inBlock;
+    if (!identity && !MapEllipse(g, ctx.m, &out)) return;
+    EmitEllipse(out, ColorOf(e.h, ctx), LineTypeOf(e.h, ctx));
+}
+
+void Converter::DoPolyline(const PolylineEntity& e, const Ctx& ctx, bool lw) {
+    if (e.v.empty()) return;
+    const Affine m = e.h.mirrored ? ctx.m * kMirrorX : ctx.m;
+    std::vector<PolyVertex> v = e.v;
+    if (e.closed) {
+        PolyVertex first = v.front();
+        first.bulge = 0;
+        v.push_back(first);
+    }
+    auto isArc = [&](size_t i) {
+        return std::fabs(v[i].bulge) >= kZeroBulge && std::isfinite(v[i].bulge) &&
+               !(std::fabs(v[i + 1].x - v[i].x) < kMinBulgeChord && std::fabs(v[i + 1].y - v[i].y) < kMinBulgeChord);
+    };
+    bool hasBulge = false;
+    for (size_t i = 0; i + 1 < v.size(); ++i) hasBulge = hasBulge || isArc(i);
+    const int color = ColorOf(e.h, ctx);
+    const LineTypeUse lt = LineTypeOf(e.h, ctx);
+    auto P = [&](size_t i) { return m.Apply({v[i].x, v[i].y}); };
+    if (!lw && !hasBulge) {
+        std::vector<Pt> pts;
+        for (size_t i = 0; i < v.size(); ++i) pts.push_back(P(i));
+        EmitPolyline(pts, color, lt);
+        return;
+    }
+    double scale = 1;
+    const bool similar = m.IsSimilar(&scale);
+    if (lt.mode == 1) {
+        std::vector<Pt> pts{P(0)};
+        for (size_t i = 0; i + 1 < v.size(); ++i) {
+            if (!isArc(i)) {
+                pts.push_back(P(i + 1));
+                continue;
+            }
+            ArcGeom a = BulgeArc({v[i].x, v[i].y}, {v[i + 1].x, v[i + 1].y}, v[i].bulge);
+            std::vector<Pt> arc;
+            EllipseGeom eg;
+            if (similar) arc = SegmentArc(MapArc(a, m, scale), factor_);
+            else if (MapEllipse(ArcAsEllipse(a), m, &eg)) arc = SegmentEllipse(eg, factor_);
+            if (arc.size() > 1) pts.insert(pts.end(), arc.begin() + 1, arc.end());
+            else pts.push_back(P(i + 1));
+        }
+        DashPolyline(pts, color, lt);
+        return;
+    }
+    // Straight runs as line paths, each bulge as an arc path.
+    std::vector<Pt> run{P(0)};
+    auto finish = [&] {
+        if (run.size() >= 2) AddPolylinePath(run, color, true);
+    };
+    for (size_t i = 0; i + 1 < v.size(); ++i) {
+        if (!isArc(i)) {
+            Pt q = P(i + 1);
+            if (!(q.x == run.back().x && q.y == run.back().y)) run.push_back(q);
+            continue;
+        }
+        finish();
+        ArcGeom a = BulgeArc({v[i].x, v[i].y}, {v[i + 1].x, v[i + 1].y}, v[i].bulge);
+        EmitCurve(a, m, color, lt, false);
+        run.assign(1, P(i + 1));
+    }
+    finish();
+}
+
+void Converter::DoSpline(const SplineEntity& e, const Ctx& ctx) {
+    const int color = ColorOf(e.h, ctx);
+    if (kit_ && !e.control.empty() && !e.knots.empty()) {
+        std::vector<double> cp(e.control.size() * 4);
+        for (size_t i = 0; i < e.control.size(); ++i) {
+            Pt q = ctx.m.Apply({e.control[i].x, e.control[i].y});
+            cp[4 * i] = q.x;
+            cp[4 * i + 1] = q.y;
+            cp[4 * i + 2] = e.control[i].z;
+            cp[4 * i + 3] = 1;
+        }
+        std::vector<double> knots = e.knots;
+        SSpline s;
+        s.color = color;
+        s.controlPoints = cp.data();
+        s.controlCount = static_cast<int>(e.control.size());
+        s.knots = knots.data();
+        s.knotCount = static_cast<int>(knots.size());
+        s.degree = e.degree;
+        SPath* out = nullptr;
+        kit_->ConvertSpline(&s, &out);
+        if (out) {
+            SPath* copy = nullptr;
+            CopyPathRing(out, &copy);
+            kit_->FreePath(out);
+            while (copy) {  // a ring of one, placed path by path all the same
+                SPath* next = copy->next == copy ? nullptr : copy->next;
+                if (next) {
+                    copy->prev->next = next;
+                    next->prev = copy->prev;
+                }
+                copy->prev = copy->next = nullptr;
+                PlaceSorted(copy, color);
+                copy = next;
+            }
+            return;
+        }
+    }
+    // A spline that cannot be converted still shows where it runs: through its fit points.
+    if (e.fit.size() >= 2) {
+        std::vector<Pt> pts;
+        for (const DxfPoint& f : e.fit) pts.push_back(ctx.m.Apply({f.x, f.y}));
+        AddPolylinePath(pts, color, false);
+    }
+}
+
+void Converter::DoMLine(const MLineEntity& e, const Ctx& ctx) {
+    if (e.v.empty()) return;
+    size_t elements = 0;
+    for (const auto& v : e.v) elements = std::max(elements, v.params.size());
+    const int color = ColorOf(e.h, ctx);
+    const LineTypeUse lt = LineTypeOf(e.h, ctx);
+    auto unit = [](const DxfPoint& p) {
+        const double l = std::hypot(p.x, p.y);
+        return l > 0 ? Pt{p.x / l, p.y / l} : Pt{0, 0};
+    };
+    for (size_t j = 0; j < elements; ++j) {
+        std::vector<Pt> pts;
+        for (const auto& v : e.v) {
+            const double t0 = j < v.params.size() && !v.params[j].empty() ? v.params[j][0] : 0;
+            const double t1 = j < v.params.size() && v.params[j].size() > 1 ? v.params[j][1] : 0;
+            const Pt mu = unit(v.miter), du = unit(v.dir);
+            pts.push_back(ctx.m.Apply({v.p.x + t0 * mu.x + t1 * du.x, v.p.y + t0 * mu.y + t1 * du.y}));
+        }
+        if ((e.flags & 2) && !pts.empty()) pts.push_back(pts.front());
+        EmitPolyline(pts, color, lt);
+    }
+}
+
+void Converter::AppendText(STextItem* item) {
+    *textTail_ = item;
+    textTail_ = &item->next;
+}
+
+namespace {
+STextItem* NewTextItem() {
+    STextItem* t = new STextItem();
+    SetTextItemStyle("STANDARD", t);
+    return t;
+}
+// Degrees of the direction a map gives to a direction at angle deg.
+double MappedAngle(const Affine& m, double deg) {
+    const double r = deg / kRadToDeg;
+    Pt d = m.Linear({std::cos(r), std::sin(r)});
+    return std::atan2(d.y, d.x) * kRadToDeg;
+}
+double MappedHeight(const Affine& m, double deg, double h) {
+    const double r = deg / kRadToDeg;
+    Pt up = m.Linear({-std::sin(r), std::cos(r)});
+    return h * std::hypot(up.x, up.y);
+}
+}  // namespace
+
+void Converter::DoText(const TextEntity& e, const Ctx& ctx) {
+    STextItem* t = NewTextItem();
+    SetTextItemText(e.text.c_str(), t);
+    t->color = ColorOf(e.h, ctx);
+    const bool justified = e.hasP2 && (e.hJust == 1 || e.hJust == 2 || e.hJust == 4);
+    Pt p = ctx.m.Apply(justified ? Pt{e.p2.x, e.p2.y} : Pt{e.p.x, e.p.y});
+    t->x = p.x;
+    t->y = -p.y;
+    t->height = MappedHeight(ctx.m, e.rotation, e.height);
+    t->rotation = ctx.inBlock ? MappedAngle(ctx.m, e.rotation) : e.rotation;
+    t->alignment = e.hJust;
+    const TextStyle* st = d_.FindStyle(e.style);
+    SetTextItemStyle(st ? st->font.c_str() : "", t);
+    AppendText(t);
+}
+
+void Converter::DoMText(const MTextEntity& e, const Ctx& ctx) {
+    STextItem* t = NewTextItem();
+    CleanedMText c = CleanMText(e.text);
+    SetTextItemText(c.text.c_str(), t);
+    t->color = ColorOf(e.h, ctx);
+    Pt p = ctx.m.Apply({e.p.x, e.p.y});
+    t->x = p.x;
+    t->y = -p.y;
+    const double rot = e.hasDir ? std::atan2(e.dir.y, e.dir.x) * kRadToDeg : e.rotation;
+    t->rotation = ctx.inBlock ? MappedAngle(ctx.m, rot) : rot;
+    t->height = MappedHeight(ctx.m, rot, e.height);
+    t->alignment = e.column;
+    if (!c.font.empty()) {
+        SetTextItemStyle(c.font.c_str(), t);
+    } else {
+        const TextStyle* st = d_.FindStyle(e.style);
+        SetTextItemStyle(st ? st->font.c_str() : "", t);
+    }
+    AppendText(t);
+}
+
+void Converter::DoInsert(const InsertEntity& e, const Ctx& ctx) {
+    const Block* b = d_.FindBlock(e.block);
+    if (!b) return;
+    const size_t bi = static_cast<size_t>(b - d_.blocks.data());
+    // A block that contains itself, directly or not, is drawn once at each level only.
+    if (blockActive_[bi] || ctx.depth >= kMaxInsertDepth) return;
+    Ctx in;
+    in.inBlock = true;
+    in.depth = ctx.depth + 1;
+    in.byBlockColor = ColorOf(e.h, ctx);
+    in.layer0 = EffectiveLayer(e.h, ctx);
+    in.byBlockLineType = LineTypeNameOf(e.h, ctx);
+    const double rot = e.rotation / kRadToDeg;
+    const Affine scaleBase = Affine::Scale(e.sx, e.sy) * Affine::Translate(-b->base.x, -b->base.y);
+    Affine place = Affine::Translate(e.p.x, e.p.y) * Affine::Rotate(rot);
+    if (e.h.mirrored) place = kMirrorX * place;
+    const int cols = std::max(1, e.columns), rows = std::max(1, e.rows);
+    blockActive_[bi] = 1;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            if (inserted_ > kMaxInsertedEntities) break;
+            const Affine cell = Affine::Translate(c * e.columnSpacing, r * e.rowSpacing);
+            in.m = ctx.m * place * cell * scaleBase;
+            ConvertContainer(b->content, in, false);
+            ++inserted_;
+        }
+    }
+    blockActive_[bi] = 0;
+}
+
+// ---- colours ------------------------------------------------------------------------------------
+
+namespace {
+// Rows 1..255 of the colour table: r, g, b.
+constexpr unsigned char kAci[256][3] = {
+    {0, 0, 0},
+    {255, 0, 0}, {255, 255, 0}, {0, 255, 0}, {0, 255, 255}, {0, 0, 255}, {255, 0, 255}, {255, 255, 255}, {128, 128, 128}, {192, 192, 192},
+    {255, 0, 0}, {255, 120, 112}, {192, 0, 0}, {207, 103, 96}, {144, 0, 0}, {144, 72, 79}, {127, 0, 0}, {112, 56, 48}, {79, 0, 0}, {79, 39, 32},
+    {255, 56, 0}, {255, 159, 127}, {192, 48, 0}, {207, 127, 96}, {144, 32, 0}, {144, 88, 64}, {112, 24, 0}, {127, 72, 63}, {79, 16, 0}, {64, 40, 31},
+    {255, 127, 0}, {255, 191, 127}, {207, 103, 0}, {192, 151, 96}, {159, 72, 0}, {144, 112, 79}, {127, 63, 0}, {127, 95, 63}, {64, 32, 0}, {64, 55, 31},
+    {255, 191, 0}, {255, 216, 127}, {207, 152, 0}, {192, 175, 96}, {144, 112, 0}, {144, 128, 64}, {112, 88, 0}, {127, 111, 63}, {64, 55, 0}, {64, 63, 31},
+    {255, 255, 0}, {255, 255, 112}, {207, 200, 0}, {192, 200, 96}, {144, 151, 0}, {144, 151, 64}, {144, 152, 0}, {127, 120, 63}, {79, 72, 0}, {79, 72, 32},
+    {191, 255, 0}, {208, 255, 112}, {144, 200, 0}, {176, 200, 96}, {111, 151, 0}, {128, 151, 79}, {95, 127, 0}, {111, 127, 63}, {48, 72, 0}, {63, 72, 31},
+    {127, 255, 0}, {191, 255, 127}, {95, 200, 0}, {159, 200, 96}, {64, 151, 0}, {111, 151, 64}, {63, 120, 0}, {95, 127, 63}, {31, 72, 0}, {48, 72, 32},
+    {63, 255, 0}, {159, 255, 127}, {47, 200, 0}, {127, 200, 96}, {31, 151, 0}, {80, 151, 64}, {31, 127, 0}, {79, 127, 63}, {15, 72, 0}, {47, 72, 32},
+    {0, 255, 0}, {127, 255, 127}, {0, 200, 0}, {95, 200, 95}, {0, 151, 0}, {79, 151, 79}, {0, 127, 0}, {63, 127, 63}, {0, 72, 0}, {32, 72, 32},
+    {0, 255, 63}, {127, 255, 159}, {0, 200, 47}, {95, 200, 112}, {0, 151, 32}, {64, 151, 95}, {0, 120, 31}, {63, 127, 79}, {0, 72, 15}, {32, 72, 47},
+    {0, 255, 127}, {127, 255, 191}, {0, 200, 96}, {95, 200, 144}, {0, 151, 64}, {79, 151, 111}, {0, 127, 63}, {63, 127, 95}, {0, 72, 32}, {31, 72, 48},
+    {0, 255, 191}, {127, 255, 223}, {0, 200, 144}, {95, 200, 175}, {0, 151, 111}, {79, 151, 128}, {0, 120, 95}, {63, 127, 111}, {0, 72, 48}, {32, 72, 63},
+    {0, 255, 255}, {127, 255, 255}, {0, 200, 207}, {96, 200, 207}, {0, 151, 144}, {64, 151, 144}, {0, 127, 127}, {63, 127, 127}, {0, 72, 79}, {32, 72, 79},
+    {0, 191, 255}, {127, 223, 255}, {0, 152, 207}, {96, 176, 207}, {0, 111, 144}, {64, 128, 144}, {0, 95, 127}, {63, 111, 127}, {0, 55, 64}, {31, 63, 64},
+    {0, 127, 255}, {112, 184, 255}, {0, 96, 192}, {96, 151, 207}, {0, 72, 159}, {79, 112, 144}, {0, 63, 127}, {63, 95, 127}, {0, 39, 79}, {32, 56, 79},
+    {0, 63, 255}, {127, 159, 255}, {0, 48, 207}, {96, 127, 207}, {0, 39, 159}, {64, 95, 144}, {0, 24, 127}, {63, 79, 127}, {0, 15, 64}, {32, 47, 79},
+    {0, 0, 255}, {127, 127, 255}, {0, 0, 207}, {95, 96, 192}, {0, 0, 144}, {79, 72, 159}, {0, 0, 127}, {63, 63, 127}, {0, 0, 64}, {32, 39, 79},
+    {63, 0, 255}, {159, 127, 255}, {47, 0, 192}, {127, 103, 207}, {32, 0, 144}, {80, 72, 144}, {31, 0, 127}, {79, 63, 127}, {15, 0, 79}, {47, 39, 79},
+    {127, 0, 255}, {191, 127, 255}, {96, 0, 207}, {144, 103, 207}, {79, 0, 144}, {111, 72, 144}, {63, 0, 127}, {95, 63, 127}, {31, 0, 64}, {48, 39, 79},
+    {191, 0, 255}, {223, 127, 255}, {144, 0, 207}, {175, 96, 192}, {111, 0, 144}, {128, 72, 159}, {95, 0, 127}, {96, 56, 112}, {48, 0, 64}, {64, 39, 79},
+    {255, 0, 255}, {255, 127, 255}, {192, 0, 192}, {192, 96, 192}, {144, 0, 144}, {144, 72, 144}, {127, 0, 127}, {127, 63, 127}, {79, 0, 79}, {64, 32, 64},
+    {255, 0, 191}, {255, 127, 223}, {192, 0, 144}, {192, 96, 175}, {144, 0, 111}, {144, 72, 128}, {127, 0, 95}, {127, 56, 111}, {64, 0, 48}, {79, 39, 63},
+    {255, 0, 127}, {255, 127, 191}, {192, 0, 95}, {192, 96, 144}, {159, 0, 79}, {144, 72, 111}, {127, 0, 63}, {127, 63, 95}, {64, 0, 31}, {64, 32, 48},
+    {255, 0, 63}, {255, 127, 159}, {207, 0, 48}, {207, 103, 127}, {144, 0, 32}, {144, 72, 95}, {127, 0, 31}, {127, 63, 79}, {79, 0, 15}, {64, 32, 47},
+    {47, 47, 47}, {80, 88, 80}, {128, 128, 128}, {175, 175, 175}, {208, 215, 208}, {255, 255, 255},
+};
+}  // namespace
+
+COLORREF AciToRgb(int index) {
+    if (index < 1 || index > 255) index = 1;
+    return RGB(kAci[index][0], kAci[index][1], kAci[index][2]);
+}
+
+}  // namespace cadimport

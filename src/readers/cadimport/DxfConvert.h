@@ -1,0 +1,110 @@
+// Turning a read drawing into colour groups of paths and text items (the import result).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "DxfModel.h"
+#include "Geometry.h"
+#include "interfaces/CadImportApi.h"
+#include "interfaces/CurveKitApi.h"
+
+namespace cadimport {
+
+// Target length of one straight piece along a curve for an import quality in [0, 100]
+// (80 gives 0.8).
+double SegmentFactor(double quality);
+
+// Millimetres per drawing unit: by $INSUNITS when the drawing declares a length unit
+// (1 inch, 2 foot, 3 mile, 4 mm, 5 cm, 6 m, 14 dm), else by the caller's EIMPORT_UNIT_TYPE.
+double UnitScale(int insUnits, int callerUnit);
+
+// Limits that keep hostile drawings finite.
+constexpr int kMaxInsertDepth = 16;
+constexpr long long kMaxInsertedEntities = 2'000'000;  // over all inserts of one import
+constexpr int kMaxCurvePoints = 100'000;               // per segmented curve
+constexpr long long kMaxDashPieces = 1'000'000;        // per dashed polyline
+
+class Converter {
+public:
+    // kit may be null (splines then fall back to their fit points, or give nothing).
+    // factor: SegmentFactor in drawing units.
+    Converter(const Drawing& d, CCurveKitApi* kit, double factor);
+    ~Converter();
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts every entity of every layer that is on. Groups carry their ACI colour index in
+    // their index field; texts are appended after *textTail.
+    void Run(STextItem** textTail);
+    // The group ring (ownership passes to the caller).
+    SPathGroup* TakeGroups();
+
+private:
+    struct Ctx {
+        Affine m;
+        bool inBlock = false;
+        int byBlockColor = 7;
+        int layer0 = -1;  // layer that content on layer "0" takes (in a block)
+        std::string byBlockLineType = "CONTINUOUS";
+        int depth = 0;
+    };
+    struct LineTypeUse {
+        int mode = 0;  // 0 solid, 1 dashed, 2 complex (drawn solid)
+        const LineType* lt = nullptr;
+        double scale = 1;
+    };
+
+    void ConvertContainer(const Container& c, const Ctx& ctx, bool topLevel);
+    bool Visible(const EntityHeader& h, const Ctx& ctx) const;
+    int EffectiveLayer(const EntityHeader& h, const Ctx& ctx) const;
+    int ColorOf(const EntityHeader& h, const Ctx& ctx) const;
+    std::string LineTypeNameOf(const EntityHeader& h, const Ctx& ctx) const;
+    LineTypeUse LineTypeOf(const EntityHeader& h, const Ctx& ctx) const;
+    bool CountInserted(const Ctx& ctx);
+
+    void DoPoint(const PointEntity& e, const Ctx& ctx);
+    void DoLine(const LineEntity& e, const Ctx& ctx, bool xline);
+    void DoText(const TextEntity& e, const Ctx& ctx);
+    void DoMText(const MTextEntity& e, const Ctx& ctx);
+    void DoPolyline(const PolylineEntity& e, const Ctx& ctx, bool lw);
+    void DoArc(const ArcEntity& e, const Ctx& ctx);
+    void DoCircle(const CircleEntity& e, const Ctx& ctx);
+    void DoEllipse(const EllipseEntity& e, const Ctx& ctx);
+    void DoMLine(const MLineEntity& e, const Ctx& ctx);
+    void DoInsert(const InsertEntity& e, const Ctx& ctx);
+    void DoSpline(const SplineEntity& e, const Ctx& ctx);
+
+    // Output primitives (drawing coordinates).
+    void EmitArc(const ArcGeom& a, int color, const LineTypeUse& lt, bool closedCircle);
+    void EmitEllipse(const EllipseGeom& e, int color, const LineTypeUse& lt);
+    void EmitCurve(const ArcGeom& a, const Affine& m, int color, const LineTypeUse& lt, bool circle);
+    void EmitPolyline(const std::vector<Pt>& pts, int color, const LineTypeUse& lt);
+    void AddPolylinePath(const std::vector<Pt>& pts, int color, bool appended);
+    void DashPolyline(const std::vector<Pt>& pts, int color, const LineTypeUse& lt);
+    void PointPath(Pt p, int color);
+    SPath* AddLinePiece(SPath* current, Pt from, Pt to, int color);
+    void AppendText(STextItem* item);
+
+    void PlaceSorted(SPath* p, int color);
+    void PlaceAppended(SPath* p, int color);
+    SPathGroup* GroupOf(int color, bool sorted);
+
+    const Drawing& d_;
+    CCurveKitApi* kit_;
+    double factor_;
+    SPathGroup* groups_ = nullptr;
+    SPathGroup* byColor_[256] = {};
+    STextItem** textTail_ = nullptr;
+    std::vector<char> blockActive_;
+    long long inserted_ = 0;
+};
+
+// Points along an arc or elliptic arc, about `factor` apart (at least three pieces).
+std::vector<Pt> SegmentArc(const ArcGeom& a, double factor);
+std::vector<Pt> SegmentEllipse(const EllipseGeom& e, double factor);
+
+// The ACI colour table (1..255; anything else gives row 1).
+COLORREF AciToRgb(int index);
+
+}  // namespace cadimport

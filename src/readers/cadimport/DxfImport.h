@@ -1,0 +1,19 @@
+// The whole import: read, convert, scale to millimetres, colour table.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "interfaces/CadImportApi.h"
+#include "interfaces/CurveKitApi.h"
+
+namespace cadimport {
+
+// The import quality CadImport uses (see SegmentFactor).
+constexpr double kImportQuality = 80;
+
+// Fills out as CCadImportApi::Import does, with the given spline converter (may be null).
+int ImportFile(const std::string& path, int unit, SImportResult* out, CCurveKitApi* kit);
+int ImportData(std::string_view data, int unit, SImportResult* out, CCurveKitApi* kit);
+
+}  // namespace cadimport

@@ -1,0 +1,671 @@
+#include "DxfParser.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "TextDecode.h"
+#include "platform/Files.h"
+
+namespace cadimport {
+
+// ---- groups and numbers -----------------------------------------------------------------------
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n' || s[b] == '\v' || s[b] == '\f')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n' ||
+                     s[e - 1] == '\v' || s[e - 1] == '\f'))
+        --e;
+    return s.substr(b, e - b);
+}
+
+// Leading signed integer of a code line (blanks first allowed); 0 without one.
+int ParseCode(std::string_view line) {
+    size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    bool neg = false;
+    if (i < line.size() && (line[i] == '-' || line[i] == '+')) neg = line[i++] == '-';
+    long long v = 0;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
+        v = v * 10 + (line[i++] - '0');
+        if (v > 100000000) v = 100000000;
+    }
+    return static_cast<int>(neg ? -v : v);
+}
+
+}  // namespace
+
+bool GroupReader::Next(Group& g) {
+    g.code = -10;
+    g.value = {};
+    if (pos_ >= data_.size()) return false;
+    size_t lf = data_.find('\n', pos_);
+    if (lf == std::string_view::npos) {
+        pos_ = data_.size();
+        return false;
+    }
+    int code = ParseCode(data_.substr(pos_, lf - pos_));
+    pos_ = lf + 1;
+    if (pos_ >= data_.size()) {
+        g.code = code;
+        return true;
+    }
+    lf = data_.find('\n', pos_);
+    if (lf == std::string_view::npos) {
+        pos_ = data_.size();
+        return false;
+    }
+    g.code = code;
+    g.value = Trim(data_.substr(pos_, lf - pos_));
+    pos_ = lf + 1;
+    return true;
+}
+
+double ToDouble(std::string_view v) {
+    v = Trim(v);
+    if (!v.empty() && v[0] == '+') v.remove_prefix(1);
+    double d = 0;
+    auto r = std::from_chars(v.data(), v.data() + v.size(), d, std::chars_format::general);
+    if (r.ec != std::errc() || !std::isfinite(d)) return 0;
+    return d;
+}
+
+int ToInt(std::string_view v) {
+    v = Trim(v);
+    if (!v.empty() && v[0] == '+') v.remove_prefix(1);
+    long long i = 0;
+    auto r = std::from_chars(v.data(), v.data() + v.size(), i);
+    if (r.ec == std::errc::result_out_of_range) {
+        return (!v.empty() && v[0] == '-') ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    }
+    if (r.ec != std::errc()) return 0;
+    return static_cast<int>(std::clamp<long long>(i, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// ---- drawing lookups ----------------------------------------------------------------------------
+
+std::string UpperAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+int Drawing::FindOrAddLayer(const std::string& name) {
+    auto it = layerByName.find(name);
+    if (it != layerByName.end()) return static_cast<int>(it->second);
+    Layer l;
+    l.name = name;
+    layers.push_back(l);
+    layerByName.emplace(name, layers.size() - 1);
+    return static_cast<int>(layers.size() - 1);
+}
+
+const Block* Drawing::FindBlock(const std::string& name) const {
+    auto it = blockByName.find(UpperAscii(name));
+    return it == blockByName.end() ? nullptr : &blocks[it->second];
+}
+
+const TextStyle* Drawing::FindStyle(const std::string& name) const {
+    std::string u = UpperAscii(name);
+    for (const TextStyle& s : styles)
+        if (UpperAscii(s.name) == u) return &s;
+    return nullptr;
+}
+
+// ---- the parser ---------------------------------------------------------------------------------
+
+namespace {
+
+class Parser {
+public:
+    Parser(std::string_view data, Drawing& d) : r_(data), d_(d) {}
+    void Run();
+
+private:
+    // Reads the groups of the current record up to (not including) the next code-0 group.
+    template <class F>
+    void Fields(F&& f) {
+        Group g;
+        size_t before = r_.Pos();
+        while (r_.Next(g)) {
+            if (g.code == 0) {
+                r_.Seek(before);
+                return;
+            }
+            f(g);
+            before = r_.Pos();
+        }
+    }
+    // Reads the next group when it has code 0 and the given value; otherwise leaves it.
+    bool Take0(std::string_view value) {
+        size_t before = r_.Pos();
+        Group g;
+        if (r_.Next(g) && g.code == 0 && g.value == value) return true;
+        r_.Seek(before);
+        return false;
+    }
+    void SkipToEndSec();
+    void Header();
+    void Tables();
+    void Blocks();
+    // Reads entities up to the given end marker (consumed) or a section boundary (left).
+    // inBlock: the entities go to the block, otherwise to their layers.
+    void Entities(Container* block, std::string_view endMarker);
+    bool Common(const Group& g, EntityHeader& h);
+    void Store(Container* block, bool paper, int layer, auto&& add);
+
+    std::string Text(std::string_view raw) { return dec_.Decode(raw); }
+    void SetupDecoder() {
+        if (!decoderReady_) {
+            dec_.Setup(d_.version, d_.codePage);
+            decoderReady_ = true;
+        }
+    }
+
+    GroupReader r_;
+    Drawing& d_;
+    TextDecoder dec_;
+    bool decoderReady_ = false;
+    bool paper_ = false;   // group 67 of the entity being read
+    bool hasLayer_ = false;
+};
+
+void Parser::Run() {
+    Group g;
+    while (r_.Next(g)) {
+        if (g.code != 0 || g.value != "SECTION") continue;
+        size_t before = r_.Pos();
+        Group name;
+        if (!r_.Next(name)) break;
+        if (name.code != 2) {
+            r_.Seek(before);
+            continue;
+        }
+        if (name.value == "HEADER") {
+            Header();
+        } else if (name.value == "TABLES") {
+            SetupDecoder();
+            Tables();
+        } else if (name.value == "BLOCKS") {
+            SetupDecoder();
+            Blocks();
+        } else if (name.value == "ENTITIES") {
+            SetupDecoder();
+            Entities(nullptr, "ENDSEC");
+        } else {
+            SkipToEndSec();
+        }
+    }
+}
+
+void Parser::SkipToEndSec() {
+    Group g;
+    size_t before = r_.Pos();
+    while (r_.Next(g)) {
+        if (g.code == 0 && (g.value == "ENDSEC" || g.value == "EOF")) return;
+        if (g.code == 0 && g.value == "SECTION") {
+            r_.Seek(before);
+            return;
+        }
+        before = r_.Pos();
+    }
+}
+
+void Parser::Header() {
+    Group g;
+    std::string_view var;
+    size_t before = r_.Pos();
+    while (r_.Next(g)) {
+        if (g.code == 0) {
+            if (g.value != "ENDSEC") r_.Seek(before);
+            return;
+        }
+        before = r_.Pos();
+        if (g.code == 9) {
+            var = g.value;
+            continue;
+        }
+        if (var == "$ACADVER" && g.code == 1) d_.version = std::string(g.value);
+        else if (var == "$DWGCODEPAGE" && g.code == 3) d_.codePage = std::string(g.value);
+        else if (var == "$ANGBASE" && g.code == 50) d_.angleBase = ToDouble(g.value);
+        else if (var == "$ANGDIR" && g.code == 70) d_.angleDir = ToInt(g.value);
+        else if (var == "$AUNITS" && g.code == 70) d_.angleUnit = ToInt(g.value);
+        else if (var == "$INSUNITS" && g.code == 70) d_.insUnits = ToInt(g.value);
+    }
+}
+
+void Parser::Tables() {
+    Group g;
+    size_t before = r_.Pos();
+    while (r_.Next(g)) {
+        if (g.code != 0) {
+            before = r_.Pos();
+            continue;
+        }
+        if (g.value == "ENDSEC" || g.value == "EOF") return;
+        if (g.value == "SECTION") {
+            r_.Seek(before);
+            return;
+        }
+        if (g.value == "LAYER") {
+            Layer l;
+            bool named = false;
+            Fields([&](const Group& f) {
+                if (f.code == 2 && !named) {
+                    l.name = std::string(f.value);
+                    named = true;
+                } else if (f.code == 62) {
+                    int c = ToInt(f.value);
+                    l.on = c >= 0;
+                    l.color = c == std::numeric_limits<int>::min() ? 0 : std::abs(c);
+                } else if (f.code == 6) {
+                    l.lineType = std::string(f.value);
+                }
+            });
+            if (named && !l.name.empty()) {
+                auto it = d_.layerByName.find(l.name);
+                if (it == d_.layerByName.end()) {
+                    d_.layers.push_back(l);
+                    d_.layerByName.emplace(l.name, d_.layers.size() - 1);
+                }
+            }
+        } else if (g.value == "LTYPE") {
+            LineType t;
+            Fields([&](const Group& f) {
+                switch (f.code) {
+                    case 2: t.name = std::string(f.value); break;
+                    case 73: t.elementCount = ToInt(f.value); break;
+                    case 40: t.totalLength = ToDouble(f.value); break;
+                    case 49: t.dashes.push_back(ToDouble(f.value)); break;
+                    case 74: if (ToInt(f.value) > 0) t.complex = true; break;
+                    default: break;
+                }
+            });
+            d_.lineTypes.push_back(std::move(t));
+        } else if (g.value == "STYLE") {
+            TextStyle s;
+            Fields([&](const Group& f) {
+                switch (f.code) {
+                    case 2: s.name = Text(f.value); break;
+                    case 3: s.font = Text(f.value); break;
+                    case 4: s.bigFont = Text(f.value); break;
+                    case 41: s.widthFactor = ToDouble(f.value); break;
+                    default: break;
+                }
+            });
+            d_.styles.push_back(std::move(s));
+        }
+        before = r_.Pos();
+    }
+}
+
+void Parser::Blocks() {
+    Group g;
+    size_t before = r_.Pos();
+    while (r_.Next(g)) {
+        if (g.code != 0) {
+            before = r_.Pos();
+            continue;
+        }
+        if (g.value == "ENDSEC" || g.value == "EOF") return;
+        if (g.value == "SECTION") {
+            r_.Seek(before);
+            return;
+        }
+        if (g.value == "BLOCK") {
+            Block b;
+            bool named = false;
+            Fields([&](const Group& f) {
+                switch (f.code) {
+                    case 2:
+                        if (!named) b.name = std::string(f.value);
+                        named = true;
+                        break;
+                    case 10: b.base.x = ToDouble(f.value); break;
+                    case 20: b.base.y = ToDouble(f.value); break;
+                    case 30: b.base.z = ToDouble(f.value); break;
+                    default: break;
+                }
+            });
+            Entities(&b.content, "ENDBLK");
+            d_.blockByName.emplace(UpperAscii(b.name), d_.blocks.size());
+            d_.blocks.push_back(std::move(b));
+        }
+        before = r_.Pos();
+    }
+}
+
+bool Parser::Common(const Group& g, EntityHeader& h) {
+    switch (g.code) {
+        case 8:
+            h.layer = d_.FindOrAddLayer(std::string(g.value));
+            hasLayer_ = true;
+            return true;
+        case 62: {
+            int c = ToInt(g.value);
+            h.color = c == std::numeric_limits<int>::min() ? 0 : std::abs(c);
+            return true;
+        }
+        case 6: h.lineType = std::string(g.value); return true;
+        case 48: h.lineTypeScale = ToDouble(g.value); return true;
+        case 67: paper_ = ToInt(g.value) != 0; return true;
+        default: return false;
+    }
+}
+
+void Parser::Store(Container* block, bool paper, int layer, auto&& add) {
+    if (block) {
+        add(*block);
+        return;
+    }
+    if (paper) return;  // paper-space entities are not part of the drawing
+    if (d_.layerContent.size() < d_.layers.size()) d_.layerContent.resize(d_.layers.size());
+    add(d_.layerContent[layer]);
+}
+
+void Parser::Entities(Container* block, std::string_view endMarker) {
+    Group g;
+    size_t before = r_.Pos();
+    while (r_.Next(g)) {
+        if (g.code != 0) {
+            before = r_.Pos();
+            continue;
+        }
+        const std::string_view kind = g.value;
+        if (kind == endMarker) {
+            Fields([](const Group&) {});
+            return;
+        }
+        if (kind == "ENDSEC" || kind == "EOF" || kind == "SECTION" || (block && kind == "BLOCK")) {
+            // A block without ENDBLK ends where the next block or the section does.
+            if (kind != "ENDSEC" || block) r_.Seek(before);
+            return;
+        }
+        paper_ = false;
+        hasLayer_ = false;
+        if (kind == "LINE" || kind == "XLINE") {
+            LineEntity e;
+            Fields([&](const Group& f) {
+                if (Common(f, e.h)) return;
+                switch (f.code) {
+                    case 10: e.p0.x = ToDouble(f.value); break;
+                    case 20: e.p0.y = ToDouble(f.value); break;
+                    case 30: e.p0.z = ToDouble(f.value); break;
+                    case 11: e.p1.x = ToDouble(f.value); break;
+                    case 21: e.p1.y = ToDouble(f.value); break;
+                    case 31: e.p1.z = ToDouble(f.value); break;
+                    default: break;
+                }
+            });
+            if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
+            const bool x = kind == "XLINE";
+            Store(block, paper_, e.h.layer, [&](Container& c) { (x ? c.xlines : c.lines).push_back(std::move(e)); });
+        } else if (kind == "POINT") {
+            PointEntity e;
+            Fields([&](const Group& f) {
+                if (Common(f, e.h)) return;
+                switch (f.code) {
+                    case 10: e.p.x = ToDouble(f.value); break;
+                    case 20: e.p.y = ToDouble(f.value); break;
+                    case 30: e.p.z = ToDouble(f.value); break;
+                    default: break;
+                }
+            });
+            if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
+            Store(block, paper_, e.h.layer, [&](Container& c) { c.points.push_back(std::move(e)); });
+        } else if (kind == "CIRCLE" || kind == "ARC") {
+            ArcEntity e;
+            Fields([&](const Group& f) {
+                if (Common(f, e.h)) return;
+                switch (f.code) {
+                    case 10: e.c.x = ToDouble(f.value); break;
+                    case 20: e.c.y = ToDouble(f.value); break;
+                    case 30: e.c.z = ToDouble(f.value); break;
+                    case 40: e.r = ToDouble(f.value); break;
+                    case 50: e.start = ToDouble(f.value); break;
+                    case 51: e.end = ToDouble(f.value); break;
+                    case 230: e.h.mirrored = ToDouble(f.value) < 0; break;
+                    default: break;
+                }
+            });
+            if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
+            if (kind == "ARC") {
+                Store(block, paper_, e.h.layer, [&](Container& c) { c.arcs.push_back(std::move(e)); });
+            } else {
+                CircleEntity ce{e.h, e.c, e.r};
+                Store(block, paper_, ce.h.layer, [&](Container& c) { c.circles.push_back(std::move(ce)); });
+            }
+        } else if (kind == "ELLIPSE") {
+            EllipseEntity e;
+            Fields([&](const Group& f) {
+                if (Common(f, e.h)) return;
+                switch (f.code) {
+                    case 10: e.c.x = ToDouble(f.value); break;
+                    case 20: e.c.y = ToDouble(f.value); break;
+                    case 30: e.c.z = ToDouble(f.value); break;
+                    case 11: e.major.x = ToDouble(f.value); break;
+                    case 21: e.major.y = ToDouble(f.value); break;
+                    case 31: e.major.z = ToDouble(f.value); break;
+                    case 40: e.ratio = ToDouble(f.value); break;
+                    case 41: e.start = ToDouble(f.value); break;
+                    case 42: e.end = ToDouble(f.value); break;
+                    case 230: e.extrusionZ = ToDouble(f.value); break;
+                    default: break;
+                }
+            });
+            if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
+            Store(block, paper_, e.h.layer, [&](Container& c) { c.ellipses.push_back(std::move(e)); });
+        } else if (kind == "LWPOLYLINE") {
+            PolylineEntity e;
+            Fields([&](const Group& f) {
+                if (Common(f, e.h)) return;
+                switch (f.code) {
+                    case 10: e.v.push_back({ToDouble(f.value), 0, 0, 0}); break;
+                    case 20: if (!e.v.empty()) e.v.back().y = ToDouble(f.value); break;
+                    case 42: if (!e.v.empty()) e.v.back().bulge = ToDouble(f.value); break;
+                    case 70: e.closed = (ToInt(f.value) & 1) != 0; break;
+                    case 230: e.h.mirrored = ToDouble(f.value) < 0; break;
+                    default: break;
+                }
+            });
+            if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
+            Store(block, paper_, e.h.layer, [&](Container& c) { c.lwpolylines.push_back(std::move(e)); });
+        } else if (kind == "POLYLINE") {
+            PolylineEntity e;
+            int flags = 0;
+            Fields([&](const Group& f) {
+                if (Common(f, e.h)) return;
+                if (f.code == 70) flags = ToInt(f.value);
+                else if (f.code == 230) e.h.mirrored = ToDouble(f.value) < 0;
+            });
+            if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
+            const bool paper = paper_;
+            e.closed = (flags & 1) != 0;
+            if (flags & 8) e.h.mirrored = false;  // a 3D polyline has world coordinates
+            while (Take0("VERTEX")) {
+                PolyVertex v;
+                int vflags = 0;
+                Fields([&](const Group& f) {
+                    switch (f.code) {
+                        case 10: v.x = ToDouble(f.value); break;
+                        case 20: v.y = ToDouble(f.value); break;
+                        case 30: v.z = ToDouble(f.value); break;
+                        case 42: v.bulge = ToDouble(f.value); break;
+                        case 70: vflags = ToInt(f.value); break;
+                        default: break;
+                    }
+                });
+                // Face records of a polyface mesh and the frame of a spline-fit polyline are
+                // not points of the line.
+                if ((vflags & 128) && !(vflags & 64)) continue;
+                if (vflags & 16) continue;
+                e.v.push_back(v);
+            }
+            if (Take0("SEQEND")) Fields([](const Group&) {});
+            // Polyface and polygon meshes are surfaces, not lines.
+            if (!(flags & (16 | 64)))
+                Store(block, paper, e.h.layer, [&](Container& c) { c.polylines.push_back(std::move(e)); });
+        } else if (kind == "SPLINE") {
+            SplineEntity e;
+            Fields([&](const Group& f) {
+                if (Common(f, e.h)) return;
+                switch (f.code) {
+                    case 10: e.control.push_back({ToDouble(f.value), 0, 0}); break;
+                    case 20: if (!e.control.empty()) e.control.back().y = ToDouble(f.value); break;
+                    case 30: if (!e.control.empty()) e.control.back().z = ToDouble(f.value); break;
+                    case 11: e.fit.push_back({ToDouble(f.value), 0, 0}); break;
+                    case 21: if (!e.fit.empty()) e.fit.back().y = ToDouble(f.value); break;
+                    case 31: if (!e.fit.empty()) e.fit.back().z = ToDouble(f.value); break;
+                    case 40: e.knots.push_back(ToDouble(f.value)); break;
+                    case 71: e.degree = ToInt(f.value); break;
+                    default: break;
+                }
+            });
+            if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
+            if (e.control.size() == 2) {
+                // Two control points: the straight line between them.
+                LineEntity l{e.h, e.control[0], e.control[1]};
+                Store(block, paper_, l.h.layer, [&](Container& c) { c.lines.push_back(std::move(l)); });
+            } else {
+                Store(block, paper_, e.h.layer, [&](Container& c) { c.splines.push_back(std::move(e)); });
+            }
+        } else if (kind == "TEXT") {
+            TextEntity e;
+            Fields([&](const Group& f) {
+                if (Common(f, e.h)) return;
+                switch (f.code) {
+                    case 1:
+                    case 3: e.text += Text(f.value); break;
+                    case 7: e.style = Text(f.value); break;
+                    case 10: e.p.x = ToDouble(f.value); break;
+                    case 20: e.p.y = ToDouble(f.value); break;
+                    case 30: e.p.z = ToDouble(f.value); break;
+                    case 11: e.p2.x = ToDouble(f.value); e.hasP2 = true; break;
+                    case 21: e.p2.y = ToDouble(f.value); e.hasP2 = true; break;
+                    case 31: e.p2.z = ToDouble(f.value); break;
+                    case 40: e.height = ToDouble(f.value); break;
+                    case 41: e.widthFactor = ToDouble(f.value); break;
+                    case 50: e.rotation = ToDouble(f.value); break;
+                    case 72: e.hJust = ToInt(f.value); break;
+                    default: break;
+                }
+            });
+            if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
+            e.h.lineType.clear();
+            Store(block, paper_, e.h.layer, [&](Container& c) { c.texts.push_back(std::move(e)); });
+        } else if (kind == "MTEXT") {
+            MTextEntity e;
+            Fields([&](const Group& f) {
+                if (Common(f, e.h)) return;
+                switch (f.code) {
+                    case 1:
+                    case 3: e.text += Text(f.value); break;
+                    case 7: e.style = Text(f.value); break;
+                    case 10: e.p.x = ToDouble(f.value); break;
+                    case 20: e.p.y = ToDouble(f.value); break;
+                    case 30: e.p.z = ToDouble(f.value); break;
+                    case 11: e.dir.x = ToDouble(f.value); e.hasDir = true; break;
+                    case 21: e.dir.y = ToDouble(f.value); e.hasDir = true; break;
+                    case 31: e.dir.z = ToDouble(f.value); break;
+                    case 40: e.height = ToDouble(f.value); break;
+                    case 50: e.rotation = ToDouble(f.value); break;
+                    case 71: {
+                        int a = ToInt(f.value);
+                        e.column = ((a % 3) + 3) % 3 - 1;
+                        break;
+                    }
+                    default: break;
+                }
+            });
+            if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
+            e.h.lineType.clear();
+            Store(block, paper_, e.h.layer, [&](Container& c) { c.mtexts.push_back(std::move(e)); });
+        } else if (kind == "MLINE") {
+            MLineEntity e;
+            int element = 0;
+            std::vector<double>* params = nullptr;
+            Fields([&](const Group& f) {
+                if (f.code == 2) return;  // the MLINE style
+                if (Common(f, e.h)) return;
+                auto* cur = e.v.empty() ? nullptr : &e.v.back();
+                switch (f.code) {
+                    case 71: e.flags = ToInt(f.value); break;
+                    case 11:
+                        e.v.emplace_back();
+                        e.v.back().p.x = ToDouble(f.value);
+                        element = 0;
+                        params = nullptr;
+                        break;
+                    case 21: if (cur) cur->p.y = ToDouble(f.value); break;
+                    case 31: if (cur) cur->p.z = ToDouble(f.value); break;
+                    case 12: if (cur) cur->dir.x = ToDouble(f.value); break;
+                    case 22: if (cur) cur->dir.y = ToDouble(f.value); break;
+                    case 32: if (cur) cur->dir.z = ToDouble(f.value); break;
+                    case 13: if (cur) cur->miter.x = ToDouble(f.value); break;
+                    case 23: if (cur) cur->miter.y = ToDouble(f.value); break;
+                    case 33: if (cur) cur->miter.z = ToDouble(f.value); break;
+                    case 74:
+                        if (cur) {
+                            cur->params.emplace_back();
+                            params = &cur->params.back();
+                            ++element;
+                        }
+                        break;
+                    case 41: if (params) params->push_back(ToDouble(f.value)); break;
+                    default: break;
+                }
+            });
+            if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
+            Store(block, paper_, e.h.layer, [&](Container& c) { c.mlines.push_back(std::move(e)); });
+        } else if (kind == "INSERT") {
+            InsertEntity e;
+            Fields([&](const Group& f) {
+                if (Common(f, e.h)) return;
+                switch (f.code) {
+                    case 2: e.block = std::string(f.value); break;
+                    case 10: e.p.x = ToDouble(f.value); break;
+                    case 20: e.p.y = ToDouble(f.value); break;
+                    case 30: e.p.z = ToDouble(f.value); break;
+                    case 41: e.sx = ToDouble(f.value); break;
+                    case 42: e.sy = ToDouble(f.value); break;
+                    case 43: e.sz = ToDouble(f.value); break;
+                    case 50: e.rotation = ToDouble(f.value); break;
+                    case 70: e.columns = ToInt(f.value); break;
+                    case 71: e.rows = ToInt(f.value); break;
+                    case 44: e.columnSpacing = ToDouble(f.value); break;
+                    case 45: e.rowSpacing = ToDouble(f.value); break;
+                    case 230: e.h.mirrored = ToDouble(f.value) < 0; break;
+                    default: break;
+                }
+            });
+            if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
+            Store(block, paper_, e.h.layer, [&](Container& c) { c.inserts.push_back(std::move(e)); });
+        } else {
+            // HATCH, DIMENSION and every other kind give no paths: passed over.
+            Fields([](const Group&) {});
+        }
+        before = r_.Pos();
+    }
+}
+
+}  // namespace
+
+LoadStatus ParseDrawing(std::string_view data, Drawing& out) {
+    if (data.rfind("\xEF\xBB\xBF", 0) == 0) data.remove_prefix(3);
+    if (data.rfind(kBinaryDxfSentinel, 0) == 0) return LoadStatus::Binary;
+    Parser(data, out).Run();
+    if (out.layerContent.size() < out.layers.size()) out.layerContent.resize(out.layers.size());
+    return LoadStatus::Ok;
+}
+
+LoadStatus LoadDrawing(const std::string& path, Drawing& out) {
+    auto bytes = vl::ReadFileBytes(path);
+    if (!bytes || bytes->empty()) return LoadStatus::CannotRead;
+    return ParseDrawing(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), out);
+}
+
+}  // namespace cadimport

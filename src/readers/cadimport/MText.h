@@ -1,0 +1,32 @@
+// MTEXT strings as plain text: the formatting codes are removed by eight scanners, applied in
+// this order, each removing every match (and, as the matched text is then removed wherever it
+// occurs, every other occurrence of the same text):
+//   1. \pi<c><not ;>*;            paragraph indents
+//   2. \pt<c><not ;>*;            tab stops
+//   3. \S<c><not ;>*[#\]<c><not ;>*;   stacked text written with # or a backslash
+//   4. \[fFCHTQWA]<c><not ;>*;    font, colour, height, tracking, oblique, width, alignment
+//   5. \L \O \l \o                underline and overline switches
+//   6. \~                         non-breaking spaces (dropped)
+//   7. \r\n                       the four characters backslash r backslash n
+//   8. { }                        braces
+// <c> is one character other than a line feed; <not ;>* the longest run without ';' that
+// still lets the rest match. Then every "\P" becomes a line feed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cadimport {
+
+struct CleanedMText {
+    std::string text;
+    std::string font;  // from a leading "{\f" font code; empty without one
+};
+
+// s is UTF-8 with "\U+XXXX" escapes still in it.
+CleanedMText CleanMText(std::string_view s);
+
+// One scanner, for tests: the input with the matches of pattern n (1..8) removed.
+std::string RemoveMTextCodes(std::string_view s, int pattern);
+
+}  // namespace cadimport

@@ -1,0 +1,358 @@
+// The DXF reader: groups, entities, colours, line types, texts and the import result.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "DxfConvert.h"
+#include "DxfParser.h"
+#include "DxfTestUtil.h"
+#include "MText.h"
+#include "PluginLoader.h"
+#include "TestSupport.h"
+#include "TextDecode.h"
+#include "interfaces/SharedEnums.h"
+
+using namespace dxftest;
+
+namespace {
+
+const std::string kLayers =
+    "0|TABLE|2|LAYER|70|3"
+    "|0|LAYER|2|0|70|0|62|7|6|CONTINUOUS"
+    "|0|LAYER|2|RED|70|0|62|1|6|CONTINUOUS"
+    "|0|LAYER|2|OFF|70|0|62|-3|6|CONTINUOUS"
+    "|0|LAYER|2|DASHED|70|0|62|5|6|DASH"
+    "|0|ENDTAB"
+    "|0|TABLE|2|LTYPE|70|2"
+    "|0|LTYPE|2|CONTINUOUS|70|0|3|Solid|72|65|73|0|40|0.0"
+    "|0|LTYPE|2|DASH|70|0|3|__ __|72|65|73|2|40|15.0|49|10.0|74|0|49|-5.0|74|0"
+    "|0|ENDTAB"
+    "|0|TABLE|2|STYLE|70|1"
+    "|0|STYLE|2|Standard|70|0|40|0|41|1|3|simplex.shx|4|"
+    "|0|ENDTAB";
+
+Result Import(const std::string& entities, const std::string& header = "") {
+    return ImportText(Drawing(entities, header, kLayers), 0, Kit());
+}
+
+PathInfo OnlyPath(const Result& r) {
+    EXPECT_EQ(r.PathCount(), 1);
+    return r.groups.empty() || r.groups[0].paths.empty() ? PathInfo{-1, 0, 0, 0, 0, 0, {Seg{}}} : r.groups[0].paths[0];
+}
+
+}  // namespace
+
+TEST(DxfGroups, ReadsCodesAndTrimmedValues) {
+    cadimport::Group g;
+    cadimport::GroupReader r("  10\r\n  LAYER \r\n-5\nx\n");
+    ASSERT_TRUE(r.Next(g));
+    EXPECT_EQ(g.code, 10);
+    EXPECT_EQ(g.value, "LAYER");
+    ASSERT_TRUE(r.Next(g));
+    EXPECT_EQ(g.code, -5);
+    EXPECT_FALSE(r.Next(g));
+
+    // Carriage returns alone end no line; a value line without a line feed is no group.
+    cadimport::GroupReader cr("0\rLINE\r");
+    EXPECT_FALSE(cr.Next(g));
+    cadimport::GroupReader cut("0\nLINE");
+    EXPECT_FALSE(cut.Next(g));
+
+    EXPECT_DOUBLE_EQ(cadimport::ToDouble("  2.5e1 "), 25);
+    EXPECT_DOUBLE_EQ(cadimport::ToDouble("+3"), 3);
+    EXPECT_EQ(cadimport::ToDouble("nan"), 0);
+    EXPECT_EQ(cadimport::ToDouble("1e999"), 0);
+    EXPECT_EQ(cadimport::ToDouble("abc"), 0);
+    EXPECT_EQ(cadimport::ToInt("12abc"), 12);
+    EXPECT_EQ(cadimport::ToInt("99999999999"), 2147483647);
+}
+
+TEST(DxfEntities, EachKindGivesItsPaths) {
+    // LINE on layer 0 (colour 7).
+    {
+        Result r = Import("0|LINE|8|0|10|1|20|2|11|4|21|6");
+        const PathInfo p = OnlyPath(r);
+        EXPECT_EQ(p.kind, PATH_LINE);
+        ASSERT_EQ(p.segs.size(), 1u);
+        EXPECT_EQ(p.segs[0].x0, 1);
+        EXPECT_EQ(p.segs[0].y1, 6);
+        EXPECT_EQ(p.minX, 1);
+        EXPECT_EQ(p.maxY, 6);
+        EXPECT_EQ(r.groups[0].rgb, RGB(255, 255, 255));
+    }
+    // XLINE: ten direction lengths from its point.
+    {
+        const PathInfo p = OnlyPath(Import("0|XLINE|8|0|10|1|20|2|11|0.6|21|0.8"));
+        ASSERT_EQ(p.segs.size(), 1u);
+        EXPECT_NEAR(p.segs[0].x1, 7, 1e-12);
+        EXPECT_NEAR(p.segs[0].y1, 10, 1e-12);
+    }
+    // POINT: a segment of no length.
+    {
+        const PathInfo p = OnlyPath(Import("0|POINT|8|0|10|3|20|4"));
+        ASSERT_EQ(p.segs.size(), 1u);
+        EXPECT_EQ(p.segs[0].x0, p.segs[0].x1);
+        EXPECT_EQ(p.segs[0].x0, 3);
+    }
+    // CIRCLE with a solid line type: one circle path spanning its box.
+    {
+        const PathInfo p = OnlyPath(Import("0|CIRCLE|8|0|10|5|20|5|40|2"));
+        EXPECT_EQ(p.kind, PATH_CIRCLE);
+        ASSERT_EQ(p.segs.size(), 1u);
+        EXPECT_EQ(p.segs[0].x0, 3);
+        EXPECT_EQ(p.segs[0].y1, 7);
+    }
+    // ARC 0..90, counter-clockwise: page start 360, sweep -90.
+    {
+        const PathInfo p = OnlyPath(Import("0|ARC|8|0|10|0|20|0|40|10|50|0|51|90"));
+        EXPECT_EQ(p.kind, PATH_ARC);
+        EXPECT_NEAR(p.segs[0].z0, 360, 1e-9);
+        EXPECT_NEAR(p.segs[0].z1, -90, 1e-9);
+    }
+    // An ARC seen from below (extrusion -Z) runs clockwise around the mirrored centre.
+    {
+        const PathInfo p = OnlyPath(Import("0|ARC|8|0|10|5|20|0|40|1|230|-1|50|0|51|90"));
+        EXPECT_NEAR(p.segs[0].x0 + 1, -5, 1e-12);
+        EXPECT_NEAR(p.segs[0].z0, 180, 1e-9);
+        EXPECT_NEAR(p.segs[0].z1, 90, 1e-9);
+    }
+    // ARC whose start equals its end: nothing.
+    EXPECT_EQ(Import("0|ARC|8|0|10|0|20|0|40|1|50|30|51|30").PathCount(), 0);
+    // ELLIPSE, full: rotation 360, box (c - a, c - b)..(c + a, c + b), start 360, sweep -360.
+    {
+        const PathInfo p = OnlyPath(Import("0|ELLIPSE|8|0|10|1|20|1|11|10|21|0|40|0.5|41|0|42|6.283185307179586"));
+        EXPECT_EQ(p.kind, PATH_ARC);
+        EXPECT_NEAR(p.minZ, 360, 1e-9);
+        EXPECT_NEAR(p.segs[0].x0, -9, 1e-12);
+        EXPECT_NEAR(p.segs[0].y0, -4, 1e-12);
+        EXPECT_NEAR(p.segs[0].y1, 6, 1e-12);
+        EXPECT_NEAR(p.segs[0].z0, 360, 1e-9);
+        EXPECT_NEAR(p.segs[0].z1, -360, 1e-9);
+    }
+    // Closed LWPOLYLINE of four vertices: four segments back to the start.
+    {
+        const PathInfo p = OnlyPath(Import("0|LWPOLYLINE|8|0|90|4|70|1|10|0|20|0|10|10|20|0|10|10|20|10|10|0|20|10"));
+        ASSERT_EQ(p.segs.size(), 4u);
+        EXPECT_EQ(p.segs[3].x1, 0);
+        EXPECT_EQ(p.segs[3].y1, 0);
+    }
+    // A bulge of 1 from (0,0) to (10,0): a half circle around (5,0), below the chord
+    // (counter-clockwise from the start), page start 180 and page sweep -180.
+    {
+        Result r = Import("0|LWPOLYLINE|8|0|90|2|70|0|10|0|20|0|42|1|10|10|20|0");
+        const PathInfo p = OnlyPath(r);
+        EXPECT_EQ(p.kind, PATH_ARC);
+        EXPECT_NEAR(p.segs[0].x0, 0, 1e-9);
+        EXPECT_NEAR(p.segs[0].x1, 10, 1e-9);
+        EXPECT_NEAR(p.segs[0].y0, -5, 1e-9);
+        EXPECT_NEAR(p.segs[0].z0, 180, 1e-9);
+        EXPECT_NEAR(p.segs[0].z1, -180, 1e-9);
+    }
+    // R12 POLYLINE keeps its vertex bulges: a straight run and an arc.
+    {
+        Result r = Import("0|POLYLINE|8|0|66|1|70|0|0|VERTEX|8|0|10|0|20|0|0|VERTEX|8|0|10|10|20|0|42|-1"
+                          "|0|VERTEX|8|0|10|20|20|0|0|SEQEND|8|0");
+        ASSERT_EQ(r.PathCount(), 2);
+        EXPECT_EQ(r.groups[0].paths[0].kind, PATH_LINE);
+        EXPECT_EQ(r.groups[0].paths[1].kind, PATH_ARC);
+        EXPECT_NEAR(r.groups[0].paths[1].segs[0].z1, 180, 1e-9);  // clockwise in the drawing
+    }
+    // A polyface mesh gives nothing.
+    EXPECT_EQ(Import("0|POLYLINE|8|0|66|1|70|64|0|VERTEX|8|0|10|0|20|0|70|192|0|VERTEX|8|0|10|1|20|0|70|192"
+                     "|0|VERTEX|8|0|71|1|72|2|70|128|0|SEQEND")
+                  .PathCount(),
+              0);
+    // SPLINE through CurveKit: one Bezier path of three legs.
+    {
+        const PathInfo p = OnlyPath(Import("0|SPLINE|8|0|70|8|71|3|72|8|73|4|40|0|40|0|40|0|40|0|40|1|40|1|40|1|40|1"
+                                            "|10|0|20|0|10|1|20|2|10|3|20|2|10|4|20|0"));
+        EXPECT_EQ(p.kind, PATH_BEZIER);
+        EXPECT_EQ(p.segs.size(), 3u);
+    }
+    // A SPLINE of two control points is a LINE.
+    EXPECT_EQ(OnlyPath(Import("0|SPLINE|8|0|71|1|72|4|73|2|40|0|40|0|40|1|40|1|10|0|20|0|10|5|20|5")).kind, PATH_LINE);
+    // HATCH and DIMENSION give no paths.
+    EXPECT_EQ(Import("0|HATCH|8|0|91|1|92|2|72|0|73|1|93|2|10|0|20|0|10|1|20|1|0|DIMENSION|8|0|2|*D1").PathCount(), 0);
+}
+
+TEST(DxfEntities, LayersColoursAndSpaces) {
+    // Colour by layer, explicit colour, explicit 256 (by layer) and by block at top level (7).
+    Result r = Import("0|LINE|8|RED|10|0|20|0|11|1|21|0"
+                      "|0|LINE|8|RED|62|3|10|0|20|0|11|1|21|0"
+                      "|0|LINE|8|RED|62|256|10|0|20|0|11|1|21|0"
+                      "|0|LINE|8|RED|62|0|10|0|20|0|11|1|21|0");
+    ASSERT_EQ(r.groups.size(), 3u);
+    // Sorted by colour index: 1 (red), 3 (green), 7 (white).
+    EXPECT_EQ(r.groups[0].rgb, RGB(255, 0, 0));
+    EXPECT_EQ(r.groups[0].paths.size(), 2u);
+    EXPECT_EQ(r.groups[1].rgb, RGB(0, 255, 0));
+    EXPECT_EQ(r.groups[2].rgb, RGB(255, 255, 255));
+    EXPECT_EQ(r.count, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(r.groups[i].index, i + 1);
+
+    // A layer that is off, and paper space, give nothing.
+    EXPECT_EQ(Import("0|LINE|8|OFF|10|0|20|0|11|1|21|0|0|LINE|8|0|67|1|10|0|20|0|11|1|21|0").PathCount(), 0);
+    // A layer the table does not list is created with colour 0 (white).
+    Result n = Import("0|LINE|8|NEW|10|0|20|0|11|1|21|0");
+    ASSERT_EQ(n.groups.size(), 1u);
+    EXPECT_EQ(n.groups[0].rgb, RGB(255, 255, 255));
+}
+
+TEST(DxfEntities, MoreThan32ColoursShareTheTable) {
+    std::string e;
+    for (int c = 1; c <= 40; ++c) e += (e.empty() ? "" : "|") + std::string("0|LINE|8|0|62|") + std::to_string(c) + "|10|0|20|0|11|1|21|0";
+    Result r = Import(e);
+    EXPECT_EQ(r.count, 32);
+    ASSERT_EQ(r.groups.size(), 32u);
+    EXPECT_EQ(r.PathCount(), 40);
+    for (const auto& g : r.groups) EXPECT_TRUE(g.index >= 1 && g.index <= 32);
+}
+
+TEST(DxfLineTypes, DashesAndCurvePieces) {
+    // A dashed line of length 100, pattern 10, -5: six repetitions, head and tail dashes of 10
+    // (100 - 90 + 10) / 2; dashes: 10, then 5 more of 10 between, then 10 -> 7 dashes.
+    Result r = Import("0|LINE|8|DASHED|10|0|20|0|11|100|21|0");
+    ASSERT_EQ(r.PathCount(), 7);
+    const auto& paths = r.groups[0].paths;
+    EXPECT_NEAR(paths[0].segs[0].x0, 0, 1e-9);
+    EXPECT_NEAR(paths[0].segs[0].x1, 10, 1e-9);
+    EXPECT_NEAR(paths[1].segs[0].x0, 15, 1e-9);
+    EXPECT_NEAR(paths[6].segs[0].x1, 100, 1e-9);
+    for (const auto& p : paths) EXPECT_NEAR(p.segs.back().x1 - p.segs.front().x0, 10, 1e-9);
+
+    // A dashed circle is cut into straight dashes on the circle.
+    Result c = Import("0|CIRCLE|8|DASHED|10|0|20|0|40|50");
+    ASSERT_GT(c.PathCount(), 10);
+    for (const auto& p : c.groups[0].paths) {
+        EXPECT_EQ(p.kind, PATH_LINE);
+        for (const auto& s : p.segs) EXPECT_NEAR(std::hypot(s.x0, s.y0), 50, 0.002);  // on the chords
+    }
+    // A line type the table does not know: curves are cut into pieces but not dashed.
+    Result u = Import("0|CIRCLE|8|0|6|NOSUCH|10|0|20|0|40|10");
+    ASSERT_EQ(u.PathCount(), 1);
+    EXPECT_EQ(u.groups[0].paths[0].kind, PATH_LINE);
+    EXPECT_GT(u.groups[0].paths[0].segs.size(), 30u);
+    // A dash pattern with no length, and one so fine it would need millions of pieces: whole.
+    const std::string zeroType =
+        "0|TABLE|2|LTYPE|0|LTYPE|2|ZERO|73|2|40|0|49|0|49|0|0|LTYPE|2|FINE|73|2|40|1e-9|49|5e-10|49|-5e-10|0|ENDTAB";
+    for (const char* lt : {"ZERO", "FINE"}) {
+        Result z = ImportText(Drawing(std::string("0|LINE|8|0|6|") + lt + "|10|0|20|0|11|1e6|21|0", "", zeroType));
+        EXPECT_EQ(z.PathCount(), 1) << lt;
+    }
+}
+
+TEST(DxfTexts, TextAndMTextItems) {
+    Result r = Import("0|TEXT|8|RED|10|1|20|2|40|2.5|50|30|72|0|1|Hello|7|STANDARD"
+                      "|0|MTEXT|8|RED|10|5|20|6|40|3|71|2|11|0|21|1|1|{\\fArial¦b0¦i0¦c0¦p34;Two\\Plines}");
+    ASSERT_TRUE(r.placeholder);
+    ASSERT_EQ(r.texts.size(), 2u);
+    const TextInfo& t = r.texts[0];
+    EXPECT_EQ(t.text, "Hello");
+    EXPECT_EQ(t.x, 1);
+    EXPECT_EQ(t.y, -2);
+    EXPECT_EQ(t.height, 2.5);
+    EXPECT_EQ(t.rotation, 30);
+    EXPECT_EQ(t.color, 1);
+    EXPECT_EQ(t.style, "simplex.shx");  // the style's own font
+    const TextInfo& m = r.texts[1];
+    EXPECT_EQ(m.text, "Two\nlines");
+    EXPECT_EQ(m.style, "Arial");
+    EXPECT_EQ(m.alignment, 1);
+    EXPECT_NEAR(m.rotation, 90, 1e-9);  // from the direction (0, 1)
+    EXPECT_EQ(m.y, -6);
+
+    // A right-aligned TEXT stands at its alignment point.
+    Result a = Import("0|TEXT|8|0|10|1|20|1|11|9|21|1|40|1|72|2|1|R");
+    ASSERT_EQ(a.texts.size(), 1u);
+    EXPECT_EQ(a.texts[0].x, 9);
+    EXPECT_EQ(a.texts[0].alignment, 2);
+}
+
+TEST(DxfTexts, MTextCodes) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"{\\fArial|b0|i0|c0|p34;Hello}", "Hello"},
+        {"One\\PTwo", "One\nTwo"},
+        {"A\\~B", "AB"},
+        {"x\\S1#2;y", "xy"},
+        {"x\\S1^2;y", "x\\S1^2;y"},
+        {"\\pi-7.5,l7.5;Item", "Item"},
+        {"\\pt4,8;Tabs", "Tabs"},
+        {"\\H2.5x;\\C1;\\W0.8;\\Q15;\\T1.1;\\A1;\\FArial.shx;Text", "Text"},
+        {"\\LUnder\\l \\OOver\\o", "Under Over"},
+        {"a\\r\\nb", "ab"},
+        {"{braces}", "braces"},
+        {"Price \\U+00A5 5", "Price \xC2\xA5 5"},
+        {"Capital P stays", "Capital P stays"},
+        // The matched text goes wherever it occurs.
+        {"\\C1;red \\C1;again", "red again"},
+        // An argument needs its ';': without one the code stays.
+        {"\\H2.5 no end", "\\H2.5 no end"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cadimport::CleanMText(c.in).text, c.out) << c.in;
+
+    // Long strings are scanned in one pass, without recursion.
+    std::string big;
+    for (int i = 0; i < 20000; ++i) big += "\\S1#2;\\H1;x";
+    EXPECT_EQ(cadimport::CleanMText(big).text, std::string(20000, 'x'));
+    std::string nosemi = "\\S" + std::string(200000, '#');
+    EXPECT_EQ(cadimport::CleanMText(nosemi).text, nosemi);
+}
+
+TEST(DxfTexts, CodePagesAndUtf8) {
+    // "中文" in code page 936, in a drawing up to AC1018.
+    const std::string gbk = "\xD6\xD0\xCE\xC4";
+    Result old = ImportText(Drawing("0|TEXT|8|0|10|0|20|0|40|1|1|" + gbk, "9|$ACADVER|1|AC1015|9|$DWGCODEPAGE|3|ANSI_936"));
+    ASSERT_EQ(old.texts.size(), 1u);
+    EXPECT_EQ(old.texts[0].text, "\xE4\xB8\xAD\xE6\x96\x87");
+    // Code page 1252.
+    Result w = ImportText(Drawing("0|TEXT|8|0|10|0|20|0|40|1|1|caf\xE9", "9|$ACADVER|1|AC1009|9|$DWGCODEPAGE|3|ANSI_1252"));
+    EXPECT_EQ(w.texts.at(0).text, "caf\xC3\xA9");
+    // From AC1021 on, text is UTF-8; bad bytes become U+FFFD.
+    Result u = ImportText(Drawing("0|TEXT|8|0|10|0|20|0|40|1|1|\xE4\xB8\xAD\xFF", "9|$ACADVER|1|AC1027"));
+    EXPECT_EQ(u.texts.at(0).text, "\xE4\xB8\xAD\xEF\xBF\xBD");
+    EXPECT_EQ(cadimport::IconvNameOfCodePage("ansi_950"), "CP950");
+    EXPECT_EQ(cadimport::IconvNameOfCodePage("ANSI_x"), "");
+}
+
+TEST(DxfImport, FailuresAndFileForms) {
+    vltest::TempDir dir;
+    // Missing file: the placeholder alone.
+    Result none = ImportPath(dir / "missing.dxf");
+    EXPECT_EQ(none.rc, IMPORT_ERR_OPEN);
+    EXPECT_TRUE(none.placeholder);
+    EXPECT_EQ(none.count, 0);
+    EXPECT_TRUE(none.groups.empty());
+    EXPECT_EQ(ImportPath(dir.Write("empty.dxf", "")).rc, IMPORT_ERR_OPEN);
+    // Binary DXF: refused.
+    std::string bin = std::string("AutoCAD Binary DXF\r\n\x1a") + std::string(1, '\0') + "\x00\x00";
+    EXPECT_EQ(ImportPath(dir.Write("bin.dxf", bin)).rc, IMPORT_ERR_BINARY_DXF);
+    // CR LF lines and a byte-order mark.
+    std::string crlf = "\xEF\xBB\xBF";
+    for (char c : Drawing("0|LINE|8|0|10|0|20|0|11|1|21|1")) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    Result r = ImportPath(dir.Write("crlf.dxf", crlf));
+    EXPECT_EQ(r.rc, IMPORT_OK);
+    EXPECT_EQ(r.PathCount(), 1);
+}
+
+TEST(DxfImport, PluginImportsThroughItsInterface) {
+    vltest::ProgramFolder folder;
+    vltest::MessageBoxRecorder boxes;
+    auto* api = LoadInterfaceAs<CCadImportApi>(folder / "CadImport.so", false);
+    ASSERT_NE(api, nullptr);
+    vltest::TempDir dir;
+    std::string path = dir.Write("s.dxf", Drawing("0|SPLINE|8|0|71|3|72|8|73|4|40|0|40|0|40|0|40|0|40|1|40|1|40|1|40|1"
+                                                  "|10|0|20|0|10|1|20|2|10|3|20|2|10|4|20|0"));
+    SImportResult res{};
+    EXPECT_EQ(api->Import(path.c_str(), IMPORT_UNIT_MM, &res), IMPORT_OK);
+    Result r = Summarize(0, res);
+    ASSERT_EQ(r.PathCount(), 1);
+    EXPECT_EQ(r.groups[0].paths[0].kind, PATH_BEZIER);
+    EXPECT_TRUE(boxes.texts.empty());
+    UnloadInterface(api);
+}
