@@ -1,0 +1,538 @@
+// The driver object: link settings, connecting, status polling, probes, logging, panel keys,
+// motion, frame trace and counters.
+#include "CtrlBridgeIns.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "interfaces/LogApi.h"
+
+CCtrlBridgeIns::CCtrlBridgeIns()
+    : CCtrlBridgeIns(NewMotionKitLibrary(),
+                     [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }) {}
+
+CCtrlBridgeIns::CCtrlBridgeIns(std::unique_ptr<IMotionKit> kit, SleepFn sleep)
+    : kit_(std::move(kit)), sleep_(std::move(sleep)) {}
+
+CCtrlBridgeIns::~CCtrlBridgeIns() {
+    Lock lock(opLock_);
+    if (connected_) kit_->Close();
+}
+
+void CCtrlBridgeIns::Sleep(int ms) {
+    if (sleep_) sleep_(ms);
+}
+
+void CCtrlBridgeIns::Log(int level, const char* source, int line, const char* fmt, ...) {
+    if (!log_) return;
+    char text[256];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(text, sizeof text, fmt, ap);
+    va_end(ap);
+    char buf[256];
+    int n = std::snprintf(buf, sizeof buf, "[Driver]%s", text);
+    if (n >= static_cast<int>(sizeof buf)) {
+        // Cut on a character boundary: drop a trailing partial UTF-8 sequence.
+        size_t len = std::strlen(buf);
+        size_t k = len;
+        while (k > 0 && (static_cast<unsigned char>(buf[k - 1]) & 0xC0) == 0x80) --k;
+        if (k > 0 && (static_cast<unsigned char>(buf[k - 1]) & 0x80)) {
+            unsigned char lead = static_cast<unsigned char>(buf[k - 1]);
+            size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            if (len - (k - 1) < need) buf[k - 1] = 0;
+        }
+    }
+    log_->Write(level, buf, source, line);
+}
+
+// ---- link settings ----
+
+int CCtrlBridgeIns::Init(HWND host, UINT msgId, CLogApi* log) {
+    host_ = host;
+    msgId_ = msgId;
+    log_ = log;
+    return 0;
+}
+
+int CCtrlBridgeIns::SetNetworkLink(const char* address) {
+    Lock lock(opLock_);
+    linkKind_ = LINK_NETWORK;
+    // A text that does not fit the 16-character field is refused; the old address stays.
+    if (address && std::strlen(address) < sizeof address_) {
+        std::memset(address_, 0, sizeof address_);
+        std::memcpy(address_, address, std::strlen(address));
+    }
+    return 0;
+}
+
+int CCtrlBridgeIns::SetSerialPortLink(unsigned short port) {
+    Lock lock(opLock_);
+    linkKind_ = LINK_SERIAL_PORT;
+    serialPort_ = port;
+    return port;
+}
+
+void CCtrlBridgeIns::SetSerialAutoLink() {
+    Lock lock(opLock_);
+    linkKind_ = LINK_SERIAL_AUTO;
+}
+
+// ---- connecting ----
+
+int CCtrlBridgeIns::Connect(const char* source, int line) {
+    if (connected_) {
+        Log(LOG_ERROR, source, line, "通信已打开");
+        ++connectDepth_;
+        return 0;
+    }
+    short r;
+    switch (linkKind_) {
+        case LINK_NETWORK: r = kit_->Open(1, 0, address_); break;
+        case LINK_SERIAL_PORT: r = kit_->Open(0, serialPort_, ""); break;
+        default: r = kit_->Open(0, 0, ""); break;
+    }
+    if (r != 0) {
+        switch (linkKind_) {
+            case LINK_NETWORK: Log(LOG_ERROR, source, line, "打开网络(%s)失败", address_); break;
+            case LINK_SERIAL_PORT: Log(LOG_ERROR, source, line, "打开串口(%d)失败", serialPort_); break;
+            default: Log(LOG_ERROR, source, line, "打开串口(自动)失败"); break;
+        }
+        return DRIVER_ERR_CONNECT;
+    }
+    connected_ = true;
+    connectDepth_ = 1;
+    return 0;
+}
+
+void CCtrlBridgeIns::Disconnect() {
+    // An operation nested in another one leaves the link to the outer one.
+    if (connectDepth_ > 1) {
+        --connectDepth_;
+        return;
+    }
+    kit_->Close();
+    connected_ = false;
+    connectDepth_ = 0;
+}
+
+#define CONNECT_OR_RETURN(source)                           \
+    do {                                                    \
+        int rc_ = Connect(source, __LINE__);                \
+        if (rc_ != 0) return rc_;                           \
+    } while (0)
+
+int CCtrlBridgeIns::CheckStatus(const char* source, int line) {
+    MK_STATUS st{};
+    if (kit_->GetMachineStatus(&st) != 0) {
+        Log(LOG_ERROR, source, line, "MK_GetMachineStauts失败");
+        return DRIVER_ERR_STATUS;
+    }
+    if (st.nRunning) {
+        Log(LOG_ERROR, source, line, "机器正在运行");
+        return DRIVER_ERR_RUNNING;
+    }
+    return 0;
+}
+
+// ---- probes and polling ----
+
+int CCtrlBridgeIns::Probe(int kind, int port, const char* address, SMachinePos* pos) {
+    Lock lock(opLock_);
+    if (connected_) {
+        // Called from inside an operation on this thread: the link is open and in use; it
+        // answers, and it must stay open.
+        if (pos) {
+            kit_->GetPositionPoint(&pos->dOriginX, &pos->dOriginY);
+            kit_->GetAxisPos(1, &pos->dX);
+            kit_->GetAxisPos(2, &pos->dY);
+        }
+        return DRIVER_ONLINE;
+    }
+    if (kit_->Open(kind, port, address ? address : "") != 0) return DRIVER_ERR_FAILED;
+    if (pos) {
+        kit_->GetPositionPoint(&pos->dOriginX, &pos->dOriginY);
+        kit_->GetAxisPos(1, &pos->dX);
+        kit_->GetAxisPos(2, &pos->dY);
+    }
+    kit_->Close();
+    return DRIVER_ONLINE;
+}
+
+int CCtrlBridgeIns::ProbeNetwork(const char* address, SMachinePos* pos) { return Probe(1, 0, address, pos); }
+int CCtrlBridgeIns::ProbeSerialPort(int port, SMachinePos* pos) { return Probe(0, port, "", pos); }
+int CCtrlBridgeIns::ProbeSerialAuto(SMachinePos* pos) { return Probe(0, 0, "", pos); }
+
+int CCtrlBridgeIns::PollLinkStatus(int* linkKind, int* online, SMachinePos* pos) {
+    {
+        std::lock_guard g(pollMutex_);
+        if (pollDisabled_ > 0) return 0;
+        if (linkKind) *linkKind = linkKind_;
+        if (connected_) {
+            if (online) *online = 1;
+            return 1;
+        }
+        probeRunning_ = true;
+    }
+    int result = lastOnline_;
+    // An operation that did not disable polling may hold the link: never probe through it.
+    Lock lock(opLock_, std::defer_lock);
+    if (lock.try_lock_for(std::chrono::milliseconds(200))) {
+        if (connected_) {
+            result = 1;
+        } else {
+            char address[sizeof address_];
+            std::memcpy(address, address_, sizeof address);
+            int r;
+            switch (linkKind_) {
+                case LINK_SERIAL_PORT: r = ProbeSerialPort(serialPort_, pos); break;
+                case LINK_NETWORK: r = ProbeNetwork(address, pos); break;
+                default: r = ProbeSerialAuto(pos); break;
+            }
+            result = (r == DRIVER_ONLINE) ? 1 : 0;
+            lastOnline_ = result;
+        }
+        lock.unlock();
+    } else if (connected_) {
+        result = 1;
+    }
+    {
+        std::lock_guard g(pollMutex_);
+        probeRunning_ = false;
+    }
+    pollCv_.notify_all();
+    if (online) *online = result;
+    return 1;
+}
+
+void CCtrlBridgeIns::EnablePolling(int enable) {
+    std::unique_lock g(pollMutex_);
+    pollCv_.wait(g, [this] { return !probeRunning_; });
+    if (enable) {
+        if (pollDisabled_ > 0) --pollDisabled_;
+    } else {
+        ++pollDisabled_;
+    }
+}
+
+int CCtrlBridgeIns::IsPollingEnabled() {
+    std::lock_guard g(pollMutex_);
+    return pollDisabled_ == 0 ? 1 : 0;
+}
+
+// ---- panel keys ----
+
+int CCtrlBridgeIns::PressKey(int code) {
+    Lock lock(opLock_);
+    CONNECT_OR_RETURN(CB_SRC_LINK);
+    CLinkSession s(*this);
+    if (kit_->KeyDown(code) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "按键(%d)失败", code);
+        return DRIVER_ERR_FAILED;
+    }
+    return 0;
+}
+
+int CCtrlBridgeIns::ReleaseKey(int number) {
+    Lock lock(opLock_);
+    // A key that stays down keeps the head moving: the key-up goes out whatever else fails,
+    // and a link that does not open at once is tried again.
+    int rc = DRIVER_ERR_CONNECT;
+    for (int attempt = 0; attempt < 3 && rc != 0; ++attempt) {
+        if (attempt > 0) Sleep(50);
+        rc = Connect(CB_SRC_LINK, __LINE__);
+    }
+    if (rc != 0) return rc;
+    CLinkSession s(*this);
+    int result = 0;
+    if (kit_->SetEngVel(100.0) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置当前速度失败");
+        result = DRIVER_ERR_SET;
+    }
+    if (kit_->KeyUp(number) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "松开按键(%d)失败", number);
+        if (result == 0) result = DRIVER_ERR_FAILED;
+    }
+    return result;
+}
+
+int CCtrlBridgeIns::FocusZ() {
+    Lock lock(opLock_);
+    CONNECT_OR_RETURN(CB_SRC_LINK);
+    CLinkSession s(*this);
+    return kit_->FocusZ() == 0 ? 0 : DRIVER_ERR_FAILED;
+}
+
+int CCtrlBridgeIns::HomeXY() {
+    Lock lock(opLock_);
+    CONNECT_OR_RETURN(CB_SRC_LINK);
+    CLinkSession s(*this);
+    return kit_->HomeXY() == 0 ? 0 : DRIVER_ERR_FAILED;
+}
+
+// ---- run control ----
+
+int CCtrlBridgeIns::StartOrResume() {
+    Lock lock(opLock_);
+    CONNECT_OR_RETURN(CB_SRC_KEY);
+    CLinkSession s(*this);
+    MK_STATUS st{};
+    if (kit_->GetMachineStatus(&st) != 0) {
+        Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_GetMachineStauts失败");
+        return DRIVER_ERR_STATUS;
+    }
+    if (st.nRunning && st.nPaused) {
+        if (kit_->RestoreProcess() != 0) {
+            Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_RestoreProcess失败");
+            return DRIVER_ERR_FAILED;
+        }
+    } else if (!st.nRunning) {
+        int index = 0;
+        if (kit_->GetCurFileIdx(&index) != 0) {
+            Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_GetCurFileIdx失败");
+            return DRIVER_ERR_READ;
+        }
+        if (kit_->StrtSelDocument(index) != 0) {
+            Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_StrtSelDocument失败");
+            return DRIVER_ERR_FAILED;
+        }
+    }
+    return 0;
+}
+
+int CCtrlBridgeIns::Pause() {
+    Lock lock(opLock_);
+    CONNECT_OR_RETURN(CB_SRC_KEY);
+    CLinkSession s(*this);
+    MK_STATUS st{};
+    if (kit_->GetMachineStatus(&st) != 0) {
+        Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_GetMachineStauts失败");
+        return DRIVER_ERR_STATUS;
+    }
+    if (st.nRunning && !st.nPaused && kit_->PauseProcess() != 0) {
+        Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_PauseProcess失败");
+        return DRIVER_ERR_FAILED;
+    }
+    return 0;
+}
+
+int CCtrlBridgeIns::Stop() {
+    Lock lock(opLock_);
+    CONNECT_OR_RETURN(CB_SRC_KEY);
+    CLinkSession s(*this);
+    MK_STATUS st{};
+    if (kit_->GetMachineStatus(&st) != 0) {
+        Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_GetMachineStauts失败");
+        return DRIVER_ERR_STATUS;
+    }
+    if (st.nRunning && kit_->StopProcess() != 0) {
+        Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_StopProcess失败");
+        return DRIVER_ERR_FAILED;
+    }
+    return 0;
+}
+
+// ---- motion ----
+
+int CCtrlBridgeIns::GetPosition(double* x, double* y) {
+    Lock lock(opLock_);
+    CONNECT_OR_RETURN(CB_SRC_LINK);
+    CLinkSession s(*this);
+    double px = 0, py = 0;
+    if (kit_->GetAxisPos(1, &px) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取X坐标失败");
+        return DRIVER_ERR_READ;
+    }
+    if (kit_->GetAxisPos(2, &py) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取Y坐标失败");
+        return DRIVER_ERR_READ;
+    }
+    if (x) *x = px;
+    if (y) *y = py;
+    return 0;
+}
+
+int CCtrlBridgeIns::MoveTo(double x, double y) {
+    Lock lock(opLock_);
+    double hx = 0, hy = 0;
+    int rc = GetPosition(&hx, &hy);
+    if (rc != 0) return rc;
+    CONNECT_OR_RETURN(CB_SRC_LINK);
+    CLinkSession s(*this);
+    double speed = 0;
+    if (kit_->GetPanelVel(&speed) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取面板速度失败");
+        return DRIVER_ERR_READ;
+    }
+    if (kit_->SetEngVel(speed) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置当前速度失败");
+        return DRIVER_ERR_SET;
+    }
+    if (kit_->AxisMove(5, x - hx, y - hy, 2) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "移到失败");
+        return DRIVER_ERR_FAILED;
+    }
+    return 0;
+}
+
+int CCtrlBridgeIns::MoveBy(double dx, double dy) {
+    Lock lock(opLock_);
+    CONNECT_OR_RETURN(CB_SRC_LINK);
+    CLinkSession s(*this);
+    double speed = 0;
+    if (kit_->GetPanelVel(&speed) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取面板速度失败");
+        return DRIVER_ERR_READ;
+    }
+    if (kit_->SetEngVel(speed) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置当前速度失败");
+        return DRIVER_ERR_SET;
+    }
+    if (kit_->AxisMove(1, dx, 0, 2) != 0 || kit_->AxisMove(2, dy, 0, 2) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "移到失败");
+        return DRIVER_ERR_FAILED;
+    }
+    return 0;
+}
+
+int CCtrlBridgeIns::SetOriginHere() {
+    Lock lock(opLock_);
+    CONNECT_OR_RETURN(CB_SRC_LINK);
+    CLinkSession s(*this);
+    double x = 0, y = 0;
+    if (kit_->GetAxisPos(1, &x) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取X坐标失败");
+        return DRIVER_ERR_READ;
+    }
+    if (kit_->GetAxisPos(2, &y) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取Y坐标失败");
+        return DRIVER_ERR_READ;
+    }
+    if (kit_->SetPositionPoint(x, y) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置定位点失败");
+        return DRIVER_ERR_SET;
+    }
+    return 0;
+}
+
+int CCtrlBridgeIns::TraceBox(double width, double height, double speed, double power) {
+    if (width <= 0 || height <= 0) return 0;
+    Lock lock(opLock_);
+    CONNECT_OR_RETURN(CB_SRC_LINK);
+    CLinkSession s(*this);
+    int rc = CheckStatus(CB_SRC_LINK, __LINE__);
+    if (rc != 0) return rc;
+    if (kit_->SetEngVel(speed) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置速度失败");
+        return DRIVER_ERR_FAILED;
+    }
+    bool powerSet = false;
+    auto laserOff = [&] {
+        // A trace that stops half-way must not leave the laser at the trace power.
+        if (powerSet) {
+            kit_->ExSetMaxPower(0, 0, 1);
+            kit_->ExSetMinPower(0, 0, 1);
+        }
+    };
+    powerSet = true;
+    if (kit_->ExSetMinPower(power, power, 1) != 0 || kit_->ExSetMaxPower(power, power, 1) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置功率失败");
+        laserOff();
+        return DRIVER_ERR_FAILED;
+    }
+    if (kit_->AxisMove(1, width, 0, 3) != 0 || kit_->AxisMove(2, height, 0, 3) != 0 ||
+        kit_->AxisMove(1, -width, 0, 3) != 0 || kit_->AxisMove(2, -height, 0, 3) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "移到失败");
+        laserOff();
+        return DRIVER_ERR_FAILED;
+    }
+    return 0;
+}
+
+// ---- counters and firmware ----
+
+int CCtrlBridgeIns::ReadMachineInfo(SMachineInfo* info) {
+    Lock lock(opLock_);
+    CONNECT_OR_RETURN(CB_SRC_LINK);
+    CLinkSession s(*this);
+    SMachineInfo out{};
+    if (info) out = *info;
+    char version[MK_VERSION_SIZE] = {};
+    if (kit_->GetManiboardVer(version) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取版本号失败");
+        return DRIVER_ERR_READ;
+    }
+    std::memcpy(out.szVersion, version, sizeof out.szVersion);
+    out.szVersion[sizeof out.szVersion - 1] = 0;
+    if (kit_->GetTotalWorkTime(&out.nWorkTime) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取累计加工时间失败");
+        return DRIVER_ERR_READ;
+    }
+    if (kit_->GetTotalLaserWorkTime(&out.nLaserTime) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取累计出光时间失败");
+        return DRIVER_ERR_READ;
+    }
+    if (kit_->GetTotalWorkLength(1, &out.nLengthX) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取累计行程(X)失败");
+        return DRIVER_ERR_READ;
+    }
+    if (kit_->GetTotalWorkLength(2, &out.nLengthY) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取累计行程(Y)失败");
+        return DRIVER_ERR_READ;
+    }
+    if (info) *info = out;
+    return 0;
+}
+
+int CCtrlBridgeIns::ResetTotals() {
+    Lock lock(opLock_);
+    CONNECT_OR_RETURN(CB_SRC_LINK);
+    CLinkSession s(*this);
+    if (kit_->SetTotalWorkTime(0) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置累计加工时间失败");
+        return DRIVER_ERR_READ;
+    }
+    if (kit_->SetTotalOpenTime(0) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置累计开机时间失败");
+        return DRIVER_ERR_READ;
+    }
+    if (kit_->SetTotalLaserWorkTime(0) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置累计出光时间失败");
+        return DRIVER_ERR_READ;
+    }
+    if (kit_->SetTotalWorkLength(1, 0) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置累计行程(X)失败");
+        return DRIVER_ERR_READ;
+    }
+    if (kit_->SetTotalWorkLength(2, 0) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置累计行程(Y)失败");
+        return DRIVER_ERR_READ;
+    }
+    return 0;
+}
+
+int CCtrlBridgeIns::GetFlashSpace(int* space) {
+    Lock lock(opLock_);
+    CONNECT_OR_RETURN(CB_SRC_LINK);
+    CLinkSession s(*this);
+    int v = 0;
+    if (kit_->GetFlashSpace(&v) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取剩余空间失败");
+        return DRIVER_ERR_READ;
+    }
+    if (space) *space = v;
+    return 0;
+}
+
+int CCtrlBridgeIns::UpgradeFirmware(const char* file) {
+    Lock lock(opLock_);
+    CONNECT_OR_RETURN(CB_SRC_LINK);
+    CLinkSession s(*this);
+    if (!file || kit_->Upgrade(file) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "主板升级失败");
+        return DRIVER_ERR_FAILED;
+    }
+    return 0;
+}
