@@ -500,6 +500,14 @@ std::vector<std::vector<Tap>> AxisTaps(int srcLen, int dstLen, bool box) {
 }  // namespace
 
 bool Image::Resample(int newWidth, int newHeight, ResampleMode mode, Image* dst) {
+    try {
+        return ResampleImpl(newWidth, newHeight, mode, dst);
+    } catch (const std::bad_alloc&) {
+        return Fail("out of memory");
+    }
+}
+
+bool Image::ResampleImpl(int newWidth, int newHeight, ResampleMode mode, Image* dst) {
     if (!IsValid()) return Fail("empty picture");
     if (!ImageSizeAllowed(newWidth, newHeight, bpp_)) return Fail("bad picture size");
     Image src(*this);
@@ -913,8 +921,12 @@ bool Image::GaussianBlur(double radius) {
     radius = std::min(radius, 1000.0);
     if (!SpatialPrepare()) return false;
     int ch = bpp_ == 8 ? 1 : bpp_ / 8;
-    if (radius <= 3.0) Convolve(pixels_.data(), rowBytes_, width_, height_, ch, std::min(ch, 3), GaussKernel(radius));
-    else BoxGauss(pixels_.data(), rowBytes_, width_, height_, ch, std::min(ch, 3), radius);
+    try {
+        if (radius <= 3.0) Convolve(pixels_.data(), rowBytes_, width_, height_, ch, std::min(ch, 3), GaussKernel(radius));
+        else BoxGauss(pixels_.data(), rowBytes_, width_, height_, ch, std::min(ch, 3), radius);
+    } catch (const std::bad_alloc&) {
+        return Fail("out of memory");  // the pixels are untouched: the passes write back last
+    }
     return true;
 }
 
@@ -923,6 +935,14 @@ bool Image::Sharpen(int amount) {
     amount = std::clamp(amount, 0, 100);
     if (amount == 0) return true;
     if (!SpatialPrepare()) return false;
+    try {
+        return SharpenImpl(amount);
+    } catch (const std::bad_alloc&) {
+        return Fail("out of memory");
+    }
+}
+
+bool Image::SharpenImpl(int amount) {
     Image blurred(*this);
     int ch = bpp_ == 8 ? 1 : bpp_ / 8;
     int colour = std::min(ch, 3);

@@ -197,7 +197,9 @@ private:
     bool EncodePng(std::vector<uint8_t>& out) const;
     bool EncodeJpeg(std::vector<uint8_t>& out, int quality) const;
     bool EncodeTiff(std::vector<uint8_t>& out) const;
-    bool SpatialPrepare();  // brings a picture to 8-bit grey or 24/32 for filters
+    bool SpatialPrepare();
+    bool ResampleImpl(int newWidth, int newHeight, ResampleMode mode, Image* dst);
+    bool SharpenImpl(int amount);  // brings a picture to 8-bit grey or 24/32 for filters
     int NearestIndex(ImageColor c) const;
 
     int width_ = 0;
