@@ -1,4 +1,5 @@
 // The six exports of the canvas component, called by SheetHost.
+#include "Canvas.h"
 #include "CanvasModule.h"
 #include "interfaces/CanvasApi.h"
 #include "interfaces/Export.h"
@@ -12,6 +13,6 @@ VL_EXTERN_C void StaticCommand(int code, void* data) { canvas::Module().StaticCo
 // The component has no modeless windows of its own in the core: nothing to pre-translate.
 VL_EXTERN_C BOOL DllPreTranslateMessage(MSG*) { return FALSE; }
 
-VL_EXTERN_C void* NewInterface() { return nullptr; }
+VL_EXTERN_C void* NewInterface() { return static_cast<CCanvasApi*>(new canvas::CCanvas()); }
 
-VL_EXTERN_C void ReleaseInterface(void*) {}
+VL_EXTERN_C void ReleaseInterface(void* p) { delete static_cast<CCanvasApi*>(p); }

@@ -21,11 +21,14 @@ inline const std::vector<std::string>& AllPlugins() {
 
 class HostFolder {
 public:
-    explicit HostFolder(const std::vector<std::string>& plugins) {
+    // fakes: recording fakes by library name; reals: the build's own libraries by name.
+    explicit HostFolder(const std::vector<std::string>& fakes, const std::vector<std::string>& reals = {}) {
         namespace fs = std::filesystem;
         std::error_code ec;
-        for (const std::string& p : plugins)
+        for (const std::string& p : fakes)
             fs::create_symlink(fs::path(VL_CANVAS_FAKE_DIR) / (p + ".so"), fs::path(dir_.path()) / (p + ".so"), ec);
+        for (const std::string& p : reals)
+            fs::create_symlink(fs::path(vltest::BinDir()) / (p + ".so"), fs::path(dir_.path()) / (p + ".so"), ec);
         fs::copy(fs::path(vltest::BinDir()) / "Lang", fs::path(dir_.path()) / "Lang", fs::copy_options::recursive, ec);
         vl::SetProgramFolder(dir_.path());
         ProbeTake();

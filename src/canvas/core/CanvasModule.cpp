@@ -2,10 +2,13 @@
 
 #include <cstring>
 
+#include "Canvas.h"
 #include "CanvasSettings.h"
 #include "GalleryOwner.h"
 #include "JobSeams.h"
 #include "LangText.h"
+#include "Shape.h"
+#include "interfaces/CanvasView.h"
 #include "PluginLoader.h"
 #include "Utils.h"
 #include "interfaces/AccountDeskApi.h"
@@ -104,6 +107,9 @@ int CanvasModule::Init(vl::INoticeTarget* hostTarget, UINT msg) {
     ResetState();
     host = hostTarget;
     notifyMsg = msg;
+    // Texts read before the shell sends its language come from the default folder.
+    language = nullptr;
+    SetLangFile(nullptr, kTextFile);
     ReadSettings();
     std::string folder = GetModuleFolder();
     for (const char* sub : {"Log", "Data", "PluginFile"}) EnsureFolder((folder + sub).c_str());
@@ -308,10 +314,27 @@ void CanvasModule::RefreshAutoBackupSettings() {
     ApplyAutoBackupSettings(&fresh.sAutoBackup);
 }
 
-// Documents arrive with the shape library; until then there is nothing to list or to show.
-void CanvasModule::CreateSharedLists() {}
-void CanvasModule::FreeSharedLists() {}
-void CanvasModule::RedrawActiveCanvas() {}
-RECT CanvasModule::GetActiveViewScreenRect() const { return RECT{}; }
+void CanvasModule::CreateSharedLists() {
+    if (!clipboard) clipboard = CShapeList::New();
+    if (!preview) preview = CShapeList::New();
+}
+
+void CanvasModule::FreeSharedLists() {
+    for (CShapeList** list : {&clipboard, &preview}) {
+        if (!*list) continue;
+        (*list)->DeleteAll();
+        CShapeList::Release(*list);
+        *list = nullptr;
+    }
+}
+
+void CanvasModule::RedrawActiveCanvas() {
+    if (activeCanvas_) activeCanvas_->Redraw();
+}
+
+RECT CanvasModule::GetActiveViewScreenRect() const {
+    if (!activeCanvas_ || !activeCanvas_->GetView()) return RECT{};
+    return activeCanvas_->GetView()->GetScreenRect();
+}
 
 }  // namespace canvas

@@ -1,0 +1,344 @@
+// The document object: construction and destruction, view entry points, names, project files,
+// activation, coordinates and the callbacks of the layer plug-in and the device panel.
+#include "Canvas.h"
+
+#include <cstring>
+
+#include "CanvasModule.h"
+#include "CanvasSettings.h"
+#include "Shape.h"
+#include "Tool.h"
+#include "UndoHistory.h"
+#include "interfaces/AccountDeskApi.h"
+#include "interfaces/CanvasView.h"
+#include "interfaces/JobForgeApi.h"
+#include "interfaces/PlantConfigApi.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+
+namespace canvas {
+
+namespace {
+constexpr UINT kVkEscape = 27;
+constexpr UINT kVkLeft = 37;
+constexpr UINT kVkUp = 38;
+constexpr UINT kVkRight = 39;
+constexpr UINT kVkDown = 40;
+// The view scrolls over a square of this side (mm) in which the canvas is centred.
+constexpr double kScrollAreaMm = 100000.0;
+
+int RoundPixels(double value) { return static_cast<int>(value + 0.5); }
+}  // namespace
+
+CCanvas::CCanvas() {
+    SDocumentSettings s = ReadDocumentSettings();
+    keepRatio = s.keepRatio;
+    attachDistance = s.attachDistance;
+    attachLine = s.attachLine;
+    attachShape = s.attachShape;
+    attachGrid = s.attachGrid;
+    showGrid = s.showGrid;
+    shapes_ = CShapeList::New();
+    history_ = std::make_unique<CUndoHistory>(shapes_);
+    CanvasModule& m = Module();
+    if (m.plugins.passBook) layers_ = m.plugins.passBook->NewPassBook(this);
+    SetTool(NewTool(TOOL_TYPE_SELECT));
+    m.OnDocumentCreated(this);
+}
+
+CCanvas::~CCanvas() {
+    CanvasModule& m = Module();
+    // Nobody may reach this document once it is gone: active canvas, device panel, clipboard.
+    m.OnDocumentDestroyed(this);
+    tool_.reset();
+    history_.reset();  // owns every list, the document's included
+    shapes_ = nullptr;
+    if (layers_ && m.plugins.passBook) m.plugins.passBook->DeletePassBook(layers_);
+    layers_ = nullptr;
+}
+
+void CCanvas::SetTool(CTool* tool) {
+    tool_.reset(tool);
+    if (tool_) tool_->SetCanvas(this);
+}
+
+void CCanvas::ResetToSelectTool() { SetTool(NewTool(TOOL_TYPE_SELECT)); }
+
+void CCanvas::SetWnd(ICanvasView* view) {
+    view_ = view;
+    width_ = static_cast<float>(vl::FromThousandths(ReadTmpParamInt("CANVAS", "WDITH", vl::ToThousandths(width_))));
+    height_ = static_cast<float>(vl::FromThousandths(ReadTmpParamInt("CANVAS", "HEIGHT", vl::ToThousandths(height_))));
+}
+
+LRESULT CCanvas::SendToView(int code, LPARAM data) {
+    if (!view_) return 0;
+    return view_->Send(Module().notifyMsg, static_cast<WPARAM>(code), data);
+}
+
+void CCanvas::PostToView(int code) {
+    if (view_) view_->Post(Module().notifyMsg, static_cast<WPARAM>(code), 0);
+}
+
+void CCanvas::OnMouse(int kind, UINT flags, int x, int y) {
+    SPixelRect page = GetPageRect();
+    float mx = static_cast<float>((x - page.x) * zoom_);
+    float my = static_cast<float>((y - page.y) * zoom_);
+    if (!tool_) ResetToSelectTool();
+    switch (kind) {
+    case MOUSE_LBUTTON_DOWN: tool_->OnLButtonDown(mx, my, flags); break;
+    case MOUSE_LBUTTON_UP: tool_->OnLButtonUp(mx, my, flags); break;
+    case MOUSE_LBUTTON_DBLCLK: tool_->OnLButtonDblClk(mx, my, flags); break;
+    case MOUSE_MOVE: tool_->OnMouseMove(mx, my, flags); break;
+    case MOUSE_RBUTTON_DOWN: tool_->OnRButtonDown(mx, my, flags); break;
+    case MOUSE_RBUTTON_UP: tool_->OnRButtonUp(mx, my, flags); break;
+    case MOUSE_OTHER_EVENT: tool_->OnOtherMouseEvent(mx, my, flags); break;
+    default: return;
+    }
+    if (kind == MOUSE_MOVE || kind == MOUSE_RBUTTON_UP) {
+        // The ruler marks follow the mouse (painted with the rulers).
+        rulerCursorX_ = x;
+        rulerCursorY_ = y;
+    }
+    if (kind == MOUSE_MOVE && view_) {
+        PointF pos(mx, my);
+        SendToView(NOTICE_CURSOR_POS, reinterpret_cast<LPARAM>(&pos));
+    }
+}
+
+int CCanvas::OnKeyDown(UINT key, UINT, UINT) {
+    if (key == kVkEscape) {
+        if (!tool_ || tool_->GetToolType() != TOOL_TYPE_SELECT) ResetToSelectTool();
+        shapes_->Select(FALSE);
+        UpdateCounts();
+        Redraw();
+        return 1;
+    }
+    if (!tool_) ResetToSelectTool();
+    if (tool_->OnKeyDown(key)) return 1;
+    SPixelRect client = GetViewClientRect();
+    int step = 0;
+    bool horizontal = false;
+    switch (key) {
+    case kVkLeft: step = -(client.width / 20); horizontal = true; break;
+    case kVkRight: step = client.width / 20; horizontal = true; break;
+    case kVkUp: step = -(client.height / 20); break;
+    case kVkDown: step = client.height / 20; break;
+    default: return 0;
+    }
+    if (step != 0) {
+        if (horizontal)
+            SetScrollX(scrollX_ + step);
+        else
+            SetScrollY(scrollY_ + step);
+    }
+    Redraw();
+    return 1;
+}
+
+int CCanvas::OnKeyUp(UINT key, UINT, UINT) {
+    if (!tool_) ResetToSelectTool();
+    return tool_->OnKeyUp(key);
+}
+
+// Scroll bars and the mouse wheel come with the view geometry.
+void CCanvas::OnVScroll(UINT, UINT, void*) {}
+void CCanvas::OnHScroll(UINT, UINT, void*) {}
+BOOL CCanvas::OnMouseWheel(UINT, short, int, int) { return view_ ? TRUE : FALSE; }
+void CCanvas::ScrollView(BOOL, UINT, int) {}
+
+BOOL CCanvas::OpenProject(const char* path) {
+    CanvasModule& m = Module();
+    if (!path || !m.plugins.jobForge) return FALSE;
+    if (m.plugins.jobForge->LoadProject(path, shapes_, layers_) != 0) return FALSE;
+    DropDegenerateShapes(shapes_);
+    SUserParam user;
+    if (m.plugins.accountDesk) m.plugins.accountDesk->GetUserParam(&user);
+    if (user.bRestoreLayers && layers_) {
+        layers_->RestoreRemembered();
+        MoveBlackLayerLast();
+    }
+    shapes_->Select(FALSE);
+    path_ = path;
+    if (layers_) {
+        CShapeList* flat = FlatClone();
+        layers_->SyncWithShapes(flat);
+        flat->DeleteAll();
+        CShapeList::Release(flat);
+    }
+    UpdateCounts();
+    if (layers_) layers_->Activate();
+    if (m.plugins.machineHub) m.plugins.machineHub->SetActiveCanvas(this);
+    m.SetActiveCanvas(this);
+    if (view_) view_->Invalidate(true);
+    return TRUE;
+}
+
+BOOL CCanvas::SaveProject(const char* path) {
+    CanvasModule& m = Module();
+    if (!path || !m.plugins.jobForge) return FALSE;
+    if (m.plugins.jobForge->SaveProject(path, shapes_, layers_) != 0) return FALSE;
+    path_ = path;
+    ClearHistory();
+    return TRUE;
+}
+
+void CCanvas::SaveAs() {
+    CanvasModule& m = Module();
+    std::string chosen;
+    if (!m.saveDialog || !m.saveDialog(chosen) || chosen.empty()) return;
+    if (chosen.find(".vlp") == std::string::npos) chosen += ".vlp";
+    // A failed save keeps the old path: the document is not in the file it would name.
+    if (!SaveProject(chosen.c_str())) m.ShowMessageText("MSG_SAVE_FAILED");
+}
+
+void CCanvas::CmdSave(void*) {
+    if (!path_.empty() && vl::FileExists(path_)) {
+        std::string path = path_;
+        if (!SaveProject(path.c_str())) Module().ShowMessageText("MSG_SAVE_FAILED");
+    } else {
+        SaveAs();
+    }
+}
+
+void CCanvas::CmdOpen(void* data) {
+    if (data) OpenProject(static_cast<const char*>(data));
+}
+
+void CCanvas::Activate() {
+    CanvasModule& m = Module();
+    if (layers_) layers_->Activate();
+    if (m.plugins.machineHub) m.plugins.machineHub->SetActiveCanvas(this);
+    m.SetActiveCanvas(this);
+}
+
+void CCanvas::LayersChanged() {
+    UpdateCounts();
+    if (view_) view_->Invalidate(true);
+}
+
+void CCanvas::SelectByColor(COLORREF color) {
+    for (int i = 0; i < shapes_->GetCount(); ++i) {
+        CShape* s = shapes_->GetShape(i);
+        s->Select(s->GetColor() == color ? TRUE : FALSE);
+    }
+    UpdateCounts();
+    if (view_) view_->Invalidate(true);
+}
+
+void CCanvas::FocusView() {
+    if (view_) view_->SetFocus();
+}
+
+// The device panel's requests arrive with the controller operations.
+int CCanvas::DownloadDocument() { return 0; }
+int CCanvas::ShowSimulation() { return 0; }
+int CCanvas::DownloadSelection() { return 0; }
+int CCanvas::SaveJobFile(const char*) { return 0; }
+int CCanvas::RunBox() { return 0; }
+int CCanvas::EstimateWorkTime() { return 0; }
+int CCanvas::CheckMaintenance() { return 0; }
+
+int CCanvas::OnLinkState(int linkType, int online, int) {
+    CanvasModule& m = Module();
+    if (m.host) m.host->Send(m.notifyMsg, NOTICE_CONNECTION, linkType + online * 10);
+    return 0;
+}
+
+CCanvas::SSizeF CCanvas::GetCanvasSize() {
+    CanvasModule& m = Module();
+    if (m.plugins.plantConfig) {
+        SFactoryParam f;
+        m.plugins.plantConfig->GetFactoryParam(&f);
+        width_ = static_cast<float>(f.motor[0].MOTOR_SIZE);
+        height_ = static_cast<float>(f.motor[1].MOTOR_SIZE);
+    }
+    return {width_, height_};
+}
+
+RectF CCanvas::GetSelectedRect() const {
+    if (shapes_->GetSelectedCount(0) == 0) return RectF();
+    return shapes_->GetSelectedRect();
+}
+
+int CCanvas::CountShapesOutsideCanvas() {
+    int count = 0;
+    for (int i = 0; i < shapes_->GetCount(); ++i) {
+        RectF r = shapes_->GetShape(i)->GetRect(0);
+        if (r.X < 0 || r.X + r.Width > width_ || r.Y < 0 || r.Y + r.Height > height_) ++count;
+    }
+    return count;
+}
+
+SPixelRect CCanvas::GetViewClientRect() const {
+    if (!view_) return SPixelRect{};
+    RECT r = view_->GetClientRect();
+    return SPixelRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+SPixelRect CCanvas::GetPageRect() {
+    GetCanvasSize();
+    int pageW = RoundPixels(width_ / zoom_);
+    int pageH = RoundPixels(height_ / zoom_);
+    int extent = RoundPixels(kScrollAreaMm / zoom_);
+    SPixelRect r;
+    r.x = (extent - pageW) / 2 - scrollX_;
+    r.y = (extent - pageH) / 2 - scrollY_;
+    r.width = pageW;
+    r.height = pageH;
+    return r;
+}
+
+Point CCanvas::MmToPixelPoint(float x, float y) {
+    SPixelRect page = GetPageRect();
+    return Point(page.x + static_cast<int>(x / zoom_ + 0.5), page.y + static_cast<int>(y / zoom_ + 0.5));
+}
+
+SPixelRect CCanvas::MmToPixelRect(float x, float y, float width, float height) {
+    Point p = MmToPixelPoint(x, y);
+    return SPixelRect{p.X, p.Y, static_cast<int>(width / zoom_ + 0.5), static_cast<int>(height / zoom_ + 0.5)};
+}
+
+SPixelRect CCanvas::GetRulerRect(BOOL vertical) const {
+    SPixelRect c = GetViewClientRect();
+    if (vertical) return SPixelRect{c.x, c.y + 20, 23, c.height};
+    return SPixelRect{c.x + 23, c.y, c.width, 20};
+}
+
+// The text dialog arrives with the dialogs; for a text nothing is shown yet.
+int CCanvas::EditTextShape() {
+    CShape* first = shapes_->GetFirstSelectedShape();
+    if (!first) return 0;
+    if (first->GetShapeType() == SHAPE_TYPE_TEXT) return 0;
+    return first->GetShapeType();
+}
+
+void CCanvas::Redraw() {
+    ++redrawCount_;
+    rulerCursorX_ = 0;
+    rulerCursorY_ = 0;
+}
+
+CShapeList* CloneShapesFlat(const CShapeList* list) {
+    CShapeList* out = CShapeList::New();
+    if (!list) return out;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        CShape* s = list->GetShape(i);
+        if (s->GetShapeType() == SHAPE_TYPE_GROUP) {
+            CShapeList* inner = CloneShapesFlat(static_cast<CShapeGroup*>(s)->GetShapeList());
+            out->AddTail(inner);
+            inner->RemoveAll();
+            CShapeList::Release(inner);
+        } else {
+            out->AddTail(s->Clone());
+        }
+    }
+    return out;
+}
+
+void DropDegenerateShapes(CShapeList* list) {
+    if (!list) return;
+    for (int i = list->GetCount() - 1; i >= 0; --i)
+        if (list->GetShape(i)->GetPath()->GetPointCount() < 2) list->Delete(i);
+}
+
+}  // namespace canvas

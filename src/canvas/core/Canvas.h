@@ -1,0 +1,227 @@
+// One open drawing: its shape list, undo history, layer set, current tool and view geometry.
+// It is the object behind each canvas handle (CCanvasApi) and implements the callbacks the
+// layer plug-in and the device panel call (CPassBookOwner, CMachineHubOwner).
+//
+// A document is never edited in place: every edit clones the list, changes the clone and
+// commits it (CommitShapeList), one undo step per edit. All calls come on the UI thread.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "CommandRules.h"
+#include "interfaces/CanvasApi.h"
+#include "interfaces/MachineHubApi.h"
+#include "interfaces/PassBookApi.h"
+#include "platform/geometry/GeomTypes.h"
+
+class CShape;
+class CShapeList;
+class ICanvasView;
+
+namespace canvas {
+
+class CTool;
+class CUndoHistory;
+
+// The twelve counters of the document's statistics, as UpdateCounts fills them.
+struct SCanvasStats {
+    int total = 0;
+    int texts = 0;
+    int vectors = 0;
+    int images = 0;
+    int locked = 0;
+    int groups = 0;
+    int selected = 0;
+    int selTexts = 0;    // selected unlocked
+    int selVectors = 0;  // selected unlocked
+    int selImages = 0;   // selected unlocked
+    int selLocked = 0;
+    int selGroups = 0;   // selected unlocked
+};
+
+struct SPixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class CCanvas : public CCanvasApi, public CPassBookOwner, public CMachineHubOwner {
+public:
+    CCanvas();
+    ~CCanvas() override;
+
+    // CCanvasApi
+    void SetWnd(ICanvasView* view) override;
+    void OnMouse(int kind, UINT flags, int x, int y) override;
+    void OnVScroll(UINT code, UINT pos, void* scrollBar) override;
+    void OnHScroll(UINT code, UINT pos, void* scrollBar) override;
+    BOOL OnMouseWheel(UINT flags, short delta, int x, int y) override;
+    void ScrollView(BOOL horizontal, UINT type, int pos) override;
+    int OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    int OnKeyUp(UINT key, UINT repeat, UINT flags) override;
+    void ExecCommand(int cmd, void* data) override;
+    BOOL IsCommandEnabled(int cmd) override;
+    std::string GetName() override { return name_; }
+    void SetName(const std::string& name) override { name_ = name; }
+
+    // Project files through JobForge. Open replaces the document (history kept); save clears the
+    // history down to the current list. FALSE on failure, with the document and its path as they
+    // were.
+    BOOL OpenProject(const char* path);
+    BOOL SaveProject(const char* path);
+    // The save-as dialog (through the module's file-dialog hook); ".vlp" is appended when the
+    // chosen name lacks it. The path changes only when the save succeeded.
+    void SaveAs();
+    void Activate();
+
+    // CPassBookOwner
+    void LayersChanged() override;
+    void SelectByColor(COLORREF color) override;
+    void FocusView() override;
+
+    // CMachineHubOwner (the controller operations arrive with the job building)
+    int DownloadDocument() override;
+    int ShowSimulation() override;
+    int DownloadSelection() override;
+    int SaveJobFile(const char* path) override;
+    int RunBox() override;
+    int EstimateWorkTime() override;
+    int OnLinkState(int linkType, int online, int reserved) override;
+    int CheckMaintenance() override;
+
+    // ---- edit commit, undo, clipboard, statistics ----
+    // Makes an edited clone the document (taken over): one undo step, layers synchronised,
+    // counts, NOTICE_DOC_CHANGED, repaint.
+    void CommitShapeList(CShapeList* list, BOOL moveBlackLast);
+    // Makes list the document without touching the history (undo and redo).
+    void ApplyList(CShapeList* list);
+    int Undo();
+    int Redo();
+    void ClearHistory();
+    void TruncateRedo();
+    void SyncLayers(BOOL moveBlackLast);
+    void UpdateCounts();
+    // A new container (the caller releases it, not the shapes): every unlocked shape that is a
+    // selected group, or selected and on a layer whose output is on.
+    CShapeList* CollectSelectedShapes();
+    // Takes out of list (without deleting) the shapes whose colour has a layer with OUTPUT 0.
+    void RemoveHiddenLayerShapes(CShapeList* list);
+    // Appends shape (taken over) to a clone of the document, selected alone, and commits.
+    void AddShapeAndCommit(CShape* shape);
+    void CopySelection();
+    int Paste();
+    int SetSelectionColor(COLORREF colour);
+    void SetSelectionLayer(int index);
+
+    // ---- view geometry ----
+    struct SSizeF {
+        float width, height;
+    };
+    SSizeF GetCanvasSize();
+    RectF GetSelectedRect() const;
+    int CountShapesOutsideCanvas();
+    SPixelRect GetViewClientRect() const;
+    SPixelRect GetPageRect();
+    Point MmToPixelPoint(float x, float y);
+    SPixelRect MmToPixelRect(float x, float y, float width, float height);
+    SPixelRect GetRulerRect(BOOL vertical) const;
+    int EditTextShape();
+    // The full repaint (the painter arrives with the view work; until then it only counts).
+    void Redraw();
+
+    // ---- access ----
+    ICanvasView* GetView() const { return view_; }
+    CShapeList* GetShapes() const { return shapes_; }
+    CPassBookApi* GetLayers() const { return layers_; }
+    CTool* GetTool() const { return tool_.get(); }
+    const SCanvasStats& GetStats() const { return stats_; }
+    const CUndoHistory* GetHistory() const { return history_.get(); }
+    const std::string& GetPath() const { return path_; }
+    double GetZoom() const { return zoom_; }
+    void SetZoom(double zoom) { zoom_ = zoom; }
+    int GetScrollX() const { return scrollX_; }
+    int GetScrollY() const { return scrollY_; }
+    void SetScrollX(int x) { scrollX_ = x; }
+    void SetScrollY(int y) { scrollY_ = y; }
+    int GetRedrawCount() const { return redrawCount_; }
+    SCommandState GetCommandState() const;
+    // Sends or posts a notice to the view (nothing while no view is set).
+    LRESULT SendToView(int code, LPARAM data);
+    void PostToView(int code);
+
+    int keepRatio = 1;
+    double attachDistance = 0.0;
+    int attachLine = 1;
+    int attachShape = 1;
+    int attachGrid = 0;
+    int showGrid = 0;
+
+private:
+    using Handler = void (CCanvas::*)(void* data);
+    struct SHandlerEntry {
+        int id;
+        Handler handler;
+    };
+    static const SHandlerEntry kHandlers[kCanvasCommandCount];
+
+    void SetTool(CTool* tool);
+    void ResetToSelectTool();
+    // Whether shapes of the colour are shown and pickable (a layer with OUTPUT 0 hides them;
+    // without a layer set every colour counts as shown).
+    SLayerParam* LayerOf(COLORREF colour) const;
+    void MoveBlackLayerLast();
+    CShapeList* FlatClone() const;
+
+    // command handlers
+    void CmdNothing(void*) {}
+    void CmdLater(void*) {}  // work of a later step; does nothing yet
+    void CmdRedraw(void*) { Redraw(); }
+    void CmdUndo(void*) { Undo(); }
+    void CmdRedo(void*) { Redo(); }
+    void CmdCopy(void*) { CopySelection(); }
+    void CmdPaste(void*) { Paste(); }
+    void CmdTextProperty(void*) { EditTextShape(); }
+    void CmdActivate(void*) { Activate(); }
+    void CmdSave(void*);
+    void CmdSaveAs(void*) { SaveAs(); }
+    void CmdOpen(void* data);
+    void CmdSetColor(void* data);
+    void CmdSetLayer(void* data);
+    void CmdGetSelectedRect(void* data);
+    void CmdGetSelectedCount(void* data);
+    void CmdGetCount(void* data);
+    void CmdGetPath(void* data);
+    void CmdGetTool(void* data);
+    void CmdGetZoom(void* data);
+    void CmdGetInt(void* data);
+    void CmdSetTool(void* data);
+    void CmdSetFlag(void* data);
+    void CmdSetPolygonSides(void* data);
+    void CmdSetCornerRadius(void* data);
+    // the command being dispatched (for the handlers shared by several ids)
+    int currentCmd_ = -1;
+
+    ICanvasView* view_ = nullptr;
+    int scrollX_ = 0;
+    int scrollY_ = 0;
+    std::unique_ptr<CTool> tool_;
+    double zoom_ = 1.0;
+    int rulerCursorX_ = 0;
+    int rulerCursorY_ = 0;
+    std::string path_;
+    std::string name_ = "Untitled";
+    float width_ = 900.0f;
+    float height_ = 600.0f;
+    CShapeList* shapes_ = nullptr;
+    CPassBookApi* layers_ = nullptr;
+    std::unique_ptr<CUndoHistory> history_;
+    SCanvasStats stats_;
+    int redrawCount_ = 0;
+};
+
+// A clone of list with every group replaced by clones of its members (recursively); the caller
+// owns it (DeleteAll, then Release).
+CShapeList* CloneShapesFlat(const CShapeList* list);
+// Deletes from list the shapes whose path has fewer than two points.
+void DropDegenerateShapes(CShapeList* list);
+
+}  // namespace canvas

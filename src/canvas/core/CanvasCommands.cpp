@@ -1,0 +1,258 @@
+// The per-document command dispatcher: one table from command id to handler, walked by id.
+// Handlers marked CmdLater belong to work that is built in later steps (editing, image, import
+// and export, job, view and dialog commands) and do nothing yet.
+#include <cstring>
+
+#include "Canvas.h"
+#include "CanvasModule.h"
+#include "CanvasSettings.h"
+#include "Shape.h"
+#include "Tool.h"
+#include "platform/Utf8.h"
+
+namespace canvas {
+
+const CCanvas::SHandlerEntry CCanvas::kHandlers[kCanvasCommandCount] = {
+    {CANVAS_CMD_REDRAW, &CCanvas::CmdRedraw},
+    {CANVAS_CMD_UNDO, &CCanvas::CmdUndo},
+    {CANVAS_CMD_REDO, &CCanvas::CmdRedo},
+    {CANVAS_CMD_COPY, &CCanvas::CmdCopy},
+    {CANVAS_CMD_PASTE, &CCanvas::CmdPaste},
+    {CANVAS_CMD_PASTE_ARRAY, &CCanvas::CmdLater},
+    {CANVAS_CMD_ROTATE_CLONE, &CCanvas::CmdLater},
+    {CANVAS_CMD_CLOSE_CURVES, &CCanvas::CmdLater},
+    {CANVAS_CMD_GUIDE_LINE, &CCanvas::CmdLater},
+    {CANVAS_CMD_PARALLEL, &CCanvas::CmdLater},
+    {CANVAS_CMD_PARALLEL_EX, &CCanvas::CmdLater},
+    {CANVAS_CMD_LINK_CURVES, &CCanvas::CmdLater},
+    {CANVAS_CMD_WELD, &CCanvas::CmdLater},
+    {CANVAS_CMD_CLIP, &CCanvas::CmdLater},
+    {CANVAS_CMD_INTERSECT, &CCanvas::CmdLater},
+    {CANVAS_CMD_BRIDGE, &CCanvas::CmdLater},
+    {CANVAS_CMD_DELETE, &CCanvas::CmdLater},
+    {CANVAS_CMD_SELECT_ALL, &CCanvas::CmdLater},
+    {CANVAS_CMD_SELECT_INVERT, &CCanvas::CmdLater},
+    {CANVAS_CMD_SELECT_UNCLOSED, &CCanvas::CmdLater},
+    {CANVAS_CMD_SELECT_OVERLAP, &CCanvas::CmdLater},
+    {CANVAS_CMD_RESERVED_21, &CCanvas::CmdNothing},
+    {CANVAS_CMD_ALIGN_LEFT, &CCanvas::CmdLater},
+    {CANVAS_CMD_ALIGN_RIGHT, &CCanvas::CmdLater},
+    {CANVAS_CMD_ALIGN_TOP, &CCanvas::CmdLater},
+    {CANVAS_CMD_ALIGN_BOTTOM, &CCanvas::CmdLater},
+    {CANVAS_CMD_ALIGN_HORZ, &CCanvas::CmdLater},
+    {CANVAS_CMD_ALIGN_VERT, &CCanvas::CmdLater},
+    {CANVAS_CMD_SAME_WIDTH, &CCanvas::CmdLater},
+    {CANVAS_CMD_SAME_HEIGHT, &CCanvas::CmdLater},
+    {CANVAS_CMD_SAME_SIZE, &CCanvas::CmdLater},
+    {CANVAS_CMD_SAME_DIS_HORZ, &CCanvas::CmdLater},
+    {CANVAS_CMD_SAME_DIS_VERT, &CCanvas::CmdLater},
+    {CANVAS_CMD_ROTATE, &CCanvas::CmdLater},
+    {CANVAS_CMD_ROTATE_LEFT, &CCanvas::CmdLater},
+    {CANVAS_CMD_ROTATE_RIGHT, &CCanvas::CmdLater},
+    {CANVAS_CMD_MIRROR_HORZ, &CCanvas::CmdLater},
+    {CANVAS_CMD_MIRROR_VERT, &CCanvas::CmdLater},
+    {CANVAS_CMD_ZOOM_IN, &CCanvas::CmdLater},
+    {CANVAS_CMD_ZOOM_OUT, &CCanvas::CmdLater},
+    {CANVAS_CMD_ZOOM_ACTUAL, &CCanvas::CmdLater},
+    {CANVAS_CMD_FIT_CANVAS_WIDTH, &CCanvas::CmdLater},
+    {CANVAS_CMD_FIT_CANVAS_HEIGHT, &CCanvas::CmdLater},
+    {CANVAS_CMD_FIT_CANVAS, &CCanvas::CmdLater},
+    {CANVAS_CMD_FIT_SHAPES_WIDTH, &CCanvas::CmdLater},
+    {CANVAS_CMD_FIT_SHAPES_HEIGHT, &CCanvas::CmdLater},
+    {CANVAS_CMD_FIT_SHAPES, &CCanvas::CmdLater},
+    {CANVAS_CMD_CENTER_VIEW, &CCanvas::CmdLater},
+    {CANVAS_CMD_LOCK, &CCanvas::CmdLater},
+    {CANVAS_CMD_UNLOCK, &CCanvas::CmdLater},
+    {CANVAS_CMD_MOVE_FIRST, &CCanvas::CmdLater},
+    {CANVAS_CMD_MOVE_PREV, &CCanvas::CmdLater},
+    {CANVAS_CMD_MOVE_NEXT, &CCanvas::CmdLater},
+    {CANVAS_CMD_MOVE_LAST, &CCanvas::CmdLater},
+    {CANVAS_CMD_REVERSE, &CCanvas::CmdLater},
+    {CANVAS_CMD_MOVETO_TOP_LEFT, &CCanvas::CmdLater},
+    {CANVAS_CMD_MOVETO_TOP_RIGHT, &CCanvas::CmdLater},
+    {CANVAS_CMD_MOVETO_BOTTOM_LEFT, &CCanvas::CmdLater},
+    {CANVAS_CMD_MOVETO_BOTTOM_RIGHT, &CCanvas::CmdLater},
+    {CANVAS_CMD_MOVETO_CENTER_HORZ, &CCanvas::CmdLater},
+    {CANVAS_CMD_MOVETO_CENTER_VERT, &CCanvas::CmdLater},
+    {CANVAS_CMD_PRINT, &CCanvas::CmdLater},
+    {CANVAS_CMD_IMAGE_PROPERTY, &CCanvas::CmdLater},
+    {CANVAS_CMD_TEXT_PROPERTY, &CCanvas::CmdTextProperty},
+    {CANVAS_CMD_CANVAS_INFO, &CCanvas::CmdLater},
+    {CANVAS_CMD_ACTIVATE, &CCanvas::CmdActivate},
+    {CANVAS_CMD_IMAGE_REVERSE, &CCanvas::CmdLater},
+    {CANVAS_CMD_IMAGE_DOTS, &CCanvas::CmdLater},
+    {CANVAS_CMD_IMAGE_CROP, &CCanvas::CmdLater},
+    {CANVAS_CMD_IMAGE_EDIT, &CCanvas::CmdLater},
+    {CANVAS_CMD_IMAGE_OUTLINE, &CCanvas::CmdLater},
+    {CANVAS_CMD_MOVE_BY, &CCanvas::CmdLater},
+    {CANVAS_CMD_SET_WIDTH, &CCanvas::CmdLater},
+    {CANVAS_CMD_SET_HEIGHT, &CCanvas::CmdLater},
+    {CANVAS_CMD_RESERVED_74, &CCanvas::CmdNothing},
+    {CANVAS_CMD_RESERVED_75, &CCanvas::CmdNothing},
+    {CANVAS_CMD_SET_LANGUAGE, &CCanvas::CmdNothing},
+    {CANVAS_CMD_SAVE, &CCanvas::CmdSave},
+    {CANVAS_CMD_SAVE_AS, &CCanvas::CmdSaveAs},
+    {CANVAS_CMD_OPEN, &CCanvas::CmdOpen},
+    {CANVAS_CMD_IMPORT, &CCanvas::CmdLater},
+    {CANVAS_CMD_ATTACH_DISTANCE, &CCanvas::CmdLater},
+    {CANVAS_CMD_OUTPUT_SIZE, &CCanvas::CmdLater},
+    {CANVAS_CMD_SET_COLOR, &CCanvas::CmdSetColor},
+    {CANVAS_CMD_SET_LAYER, &CCanvas::CmdSetLayer},
+    {CANVAS_CMD_PATH_ORDER, &CCanvas::CmdLater},
+    {CANVAS_CMD_SETTINGS, &CCanvas::CmdNothing},
+    {CANVAS_CMD_SIMULATE, &CCanvas::CmdLater},
+    {CANVAS_CMD_EXPORT_PLT, &CCanvas::CmdLater},
+    {CANVAS_CMD_EXPORT_DXF, &CCanvas::CmdLater},
+    {CANVAS_CMD_EXPORT_TO_GALLERY, &CCanvas::CmdLater},
+    {CANVAS_CMD_TEXT_EFFECT, &CCanvas::CmdLater},
+    {CANVAS_CMD_MAKE_BOX, &CCanvas::CmdLater},
+    {CANVAS_CMD_GROUP, &CCanvas::CmdLater},
+    {CANVAS_CMD_UNGROUP, &CCanvas::CmdLater},
+    {CANVAS_CMD_GET_SELECTED_RECT, &CCanvas::CmdGetSelectedRect},
+    {CANVAS_CMD_GET_SELECTED_COUNT, &CCanvas::CmdGetSelectedCount},
+    {CANVAS_CMD_GET_COUNT, &CCanvas::CmdGetCount},
+    {CANVAS_CMD_GET_PATH, &CCanvas::CmdGetPath},
+    {CANVAS_CMD_GET_TOOL, &CCanvas::CmdGetTool},
+    {CANVAS_CMD_GET_ZOOM, &CCanvas::CmdGetZoom},
+    {CANVAS_CMD_GET_KEEP_RATIO, &CCanvas::CmdGetInt},
+    {CANVAS_CMD_GET_ATTACH_SHAPE, &CCanvas::CmdGetInt},
+    {CANVAS_CMD_GET_ATTACH_LINE, &CCanvas::CmdGetInt},
+    {CANVAS_CMD_GET_ATTACH_GRID, &CCanvas::CmdGetInt},
+    {CANVAS_CMD_GET_SHOW_PATH, &CCanvas::CmdGetInt},
+    {CANVAS_CMD_GET_ORDER_MAN, &CCanvas::CmdGetInt},
+    {CANVAS_CMD_GET_SHOW_GRID, &CCanvas::CmdGetInt},
+    {CANVAS_CMD_SET_TOOL, &CCanvas::CmdSetTool},
+    {CANVAS_CMD_SET_ZOOM, &CCanvas::CmdLater},
+    {CANVAS_CMD_SET_KEEP_RATIO, &CCanvas::CmdSetFlag},
+    {CANVAS_CMD_SET_ATTACH_SHAPE, &CCanvas::CmdSetFlag},
+    {CANVAS_CMD_SET_ATTACH_LINE, &CCanvas::CmdSetFlag},
+    {CANVAS_CMD_SET_ATTACH_GRID, &CCanvas::CmdSetFlag},
+    {CANVAS_CMD_SET_SHOW_PATH, &CCanvas::CmdSetFlag},
+    {CANVAS_CMD_SET_ORDER_MAN, &CCanvas::CmdSetFlag},
+    {CANVAS_CMD_SET_SHOW_GRID, &CCanvas::CmdSetFlag},
+    {CANVAS_CMD_SET_POLYGON_SIDES, &CCanvas::CmdSetPolygonSides},
+    {CANVAS_CMD_SET_CORNER_RADIUS, &CCanvas::CmdSetCornerRadius},
+    {CANVAS_CMD_ON_TIMER, &CCanvas::CmdLater},
+    {CANVAS_CMD_INIT_AUTO_BACKUP, &CCanvas::CmdLater},
+};
+
+void CCanvas::ExecCommand(int cmd, void* data) {
+    if (cmd < 0 || cmd >= kCanvasCommandCount) return;
+    int outer = currentCmd_;
+    currentCmd_ = cmd;
+    (this->*kHandlers[cmd].handler)(data);
+    currentCmd_ = outer;
+}
+
+BOOL CCanvas::IsCommandEnabled(int cmd) { return IsCommandEnabledFor(cmd, GetCommandState()); }
+
+void CCanvas::CmdSetColor(void* data) {
+    if (data) SetSelectionColor(static_cast<COLORREF>(*static_cast<int*>(data)));
+}
+
+void CCanvas::CmdSetLayer(void* data) {
+    if (data) SetSelectionLayer(*static_cast<int*>(data));
+}
+
+void CCanvas::CmdGetSelectedRect(void* data) {
+    if (data) *static_cast<RectF*>(data) = GetSelectedRect();
+}
+
+void CCanvas::CmdGetSelectedCount(void* data) {
+    if (data) *static_cast<int*>(data) = stats_.selected - stats_.selLocked;
+}
+
+void CCanvas::CmdGetCount(void* data) {
+    if (data) *static_cast<int*>(data) = shapes_->GetCount();
+}
+
+// The caller's buffer holds 260 bytes; a longer path is cut on a character boundary.
+void CCanvas::CmdGetPath(void* data) {
+    if (!data) return;
+    std::string cut = vl::Utf8CutBytes(path_, 259);
+    std::memcpy(data, cut.c_str(), cut.size() + 1);
+}
+
+void CCanvas::CmdGetTool(void* data) {
+    if (data) *static_cast<int*>(data) = tool_ ? tool_->GetToolType() : TOOL_TYPE_SELECT;
+}
+
+void CCanvas::CmdGetZoom(void* data) {
+    if (data) *static_cast<int*>(data) = static_cast<int>(100.0 / zoom_);
+}
+
+void CCanvas::CmdGetInt(void* data) {
+    if (!data) return;
+    int* out = static_cast<int*>(data);
+    const CanvasModule& m = Module();
+    switch (currentCmd_) {
+    case CANVAS_CMD_GET_KEEP_RATIO: *out = keepRatio; break;
+    case CANVAS_CMD_GET_ATTACH_SHAPE: *out = attachShape; break;
+    case CANVAS_CMD_GET_ATTACH_LINE: *out = attachLine; break;
+    case CANVAS_CMD_GET_ATTACH_GRID: *out = attachGrid; break;
+    case CANVAS_CMD_GET_SHOW_PATH: *out = m.showPath; break;
+    case CANVAS_CMD_GET_ORDER_MAN: *out = m.orderMan; break;
+    case CANVAS_CMD_GET_SHOW_GRID: *out = showGrid; break;
+    default: break;
+    }
+}
+
+// Ids 11 (the gallery's drag tool) and unknown ids give the selection tool: a document always
+// has a tool to hand its mouse and key events to.
+void CCanvas::CmdSetTool(void* data) {
+    int id = data ? *static_cast<int*>(data) : TOOL_TYPE_SELECT;
+    tool_.reset();
+    CTool* tool = NewTool(id);
+    SetTool(tool ? tool : NewTool(TOOL_TYPE_SELECT));
+    UpdateCounts();
+    Redraw();
+}
+
+void CCanvas::CmdSetFlag(void* data) {
+    if (!data) return;
+    int v = *static_cast<int*>(data);
+    CanvasModule& m = Module();
+    switch (currentCmd_) {
+    case CANVAS_CMD_SET_KEEP_RATIO:
+        keepRatio = v;
+        WriteKeepRatio(v);
+        if (shapes_->GetSelectedCount(0) > 0) Redraw();
+        return;
+    case CANVAS_CMD_SET_ATTACH_SHAPE:
+        attachShape = v;
+        WriteAttachShape(v);
+        return;
+    case CANVAS_CMD_SET_ATTACH_LINE:
+        attachLine = v;
+        WriteAttachLine(v);
+        break;
+    case CANVAS_CMD_SET_ATTACH_GRID:
+        attachGrid = v;
+        WriteAttachGrid(v);
+        break;
+    case CANVAS_CMD_SET_SHOW_PATH:
+        m.showPath = v;
+        WriteShowPath(v);
+        break;
+    case CANVAS_CMD_SET_ORDER_MAN:
+        m.orderMan = v;
+        WriteOrderMan(v);
+        break;
+    case CANVAS_CMD_SET_SHOW_GRID:
+        showGrid = v;
+        WriteShowGrid(v);
+        break;
+    default: return;
+    }
+    Redraw();
+}
+
+void CCanvas::CmdSetPolygonSides(void* data) {
+    if (data) Module().polygonSides = *static_cast<int*>(data);
+}
+
+void CCanvas::CmdSetCornerRadius(void* data) {
+    if (data) std::memcpy(&Module().cornerRadius, data, sizeof(double));
+}
+
+}  // namespace canvas

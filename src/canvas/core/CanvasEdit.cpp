@@ -1,0 +1,318 @@
+// Edit commit, undo and redo, the process-wide clipboard, the colour and layer commands and the
+// statistics the enable rules and the commands read.
+#include <memory>
+
+#include "Canvas.h"
+#include "CanvasModule.h"
+#include "Shape.h"
+#include "Tool.h"
+#include "UndoHistory.h"
+
+namespace canvas {
+
+namespace {
+void FreeList(CShapeList* list) {
+    if (!list) return;
+    list->DeleteAll();
+    CShapeList::Release(list);
+}
+}  // namespace
+
+SLayerParam* CCanvas::LayerOf(COLORREF colour) const { return layers_ ? layers_->FindByColor(colour) : nullptr; }
+
+CShapeList* CCanvas::FlatClone() const { return CloneShapesFlat(shapes_); }
+
+void CCanvas::MoveBlackLayerLast() {
+    if (!layers_) return;
+    SLayerParam* black = layers_->FindByColor(0x000000);
+    if (!black) return;
+    int index = layers_->IndexOf(black);
+    int count = layers_->GetCount();
+    if (index >= 0) layers_->MoveLayer(index, count - 1);
+}
+
+void CCanvas::CommitShapeList(CShapeList* list, BOOL moveBlackLast) {
+    if (!list) return;
+    history_->Push(list);
+    shapes_ = list;
+    SyncLayers(moveBlackLast);
+    UpdateCounts();
+    PostToView(NOTICE_DOC_CHANGED);
+    Redraw();
+}
+
+void CCanvas::SyncLayers(BOOL moveBlackLast) {
+    if (!layers_) return;
+    CShapeList* flat = FlatClone();
+    layers_->SyncWithShapes(flat);
+    FreeList(flat);
+    if (moveBlackLast) {
+        MoveBlackLayerLast();
+        layers_->Activate();
+    }
+}
+
+void CCanvas::ApplyList(CShapeList* list) {
+    shapes_ = list;
+    SyncLayers(FALSE);
+    UpdateCounts();
+    PostToView(NOTICE_DOC_CHANGED);
+    Redraw();
+}
+
+int CCanvas::Undo() {
+    CShapeList* list = history_->StepBack();
+    if (!list) return 0;
+    ApplyList(list);
+    if (tool_) tool_->OnUndo();
+    Redraw();
+    return 1;
+}
+
+int CCanvas::Redo() {
+    CShapeList* list = history_->StepForward();
+    if (!list) return 0;
+    ApplyList(list);
+    if (tool_) tool_->OnRedo();
+    Redraw();
+    return 1;
+}
+
+void CCanvas::ClearHistory() { history_->Clear(); }
+
+void CCanvas::TruncateRedo() { history_->TruncateRedo(); }
+
+CShapeList* CCanvas::CollectSelectedShapes() {
+    CShapeList* out = CShapeList::New();
+    for (int i = 0; i < shapes_->GetCount(); ++i) {
+        CShape* s = shapes_->GetShape(i);
+        if (!s->IsSelect() || s->IsLock()) continue;
+        if (s->GetShapeType() == SHAPE_TYPE_GROUP) {
+            out->AddTail(s);
+            continue;
+        }
+        if (!layers_) {
+            out->AddTail(s);  // without a layer set every colour is output
+            continue;
+        }
+        SLayerParam* layer = layers_->FindByColor(s->GetColor());
+        if (layer && layer->OUTPUT) out->AddTail(s);
+    }
+    return out;
+}
+
+void CCanvas::RemoveHiddenLayerShapes(CShapeList* list) {
+    if (!list || !layers_) return;
+    for (int i = list->GetCount() - 1; i >= 0; --i) {
+        SLayerParam* layer = layers_->FindByColor(list->GetShape(i)->GetColor());
+        if (layer && !layer->OUTPUT) list->Remove(i);
+    }
+}
+
+// Without a layer set (PassBook missing) every shape counts as on a shown layer, so the document
+// stays editable.
+void CCanvas::UpdateCounts() {
+    CShapeList* selected = CollectSelectedShapes();
+    for (int i = 0; i < selected->GetCount(); ++i) {
+        CShape* s = selected->GetShape(i);
+        SLayerParam* layer = LayerOf(s->GetColor());
+        if (layer && !layer->OUTPUT) s->Select(FALSE);
+    }
+    selected->RemoveAll();
+    CShapeList::Release(selected);
+
+    stats_ = SCanvasStats{};
+    stats_.total = shapes_->GetCount();
+    for (int i = 0; i < shapes_->GetCount(); ++i) {
+        CShape* s = shapes_->GetShape(i);
+        int kind = s->GetShapeType();
+        bool sel = s->IsSelect();
+        bool lock = s->IsLock();
+        if (kind == SHAPE_TYPE_GROUP) {
+            ++stats_.groups;
+            if (sel) {
+                ++stats_.selected;
+                if (lock)
+                    ++stats_.selLocked;
+                else
+                    ++stats_.selGroups;
+            } else if (lock) {
+                ++stats_.locked;
+            }
+            continue;
+        }
+        if (layers_) {
+            SLayerParam* layer = layers_->FindByColor(s->GetColor());
+            if (!layer) continue;
+            if (!layer->OUTPUT) {
+                s->Select(FALSE);
+                sel = false;
+            }
+        }
+        if (lock) ++stats_.locked;
+        if (sel) {
+            ++stats_.selected;
+            if (lock) ++stats_.selLocked;
+        }
+        bool selUnlocked = sel && !lock;
+        switch (kind) {
+        case SHAPE_TYPE_IMAGE:
+            ++stats_.images;
+            if (selUnlocked) ++stats_.selImages;
+            break;
+        case SHAPE_TYPE_VECTOR:
+            ++stats_.vectors;
+            if (selUnlocked) ++stats_.selVectors;
+            break;
+        case SHAPE_TYPE_TEXT:
+            ++stats_.texts;
+            if (selUnlocked) ++stats_.selTexts;
+            break;
+        default: break;
+        }
+    }
+    PostToView(NOTICE_SELECTION_CHANGED);
+}
+
+SCommandState CCanvas::GetCommandState() const {
+    SCommandState s;
+    s.N = stats_.total;
+    s.Vt = stats_.vectors;
+    s.S = stats_.selected - stats_.selLocked;
+    s.V = stats_.selVectors;
+    s.T = stats_.selTexts;
+    s.I = stats_.selImages;
+    s.G = stats_.selGroups;
+    s.L = stats_.selLocked;
+    CShape* first = shapes_->GetFirstSelectedShape();
+    s.first = first ? shapes_->FindShape(first) : -1;
+    s.firstIsImage = first && first->GetShapeType() == SHAPE_TYPE_IMAGE;
+    s.hasHistory = history_ != nullptr;
+    s.undoPosition = history_ ? history_->Position() : 0;
+    s.historyLength = history_ ? history_->Length() : 0;
+    CShapeList* clip = Module().clipboard;
+    s.clipboardEmpty = !clip || clip->GetCount() == 0;
+    s.manualOrder = Module().orderMan != 0;
+    return s;
+}
+
+void CCanvas::AddShapeAndCommit(CShape* shape) {
+    if (!shape) return;
+    CShapeList* clone = shapes_->Clone();
+    clone->Select(FALSE);
+    shape->Select(TRUE);
+    clone->AddTail(shape);
+    CommitShapeList(clone, FALSE);
+}
+
+void CCanvas::CopySelection() {
+    CanvasModule& m = Module();
+    if (!m.clipboard) return;
+    m.clipboardSource = this;
+    m.clipboard->DeleteAll();
+    for (int i = 0; i < shapes_->GetCount(); ++i) {
+        CShape* s = shapes_->GetShape(i);
+        if (s->IsSelect()) m.clipboard->AddTail(s->Clone());
+    }
+}
+
+int CCanvas::Paste() {
+    CanvasModule& m = Module();
+    if (!m.clipboard || m.clipboard->GetCount() == 0) return 0;
+    CShapeList* pasted = m.clipboard->Clone();
+    if (m.clipboardSource == this) {
+        RectF r = pasted->GetRect(0);
+        pasted->Offset(r.Width, r.Height);
+    } else if (m.clipboardSource && layers_) {
+        // The target takes the source's parameters for colours it has no layer for. A source
+        // that was closed is forgotten (clipboardSource null): its layers are gone with it.
+        CPassBookApi* from = m.clipboardSource->GetLayers();
+        int count = from ? from->GetCount() : 0;
+        for (int i = 0; i < count; ++i) {
+            SLayerParam* src = from->GetAt(static_cast<unsigned>(i));
+            if (!src || !pasted->FindColor(src->COLOR) || layers_->FindByColor(src->COLOR)) continue;
+            auto* copy = new SLayerParam(*src);
+            if (layers_->AddLayer(copy) != copy) delete copy;
+        }
+    }
+    CShapeList* doc = shapes_->Clone();
+    doc->Select(FALSE);
+    pasted->Select(TRUE);
+    doc->AddTail(pasted);
+    pasted->RemoveAll();
+    CShapeList::Release(pasted);
+    CommitShapeList(doc, TRUE);
+    if (layers_) layers_->Activate();
+    return 1;
+}
+
+int CCanvas::SetSelectionColor(COLORREF colour) {
+    CShapeList* clone = shapes_->Clone();
+    int changed = 0;
+    for (int i = 0; i < clone->GetCount(); ++i) {
+        CShape* s = clone->GetShape(i);
+        if (s->IsSelect() && s->GetShapeType() != SHAPE_TYPE_IMAGE) {
+            s->SetColor(colour);
+            ++changed;
+        }
+    }
+    if (!changed) {
+        FreeList(clone);
+        return 0;
+    }
+    CommitShapeList(clone, FALSE);
+    return 1;
+}
+
+void CCanvas::SetSelectionLayer(int index) {
+    CanvasModule& m = Module();
+    if (index < 0 || index > 20) return;
+    if (shapes_->GetSelectedCount(0) == 0) {
+        if (index < 20 && layers_) m.drawColor = layers_->GetDefaultColor(index);
+        return;
+    }
+    COLORREF colour = 0;
+    if (index == 20) {
+        if (!m.colorDialog || !m.colorDialog(colour)) return;
+    } else {
+        if (!layers_) return;  // the palette belongs to the layer plug-in
+        colour = layers_->GetDefaultColor(index);
+        m.drawColor = colour;
+    }
+    int selected = 0, images = 0;
+    for (int i = 0; i < shapes_->GetCount(); ++i) {
+        CShape* s = shapes_->GetShape(i);
+        if (!s->IsSelect()) continue;
+        ++selected;
+        if (!s->IsLock() && s->GetShapeType() == SHAPE_TYPE_IMAGE) ++images;
+    }
+    if (images == selected) {
+        m.LogWarning("图像不能设置为图形图层！", __LINE__);
+        return;
+    }
+    if (images > 0) {
+        m.LogWarning("选中对象中包含图像与图形，只修改图形的颜色", __LINE__);
+    } else {
+        SLayerParam* layer = LayerOf(colour);
+        if (layer && layer->bImageLayer) {
+            m.LogWarning("图形不能设置为图像图层", __LINE__);
+            return;
+        }
+    }
+    CShapeList* clone = shapes_->Clone();
+    int changed = 0;
+    for (int i = 0; i < clone->GetCount(); ++i) {
+        CShape* s = clone->GetShape(i);
+        if (s->IsSelect() && !s->IsLock() && s->GetShapeType() != SHAPE_TYPE_IMAGE) {
+            s->SetColor(colour);
+            ++changed;
+        }
+    }
+    if (!changed) {
+        FreeList(clone);
+        return;
+    }
+    CommitShapeList(clone, FALSE);
+}
+
+}  // namespace canvas

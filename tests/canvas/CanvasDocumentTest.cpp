@@ -1,0 +1,486 @@
+// The document object headless: a fake view, the real layer plug-in, project files and log
+// where they matter, recording fakes elsewhere.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "Canvas.h"
+#include "CanvasModule.h"
+#include "FakeView.h"
+#include "HostFixture.h"
+#include "Shape.h"
+#include "Tool.h"
+#include "UndoHistory.h"
+#include "interfaces/PassBookApi.h"
+#include "platform/Files.h"
+#include "platform/IniFile.h"
+#include "platform/Notice.h"
+
+namespace {
+
+using canvas::CCanvas;
+using canvas::Module;
+using canvastest::FakeView;
+using canvastest::HostFolder;
+
+class NullTarget : public vl::INoticeTarget {
+public:
+    LRESULT Send(UINT, WPARAM code, LPARAM data) override {
+        sent.emplace_back(static_cast<int>(code), static_cast<int>(data));
+        return 0;
+    }
+    void Post(UINT, WPARAM, LPARAM) override {}
+    std::vector<std::pair<int, int>> sent;
+};
+
+// A started component in a program folder with the given plug-ins; stopped at the end.
+struct Session {
+    Session(const std::vector<std::string>& fakes, const std::vector<std::string>& reals) : folder(fakes, reals) {
+        Module().Init(&host, WM_CANVAS_NOTIFY);
+        ProbeTake();
+    }
+    ~Session() { Module().Exit(); }
+    HostFolder folder;
+    NullTarget host;
+};
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+CShape* Rect(float x, float y, float w, float h, COLORREF colour, bool selected = false) {
+    auto* s = new CShapeVector();
+    s->SetShapeRect(RectF(x, y, w, h));
+    s->SetColor(colour);
+    s->Select(selected ? TRUE : FALSE);
+    return s;
+}
+
+// Commits a clone of the document with one more shape (one undo step).
+void CommitWith(CCanvas& doc, CShape* shape) {
+    CShapeList* clone = doc.GetShapes()->Clone();
+    clone->AddTail(shape);
+    doc.CommitShapeList(clone, FALSE);
+}
+
+int Query(CCanvas& doc, int cmd) {
+    int v = -12345;
+    doc.ExecCommand(cmd, &v);
+    return v;
+}
+
+// ---------------------------------------------------------------- new document and view
+
+TEST(CanvasDocument, NewDocumentAndPageGeometry) {
+    Session session({}, {"PassBook"});
+    CCanvas doc;
+    EXPECT_EQ(doc.GetName(), "Untitled");
+    char path[260];
+    std::memset(path, 'x', sizeof path);
+    doc.ExecCommand(CANVAS_CMD_GET_PATH, path);
+    EXPECT_STREQ(path, "");
+    EXPECT_EQ(Query(doc, CANVAS_CMD_GET_TOOL), TOOL_TYPE_SELECT);
+    EXPECT_EQ(Query(doc, CANVAS_CMD_GET_COUNT), 0);
+    EXPECT_EQ(doc.GetCanvasSize().width, 900.0f);
+    EXPECT_EQ(doc.GetCanvasSize().height, 600.0f);
+    FakeView view;
+    doc.SetWnd(&view);
+    canvas::SPixelRect page = doc.GetPageRect();
+    EXPECT_EQ(page.x, 49550);
+    EXPECT_EQ(page.y, 49700);
+    Point p = doc.MmToPixelPoint(10.0f, 20.0f);
+    EXPECT_EQ(p.X, 49560);
+    EXPECT_EQ(p.Y, 49720);
+    doc.SetZoom(0.25);
+    EXPECT_EQ(Query(doc, CANVAS_CMD_GET_ZOOM), 400);
+    canvas::SPixelRect vr = doc.GetRulerRect(TRUE), hr = doc.GetRulerRect(FALSE);
+    EXPECT_EQ(vr.y, 20);
+    EXPECT_EQ(vr.width, 23);
+    EXPECT_EQ(hr.x, 23);
+    EXPECT_EQ(hr.height, 20);
+    EXPECT_FALSE(doc.IsCommandEnabled(CANVAS_CMD_UNDO));
+    EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_REDRAW));
+}
+
+TEST(CanvasDocument, ViewReadsTheCanvasSizeInThousandths) {
+    Session session({}, {});
+    session.folder.dir_.Write("Data/tmpParam.ini", "[CANVAS]\nWDITH=1200000\nHEIGHT=800500\n");
+    CCanvas doc;
+    FakeView view;
+    doc.SetWnd(&view);
+    EXPECT_FLOAT_EQ(doc.GetCanvasSize().width, 1200.0f);
+    EXPECT_FLOAT_EQ(doc.GetCanvasSize().height, 800.5f);
+}
+
+TEST(CanvasDocument, MouseReachesTheToolInMillimetres) {
+    Session session({}, {});
+    CCanvas doc;
+    // Without a view the tool still gets the events and nothing is sent.
+    doc.OnMouse(MOUSE_LBUTTON_DOWN, 0, 10, 10);
+    EXPECT_TRUE(doc.GetTool()->IsCaptured());
+    doc.OnMouse(MOUSE_LBUTTON_UP, 0, 10, 10);
+    FakeView view;
+    doc.SetWnd(&view);
+    doc.OnMouse(MOUSE_MOVE, 0, 49550 + 100, 49700 + 50);
+    ASSERT_EQ(view.Count(NOTICE_CURSOR_POS, false), 1);
+    EXPECT_FLOAT_EQ(view.notices.back().point.X, 100.0f);
+    EXPECT_FLOAT_EQ(view.notices.back().point.Y, 50.0f);
+    EXPECT_EQ(view.notices.back().msg, WM_CANVAS_NOTIFY);
+    doc.OnMouse(MOUSE_LBUTTON_DOWN, 0, 0, 0);
+    doc.OnMouse(MOUSE_LBUTTON_UP, 0, 0, 0);
+    EXPECT_EQ(view.captures, 1);
+    EXPECT_EQ(view.releases, 1);
+    doc.OnMouse(42, 0, 0, 0);  // unknown kinds do nothing
+    EXPECT_EQ(view.Count(NOTICE_CURSOR_POS, false), 1);
+}
+
+TEST(CanvasDocument, EscapeReturnsToSelectionAndArrowsScroll) {
+    Session session({}, {"PassBook"});
+    CCanvas doc;
+    FakeView view;
+    doc.SetWnd(&view);
+    CommitWith(doc, Rect(0, 0, 10, 10, kRed, true));
+    int rectTool = TOOL_TYPE_RECT;
+    doc.ExecCommand(CANVAS_CMD_SET_TOOL, &rectTool);
+    EXPECT_EQ(Query(doc, CANVAS_CMD_GET_TOOL), TOOL_TYPE_RECT);
+    doc.OnKeyDown(27, 1, 0);
+    EXPECT_EQ(Query(doc, CANVAS_CMD_GET_TOOL), TOOL_TYPE_SELECT);
+    EXPECT_EQ(doc.GetShapes()->GetSelectedCount(0), 0);
+    EXPECT_EQ(Query(doc, CANVAS_CMD_GET_SELECTED_COUNT), 0);
+    doc.OnKeyDown(39, 1, 0);  // right: + client width / 20
+    doc.OnKeyDown(38, 1, 0);  // up: - client height / 20
+    EXPECT_EQ(doc.GetScrollX(), 40);
+    EXPECT_EQ(doc.GetScrollY(), -30);
+}
+
+// A command naming no tool the document can make gives the selection tool: the document always
+// has a tool for its mouse and key events.
+TEST(CanvasDocument, UnknownOrMissingToolFallsBackToSelection) {
+    Session session({}, {});
+    CCanvas doc;
+    for (int id : {11, 18, 100, -5}) {
+        int edit = TOOL_TYPE_EDIT_NODE;
+        doc.ExecCommand(CANVAS_CMD_SET_TOOL, &edit);
+        EXPECT_EQ(Query(doc, CANVAS_CMD_GET_TOOL), TOOL_TYPE_EDIT_NODE);
+        doc.ExecCommand(CANVAS_CMD_SET_TOOL, &id);
+        EXPECT_EQ(Query(doc, CANVAS_CMD_GET_TOOL), TOOL_TYPE_SELECT) << id;
+        doc.OnMouse(MOUSE_LBUTTON_DOWN, 0, 1, 1);
+        doc.OnKeyDown('A', 1, 0);
+    }
+    doc.ExecCommand(CANVAS_CMD_SET_TOOL, nullptr);
+    EXPECT_EQ(Query(doc, CANVAS_CMD_GET_TOOL), TOOL_TYPE_SELECT);
+}
+
+// ---------------------------------------------------------------- history
+
+// The history follows its algorithm: a commit drops the redo tail, then appends. (Three commits,
+// two undos and a new commit leave three entries, not four.)
+TEST(CanvasDocument, HistoryTable) {
+    Session session({}, {"PassBook"});
+    CCanvas doc;
+    struct Step {
+        const char* op;
+        int length, position;
+        bool undo, redo;
+        int shapes;
+    } steps[] = {
+        {"start", 1, 0, false, false, 0},  {"commit", 2, 1, true, false, 1}, {"commit", 3, 2, true, false, 2},
+        {"commit", 4, 3, true, false, 3},  {"undo", 4, 2, true, true, 2},    {"undo", 4, 1, true, true, 1},
+        {"commit", 3, 2, true, false, 2},  {"redo", 3, 2, true, false, 2},   {"undo", 3, 1, true, true, 1},
+        {"undo", 3, 0, false, true, 0},    {"undo", 3, 0, false, true, 0},   {"redo", 3, 1, true, true, 1},
+        {"redo", 3, 2, true, false, 2},
+    };
+    float x = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.op) + " -> " + std::to_string(s.length) + "/" + std::to_string(s.position));
+        std::string op = s.op;
+        int before = doc.GetHistory()->Position();
+        if (op == "commit") {
+            CommitWith(doc, Rect(x, 0, 5, 5, kRed));
+            x += 10;
+        } else if (op == "undo") {
+            EXPECT_EQ(doc.Undo(), before > 0 ? 1 : 0);
+        } else if (op == "redo") {
+            doc.ExecCommand(CANVAS_CMD_REDO, nullptr);
+        }
+        const canvas::CUndoHistory* h = doc.GetHistory();
+        EXPECT_EQ(h->Length(), s.length);
+        EXPECT_EQ(h->Position(), s.position);
+        EXPECT_EQ(doc.GetShapes(), h->Current());
+        EXPECT_EQ(doc.GetShapes()->GetCount(), s.shapes);
+        EXPECT_EQ(doc.IsCommandEnabled(CANVAS_CMD_UNDO) != 0, s.undo);
+        EXPECT_EQ(doc.IsCommandEnabled(CANVAS_CMD_REDO) != 0, s.redo);
+    }
+}
+
+TEST(CanvasDocument, CommitSynchronisesLayersAndTellsTheView) {
+    Session session({}, {"PassBook"});
+    CCanvas doc;
+    FakeView view;
+    doc.SetWnd(&view);
+    ASSERT_NE(doc.GetLayers(), nullptr);
+    CommitWith(doc, Rect(0, 0, 5, 5, kRed));
+    CommitWith(doc, Rect(0, 0, 5, 5, kBlue));
+    EXPECT_EQ(doc.GetLayers()->GetCount(), 2);
+    EXPECT_EQ(view.Count(NOTICE_DOC_CHANGED, true), 2);
+    EXPECT_GE(view.Count(NOTICE_SELECTION_CHANGED, true), 2);
+    int redraws = doc.GetRedrawCount();
+    doc.Undo();
+    EXPECT_EQ(doc.GetLayers()->GetCount(), 1);  // the blue layer went with its shape
+    EXPECT_EQ(view.Count(NOTICE_DOC_CHANGED, true), 3);
+    EXPECT_GT(doc.GetRedrawCount(), redraws);
+    // A new document's first commit enables undo.
+    CCanvas other;
+    EXPECT_FALSE(other.IsCommandEnabled(CANVAS_CMD_UNDO));
+    CommitWith(other, Rect(0, 0, 5, 5, kRed));
+    EXPECT_TRUE(other.IsCommandEnabled(CANVAS_CMD_UNDO));
+    other.Undo();
+    EXPECT_TRUE(other.IsCommandEnabled(CANVAS_CMD_REDO));
+}
+
+// ---------------------------------------------------------------- statistics and rules
+
+TEST(CanvasDocument, StatisticsAndEnableRulesOnALiveDocument) {
+    Session session({}, {"PassBook"});
+    CCanvas doc;
+    CommitWith(doc, Rect(10, 10, 20, 30, kRed, true));
+    EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_PARALLEL_EX));
+    EXPECT_FALSE(doc.IsCommandEnabled(CANVAS_CMD_CLIP));
+    EXPECT_FALSE(doc.IsCommandEnabled(CANVAS_CMD_ALIGN_LEFT));
+    EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_DELETE));
+    CommitWith(doc, Rect(50, 10, 20, 30, kBlue));
+    EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_CLIP));
+    EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_BRIDGE));
+    // A locked selected shape: unlock on, delete off.
+    CShapeList* clone = doc.GetShapes()->Clone();
+    clone->Select(FALSE);
+    clone->GetShape(1)->Select(TRUE);
+    clone->GetShape(1)->Lock(TRUE);
+    doc.CommitShapeList(clone, FALSE);
+    EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_UNLOCK));
+    EXPECT_FALSE(doc.IsCommandEnabled(CANVAS_CMD_DELETE));
+    const canvas::SCanvasStats& st = doc.GetStats();
+    EXPECT_EQ(st.total, 2);
+    EXPECT_EQ(st.vectors, 2);
+    EXPECT_EQ(st.locked, 1);
+    EXPECT_EQ(st.selLocked, 1);
+    EXPECT_EQ(st.selVectors, 0);
+    EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_MOVE_PREV));  // first selected is index 1
+}
+
+TEST(CanvasDocument, HiddenLayerDeselectsItsShapes) {
+    Session session({}, {"PassBook"});
+    CCanvas doc;
+    FakeView view;
+    doc.SetWnd(&view);
+    CShapeList* clone = doc.GetShapes()->Clone();
+    clone->AddTail(Rect(0, 0, 5, 5, kRed, true));
+    clone->AddTail(Rect(10, 0, 5, 5, kBlue, true));
+    doc.CommitShapeList(clone, FALSE);
+    EXPECT_EQ(Query(doc, CANVAS_CMD_GET_SELECTED_COUNT), 2);
+    doc.GetLayers()->FindByColor(kRed)->OUTPUT = 0;
+    doc.LayersChanged();
+    EXPECT_EQ(Query(doc, CANVAS_CMD_GET_SELECTED_COUNT), 1);
+    EXPECT_FALSE(doc.GetShapes()->GetShape(0)->IsSelect());
+    EXPECT_EQ(doc.GetStats().vectors, 2);
+    EXPECT_GT(view.invalidates, 0);
+    // Selecting by colour of a hidden layer cannot keep it selected; a colour nobody has
+    // selects nothing.
+    doc.SelectByColor(kRed);
+    EXPECT_EQ(doc.GetShapes()->GetSelectedCount(0), 0);
+    doc.SelectByColor(kBlue);
+    EXPECT_EQ(doc.GetShapes()->GetSelectedCount(0), 1);
+    doc.SelectByColor(RGB(1, 2, 3));
+    EXPECT_EQ(doc.GetShapes()->GetSelectedCount(0), 0);
+}
+
+TEST(CanvasDocument, ShapesOutsideTheCanvasCountOnce) {
+    Session session({}, {});
+    CCanvas doc;
+    CShapeList* clone = doc.GetShapes()->Clone();
+    clone->AddTail(Rect(-5, -5, 10, 10, kRed));     // out on two sides
+    clone->AddTail(Rect(10, 10, 10, 10, kRed));     // inside
+    clone->AddTail(Rect(895, 100, 10, 10, kRed));   // out on the right
+    doc.CommitShapeList(clone, FALSE);
+    EXPECT_EQ(doc.CountShapesOutsideCanvas(), 2);
+}
+
+// ---------------------------------------------------------------- clipboard
+
+TEST(CanvasDocument, PasteWithinTheDocumentStepsByTheSelectionSize) {
+    Session session({}, {"PassBook"});
+    CCanvas doc;
+    CommitWith(doc, Rect(10, 10, 20, 30, kRed, true));
+    EXPECT_FALSE(doc.IsCommandEnabled(CANVAS_CMD_PASTE));
+    doc.ExecCommand(CANVAS_CMD_COPY, nullptr);
+    EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_PASTE));
+    for (int round = 0; round < 2; ++round) {
+        doc.ExecCommand(CANVAS_CMD_PASTE, nullptr);
+        CShapeList* shapes = doc.GetShapes();
+        ASSERT_EQ(shapes->GetCount(), 2 + round);
+        CShape* pasted = shapes->GetShape(shapes->GetCount() - 1);
+        RectF r = pasted->GetRect(0);
+        EXPECT_FLOAT_EQ(r.X, 30.0f);  // the clipboard itself never moves
+        EXPECT_FLOAT_EQ(r.Y, 40.0f);
+        EXPECT_EQ(shapes->GetSelectedCount(0), 1);
+        EXPECT_TRUE(pasted->IsSelect());
+    }
+    EXPECT_EQ(doc.GetHistory()->Length(), 4);
+}
+
+TEST(CanvasDocument, PasteIntoAnotherDocumentBringsMissingLayers) {
+    Session session({}, {"PassBook"});
+    CCanvas source, target;
+    CShapeList* clone = source.GetShapes()->Clone();
+    clone->AddTail(Rect(0, 0, 5, 5, kRed, true));
+    clone->AddTail(Rect(10, 0, 5, 5, kBlue, true));
+    source.CommitShapeList(clone, FALSE);
+    source.GetLayers()->FindByColor(kRed)->cut.CUT_SPEED = 77.0;
+    source.GetLayers()->FindByColor(kBlue)->cut.CUT_SPEED = 78.0;
+    CommitWith(target, Rect(0, 0, 5, 5, kBlue));
+    target.GetLayers()->FindByColor(kBlue)->cut.CUT_SPEED = 11.0;
+    source.CopySelection();
+    ASSERT_EQ(target.Paste(), 1);
+    ASSERT_NE(target.GetLayers()->FindByColor(kRed), nullptr);
+    EXPECT_DOUBLE_EQ(target.GetLayers()->FindByColor(kRed)->cut.CUT_SPEED, 77.0);  // the source's
+    EXPECT_DOUBLE_EQ(target.GetLayers()->FindByColor(kBlue)->cut.CUT_SPEED, 11.0);  // kept
+    EXPECT_EQ(target.GetShapes()->GetCount(), 3);
+    // Pasted at the copied place (no step into another document).
+    EXPECT_FLOAT_EQ(target.GetShapes()->GetShape(1)->GetRect(0).X, 0.0f);
+    EXPECT_EQ(target.GetShapes()->GetSelectedCount(0), 2);
+}
+
+// The clipboard outlives the document it was copied from; a paste must not reach that document.
+TEST(CanvasDocument, ClipboardForgetsADestroyedSource) {
+    Session session({}, {"PassBook"});
+    auto source = std::make_unique<CCanvas>();
+    CommitWith(*source, Rect(0, 0, 5, 5, kRed, true));
+    source->GetLayers()->FindByColor(kRed)->cut.CUT_SPEED = 77.0;
+    source->CopySelection();
+    EXPECT_EQ(Module().clipboardSource, source.get());
+    source.reset();
+    EXPECT_EQ(Module().clipboardSource, nullptr);
+    CCanvas target;
+    ASSERT_EQ(target.Paste(), 1);
+    EXPECT_EQ(target.GetShapes()->GetCount(), 1);
+    ASSERT_NE(target.GetLayers()->FindByColor(kRed), nullptr);  // made by the synchronisation
+}
+
+// ---------------------------------------------------------------- colour and layer commands
+
+TEST(CanvasDocument, SetLayerKeepsImagesAndLogsWhy) {
+    Session session({"Log"}, {"PassBook"});
+    CCanvas doc;
+    CShapeList* clone = doc.GetShapes()->Clone();
+    auto* image = new CShapeImage();
+    image->SetColor(0x010101);
+    image->Select(TRUE);
+    clone->AddTail(image);
+    doc.CommitShapeList(clone, FALSE);
+    COLORREF palette3 = doc.GetLayers()->GetDefaultColor(3);
+    int index = 3;
+    doc.ExecCommand(CANVAS_CMD_SET_LAYER, &index);
+    EXPECT_EQ(doc.GetHistory()->Length(), 2);  // nothing committed
+    std::vector<std::string> calls = ProbeTake();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().rfind("Log.Write(2,图像不能设置为图形图层！,src\\Canvas.cpp,", 0), 0u) << calls.back();
+    EXPECT_EQ(Module().drawColor, palette3);
+
+    CommitWith(doc, Rect(0, 0, 5, 5, kRed, true));
+    doc.ExecCommand(CANVAS_CMD_SET_LAYER, &index);
+    calls = ProbeTake();
+    EXPECT_NE(std::find_if(calls.begin(), calls.end(),
+                           [](const std::string& c) { return c.find("只修改图形的颜色") != std::string::npos; }),
+              calls.end());
+    EXPECT_EQ(doc.GetShapes()->GetShape(1)->GetColor(), palette3);
+    EXPECT_EQ(doc.GetShapes()->GetShape(0)->GetColor(), 0x010101u);
+
+    // The colour dialog cancelled changes nothing; chosen, it colours the vector shape.
+    int before = doc.GetHistory()->Length();
+    Module().colorDialog = [](COLORREF&) { return false; };
+    int dialog = 20;
+    doc.ExecCommand(CANVAS_CMD_SET_LAYER, &dialog);
+    EXPECT_EQ(doc.GetHistory()->Length(), before);
+    Module().colorDialog = [](COLORREF& c) {
+        c = RGB(9, 8, 7);
+        return true;
+    };
+    doc.ExecCommand(CANVAS_CMD_SET_LAYER, &dialog);
+    Module().colorDialog = nullptr;
+    EXPECT_EQ(doc.GetShapes()->GetShape(1)->GetColor(), RGB(9, 8, 7));
+    EXPECT_EQ(Module().drawColor, palette3);  // the dialog's colour does not become the pen
+}
+
+TEST(CanvasDocument, SetColorLeavesImagesAndSkipsEmptyEdits) {
+    Session session({}, {"PassBook"});
+    CCanvas doc;
+    int colour = static_cast<int>(kBlue);
+    doc.ExecCommand(CANVAS_CMD_SET_COLOR, &colour);
+    EXPECT_EQ(doc.GetHistory()->Length(), 1);  // nothing selected: no step
+    CommitWith(doc, Rect(0, 0, 5, 5, kRed, true));
+    doc.ExecCommand(CANVAS_CMD_SET_COLOR, &colour);
+    EXPECT_EQ(doc.GetShapes()->GetShape(0)->GetColor(), kBlue);
+    EXPECT_EQ(doc.GetHistory()->Length(), 3);
+    EXPECT_NE(doc.GetLayers()->FindByColor(kBlue), nullptr);
+    EXPECT_EQ(doc.GetLayers()->FindByColor(kRed), nullptr);
+}
+
+// ---------------------------------------------------------------- settings per document
+
+TEST(CanvasDocument, DocumentSettingsReachOnlyNewDocuments) {
+    Session session({}, {});
+    CCanvas first, second;
+    int on = 1;
+    first.ExecCommand(CANVAS_CMD_SET_SHOW_GRID, &on);
+    EXPECT_EQ(Query(first, CANVAS_CMD_GET_SHOW_GRID), 1);
+    EXPECT_EQ(Query(second, CANVAS_CMD_GET_SHOW_GRID), 0);
+    CCanvas third;
+    EXPECT_EQ(Query(third, CANVAS_CMD_GET_SHOW_GRID), 1);
+    first.ExecCommand(CANVAS_CMD_SET_ORDER_MAN, &on);
+    EXPECT_EQ(Query(second, CANVAS_CMD_GET_ORDER_MAN), 1);  // process-wide
+    EXPECT_EQ(vl::ini::GetInt("APP_CFG", "KEY_ORDER_MAN", -1, session.folder / "cfg.ini"), 1);
+    int sides = 7;
+    double radius = 2.5;
+    first.ExecCommand(CANVAS_CMD_SET_POLYGON_SIDES, &sides);
+    first.ExecCommand(CANVAS_CMD_SET_CORNER_RADIUS, &radius);
+    EXPECT_EQ(Module().polygonSides, 7);
+    EXPECT_DOUBLE_EQ(Module().cornerRadius, 2.5);
+}
+
+// ---------------------------------------------------------------- active document
+
+// The active-canvas pointer and the device panel's owner are cleared when that document dies.
+TEST(CanvasDocument, ActiveCanvasIsClearedWhenItsDocumentDies) {
+    Session session({"MachineHub", "AccountDesk"}, {"PassBook"});
+    auto doc = std::make_unique<CCanvas>();
+    FakeView view;
+    doc->SetWnd(&view);
+    doc->ExecCommand(CANVAS_CMD_ACTIVATE, nullptr);
+    EXPECT_EQ(Module().GetActiveCanvas(), doc.get());
+    RECT r = Module().GetActiveViewScreenRect();
+    EXPECT_EQ(r.left, 100);
+    ProbeTake();
+    CCanvas other;
+    doc.reset();
+    EXPECT_EQ(Module().GetActiveCanvas(), nullptr);
+    EXPECT_EQ(ProbeTake(), (std::vector<std::string>{"MachineHub.SetActiveCanvas(0)"}));
+    // Another document's death leaves the active one alone.
+    other.Activate();
+    { CCanvas third; }
+    EXPECT_EQ(Module().GetActiveCanvas(), &other);
+    Module().StaticCommand(STATIC_CMD_USER_DIALOG, nullptr);  // repaints the active one
+    EXPECT_EQ(other.GetRedrawCount(), 1);
+    r = Module().GetActiveViewScreenRect();
+    EXPECT_EQ(r.right, 0);  // no view
+}
+
+TEST(CanvasDocument, LinkStateGoesToTheHostWindow) {
+    Session session({}, {});
+    CCanvas doc;
+    doc.OnLinkState(LINK_NETWORK, 1, 0);
+    ASSERT_EQ(session.host.sent.size(), 1u);
+    EXPECT_EQ(session.host.sent[0], std::make_pair(static_cast<int>(NOTICE_CONNECTION), 11));
+}
+
+}  // namespace

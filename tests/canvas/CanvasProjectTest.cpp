@@ -1,0 +1,236 @@
+// Project files through the document: save and reload keep every shape attribute and every
+// layer; failures leave the document and its path as they were and are reported.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Canvas.h"
+#include "CanvasModule.h"
+#include "FakeView.h"
+#include "HostFixture.h"
+#include "Shape.h"
+#include "UndoHistory.h"
+#include "platform/ByteIO.h"
+#include "platform/Files.h"
+#include "platform/Notice.h"
+
+namespace {
+
+using canvas::CCanvas;
+using canvas::Module;
+using canvastest::HostFolder;
+
+class NullTarget : public vl::INoticeTarget {
+public:
+    LRESULT Send(UINT, WPARAM, LPARAM) override { return 0; }
+    void Post(UINT, WPARAM, LPARAM) override {}
+};
+
+struct Session {
+    explicit Session(const std::vector<std::string>& reals) : folder({}, reals) {
+        Module().Init(&host, WM_CANVAS_NOTIFY);
+    }
+    ~Session() {
+        Module().saveDialog = nullptr;
+        Module().Exit();
+    }
+    HostFolder folder;
+    NullTarget host;
+};
+
+std::vector<uint8_t> Bytes(const CShape* s) {
+    vl::ByteWriter w;
+    s->Save(w);
+    return w.Take();
+}
+
+// A document with every kind of shape and attribute the canvas makes, and tuned layers.
+void Fill(CCanvas& doc) {
+    CShapeList* list = doc.GetShapes()->Clone();
+    auto* rect = new CShapeVector();
+    rect->SetShapeRect(RectF(10, 20, 30, 40));
+    rect->SetCornerRadio(3.0);
+    rect->SetColor(RGB(255, 0, 0));
+    SGuideLine guide;
+    guide.nSide = 0;
+    guide.bLeadIn = 1;
+    guide.dLeadInLen = 2.5;
+    guide.bLeadOut = 1;
+    guide.dLeadOutLen = 1.25;
+    rect->SetGuideLine(guide);
+    rect->Lock(TRUE);
+    list->AddTail(rect);
+
+    auto* ellipse = new CShapeVector();
+    ellipse->SetShapeEllipse(RectF(100, 100, 50, 25));
+    ellipse->SetVectorType(VECTOR_TYPE_ELLIPSE);
+    ellipse->SetColor(RGB(0, 0, 255));
+    list->AddTail(ellipse);
+
+    auto* open = new CShapeVector();
+    open->GetPath()->AddLine(PointF(0, 0), PointF(5, 7));
+    open->GetPath()->AddBezier(PointF(5, 7), PointF(6, 9), PointF(8, 9), PointF(9, 7));
+    open->SetColor(RGB(0, 128, 0));
+    list->AddTail(open);
+
+    auto* group = new CShapeGroup();
+    auto* a = new CShapeVector();
+    a->SetShapeRect(RectF(200, 200, 10, 10));
+    a->SetColor(RGB(0, 128, 0));
+    auto* b = new CShapeVector();
+    b->SetShapeEllipse(RectF(220, 200, 10, 10));
+    b->SetColor(RGB(255, 0, 0));
+    group->GetShapeList()->AddTail(a);
+    group->GetShapeList()->AddTail(b);
+    group->ResetPath();
+    list->AddTail(group);
+
+    auto* text = new CShapeText();
+    SText t;
+    std::string content = "激光 Laser";
+    t.pText = content.data();
+    std::strcpy(t.szFaceName, "DejaVu Sans");
+    t.bBold = 1;
+    t.dHeight = 12.5;
+    text->SetText(t);
+    text->Offset(300, 50);
+    text->SetColor(RGB(0, 0, 255));
+    list->AddTail(text);
+    doc.CommitShapeList(list, FALSE);
+
+    SLayerParam* red = doc.GetLayers()->FindByColor(RGB(255, 0, 0));
+    red->cut.CUT_SPEED = 42.5;
+    red->cut.laser[0].POWER_MAX = 61.0;
+    red->OUTPUT = 0;
+    SLayerParam* blue = doc.GetLayers()->FindByColor(RGB(0, 0, 255));
+    blue->WORK_TYPE = EWORK_SWP_SHALLOW;
+    blue->sweep.SWEEP_DPI = 9;
+    doc.GetLayers()->MoveLayer(0, 2);
+}
+
+TEST(CanvasProject, SaveAndReloadKeepEveryShapeAttributeAndLayer) {
+    Session session({"JobForge", "PassBook"});
+    CCanvas doc;
+    Fill(doc);
+    ASSERT_EQ(doc.GetShapes()->GetCount(), 5);
+    ASSERT_GT(doc.GetShapes()->GetShape(4)->GetPath()->GetPointCount(), 2);  // the text has an outline
+    std::string path = session.folder / "drawing.vlp";
+    ASSERT_TRUE(doc.SaveProject(path.c_str()));
+    EXPECT_EQ(doc.GetPath(), path);
+    EXPECT_EQ(doc.GetHistory()->Length(), 1);
+    EXPECT_FALSE(doc.IsCommandEnabled(CANVAS_CMD_UNDO));
+
+    CCanvas copy;
+    ASSERT_TRUE(copy.OpenProject(path.c_str()));
+    EXPECT_EQ(copy.GetPath(), path);
+    EXPECT_EQ(Module().GetActiveCanvas(), &copy);
+    ASSERT_EQ(copy.GetShapes()->GetCount(), doc.GetShapes()->GetCount());
+    for (int i = 0; i < doc.GetShapes()->GetCount(); ++i) {
+        CShape* a = doc.GetShapes()->GetShape(i);
+        a->Select(FALSE);  // an opened project starts without a selection
+        CShape* b = copy.GetShapes()->GetShape(i);
+        EXPECT_EQ(a->GetShapeType(), b->GetShapeType()) << i;
+        EXPECT_EQ(Bytes(a), Bytes(b)) << "shape " << i;
+    }
+    EXPECT_TRUE(copy.GetShapes()->GetShape(0)->IsLock());
+    EXPECT_EQ(copy.GetShapes()->GetShape(0)->GetGuideLine().dLeadOutLen, 1.25);
+    ASSERT_EQ(copy.GetLayers()->GetCount(), doc.GetLayers()->GetCount());
+    for (int i = 0; i < doc.GetLayers()->GetCount(); ++i) {
+        SLayerParam* a = doc.GetLayers()->GetAt(i);
+        SLayerParam* b = copy.GetLayers()->GetAt(i);
+        EXPECT_EQ(a->COLOR, b->COLOR) << i;
+        EXPECT_EQ(a->OUTPUT, b->OUTPUT) << i;
+        EXPECT_EQ(a->WORK_TYPE, b->WORK_TYPE) << i;
+        EXPECT_EQ(a->cut.CUT_SPEED, b->cut.CUT_SPEED) << i;
+        EXPECT_EQ(a->cut.laser[0].POWER_MAX, b->cut.laser[0].POWER_MAX) << i;
+        EXPECT_EQ(a->sweep.SWEEP_DPI, b->sweep.SWEEP_DPI) << i;
+    }
+}
+
+TEST(CanvasProject, FailedLoadsLeaveTheDocumentAlone) {
+    Session session({"JobForge", "PassBook"});
+    CCanvas doc;
+    Fill(doc);
+    std::string good = session.folder / "good.vlp";
+    ASSERT_TRUE(doc.SaveProject(good.c_str()));
+    auto bytes = vl::ReadFileBytes(good);
+    ASSERT_TRUE(bytes);
+    std::vector<uint8_t> cut(bytes->begin(), bytes->begin() + bytes->size() / 2);
+    std::string damaged = session.folder / "damaged.vlp";
+    vl::WriteFileAtomic(damaged, cut);
+    std::string foreign = session.folder / "foreign.vlp";
+    vl::WriteFileAtomic(foreign, std::string("not a project at all"));
+    std::vector<uint8_t> tail = *bytes;
+    tail.push_back(0);
+    std::string trailing = session.folder / "trailing.vlp";
+    vl::WriteFileAtomic(trailing, tail);
+
+    CCanvas target;
+    CShapeList* list = target.GetShapes()->Clone();
+    auto* keep = new CShapeVector();
+    keep->SetShapeRect(RectF(1, 1, 2, 2));
+    list->AddTail(keep);
+    target.CommitShapeList(list, FALSE);
+    std::string own = session.folder / "own.vlp";
+    ASSERT_TRUE(target.SaveProject(own.c_str()));
+    for (const std::string& p : {damaged, foreign, trailing, session.folder / "missing.vlp"}) {
+        EXPECT_FALSE(target.OpenProject(p.c_str())) << p;
+        EXPECT_EQ(target.GetShapes()->GetCount(), 1) << p;
+        EXPECT_EQ(target.GetPath(), own) << p;
+    }
+    EXPECT_FALSE(target.OpenProject(nullptr));
+}
+
+// A save that fails keeps the old path (the document is not in the file it would name) and says
+// so; a name without the extension gets ".vlp".
+TEST(CanvasProject, SaveAsNamesAndFailures) {
+    Session session({"JobForge", "PassBook"});
+    CCanvas doc;
+    Fill(doc);
+    std::string chosen = session.folder / "plain";
+    Module().saveDialog = [&](std::string& p) {
+        p = chosen;
+        return true;
+    };
+    doc.ExecCommand(CANVAS_CMD_SAVE_AS, nullptr);
+    EXPECT_EQ(doc.GetPath(), chosen + ".vlp");
+    EXPECT_TRUE(vl::FileExists(chosen + ".vlp"));
+    chosen = session.folder / "my.vlp.backup";
+    doc.ExecCommand(CANVAS_CMD_SAVE_AS, nullptr);
+    EXPECT_EQ(doc.GetPath(), chosen);  // ".vlp" anywhere in the name: used as it is
+
+    session.folder.boxes.texts.clear();
+    std::string before = doc.GetPath();
+    chosen = session.folder / "no/such/folder/x.vlp";
+    doc.ExecCommand(CANVAS_CMD_SAVE_AS, nullptr);
+    EXPECT_EQ(doc.GetPath(), before);
+    ASSERT_EQ(session.folder.boxes.texts.size(), 1u);
+    EXPECT_EQ(session.folder.boxes.texts[0], "保存文件失败！");
+
+    // Cancel changes nothing; CANVAS_CMD_SAVE of a document whose file exists saves in place.
+    Module().saveDialog = [](std::string&) { return false; };
+    CCanvas fresh;
+    fresh.ExecCommand(CANVAS_CMD_SAVE, nullptr);
+    EXPECT_EQ(fresh.GetPath(), "");
+    vl::DeleteFile(before);
+    doc.ExecCommand(CANVAS_CMD_SAVE, nullptr);  // file gone: acts as save-as, which is cancelled
+    EXPECT_FALSE(vl::FileExists(before));
+    Module().saveDialog = nullptr;
+    ASSERT_TRUE(doc.SaveProject(before.c_str()));
+    doc.ExecCommand(CANVAS_CMD_SAVE, nullptr);
+    EXPECT_TRUE(vl::FileExists(before));
+}
+
+TEST(CanvasProject, WithoutJobForgeNothingIsSavedOrOpened) {
+    Session session({"PassBook"});
+    CCanvas doc;
+    Fill(doc);
+    std::string path = session.folder / "x.vlp";
+    EXPECT_FALSE(doc.SaveProject(path.c_str()));
+    EXPECT_FALSE(vl::FileExists(path));
+    EXPECT_EQ(doc.GetPath(), "");
+    EXPECT_EQ(doc.GetHistory()->Length(), 2);
+    EXPECT_FALSE(doc.OpenProject(path.c_str()));
+}
+
+}  // namespace
