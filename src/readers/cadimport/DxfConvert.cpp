@@ -184,7 +184,7 @@ void Converter::ConvertContainer(const Container& c, const Ctx& ctx, bool topLev
 
 bool Converter::CountInserted(const Ctx& ctx) {
     if (!ctx.inBlock) return true;
-    return ++inserted_ <= kMaxInsertedEntities;
+    return ++inserted_ <= budget_;
 }
 
 int Converter::EffectiveLayer(const EntityHeader& h, const Ctx& ctx) const {
@@ -697,7 +697,7 @@ void Converter::DoInsert(const InsertEntity& e, const Ctx& ctx) {
     blockActive_[bi] = 1;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
-            if (inserted_ > kMaxInsertedEntities) break;
+            if (inserted_ > budget_) break;
             const Affine cell = Affine::Translate(c * e.columnSpacing, r * e.rowSpacing);
             in.m = ctx.m * place * cell * scaleBase;
             ConvertContainer(b->content, in, false);

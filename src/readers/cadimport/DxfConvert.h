@@ -37,6 +37,8 @@ public:
     // Converts every entity of every layer that is on. Groups carry their ACI colour index in
     // their index field; texts are appended after *textTail.
     void Run(STextItem** textTail);
+    // Entities that inserts may draw in all (kMaxInsertedEntities unless set).
+    void SetInsertBudget(long long n) { budget_ = n; }
     // The group ring (ownership passes to the caller).
     SPathGroup* TakeGroups();
 
@@ -98,6 +100,7 @@ private:
     STextItem** textTail_ = nullptr;
     std::vector<char> blockActive_;
     long long inserted_ = 0;
+    long long budget_ = kMaxInsertedEntities;
 };
 
 // Points along an arc or elliptic arc, about `factor` apart (at least three pieces).
