@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "interfaces/CanvasView.h"
+#include "interfaces/SharedEnums.h"
 #include "platform/geometry/GeomTypes.h"
 
 namespace canvastest {
