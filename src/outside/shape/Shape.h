@@ -22,10 +22,8 @@
 #include "interfaces/WinTypes.h"
 #include "platform/ByteIO.h"
 #include "platform/geometry/GraphicsPath.h"
+#include "platform/image/Image.h"
 
-namespace vl {
-class Image;  // platform/image/Image.h
-}
 class CShapeList;
 
 // Lead lines of a shape: a lead-in line before the cut starts at the path's first point and a

@@ -4,24 +4,18 @@
 #include "Shape.h"
 #include "ShapeIO.h"
 
-#if VL_SHAPE_HAVE_IMAGE
 #include "platform/image/Image.h"
-#endif
 
 CShapeImage::CShapeImage() { RebuildPath(); }
 
 CShapeImage::CShapeImage(const CShapeImage& other)
     : CShape(other), filename_(other.filename_), originalSize_(other.originalSize_) {
     std::copy(other.corners_, other.corners_ + 4, corners_);
-#if VL_SHAPE_HAVE_IMAGE
     if (other.image_) image_ = new vl::Image(*other.image_);
-#endif
 }
 
 CShapeImage::~CShapeImage() {
-#if VL_SHAPE_HAVE_IMAGE
     delete image_;
-#endif
 }
 
 ESHAPE_TYPE CShapeImage::GetShapeType() const { return SHAPE_TYPE_IMAGE; }
@@ -36,10 +30,8 @@ BOOL CShapeImage::Copy(const CShape* from) {
     filename_ = o->filename_;
     originalSize_ = o->originalSize_;
     std::copy(o->corners_, o->corners_ + 4, corners_);
-#if VL_SHAPE_HAVE_IMAGE
     delete image_;
     image_ = o->image_ ? new vl::Image(*o->image_) : nullptr;
-#endif
     return TRUE;
 }
 
@@ -62,14 +54,10 @@ void CShapeImage::RebuildPath() {
 }
 
 void CShapeImage::SetImage(vl::Image* image, const RectF& rect, const std::string& filename) {
-#if VL_SHAPE_HAVE_IMAGE
     if (image_ != image) delete image_;
     image_ = image;
     originalSize_.cx = image ? image->GetWidth() : 0;
     originalSize_.cy = image ? image->GetHeight() : 0;
-#else
-    (void)image;
-#endif
     filename_ = filename;
     corners_[0] = PointF(rect.X, rect.Y);
     corners_[1] = PointF(rect.GetRight(), rect.Y);
@@ -79,7 +67,6 @@ void CShapeImage::SetImage(vl::Image* image, const RectF& rect, const std::strin
 }
 
 BOOL CShapeImage::LoadImage(const std::string& filename, const RectF& rect) {
-#if VL_SHAPE_HAVE_IMAGE
     vl::Image* img = new vl::Image();
     if (!img->Load(filename)) {
         delete img;
@@ -87,25 +74,15 @@ BOOL CShapeImage::LoadImage(const std::string& filename, const RectF& rect) {
     }
     SetImage(img, rect, filename);
     return TRUE;
-#else
-    (void)filename;
-    (void)rect;
-    return FALSE;
-#endif
 }
 
 int CShapeImage::GetBpp() const {
-#if VL_SHAPE_HAVE_IMAGE
     return image_ ? image_->GetBpp() : 0;
-#else
-    return 0;
-#endif
 }
 
 void CShapeImage::GetCorners(PointF corners[4]) const { std::copy(corners_, corners_ + 4, corners); }
 
 BOOL CShapeImage::Crop(const RectF& rect) {
-#if VL_SHAPE_HAVE_IMAGE
     if (!image_ || !image_->IsValid()) return FALSE;
     RectF r = rect;
     if (r.Width < 0) {
@@ -157,19 +134,11 @@ BOOL CShapeImage::Crop(const RectF& rect) {
     std::copy(c, c + 4, corners_);
     RebuildPath();
     return TRUE;
-#else
-    (void)rect;
-    return FALSE;
-#endif
 }
 
 BOOL CShapeImage::Reverse() {
-#if VL_SHAPE_HAVE_IMAGE
     if (!image_ || !image_->IsValid()) return FALSE;
     return image_->Negative() ? TRUE : FALSE;
-#else
-    return FALSE;
-#endif
 }
 
 void CShapeImage::SaveBody(vl::ByteWriter& out) const {
@@ -181,10 +150,8 @@ void CShapeImage::SaveBody(vl::ByteWriter& out) const {
         out.Write(c.Y);
     }
     std::vector<uint8_t> bytes;
-#if VL_SHAPE_HAVE_IMAGE
     // PNG keeps every depth and palette without loss.
     if (image_ && image_->IsValid() && !image_->Encode(bytes, vl::ImageFormat::Png)) bytes.clear();
-#endif
     out.WriteU32(static_cast<uint32_t>(bytes.size()));
     out.WriteBytes(bytes.data(), bytes.size());
 }
@@ -206,7 +173,6 @@ BOOL CShapeImage::ReadBody(vl::ByteReader& in, uint32_t) {
     if (!in.Ok() || n > in.Remaining()) return FALSE;
     std::vector<uint8_t> bytes(n);
     if (!in.ReadBytes(bytes.data(), n)) return FALSE;
-#if VL_SHAPE_HAVE_IMAGE
     vl::Image* img = nullptr;
     if (n > 0) {
         img = new vl::Image();
@@ -217,7 +183,6 @@ BOOL CShapeImage::ReadBody(vl::ByteReader& in, uint32_t) {
     }
     delete image_;
     image_ = img;
-#endif
     filename_ = std::move(name);
     originalSize_ = size;
     std::copy(c, c + 4, corners_);
