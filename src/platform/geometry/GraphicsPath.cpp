@@ -560,6 +560,12 @@ double GraphicsPath::DistanceToOutline(const PointF& point, float flatness) cons
 }
 
 BOOL GraphicsPath::IsOutlineVisible(const PointF& point, float tolerance, float flatness) const {
+    if (points_.empty() || !(tolerance >= 0.0f)) return FALSE;
+    // Far from the bounds: no need to flatten.
+    RectF b = GetBounds();
+    if (point.X < b.X - tolerance || point.X > b.GetRight() + tolerance || point.Y < b.Y - tolerance ||
+        point.Y > b.GetBottom() + tolerance)
+        return FALSE;
     double d = DistanceToOutline(point, flatness);
     return d >= 0.0 && d <= tolerance ? TRUE : FALSE;
 }
@@ -570,6 +576,8 @@ BOOL GraphicsPath::IsOutlineVisible(float x, float y, float tolerance, float fla
 
 BOOL GraphicsPath::IsVisible(const PointF& point, float flatness) const {
     if (points_.empty()) return FALSE;
+    RectF b = GetBounds();
+    if (point.X < b.X || point.X > b.GetRight() || point.Y < b.Y || point.Y > b.GetBottom()) return FALSE;
     GraphicsPath flat(*this);
     if (flat.Flatten(nullptr, flatness) != Ok) flat.Flatten(nullptr, FlatnessDefault);
     double px = point.X, py = point.Y;
