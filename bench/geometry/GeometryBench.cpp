@@ -103,8 +103,9 @@ void BenchHitTest() {
     double ms = Best(3, [&] { hit = HitTest(list, FALSE, nowhere, zoom); });
     Check(hit == nullptr, "a far point hits nothing");
     // Every shape near the point: all of them tried in full.
-    Point middle(static_cast<int>(1000 / zoom), static_cast<int>(1000 / zoom));
-    double msNear = Best(3, [&] { hit = HitTest(list, FALSE, middle, 2000.0); });
+    // At 1000 mm per pixel the 4-pixel reach covers the whole drawing.
+    Point middle(1, 1);
+    double msNear = Best(3, [&] { hit = HitTest(list, FALSE, middle, 1000.0); });
     Check(hit == list->GetShape(count - 1), "with a huge zoom the top shape is hit");
     std::printf("hit test of %d shapes, no hit: %.2f ms (%.3f us per shape)\n", count, ms, ms * 1000.0 / count);
     std::printf("hit test at a coarse zoom (first shape tried is hit): %.3f ms\n", msNear);
