@@ -298,6 +298,14 @@ int CCtrlBridgeIns::RunCalibration(const char* path) {
         Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "读取文档个数失败");
         return rc;
     }
+    // The current document is found again by its name: the download may move it.
+    std::string previousName;
+    if (previous >= 0) {
+        SDocumentInfo* list = nullptr;
+        int n = 0;
+        if (ListDocuments(&list, &n) == 0 && previous < n) previousName = list[previous].szName;
+        FreeDocumentList(list);
+    }
     Log(LOG_INFO, CB_SRC_DOC, __LINE__, "将校准图导入主板");
     rc = DownloadJobFile(path);
     if (rc != 0) {
@@ -331,7 +339,20 @@ int CCtrlBridgeIns::RunCalibration(const char* path) {
     Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "加工完成，删除主板中的校准文档");
     DeleteDocument(newDoc);
     Sleep(100);
-    SetCurrentDocument(previous);
+    if (!previousName.empty()) {
+        SDocumentInfo* list = nullptr;
+        int n = 0;
+        if (ListDocuments(&list, &n) == 0) {
+            for (int i = 0; i < n; ++i) {
+                if (previousName == list[i].szName) {
+                    previous = i;
+                    break;
+                }
+            }
+        }
+        FreeDocumentList(list);
+    }
+    if (previous >= 0) SetCurrentDocument(previous);
     Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "校准完成");
     return result;
 }

@@ -21,7 +21,7 @@ public:
     std::function<void(const std::string&)> onCall;
 
     MK_STATUS status{};
-    std::deque<MK_STATUS> statusSeq;  // taken one per successful status read, then status stays
+    std::deque<MK_STATUS> statusSeq;  // one per successful status read, then `status`
     double headX = 0, headY = 0, originX = 0, originY = 0, panelSpeed = 100;
     int docCount = -1;  // -1: the size of docNames
     int currentDoc = 0;
@@ -72,10 +72,11 @@ public:
         short r = Next("GetMachineStatus", "GetMachineStatus()");
         if (r == 0) {
             if (!statusSeq.empty()) {
-                status = statusSeq.front();
+                *status_ = statusSeq.front();
                 statusSeq.pop_front();
+            } else {
+                *status_ = status;
             }
-            *status_ = status;
         }
         return r;
     }

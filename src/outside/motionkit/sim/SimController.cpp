@@ -503,9 +503,15 @@ void SimController::AdvanceLocked(double ms) {
         return;
     }
     if (paused_) return;
-    workMs_ += ms;
     changed_ = true;
     double left = ms;
+    // Work time counts the time the job used, not what is left after it ended.
+    struct WorkClock {
+        double& work;
+        const double& left;
+        double ms;
+        ~WorkClock() { work += ms - (left > 0 ? left : 0); }
+    } clock{workMs_, left, ms};
     while (left > 1e-9) {
         if (moveIndex_ >= moves_.size()) {
             if (endless_) {
