@@ -272,15 +272,15 @@ short UploadTable(uint8_t table) {
     std::map<int, int> custom;
     if (!rd.ReadU32(n) || !rd.CanHold(n, 12)) return MK_ERR_PROTOCOL;
     for (uint32_t i = 0; i < n; ++i) {
-        int32_t id;
-        double v;
+        int32_t id = 0;
+        double v = 0;
         rd.ReadI32(id);
         rd.ReadF64(v);
         machine[id] = v;
     }
     if (!rd.ReadU32(n) || !rd.CanHold(n, 8)) return MK_ERR_PROTOCOL;
     for (uint32_t i = 0; i < n; ++i) {
-        int32_t id, v;
+        int32_t id = 0, v = 0;
         rd.ReadI32(id);
         rd.ReadI32(v);
         custom[id] = v;

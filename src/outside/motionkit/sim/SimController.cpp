@@ -659,8 +659,8 @@ void SimController::Load() {
     if (!r.ReadI32(current) || !r.ReadU32(n) || !r.CanHold(n, 12)) return;
     std::map<int, double> machine;
     for (uint32_t i = 0; i < n; ++i) {
-        int32_t id;
-        double v;
+        int32_t id = 0;
+        double v = 0;
         r.ReadI32(id);
         r.ReadF64(v);
         machine[id] = v;
@@ -668,7 +668,7 @@ void SimController::Load() {
     if (!r.ReadU32(n) || !r.CanHold(n, 8)) return;
     std::map<int, int> custom;
     for (uint32_t i = 0; i < n; ++i) {
-        int32_t id, v;
+        int32_t id = 0, v = 0;
         r.ReadI32(id);
         r.ReadI32(v);
         custom[id] = v;
