@@ -10,6 +10,7 @@
 #include "Doubles.h"
 #include "FakeMotionKit.h"
 #include "TestSupport.h"
+#include "PluginLoader.h"
 #include "platform/Files.h"
 
 namespace {
@@ -413,4 +414,20 @@ TEST(CtrlBridgeCounters, MachineInfoResetsFlashAndFirmware) {
     r.k().Fail("Upgrade", {MK_ERR_FAILED});
     EXPECT_EQ(r.d().UpgradeFirmware("/x.upd"), DRIVER_ERR_FAILED);
     EXPECT_TRUE(r.log.Has("[Driver]主板升级失败"));
+}
+
+// ---- the plug-in ----
+
+TEST(CtrlBridgePlugin, LoadsByNameAndStartsWithItsDefaults) {
+    vltest::ProgramFolder folder(std::vector<std::string>{});
+    auto* d = LoadInterfaceAs<CDriverApi>("CtrlBridge.dll", false);
+    ASSERT_NE(d, nullptr);
+    RecordingLog log;
+    EXPECT_EQ(d->Init(nullptr, 1324, &log), 0);
+    EXPECT_EQ(d->IsPollingEnabled(), 1);
+    EXPECT_EQ(d->SetSerialPortLink(7), 7);
+    EXPECT_EQ(d->RunBox(1, 1), 0);
+    SDocumentInfo* none = nullptr;
+    EXPECT_EQ(d->FreeDocumentList(none), 0);
+    EXPECT_EQ(UnloadInterface(d), 1);
 }
