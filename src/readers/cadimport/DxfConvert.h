@@ -6,6 +6,7 @@
 
 #include "DxfModel.h"
 #include "Geometry.h"
+#include "interfaces/AciColors.h"
 #include "interfaces/CadImportApi.h"
 #include "interfaces/CurveKitApi.h"
 
@@ -107,7 +108,6 @@ private:
 std::vector<Pt> SegmentArc(const ArcGeom& a, double factor);
 std::vector<Pt> SegmentEllipse(const EllipseGeom& e, double factor);
 
-// The ACI colour table (1..255; anything else gives row 1).
-COLORREF AciToRgb(int index);
+using aci::AciToRgb;
 
 }  // namespace cadimport

@@ -1,0 +1,143 @@
+// The Reader plug-in: picks the reader for a file type and turns what it gives into shapes.
+#include <cmath>
+#include <memory>
+
+#include "LangText.h"
+#include "PluginLoader.h"
+#include "ResultShapes.h"
+#include "Shape.h"
+#include "interfaces/CadImportApi.h"
+#include "interfaces/CadImportPlusApi.h"
+#include "interfaces/MarkupImportApi.h"
+#include "interfaces/PostscriptImportApi.h"
+#include "interfaces/ReaderApi.h"
+#include "interfaces/SharedEnums.h"
+#include "platform/DynLib.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/image/Image.h"
+
+namespace {
+
+// Loads a reader plug-in when its library is there; null (and nothing shown) when it is not.
+template <class T>
+class Plugin {
+public:
+    explicit Plugin(const char* name) : name_(name) {
+        if (vl::FileExists(vl::LibraryPath(name))) api_ = LoadInterfaceAs<T>(name, false);
+    }
+    ~Plugin() { UnloadInterface(api_); }
+    Plugin(const Plugin&) = delete;
+    Plugin& operator=(const Plugin&) = delete;
+    T* operator->() const { return api_; }
+    explicit operator bool() const { return api_ != nullptr; }
+
+private:
+    const char* name_;
+    T* api_ = nullptr;
+};
+
+enum class Outcome { Ok, CannotRead, BinaryDxf, NoReader, Unsupported };
+
+class CReaderIns : public CReaderApi {
+public:
+    CReaderIns() { SetLangFile(nullptr, "Reader.ini"); }
+
+    int Import(const char* path, int type, int unit, int report, CShapeList* out) override {
+        if (!path || !out) return 1;
+        Outcome r = Dispatch(path, type, unit, out);
+        if (r == Outcome::Ok) return 0;
+        if (report) Report(r, path);
+        return 1;
+    }
+
+    int ExportDxf(const char* path, CShapeList* list) override {
+        if (!path || !list) return 1;
+        Plugin<CCadImportPlusApi> plus("CadImportPlus.dll");
+        if (!plus) {
+            vl::MessageBox(Message("ERR_NO_EXPORT", "DXF files cannot be written: CadImportPlus is missing."));
+            return 1;
+        }
+        return plus->Export(path, list);
+    }
+
+private:
+    static std::string Message(const char* key, const char* def) { return LangText("READER", key, def); }
+
+    static void Report(Outcome r, const std::string& path) {
+        std::string text;
+        switch (r) {
+            case Outcome::CannotRead: text = Message("ERR_READ", "The file cannot be read:"); break;
+            case Outcome::BinaryDxf:
+                text = Message("ERR_BINARY_DXF", "Binary DXF files cannot be imported; save the drawing as an ASCII DXF file:");
+                break;
+            case Outcome::NoReader: text = Message("ERR_NO_READER", "The reader for this kind of file is missing:"); break;
+            default: text = Message("ERR_TYPE", "This kind of file cannot be imported:"); break;
+        }
+        vl::MessageBox(text + "\n" + path, std::string(), vl::MB_OK | vl::MB_ICONWARNING);
+    }
+
+    // Shapes of a reader that fills an SImportResult; the result is freed here.
+    static Outcome FromResult(int rc, SImportResult& res, CShapeList* out) {
+        if (rc == IMPORT_OK) reader::AppendResultShapes(res, out);
+        FreePathGroupRing(&res.groups);
+        FreeTextItems(res.texts);
+        if (rc == IMPORT_ERR_BINARY_DXF) return Outcome::BinaryDxf;
+        return rc == IMPORT_OK ? Outcome::Ok : Outcome::CannotRead;
+    }
+
+    static Outcome Dispatch(const char* path, int type, int unit, CShapeList* out) {
+        switch (type) {
+            case FILE_TYPE_DXF: {
+                Plugin<CCadImportApi> cad("CadImport.dll");
+                if (cad) {
+                    SImportResult res{};
+                    int rc = cad->Import(path, unit, &res);
+                    return FromResult(rc, res, out);
+                }
+                Plugin<CCadImportPlusApi> plus("CadImportPlus.dll");
+                if (!plus) return Outcome::NoReader;
+                const int before = out->GetCount();
+                plus->Import(path, unit, out);
+                return out->GetCount() > before || vl::FileExists(path) ? Outcome::Ok : Outcome::CannotRead;
+            }
+            case FILE_TYPE_AI: {
+                Plugin<CPostscriptImportApi> ps("PostscriptImport.dll");
+                if (!ps) return Outcome::NoReader;
+                if (!vl::FileExists(path)) return Outcome::CannotRead;
+                SImportResult res{};
+                ps->Import(path, &res);
+                return FromResult(IMPORT_OK, res, out);
+            }
+            case FILE_TYPE_SVG: {
+                Plugin<CMarkupImportApi> svg("MarkupImport.dll");
+                if (!svg) return Outcome::NoReader;
+                if (!vl::FileExists(path)) return Outcome::CannotRead;
+                svg->Import(path, out);
+                return Outcome::Ok;
+            }
+            case FILE_TYPE_BMP:
+            case FILE_TYPE_JPG:
+            case FILE_TYPE_TIF:
+            case FILE_TYPE_PNG: return ImportImage(path, out);
+            default: return Outcome::Unsupported;
+        }
+    }
+
+    // A picture at its printed size (pixels and resolution), top-left at the origin.
+    static Outcome ImportImage(const char* path, CShapeList* out) {
+        auto image = std::make_unique<vl::Image>();
+        if (!image->Load(path) || image->GetWidth() <= 0 || image->GetHeight() <= 0) return Outcome::CannotRead;
+        const double w = image->GetWidth() * 25.4 / std::max(1, image->GetXDpi());
+        const double h = image->GetHeight() * 25.4 / std::max(1, image->GetYDpi());
+        auto* shape = static_cast<CShapeImage*>(CShape::NewShape(SHAPE_TYPE_IMAGE));
+        if (!shape) return Outcome::CannotRead;
+        shape->SetImage(image.release(), RectF(0, 0, static_cast<float>(w), static_cast<float>(h)), path);
+        out->AddTail(shape);
+        return Outcome::Ok;
+    }
+};
+
+}  // namespace
+
+VL_PLUGIN_EXPORTS(CReaderIns, CReaderApi)

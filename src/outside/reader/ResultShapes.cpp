@@ -1,0 +1,160 @@
+#include "ResultShapes.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Shape.h"
+#include "interfaces/AciColors.h"
+
+namespace reader {
+namespace {
+
+constexpr double kCloseEps = 1e-6;
+
+PointF Page(double x, double y) { return PointF(static_cast<float>(x), static_cast<float>(-y)); }
+
+// The page rectangle of a circle or arc path's segment (its box, y up).
+RectF PageBox(const SSegment& s) {
+    const double x0 = std::fmin(s.x0, s.x1), x1 = std::fmax(s.x0, s.x1);
+    const double y0 = std::fmin(s.y0, s.y1), y1 = std::fmax(s.y0, s.y1);
+    return RectF(static_cast<float>(x0), static_cast<float>(-y1), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0));
+}
+
+bool Finite(const SSegment& s) {
+    return std::isfinite(s.x0) && std::isfinite(s.y0) && std::isfinite(s.x1) && std::isfinite(s.y1) &&
+           std::isfinite(s.z0) && std::isfinite(s.z1);
+}
+
+void AddLinePath(const SPath& path, GraphicsPath& gp) {
+    std::vector<PointF> pts;
+    auto flush = [&] {
+        if (pts.size() >= 2) {
+            const bool closed = pts.size() >= 3 && std::fabs(pts.front().X - pts.back().X) <= kCloseEps &&
+                                std::fabs(pts.front().Y - pts.back().Y) <= kCloseEps;
+            if (closed) pts.pop_back();
+            gp.StartFigure();
+            gp.AddLines(pts.data(), static_cast<int>(pts.size()));
+            if (closed) gp.CloseFigure();
+        } else if (pts.size() == 1) {
+            gp.StartFigure();
+            gp.AddLine(pts[0], pts[0]);
+        }
+        pts.clear();
+    };
+    for (SSegment* s : RingRange<SSegment>(path.segments)) {
+        if (!Finite(*s)) continue;
+        PointF a = Page(s->x0, s->y0), b = Page(s->x1, s->y1);
+        // A segment that does not start where the last one ended starts a new figure.
+        if (!pts.empty() && (std::fabs(pts.back().X - a.X) > kCloseEps || std::fabs(pts.back().Y - a.Y) > kCloseEps)) flush();
+        if (pts.empty()) pts.push_back(a);
+        pts.push_back(b);
+    }
+    flush();
+}
+
+void AddBezierPath(const SPath& path, GraphicsPath& gp) {
+    std::vector<PointF> pts;
+    for (SSegment* s : RingRange<SSegment>(path.segments)) {
+        if (!Finite(*s)) return;
+        if (pts.empty()) pts.push_back(Page(s->x0, s->y0));
+        pts.push_back(Page(s->x1, s->y1));
+    }
+    if (pts.size() < 4 || (pts.size() - 1) % 3 != 0) {
+        AddLinePath(path, gp);  // not cubic triples: the control polygon as lines
+        return;
+    }
+    gp.StartFigure();
+    gp.AddBeziers(pts.data(), static_cast<int>(pts.size()));
+}
+
+}  // namespace
+
+CShape* PathToShape(const SPath& path, COLORREF colour) {
+    if (!path.segments) return nullptr;
+    GraphicsPath gp;
+    const SSegment& s = *path.segments;
+    switch (path.kind) {
+        case PATH_CIRCLE:
+            if (!Finite(s)) return nullptr;
+            gp.AddEllipse(PageBox(s));
+            break;
+        case PATH_ARC: {
+            if (!Finite(s) || !std::isfinite(path.minZ)) return nullptr;
+            const RectF box = PageBox(s);
+            gp.AddArc(box, static_cast<float>(s.z0), static_cast<float>(s.z1));
+            if (std::fabs(s.z1) >= 360.0) gp.CloseFigure();
+            if (std::fmod(path.minZ, 360.0) != 0) {
+                Matrix m;
+                m.RotateAt(static_cast<float>(path.minZ), PointF(box.X + box.Width / 2, box.Y + box.Height / 2));
+                gp.Transform(&m);
+            }
+            break;
+        }
+        case PATH_BEZIER: AddBezierPath(path, gp); break;
+        default: AddLinePath(path, gp); break;
+    }
+    if (gp.GetPointCount() == 0) return nullptr;
+    CShape* shape = CShape::NewShape(SHAPE_TYPE_VECTOR);
+    if (!shape) return nullptr;
+    shape->SetPath(&gp);
+    shape->SetColor(colour);
+    return shape;
+}
+
+std::string FaceNameOfStyle(const char* style) {
+    std::string s = style ? style : "";
+    size_t slash = s.find_last_of("/\\");
+    if (slash != std::string::npos) s = s.substr(slash + 1);
+    std::string lower;
+    for (char c : s) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    auto ends = [&](const char* ext) {
+        size_t n = std::strlen(ext);
+        return lower.size() >= n && lower.compare(lower.size() - n, n, ext) == 0;
+    };
+    if (ends(".ttf") || ends(".ttc") || ends(".otf")) s.resize(s.size() - 4);
+    else if (ends(".shx")) s.clear();
+    if (s.empty() || lower == "txt" || lower == "standard") return kDefaultFace;
+    return s;
+}
+
+int AppendResultShapes(const SImportResult& result, CShapeList* out) {
+    if (!out) return 0;
+    int n = 0;
+    for (SPathGroup* g : RingRange<SPathGroup>(result.groups)) {
+        const COLORREF colour = (g->index >= 1 && g->index <= result.count && g->index <= kImportColorCount)
+                                    ? result.colours[g->index - 1]
+                                    : RGB(0, 0, 0);
+        for (SPath* p : RingRange<SPath>(g->paths)) {
+            CShape* shape = PathToShape(*p, colour);
+            if (!shape) continue;
+            out->AddTail(shape);
+            ++n;
+        }
+    }
+    for (const STextItem* t = result.texts; t; t = t->next) {
+        if (!t->text || !*t->text || !std::isfinite(t->x) || !std::isfinite(t->y) || !(t->height > 0)) continue;
+        auto* shape = static_cast<CShapeText*>(CShape::NewShape(SHAPE_TYPE_TEXT));
+        if (!shape) continue;
+        SText rec;
+        rec.pText = t->text;
+        const std::string face = FaceNameOfStyle(t->style);
+        std::strncpy(rec.szFaceName, face.c_str(), sizeof rec.szFaceName - 1);
+        rec.dHeight = t->height;
+        shape->SetText(rec);
+        shape->SetColor(aci::AciToRgb(t->color == 0 ? 7 : t->color));
+        // The insertion point is the base line's left end, middle or right end.
+        const RectF r = shape->GetRect(0);
+        double ax = r.X;
+        if (t->alignment == 1 || t->alignment == 4) ax = r.X + r.Width / 2;
+        else if (t->alignment == 2 || t->alignment == -1) ax = r.X + r.Width;
+        shape->Offset(t->x - ax, t->y - (r.Y + r.Height));
+        if (t->rotation != 0 && std::isfinite(t->rotation))
+            shape->Rotate(-t->rotation, PointF(static_cast<float>(t->x), static_cast<float>(t->y)));
+        out->AddTail(shape);
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace reader

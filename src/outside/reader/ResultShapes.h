@@ -1,0 +1,29 @@
+// Turning a reader's SImportResult into shapes of the Shape library, by the conventions stated
+// in interfaces/CadImportApi.h: path coordinates have y up and become page coordinates (y down);
+// arc angles are already page angles; Bezier paths are cubic triples; text items carry page y.
+#pragma once
+
+#include <string>
+
+#include "interfaces/CadImportApi.h"
+
+class CShapeList;
+class CShape;
+
+namespace reader {
+
+// Appends one vector shape per path (coloured by its group's palette entry) and one text shape
+// per text item with text; returns the number of shapes appended.
+int AppendResultShapes(const SImportResult& result, CShapeList* out);
+
+// The vector shape of one path (null for a path without segments).
+CShape* PathToShape(const SPath& path, COLORREF colour);
+
+// The font face for a text item's style: TrueType names are kept (without ".ttf"), shape fonts
+// (".shx") and empty styles get the default face.
+std::string FaceNameOfStyle(const char* style);
+
+// The default face of imported texts.
+constexpr const char* kDefaultFace = "Arial";
+
+}  // namespace reader

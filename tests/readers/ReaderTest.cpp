@@ -1,0 +1,192 @@
+// The Reader: SImportResult conventions turned into shapes, and the dispatch by file type.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "DxfTestUtil.h"
+#include "PluginLoader.h"
+#include "ResultShapes.h"
+#include "Shape.h"
+#include "TestSupport.h"
+#include "interfaces/ReaderApi.h"
+#include "interfaces/SharedEnums.h"
+#include "platform/image/Image.h"
+
+namespace {
+
+std::vector<PointF> Points(const CShape* s) {
+    const GraphicsPath* p = s->GetPath();
+    std::vector<PointF> v(p->GetPointCount());
+    p->GetPathPoints(v.data(), static_cast<int>(v.size()));
+    return v;
+}
+
+SPath* OneSegmentPath(int kind, double x0, double y0, double z0, double x1, double y1, double z1, double minZ = 0) {
+    SPath* p = NewPath();
+    p->kind = kind;
+    p->minZ = minZ;
+    SSegment* s = AddLineSegment(p, x0, y0, x1, y1);
+    s->z0 = z0;
+    s->z1 = z1;
+    return p;
+}
+
+void ExpectNear(PointF a, double x, double y, double tol = 1e-4) {
+    EXPECT_NEAR(a.X, x, tol);
+    EXPECT_NEAR(a.Y, y, tol);
+}
+
+struct ShapeList {
+    CShapeList* list = CShapeList::New();
+    ~ShapeList() {
+        list->DeleteAll();
+        CShapeList::Release(list);
+    }
+};
+
+}  // namespace
+
+// The conventions of SImportResult, each checked once on a hand-made path.
+TEST(ReaderShapes, ResultConventions) {
+    // An arc of the circle of radius 10 around the origin (box (-10, -10)..(10, 10), y up), page
+    // start 360 and sweep -90: from the drawing's (10, 0) counter-clockwise to (0, 10), that is
+    // page (10, 0) to (0, -10).
+    SPath* arc = OneSegmentPath(PATH_ARC, -10, -10, 360, 10, 10, -90);
+    CShape* s = reader::PathToShape(*arc, RGB(1, 2, 3));
+    ASSERT_NE(s, nullptr);
+    auto pts = Points(s);
+    ExpectNear(pts.front(), 10, 0);
+    ExpectNear(pts.back(), 0, -10);
+    EXPECT_EQ(s->GetColor(), RGB(1, 2, 3));
+    CShape::Release(s);
+    FreePathChain(arc, TRUE);
+
+    // An ellipse of half axes 10 and 5 turned by the page rotation 270 (the drawing's +90): the
+    // major axis stands upright.
+    SPath* ell = OneSegmentPath(PATH_ARC, -10, -5, 360, 10, 5, -360, 270);
+    s = reader::PathToShape(*ell, 0);
+    RectF r = s->GetRect(0);
+    EXPECT_NEAR(r.Width, 10, 1e-3);
+    EXPECT_NEAR(r.Height, 20, 1e-3);
+    CShape::Release(s);
+    FreePathChain(ell, TRUE);
+
+    // Bezier paths are cubic triples; the drawing's y becomes page -y.
+    SPath* bez = NewPath();
+    bez->kind = PATH_BEZIER;
+    AddLineSegment(bez, 0, 0, 1, 2);
+    AddLineSegment(bez, 1, 2, 3, 2);
+    AddLineSegment(bez, 3, 2, 4, 0);
+    s = reader::PathToShape(*bez, 0);
+    pts = Points(s);
+    ASSERT_EQ(pts.size(), 4u);
+    ExpectNear(pts[1], 1, -2);
+    BYTE types[4];
+    s->GetPath()->GetPathTypes(types, 4);
+    EXPECT_EQ(types[3] & PathPointTypePathTypeMask, PathPointTypeBezier);
+    CShape::Release(s);
+    FreePathChain(bez, TRUE);
+
+    // A closed line chain becomes a closed figure.
+    SPath* sq = NewPath();
+    AddLineSegment(sq, 0, 0, 1, 0);
+    AddLineSegment(sq, 1, 0, 1, 1);
+    AddLineSegment(sq, 1, 1, 0, 0);
+    s = reader::PathToShape(*sq, 0);
+    EXPECT_TRUE(s->IsClose());
+    CShape::Release(s);
+    FreePathChain(sq, TRUE);
+
+    EXPECT_EQ(reader::FaceNameOfStyle("C:\\Fonts\\arial.ttf"), "arial");
+    EXPECT_EQ(reader::FaceNameOfStyle("simplex.shx"), reader::kDefaultFace);
+    EXPECT_EQ(reader::FaceNameOfStyle(nullptr), reader::kDefaultFace);
+    EXPECT_EQ(reader::FaceNameOfStyle("Arial"), "Arial");
+}
+
+class ReaderPlugin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        api = LoadInterfaceAs<CReaderApi>(folder / "Reader.so", false);
+        ASSERT_NE(api, nullptr);
+    }
+    void TearDown() override { UnloadInterface(api); }
+    vltest::ProgramFolder folder;
+    vltest::TempDir dir;
+    vltest::MessageBoxRecorder boxes;
+    CReaderApi* api = nullptr;
+};
+
+TEST_F(ReaderPlugin, DxfDrawingBecomesShapes) {
+    const std::string dxf = dxftest::Drawing(
+        "0|LINE|8|0|62|1|10|0|20|0|11|10|21|0"
+        "|0|ARC|8|0|62|5|10|0|20|0|40|10|50|0|51|90"
+        "|0|ELLIPSE|8|0|62|3|10|100|20|0|11|0|21|10|40|0.5|41|0|42|6.283185307179586"
+        "|0|TEXT|8|0|62|2|10|0|20|-20|40|5|1|Hi");
+    ShapeList out;
+    EXPECT_EQ(api->Import(dir.Write("a.dxf", dxf).c_str(), FILE_TYPE_DXF, IMPORT_UNIT_MM, 1, out.list), 0);
+    ASSERT_EQ(out.list->GetCount(), 4);
+    CShape* line = out.list->GetShape(0);
+    EXPECT_EQ(line->GetColor(), RGB(255, 0, 0));
+    // The arc: page y is the drawing's -y; it runs from (10, 0) to (0, -10).
+    CShape* arc = out.list->GetShape(1);
+    auto pts = Points(arc);
+    ExpectNear(pts.front(), 10, 0);
+    ExpectNear(pts.back(), 0, -10);
+    // The ellipse with its major axis along the drawing's y.
+    RectF e = out.list->GetShape(2)->GetRect(0);
+    EXPECT_NEAR(e.X, 95, 1e-3);
+    EXPECT_NEAR(e.Height, 20, 1e-3);
+    // The text: a text shape standing on the drawing's y = -20 (page 20).
+    CShape* text = out.list->GetShape(3);
+    EXPECT_EQ(text->GetShapeType(), SHAPE_TYPE_TEXT);
+    EXPECT_EQ(text->GetColor(), RGB(255, 255, 0));
+    EXPECT_STREQ(static_cast<CShapeText*>(text)->GetTextP()->pText, "Hi");
+    RectF tr = text->GetRect(0);
+    EXPECT_GT(tr.Height, 0);
+    EXPECT_NEAR(tr.Y + tr.Height, 20, 1e-3);
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(ReaderPlugin, FailuresAreReportedAndLeaveTheListAlone) {
+    ShapeList out;
+    // A binary DXF.
+    std::string bin = std::string("AutoCAD Binary DXF\r\n\x1a") + std::string(1, '\0');
+    EXPECT_NE(api->Import(dir.Write("b.dxf", bin).c_str(), FILE_TYPE_DXF, 0, 1, out.list), 0);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("ASCII"), std::string::npos);  // the Chinese text by default
+    EXPECT_NE(boxes.texts[0].find("b.dxf"), std::string::npos);
+    // A missing file, silently when not asked to report.
+    EXPECT_NE(api->Import((dir / "none.dxf").c_str(), FILE_TYPE_DXF, 0, 0, out.list), 0);
+    EXPECT_EQ(boxes.texts.size(), 1u);
+    // A type no reader handles.
+    EXPECT_NE(api->Import(dir.Write("x.pdf", "%PDF").c_str(), FILE_TYPE_PDF, 0, 1, out.list), 0);
+    EXPECT_EQ(boxes.texts.size(), 2u);
+    // Readers that are not there (SVG, AI, and DXF once CadImport is gone).
+    EXPECT_NE(api->Import(dir.Write("x.svg", "<svg/>").c_str(), FILE_TYPE_SVG, 0, 1, out.list), 0);
+    EXPECT_NE(api->Import(dir.Write("x.ai", "%!PS").c_str(), FILE_TYPE_AI, 0, 1, out.list), 0);
+    std::filesystem::remove(folder / "CadImport.so");
+    std::filesystem::remove(folder / "CadImportPlus.so");
+    EXPECT_NE(api->Import(dir.Write("c.dxf", dxftest::Drawing("0|LINE|8|0")).c_str(), FILE_TYPE_DXF, 0, 1, out.list), 0);
+    ASSERT_EQ(boxes.texts.size(), 5u);
+    EXPECT_NE(boxes.texts[4].find("\xE7\xBC\xBA\xE5\xB0\x91"), std::string::npos);  // "missing"
+    EXPECT_NE(api->ExportDxf((dir / "out.dxf").c_str(), out.list), 0);
+    EXPECT_EQ(out.list->GetCount(), 0);
+}
+
+TEST_F(ReaderPlugin, PicturesAtTheirPrintedSize) {
+    vl::Image img(200, 100, 24);
+    img.SetXDpi(254);
+    img.SetYDpi(254);
+    const std::string png = dir / "p.png";
+    ASSERT_TRUE(img.Save(png));
+    ShapeList out;
+    EXPECT_EQ(api->Import(png.c_str(), FILE_TYPE_PNG, 0, 1, out.list), 0);
+    ASSERT_EQ(out.list->GetCount(), 1);
+    EXPECT_EQ(out.list->GetShape(0)->GetShapeType(), SHAPE_TYPE_IMAGE);
+    RectF r = out.list->GetShape(0)->GetRect(0);
+    EXPECT_NEAR(r.Width, 20, 1e-3);
+    EXPECT_NEAR(r.Height, 10, 1e-3);
+    EXPECT_NE(api->Import(dir.Write("bad.png", "not a picture").c_str(), FILE_TYPE_PNG, 0, 1, out.list), 0);
+    EXPECT_EQ(out.list->GetCount(), 1);
+}
