@@ -2,7 +2,7 @@
 // and the cut order. "Algorithm.so" exports NewInterface / ReleaseInterface; Init loads
 // "PathOps.so" and "CutOrder.so" and every forwarding slot passes its arguments unchanged to the
 // slot of the same meaning there (slots 2-12 to PathOps' slots 2-12, 15-18 to CutOrder's 2-5).
-// A forwarding slot whose plug-in is not loaded does nothing and returns -1.
+// A forwarding slot whose plug-in is not loaded does nothing and returns -1 (SetStartPoint 0).
 //
 // Slot order is binding.
 #pragma once

@@ -1,0 +1,256 @@
+#include "PathOpsIns.h"
+
+#include <cmath>
+
+#include "Boolean.h"
+#include "Join.h"
+#include "Offset.h"
+#include "PluginLoader.h"
+#include "ShapePaths.h"
+#include "Trim.h"
+
+using namespace vl::paths;
+
+namespace {
+
+constexpr float kBooleanFlatnessMm = 0.01f;
+constexpr float kTrimFlatnessMm = 0.05f;
+
+// OffsetInPlace's outcome for OffsetList: moved, unchanged, or nothing left.
+enum class InPlace { Moved, Unchanged, Vanished };
+
+InPlace OffsetPathInPlace(CShape* shape, double distance) {
+    const std::vector<Figure> figs = FlattenedFigures(*shape->GetPath(), static_cast<float>(kOffsetFlatnessMm));
+    if (CountPoints(figs) < 2) return InPlace::Unchanged;
+    bool moved = false;
+    const std::vector<Figure> out = OffsetFigures(figs, distance, &moved);
+    if (!moved) return InPlace::Unchanged;
+    if (out.empty()) {
+        shape->SetPath(nullptr);
+        return InPlace::Vanished;
+    }
+    const GraphicsPath path = FiguresToPath(out);
+    shape->SetPath(&path);
+    return InPlace::Moved;
+}
+
+// The shapes of a level, deepest first: every shape after everything it contains.
+void WalkOffsetLevels(const NestLevel& level, const ShapeNest& nest, int type, double distance, CShapeList* out) {
+    const bool offsets = type >= OFFSET_ALL_MINUS && type <= OFFSET_OUTER_MINUS;
+    const double here = (type == OFFSET_ALL_MINUS || type == OFFSET_OUTER_MINUS) ? -distance : distance;
+    std::vector<bool> vanished(level.size(), false);
+    for (size_t i = 0; i < level.size(); ++i) {
+        CShape* s = nest.shapes[level[i]->item];
+        // Only vector outlines are moved: texts, images and groups rebuild their own paths.
+        if (offsets && s->GetShapeType() == SHAPE_TYPE_VECTOR)
+            vanished[i] = OffsetPathInPlace(s, here) == InPlace::Vanished;
+    }
+    // Types 3 and 4 alternate the sign per level; the next level's "here" comes out negated.
+    const double next = (type == OFFSET_OUTER_PLUS || type == OFFSET_OUTER_MINUS) ? -distance : distance;
+    for (size_t i = 0; i < level.size(); ++i) {
+        WalkOffsetLevels(level[i]->children, nest, type, next, out);
+        CShape* s = nest.shapes[level[i]->item];
+        if (vanished[i])
+            CShape::Release(s);
+        else
+            out->AddTail(s);
+    }
+}
+
+std::vector<Contour> ClosedContours(const CShape& s) {
+    std::vector<Contour> out;
+    for (Figure& f : FlattenedFigures(*s.GetPath(), kBooleanFlatnessMm)) out.push_back(std::move(f.pts));
+    return out;
+}
+
+int Boolean(CShape* a, CShape* b, CShapeList* out, BoolOp op) {
+    if (!a || !b || !out) return 0;
+    for (Contour& c : BooleanContours(ClosedContours(*a), ClosedContours(*b), op)) {
+        CShape* s = NewResultShape(*a);
+        const GraphicsPath path = FiguresToPath({{std::move(c), true}});
+        s->SetPath(&path);
+        out->AddTail(s);
+    }
+    return 0;
+}
+
+// A shape holding the figures, derived from src; null when there is nothing to hold.
+CShape* ShapeOf(const CShape& src, const std::vector<Figure>& figures) {
+    if (figures.empty()) return nullptr;
+    CShape* s = NewResultShape(src);
+    const GraphicsPath path = FiguresToPath(figures);
+    s->SetPath(&path);
+    return s;
+}
+
+// A copy of the shape moved by distance; null when nothing of its outline is left.
+CShape* OffsetCopy(const CShape& src, double distance) {
+    CShape* s = NewResultShape(src);
+    s->SetPath(src.GetPath());
+    if (OffsetPathInPlace(s, distance) == InPlace::Vanished) {
+        CShape::Release(s);
+        return nullptr;
+    }
+    return s;
+}
+
+}  // namespace
+
+int CPathOpsIns::Init(HWND host, UINT msg) {
+    host_ = host;
+    msg_ = msg;
+    return 0;
+}
+
+int CPathOpsIns::Reserved2(UINT, UINT) { return 0; }
+int CPathOpsIns::Reserved7(UINT, UINT, UINT, UINT) { return 0; }
+
+int CPathOpsIns::OffsetList(CShapeList* shapes, EOFFSET_TYPE type, double distance) {
+    if (!shapes) return 0;
+    const ShapeNest nest = BuildShapeNestTree(*shapes);
+    shapes->RemoveAll();
+    WalkOffsetLevels(nest.top, nest, type, distance, shapes);
+    return 0;
+}
+
+int CPathOpsIns::OffsetShape(CShape* shape, EOFFSET_SIDE side, double distance, EOFFSET_CAP cap, CShapeList* out) {
+    if (!shape || !out) return 0;
+    auto add = [out](CShape* s) {
+        if (s) out->AddTail(s);
+    };
+    switch (side) {
+        case OFFSET_SIDE_MINUS:
+            add(OffsetCopy(*shape, -distance));
+            return 0;
+        case OFFSET_SIDE_PLUS:
+            add(OffsetCopy(*shape, distance));
+            return 0;
+        case OFFSET_SIDE_BOTH:
+            break;
+        default:
+            return 0;
+    }
+    if (shape->IsClose()) {
+        add(OffsetCopy(*shape, distance));
+        add(OffsetCopy(*shape, -distance));
+        return 0;
+    }
+    // An open path: one closed outline around each open figure, its ends capped. Round caps are
+    // welded on in a list of our own; the caller's out only ever receives the finished shapes.
+    const std::vector<Figure> figs = FlattenedFigures(*shape->GetPath(), static_cast<float>(kOffsetFlatnessMm));
+    const CapStyle style = cap == OFFSET_CAP_SQUARE ? CapStyle::Square
+                           : cap == OFFSET_CAP_FLAT ? CapStyle::Flat
+                                                    : CapStyle::Round;
+    std::vector<Figure> outlines;
+    int result = 0;
+    for (const Figure& f : figs) {
+        if (f.closed) {
+            for (double d : {distance, -distance}) {
+                OffsetResult r = OffsetFigure(f.pts, true, d);
+                if (r.status == OffsetStatus::Done) outlines.push_back({std::move(r.pts), true});
+            }
+            continue;
+        }
+        std::vector<Contour> band = StrokeOpenFigure(f.pts, distance, style);
+        if (band.empty() && style == CapStyle::Round && std::fabs(distance) > 1e-8 && f.pts.size() > 1) result = 1;
+        for (Contour& c : band) outlines.push_back({std::move(c), true});
+    }
+    if (style == CapStyle::Round) {
+        // As the welded caps come back: one closed shape per contour.
+        for (const Figure& f : outlines) add(ShapeOf(*shape, {f}));
+    } else {
+        add(ShapeOf(*shape, outlines));
+    }
+    return result;
+}
+
+int CPathOpsIns::OffsetInPlace(CShape* shape, double distance) {
+    if (!shape) return 1;
+    const InPlace r = OffsetPathInPlace(shape, distance);
+    if (r == InPlace::Vanished) return 1;
+    if (r == InPlace::Unchanged &&
+        CountPoints(FlattenedFigures(*shape->GetPath(), static_cast<float>(kOffsetFlatnessMm))) < 2)
+        return 1;
+    return 0;
+}
+
+int CPathOpsIns::JoinPaths(CShapeList* in, double tolerance, CShapeList* out) {
+    if (!in || !out) return 0;
+    CShapeList* work = in->Clone();
+    // Closed shapes and everything that is not a vector path pass through, leading out in
+    // their input order.
+    for (int i = work->GetCount() - 1; i >= 0; --i) {
+        CShape* s = work->GetShape(i);
+        if (s->GetShapeType() != SHAPE_TYPE_VECTOR || s->IsClose()) {
+            work->Remove(i);
+            out->AddHead(s);
+        }
+    }
+    std::vector<CShape*> open;
+    for (int i = 0; i < work->GetCount(); ++i) open.push_back(work->GetShape(i));
+    work->RemoveAll();
+    CShapeList::Release(work);
+
+    std::vector<JoinItem> items;
+    items.reserve(open.size());
+    for (CShape* s : open) {
+        const GraphicsPath* p = s->GetPath();
+        const int n = p->GetPointCount();
+        JoinItem it;
+        if (n > 0) {
+            it.first = {p->Points()[0].X, p->Points()[0].Y};
+            it.last = {p->Points()[n - 1].X, p->Points()[n - 1].Y};
+        }
+        it.colour = s->GetColor();
+        it.joinable = n > 1;
+        items.push_back(it);
+    }
+    for (const Chain& chain : PlanJoins(items, open.size() > 1 ? tolerance : -1)) {
+        CShape* head = open[chain.parts.front().item];
+        if (chain.parts.size() > 1) {
+            // Each part continues the previous one's last figure; a gap (within the tolerance)
+            // is bridged by a straight line.
+            GraphicsPath joined;
+            for (const ChainPart& part : chain.parts) {
+                GraphicsPath piece(*open[part.item]->GetPath());
+                if (part.reversed) piece.Reverse();
+                joined.AddPath(&piece, TRUE);
+            }
+            if (chain.closed) joined.CloseFigure();
+            head->SetPath(&joined);
+            for (size_t k = 1; k < chain.parts.size(); ++k) CShape::Release(open[chain.parts[k].item]);
+        }
+        out->AddTail(head);
+    }
+    return 0;
+}
+
+int CPathOpsIns::CloseShapes(CShapeList* in, double tolerance, CShapeList* out) {
+    if (!in || !out) return 0;
+    for (int i = 0; i < in->GetCount(); ++i) {
+        CShape* s = in->GetShape(i)->Clone();
+        s->Close(tolerance);
+        out->AddTail(s);
+    }
+    return 0;
+}
+
+int CPathOpsIns::Union(CShape* a, CShape* b, CShapeList* out) { return Boolean(a, b, out, BoolOp::Union); }
+int CPathOpsIns::Intersect(CShape* a, CShape* b, CShapeList* out) { return Boolean(a, b, out, BoolOp::Intersect); }
+int CPathOpsIns::Subtract(CShape* a, CShape* b, CShapeList* out) { return Boolean(a, b, out, BoolOp::Difference); }
+
+int CPathOpsIns::Trim(CShape* a, CShape* b, CShapeList* out) {
+    if (!a || !b || !out) return 0;
+    const std::vector<Figure> fa = FlattenedFigures(*a->GetPath(), kTrimFlatnessMm);
+    const std::vector<Figure> fb = FlattenedFigures(*b->GetPath(), kTrimFlatnessMm);
+    for (TrimPiece& piece : TrimFigures(fa, fb)) {
+        CShape* s = CShape::NewShape(SHAPE_TYPE_VECTOR);
+        s->SetColor(a->GetColor());
+        const GraphicsPath path = FiguresToPath({{std::move(piece.pts), piece.closed}});
+        s->SetPath(&path);
+        out->AddTail(s);
+    }
+    return 0;
+}
+
+VL_PLUGIN_EXPORTS(CPathOpsIns, CPathOpsApi)

@@ -1,0 +1,38 @@
+// Between shapes and the polygon algorithms: figures of a shape's path as point lists, paths
+// built from figures, new result shapes and the nesting tree of a shape list. Compiled into each
+// path plug-in.
+#pragma once
+
+#include <vector>
+
+#include "Containment.h"
+#include "PolyTypes.h"
+#include "Shape.h"
+
+namespace vl::paths {
+
+// The figures of a copy of the path flattened with flatness (mm); a figure is closed when its
+// last point carries the close flag or its ends meet within 1e-6 (3 points or more).
+std::vector<Figure> FlattenedFigures(const GraphicsPath& path, float flatness);
+// The figures of point data as they stand (curves not flattened).
+std::vector<Figure> DataFigures(const PointF* pts, const BYTE* types, int count);
+// Every point of the path in order, all figures run together.
+Contour AllPoints(const GraphicsPath& path);
+int CountPoints(const std::vector<Figure>& figures);
+
+// A path of straight-line figures; closed figures are closed.
+GraphicsPath FiguresToPath(const std::vector<Figure>& figures);
+
+// A new vector shape to hold a result derived from src: a clone of a vector shape (colour, lead
+// lines and flags kept, free-path kind), otherwise a new vector shape in src's colour. The path
+// is emptied. The caller owns it.
+CShape* NewResultShape(const CShape& src);
+
+// Nesting tree of the shapes of a list (items index `shapes`). Images and texts never contain.
+struct ShapeNest {
+    std::vector<CShape*> shapes;
+    NestLevel top;
+};
+ShapeNest BuildShapeNestTree(const CShapeList& list);
+
+}  // namespace vl::paths

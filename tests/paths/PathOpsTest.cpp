@@ -1,0 +1,275 @@
+// The PathOps plug-in on shapes: Booleans, offsets, joining, closing, trimming.
+#include "PluginTestHelpers.h"
+#include "interfaces/PathOpsApi.h"
+
+using namespace pathtest;
+
+class PathOps : public PluginFixture<CPathOpsApi> {
+protected:
+    static void SetUpTestSuite() { Load("PathOps.dll"); }
+    void SetUp() override { ASSERT_NE(api_, nullptr); }
+};
+
+TEST_F(PathOps, ReservedSlotsAndInit) {
+    EXPECT_EQ(api_->Init(nullptr, 1324), 0);
+    EXPECT_EQ(api_->Reserved2(1, 2), 0);
+    EXPECT_EQ(api_->Reserved7(1, 2, 3, 4), 0);
+    OwnedList out;
+    EXPECT_EQ(api_->Union(nullptr, nullptr, out), 0);
+    EXPECT_EQ(out->GetCount(), 0);
+}
+
+TEST_F(PathOps, BooleanTable) {
+    using Op = int (CPathOpsApi::*)(CShape*, CShape*, CShapeList*);
+    struct Case {
+        const char* name;
+        Op op;
+        ShapePtr a, b;
+        int count;
+        double area;
+    };
+    const COLORREF red = RGB(255, 0, 0);
+    Case cases[] = {
+        {"union overlap", &CPathOpsApi::Union, ShapePtr(MakeRect(0, 0, 10, 10, red)), ShapePtr(MakeRect(5, 5, 10, 10)), 1, 175},
+        {"union disjoint", &CPathOpsApi::Union, ShapePtr(MakeRect(0, 0, 10, 10, red)), ShapePtr(MakeRect(20, 0, 10, 10)), 2, 200},
+        {"intersect disjoint", &CPathOpsApi::Intersect, ShapePtr(MakeRect(0, 0, 10, 10, red)), ShapePtr(MakeRect(20, 0, 10, 10)), 0, 0},
+        {"intersect overlap", &CPathOpsApi::Intersect, ShapePtr(MakeRect(0, 0, 10, 10, red)), ShapePtr(MakeRect(5, 5, 10, 10)), 1, 25},
+        {"subtract hole", &CPathOpsApi::Subtract, ShapePtr(MakeRect(0, 0, 10, 10, red)), ShapePtr(MakeRect(4, 4, 2, 2)), 2, 104},
+        {"subtract covered", &CPathOpsApi::Subtract, ShapePtr(MakeRect(4, 4, 2, 2, red)), ShapePtr(MakeRect(0, 0, 10, 10)), 0, 0},
+        {"open path as closed", &CPathOpsApi::Intersect, ShapePtr(Poly({{0, 0}, {10, 0}, {0, 10}}, false, red)),
+         ShapePtr(MakeRect(0, 0, 10, 10)), 1, 50},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnedList out;
+        EXPECT_EQ((api_->*c.op)(c.a.get(), c.b.get(), out), 0);
+        ASSERT_EQ(out->GetCount(), c.count);
+        double area = 0;
+        for (int i = 0; i < out->GetCount(); ++i) {
+            EXPECT_EQ(out[i]->GetColor(), red);
+            EXPECT_TRUE(out[i]->IsClose());
+            EXPECT_EQ(out[i]->GetShapeType(), SHAPE_TYPE_VECTOR);
+            area += Area(out[i]);
+        }
+        EXPECT_NEAR(area, c.area, 1e-3);
+    }
+    // The union's outline spans both squares; the inputs are untouched.
+    ShapePtr a(MakeRect(0, 0, 10, 10)), b(MakeRect(5, 5, 10, 10));
+    OwnedList out;
+    api_->Union(a.get(), b.get(), out);
+    ExpectRect(out[0]->GetRect(0), 0, 0, 15, 15);
+    ExpectRect(a->GetRect(0), 0, 0, 10, 10);
+}
+
+TEST_F(PathOps, EachFigureOfAShapeIsItsOwnContour) {
+    // A frame made of two figures: the small square lies in its hole, so nothing intersects.
+    ShapePtr frame(MakeRect(0, 0, 10, 10));
+    GraphicsPath inner;
+    inner.AddRectangle(RectF(2, 2, 6, 6));
+    frame->GetPath()->AddPath(&inner, FALSE);
+    ShapePtr small(MakeRect(4, 4, 2, 2));
+    OwnedList out;
+    api_->Intersect(frame.get(), small.get(), out);
+    EXPECT_EQ(out->GetCount(), 0);
+    api_->Union(frame.get(), small.get(), out);
+    double area = 0;
+    for (int i = 0; i < out->GetCount(); ++i) area += Area(out[i]);
+    EXPECT_NEAR(area, 100 + 36 + 4, 1e-3);  // outer, hole and island as their own outlines
+}
+
+TEST_F(PathOps, OffsetSquaresOfSideTen) {
+    // Built clockwise on screen, and the same square drawn the other way round.
+    ShapePtr cw(MakeRect(0, 0, 10, 10));
+    ShapePtr ccw(MakeRect(0, 0, 10, 10));
+    ccw->GetPath()->Reverse();
+    for (CShape* sq : {cw.get(), ccw.get()}) {
+        OwnedList out;
+        EXPECT_EQ(api_->OffsetShape(sq, OFFSET_SIDE_PLUS, 1, OFFSET_CAP_FLAT, out), 0);
+        EXPECT_EQ(api_->OffsetShape(sq, OFFSET_SIDE_MINUS, 1, OFFSET_CAP_FLAT, out), 0);
+        EXPECT_EQ(api_->OffsetShape(sq, OFFSET_SIDE_BOTH, 1, OFFSET_CAP_FLAT, out), 0);
+        ASSERT_EQ(out->GetCount(), 4);
+        ExpectRect(out[0]->GetRect(0), 1, 1, 8, 8);
+        ExpectRect(out[1]->GetRect(0), -1, -1, 12, 12);
+        EXPECT_EQ(out[1]->GetPath()->GetPointCount(), 4);  // sharp corners
+        ExpectRect(out[2]->GetRect(0), 1, 1, 8, 8);
+        ExpectRect(out[3]->GetRect(0), -1, -1, 12, 12);
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(out[i]->IsClose());
+        ExpectRect(sq->GetRect(0), 0, 0, 10, 10);
+    }
+}
+
+TEST_F(PathOps, InwardOffsetPastTheMiddleGivesNoOutline) {
+    ShapePtr sq(MakeRect(0, 0, 10, 10));
+    OwnedList out;
+    EXPECT_EQ(api_->OffsetShape(sq.get(), OFFSET_SIDE_PLUS, 6, OFFSET_CAP_FLAT, out), 0);
+    EXPECT_EQ(out->GetCount(), 0);
+    EXPECT_EQ(api_->OffsetShape(sq.get(), OFFSET_SIDE_BOTH, 6, OFFSET_CAP_FLAT, out), 0);
+    ASSERT_EQ(out->GetCount(), 1);  // only the outward one
+    ExpectRect(out[0]->GetRect(0), -6, -6, 22, 22);
+
+    EXPECT_EQ(api_->OffsetInPlace(sq.get(), 6), 1);
+    EXPECT_EQ(sq->GetPath()->GetPointCount(), 0);
+
+    // In a list the collapsed shape leaves (and is freed); the larger one stays.
+    OwnedList list;
+    list->AddTail(MakeRect(0, 0, 10, 10));
+    list->AddTail(MakeRect(20, 0, 20, 20));
+    EXPECT_EQ(api_->OffsetList(list, OFFSET_ALL_PLUS, 6), 0);
+    ASSERT_EQ(list->GetCount(), 1);
+    ExpectRect(list[0]->GetRect(0), 26, 6, 8, 8);
+}
+
+TEST_F(PathOps, OffsetInPlaceEdges) {
+    ShapePtr dot(Poly({{1, 1}}, false));
+    EXPECT_EQ(api_->OffsetInPlace(dot.get(), 1), 1);
+    ShapePtr sq(MakeRect(0, 0, 10, 10));
+    EXPECT_EQ(api_->OffsetInPlace(sq.get(), 0), 0);
+    ExpectRect(sq->GetRect(0), 0, 0, 10, 10);
+    EXPECT_EQ(api_->OffsetInPlace(sq.get(), -2), 0);
+    ExpectRect(sq->GetRect(0), -2, -2, 14, 14);
+    EXPECT_EQ(api_->OffsetInPlace(nullptr, 1), 1);
+}
+
+TEST_F(PathOps, BothSidesOfAnOpenLine) {
+    ShapePtr line(Poly({{0, 0}, {10, 0}}, false, RGB(0, 0, 255)));
+    struct Case {
+        EOFFSET_CAP cap;
+        double x, w, area, tol;
+    } cases[] = {{OFFSET_CAP_FLAT, 0, 10, 20, 1e-3}, {OFFSET_CAP_SQUARE, -1, 12, 24, 1e-3}, {OFFSET_CAP_ROUND, -1, 12, 20 + M_PI, 0.05}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cap);
+        OwnedList out;
+        EXPECT_EQ(api_->OffsetShape(line.get(), OFFSET_SIDE_BOTH, 1, c.cap, out), 0);
+        ASSERT_EQ(out->GetCount(), 1);
+        EXPECT_TRUE(out[0]->IsClose());
+        EXPECT_EQ(out[0]->GetColor(), RGB(0, 0, 255));
+        ExpectRect(out[0]->GetRect(0), c.x, -1, c.w, 2, 0.011);
+        EXPECT_NEAR(Area(out[0]), c.area, c.tol);
+    }
+    EXPECT_FALSE(line->IsClose());
+}
+
+TEST_F(PathOps, RoundCapsNeverTouchTheCallersShapes) {
+    // out already holds a shape of the caller's; the caps are welded elsewhere.
+    OwnedList out;
+    out->AddTail(MakeRect(100, 100, 5, 5));
+    ShapePtr line(Poly({{0, 0}, {10, 0}}, false));
+    EXPECT_EQ(api_->OffsetShape(line.get(), OFFSET_SIDE_BOTH, 1, OFFSET_CAP_ROUND, out), 0);
+    ASSERT_EQ(out->GetCount(), 2);
+    ExpectRect(out[0]->GetRect(0), 100, 100, 5, 5);
+    EXPECT_EQ(out[0]->GetPath()->GetPointCount(), 4);
+    ExpectRect(out[1]->GetRect(0), -1, -1, 12, 2, 0.011);
+}
+
+TEST_F(PathOps, OffsetListByLevels) {
+    // A ring: outer circle and inner circle (listed outer first). Type 3: the outer shrinks,
+    // the inner grows, and the list comes back inner first.
+    OwnedList list;
+    CShape* outer = Circle(0, 0, 20);
+    CShape* inner = Circle(0, 0, 10);
+    list->AddTail(outer);
+    list->AddTail(inner);
+    EXPECT_EQ(api_->OffsetList(list, OFFSET_OUTER_PLUS, 1), 0);
+    ASSERT_EQ(list->GetCount(), 2);
+    EXPECT_EQ(list[0], inner);
+    EXPECT_EQ(list[1], outer);
+    EXPECT_NEAR(outer->GetRect(0).Width, 38, 0.02);
+    EXPECT_NEAR(inner->GetRect(0).Width, 22, 0.02);
+
+    // Any other type moves nothing but still puts children first.
+    OwnedList two;
+    CShape* big = MakeRect(0, 0, 50, 50);
+    CShape* small = MakeRect(10, 10, 5, 5);
+    two->AddTail(big);
+    two->AddTail(small);
+    EXPECT_EQ(api_->OffsetList(two, static_cast<EOFFSET_TYPE>(9), 1), 0);
+    ASSERT_EQ(two->GetCount(), 2);
+    EXPECT_EQ(two[0], small);
+    EXPECT_EQ(two[1], big);
+    ExpectRect(big->GetRect(0), 0, 0, 50, 50);
+    // Type 1 grows every level.
+    EXPECT_EQ(api_->OffsetList(two, OFFSET_ALL_MINUS, 1), 0);
+    ExpectRect(big->GetRect(0), -1, -1, 52, 52);
+    ExpectRect(small->GetRect(0), 9, 9, 7, 7);
+}
+
+TEST_F(PathOps, JoinPaths) {
+    const COLORREF blue = RGB(0, 0, 255);
+    OwnedList in;
+    in->AddTail(Poly({{1, 0}, {2, 0}}, false));
+    CShape* closed = MakeRect(50, 50, 1, 1);
+    in->AddTail(closed);
+    in->AddTail(Poly({{2, 0}, {3, 0}}, false));
+    in->AddTail(Poly({{0, 0}, {1, 0}}, false));
+    in->AddTail(Poly({{3, 0}, {4, 0}}, false, blue));  // another colour never joins
+    CShape* text = CShape::NewShape(SHAPE_TYPE_TEXT);
+    in->AddTail(text);
+    OwnedList out;
+    EXPECT_EQ(api_->JoinPaths(in, 0.01, out), 0);
+    ASSERT_EQ(out->GetCount(), 4);
+    // Pass-through shapes lead, in input order (as clones).
+    EXPECT_NE(out[0], closed);
+    ExpectRect(out[0]->GetRect(0), 50, 50, 1, 1);
+    EXPECT_EQ(out[1]->GetShapeType(), SHAPE_TYPE_TEXT);
+    ExpectRect(out[2]->GetRect(0), 0, 0, 3, 0);
+    EXPECT_FALSE(out[2]->IsClose());
+    PointF a, b;
+    out[2]->GetInAndOutPoint(a, b);
+    EXPECT_FLOAT_EQ(std::fabs(a.X - b.X), 3);
+    EXPECT_EQ(out[3]->GetColor(), blue);
+    EXPECT_EQ(in->GetCount(), 6);  // the input is left alone
+    ExpectRect(in[0]->GetRect(0), 1, 0, 1, 0);
+
+    // Two open arcs forming a circle close it; a negative tolerance joins nothing.
+    OwnedList arcs;
+    auto* top = static_cast<CShapeVector*>(CShape::NewShape(SHAPE_TYPE_VECTOR));
+    top->GetPath()->AddArc(RectF(-5, -5, 10, 10), 0, 180);
+    auto* bottom = static_cast<CShapeVector*>(CShape::NewShape(SHAPE_TYPE_VECTOR));
+    bottom->GetPath()->AddArc(RectF(-5, -5, 10, 10), 180, 180);
+    arcs->AddTail(top);
+    arcs->AddTail(bottom);
+    OwnedList circle;
+    api_->JoinPaths(arcs, 0.01, circle);
+    ASSERT_EQ(circle->GetCount(), 1);
+    EXPECT_TRUE(circle[0]->IsClose());
+    EXPECT_NEAR(Area(circle[0]), M_PI * 25, 0.05);
+    OwnedList none;
+    api_->JoinPaths(arcs, -1, none);
+    EXPECT_EQ(none->GetCount(), 2);
+}
+
+TEST_F(PathOps, CloseShapes) {
+    OwnedList in;
+    in->AddTail(Poly({{0, 0}, {10, 0}, {10, 10}, {0.5, 0}}, false));
+    in->AddTail(Poly({{0, 0}, {10, 0}, {10, 10}, {5, 5}}, false));
+    OwnedList out;
+    EXPECT_EQ(api_->CloseShapes(in, 1.0, out), 0);
+    ASSERT_EQ(out->GetCount(), 2);
+    EXPECT_TRUE(out[0]->IsClose());
+    EXPECT_FALSE(out[1]->IsClose());
+    EXPECT_FALSE(in[0]->IsClose());
+}
+
+TEST_F(PathOps, TrimKeepsThePiecesOutside) {
+    ShapePtr square(MakeRect(0, 0, 10, 10));
+    ShapePtr line(Poly({{-5, 5}, {15, 5}}, false, RGB(0, 255, 0)));
+    OwnedList out;
+    EXPECT_EQ(api_->Trim(line.get(), square.get(), out), 0);
+    ASSERT_EQ(out->GetCount(), 2);
+    ExpectRect(out[0]->GetRect(0), -5, 5, 5, 0);
+    ExpectRect(out[1]->GetRect(0), 10, 5, 5, 0);
+    EXPECT_EQ(out[0]->GetColor(), RGB(0, 255, 0));
+    EXPECT_FALSE(out[0]->IsClose());
+    // A circle overlapping the square's right edge: one open arc outside it.
+    ShapePtr circle(Circle(10, 5, 3));
+    OwnedList arc;
+    api_->Trim(circle.get(), square.get(), arc);
+    ASSERT_EQ(arc->GetCount(), 1);
+    EXPECT_FALSE(arc[0]->IsClose());
+    ExpectRect(arc[0]->GetRect(0), 10, 2, 3, 6, 0.01);
+    // No crossing: nothing.
+    ShapePtr far(MakeRect(30, 30, 2, 2));
+    OwnedList nothing;
+    api_->Trim(far.get(), square.get(), nothing);
+    EXPECT_EQ(nothing->GetCount(), 0);
+}
