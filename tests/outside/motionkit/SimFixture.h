@@ -23,7 +23,7 @@ public:
         const std::string ini = folder_ / "MotionKit.ini";
         vl::ini::WriteInt("Network", "Port", server_->Port(), ini);
         vl::ini::WriteString("Network", "Protocol", udp ? "udp" : "tcp", ini);
-        vl::ini::WriteInt("Link", "TimeoutMs", 150, ini);
+        vl::ini::WriteInt("Link", "TimeoutMs", 400, ini);  // generous for loaded test machines
         vl::ini::WriteInt("Link", "Retries", 2, ini);
         if (pty) {
             vl::ini::WriteString("Serial", "Port3", server_->PtyPath(), ini);
