@@ -367,3 +367,24 @@ TEST(MotionKit, ProgramServesAnEphemeralPortAndKeepsItsState) {
         EXPECT_EQ(len, 3000 - MK_PAGE_SIZE);
     });
 }
+
+TEST(MotionKit, RepeatedJobsRunEachPass) {
+    vltest::SimFixture f;
+    LinkGuard g;
+    const std::string path = f.tmp / "rep.hv";
+    ASSERT_EQ(MK_StrtWFile(path.c_str()), MK_OK);
+    MK_wSetRefPointMode(2);
+    MK_wSetFeedRepeat(3, 0.0);
+    MK_wPListVel(0, 10.0);
+    MK_wSetLayerNum(0);
+    MK_wMoveTo(0, 0);
+    MK_wLineTo(10, 0);  // 1 s, then 10 mm of travel back at 300 mm/s before the next pass
+    ASSERT_EQ(MK_wSetFileEnd(), MK_OK);
+    ASSERT_EQ(MK_Open(1, 0, "127.0.0.1"), MK_OK);
+    Download("rep", *vl::ReadFileBytes(path));
+    ASSERT_EQ(MK_CalDocumentTime(1), MK_OK);
+    f.sim.Advance(5000);
+    int ms = 0;
+    ASSERT_EQ(MK_GetDocumentTime(1, &ms), MK_OK);
+    EXPECT_EQ(ms, 3067);  // 3 x 1 s and 2 x 33.3 ms
+}

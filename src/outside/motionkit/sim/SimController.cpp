@@ -428,10 +428,14 @@ bool SimController::BuildRun(const SimDocument& doc, std::vector<Move>* moves) c
     auto it = machine_.find(0x1000);
     double travel = (it != machine_.end() && it->second > 0) ? it->second : kDefaultTravelSpeed;
     moves->clear();
+    int repeat = 1;
     auto res = mk::job::Decode(doc.bytes.data(), doc.bytes.size(), [&](const mk::job::Record& rec) {
         switch (rec.tag) {
             case mk::job::kTagRefPointMode:
                 relative = rec.i[0] != 2;  // mode 2: absolute machine coordinates
+                break;
+            case mk::job::kTagFeedRepeat:
+                repeat = std::clamp(rec.i[0], 1, 1000);
                 break;
             case mk::job::kTagPListVel:
                 penSpeed[rec.i[0]] = rec.d[0];
@@ -459,7 +463,24 @@ bool SimController::BuildRun(const SimDocument& doc, std::vector<Move>* moves) c
         }
         return true;
     });
-    return res.ok;
+    if (!res.ok) return false;
+    // The job runs repeat times, each pass from where the last one ended.
+    const size_t once = moves->size();
+    if (once > 0) repeat = static_cast<int>(std::min<size_t>(static_cast<size_t>(repeat), 1 + 20000000 / once));
+    if (repeat > 1) moves->reserve((once + 1) * static_cast<size_t>(repeat));
+    for (int pass = 1; pass < repeat && once > 0; ++pass) {
+        const Move last = moves->back();
+        const Move first = (*moves)[0];
+        double ex = last.x1, ey = last.y1;
+        if (std::fabs(first.x0 - ex) > 1e-9 || std::fabs(first.y0 - ey) > 1e-9) {
+            moves->push_back({ex, ey, first.x0, first.y0, travel, false});
+        }
+        for (size_t i = 0; i < once; ++i) {
+            const Move m = (*moves)[i];
+            moves->push_back(m);
+        }
+    }
+    return true;
 }
 
 double SimController::RunDurationMs(const std::vector<Move>& moves) const {
