@@ -133,7 +133,9 @@ int AppendResultShapes(const SImportResult& result, CShapeList* out) {
         }
     }
     for (const STextItem* t = result.texts; t; t = t->next) {
-        if (!t->text || !*t->text || !std::isfinite(t->x) || !std::isfinite(t->y) || !(t->height > 0)) continue;
+        if (!t->text || !*t->text || !std::isfinite(t->x) || !std::isfinite(t->y) || !(t->height > 0) ||
+            !std::isfinite(t->height))
+            continue;
         auto* shape = static_cast<CShapeText*>(CShape::NewShape(SHAPE_TYPE_TEXT));
         if (!shape) continue;
         SText rec;

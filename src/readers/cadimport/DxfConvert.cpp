@@ -100,9 +100,13 @@ std::vector<Pt> SegmentEllipse(const EllipseGeom& e, double factor) {
     const double B = A * e.ratio;
     double s = e.start, t1 = e.end;
     if (!std::isfinite(s) || !std::isfinite(t1) || !(A > 0)) return pts;
-    while (t1 > s + kTwoPi + 0.0001) t1 -= kTwoPi;
-    while (t1 < s - kTwoPi - 0.0001) t1 += kTwoPi;
-    if (t1 <= s) t1 += kTwoPi;
+    // The end within one turn after the start (a full turn when they are a whole number of
+    // turns apart); fmod keeps huge parameters from looping.
+    double d = t1 - s;
+    if (std::fabs(d) > kTwoPi + 0.0001) d = std::fmod(d, kTwoPi);
+    if (d <= 0) d += kTwoPi;
+    s = std::fmod(s, kTwoPi);
+    t1 = s + d;
     const double span = t1 - s;
     double step = span / 3;
     if (A + B > 0 && factor > 0) step = std::min(2 * factor / (A + B), step);
@@ -695,9 +699,8 @@ void Converter::DoInsert(const InsertEntity& e, const Ctx& ctx) {
     if (e.h.mirrored) place = kMirrorX * place;
     const int cols = std::max(1, e.columns), rows = std::max(1, e.rows);
     blockActive_[bi] = 1;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            if (inserted_ > budget_) break;
+    for (int r = 0; r < rows && inserted_ <= budget_; ++r) {
+        for (int c = 0; c < cols && inserted_ <= budget_; ++c) {
             const Affine cell = Affine::Translate(c * e.columnSpacing, r * e.rowSpacing);
             in.m = ctx.m * place * cell * scaleBase;
             ConvertContainer(b->content, in, false);

@@ -12,6 +12,8 @@ bool Valid(int p, const std::vector<Pt>& pts, const std::vector<double>& knots) 
     const size_t n = pts.size();
     if (p < 1 || p > kMaxDegree || n < static_cast<size_t>(p) + 1) return false;
     if (knots.size() != n + p + 1) return false;
+    // The work grows with points x degree^3: a spline past this is refused, not converted.
+    if (static_cast<double>(n) * (p + 1) * (p + 1) * (p + 1) > kMaxWork) return false;
     for (size_t i = 0; i < knots.size(); ++i) {
         if (!std::isfinite(knots[i])) return false;
         if (i > 0 && knots[i] < knots[i - 1]) return false;

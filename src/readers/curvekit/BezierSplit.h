@@ -15,13 +15,14 @@ struct Pt {
 // parts of each piece. A jump between pieces (an interior knot of multiplicity p + 1) is
 // bridged by a straight cubic. Empty when the spline is not valid: degree < 1, fewer than
 // degree + 1 points, knot count other than points + degree + 1, knots decreasing or not
-// finite, a point not finite, or an empty range.
+// finite, a point not finite, an empty range, or more work than kMaxWork.
 std::vector<Pt> SplineToCubics(int degree, const std::vector<Pt>& points, const std::vector<double>& knots);
 
 // De Boor evaluation at u in [knot p, knot n] (clamped into the range); for tests and checks.
 Pt EvaluateSpline(int degree, const std::vector<Pt>& points, const std::vector<double>& knots, double u);
 
-// The highest degree accepted.
+// The highest degree accepted, and the most work (points x (degree + 1)^3) one spline may take.
 constexpr int kMaxDegree = 32;
+constexpr double kMaxWork = 2e8;
 
 }  // namespace curvekit
