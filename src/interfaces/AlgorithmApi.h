@@ -33,8 +33,9 @@ public:
     virtual int Subtract(CShape* a, CShape* b, CShapeList* out) = 0;                      // 11
     virtual int Trim(CShape* a, CShape* b, CShapeList* out) = 0;                          // 12
     // Nonzero when the two shapes meet: their outlines touch or cross, or one lies in the
-    // other's area (figures taken as closed). For a shape with itself (the same object), nonzero
-    // only when its outline crosses itself or two of its figures meet.
+    // other's area (its closed figures, even-odd; open figures have no area). For a shape with
+    // itself (the same object), nonzero only when its outline crosses itself or two of its
+    // figures meet; a null shape gives 0.
     virtual int IsIntersect(CShape* a, CShape* b) = 0;                                    // 13
     // Turns the image shape's picture into black halftone dots on white, one pixel per dot at
     // the given pitch in mm over the shape's bounds. 0 when done, 1 for a null shape, no

@@ -86,6 +86,20 @@ TEST_F(CutOrder, SortInnerFirst) {
     EXPECT_FALSE(around->IsClose());
 }
 
+TEST_F(CutOrder, ImagesNeverContainOthers) {
+    // The picture's frame surrounds the square, yet the square is not its child: from
+    // (100, 100) the nearer picture comes first.
+    OwnedList list;
+    auto* image = static_cast<CShapeImage*>(CShape::NewShape(SHAPE_TYPE_IMAGE));
+    image->SetImage(nullptr, RectF(0, 0, 50, 50));
+    CShape* square = MakeRect(10, 10, 5, 5);
+    list->AddTail(square);
+    list->AddTail(image);
+    EXPECT_EQ(api_->SortInnerFirst(list, 100, 100), 0);
+    EXPECT_EQ(list[0], image);
+    EXPECT_EQ(list[1], square);
+}
+
 TEST_F(CutOrder, StartPointsByNearestVertex) {
     // From the bounds corner (0, 0) the vertices (10, 0) and (0, 10) are equally near: the
     // later one in path order is taken.

@@ -58,6 +58,8 @@ TEST(Offset, InwardPastTheMiddleLeavesNoOutline) {
 TEST(Offset, DegenerateInputLeavesTheFigureUnchanged) {
     EXPECT_EQ(OffsetFigure({{1, 1}}, true, 1).status, OffsetStatus::TooFew);
     EXPECT_EQ(OffsetFigure(Square(0, 0, 10), true, 1e-9).status, OffsetStatus::Unchanged);
+    EXPECT_EQ(OffsetFigure(Square(0, 0, 10), true, NAN).status, OffsetStatus::Unchanged);
+    EXPECT_TRUE(StrokeOpenFigure({{0, 0}, {1, 0}}, INFINITY, CapStyle::Round).empty());
     EXPECT_EQ(OffsetFigure({{1, 1}, {1, 1}, {1, 1}}, true, 1).status, OffsetStatus::Unchanged);
     EXPECT_TRUE(OffsetPolyline({{0, 0}, {1, 0}}, false, 0).empty());
 }

@@ -166,6 +166,7 @@ OffsetResult OffsetFigure(const Contour& mmPoints, bool closed, double distanceM
         r.status = OffsetStatus::TooFew;
         return r;
     }
+    if (!std::isfinite(distanceMm)) return r;  // no distance to move by: unchanged
     Contour scaled;
     scaled.reserve(mmPoints.size());
     for (const Pt& p : mmPoints) scaled.push_back({p.x * kOffsetScale, p.y * kOffsetScale});
