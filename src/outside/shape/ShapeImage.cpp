@@ -130,8 +130,12 @@ BOOL CShapeImage::Crop(const RectF& rect) {
                       static_cast<float>(corners_[0].Y + uy * fu + vy * fv));
     };
     double a0 = double(left) / w, a1 = double(right) / w, b0 = double(top) / h, b1 = double(bottom) / h;
-    PointF c[4] = {at(a0, b0), at(a1, b0), at(a1, b1), at(a0, b1)};
-    std::copy(c, c + 4, corners_);
+    // at() reads the old top-left corner: compute all four before storing.
+    const PointF tl = at(a0, b0), tr = at(a1, b0), br = at(a1, b1), bl = at(a0, b1);
+    corners_[0] = tl;
+    corners_[1] = tr;
+    corners_[2] = br;
+    corners_[3] = bl;
     RebuildPath();
     return TRUE;
 }

@@ -102,3 +102,15 @@ TEST(ShapeText, EmptyTextHasNoOutline) {
     EXPECT_FALSE(s.IsClose());
     EXPECT_FALSE(s.Hit(Point(0, 0), 0.1));
 }
+
+TEST(ShapeText, VerticalTextStacksCharacters) {
+    CShapeText across, down;
+    SText rec = Record("ABC");
+    across.SetText(rec);
+    rec.bVertical = 1;
+    down.SetText(rec);
+    RectF a = across.GetRect(0), d = down.GetRect(0);
+    EXPECT_GT(a.Width, a.Height);
+    EXPECT_GT(d.Height, 2 * d.Width);
+    EXPECT_EQ(down.GetPath()->GetFigures().size(), across.GetPath()->GetFigures().size());
+}

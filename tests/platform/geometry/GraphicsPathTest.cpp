@@ -289,3 +289,15 @@ TEST(GraphicsPath, DataRoundTripAndBadArguments) {
     EXPECT_EQ(GraphicsPath().GetLastPoint(&last), InvalidParameter);
     EXPECT_FALSE(p.SetPoint(13, PointF()));
 }
+
+TEST(GraphicsPath, PieIsClosedFromTheCentre) {
+    GraphicsPath p;
+    p.AddPie(RectF(-10, -10, 20, 20), 180, 90);  // left end up to the top
+    ASSERT_EQ(p.GetPointCount(), 5);
+    EXPECT_EQ(Types(p), (std::vector<BYTE>{S, L, B, B, B | C}));
+    ExpectPoint(p.Points()[0], 0, 0);
+    ExpectPoint(p.Points()[1], -10, 0);
+    ExpectPoint(p.Points()[4], 0, -10);
+    EXPECT_TRUE(p.IsVisible(-3, -3));
+    EXPECT_FALSE(p.IsVisible(3, 3));
+}
