@@ -1,0 +1,123 @@
+#include "AppState.h"
+
+#include <algorithm>
+
+#include "LangText.h"
+#include "interfaces/CanvasApi.h"
+#include "interfaces/SheetHostApi.h"
+#include "platform/Files.h"
+#include "platform/IniFile.h"
+#include "platform/ProfileStore.h"
+
+namespace shell {
+
+std::string AppProfileKey(std::string_view section) {
+    return std::string("Software\\应用程序向导生成的本地应用程序\\Vorlenta\\") + std::string(section);
+}
+int GetProfileInt(std::string_view section, std::string_view key, int def) {
+    return vl::profile::GetInt(AppProfileKey(section), key, def);
+}
+bool WriteProfileInt(std::string_view section, std::string_view key, int value) {
+    return vl::profile::WriteInt(AppProfileKey(section), key, value);
+}
+std::string GetProfileString(std::string_view section, std::string_view key, std::string_view def) {
+    return vl::profile::GetString(AppProfileKey(section), key, def);
+}
+bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value) {
+    return vl::profile::WriteString(AppProfileKey(section), key, value);
+}
+
+namespace {
+constexpr const char* kRecentSection = "Recent File List";
+std::string RecentKey(int i) { return "File" + std::to_string(i + 1); }
+}  // namespace
+
+void RecentFiles::Load() {
+    paths_.clear();
+    for (int i = 0; i < kMax; ++i) {
+        std::string p = GetProfileString(kRecentSection, RecentKey(i), "");
+        if (!p.empty()) paths_.push_back(p);
+    }
+}
+
+void RecentFiles::Add(const std::string& path) {
+    if (path.empty()) return;
+    paths_.erase(std::remove(paths_.begin(), paths_.end(), path), paths_.end());
+    paths_.insert(paths_.begin(), path);
+    if (paths_.size() > static_cast<size_t>(kMax)) paths_.resize(kMax);
+    for (int i = 0; i < kMax; ++i) {
+        if (i < static_cast<int>(paths_.size())) WriteProfileString(kRecentSection, RecentKey(i), paths_[i]);
+        else vl::profile::DeleteValue(AppProfileKey(kRecentSection), RecentKey(i));
+    }
+}
+
+std::string AppState::Text(std::string_view section, std::string_view key, std::string_view def) const {
+    return ReadIniString(section, key, def, textFile);
+}
+
+void AppState::ReadVersionConfig() {
+    std::string file = programFolder + "vercfg.ini";
+    variant = vl::ini::GetInt("VER_CFG", "VER", 0, file);
+    autoCheckVer = vl::ini::GetInt("VER_CFG", "AUTO_CHECK_VER", 0, file);
+}
+
+void AppState::LoadLanguages() {
+    langs.Load(programFolder + "Lang/Lang.ini");
+    SelectLanguage(langs.CurrentIndex());
+}
+
+void AppState::SelectLanguage(int i) {
+    langs.SelectLang(i);
+    if (langs.Current()) textFile = langs.TextFile(programFolder);
+}
+
+int RegisterForAddins(const std::string& programPath) {
+    for (const char* key : {kAddinKey, kAddinKeyWow}) {
+        vl::profile::DeleteValue(key, "Default");
+        if (vl::profile::WriteString(std::string(key) + "\\Default", "", programPath)) return 1;
+    }
+    return 0;
+}
+
+namespace {
+std::string WithSlash(std::string s) {
+    if (s.empty() || s.back() != '/') s += '/';
+    return s;
+}
+// A folder's name without its extension; a name that is all extension (".x") keeps its name.
+std::string FolderTitle(const std::string& name) {
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return name;
+    return name.substr(0, dot);
+}
+}  // namespace
+
+int CopyFolder(const std::string& source, const std::string& target, bool overwrite) {
+    const std::string src = WithSlash(source), dst = WithSlash(target);
+    for (const std::string& name : vl::ListFolders(src)) {
+        std::string sub = dst + FolderTitle(name) + "/";
+        vl::EnsureFolder(sub);
+        CopyFolder(src + name, sub, true);
+    }
+    for (const std::string& name : vl::ListFiles(src)) {
+        if (overwrite || !vl::FileExists(dst + name)) vl::CopyFile(src + name, dst + name, true);
+    }
+    return 1;
+}
+
+void RunFirstStartSetup(AppState& app, const std::string& programPath, int64_t nowSeconds) {
+    RegisterForAddins(programPath);
+    const std::string setup = app.programFolder + "Setup/setup.ini";
+    app.firstRun = vl::ini::GetInt("SETUP", "INIT", 0, setup);
+    if (app.firstRun == 0) return;
+    vl::ini::WriteString("SETUP", "INIT", "0", setup);
+    if (app.host) app.host->StaticCommand(STATIC_CMD_MERGE_SETUP_LIBRARY, nullptr);
+    vl::EnsureFolder(app.programFolder + "Data/");
+    CopyFolder(app.programFolder + "Setup/", app.programFolder + "Data/", false);
+    vl::DeleteFile(setup);
+    vl::ini::WriteString("DEVICE_INFO", "TIME_SYSTEM_TICKCOUNT",
+                         std::to_string(static_cast<int32_t>(static_cast<uint32_t>(nowSeconds))),
+                         app.programFolder + "Data/tmpParam.ini");
+}
+
+}  // namespace shell

@@ -1,0 +1,77 @@
+#include "OpenDocument.h"
+
+#include <cstdio>
+#include <strings.h>
+
+#include "AppState.h"
+#include "ViewCore.h"
+#include "interfaces/CanvasApi.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+
+namespace shell {
+
+bool IsProjectPath(const std::string& path) {
+    return path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".vlp") == 0;
+}
+
+bool IsCanvasUntouched(const ViewCore& view) {
+    return !view.IsEnabled(CANVAS_CMD_UNDO) && !view.IsEnabled(CANVAS_CMD_REDO) &&
+           view.QueryInt(CANVAS_CMD_GET_COUNT) < 1;
+}
+
+ViewCore* OpenInFramework(AppState& app, IShellDocs& docs, const std::string& path) {
+    for (ViewCore* v : docs.Views()) {
+        if (v->PathName() == path) {
+            docs.Activate(v);
+            return v;
+        }
+    }
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::fclose(f);
+    } else {
+        std::string text = app.Text("MAINFRAME", "OPEN_FAILED", "无法打开文件:");
+        vl::MessageBox(text + "\n" + path, "", vl::MB_OK | vl::MB_ICONWARNING);
+        return nullptr;
+    }
+    ViewCore* v = docs.CreateDocument();
+    if (v) v->SetPathName(path, true);
+    return v;
+}
+
+ViewCore* OpenDocumentFile(AppState& app, IShellDocs& docs, const std::string& path) {
+    if (path.empty() || !vl::FileExists(path) || vl::FolderExists(path)) return nullptr;
+    const bool anyView = !docs.Views().empty();
+    if (IsProjectPath(path)) {
+        ViewCore* active = anyView ? docs.ActiveView() : nullptr;
+        if (active && IsCanvasUntouched(*active)) {
+            active->LoadProject(path);
+            return active;
+        }
+        ViewCore* v = OpenInFramework(app, docs, path);
+        if (v) v->LoadProject(path);
+        return v;
+    }
+    if (anyView) {
+        ViewCore* active = docs.ActiveView();
+        if (!active) return nullptr;
+        active->ImportFile(path);
+        return active;
+    }
+    ViewCore* v = OpenInFramework(app, docs, path);
+    if (v) v->ImportFile(path);
+    return v;
+}
+
+void OpenChosenImport(AppState& app, IShellDocs& docs, ViewCore& view, const std::string& path) {
+    if (IsProjectPath(path)) OpenDocumentFile(app, docs, path);
+    else view.ImportFile(path);
+}
+
+bool ConfirmCloseAll(IShellDocs& docs) {
+    for (ViewCore* v : docs.Views())
+        if (!v->ConfirmClose()) return false;
+    return true;
+}
+
+}  // namespace shell

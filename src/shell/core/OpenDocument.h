@@ -1,0 +1,50 @@
+// The one road every file takes into the shell (command line, open dialog, drops, a second
+// instance, the add-ins, the recent list, the import dialog), over the document framework.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace shell {
+
+struct AppState;
+class ViewCore;
+
+// The document framework as OpenDocumentFile needs it. A document has exactly one view.
+class IShellDocs {
+public:
+    virtual ~IShellDocs() = default;
+    // The first view of every open document, in the order the documents were opened.
+    virtual std::vector<ViewCore*> Views() = 0;
+    virtual ViewCore* ActiveView() = 0;
+    // Brings the document's window to the front and makes its view the active one.
+    virtual void Activate(ViewCore* view) = 0;
+    // A new empty document with its view (it becomes the active one); null on failure.
+    virtual ViewCore* CreateDocument() = 0;
+};
+
+// ".vlp" at the end, in any case.
+bool IsProjectPath(const std::string& path);
+
+// True when the view's canvas has no undo and no redo step and no shape.
+bool IsCanvasUntouched(const ViewCore& view);
+
+// The framework's open: a document already showing path is activated and returned; otherwise a
+// new document is made for a readable file and titled with its name (entering the recent list).
+// A file that cannot be read is reported; null then.
+ViewCore* OpenInFramework(AppState& app, IShellDocs& docs, const std::string& path);
+
+// Opens path: a project into the active canvas when that is untouched, else into a new or the
+// matching document; any other file is imported into the active document, or into a new one when
+// none is open. Null for a missing file or when nothing could take it.
+ViewCore* OpenDocumentFile(AppState& app, IShellDocs& docs, const std::string& path);
+
+// A path chosen in the import dialog: projects are opened, other files imported into view. The
+// path keeps its case (file names on this system are case-sensitive).
+void OpenChosenImport(AppState& app, IShellDocs& docs, ViewCore& view, const std::string& path);
+
+// The main frame's close question over every document in order. False when the close must end
+// (Cancel, or a save answered Yes that did not write its file); nothing is closed then.
+bool ConfirmCloseAll(IShellDocs& docs);
+
+}  // namespace shell

@@ -1,0 +1,179 @@
+#include "ViewCore.h"
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "AppState.h"
+#include "interfaces/CanvasApi.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/Utf8.h"
+
+namespace shell {
+namespace {
+int g_viewCount = 0;
+constexpr size_t kPathBuf = 260;
+constexpr size_t kDocNameBuf = 64;
+
+std::string AfterLastSlash(const std::string& path) {
+    size_t p = path.find_last_of('/');
+    return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+std::string ReplaceAll(std::string s, std::string_view what, std::string_view with) {
+    for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + with.size()))
+        s.replace(p, what.size(), with);
+    return s;
+}
+
+// What a file looks like on disk, to tell a save that wrote it from one that did not.
+struct FileStamp {
+    bool exists = false;
+    std::filesystem::file_time_type time{};
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& path) {
+    FileStamp s;
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return s;
+    s.time = std::filesystem::last_write_time(path, ec);
+    s.exists = !ec;
+    return s;
+}
+}  // namespace
+
+std::string TitleWithoutStars(const std::string& title) { return ReplaceAll(title, "*", ""); }
+
+std::string DocNameForCanvas(const std::string& title) {
+    return vl::Utf8CutBytes(ReplaceAll(title, ".vlp", ""), kDocNameBuf - 1);
+}
+
+ViewCore::ViewCore(AppState& app, IViewOwner* owner, ICanvasView* view) : app_(app), owner_(owner) {
+    if (app_.host) {
+        handle_ = app_.host->CreateCanvas(view);
+        app_.host->ExecCommand(handle_, CANVAS_CMD_SET_LANGUAGE, const_cast<SLanguage*>(app_.langs.Current()));
+    }
+    ++g_viewCount;
+}
+
+ViewCore::~ViewCore() {
+    if (app_.host && handle_) app_.host->DestroyCanvas(handle_);
+    --g_viewCount;
+}
+
+int ViewCore::ViewCount() { return g_viewCount; }
+
+CSheetHostApi* ViewCore::Host() const { return app_.host; }
+
+void ViewCore::SetTitle(const std::string& title) {
+    title_ = title;
+    if (owner_) owner_->TitleChanged(this);
+}
+
+void ViewCore::SetPathName(const std::string& path, bool addToRecent) {
+    path_ = path;
+    if (addToRecent) app_.recent.Add(path);
+    SetTitle(AfterLastSlash(path));
+}
+
+void ViewCore::InitNewDocument() {
+    std::string name = app_.host ? app_.host->GetName(handle_) : app_.Text("RIBBON", "DEFAULT_DOC_NAME", "Untitled");
+    SetTitle(name + std::string(8, ' '));
+}
+
+void ViewCore::Exec(int cmd, void* data) const {
+    if (app_.host) app_.host->ExecCommand(handle_, cmd, data);
+}
+bool ViewCore::IsEnabled(int cmd) const { return app_.host && app_.host->IsCommandEnabled(handle_, cmd); }
+int ViewCore::QueryInt(int cmd) const {
+    int v = 0;
+    Exec(cmd, &v);
+    return v;
+}
+
+void ViewCore::LoadProject(const std::string& path) {
+    Exec(CANVAS_CMD_OPEN, const_cast<char*>(path.c_str()));
+    SetPathName(path, true);
+    if (app_.host) app_.host->SetName(handle_, AfterLastSlash(path));
+}
+
+void ViewCore::ImportFile(const std::string& path) {
+    // The canvas reads a 260-byte path buffer; longer paths are passed whole (never cut into
+    // another file's name).
+    std::string buf = path;
+    if (buf.size() < kPathBuf) buf.resize(kPathBuf, '\0');
+    Exec(CANVAS_CMD_IMPORT, buf.data());
+    if (vl::FileExists(path)) app_.recent.Add(path);
+}
+
+bool ViewCore::SaveDocument(bool saveAs) {
+    char before[kPathBuf] = {};
+    Exec(CANVAS_CMD_GET_PATH, before);
+    const FileStamp old = StampOf(before);
+    Exec(saveAs ? CANVAS_CMD_SAVE_AS : CANVAS_CMD_SAVE);
+    char after[kPathBuf] = {};
+    Exec(CANVAS_CMD_GET_PATH, after);
+    const std::string path(after, strnlen(after, sizeof after));
+    const FileStamp now = StampOf(path);
+    if (!now.exists) return false;
+    app_.recent.Add(path);
+    SetTitle(AfterLastSlash(path));
+    if (app_.host) app_.host->SetName(handle_, AfterLastSlash(path));
+    // Unchanged file at the same path: the canvas did not write it (cancelled or failed).
+    return !(path == before && now == old);
+}
+
+bool ViewCore::ConfirmClose() {
+    if (!IsEnabled(CANVAS_CMD_UNDO) && !IsEnabled(CANVAS_CMD_REDO)) return true;
+    const std::string text = app_.Text("MAINFRAME", "CLOSE_TIP") + "\n" + TitleWithoutStars(title_);
+    switch (vl::MessageBox(text, "", vl::MB_YESNOCANCEL | vl::MB_ICONQUESTION)) {
+        case vl::IDCANCEL: return false;
+        case vl::IDYES: return SaveDocument(false);
+        default: return true;
+    }
+}
+
+LRESULT ViewCore::OnCanvasNotify(int code, LPARAM lParam) {
+    switch (code) {
+        case NOTICE_GET_DOC_NAME:
+            if (lParam) {
+                char* out = reinterpret_cast<char*>(lParam);
+                std::string name = DocNameForCanvas(title_);
+                std::memcpy(out, name.c_str(), name.size() + 1);
+            }
+            break;
+        case NOTICE_SELECTION_CHANGED:
+            if (owner_) owner_->RefreshSelectionRect(this);
+            break;
+        case NOTICE_SHAPE_RECT:
+            if (lParam && owner_) {
+                const float* r = reinterpret_cast<const float*>(lParam);
+                owner_->ShowSelectionRect(r[0], r[1], r[2], r[3]);
+            }
+            break;
+        case NOTICE_CURSOR_POS:
+            if (lParam && owner_) {
+                const float* p = reinterpret_cast<const float*>(lParam);
+                owner_->ShowCursorPos(p[0], p[1]);
+            }
+            break;
+        case NOTICE_NAME_CHANGED:
+            if (app_.host) SetTitle(app_.host->GetName(handle_));
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+void ViewCore::OnDraw() {
+    if (firstPaint_) {
+        firstPaint_ = false;
+        Exec(CANVAS_CMD_FIT_CANVAS_WIDTH);
+    } else {
+        Exec(CANVAS_CMD_REDRAW);
+    }
+}
+
+}  // namespace shell

@@ -1,0 +1,90 @@
+// One open drawing without windows: the document's title and path and the view's canvas handle,
+// with everything the view and the document do through the host (loading, importing, saving,
+// the close question, the canvas notices, the first paint). The Qt view owns one and forwards
+// its input to the host itself.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "interfaces/SheetHostApi.h"
+
+class ICanvasView;
+
+namespace shell {
+
+struct AppState;
+class ViewCore;
+
+// What a document needs of the main frame (selection and cursor displays, option panels).
+class IViewOwner {
+public:
+    virtual ~IViewOwner() = default;
+    virtual void RefreshSelectionRect(ViewCore* view) = 0;
+    virtual void ShowSelectionRect(float x, float y, float width, float height) = 0;
+    virtual void ShowCursorPos(float x, float y) = 0;
+    virtual void TitleChanged(ViewCore* view) = 0;
+};
+
+class ViewCore {
+public:
+    // Asks the host for a canvas for view (when a host is loaded) and hands it the current
+    // language record.
+    ViewCore(AppState& app, IViewOwner* owner, ICanvasView* view);
+    // Releases the canvas (a null handle is not passed on).
+    ~ViewCore();
+    ViewCore(const ViewCore&) = delete;
+    ViewCore& operator=(const ViewCore&) = delete;
+
+    // Number of living views in the process.
+    static int ViewCount();
+
+    CanvasHandle Handle() const { return handle_; }
+    CSheetHostApi* Host() const;
+    AppState& App() const { return app_; }
+
+    // Document.
+    const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& title);
+    const std::string& PathName() const { return path_; }
+    // Sets the path; the title becomes the file name; optionally enters it in the recent list.
+    void SetPathName(const std::string& path, bool addToRecent);
+    // A new document: the title is the canvas's name followed by eight blanks (without a host,
+    // the default document name of the text file).
+    void InitNewDocument();
+
+    // Host helpers: each does nothing (or answers 0/false) without a host.
+    void Exec(int cmd, void* data = nullptr) const;
+    bool IsEnabled(int cmd) const;
+    int QueryInt(int cmd) const;
+
+    void LoadProject(const std::string& path);
+    void ImportFile(const std::string& path);
+    // Save or save-as through the canvas. True when the save wrote the file the canvas reports
+    // (then the title and the recent list follow it); false when it was cancelled or failed.
+    bool SaveDocument(bool saveAs);
+    // The close question when the canvas has undo or redo steps: Cancel keeps the document,
+    // No closes it, Yes saves and closes only when the save succeeded.
+    bool ConfirmClose();
+    // WM_CANVAS_NOTIFY for this view; returns 0.
+    LRESULT OnCanvasNotify(int code, LPARAM lParam);
+    // The view's drawing hook: the first call fits the canvas width, later ones redraw.
+    void OnDraw();
+
+    int colorIndex = 0;  // the layer colour last chosen by the colour commands
+
+private:
+    AppState& app_;
+    IViewOwner* owner_;
+    CanvasHandle handle_ = nullptr;
+    bool firstPaint_ = true;
+    std::string title_;
+    std::string path_;
+};
+
+// Every "*" removed (the close question names the document without the modified mark).
+std::string TitleWithoutStars(const std::string& title);
+// The title with every ".vlp" removed, cut to fit a 64-byte buffer with its terminating zero.
+std::string DocNameForCanvas(const std::string& title);
+
+}  // namespace shell
