@@ -196,9 +196,11 @@ TEST(Accelerators, EachKeyIsRegisteredOnce) {
 TEST(Accelerators, KeysWithoutHandlerDoNothing) {
     EXPECT_FALSE(CommandTarget(IDC_EDIT_CUT).has_value());
     EXPECT_FALSE(CommandTarget(IDC_EDIT_ITALIC).has_value());
-    for (const auto& a : AcceleratorTable())
-        if (a.command != IDC_EDIT_CUT && a.command != IDC_EDIT_ITALIC)
+    for (const auto& a : AcceleratorTable()) {
+        if (a.command != IDC_EDIT_CUT && a.command != IDC_EDIT_ITALIC) {
             EXPECT_TRUE(CommandTarget(a.command).has_value()) << a.command;
+        }
+    }
 }
 
 TEST_F(ShellTest, ToolbarTooltipsComeFromTheirSections) {

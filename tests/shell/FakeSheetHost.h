@@ -13,6 +13,7 @@
 #include "interfaces/SheetHostApi.h"
 
 struct HostCall {
+    HostCall(std::string o, intptr_t h = 0, int c = 0, int v = 0) : op(std::move(o)), handle(h), code(c), value(v) {}
     std::string op;  // "Exec", "Static", "Mouse", "Create", "Destroy", "SetName", "Key"...
     intptr_t handle = 0;
     int code = 0;    // command, static code, mouse kind, key
