@@ -11,8 +11,10 @@
 //   drawing is the page angle -a.
 // - PATH_BEZIER: the legs of the control polygons, three segments per cubic, each cubic
 //   starting where the previous one ended.
-// - Text items: y is already negated (page y), x as drawn; rotation is in degrees,
-//   counter-clockwise as seen in the drawing; height in millimetres.
+// - Text items: (x, y) lies on the base line of the text's last line (for a single line, the
+//   insertion point), at its left end, middle or right end by the alignment; y is already
+//   negated (page y). Rotation is in degrees, counter-clockwise as seen in the drawing; height
+//   in millimetres; lines are separated by line feeds.
 #pragma once
 
 #include <cstring>

@@ -259,7 +259,10 @@ TEST(DxfTexts, TextAndMTextItems) {
     EXPECT_EQ(m.style, "Arial");
     EXPECT_EQ(m.alignment, 1);
     EXPECT_NEAR(m.rotation, 90, 1e-9);  // from the direction (0, 1)
-    EXPECT_EQ(m.y, -6);
+    // Top-centre attachment, turned by 90 degrees: the last base line lies 3 + 5 further
+    // along the text's "down", which points along +x.
+    EXPECT_NEAR(m.x, 5 + 8, 1e-9);
+    EXPECT_NEAR(m.y, -6, 1e-9);
 
     // A right-aligned TEXT stands at its alignment point.
     Result a = Import("0|TEXT|8|0|10|1|20|1|11|9|21|1|40|1|72|2|1|R");

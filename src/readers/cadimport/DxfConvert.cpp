@@ -665,10 +665,16 @@ void Converter::DoMText(const MTextEntity& e, const Ctx& ctx) {
     CleanedMText c = CleanMText(e.text);
     SetTextItemText(c.text.c_str(), t);
     t->color = ColorOf(e.h, ctx);
-    Pt p = ctx.m.Apply({e.p.x, e.p.y});
+    const double rot = e.hasDir ? std::atan2(e.dir.y, e.dir.x) * kRadToDeg : e.rotation;
+    // The item stands on the base line of its last line: down from a top attachment point by
+    // the first line and the line steps (5/3 of the height), from a middle one by half of that.
+    const int lines = 1 + static_cast<int>(std::count(c.text.begin(), c.text.end(), '\n'));
+    const double block = e.height + (lines - 1) * e.height * 5.0 / 3.0;
+    const double down = e.row == 0 ? block : e.row == 1 ? block / 2 : 0.0;
+    const double rr = rot / kRadToDeg;
+    Pt p = ctx.m.Apply({e.p.x + down * std::sin(rr), e.p.y - down * std::cos(rr)});
     t->x = p.x;
     t->y = -p.y;
-    const double rot = e.hasDir ? std::atan2(e.dir.y, e.dir.x) * kRadToDeg : e.rotation;
     t->rotation = ctx.inBlock ? MappedAngle(ctx.m, rot) : rot;
     t->height = MappedHeight(ctx.m, rot, e.height);
     t->alignment = e.column;

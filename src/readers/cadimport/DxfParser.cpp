@@ -576,6 +576,7 @@ void Parser::Entities(Container* block, std::string_view endMarker) {
                     case 71: {
                         int a = ToInt(f.value);
                         e.column = ((a % 3) + 3) % 3 - 1;
+                        e.row = (a >= 1 && a <= 9) ? (a - 1) / 3 : 0;
                         break;
                     }
                     default: break;
