@@ -6,13 +6,13 @@
 
 namespace dxftest {
 
-std::string Groups(const std::string& spec) {
+std::string Groups(const std::string& text) {
     std::string out;
     size_t i = 0;
-    while (i <= spec.size()) {
-        size_t k = spec.find('|', i);
-        if (k == std::string::npos) k = spec.size();
-        std::string piece = spec.substr(i, k - i);
+    while (i <= text.size()) {
+        size_t k = text.find('|', i);
+        if (k == std::string::npos) k = text.size();
+        std::string piece = text.substr(i, k - i);
         for (size_t b; (b = piece.find("\xC2\xA6")) != std::string::npos;) piece.replace(b, 2, "|");
         out += piece;
         out += '\n';

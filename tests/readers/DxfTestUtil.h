@@ -12,7 +12,7 @@ namespace dxftest {
 
 // "0|LINE|8|0" -> "0\nLINE\n8\n0\n" (values may contain spaces; '|' separates, and a
 // broken bar stands for a '|' inside a value).
-std::string Groups(const std::string& spec);
+std::string Groups(const std::string& text);
 // A drawing with the given header groups (may be empty), tables and entities.
 std::string Drawing(const std::string& entities, const std::string& header = "", const std::string& tables = "",
                     const std::string& blocks = "");
