@@ -313,6 +313,9 @@ TEST(DxfTexts, CodePagesAndUtf8) {
     // Code page 1252.
     Result w = ImportText(Drawing("0|TEXT|8|0|10|0|20|0|40|1|1|caf\xE9", "9|$ACADVER|1|AC1009|9|$DWGCODEPAGE|3|ANSI_1252"));
     EXPECT_EQ(w.texts.at(0).text, "caf\xC3\xA9");
+    // Escapes of characters the code page lacks.
+    Result esc = ImportText(Drawing("0|TEXT|8|0|10|0|20|0|40|1|1|\\U+4E2D", "9|$ACADVER|1|AC1009"));
+    EXPECT_EQ(esc.texts.at(0).text, "\xE4\xB8\xAD");
     // From AC1021 on, text is UTF-8; bad bytes become U+FFFD.
     Result u = ImportText(Drawing("0|TEXT|8|0|10|0|20|0|40|1|1|\xE4\xB8\xAD\xFF", "9|$ACADVER|1|AC1027"));
     EXPECT_EQ(u.texts.at(0).text, "\xE4\xB8\xAD\xEF\xBF\xBD");
