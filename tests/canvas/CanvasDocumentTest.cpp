@@ -426,6 +426,30 @@ TEST(CanvasDocument, SetColorLeavesImagesAndSkipsEmptyEdits) {
     EXPECT_EQ(doc.GetLayers()->FindByColor(kRed), nullptr);
 }
 
+// Without the layer plug-in every shape counts as on a shown layer: the document stays editable;
+// the palette commands, which belong to the layer plug-in, do nothing.
+TEST(CanvasDocument, WorksWithoutTheLayerPlugin) {
+    Session session({}, {});
+    CCanvas doc, other;
+    EXPECT_EQ(doc.GetLayers(), nullptr);
+    CommitWith(doc, Rect(0, 0, 10, 10, kRed, true));
+    EXPECT_EQ(Query(doc, CANVAS_CMD_GET_SELECTED_COUNT), 1);
+    EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_PARALLEL_EX));
+    doc.CopySelection();
+    EXPECT_EQ(doc.Paste(), 1);
+    EXPECT_EQ(other.Paste(), 1);
+    int colour = static_cast<int>(kBlue);
+    doc.ExecCommand(CANVAS_CMD_SET_COLOR, &colour);
+    EXPECT_EQ(doc.GetShapes()->GetShape(1)->GetColor(), kBlue);
+    int length = doc.GetHistory()->Length();
+    int index = 4;
+    doc.ExecCommand(CANVAS_CMD_SET_LAYER, &index);
+    EXPECT_EQ(doc.GetHistory()->Length(), length);
+    EXPECT_EQ(doc.Undo(), 1);
+    doc.SelectByColor(kRed);
+    EXPECT_EQ(doc.GetStats().selVectors, 2);
+}
+
 // ---------------------------------------------------------------- settings per document
 
 TEST(CanvasDocument, DocumentSettingsReachOnlyNewDocuments) {

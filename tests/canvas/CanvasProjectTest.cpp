@@ -12,6 +12,7 @@
 #include "UndoHistory.h"
 #include "platform/ByteIO.h"
 #include "platform/Files.h"
+#include "platform/image/Image.h"
 #include "platform/Notice.h"
 
 namespace {
@@ -96,6 +97,13 @@ void Fill(CCanvas& doc) {
     text->Offset(300, 50);
     text->SetColor(RGB(0, 0, 255));
     list->AddTail(text);
+    auto* picture = new vl::Image(4, 3, 24);
+    picture->SetPixelColor(1, 2, vl::ImageColor::FromColorRef(RGB(10, 200, 30)));
+    auto* image = new CShapeImage();
+    image->SetImage(picture, RectF(400, 10, 8, 6), "dot.png");
+    image->SetColor(0x010101);
+    image->Rotate(30.0, PointF(404, 13));
+    list->AddTail(image);
     doc.CommitShapeList(list, FALSE);
 
     SLayerParam* red = doc.GetLayers()->FindByColor(RGB(255, 0, 0));
@@ -112,7 +120,7 @@ TEST(CanvasProject, SaveAndReloadKeepEveryShapeAttributeAndLayer) {
     Session session({"JobForge", "PassBook"});
     CCanvas doc;
     Fill(doc);
-    ASSERT_EQ(doc.GetShapes()->GetCount(), 5);
+    ASSERT_EQ(doc.GetShapes()->GetCount(), 6);
     ASSERT_GT(doc.GetShapes()->GetShape(4)->GetPath()->GetPointCount(), 2);  // the text has an outline
     std::string path = session.folder / "drawing.vlp";
     ASSERT_TRUE(doc.SaveProject(path.c_str()));
