@@ -229,14 +229,7 @@ void CCanvas::FocusView() {
     if (view_) view_->SetFocus();
 }
 
-// The device panel's requests arrive with the controller operations.
-int CCanvas::DownloadDocument() { return 0; }
-int CCanvas::ShowSimulation() { return 0; }
-int CCanvas::DownloadSelection() { return 0; }
-int CCanvas::SaveJobFile(const char*) { return 0; }
-int CCanvas::RunBox() { return 0; }
-int CCanvas::EstimateWorkTime() { return 0; }
-int CCanvas::CheckMaintenance() { return 0; }
+// The device panel's other requests: DeviceOps.cpp.
 
 int CCanvas::OnLinkState(int linkType, int online, int) {
     CanvasModule& m = Module();

@@ -1,0 +1,388 @@
+#include "DeviceOps.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+#include "Canvas.h"
+#include "CanvasModule.h"
+#include "CanvasSettings.h"
+#include "JobBuild.h"
+#include "LangText.h"
+#include "Shape.h"
+#include "Utils.h"
+#include "interfaces/AccountDeskApi.h"
+#include "interfaces/AlgorithmApi.h"
+#include "interfaces/DriverApi.h"
+#include "interfaces/FaultBookApi.h"
+#include "interfaces/LogApi.h"
+#include "interfaces/NoticeBoxApi.h"
+#include "interfaces/StrokeChainApi.h"
+#include "platform/Files.h"
+#include "platform/Utf8.h"
+
+namespace canvas {
+
+namespace {
+constexpr const char* kDeviceSource = "src\\Canvas_Device.cpp";
+constexpr const char* kDeviceInfo = "DEVICE_INFO";
+constexpr long long kWeek = 3600LL * 24 * 7;
+constexpr int kLensBlockSeconds = 14400;
+
+// The task data of the image-dot task.
+struct SImageDotParam {
+    CShapeImage* pImage;
+    double dMmPerDot;
+};
+
+// Runs one driver call under the lock with polling held off; 1005 without the driver.
+template <typename F>
+int WithDriver(F&& call) {
+    CanvasModule& m = Module();
+    std::lock_guard g(m.driverLock);
+    if (!m.plugins.ctrlBridge) return DRIVER_ERR_FAILED;
+    m.plugins.ctrlBridge->EnablePolling(0);
+    int rc = call(*m.plugins.ctrlBridge);
+    m.plugins.ctrlBridge->EnablePolling(1);
+    return rc;
+}
+
+void Pause(int ms) {
+    SDeviceHooks& h = DeviceHooks();
+    if (h.sleep)
+        h.sleep(ms);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void LogDeviceError(const char* text, int line) {
+    CanvasModule& m = Module();
+    if (m.plugins.log) m.plugins.log->WriteError(text, kDeviceSource, line);
+}
+
+void FreeChains(SPathSet& set) {
+    CanvasModule& m = Module();
+    if (set.groups && m.plugins.strokeChain) m.plugins.strokeChain->FreeChains(set.groups);
+    set.groups = nullptr;
+}
+
+std::string JobPathFor(const char* name) { return GetModuleFolder() + name + ".hv"; }
+
+int RunTask(CCanvas* doc, int task, void* data) {
+    CCanvasTaskOwner owner(doc);
+    SDeviceHooks& h = DeviceHooks();
+    if (h.runTask) return h.runTask(&owner, task, data);
+    return BusyRunnerRun(&owner, task, data, 0);
+}
+
+void CopyText(char* dst, size_t size, const std::string& text) {
+    std::string cut = text.substr(0, size - 1);
+    // Never end inside a UTF-8 sequence.
+    while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80) cut.pop_back();
+    if (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0x80)) {
+        // a lead byte whose sequence was cut off
+        size_t lead = cut.size() - 1;
+        unsigned char c = static_cast<unsigned char>(cut[lead]);
+        size_t need = (c >= 0xF0) ? 4 : (c >= 0xE0) ? 3 : 2;
+        if (text.size() < lead + need || lead + need > size - 1) cut.pop_back();
+        else cut = text.substr(0, lead + need);
+    }
+    std::memset(dst, 0, size);
+    std::memcpy(dst, cut.data(), cut.size());
+}
+
+// Downloads chains already built: write, download, delete the local file, free the chains.
+int WriteAndDownload(CCanvas* doc, SPathSet& set, const SDownloadParam* param, SUserParam* user) {
+    std::string path = JobPathFor(param->szName);
+    int rc = WriteJobFileChecked(doc->GetLayers(), &set, param->nRepeat, user, path.c_str());
+    if (rc == 0) rc = WithDriver([&](CDriverApi& d) { return d.DownloadJobFile(path.c_str()); });
+    vl::DeleteFile(path);
+    FreeChains(set);
+    return rc;
+}
+
+// Name dialog, then the download task; the result shown.
+int DownloadWith(CCanvas* doc, int task) {
+    CanvasModule& m = Module();
+    SDeviceHooks& h = DeviceHooks();
+    std::string name = ReadTmpParamString("CANVAS", "DOC_TITLE");
+    if (!h.nameDialog || !h.nameDialog(name)) return 0;
+    if (!IsUsableDocumentName(name)) {
+        std::string text = LangText("MSG", "EC_DEVICE_BAD_DOC_NAME", "The document name cannot be used as a file name.");
+        NoticeBoxRun(text.c_str(), 0);
+        return 0;
+    }
+    WriteTmpParamString("CANVAS", "DOC_TITLE", name);
+    SDownloadParam param;
+    std::memset(&param, 0, sizeof param);
+    std::memcpy(param.szName, name.data(), name.size());
+    param.nRepeat = 1;
+    int rc = RunTask(doc, task, &param);
+    if (rc != 0) {
+        if (m.plugins.faultBook) m.plugins.faultBook->ShowError(rc);
+    } else {
+        m.ShowMessageText("EC_DEVICE_DOWNLOAD_OK");
+    }
+    return 0;
+}
+
+bool HasDesk() {
+    CanvasModule& m = Module();
+    return m.plugins.accountDesk && m.plugins.strokeChain;
+}
+
+}  // namespace
+
+SDeviceHooks& DeviceHooks() {
+    static SDeviceHooks hooks;
+    return hooks;
+}
+
+bool IsUsableDocumentName(const std::string& name) {
+    return vl::IsSafeFileName(name) && vl::CodePageLength(name) <= 16;
+}
+
+int ReadFactoryParamsChecked(SFactoryParam* param) {
+    return WithDriver([&](CDriverApi& d) { return d.ReadFactoryParams(param); });
+}
+
+int WriteJobFileChecked(CPassBookApi* layers, SPathSet* set, int repeat, SUserParam* user, const char* path) {
+    return WithDriver([&](CDriverApi& d) { return d.WriteJobFile(layers, set, repeat, user, path); });
+}
+
+// ---- tasks ----
+
+int DownloadTask(CCanvas* doc, SDownloadParam* param) {
+    if (!HasDesk()) return DRIVER_ERR_FAILED;
+    SUserParam user;
+    Module().plugins.accountDesk->GetUserParam(&user);
+    SPathSet set = EmptyPathSet();
+    int rc = BuildOutput(doc, &set, 1, 0);
+    if (rc != 0) {
+        FreeChains(set);
+        return rc;
+    }
+    return WriteAndDownload(doc, set, param, &user);
+}
+
+int DownloadSelectionTask(CCanvas* doc, SDownloadParam* param) {
+    if (!HasDesk()) return DRIVER_ERR_FAILED;
+    if (doc->GetShapes()->GetSelectedCount(1) == 0) return 0;
+    SUserParam user;
+    Module().plugins.accountDesk->GetUserParam(&user);
+    SPathSet set = EmptyPathSet();
+    int rc = BuildSelectionOutput(doc, &set);
+    if (rc != 0) {
+        FreeChains(set);
+        return rc;
+    }
+    return WriteAndDownload(doc, set, param, &user);
+}
+
+int EstimateWorkTimeTask(CCanvas* doc, int* ms) {
+    if (!HasDesk()) return DRIVER_ERR_FAILED;
+    SUserParam user;
+    Module().plugins.accountDesk->GetUserParam(&user);
+    SPathSet set = EmptyPathSet();
+    int rc = BuildOutput(doc, &set, 1, 0);
+    if (rc != 0) {
+        FreeChains(set);
+        return rc;
+    }
+    std::string path = GetModuleFolder() + "CalcTime.hv";
+    rc = WriteJobFileChecked(doc->GetLayers(), &set, 0, &user, path.c_str());
+    int count = 0, current = 0;
+    if (rc != 0) {
+        LogDeviceError("保存脱机文档失败", 85);
+    } else {
+        Pause(500);
+        rc = WithDriver([&](CDriverApi& d) { return d.GetDocumentCount(&count, &current); });
+        if (rc != 0) LogDeviceError("读取文档个数失败", 81);
+    }
+    if (rc == 0) {
+        Pause(500);
+        rc = WithDriver([&](CDriverApi& d) { return d.DownloadJobFile(path.c_str()); });
+        if (rc != 0) LogDeviceError("导入文档失败", 77);
+    }
+    if (rc == 0) {
+        // The download makes its document current; a leftover document of the same name is
+        // replaced in place, so the count alone does not tell where it is.
+        int newCount = 0, index = -1;
+        if (WithDriver([&](CDriverApi& d) { return d.GetDocumentCount(&newCount, &index); }) != 0 || index < 0) {
+            newCount = count + 1;
+            index = count;
+        }
+        Pause(1000);
+        rc = WithDriver([&](CDriverApi& d) { return d.EstimateDocumentTime(index); });
+        if (rc != 0) {
+            Pause(100);
+            LogDeviceError("工时预算失败", 70);
+        } else {
+            Pause(1000);
+            int t = 0;
+            rc = WithDriver([&](CDriverApi& d) { return d.GetDocumentTime(index, &t); });
+            if (rc != 0)
+                LogDeviceError("读取工时失败", 65);
+            else if (ms)
+                *ms = t;
+        }
+        WithDriver([&](CDriverApi& d) { return d.DeleteDocument(index); });
+        Pause(100);
+        // A replaced document before the old current one moved it up by one.
+        int restore = current;
+        if (newCount <= count && index < current) --restore;
+        WithDriver([&](CDriverApi& d) { return d.SetCurrentDocument(restore < 0 ? 0 : restore); });
+    }
+    vl::DeleteFile(path);
+    FreeChains(set);
+    return rc;
+}
+
+int SaveJobFileTask(CCanvas* doc, const char* path, BOOL forcePerLayer) {
+    CanvasModule& m = Module();
+    if (!HasDesk()) return 0;
+    SUserParam user;
+    m.plugins.accountDesk->GetUserParam(&user);
+    if (forcePerLayer) user.nOrderMode = 0;
+    SPathSet set = EmptyPathSet();
+    int rc = BuildOutput(doc, &set, 1, 0);
+    if (rc == 0)
+        rc = WithDriver([&](CDriverApi& d) { return d.WriteJobFileOffline(doc->GetLayers(), &set, 0, &user, path); });
+    FreeChains(set);
+    return rc;
+}
+
+// ---- long-task interface ----
+
+int CCanvasTaskOwner::Run(int task, void* data) {
+    CanvasModule& m = Module();
+    switch (task) {
+    case BUSY_TASK_DOWNLOAD: return DownloadTask(doc_, static_cast<SDownloadParam*>(data));
+    case BUSY_TASK_DOWNLOAD_SELECTED: return DownloadSelectionTask(doc_, static_cast<SDownloadParam*>(data));
+    case BUSY_TASK_CALC_WORK_TIME: return EstimateWorkTimeTask(doc_, static_cast<int*>(data));
+    case BUSY_TASK_SAVE_UFILE: return SaveJobFileTask(doc_, static_cast<const char*>(data), 0);
+    case BUSY_TASK_IMAGE_DOT:
+        if (m.plugins.algorithm && data) {
+            auto* p = static_cast<SImageDotParam*>(data);
+            m.plugins.algorithm->ImageToDots(p->pImage, p->dMmPerDot);
+        }
+        return 0;
+    default: return 0;  // the import task arrives with the file import
+    }
+}
+
+int CCanvasTaskOwner::Stop(void*) { return 0; }
+
+int CCanvasTaskOwner::GetTexts(int task, char* text, char* button) {
+    static const char* const kKeys[] = {"THREAD_IMPORT_FILES",   "THREAD_DOWNLOAD",  "THREAD_DOWNLOAD_SELECTED",
+                                        "THREAD_CALC_WORK_TIME", "THREAD_SAVE_UFILE", "THREAD_IMAGE_DOT"};
+    if (button) CopyText(button, 32, LangText("DLG_THREAD", "IDC_BTN_STOP", ""));
+    if (text) {
+        std::string t = (task >= 0 && task < 6) ? LangText("DLG_THREAD", kKeys[task], "") : std::string();
+        CopyText(text, 256, t);
+    }
+    return 0;
+}
+
+// ---- maintenance ----
+
+SMaintenanceDue CheckMaintenanceAt(long long now) {
+    CanvasModule& m = Module();
+    SMaintenanceDue due;
+    long long start = static_cast<unsigned int>(ReadTmpParamInt(kDeviceInfo, "TIME_SYSTEM_TICKCOUNT", 0));
+    if (start == 0) {
+        if (m.plugins.log) m.plugins.log->WriteError("读取初始时间错误", kDeviceSource, 382);
+        WriteTmpParamInt(kDeviceInfo, "TIME_SYSTEM_TICKCOUNT", static_cast<int>(static_cast<unsigned int>(now)));
+        for (const char* key : {"TIME_CLEAN_LENS", "TIME_CLEAN_DUST", "TIME_ADD_OIL", "TIME_CHANGE_WATER"})
+            WriteTmpParamInt(kDeviceInfo, key, 0);
+        start = now;
+    }
+    long long weeks = (now - start) / kWeek;
+    SMachineInfo info;
+    std::memset(&info, 0, sizeof info);
+    int rc = WithDriver([&](CDriverApi& d) { return d.ReadMachineInfo(&info); });
+    if (rc == 0) {
+        int lens = info.nWorkTime / kLensBlockSeconds;
+        if (ReadTmpParamInt(kDeviceInfo, "TIME_CLEAN_LENS", -1) < lens) {
+            WriteTmpParamInt(kDeviceInfo, "TIME_CLEAN_LENS", lens);
+            due.lens = true;
+        }
+    }
+    auto step = [&](const char* key, long long value, bool& flag) {
+        if (ReadTmpParamInt(kDeviceInfo, key, -1) < value) {
+            WriteTmpParamInt(kDeviceInfo, key, static_cast<int>(value));
+            flag = true;
+        }
+    };
+    step("TIME_CLEAN_DUST", weeks, due.dust);
+    step("TIME_ADD_OIL", weeks / 4, due.oil);
+    step("TIME_CHANGE_WATER", weeks / 8, due.water);
+    return due;
+}
+
+void InitMaintenance() {
+    if (ReadTmpParamInt(kDeviceInfo, "TIME_SYSTEM_TICKCOUNT", 0) != 0) return;
+    WriteTmpParamInt(kDeviceInfo, "TIME_SYSTEM_TICKCOUNT",
+                     static_cast<int>(static_cast<unsigned int>(std::time(nullptr))));
+    for (const char* key : {"TIME_CLEAN_LENS", "TIME_CLEAN_DUST", "TIME_CHANGE_WATER", "TIME_ADD_OIL"})
+        WriteTmpParamInt(kDeviceInfo, key, 0);
+}
+
+// ---- the device panel's requests ----
+
+int CCanvas::DownloadDocument() {
+    if (GetShapes()->GetCount() == 0) return 0;
+    return DownloadWith(this, BUSY_TASK_DOWNLOAD);
+}
+
+int CCanvas::DownloadSelection() {
+    if (GetShapes()->GetSelectedCount(1) == 0) return 0;
+    return DownloadWith(this, BUSY_TASK_DOWNLOAD_SELECTED);
+}
+
+int CCanvas::ShowSimulation() {
+    SDeviceHooks& h = DeviceHooks();
+    if (GetShapes()->GetCount() > 0 && h.simulationDialog) h.simulationDialog(this);
+    return 0;
+}
+
+int CCanvas::SaveJobFile(const char* path) {
+    char buffer[260];
+    std::memset(buffer, 0, sizeof buffer);
+    if (path) std::strncpy(buffer, path, sizeof buffer - 1);
+    RunTask(this, BUSY_TASK_SAVE_UFILE, buffer);
+    return 0;
+}
+
+int CCanvas::RunBox() {
+    if (GetShapes()->GetCount() == 0) return 0;
+    RectF r = GetShapes()->GetRect(0);
+    int rc = WithDriver([&](CDriverApi& d) { return d.RunBox(r.Width, r.Height); });
+    Module().ShowRunBoxResult(rc);
+    return 0;
+}
+
+int CCanvas::EstimateWorkTime() {
+    if (GetShapes()->GetCount() == 0) return 0;
+    CanvasModule& m = Module();
+    int ms = 0;
+    int rc = RunTask(this, BUSY_TASK_CALC_WORK_TIME, &ms);
+    if (rc != 0) {
+        if (m.plugins.faultBook) m.plugins.faultBook->ShowError(rc);
+    } else {
+        NoticeBoxRun(FormatSeconds(ms / 1000).c_str(), 0);
+    }
+    return 0;
+}
+
+int CCanvas::CheckMaintenance() {
+    SMaintenanceDue due = CheckMaintenanceAt(static_cast<long long>(std::time(nullptr)));
+    SDeviceHooks& h = DeviceHooks();
+    if (due.Any() && h.maintenanceTip) h.maintenanceTip(due);
+    return 0;
+}
+
+}  // namespace canvas

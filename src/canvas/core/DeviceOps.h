@@ -1,0 +1,70 @@
+// What the device panel asks of a document (download, selection download, job file, frame,
+// work-time estimate, maintenance check) and the long tasks behind it. Every call into the
+// controller driver goes through the module's driver lock and is bracketed by EnablePolling 0
+// and 1, so the link poller stays out.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "interfaces/BusyRunnerApi.h"
+#include "interfaces/ParamRecords.h"
+#include "interfaces/PathModel.h"
+
+class CPassBookApi;
+
+namespace canvas {
+
+class CCanvas;
+
+// Task data of the two download tasks.
+struct SDownloadParam {
+    char szName[64];  // the document name, zero-terminated
+    int nRepeat;
+};
+
+// The long-task interface of a document: runs the device tasks on BusyRunner's worker.
+class CCanvasTaskOwner : public CBusyRunnerOwner {
+public:
+    explicit CCanvasTaskOwner(CCanvas* doc) : doc_(doc) {}
+    int Run(int task, void* data) override;
+    int Stop(void* data) override;
+    int GetTexts(int task, char* text, char* button) override;
+
+private:
+    CCanvas* doc_;
+};
+
+// The task bodies (also called directly by the job makers and the tests).
+int DownloadTask(CCanvas* doc, SDownloadParam* param);
+int DownloadSelectionTask(CCanvas* doc, SDownloadParam* param);
+int EstimateWorkTimeTask(CCanvas* doc, int* ms);
+int SaveJobFileTask(CCanvas* doc, const char* path, BOOL forcePerLayer);
+
+// Driver steps: 1005 without the driver, else the driver's result.
+int ReadFactoryParamsChecked(SFactoryParam* param);
+int WriteJobFileChecked(CPassBookApi* layers, SPathSet* set, int repeat, SUserParam* user, const char* path);
+
+// A typed document name is usable when it is a plain file name of at most 16 bytes in the
+// controller's code page.
+bool IsUsableDocumentName(const std::string& name);
+
+// The maintenance counters of Data/tmpParam.ini [DEVICE_INFO]. now: seconds since 1970.
+struct SMaintenanceDue {
+    bool lens = false, dust = false, oil = false, water = false;
+    bool Any() const { return lens || dust || oil || water; }
+};
+SMaintenanceDue CheckMaintenanceAt(long long now);
+
+// Hooks of the windows layer (and the tests). Without them: no name (cancelled), no tip shown,
+// no simulation, and the task pauses sleep for real.
+struct SDeviceHooks {
+    std::function<bool(std::string& name)> nameDialog;
+    std::function<void(const SMaintenanceDue& due)> maintenanceTip;
+    std::function<void(CCanvas* doc)> simulationDialog;
+    std::function<void(int ms)> sleep;
+    std::function<int(CBusyRunnerOwner* owner, int task, void* data)> runTask;  // BusyRunnerRun
+};
+SDeviceHooks& DeviceHooks();
+
+}  // namespace canvas

@@ -1,0 +1,168 @@
+#include "JobBuild.h"
+
+#include "Canvas.h"
+#include "CanvasModule.h"
+#include "CanvasSettings.h"
+#include "DeviceOps.h"
+#include "JobOrder.h"
+#include "Shape.h"
+#include "interfaces/AccountDeskApi.h"
+#include "interfaces/DriverApi.h"
+#include "interfaces/PassBookApi.h"
+#include "interfaces/PlantConfigApi.h"
+#include "interfaces/StrokeChainApi.h"
+
+namespace canvas {
+
+namespace {
+
+void FreeList(CShapeList*& list) {
+    if (!list) return;
+    list->DeleteAll();
+    CShapeList::Release(list);
+    list = nullptr;
+}
+
+bool UsesRotary(const SUserParam& user) {
+    return user.bRotary && user.dRotaryDiameter > 0.0 && user.dRotaryPulse > 0.0;
+}
+
+// Orders a flattened copy unless the operator orders by hand; the copy is freed either way and
+// the ordered list returned. An ordering that yields nothing keeps the unordered copy.
+CShapeList* OrderCopy(CShapeList* copy, CPassBookApi* layers) {
+    CanvasModule& m = Module();
+    if (m.orderMan) return copy;
+    CShapeList* ordered = nullptr;
+    OrderForOutput(&ordered, m.order, layers, copy);
+    if (!ordered) return copy;
+    FreeList(copy);
+    return ordered;
+}
+
+}  // namespace
+
+void CopyLayerParams(std::vector<SLayerParam*>& out, CPassBookApi* layers) {
+    if (!layers) return;
+    const int count = layers->GetCount();
+    for (int i = 0; i < count; ++i) {
+        SLayerParam* layer = layers->GetAt(static_cast<unsigned>(i));
+        if (layer) out.push_back(new SLayerParam(*layer));
+    }
+}
+
+void ResetSweepMinPower(CPassBookApi* layers) {
+    if (!layers || !Module().plugins.plantConfig) return;
+    const int count = layers->GetCount();
+    for (int i = 0; i < count; ++i) {
+        SLayerParam* layer = layers->GetAt(static_cast<unsigned>(i));
+        if (!layer) continue;
+        layer->sweep.laser[0].POWER_MIN = 5.0;
+        layer->sweep.laser[1].POWER_MIN = 5.0;
+    }
+}
+
+SFactoryParam ReadBuildFactoryParam(const SUserParam& user) {
+    CanvasModule& m = Module();
+    SFactoryParam factory;
+    if (UsesRotary(user)) {
+        int rc = ReadFactoryParamsChecked(&factory);
+        if (rc != 0) factory.motor[1].MOTOR_PULSE_PER_MM = 1.0;
+    } else if (m.plugins.plantConfig) {
+        m.plugins.plantConfig->GetFactoryParam(&factory);
+    }
+    return factory;
+}
+
+int BuildOutput(CCanvas* doc, SPathSet* out, BOOL keepScanOffsets, BOOL vectorOnly) {
+    CanvasModule& m = Module();
+    if (!doc || !out || !m.plugins.accountDesk || !m.plugins.strokeChain) return 0;
+    SUserParam user;
+    m.plugins.accountDesk->GetUserParam(&user);
+    SFactoryParam factory = ReadBuildFactoryParam(user);
+    CPassBookApi* layers = doc->GetLayers();
+
+    CShapeList* list = CloneShapesFlat(doc->GetShapes());
+    std::vector<SLayerParam*> layerCopies;
+    CopyLayerParams(layerCopies, layers);
+    if (vectorOnly)
+        for (SLayerParam* l : layerCopies) l->WORK_TYPE = 0;
+    list = OrderCopy(list, layers);
+
+    RectF all = list->GetRect(0);
+    bool leftOut = false;
+    for (int i = list->GetCount() - 1; i >= 0; --i) {
+        CShape* s = list->GetShape(i);
+        SLayerParam* layer = layers ? layers->FindByColor(s->GetColor()) : nullptr;
+        if (!layer) {
+            list->Delete(i);
+        } else if (!layer->OUTPUT) {
+            list->Delete(i);
+            leftOut = true;
+        } else if (vectorOnly && s->GetShapeType() == SHAPE_TYPE_IMAGE) {
+            list->Delete(i);
+        }
+    }
+    RectF kept = list->GetRect(0);
+    ResetSweepMinPower(layers);
+    if (!keepScanOffsets) user.sOffsetTable.bEnable = 0;
+
+    m.plugins.strokeChain->BuildChains(list, all.X, all.Y, all.Width, all.Height, layerCopies, &user, &factory,
+                                       ReadRotateSweepSetting(), out);
+    if (leftOut && list->GetCount() > 0) {
+        // Measured from the bounds of every candidate shape, so switching a layer off moves nothing.
+        double dx = static_cast<double>(kept.X) - all.X, dy = static_cast<double>(kept.Y) - all.Y;
+        ScalePathGroups(1.0, dx, dy, out->groups);
+        out->x = dx;
+        out->y = dy;
+        out->width += dx;
+        out->height += dy;
+    }
+    if (!m.orderMan && m.order.CHECK_START_POINT) {
+        float x = factory.machine.MACHINE_ZERO ? static_cast<float>(out->width) : 0.0f;
+        m.plugins.strokeChain->OptimizeStartPoints(out, static_cast<ESTART_POINT_TYPE>(m.order.START_POINT),
+                                                   layerCopies, x, 0.0f);
+    }
+    FreeList(list);
+    DeleteAllPointers(layerCopies);
+    return 0;
+}
+
+int BuildSimulationOutput(CCanvas* doc, SPathSet* out) { return BuildOutput(doc, out, 0, 0); }
+
+int BuildSelectionOutput(CCanvas* doc, SPathSet* out) {
+    CanvasModule& m = Module();
+    if (!doc || !out || !m.plugins.accountDesk || !m.plugins.strokeChain) return 0;
+    if (doc->GetShapes()->GetSelectedCount(1) == 0) return 0;
+    SUserParam user;
+    m.plugins.accountDesk->GetUserParam(&user);
+    SFactoryParam factory;
+    if (UsesRotary(user)) {
+        int rc = ReadFactoryParamsChecked(&factory);
+        if (rc != 0) return rc;
+    } else if (m.plugins.plantConfig) {
+        m.plugins.plantConfig->GetFactoryParam(&factory);
+    }
+    CPassBookApi* layers = doc->GetLayers();
+    CShapeList* flat = CloneShapesFlat(doc->GetShapes());
+    CShapeList* list = CShapeList::New();
+    for (int i = 0; i < flat->GetCount(); ++i)
+        if (flat->GetShape(i)->IsSelect()) list->AddTail(flat->GetShape(i)->Clone());
+    FreeList(flat);
+    std::vector<SLayerParam*> layerCopies;
+    CopyLayerParams(layerCopies, layers);
+    list = OrderCopy(list, layers);
+    RectF all = list->GetRect(0);
+    ResetSweepMinPower(layers);
+    m.plugins.strokeChain->BuildChains(list, all.X, all.Y, all.Width, all.Height, layerCopies, &user, &factory,
+                                       ReadRotateSweepSetting(), out);
+    if (!m.orderMan && m.order.CHECK_START_POINT) {
+        float x = factory.machine.MACHINE_ZERO ? static_cast<float>(out->width) : 0.0f;
+        m.plugins.strokeChain->OptimizeStartPoints(out, static_cast<ESTART_POINT_TYPE>(m.order.START_POINT),
+                                                   layerCopies, x, 0.0f);
+    }
+    FreeList(list);
+    DeleteAllPointers(layerCopies);
+    return 0;
+}
+
+}  // namespace canvas

@@ -1,0 +1,47 @@
+// Turning a document into segment chains for the controller, the plotter file and the
+// simulation. The builds work on copies: a flattened clone of the shapes and copies of the layer
+// parameters; the live layer set only gets its sweep minimum powers reset.
+#pragma once
+
+#include <vector>
+
+#include "interfaces/ParamRecords.h"
+#include "interfaces/PathModel.h"
+
+class CPassBookApi;
+class CShapeList;
+
+namespace canvas {
+
+class CCanvas;
+
+// A zeroed set: no chains, origin and size 0.
+inline SPathSet EmptyPathSet() { return SPathSet{nullptr, 0.0, 0.0, 0.0, 0.0}; }
+
+// The whole document. keepScanOffsets 0 switches the scan-offset table off; vectorOnly makes
+// every layer copy a cut layer and leaves images out. Shapes of layers whose output is off are
+// left out and the chains stay where they would be with them. Returns 0 (out untouched when
+// AccountDesk or StrokeChain is missing).
+int BuildOutput(CCanvas* doc, SPathSet* out, BOOL keepScanOffsets, BOOL vectorOnly);
+int BuildSimulationOutput(CCanvas* doc, SPathSet* out);
+// The selected shapes only (every layer, no re-basing). 0 also when nothing is selected; the
+// code of a failed controller read of the machine record, or 1005 without the driver.
+int BuildSelectionOutput(CCanvas* doc, SPathSet* out);
+
+// Appends an owned copy of every layer of the set, in layer order.
+void CopyLayerParams(std::vector<SLayerParam*>& out, CPassBookApi* layers);
+// Both sweep lasers of every layer get POWER_MIN 5.0 (nothing without PlantConfig).
+void ResetSweepMinPower(CPassBookApi* layers);
+template <typename T>
+void DeleteAllPointers(std::vector<T*>& items) {
+    while (!items.empty()) {
+        delete items.back();
+        items.pop_back();
+    }
+}
+
+// The machine record of a build: the controller's when the rotary axis is in use (motor[1]
+// pulse 1.0 when that read fails), else PlantConfig's.
+SFactoryParam ReadBuildFactoryParam(const SUserParam& user);
+
+}  // namespace canvas

@@ -1,0 +1,66 @@
+// The two test jobs the factory and user dialogs ask for: a project file turned into a job file
+// with every layer set to cut (calibration figure) or to sweep (engraving test).
+#include <functional>
+
+#include "Canvas.h"
+#include "CanvasModule.h"
+#include "DeviceOps.h"
+#include "JobSeams.h"
+#include "Shape.h"
+#include "interfaces/AccountDeskApi.h"
+#include "interfaces/JobForgeApi.h"
+#include "interfaces/PassBookApi.h"
+#include "platform/Files.h"
+
+namespace canvas {
+
+namespace {
+
+// Loads the project into a temporary document, sets its layers and writes the job file. A
+// project that does not load gives the loader's code (1005 without JobForge) and writes nothing.
+int MakeJob(const char* projectPath, const char* jobPath, bool afterOpen,
+            const std::function<void(SLayerParam&)>& setLayer) {
+    if (!projectPath || !vl::FileExists(projectPath)) return 2;
+    if (!jobPath) return DRIVER_ERR_FAILED;
+    CanvasModule& m = Module();
+    if (!m.plugins.jobForge) return DRIVER_ERR_FAILED;
+    CCanvas doc;
+    int rc = m.plugins.jobForge->LoadProject(projectPath, doc.GetShapes(), doc.GetLayers());
+    if (rc != 0) return rc;
+    DropDegenerateShapes(doc.GetShapes());
+    CPassBookApi* layers = doc.GetLayers();
+    if (afterOpen && layers) {
+        SUserParam user;
+        if (m.plugins.accountDesk) m.plugins.accountDesk->GetUserParam(&user);
+        if (user.bRestoreLayers) layers->RestoreRemembered();
+    }
+    if (layers) {
+        const int count = layers->GetCount();
+        for (int i = 0; i < count; ++i)
+            if (SLayerParam* l = layers->GetAt(static_cast<unsigned>(i))) setLayer(*l);
+    }
+    return SaveJobFileTask(&doc, jobPath, 1);
+}
+
+}  // namespace
+
+int MakeCutJob(const char* projectPath, const char* jobPath, double power) {
+    return MakeJob(projectPath, jobPath, true, [power](SLayerParam& l) {
+        l.cut.laser[0].ENABLE = 1;
+        l.cut.laser[0].POWER_MAX = power;
+        l.cut.laser[0].POWER_MIN = power;
+        l.cut.laser[1].ENABLE = 0;
+    });
+}
+
+int MakeSweepJob(const char* projectPath, const char* jobPath, double speed, double power) {
+    return MakeJob(projectPath, jobPath, false, [speed, power](SLayerParam& l) {
+        l.sweep.laser[0].ENABLE = 1;
+        l.sweep.laser[0].POWER_MAX = power;
+        l.sweep.laser[1].ENABLE = 0;
+        l.sweep.SWEEP_SPEED = speed;
+        l.sweep.SWEEP_DPI = 12;
+    });
+}
+
+}  // namespace canvas

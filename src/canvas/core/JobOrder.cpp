@@ -1,0 +1,211 @@
+#include "JobOrder.h"
+
+#include <vector>
+
+#include "Shape.h"
+#include "interfaces/AccountDeskApi.h"
+#include "interfaces/AlgorithmApi.h"
+#include "interfaces/PassBookApi.h"
+#include "platform/geometry/GraphicsPath.h"
+
+namespace canvas {
+
+namespace {
+
+CShapeList* CloneList(const CShapeList* list) {
+    CShapeList* out = CShapeList::New();
+    for (int i = 0; i < list->GetCount(); ++i) out->AddTail(list->GetShape(i)->Clone());
+    return out;
+}
+
+void SortWhole(CShapeList* list, const SOrderParam& o, CAlgorithmApi* algorithm) {
+    if (!algorithm) return;
+    RectF r = list->GetRect(0);
+    if (o.CHECK_IN_TO_OUT)
+        algorithm->SortInnerFirst(list, r.X, r.Y);
+    else
+        algorithm->SortNearest(list, r.X, r.Y);
+}
+
+void SortBand(CShapeList* band, const SOrderParam& o, float x, float y, CAlgorithmApi* algorithm) {
+    if (!algorithm) return;
+    algorithm->SortNearest(band, x, y);
+    if (o.CHECK_IN_TO_OUT) algorithm->SortInnerFirst(band, x, y);
+}
+
+void SetStartPoints(CShapeList* list, const SOrderParam& o, CAlgorithmApi* algorithm) {
+    if (algorithm) algorithm->SetStartPoints(list, static_cast<ESTART_POINT_TYPE>(o.START_POINT));
+}
+
+// Steps shared by both orders: true when the work is done already.
+bool OrderTrivially(CShapeList* list, CPassBookApi* layers, CShapeList** out, const SOrderParam& o,
+                    CAlgorithmApi* algorithm) {
+    *out = CloneList(list);
+    if (list->GetCount() <= 1) {
+        ExpandTextsForCut(*out, layers, algorithm);
+        return true;
+    }
+    if (o.CHECK_START_POINT && !o.CHECK_ORDER) {
+        SetStartPoints(*out, o, algorithm);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void OrderInBands(CShapeList* list, const SOrderParam& o, CShapeList* output, CAlgorithmApi* algorithm) {
+    RectF r = list->GetRect(0);
+    const double x = r.X, y = r.Y, w = r.Width, bottom = static_cast<double>(r.Y) + r.Height;
+    const double b = o.BLOCK_COUNT;
+    // A band height that does not advance would never end; such a value orders in one band.
+    const bool oneBand = !(b > 0.0);
+    bool fromLeft = true;
+    auto place = [&](double top, bool topDown) {
+        CShapeList* band = CShapeList::New();
+        for (int i = list->GetCount() - 1; i >= 0; --i) {
+            double shapeTop = list->GetShape(i)->GetRect(0).Y;
+            bool inBand = oneBand || (topDown ? shapeTop < top + b + 1.0 : shapeTop > top - 1.0);
+            if (inBand) band->AddHead(list->Remove(i));
+        }
+        if (band->GetCount() > 0) {
+            double sx = fromLeft ? x - 1.0 : x + w + 1.0;
+            double sy = topDown ? top - 1.0 : top + b + 1.0;
+            SortBand(band, o, static_cast<float>(sx), static_cast<float>(sy), algorithm);
+            output->AddTail(band);
+            band->RemoveAll();
+        }
+        CShapeList::Release(band);
+        fromLeft = !fromLeft;
+    };
+    if (oneBand) {
+        place(y, true);
+        return;
+    }
+    if (o.BLOCK_TYPE == 0) {
+        for (double t = y; t <= bottom; t += b) place(t, true);
+    } else {
+        for (double t = bottom - b; t + b >= y; t -= b) place(t, false);
+    }
+    // Whatever no band took (values beyond the walk's reach) keeps its place at the end.
+    output->AddTail(list);
+    list->RemoveAll();
+}
+
+void OrderByLayer(CShapeList* list, CPassBookApi* layers, CShapeList** out, const SOrderParam& o,
+                  CAlgorithmApi* algorithm) {
+    if (OrderTrivially(list, layers, out, o, algorithm)) return;
+    CShapeList* work = *out;
+    CShapeList* result = CShapeList::New();
+    const int count = layers->GetCount();
+    for (int li = 0; li < count; ++li) {
+        SLayerParam* layer = layers->GetAt(static_cast<unsigned>(li));
+        if (!layer) continue;
+        CShapeList* part = CShapeList::New();
+        for (int i = 0; i < work->GetCount();) {
+            if (work->GetShape(i)->GetColor() == layer->COLOR)
+                part->AddTail(work->Remove(i));
+            else
+                ++i;
+        }
+        if (o.CHECK_BLOCK) {
+            CShapeList* banded = CShapeList::New();
+            OrderInBands(part, o, banded, algorithm);
+            result->AddTail(banded);
+            banded->RemoveAll();
+            CShapeList::Release(banded);
+        } else if (part->GetCount() > 0) {
+            SortWhole(part, o, algorithm);
+            result->AddTail(part);
+        }
+        part->RemoveAll();
+        CShapeList::Release(part);
+    }
+    ExpandTextsForCut(result, layers, algorithm);
+    if (o.CHECK_START_POINT) SetStartPoints(result, o, algorithm);
+    work->DeleteAll();  // shapes whose colour has no layer
+    work->AddTail(result);
+    result->RemoveAll();
+    CShapeList::Release(result);
+}
+
+void OrderByShape(CShapeList* list, CPassBookApi* layers, CShapeList** out, const SOrderParam& o,
+                  CAlgorithmApi* algorithm) {
+    if (OrderTrivially(list, layers, out, o, algorithm)) return;
+    CShapeList* work = *out;
+    if (o.CHECK_BLOCK) {
+        CShapeList* banded = CShapeList::New();
+        OrderInBands(work, o, banded, algorithm);
+        work->AddTail(banded);
+        banded->RemoveAll();
+        CShapeList::Release(banded);
+    } else {
+        SortWhole(work, o, algorithm);
+    }
+    ExpandTextsForCut(work, layers, algorithm);
+    if (o.CHECK_START_POINT) SetStartPoints(work, o, algorithm);
+}
+
+void ExpandTextsForCut(CShapeList* list, CPassBookApi* layers, CAlgorithmApi* algorithm) {
+    if (!list || !layers) return;
+    std::vector<CShape*> shapes;
+    for (int i = 0; i < list->GetCount(); ++i) shapes.push_back(list->GetShape(i));
+    list->RemoveAll();
+    for (CShape* s : shapes) {
+        SLayerParam* layer = s->GetShapeType() == SHAPE_TYPE_TEXT ? layers->FindByColor(s->GetColor()) : nullptr;
+        if (!layer || (layer->WORK_TYPE != 0 && layer->WORK_TYPE != 1)) {
+            list->AddTail(s);
+            continue;
+        }
+        CShapeList* figures = nullptr;
+        SplitShapeFigures(s, &figures);
+        if (algorithm) algorithm->SortInnerFirst(figures, 0.0f, 0.0f);
+        list->AddTail(figures);
+        figures->RemoveAll();
+        CShapeList::Release(figures);
+        CShape::Release(s);
+    }
+}
+
+void SplitShapeFigures(CShape* shape, CShapeList** out) {
+    *out = CShapeList::New();
+    if (!shape) return;
+    const GraphicsPath* path = shape->GetPath();
+    const int n = path->GetPointCount();
+    const PointF* pts = path->Points();
+    const BYTE* types = path->Types();
+    int start = 0;
+    while (start < n) {
+        int end = start + 1;
+        while (end < n && (types[end] & PathPointTypePathTypeMask) != PathPointTypeStart) ++end;
+        GraphicsPath figure;
+        figure.SetPathData(pts + start, types + start, end - start);
+        RectF r = figure.GetBounds();
+        if (r.Width > 0.01f || r.Height > 0.01f) {
+            CShape* v = CShape::NewShape(SHAPE_TYPE_VECTOR);
+            v->SetPath(&figure);
+            v->SetColor(shape->GetColor());
+            (*out)->AddTail(v);
+        }
+        start = end;
+    }
+}
+
+void OrderForOutput(CShapeList** out, SOrderParam options, CPassBookApi* layers, CShapeList* list,
+                    const SUserParam& user, CAlgorithmApi* algorithm) {
+    if (!list || !layers || !out) return;
+    options.CHECK_IN_TO_OUT = 1;
+    if (user.nOrderMode == 1)
+        OrderByShape(list, layers, out, options, algorithm);
+    else
+        OrderByLayer(list, layers, out, options, algorithm);
+}
+
+void OrderForOutput(CShapeList** out, SOrderParam options, CPassBookApi* layers, CShapeList* list) {
+    CanvasModule& m = Module();
+    SUserParam user;
+    if (m.plugins.accountDesk) m.plugins.accountDesk->GetUserParam(&user);
+    OrderForOutput(out, options, layers, list, user, m.plugins.algorithm);
+}
+
+}  // namespace canvas

@@ -1,0 +1,38 @@
+// The order in which a job's shapes are cut: layer by layer or shape by shape, optionally in
+// horizontal bands worked alternately from the left and the right, each part ordered by
+// nearest neighbour and inner contours first, then start points. Texts on vector layers are
+// broken into their outlines first so that every letter is ordered on its own.
+//
+// The sorting itself is the Algorithm plug-in's. Every function takes it as a parameter; null
+// (Algorithm not loaded) keeps the list order and chooses no start points.
+#pragma once
+
+#include "CanvasModule.h"
+
+class CAlgorithmApi;
+class CPassBookApi;
+class CShape;
+class CShapeList;
+
+namespace canvas {
+
+// *out = a new list of clones of list's shapes in cutting order (nothing when list or layers is
+// null). user->nOrderMode 1 orders shape by shape, anything else layer by layer.
+void OrderForOutput(CShapeList** out, SOrderParam options, CPassBookApi* layers, CShapeList* list,
+                    const SUserParam& user, CAlgorithmApi* algorithm);
+// The same with the user record from AccountDesk and the module's Algorithm.
+void OrderForOutput(CShapeList** out, SOrderParam options, CPassBookApi* layers, CShapeList* list);
+
+void OrderByLayer(CShapeList* list, CPassBookApi* layers, CShapeList** out, const SOrderParam& options,
+                  CAlgorithmApi* algorithm);
+void OrderByShape(CShapeList* list, CPassBookApi* layers, CShapeList** out, const SOrderParam& options,
+                  CAlgorithmApi* algorithm);
+// Moves the shapes of list (all of them) band by band into output.
+void OrderInBands(CShapeList* list, const SOrderParam& options, CShapeList* output, CAlgorithmApi* algorithm);
+// Replaces every text on a cut layer (work types 0 and 1) by its figures, inner ones first.
+void ExpandTextsForCut(CShapeList* list, CPassBookApi* layers, CAlgorithmApi* algorithm);
+// A new list with one vector shape (the shape's colour) per figure of its path; figures at most
+// 0.01 mm wide and high are dropped.
+void SplitShapeFigures(CShape* shape, CShapeList** out);
+
+}  // namespace canvas
