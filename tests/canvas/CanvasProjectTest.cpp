@@ -229,6 +229,29 @@ TEST(CanvasProject, SaveAsNamesAndFailures) {
     EXPECT_TRUE(vl::FileExists(before));
 }
 
+// The shell's path buffer holds 260 bytes: a longer path is cut on a character boundary, never
+// written past the buffer.
+TEST(CanvasProject, LongPathsAreCutForTheShellsBuffer) {
+    Session session({"JobForge", "PassBook"});
+    CCanvas doc;
+    Fill(doc);
+    std::string folder = session.folder / (std::string(120, 'a') + "/" + std::string(60, 'b') + "/");
+    ASSERT_TRUE(vl::EnsureFolderTree(folder));
+    ASSERT_LT(folder.size(), 250u);
+    // A three-byte character starts at byte 258: it does not fit and goes whole.
+    std::string path = folder + std::string(258 - folder.size(), 'c') + "图纸.vlp";
+    ASSERT_GT(path.size(), 260u);
+    ASSERT_TRUE(doc.SaveProject(path.c_str()));
+    char out[262];
+    std::memset(out, 0x7F, sizeof out);
+    doc.ExecCommand(CANVAS_CMD_GET_PATH, out);
+    size_t n = std::strlen(out);
+    EXPECT_EQ(n, 258u);
+    EXPECT_EQ(std::string(out), path.substr(0, n));
+    EXPECT_EQ(out[260], 0x7F);  // nothing past the buffer
+    EXPECT_EQ(out[261], 0x7F);
+}
+
 TEST(CanvasProject, WithoutJobForgeNothingIsSavedOrOpened) {
     Session session({"PassBook"});
     CCanvas doc;
