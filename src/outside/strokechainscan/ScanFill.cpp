@@ -27,6 +27,10 @@ void EdgeSet::AddEdge(double x0, double y0, double x1, double y1) {
 }
 
 bool FillEdges(const EdgeSet& edges, double interval, bool bothWays, std::vector<Span>& out) {
+    return FillEdges(edges, interval, bothWays, [&out](const Span& s) { out.push_back(s); });
+}
+
+bool FillEdges(const EdgeSet& edges, double interval, bool bothWays, const SpanSink& sink) {
     if (!UsableInterval(interval)) return false;
     std::vector<GridEdge> grid;
     grid.reserve(edges.Size());
@@ -54,7 +58,7 @@ bool FillEdges(const EdgeSet& edges, double interval, bool bothWays, std::vector
         xs.clear();
         for (const GridEdge* e : active) xs.push_back(e->xTop + (y - e->yTop) * e->slope);
         std::sort(xs.begin(), xs.end());
-        if (EmitRow(y, xs, bothWays && (rowsWithSpans % 2 == 1), out)) ++rowsWithSpans;
+        if (EmitRow(y, xs, bothWays && (rowsWithSpans % 2 == 1), sink)) ++rowsWithSpans;
         active.erase(std::remove_if(active.begin(), active.end(), [k](const GridEdge* e) { return e->kLast <= k; }),
                      active.end());
         ++k;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace vl {
@@ -36,6 +37,9 @@ private:
     std::vector<Edge> edges_;
 };
 
+// Receives the spans one by one, in order.
+using SpanSink = std::function<void(const Span&)>;
+
 // Row k of the grid; every caller computes a row's height with this so rows agree exactly.
 inline double RowY(int64_t k, double interval) { return static_cast<double>(k) * interval; }
 
@@ -47,6 +51,7 @@ constexpr double kMinSpanMm = 1e-9;
 // bothWays the rows that hold spans alternate in direction, the first running toward greater x;
 // otherwise every span runs toward greater x. Spans are appended to out. False (nothing
 // appended) when interval is not a positive finite number.
+bool FillEdges(const EdgeSet& edges, double interval, bool bothWays, const SpanSink& sink);
 bool FillEdges(const EdgeSet& edges, double interval, bool bothWays, std::vector<Span>& out);
 
 // The threshold under which a pixel's intensity counts as dark.
@@ -56,6 +61,9 @@ constexpr int kDarkBelow = 128;
 // row inside [y, y + height) reads the pixel row under it; every run of dark pixels (intensity
 // below kDarkBelow; with alpha, only pixels of alpha 128 or more) gives a span over the run's
 // pixel width. Row directions as in FillEdges. False for an unusable picture or size.
+// The forms with a vector append to it.
+bool ScanImage(const vl::Image& image, double x, double y, double width, double height, double interval,
+               bool bothWays, const SpanSink& sink);
 bool ScanImage(const vl::Image& image, double x, double y, double width, double height, double interval,
                bool bothWays, std::vector<Span>& out);
 

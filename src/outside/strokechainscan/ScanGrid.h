@@ -33,21 +33,17 @@ inline int64_t LastRowBefore(double y, double interval) {
 
 // Appends one row's spans (pairs of xs in ascending order) in the row's travel direction;
 // returns whether the row gave a span.
-inline bool EmitRow(double y, const std::vector<double>& xs, bool reverse, std::vector<Span>& out) {
-    const size_t before = out.size();
+inline bool EmitRow(double y, const std::vector<double>& xs, bool reverse, const SpanSink& sink) {
+    bool any = false;
     const size_t pairs = xs.size() / 2;
-    if (!reverse) {
-        for (size_t i = 0; i < pairs; ++i) {
-            const double a = xs[2 * i], b = xs[2 * i + 1];
-            if (b - a > kMinSpanMm) out.push_back({y, a, b});
-        }
-    } else {
-        for (size_t i = pairs; i-- > 0;) {
-            const double a = xs[2 * i], b = xs[2 * i + 1];
-            if (b - a > kMinSpanMm) out.push_back({y, b, a});
-        }
+    for (size_t n = 0; n < pairs; ++n) {
+        const size_t i = reverse ? pairs - 1 - n : n;
+        const double a = xs[2 * i], b = xs[2 * i + 1];
+        if (b - a <= kMinSpanMm) continue;
+        sink(reverse ? Span{y, b, a} : Span{y, a, b});
+        any = true;
     }
-    return out.size() != before;
+    return any;
 }
 
 }  // namespace scanfill::detail

@@ -11,6 +11,11 @@ using namespace detail;
 
 bool ScanImage(const vl::Image& image, double x, double y, double width, double height, double interval,
                bool bothWays, std::vector<Span>& out) {
+    return ScanImage(image, x, y, width, height, interval, bothWays, [&out](const Span& s) { out.push_back(s); });
+}
+
+bool ScanImage(const vl::Image& image, double x, double y, double width, double height, double interval,
+               bool bothWays, const SpanSink& sink) {
     if (!UsableInterval(interval) || !image.IsValid()) return false;
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height)) return false;
     if (width <= 0.0 || height <= 0.0) return false;
@@ -49,7 +54,7 @@ bool ScanImage(const vl::Image& image, double x, double y, double width, double 
             xs.push_back(x + a * pixelW);
             xs.push_back(b == w ? x + width : x + b * pixelW);
         }
-        if (EmitRow(ry, xs, bothWays && (rowsWithSpans % 2 == 1), out)) ++rowsWithSpans;
+        if (EmitRow(ry, xs, bothWays && (rowsWithSpans % 2 == 1), sink)) ++rowsWithSpans;
     }
     return true;
 }

@@ -8,22 +8,42 @@ namespace {
 
 bool BothWays(int scanType) { return (scanType & 0xFF) != 1; }  // SWEEP_HORZ_SINGLE runs one way
 
-// A new line path holding the spans as its segments, bounds set; null for no span.
-SPath* PathFromSpans(const std::vector<scanfill::Span>& spans) {
-    if (spans.empty()) return nullptr;
-    SPath* path = NewPath();
-    path->kind = PATH_LINE;
-    for (const scanfill::Span& s : spans) AddLineSegment(path, s.x0, s.y, s.x1, s.y);
-    GetSegmentRingBounds(path->segments, &path->minX, &path->minY, &path->maxX, &path->maxY);
-    return path;
-}
+// Collects spans straight into a new line path (no copy of the spans in between).
+class PathSink {
+public:
+    scanfill::SpanSink Sink() {
+        return [this](const scanfill::Span& s) {
+            if (!path_) {
+                path_ = NewPath();
+                path_->kind = PATH_LINE;
+            }
+            AddLineSegment(path_, s.x0, s.y, s.x1, s.y);
+        };
+    }
+    // The path (a ring of one, bounds set), or null when no span came; the caller owns it.
+    SPath* Take() {
+        SPath* p = path_;
+        path_ = nullptr;
+        if (p) {
+            p->prev = p->next = p;
+            GetSegmentRingBounds(p->segments, &p->minX, &p->minY, &p->maxX, &p->maxY);
+        }
+        return p;
+    }
+    // Frees a path left over after a failure.
+    ~PathSink() {
+        if (path_) FreePathChain(Take(), TRUE);
+    }
+
+private:
+    SPath* path_ = nullptr;
+};
 
 class CStrokeChainScanIns final : public CStrokeChainScanApi {
 public:
     SPathGroup* SweepPaths(SPathGroup* outlines, double interval, int scanType, int) override {
         if (!outlines) return nullptr;
         SPathGroup* result = nullptr;
-        std::vector<scanfill::Span> spans;
         for (SPathGroup* g : RingRange(outlines)) {
             scanfill::EdgeSet edges;
             for (SPath* p : RingRange(g->paths)) {
@@ -36,9 +56,12 @@ public:
                 }
                 edges.AddEdge(last->x1, last->y1, first->x0, first->y0);  // close the polygon
             }
-            spans.clear();
-            if (!scanfill::FillEdges(edges, interval, BothWays(scanType), spans)) return nullptr;
-            SPath* path = PathFromSpans(spans);
+            PathSink sink;
+            if (!scanfill::FillEdges(edges, interval, BothWays(scanType), sink.Sink())) {
+                FreePathGroupRing(&result);  // a bad interval: refused before any group is filled
+                return nullptr;
+            }
+            SPath* path = sink.Take();
             if (!path) continue;
             if (!result) {
                 result = NewPathGroup();
@@ -52,18 +75,12 @@ public:
     }
 
     SPath* SweepImage(const SScanImage* image, double interval, int scanType, int) override {
-#ifdef VL_SCAN_IMAGE
         if (!image || !image->image) return nullptr;
-        std::vector<scanfill::Span> spans;
+        PathSink sink;
         if (!scanfill::ScanImage(*image->image, image->x, image->y, image->width, image->height, interval,
-                                 BothWays(scanType), spans))
+                                 BothWays(scanType), sink.Sink()))
             return nullptr;
-        SPath* path = PathFromSpans(spans);
-        if (path) path->prev = path->next = path;
-        return path;
-#else
-        return nullptr;
-#endif
+        return sink.Take();
     }
 };
 

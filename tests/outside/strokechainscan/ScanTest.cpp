@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "interfaces/ParamRecords.h"
 #include "interfaces/StrokeChainScanApi.h"
+#include "platform/image/Image.h"
 
 namespace {
 
@@ -184,6 +185,75 @@ TEST_F(ScanPlugin, CallsOnSeveralThreadsAgree) {
     for (std::thread& t : threads) t.join();
     for (const auto& g : got) EXPECT_EQ(g, want);
     FreePathGroupRing(&in);
+}
+
+// A picture of w x h pixels, white, with the given pixels black.
+vl::Image Picture(int w, int h, int bpp, const std::vector<std::pair<int, int>>& black) {
+    vl::Image img(w, h, bpp);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.SetPixelColor(x, y, vl::ImageColor(255, 255, 255));
+    for (auto [x, y] : black) img.SetPixelColor(x, y, vl::ImageColor(0, 0, 0));
+    return img;
+}
+
+TEST_F(ScanPlugin, PictureRunsOfDarkPixelsBecomeSpans) {
+    // 8 x 4 pixels shown as 8 x 4 mm at (1, 0): columns 2..4 dark in every row, column 7 in row 2.
+    std::vector<std::pair<int, int>> black;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 2; x <= 4; ++x) black.push_back({x, y});
+    black.push_back({7, 2});
+    const vl::Image img = Picture(8, 4, 24, black);
+    const SScanImage in{&img, 1.0, 0.0, 8.0, 4.0};
+    SPath* out = api_->SweepImage(&in, 1.0, SWEEP_HORZ_DOUBLE, 0);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->next, out);
+    std::vector<Row> rows = Rows(out);
+    ASSERT_EQ(rows.size(), 4u);
+    using S = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(rows[0].spans, (S{{3, 6}}));
+    EXPECT_EQ(rows[1].spans, (S{{6, 3}}));
+    EXPECT_EQ(rows[2].spans, (S{{3, 6}, {8, 9}}));  // the last column reaches the picture's right edge
+    EXPECT_EQ(rows[3].spans, (S{{6, 3}}));
+    EXPECT_EQ(out->minX, 3);
+    EXPECT_EQ(out->maxX, 9);
+    SPath* ring = out;
+    FreePathChain(ring, TRUE);
+}
+
+TEST_F(ScanPlugin, PictureRowsLieOnTheGlobalGrid) {
+    // Placed at y = 0.3 and 2 mm high: only rows 1 and 2 of a 1 mm grid fall on it; row 1 reads
+    // pixel row floor(0.7 / 2 x 4) = 1, row 2 pixel row 3.
+    const vl::Image img = Picture(2, 4, 8, {{0, 1}, {1, 3}});
+    const SScanImage in{&img, 0.0, 0.3, 2.0, 2.0};
+    SPath* out = api_->SweepImage(&in, 1.0, SWEEP_HORZ_SINGLE, 0);
+    ASSERT_NE(out, nullptr);
+    std::vector<Row> rows = Rows(out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].y, 1.0);
+    EXPECT_EQ(rows[0].spans, (std::vector<std::pair<double, double>>{{0, 1}}));
+    EXPECT_EQ(rows[1].y, 2.0);
+    EXPECT_EQ(rows[1].spans, (std::vector<std::pair<double, double>>{{1, 2}}));
+    FreePathChain(out, TRUE);
+}
+
+TEST_F(ScanPlugin, TransparentOrLightPicturesGiveNothing) {
+    vl::Image clear(4, 4, 32);  // black but fully transparent
+    clear.SetAlpha(0);
+    const SScanImage a{&clear, 0, 0, 4, 4};
+    EXPECT_EQ(api_->SweepImage(&a, 0.5, 0, 0), nullptr);
+    const vl::Image white = Picture(4, 4, 24, {});
+    const SScanImage b{&white, 0, 0, 4, 4};
+    EXPECT_EQ(api_->SweepImage(&b, 0.5, 0, 0), nullptr);
+    const vl::Image dark = Picture(4, 4, 24, {{0, 0}});
+    for (SScanImage bad : {SScanImage{nullptr, 0, 0, 4, 4}, SScanImage{&dark, 0, 0, 0, 4}, SScanImage{&dark, 0, 0, 4, -1},
+                           SScanImage{&dark, std::nan(""), 0, 4, 4}})
+        EXPECT_EQ(api_->SweepImage(&bad, 0.5, 0, 0), nullptr);
+    const SScanImage ok{&dark, 0, 0, 4, 4};
+    EXPECT_EQ(api_->SweepImage(&ok, 0.0, 0, 0), nullptr);
+    SPath* one = api_->SweepImage(&ok, 0.5, 0, 0);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(CountSegments(one->segments), 2);  // rows 0 and 0.5 read pixel row 0
+    FreePathChain(one, TRUE);
 }
 
 TEST(ScanFill, VertexTouchingARowAddsNoSpan) {

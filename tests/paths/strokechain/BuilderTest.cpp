@@ -9,6 +9,7 @@
 #include "Shape.h"
 #include "TestSupport.h"
 #include "interfaces/StrokeChainScanApi.h"
+#include "platform/image/Image.h"
 
 using namespace chaintest;
 
@@ -205,6 +206,26 @@ TEST_F(Builder, EngravedSquareAndRing) {
         rowsWithTwo += n == 2;
     }
     EXPECT_EQ(rowsWithTwo, 8);
+}
+
+TEST_F(Builder, PicturesOfAnImageLayerShareTheirRows) {
+    for (float x : {0.0f, 10.0f}) {
+        auto* img = new vl::Image(4, 2, 24);  // all black: every pixel burns
+        auto* shape = static_cast<CShapeImage*>(CShape::NewShape(SHAPE_TYPE_IMAGE));
+        shape->SetImage(img, RectF(x, 0, 4, 2));
+        shape->SetColor(kEngrave);
+        list_->AddTail(shape);
+    }
+    engrave_.bImageLayer = 1;
+    ASSERT_EQ(Build({&engrave_}), 0);
+    ASSERT_EQ(Groups().size(), 1u);
+    ASSERT_EQ(CountPaths(out_.groups->paths), 1);
+    const std::vector<std::vector<double>> want = {
+        {0, 0, 4, 0},       {10, 0, 14, 0},     {14, 0.5, 10, 0.5}, {4, 0.5, 0, 0.5},
+        {0, 1, 4, 1},       {10, 1, 14, 1},     {14, 1.5, 10, 1.5}, {4, 1.5, 0, 1.5}};
+    EXPECT_EQ(Segments(out_.groups->paths), want);
+    EXPECT_EQ(out_.width, 14);
+    EXPECT_EQ(out_.height, 1.5);
 }
 
 TEST_F(Builder, EngraveLayersGiveNothingWithoutTheScanPlugin) {
