@@ -1,0 +1,75 @@
+// SheetReader: the spreadsheet reader the canvas uses to bring sheet cells in as text.
+// Opens a workbook (.xls through libfreexl, .xlsx through minizip and expat), takes its first
+// sheet and answers the cell texts of that sheet. Only text cells give a string: numbers,
+// booleans, dates and error cells give none. Everything is read and checked on Load, so a
+// workbook that loaded answers every later call without touching the file again.
+//
+// Hostile input: encrypted, damaged or truncated files, zip entries that inflate beyond
+// kMaxPartBytes (or kMaxTotalBytes together), documents with a DTD and sheets with more cells
+// than kMaxCells fail to load with a message and give no cells at all.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "interfaces/Export.h"
+
+namespace vl::sheet {
+
+// Limits on what a workbook may inflate to.
+inline constexpr uint64_t kMaxPartBytes = 64ull << 20;   // one part of an .xlsx package
+inline constexpr uint64_t kMaxTotalBytes = 192ull << 20; // all parts read together
+inline constexpr size_t kMaxCells = 4u << 20;            // cells with a value, all kinds
+inline constexpr size_t kMaxSharedStrings = 4u << 20;
+
+class VL_EXPORT SheetBook {
+public:
+    // xml: true for the .xlsx package format, false for the BIFF .xls format.
+    explicit SheetBook(bool xml);
+    ~SheetBook();
+    SheetBook(const SheetBook&) = delete;
+    SheetBook& operator=(const SheetBook&) = delete;
+
+    // Reads the file's first sheet. False with ErrorMessage() set when the file cannot be used;
+    // nothing of it is kept then.
+    bool Load(const std::string& path);
+    const std::string& ErrorMessage() const { return error_; }
+    bool IsLoaded() const { return loaded_; }
+
+    // Used bounds of the first sheet, rows and columns counted from 0; the last bounds are one
+    // past the last used row or column (an empty sheet gives first == last == 0).
+    int FirstRow() const { return firstRow_; }
+    int LastRow() const { return lastRow_; }
+    int FirstCol() const { return firstCol_; }
+    int LastCol() const { return lastCol_; }
+
+    // The text of a cell, or nullptr when the cell is empty or holds no text (number, boolean,
+    // date, error). The pointer stays valid while the book lives.
+    const char* ReadString(int row, int col) const;
+
+    // Used by the two format readers.
+    struct CellText {
+        int32_t shared = -1;   // index into the shared strings, or -1 for own text
+        std::string own;
+    };
+    void Reset();
+    void AddUsedCell(int row, int col);
+    void SetCellText(int row, int col, CellText text);
+    std::vector<std::string>& SharedStrings() { return shared_; }
+    void Fail(std::string message);
+    size_t UsedCells() const { return usedCells_; }
+
+private:
+    bool xml_;
+    bool loaded_ = false;
+    std::string error_;
+    int firstRow_ = 0, lastRow_ = 0, firstCol_ = 0, lastCol_ = 0;
+    size_t usedCells_ = 0;
+    std::vector<std::string> shared_;
+    std::map<uint64_t, CellText> texts_;
+};
+
+}  // namespace vl::sheet

@@ -1,0 +1,31 @@
+// Small spreadsheets written at test time: .xlsx packages through minizip and BIFF8 .xls
+// workbooks in a compound file built byte by byte.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sheetfix {
+
+struct Cell {
+    int row = 0;          // from 0
+    int col = 0;          // from 0
+    std::string text;     // text cell when !number
+    bool number = false;
+    double value = 0;
+};
+
+// Zip package with the given parts (name -> content); level 0 stores, else deflates.
+bool WriteZip(const std::string& path, const std::map<std::string, std::string>& parts, int level = 6);
+
+// The usual parts of a one-sheet workbook whose sheet xml is given.
+std::map<std::string, std::string> XlsxParts(const std::string& sheetXml, const std::string& sharedXml);
+// Cells as a sheet: texts as shared strings, numbers as numbers.
+bool WriteXlsx(const std::string& path, const std::vector<Cell>& cells);
+
+// BIFF8 workbook with one sheet "Sheet1" holding the cells (texts through the string table).
+std::vector<unsigned char> XlsBytes(const std::vector<Cell>& cells);
+bool WriteXls(const std::string& path, const std::vector<Cell>& cells);
+
+}  // namespace sheetfix
