@@ -65,7 +65,7 @@ void LogDeviceError(const char* text, int line) {
 
 void FreeChains(SPathSet& set) {
     CanvasModule& m = Module();
-    if (set.groups && m.plugins.strokeChain) m.plugins.strokeChain->FreeChains(set.groups);
+    if (m.plugins.strokeChain) m.plugins.strokeChain->FreeChains(set.groups);
     set.groups = nullptr;
 }
 

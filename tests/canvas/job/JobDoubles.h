@@ -1,0 +1,264 @@
+// Recording doubles of the plug-ins the job code calls, set straight into the module's table.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Shape.h"
+#include "interfaces/AccountDeskApi.h"
+#include "interfaces/AlgorithmApi.h"
+#include "interfaces/DriverApi.h"
+#include "interfaces/LogApi.h"
+#include "interfaces/PassBookApi.h"
+#include "interfaces/PlantConfigApi.h"
+#include "interfaces/StrokeChainApi.h"
+
+namespace jobtest {
+
+// The sorting calls with the point they start from; the list order is kept.
+struct SortCall {
+    std::string what;
+    float x, y;
+    int count;
+};
+
+class RecordingAlgorithm : public CAlgorithmApi {
+public:
+    std::vector<SortCall> calls;
+    int Init(HWND, UINT) override { return 0; }
+    int Reserved2(UINT, UINT) override { return 0; }
+    int OffsetList(CShapeList*, EOFFSET_TYPE, double) override { return 0; }
+    int OffsetShape(CShape*, EOFFSET_SIDE, double, EOFFSET_CAP, CShapeList*) override { return 0; }
+    int OffsetInPlace(CShape*, double) override { return 0; }
+    int JoinPaths(CShapeList*, double, CShapeList*) override { return 0; }
+    int Reserved7(UINT, UINT, UINT, UINT) override { return 0; }
+    int CloseShapes(CShapeList*, double, CShapeList*) override { return 0; }
+    int Union(CShape*, CShape*, CShapeList*) override { return 0; }
+    int Intersect(CShape*, CShape*, CShapeList*) override { return 0; }
+    int Subtract(CShape*, CShape*, CShapeList*) override { return 0; }
+    int Trim(CShape*, CShape*, CShapeList*) override { return 0; }
+    int IsIntersect(CShape*, CShape*) override { return 0; }
+    int ImageToDots(CShapeImage*, double) override { return 0; }
+    int SortInnerFirst(CShapeList* s, float x, float y) override {
+        calls.push_back({"inner", x, y, s->GetCount()});
+        return 0;
+    }
+    int SortNearest(CShapeList* s, float x, float y) override {
+        calls.push_back({"nearest", x, y, s->GetCount()});
+        return 0;
+    }
+    int SetStartPoints(CShapeList* s, ESTART_POINT_TYPE mode) override {
+        calls.push_back({"start", static_cast<float>(mode), 0, s->GetCount()});
+        return 0;
+    }
+    int SetStartPoint(CShape*, float, float) override { return 0; }
+};
+
+class FakeLayers : public CPassBookApi {
+public:
+    std::vector<SLayerParam> layers;
+    SLayerParam& Add(COLORREF c, int workType = EWORK_CUT_CUT) {
+        layers.emplace_back(c);
+        layers.back().WORK_TYPE = workType;
+        return layers.back();
+    }
+    void SyncWithShapes(CShapeList*) override {}
+    void Activate() override {}
+    int GetCount() override { return static_cast<int>(layers.size()); }
+    COLORREF GetDefaultColor(int) override { return 0; }
+    COLORREF GetImageColor() override { return 0; }
+    SLayerParam* FindByColor(COLORREF c) override {
+        for (auto& l : layers)
+            if (l.COLOR == c) return &l;
+        return nullptr;
+    }
+    SLayerParam* GetAt(unsigned i) override { return i < layers.size() ? &layers[i] : nullptr; }
+    int IndexOf(SLayerParam*) override { return -1; }
+    int GetOutputLayers(std::vector<SLayerParam*>&) override { return 0; }
+    SLayerParam* AddLayer(SLayerParam*) override { return nullptr; }
+    int MoveLayer(int, int) override { return 0; }
+    int Read(FILE*) override { return 0; }
+    int Save(FILE*) override { return 0; }
+    int RestoreRemembered() override { return 0; }
+};
+
+class StubDesk : public CAccountDeskApi {
+public:
+    SUserParam user;
+    int SetDevice(CDriverApi*, CFaultBookApi*, CLogApi*) override { return 0; }
+    int ShowUserDialog(SLanguage*, MakeSweepJobProc) override { return 0; }
+    int GetUserParam(SUserParam* out) override {
+        *out = user;
+        return 0;
+    }
+};
+
+// Builds nothing; records the start-point call and what it was handed.
+class RecordingChains : public CStrokeChainApi {
+public:
+    int builds = 0, frees = 0, starts = 0;
+    float startX = -1, startY = -1;
+    int shapesHanded = -1;
+    int Init(HWND, UINT) override { return 0; }
+    int BuildChains(CShapeList* shapes, float, float, float, float, std::vector<SLayerParam*>, SUserParam*,
+                    SFactoryParam*, BOOL, SPathSet* out) override {
+        ++builds;
+        shapesHanded = shapes->GetCount();
+        out->width = 40.0;
+        out->height = 30.0;
+        return 0;
+    }
+    int FreeChains(SPathGroup* head) override {
+        ++frees;
+        FreePathGroupRing(&head);
+        return 0;
+    }
+    int OptimizeStartPoints(SPathSet*, ESTART_POINT_TYPE, std::vector<SLayerParam*>, float x, float y) override {
+        ++starts;
+        startX = x;
+        startY = y;
+        return 0;
+    }
+};
+
+class StubPlant : public CPlantConfigApi {
+public:
+    SFactoryParam factory;
+    int SetDevice(CDriverApi*, CFaultBookApi*, CLogApi*) override { return 0; }
+    int ShowFactoryDialog(SLanguage*, MakeCutJobProc) override { return 0; }
+    int GetLaserCount() override { return 1; }
+    int GetFactoryParam(SFactoryParam* out) override {
+        *out = factory;
+        return 0;
+    }
+    int ReadFromDevice() override { return 0; }
+};
+
+class RecordingLog : public CLogApi {
+public:
+    std::vector<int> lines;
+    std::vector<std::string> texts;
+    int Init(int, int) override { return 0; }
+    int Write(int, const char*, const char*, int) override { return 0; }
+    int WriteError(const char* text, const char*, int line) override {
+        texts.push_back(text);
+        lines.push_back(line);
+        return 0;
+    }
+    int Close() override { return 0; }
+};
+
+// Every call is recorded as its name (with its index where it has one); results are scripted
+// by name. EnablePolling must pair up around every call.
+class RecordingDriver : public CDriverApi {
+public:
+    std::vector<std::string> calls;
+    std::string failing;       // the call that returns failCode
+    int failCode = 1005;
+    int count = 3, current = 1;        // before the download
+    int afterCount = 4, afterCurrent = 3;  // after it
+    bool downloaded = false;
+    int time = 3723500;
+    int workTime = 0;
+    int pollingDepth = 0, pollingViolations = 0;
+
+    int Rec(const std::string& name, int index = -1) {
+        if (pollingDepth >= 0) ++pollingViolations;  // a call outside EnablePolling(0)
+        calls.push_back(index < 0 ? name : name + "(" + std::to_string(index) + ")");
+        return name == failing ? failCode : 0;
+    }
+    int Init(HWND, UINT, CLogApi*) override { return 0; }
+    int SetNetworkLink(const char*) override { return 0; }
+    int SetSerialPortLink(unsigned short p) override { return p; }
+    void SetSerialAutoLink() override {}
+    int PollLinkStatus(int*, int*, SMachinePos*) override { return 0; }
+    void EnablePolling(int enable) override { pollingDepth += enable ? 1 : -1; }
+    int IsPollingEnabled() override { return pollingDepth >= 0; }
+    int ProbeNetwork(const char*, SMachinePos*) override { return 0; }
+    int ProbeSerialPort(int, SMachinePos*) override { return 0; }
+    int ProbeSerialAuto(SMachinePos*) override { return 0; }
+    int PressPanelKey0() override { return 0; }
+    int ReleasePanelKey0() override { return 0; }
+    int PressPanelKey1() override { return 0; }
+    int ReleasePanelKey1() override { return 0; }
+    int PressPanelKey2() override { return 0; }
+    int ReleasePanelKey2() override { return 0; }
+    int PressPanelKey3() override { return 0; }
+    int ReleasePanelKey3() override { return 0; }
+    int FocusZ() override { return 0; }
+    int PressPanelKey5() override { return 0; }
+    int ReleasePanelKey5() override { return 0; }
+    int PressPanelKey4() override { return 0; }
+    int ReleasePanelKey4() override { return 0; }
+    int PressPanelKey9() override { return 0; }
+    int StartOrResume() override { return 0; }
+    int Pause() override { return 0; }
+    int Stop() override { return 0; }
+    int MoveTo(double, double) override { return 0; }
+    int MoveBy(double, double) override { return 0; }
+    int Reserved30(int, int) override { return 0; }
+    int Reserved31() override { return 0; }
+    int SetOriginHere() override { return 0; }
+    int HomeXY() override { return 0; }
+    int RunBox(double, double) override { return Rec("RunBox"); }
+    int TraceBox(double, double, double, double) override { return 0; }
+    int GetPosition(double*, double*) override { return 0; }
+    int Reserved37(int) override { return 0; }
+    int Reserved38(int) override { return 0; }
+    int ReadFactoryParams(SFactoryParam*) override { return Rec("ReadFactoryParams"); }
+    int WriteFactoryParams(SFactoryParam*) override { return 0; }
+    int ReadUserParams(SUserParam*) override { return 0; }
+    int WriteUserParams(const SUserParam*) override { return 0; }
+    int WriteJobFile(CPassBookApi*, SPathSet*, int, const SUserParam*, const char* path) override {
+        int rc = Rec("WriteJobFile");
+        if (rc == 0) std::fclose(std::fopen(path, "wb"));
+        return rc;
+    }
+    int WriteJobFileOffline(CPassBookApi*, SPathSet*, int, const SUserParam*, const char*) override {
+        return Rec("WriteJobFileOffline");
+    }
+    int DownloadJobFile(const char*) override {
+        int rc = Rec("DownloadJobFile");
+        if (rc == 0) downloaded = true;
+        return rc;
+    }
+    int UploadDocument(const char*, int) override { return 0; }
+    int ListDocuments(SDocumentInfo**, int*) override { return 0; }
+    int GetDocumentCount(int* c, int* cur) override {
+        int rc = Rec("GetDocumentCount");
+        *c = downloaded ? afterCount : count;
+        *cur = downloaded ? afterCurrent : current;
+        return rc;
+    }
+    int GetDocumentTime(int index, int* t) override {
+        int rc = Rec("GetDocumentTime", index);
+        *t = time;
+        return rc;
+    }
+    int FreeDocumentList(SDocumentInfo*) override { return 0; }
+    int DeleteDocument(int index) override { return Rec("DeleteDocument", index); }
+    int StartDocument(int) override { return 0; }
+    int EstimateDocumentTime(int index) override { return Rec("EstimateDocumentTime", index); }
+    int SetCurrentDocument(int index) override { return Rec("SetCurrentDocument", index); }
+    int RunCalibration(const char*) override { return 0; }
+    int CreatePreviewBmp(const char*, const char*, int, int) override { return 0; }
+    int UpgradeFirmware(const char*) override { return 0; }
+    int ReadMachineInfo(SMachineInfo* info) override {
+        int rc = Rec("ReadMachineInfo");
+        info->nWorkTime = workTime;
+        return rc;
+    }
+    int ResetTotals() override { return 0; }
+    int GetFlashSpace(int*) override { return 0; }
+};
+
+// A rectangle shape of the colour.
+inline CShape* Box(float x, float y, float w, float h, COLORREF c) {
+    auto* s = static_cast<CShapeVector*>(CShape::NewShape(SHAPE_TYPE_VECTOR));
+    s->SetShapeRect(RectF(x, y, w, h));
+    s->SetColor(c);
+    return s;
+}
+
+}  // namespace jobtest

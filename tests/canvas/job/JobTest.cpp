@@ -1,0 +1,449 @@
+// Job ordering, job building and the device operations of a document, against recording doubles
+// set into the module's plug-in table.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <memory>
+
+#include "Canvas.h"
+#include "CanvasModule.h"
+#include "CanvasSettings.h"
+#include "DeviceOps.h"
+#include "JobBuild.h"
+#include "JobDoubles.h"
+#include "JobOrder.h"
+#include "JobSeams.h"
+#include "LangText.h"
+#include "TestSupport.h"
+#include "platform/Files.h"
+
+using namespace canvas;
+using namespace jobtest;
+
+namespace {
+
+constexpr COLORREF kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00;
+
+class JobFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetLangFile(nullptr, "Canvas.ini");
+        vl::EnsureFolder(folder / "Data");
+        Module().plugins = SPluginTable{};
+        Module().order = SOrderParam{};
+        Module().orderMan = 0;
+        DeviceHooks() = SDeviceHooks{};
+        DeviceHooks().sleep = [this](int ms) { sleeps.push_back(ms); };
+    }
+    void TearDown() override {
+        Module().plugins = SPluginTable{};
+        Module().order = SOrderParam{};
+        DeviceHooks() = SDeviceHooks{};
+    }
+    void UseDoubles() {
+        SPluginTable& p = Module().plugins;
+        p.accountDesk = &desk;
+        p.strokeChain = &chains;
+        p.ctrlBridge = &driver;
+        p.log = &log;
+    }
+    vltest::ProgramFolder folder{{"Lang"}};
+    vltest::MessageBoxRecorder boxes;
+    StubDesk desk;
+    RecordingChains chains;
+    RecordingDriver driver;
+    RecordingLog log;
+    std::vector<int> sleeps;
+};
+
+CShapeList* ListOf(std::initializer_list<CShape*> shapes) {
+    CShapeList* l = CShapeList::New();
+    for (CShape* s : shapes) l->AddTail(s);
+    return l;
+}
+
+void Free(CShapeList* l) {
+    if (!l) return;
+    l->DeleteAll();
+    CShapeList::Release(l);
+}
+
+// ---- ordering ----
+
+struct BandCase {
+    const char* name;
+    int blockType;
+    std::vector<float> tops;  // shapes 1 mm square at x = 0..
+    std::vector<SortCall> want;
+};
+
+TEST_F(JobFixture, BandsAlternateSidesAndPlaceEveryShapeOnce) {
+    // Bounds: x 0..21, y 0..12.
+    const std::vector<BandCase> cases = {
+        {"top down", 0, {0.0f, 6.5f, 11.0f},
+         {{"nearest", -1, -1, 1}, {"inner", -1, -1, 1}, {"nearest", 22, 4, 1}, {"inner", 22, 4, 1},
+          {"nearest", -1, 9, 1}, {"inner", -1, 9, 1}}},
+        {"bottom up", 1, {0.0f, 3.0f, 11.0f},
+         {{"nearest", -1, 13, 1}, {"inner", -1, 13, 1}, {"nearest", 22, 8, 1}, {"inner", 22, 8, 1},
+          {"nearest", -1, 3, 1}, {"inner", -1, 3, 1}}},
+        // The middle band is empty: the side flips all the same.
+        {"empty band", 0, {0.0f, 11.0f, 11.0f}, {{"nearest", -1, -1, 1}, {"inner", -1, -1, 1},
+                                                 {"nearest", -1, 9, 2}, {"inner", -1, 9, 2}}},
+    };
+    for (const BandCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingAlgorithm algo;
+        CShapeList* list = CShapeList::New();
+        for (size_t i = 0; i < c.tops.size(); ++i) list->AddTail(Box(10.0f * i, c.tops[i], 1, 1, kRed));
+        SOrderParam o;
+        o.CHECK_BLOCK = 1;
+        o.BLOCK_TYPE = c.blockType;
+        CShapeList* out = CShapeList::New();
+        OrderInBands(list, o, out, &algo);
+        EXPECT_EQ(list->GetCount(), 0);
+        EXPECT_EQ(out->GetCount(), static_cast<int>(c.tops.size()));
+        ASSERT_EQ(algo.calls.size(), c.want.size());
+        for (size_t i = 0; i < c.want.size(); ++i) {
+            EXPECT_EQ(algo.calls[i].what, c.want[i].what) << i;
+            EXPECT_FLOAT_EQ(algo.calls[i].x, c.want[i].x) << i;
+            EXPECT_FLOAT_EQ(algo.calls[i].y, c.want[i].y) << i;
+            EXPECT_EQ(algo.calls[i].count, c.want[i].count) << i;
+        }
+        CShapeList::Release(list);
+        Free(out);
+    }
+}
+
+TEST_F(JobFixture, LayerOrderDropsShapesWithoutLayerShapeOrderKeepsThem) {
+    FakeLayers layers;
+    layers.Add(kBlue);
+    layers.Add(kRed);
+    CShapeList* list = ListOf({Box(0, 0, 5, 5, kRed), Box(10, 0, 5, 5, kGreen), Box(20, 0, 5, 5, kBlue)});
+    SOrderParam o;
+    o.CHECK_START_POINT = 1;
+    struct Row {
+        int orderMode;
+        std::vector<COLORREF> colours;
+    };
+    for (const Row& row : {Row{0, {kBlue, kRed}}, Row{1, {kRed, kGreen, kBlue}}}) {
+        SCOPED_TRACE(row.orderMode);
+        RecordingAlgorithm algo;
+        SUserParam user;
+        user.nOrderMode = row.orderMode;
+        CShapeList* out = nullptr;
+        o.CHECK_IN_TO_OUT = 0;  // the ordering always works inner first
+        OrderForOutput(&out, o, &layers, list, user, &algo);
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(out->GetCount(), static_cast<int>(row.colours.size()));
+        for (int i = 0; i < out->GetCount(); ++i) EXPECT_EQ(out->GetShape(i)->GetColor(), row.colours[i]);
+        EXPECT_EQ(algo.calls.front().what, "inner");
+        EXPECT_EQ(algo.calls.back().what, "start");
+        EXPECT_EQ(list->GetCount(), 3);  // the caller's list stays as it was
+        Free(out);
+    }
+    Free(list);
+}
+
+TEST_F(JobFixture, TrivialOrders) {
+    FakeLayers layers;
+    layers.Add(kRed);
+    SOrderParam o;
+    o.CHECK_START_POINT = 1;
+    {
+        SCOPED_TRACE("one shape: a clone, no start points");
+        RecordingAlgorithm algo;
+        CShapeList* one = ListOf({Box(0, 0, 5, 5, kRed)});
+        CShapeList* out = nullptr;
+        OrderByLayer(one, &layers, &out, o, &algo);
+        ASSERT_EQ(out->GetCount(), 1);
+        EXPECT_NE(out->GetShape(0), one->GetShape(0));
+        EXPECT_TRUE(algo.calls.empty());
+        Free(out);
+        Free(one);
+    }
+    {
+        SCOPED_TRACE("no ordering: start points only");
+        RecordingAlgorithm algo;
+        o.CHECK_ORDER = 0;
+        CShapeList* two = ListOf({Box(0, 0, 5, 5, kRed), Box(10, 0, 5, 5, kGreen)});
+        CShapeList* out = nullptr;
+        OrderByLayer(two, &layers, &out, o, &algo);
+        EXPECT_EQ(out->GetCount(), 2);
+        ASSERT_EQ(algo.calls.size(), 1u);
+        EXPECT_EQ(algo.calls[0].what, "start");
+        Free(out);
+        Free(two);
+    }
+    {
+        SCOPED_TRACE("no layer set: nothing");
+        CShapeList* out = nullptr;
+        CShapeList* two = ListOf({Box(0, 0, 5, 5, kRed)});
+        OrderForOutput(&out, o, nullptr, two, SUserParam(), nullptr);
+        EXPECT_EQ(out, nullptr);
+        Free(two);
+    }
+}
+
+TEST_F(JobFixture, SplitFiguresDropsSpecks) {
+    CShape* s = CShape::NewShape(SHAPE_TYPE_VECTOR);
+    GraphicsPath p;
+    p.AddRectangle(RectF(0, 0, 10, 10));
+    p.AddRectangle(RectF(2, 2, 3, 3));
+    p.AddRectangle(RectF(20, 20, 0.005f, 0.005f));
+    s->SetPath(&p);
+    s->SetColor(kBlue);
+    CShapeList* out = nullptr;
+    SplitShapeFigures(s, &out);
+    ASSERT_EQ(out->GetCount(), 2);
+    EXPECT_EQ(out->GetShape(1)->GetColor(), kBlue);
+    EXPECT_FLOAT_EQ(out->GetShape(1)->GetRect(0).X, 2.0f);
+    Free(out);
+    CShape::Release(s);
+}
+
+// ---- building ----
+
+TEST_F(JobFixture, StartPointWalkBeginsAtTheMachineZeroCorner) {
+    UseDoubles();
+    StubPlant plant;
+    Module().plugins.plantConfig = &plant;
+    Module().order.CHECK_START_POINT = 1;
+    CCanvas doc;
+    doc.GetShapes()->AddTail(Box(0, 0, 40, 30, kRed));
+    for (int zero : {1, 0}) {
+        plant.factory.machine.MACHINE_ZERO = zero;
+        SPathSet set = EmptyPathSet();
+        EXPECT_EQ(BuildOutput(&doc, &set, 1, 0), 0);
+        EXPECT_FLOAT_EQ(chains.startX, zero ? 40.0f : 0.0f);
+        EXPECT_FLOAT_EQ(chains.startY, 0.0f);
+    }
+    // Manual order: no start points at all.
+    Module().orderMan = 1;
+    chains.starts = 0;
+    SPathSet set = EmptyPathSet();
+    BuildOutput(&doc, &set, 1, 0);
+    EXPECT_EQ(chains.starts, 0);
+}
+
+TEST_F(JobFixture, BuildWithoutDeskOrChainsLeavesTheSetAlone) {
+    CCanvas doc;
+    doc.GetShapes()->AddTail(Box(0, 0, 4, 3, kRed));
+    SPathSet set{nullptr, 7, 7, 7, 7};
+    EXPECT_EQ(BuildOutput(&doc, &set, 1, 0), 0);
+    EXPECT_EQ(set.x, 7);
+    EXPECT_EQ(set.width, 7);
+}
+
+TEST_F(JobFixture, RotaryReadFailureUsesPulseOneOrStopsTheSelection) {
+    UseDoubles();
+    desk.user.bRotary = 1;
+    driver.failing = "ReadFactoryParams";
+    driver.failCode = 1010;
+    SFactoryParam f = ReadBuildFactoryParam(desk.user);
+    EXPECT_EQ(f.motor[1].MOTOR_PULSE_PER_MM, 1.0);
+    CCanvas doc;
+    doc.GetShapes()->AddTail(Box(0, 0, 4, 3, kRed));
+    SPathSet set = EmptyPathSet();
+    EXPECT_EQ(BuildSelectionOutput(&doc, &set), 0);  // nothing selected
+    doc.GetShapes()->Select(TRUE);
+    EXPECT_EQ(BuildSelectionOutput(&doc, &set), 1010);
+    Module().plugins.ctrlBridge = nullptr;
+    EXPECT_EQ(BuildSelectionOutput(&doc, &set), 1005);
+    EXPECT_EQ(driver.pollingViolations, 0);
+}
+
+// ---- device operations ----
+
+struct EstimateRow {
+    const char* failing;
+    std::vector<std::string> calls;
+    std::vector<int> logLines;
+    int ms;
+};
+
+TEST_F(JobFixture, EstimateStepsFailuresAndCleanUp) {
+    const std::vector<std::string> head = {"WriteJobFile", "GetDocumentCount", "DownloadJobFile", "GetDocumentCount"};
+    auto with = [&](std::vector<std::string> tail) {
+        std::vector<std::string> v = head;
+        v.insert(v.end(), tail.begin(), tail.end());
+        return v;
+    };
+    const std::vector<EstimateRow> rows = {
+        {"", with({"EstimateDocumentTime(3)", "GetDocumentTime(3)", "DeleteDocument(3)", "SetCurrentDocument(1)"}), {}, 3723500},
+        {"WriteJobFile", {"WriteJobFile"}, {85}, 0},
+        {"GetDocumentCount", {"WriteJobFile", "GetDocumentCount"}, {81}, 0},
+        {"DownloadJobFile", {"WriteJobFile", "GetDocumentCount", "DownloadJobFile"}, {77}, 0},
+        {"EstimateDocumentTime", with({"EstimateDocumentTime(3)", "DeleteDocument(3)", "SetCurrentDocument(1)"}), {70}, 0},
+        {"GetDocumentTime", with({"EstimateDocumentTime(3)", "GetDocumentTime(3)", "DeleteDocument(3)", "SetCurrentDocument(1)"}), {65}, 0},
+    };
+    for (const EstimateRow& row : rows) {
+        SCOPED_TRACE(row.failing);
+        UseDoubles();
+        driver = RecordingDriver();
+        log = RecordingLog();
+        driver.failing = row.failing;
+        CCanvas doc;
+        doc.GetShapes()->AddTail(Box(0, 0, 4, 3, kRed));
+        int ms = 0;
+        int rc = EstimateWorkTimeTask(&doc, &ms);
+        EXPECT_EQ(rc, *row.failing ? 1005 : 0);
+        EXPECT_EQ(driver.calls, row.calls);
+        EXPECT_EQ(log.lines, row.logLines);
+        EXPECT_EQ(ms, row.ms);
+        EXPECT_EQ(driver.pollingViolations, 0);
+        EXPECT_EQ(driver.pollingDepth, 0);
+        EXPECT_FALSE(vl::FileExists(folder / "CalcTime.hv"));
+        EXPECT_EQ(chains.builds, chains.frees);
+        chains = RecordingChains();
+    }
+}
+
+// A leftover "CalcTime" document is replaced in place: the estimate works on the document the
+// download made current and gives the old current document back its place.
+TEST_F(JobFixture, EstimateFindsItsDocumentByTheCurrentIndex) {
+    UseDoubles();
+    driver.count = 3;
+    driver.current = 2;
+    driver.afterCount = 3;
+    driver.afterCurrent = 0;
+    CCanvas doc;
+    doc.GetShapes()->AddTail(Box(0, 0, 4, 3, kRed));
+    int ms = 0;
+    EXPECT_EQ(EstimateWorkTimeTask(&doc, &ms), 0);
+    std::vector<std::string> tail(driver.calls.end() - 4, driver.calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"EstimateDocumentTime(0)", "GetDocumentTime(0)", "DeleteDocument(0)",
+                                              "SetCurrentDocument(1)"}));
+    EXPECT_EQ(sleeps, (std::vector<int>{500, 500, 1000, 1000, 100}));
+}
+
+TEST_F(JobFixture, PanelRequests) {
+    UseDoubles();
+    int names = 0;
+    std::string typed = "Part7";
+    DeviceHooks().nameDialog = [&](std::string& name) {
+        ++names;
+        name = typed;
+        return true;
+    };
+    CCanvas doc;
+    doc.DownloadDocument();
+    doc.EstimateWorkTime();
+    EXPECT_EQ(names, 0);
+    EXPECT_TRUE(driver.calls.empty());
+
+    doc.GetShapes()->AddTail(Box(0, 0, 4, 3, kRed));
+    doc.DownloadDocument();
+    EXPECT_EQ(names, 1);
+    EXPECT_EQ(driver.calls, (std::vector<std::string>{"WriteJobFile", "DownloadJobFile"}));
+    EXPECT_FALSE(vl::FileExists(folder / "Part7.hv"));
+    EXPECT_EQ(ReadTmpParamString("CANVAS", "DOC_TITLE"), "Part7");
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], LangText("MSG", "EC_DEVICE_DOWNLOAD_OK", "?"));
+
+    // A name that is no plain file name never reaches the file system.
+    driver.calls.clear();
+    for (const char* bad : {"../../etc/x", "a/b", "", "这是一个很长的名字啊"}) {
+        typed = bad;
+        doc.DownloadDocument();
+    }
+    EXPECT_TRUE(driver.calls.empty());
+    EXPECT_EQ(ReadTmpParamString("CANVAS", "DOC_TITLE"), "Part7");
+
+    boxes.texts.clear();
+    doc.EstimateWorkTime();
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "01:02:03");
+
+    driver.calls.clear();
+    doc.SaveJobFile((folder / "saved.hv").c_str());
+    EXPECT_EQ(driver.calls, (std::vector<std::string>{"WriteJobFileOffline"}));
+    EXPECT_EQ(driver.pollingViolations, 0);
+}
+
+TEST_F(JobFixture, TaskTextsAndTaskNumbers) {
+    CCanvas doc;
+    CCanvasTaskOwner owner(&doc);
+    char text[256], button[32];
+    std::memset(text, 'x', sizeof text);
+    owner.GetTexts(6, text, button);
+    EXPECT_STREQ(text, "");
+    EXPECT_STREQ(button, LangText("DLG_THREAD", "IDC_BTN_STOP", "?").c_str());
+    owner.GetTexts(1, text, button);
+    EXPECT_STREQ(text, LangText("DLG_THREAD", "THREAD_DOWNLOAD", "?").c_str());
+    EXPECT_EQ(owner.Run(5, nullptr), 0);  // no Algorithm
+    EXPECT_EQ(owner.Run(42, nullptr), 0);
+    EXPECT_EQ(owner.Stop(nullptr), 0);
+}
+
+// ---- maintenance ----
+
+struct MaintRow {
+    const char* name;
+    long long startAgo;  // seconds before now; -1: no start time yet
+    int lens, dust, oil, water;  // stored counters before
+    int workTime;
+    bool readFails;
+    SMaintenanceDue want;
+    int lensAfter, dustAfter, oilAfter, waterAfter;
+};
+
+TEST_F(JobFixture, MaintenanceCounters) {
+    const long long now = 1765000000;
+    const long long day = 24 * 3600;
+    const std::vector<MaintRow> rows = {
+        {"15 days: dust", 15 * day, 0, 0, 0, 0, 0, false, {false, true, false, false}, 0, 2, 0, 0},
+        {"same week again", 15 * day, 0, 2, 0, 0, 0, false, {}, 0, 2, 0, 0},
+        {"lens just short", day, 0, 0, 0, 0, 14399, false, {}, 0, 0, 0, 0},
+        {"lens block done", day, 0, 0, 0, 0, 14400, false, {true, false, false, false}, 1, 0, 0, 0},
+        {"lens skipped when the read fails", day, 0, 0, 0, 0, 99999, true, {}, 0, 0, 0, 0},
+        {"eight weeks", 8 * 7 * day, 0, 0, 0, 0, 0, false, {false, true, true, true}, 0, 8, 2, 1},
+        {"first check", -1, 5, 5, 5, 5, 0, false, {}, 0, 0, 0, 0},
+    };
+    for (const MaintRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        UseDoubles();
+        driver = RecordingDriver();
+        log = RecordingLog();
+        driver.workTime = r.workTime;
+        if (r.readFails) driver.failing = "ReadMachineInfo";
+        WriteTmpParamInt("DEVICE_INFO", "TIME_SYSTEM_TICKCOUNT", r.startAgo < 0 ? 0 : static_cast<int>(now - r.startAgo));
+        WriteTmpParamInt("DEVICE_INFO", "TIME_CLEAN_LENS", r.lens);
+        WriteTmpParamInt("DEVICE_INFO", "TIME_CLEAN_DUST", r.dust);
+        WriteTmpParamInt("DEVICE_INFO", "TIME_ADD_OIL", r.oil);
+        WriteTmpParamInt("DEVICE_INFO", "TIME_CHANGE_WATER", r.water);
+        SMaintenanceDue due = CheckMaintenanceAt(now);
+        EXPECT_EQ(due.lens, r.want.lens);
+        EXPECT_EQ(due.dust, r.want.dust);
+        EXPECT_EQ(due.oil, r.want.oil);
+        EXPECT_EQ(due.water, r.want.water);
+        EXPECT_EQ(ReadTmpParamInt("DEVICE_INFO", "TIME_CLEAN_LENS", -9), r.lensAfter);
+        EXPECT_EQ(ReadTmpParamInt("DEVICE_INFO", "TIME_CLEAN_DUST", -9), r.dustAfter);
+        EXPECT_EQ(ReadTmpParamInt("DEVICE_INFO", "TIME_ADD_OIL", -9), r.oilAfter);
+        EXPECT_EQ(ReadTmpParamInt("DEVICE_INFO", "TIME_CHANGE_WATER", -9), r.waterAfter);
+        if (r.startAgo < 0) {
+            EXPECT_EQ(ReadTmpParamInt("DEVICE_INFO", "TIME_SYSTEM_TICKCOUNT", 0), static_cast<int>(now));
+            EXPECT_EQ(log.lines, std::vector<int>{382});
+        }
+    }
+}
+
+TEST_F(JobFixture, InitMaintenanceWritesOnlyOnce) {
+    InitMaintenance();
+    int start = ReadTmpParamInt("DEVICE_INFO", "TIME_SYSTEM_TICKCOUNT", 0);
+    EXPECT_NE(start, 0);
+    EXPECT_EQ(ReadTmpParamInt("DEVICE_INFO", "TIME_ADD_OIL", -1), 0);
+    WriteTmpParamInt("DEVICE_INFO", "TIME_ADD_OIL", 3);
+    InitMaintenance();
+    EXPECT_EQ(ReadTmpParamInt("DEVICE_INFO", "TIME_ADD_OIL", -1), 3);
+}
+
+TEST_F(JobFixture, JobMakersRefuseMissingOrUnreadableProjects) {
+    EXPECT_EQ(MakeSweepJob((folder / "none.vlp").c_str(), (folder / "j.hv").c_str(), 100, 20), 2);
+    EXPECT_EQ(MakeCutJob((folder / "none.vlp").c_str(), (folder / "j.hv").c_str(), 20), 2);
+    std::string junk = folder.path() + "junk.vlp";
+    vl::WriteFileAtomic(junk, std::string("not a project"));
+    EXPECT_NE(MakeCutJob(junk.c_str(), (folder / "j.hv").c_str(), 20), 0);  // no JobForge here
+    EXPECT_FALSE(vl::FileExists(folder / "j.hv"));
+}
+
+}  // namespace
