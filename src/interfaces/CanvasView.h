@@ -41,4 +41,10 @@ public:
     virtual void SetCursor(int cursor) = 0;  // ECANVAS_CURSOR
     virtual void SetCapture() = 0;
     virtual void ReleaseCapture() = 0;
+    // After each repaint: the side of the scroll square and the offsets of the client's corner
+    // in it (pixels); the view keeps its scroll bars to them (range 0 to square - client size).
+    virtual void SetScrollSquare(int /*square*/, int /*scrollX*/, int /*scrollY*/) {}
+    // The ruler marks at client pixel (x, y): a short line in each ruler, shown until the next
+    // repaint replaces the picture.
+    virtual void ShowRulerMarks(int /*x*/, int /*y*/) {}
 };

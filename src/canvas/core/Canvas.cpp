@@ -95,9 +95,7 @@ void CCanvas::OnMouse(int kind, UINT flags, int x, int y) {
     default: return;
     }
     if (kind == MOUSE_MOVE || kind == MOUSE_RBUTTON_UP) {
-        // The ruler marks follow the mouse (painted with the rulers).
-        rulerCursorX_ = x;
-        rulerCursorY_ = y;
+        DrawRulerCursor(x, y);
     }
     if (kind == MOUSE_MOVE && view_) {
         PointF pos(mx, my);
@@ -140,11 +138,6 @@ int CCanvas::OnKeyUp(UINT key, UINT, UINT) {
     return tool_->OnKeyUp(key);
 }
 
-// Scroll bars and the mouse wheel come with the view geometry.
-void CCanvas::OnVScroll(UINT, UINT, void*) {}
-void CCanvas::OnHScroll(UINT, UINT, void*) {}
-BOOL CCanvas::OnMouseWheel(UINT, short, int, int) { return view_ ? TRUE : FALSE; }
-void CCanvas::ScrollView(BOOL, UINT, int) {}
 
 BOOL CCanvas::OpenProject(const char* path) {
     CanvasModule& m = Module();
@@ -305,11 +298,6 @@ int CCanvas::EditTextShape() {
     return first->GetShapeType();
 }
 
-void CCanvas::Redraw() {
-    ++redrawCount_;
-    rulerCursorX_ = 0;
-    rulerCursorY_ = 0;
-}
 
 CShapeList* CloneShapesFlat(const CShapeList* list) {
     CShapeList* out = CShapeList::New();

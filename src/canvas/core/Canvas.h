@@ -14,6 +14,9 @@
 #include "interfaces/MachineHubApi.h"
 #include "interfaces/PassBookApi.h"
 #include "platform/geometry/GeomTypes.h"
+#include "view/CanvasPaint.h"
+#include "view/Snapper.h"
+#include "view/ViewGeometry.h"
 
 class CShape;
 class CShapeList;
@@ -44,7 +47,7 @@ struct SPixelRect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-class CCanvas : public CCanvasApi, public CPassBookOwner, public CMachineHubOwner {
+class CCanvas : public CCanvasApi, public CPassBookOwner, public CMachineHubOwner, public CRulerOwner {
 public:
     CCanvas();
     ~CCanvas() override;
@@ -125,8 +128,42 @@ public:
     SPixelRect MmToPixelRect(float x, float y, float width, float height);
     SPixelRect GetRulerRect(BOOL vertical) const;
     int EditTextShape();
-    // The full repaint (the painter arrives with the view work; until then it only counts).
+    // The full repaint through the process's painter (without one it only counts).
     void Redraw();
+    // Shows the back buffer of the last repaint again (tools, before a rubber band).
+    void RestoreViewFromBackBuffer();
+    // Draws a flattened copy of list through InkPanel (nothing without InkPanel or shapes).
+    void DrawListFlat(CShapeList* list, SDrawContext* ctx);
+
+    // ---- zoom, fits, scrolling, rulers (each does nothing without a view) ----
+    SViewState GetViewState();
+    void SetViewState(const SViewState& s);
+    void ZoomInAt(int x, int y);
+    void ZoomOutAt(int x, int y);
+    void FitCanvasWidth();
+    void FitCanvasHeight();
+    void FitCanvas();
+    void FitShapesWidth() { FitShapesBy(0); }
+    void FitShapesHeight() { FitShapesBy(1); }
+    void FitShapes() { FitShapesBy(2); }
+    void SetZoomPercent(double fraction);
+    void CenterScroll(BOOL repaint);
+    double GetZoomOutLimit();
+    // CRulerOwner: millimetres, or inches with the ruler unit 0.
+    double ConvertLength(double mm) override;
+    // The ruler marks follow the cursor (client pixels; the view draws them until the next repaint).
+    void DrawRulerCursor(int x, int y);
+
+    // ---- snapping ----
+    double GetEdgeGap() const;
+    // The grid step of the user settings (AccountDesk; without it the settings read at start-up).
+    double GetGridStep() const;
+    void GatherSnapLines(SnapLines& out, SSnapOptions options);
+    double SnapValue(int type, SSnapOptions options, double value);
+    RectF SnapRect(SSnapOptions options, SnapLines* snapped, float x, float y, float width, float height);
+    void ComputeAlignFlags(SSnapOptions options, int flags[6], float x, float y, float width, float height);
+    // The document's guide lines (made, moved and deleted by the Select tool).
+    AttachLineArray guideLines;
 
     // ---- access ----
     ICanvasView* GetView() const { return view_; }
@@ -140,8 +177,9 @@ public:
     void SetZoom(double zoom) { zoom_ = zoom; }
     int GetScrollX() const { return scrollX_; }
     int GetScrollY() const { return scrollY_; }
-    void SetScrollX(int x) { scrollX_ = x; }
-    void SetScrollY(int y) { scrollY_ = y; }
+    // Clamped to the scroll square (no repaint).
+    void SetScrollX(int offset);
+    void SetScrollY(int offset);
     int GetRedrawCount() const { return redrawCount_; }
     SCommandState GetCommandState() const;
     // Sends or posts a notice to the view (nothing while no view is set).
@@ -197,6 +235,12 @@ private:
     void CmdSetFlag(void* data);
     void CmdSetPolygonSides(void* data);
     void CmdSetCornerRadius(void* data);
+    void CmdView(void* data);  // zoom, fit, centre and set-zoom commands
+    bool RunView(bool (*op)(SViewState&));
+    void FitShapesBy(int which);  // 0 width, 1 height, 2 both
+    void OnScrollBar(bool vertical, UINT code, UINT pos);
+    template <typename Fn>
+    auto WithSnapSource(Fn fn);
     // the command being dispatched (for the handlers shared by several ids)
     int currentCmd_ = -1;
 
@@ -216,7 +260,11 @@ private:
     std::unique_ptr<CUndoHistory> history_;
     SCanvasStats stats_;
     int redrawCount_ = 0;
+    SBackBuffer backBuffer_;
 };
+
+// Renders a list into a thumbnail picture file through the painter and InkPanel (1 when saved).
+int RenderListToBitmap(CShapeList* list, const std::string& bmpPath, COLORREF background, int width, int height);
 
 // A clone of list with every group replaced by clones of its members (recursively); the caller
 // owns it (DeleteAll, then Release).

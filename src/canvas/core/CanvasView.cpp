@@ -1,0 +1,318 @@
+// The document's view: zoom, fits, scrolling and the wheel over the view geometry, the rulers'
+// unit, snapping with the document's settings and guide lines, and the repaint through the
+// process's painter.
+#include <algorithm>
+#include <cmath>
+
+#include "Canvas.h"
+#include "CanvasModule.h"
+#include "Shape.h"
+#include "Tool.h"
+#include "interfaces/AccountDeskApi.h"
+#include "interfaces/CanvasView.h"
+#include "interfaces/InkPanelApi.h"
+#include "interfaces/PlantConfigApi.h"
+
+namespace canvas {
+
+SViewState CCanvas::GetViewState() {
+    SViewState s;
+    SSizeF size = GetCanvasSize();
+    s.zoom = zoom_;
+    s.scrollX = scrollX_;
+    s.scrollY = scrollY_;
+    SPixelRect client = GetViewClientRect();
+    s.clientW = client.width;
+    s.clientH = client.height;
+    s.pageW = size.width;
+    s.pageH = size.height;
+    return s;
+}
+
+void CCanvas::SetViewState(const SViewState& s) {
+    zoom_ = s.zoom;
+    scrollX_ = s.scrollX;
+    scrollY_ = s.scrollY;
+}
+
+bool CCanvas::RunView(bool (*op)(SViewState&)) {
+    if (!view_) return false;
+    SViewState s = GetViewState();
+    if (!op(s)) return false;
+    SetViewState(s);
+    Redraw();
+    return true;
+}
+
+void CCanvas::SetScrollX(int offset) {
+    SViewState s = GetViewState();
+    canvas::SetScrollX(s, offset);
+    scrollX_ = s.scrollX;
+}
+
+void CCanvas::SetScrollY(int offset) {
+    SViewState s = GetViewState();
+    canvas::SetScrollY(s, offset);
+    scrollY_ = s.scrollY;
+}
+
+void CCanvas::CenterScroll(BOOL repaint) {
+    if (!view_) return;
+    SViewState s = GetViewState();
+    canvas::CenterScroll(s);
+    SetViewState(s);
+    if (repaint) Redraw();
+}
+
+void CCanvas::ZoomInAt(int x, int y) {
+    if (!view_) return;
+    SViewState s = GetViewState();
+    if (!canvas::ZoomInAt(s, x, y)) return;
+    SetViewState(s);
+    Redraw();
+}
+
+void CCanvas::ZoomOutAt(int x, int y) {
+    if (!view_) return;
+    SViewState s = GetViewState();
+    if (!canvas::ZoomOutAt(s, x, y)) return;
+    SetViewState(s);
+    Redraw();
+}
+
+void CCanvas::FitCanvasWidth() { RunView(&canvas::FitCanvasWidth); }
+void CCanvas::FitCanvasHeight() { RunView(&canvas::FitCanvasHeight); }
+void CCanvas::FitCanvas() { RunView(&canvas::FitCanvas); }
+
+void CCanvas::FitShapesBy(int which) {
+    if (!view_ || shapes_->GetCount() == 0) return;
+    SViewState s = GetViewState();
+    RectF box = shapes_->GetRect(0);
+    bool changed = which == 0   ? canvas::FitShapesWidth(s, true, box)
+                   : which == 1 ? canvas::FitShapesHeight(s, true, box)
+                                : canvas::FitShapes(s, true, box);
+    if (!changed) return;
+    SetViewState(s);
+    Redraw();
+}
+
+void CCanvas::SetZoomPercent(double fraction) {
+    if (!view_) return;
+    SViewState s = GetViewState();
+    if (!canvas::SetZoomPercent(s, fraction)) return;
+    SetViewState(s);
+    Redraw();
+}
+
+double CCanvas::GetZoomOutLimit() { return ZoomOutLimit(GetViewState()); }
+
+void CCanvas::OnScrollBar(bool vertical, UINT code, UINT pos) {
+    if (!view_) return;
+    SViewState s = GetViewState();
+    if (!OnScrollCode(s, vertical, code, static_cast<int>(pos))) return;
+    SetViewState(s);
+    Redraw();
+}
+
+void CCanvas::OnVScroll(UINT code, UINT pos, void*) { OnScrollBar(true, code, pos); }
+void CCanvas::OnHScroll(UINT code, UINT pos, void*) { OnScrollBar(false, code, pos); }
+
+BOOL CCanvas::OnMouseWheel(UINT, short delta, int x, int y) {
+    if (!view_) return FALSE;
+    RECT screen = view_->GetScreenRect();
+    int cx = x - screen.left, cy = y - screen.top;
+    if (delta < 0) ZoomOutAt(cx, cy);
+    else ZoomInAt(cx, cy);
+    return TRUE;
+}
+
+void CCanvas::ScrollView(BOOL horizontal, UINT type, int pos) {
+    if (!view_) return;
+    SViewState s = GetViewState();
+    if (!ScrollViewTo(s, horizontal != 0, type, pos)) return;
+    SetViewState(s);
+    Redraw();
+}
+
+double CCanvas::ConvertLength(double mm) { return ConvertRulerLength(Module().rulerUnit, mm); }
+
+void CCanvas::DrawRulerCursor(int x, int y) {
+    if (!Module().showRuler) return;
+    SPixelRect c = GetViewClientRect();
+    rulerCursorX_ = std::max(x, c.x + kRulerWidth);
+    rulerCursorY_ = std::max(y, c.y + kRulerHeight);
+    if (view_) view_->ShowRulerMarks(rulerCursorX_, rulerCursorY_);
+}
+
+// ---- view commands ----
+
+void CCanvas::CmdView(void* data) {
+    SPixelRect c = GetViewClientRect();
+    switch (currentCmd_) {
+    case CANVAS_CMD_ZOOM_IN: ZoomInAt(c.x + c.width / 2, c.y + c.height / 2); break;
+    case CANVAS_CMD_ZOOM_OUT: ZoomOutAt(c.x + c.width / 2, c.y + c.height / 2); break;
+    case CANVAS_CMD_ZOOM_ACTUAL: RunView(&canvas::ZoomActual); break;
+    case CANVAS_CMD_FIT_CANVAS_WIDTH: FitCanvasWidth(); break;
+    case CANVAS_CMD_FIT_CANVAS_HEIGHT: FitCanvasHeight(); break;
+    case CANVAS_CMD_FIT_CANVAS: FitCanvas(); break;
+    case CANVAS_CMD_FIT_SHAPES_WIDTH: FitShapesBy(0); break;
+    case CANVAS_CMD_FIT_SHAPES_HEIGHT: FitShapesBy(1); break;
+    case CANVAS_CMD_FIT_SHAPES: FitShapesBy(2); break;
+    case CANVAS_CMD_CENTER_VIEW: CenterScroll(FALSE); break;
+    case CANVAS_CMD_SET_ZOOM:
+        if (data) SetZoomPercent(*static_cast<int*>(data) / 100.0);
+        break;
+    default: break;
+    }
+}
+
+// ---- snapping ----
+
+double CCanvas::GetEdgeGap() const {
+    return canvas::GetEdgeGap(tool_ != nullptr, tool_ ? tool_->GetToolType() : 0, attachDistance);
+}
+
+double CCanvas::GetGridStep() const {
+    CanvasModule& m = Module();
+    SUserParam user = m.user;
+    if (m.plugins.accountDesk) m.plugins.accountDesk->GetUserParam(&user);
+    return user.dGridStep;
+}
+
+// Candidates come from a flattened copy without the shapes of hidden layers, made per call.
+template <typename Fn>
+auto CCanvas::WithSnapSource(Fn fn) {
+    SSnapSource src;
+    CShapeList* copy = nullptr;
+    if (attachShape) {
+        copy = FlatClone();
+        RemoveHiddenLayerShapes(copy);
+        src.shapes = copy;
+    }
+    SSizeF size = GetCanvasSize();
+    src.attachShape = attachShape;
+    src.attachLine = attachLine;
+    src.attachGrid = attachGrid;
+    src.gridStep = GetGridStep();
+    src.width = size.width;
+    src.height = size.height;
+    src.zoom = zoom_;
+    src.edgeGap = GetEdgeGap();
+    src.guides = &guideLines;
+    auto result = fn(src);
+    if (copy) {
+        copy->DeleteAll();
+        CShapeList::Release(copy);
+    }
+    return result;
+}
+
+void CCanvas::GatherSnapLines(SnapLines& out, SSnapOptions options) {
+    WithSnapSource([&](const SSnapSource& src) {
+        canvas::GatherSnapLines(src, options, out);
+        return 0;
+    });
+}
+
+double CCanvas::SnapValue(int type, SSnapOptions options, double value) {
+    return WithSnapSource([&](const SSnapSource& src) { return canvas::SnapValue(src, type, options, value); });
+}
+
+RectF CCanvas::SnapRect(SSnapOptions options, SnapLines* snapped, float x, float y, float width, float height) {
+    return WithSnapSource(
+        [&](const SSnapSource& src) { return canvas::SnapRect(src, options, snapped, x, y, width, height); });
+}
+
+void CCanvas::ComputeAlignFlags(SSnapOptions options, int flags[6], float x, float y, float width, float height) {
+    WithSnapSource([&](const SSnapSource& src) {
+        canvas::ComputeAlignFlags(src, options, flags, x, y, width, height);
+        return 0;
+    });
+}
+
+// ---- painting ----
+
+void CCanvas::Redraw() {
+    ++redrawCount_;
+    ICanvasPainter* painter = GetCanvasPainter();
+    SPixelRect client = GetViewClientRect();
+    if (view_ && painter && client.width > 0 && client.height > 0) {
+        CanvasModule& m = Module();
+        SPixelRect page = GetPageRect();
+        SPaintRequest r;
+        r.clientW = client.width;
+        r.clientH = client.height;
+        r.page = Rect(page.x, page.y, page.width, page.height);
+        r.zoom = zoom_;
+        r.canvasW = width_;
+        r.canvasH = height_;
+        r.showGrid = showGrid;
+        r.gridStep = GetGridStep();
+        if (m.plugins.plantConfig) {
+            SFactoryParam f;
+            m.plugins.plantConfig->GetFactoryParam(&f);
+            r.originRight = f.machine.MACHINE_ZERO != 0;
+        }
+        r.attachLine = attachLine;
+        r.guides = &guideLines;
+        if (m.plugins.inkPanel) {
+            SUserParam user;
+            int shapeOrder = 0;
+            if (m.plugins.accountDesk && m.plugins.accountDesk->GetUserParam(&user) == 0)
+                shapeOrder = user.nOrderMode == 1;
+            r.context.bShowPath = m.showPath;
+            r.context.bShapeOrder = shapeOrder;
+            r.context.bPlain = 0;
+            r.context.pLayers = layers_ && layers_->GetCount() > 0 ? layers_ : nullptr;
+            r.drawShapes = [this, &m](SDrawContext* ctx) {
+                DrawListFlat(shapes_, ctx);
+                DrawListFlat(m.preview, ctx);
+            };
+        }
+        r.showRuler = m.showRuler;
+        r.rulerUnit = m.rulerUnit;
+        // Only selections with an unlocked shape get a frame.
+        if (shapes_->GetSelectedCount(1) > 0) {
+            RectF sel = shapes_->GetSelectedRect();
+            SPixelRect px = MmToPixelRect(sel.X, sel.Y, sel.Width, sel.Height);
+            r.drawSelection = [px](SMemDC* mem) { DrawSelectionFrame(mem, px.x, px.y, px.width, px.height); };
+        }
+        if (shapes_->GetCount() > 0) {
+            RectF box = shapes_->GetRect(0);
+            Point p = MmToPixelPoint(box.X, box.Y);
+            r.documentMarker = true;
+            r.markerX = p.X;
+            r.markerY = p.Y;
+        }
+        painter->Paint(r, backBuffer_, view_);
+        view_->SetScrollSquare(ScrollSquare(zoom_), scrollX_, scrollY_);
+    }
+    rulerCursorX_ = 0;
+    rulerCursorY_ = 0;
+}
+
+void CCanvas::RestoreViewFromBackBuffer() {
+    if (!view_ || backBuffer_.pixels.empty()) return;
+    view_->Present(backBuffer_.pixels.data(), backBuffer_.width, backBuffer_.height, backBuffer_.width * 4);
+}
+
+void CCanvas::DrawListFlat(CShapeList* list, SDrawContext* ctx) {
+    CInkPanelApi* ink = Module().plugins.inkPanel;
+    if (!ink || !list || list->GetCount() == 0) return;
+    CShapeList* copy = CloneShapesFlat(list);
+    ink->DrawShapeList(copy, ctx);
+    copy->DeleteAll();
+    CShapeList::Release(copy);
+}
+
+int RenderListToBitmap(CShapeList* list, const std::string& bmpPath, COLORREF background, int width, int height) {
+    ICanvasPainter* painter = GetCanvasPainter();
+    if (!painter) return 0;
+    CShapeList* copy = CloneShapesFlat(list);
+    int saved = painter->RenderListToBitmap(Module().plugins.inkPanel, copy, bmpPath, background, width, height);
+    copy->DeleteAll();
+    CShapeList::Release(copy);
+    return saved;
+}
+
+}  // namespace canvas

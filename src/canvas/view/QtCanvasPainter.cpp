@@ -1,0 +1,299 @@
+#include "QtCanvasPainter.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QFont>
+#include <QPainterPath>
+#include <QRegion>
+#include <cmath>
+
+#include "Shape.h"
+#include "interfaces/CanvasView.h"
+#include "platform/Files.h"
+#include "view/ViewGeometry.h"
+
+namespace canvas {
+
+namespace {
+
+constexpr const char* kRulerFont = "Times New Roman";
+constexpr const char* kUiFont = "微软雅黑";
+
+void FillArea(QPainter& p, int x, int y, int w, int h, COLORREF c) {
+    if (w > 0 && h > 0) p.fillRect(x, y, w, h, ToQColor(c));
+}
+
+// Grid lines at i x step (mm) below the limit, one per pixel at most: a step of 0 or below draws
+// nothing, and a step finer than a pixel cannot multiply the work.
+template <typename DrawAt>
+void ForEachGridLine(double step, double limit, double zoom, int origin, DrawAt draw) {
+    constexpr double kMaxLines = 1e7;  // beyond this the step is no grid anyone can see
+    if (!(step > 0.0) || !std::isfinite(step) || !(zoom > 0.0) || !(limit / step < kMaxLines)) return;
+    int last = INT32_MIN;
+    for (long i = 1; i * step < limit; ++i) {
+        int px = origin + ToPixels(i * step / zoom);
+        if (px == last) {
+            // Lines closer than a pixel: jump to the first line that lands on the next pixel.
+            double next = std::ceil((px + 1 - origin - 0.5) * zoom / step);
+            if (next > i && next < kMaxLines) i = static_cast<long>(next) - 1;
+            continue;
+        }
+        last = px;
+        draw(px);
+    }
+}
+
+void PaintPage(QPainter& p, const SPaintRequest& r) {
+    const Rect& pg = r.page;
+    FillArea(p, pg.X, pg.Y, pg.Width, pg.Height, kPageColor);
+    if (r.showGrid) {
+        QPen grid(ToQColor(kGridColor), 1, Qt::DotLine);
+        p.setPen(grid);
+        ForEachGridLine(r.gridStep, r.canvasW, r.zoom, pg.X,
+                        [&](int x) { p.drawLine(x, pg.Y, x, pg.Y + pg.Height); });
+        ForEachGridLine(r.gridStep, r.canvasH, r.zoom, pg.Y,
+                        [&](int y) { p.drawLine(pg.X, y, pg.X + pg.Width, y); });
+    }
+    p.setPen(QPen(Qt::black, 1, Qt::SolidLine));
+    p.setBrush(Qt::NoBrush);
+    QPoint border[] = {{pg.X, pg.Y}, {pg.X + pg.Width, pg.Y}, {pg.X + pg.Width, pg.Y + pg.Height},
+                       {pg.X, pg.Y + pg.Height}, {pg.X, pg.Y}};
+    p.drawPolyline(border, 5);
+    int mx = r.originRight ? pg.X + pg.Width - kMarkerSize / 2 : pg.X - kMarkerSize / 2;
+    int my = pg.Y - kMarkerSize / 2;
+    FillArea(p, mx, my, kMarkerSize, kMarkerSize, kMarkerFrameColor);
+    FillArea(p, mx + 1, my + 1, kMarkerSize - 2, kMarkerSize - 2, kOriginMarkerColor);
+    for (int k = 0; k <= 5; ++k) {
+        int g = 35 * k;
+        COLORREF c = RGB(g, g, g);
+        FillArea(p, pg.X + 1 + k, pg.Y + pg.Height + 1 + k, pg.Width + 1, 1, c);
+        FillArea(p, pg.X + pg.Width + 1 + k, pg.Y + 1 + k, 1, pg.Height, c);
+    }
+}
+
+void PaintGuideLines(QPainter& p, const SPaintRequest& r) {
+    if (!r.attachLine || !r.guides || !(r.zoom > 0.0)) return;
+    QPen pen(QColor::fromRgba(kGuideLineArgb), 1, Qt::DashLine);
+    p.setPen(pen);
+    for (const auto& g : *r.guides) {
+        if (IsVerticalLine(*g)) {
+            int x = r.page.X + ToPixels(g->pos / r.zoom);
+            p.drawLine(x, 0, x, r.clientH);
+        } else {
+            int y = r.page.Y + ToPixels(g->pos / r.zoom);
+            p.drawLine(0, y, r.clientW, y);
+        }
+    }
+}
+
+QFont RulerFont(int pixels) {
+    QFont f(kRulerFont);
+    f.setPixelSize(pixels);
+    return f;
+}
+
+void PaintRulers(QPainter& p, const SPaintRequest& r) {
+    int w = r.clientW, h = r.clientH;
+    double ppm = 1.0 / r.zoom;
+    double step = RulerStepForUnit(r.canvasW, r.zoom, r.rulerUnit);
+    double stepInUnit = ConvertRulerLength(r.rulerUnit, step);
+    QColor text = ToQColor(kRulerTextColor);
+
+    // Along the top.
+    FillArea(p, kRulerWidth, 0, w, kRulerHeight, kRulerColor);
+    p.setFont(RulerFont(12));
+    for (const SRulerTick& t : RulerTicks(r.page.X, 0, w, step, ppm, r.rulerUnit)) {
+        p.fillRect(t.pos, kRulerHeight - t.length, 1, t.length, Qt::black);
+        if (!t.labelled) continue;
+        p.setPen(text);
+        QString label = QString::fromStdString(RulerLabel(t.value, stepInUnit));
+        p.drawText(QRect(t.pos - 40, -1, 80, 14), Qt::AlignHCenter | Qt::AlignTop, label);
+    }
+    FillArea(p, kRulerWidth, kRulerHeight - 1, w, 1, kRulerTextColor);
+
+    // Along the left, labels turned to read upwards.
+    FillArea(p, 0, kRulerHeight, kRulerWidth, h, kRulerColor);
+    p.setFont(RulerFont(10));
+    for (const SRulerTick& t : RulerTicks(r.page.Y, 0, h, step, ppm, r.rulerUnit)) {
+        p.fillRect(kRulerWidth - t.length, t.pos, t.length, 1, Qt::black);
+        if (!t.labelled) continue;
+        p.setPen(text);
+        p.save();
+        p.translate(2, t.pos);
+        p.rotate(-90);
+        QString label = QString::fromStdString(RulerLabel(t.value, stepInUnit));
+        p.drawText(QRect(-40, 0, 80, 12), Qt::AlignHCenter | Qt::AlignTop, label);
+        p.restore();
+    }
+    FillArea(p, kRulerWidth - 1, kRulerHeight, 1, h, kRulerTextColor);
+
+    // The corner with the unit.
+    FillArea(p, 0, 0, kRulerWidth, kRulerHeight, kRulerColor);
+    p.setFont(RulerFont(12));
+    p.setPen(text);
+    p.drawText(QRect(0, 0, kRulerWidth, kRulerHeight), Qt::AlignCenter, RulerUnitName(r.rulerUnit));
+}
+
+}  // namespace
+
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+void QtDrawTarget::RectOutline(int x, int y, int w, int h, COLORREF colour) {
+    p_->save();
+    p_->setRenderHint(QPainter::Antialiasing, false);
+    p_->setPen(QPen(ToQColor(colour), 1));
+    p_->setBrush(Qt::NoBrush);
+    p_->drawRect(x, y, w, h);
+    p_->restore();
+}
+
+void QtDrawTarget::EllipseOutline(int x, int y, int w, int h) {
+    p_->save();
+    p_->setRenderHint(QPainter::Antialiasing, true);
+    p_->setPen(QPen(Qt::black, 1));
+    p_->setBrush(Qt::NoBrush);
+    p_->drawEllipse(x, y, w, h);
+    p_->restore();
+}
+
+void QtDrawTarget::FillEllipse(int x, int y, int w, int h, COLORREF colour) {
+    p_->save();
+    p_->setRenderHint(QPainter::Antialiasing, true);
+    p_->setPen(Qt::NoPen);
+    p_->setBrush(ToQColor(colour));
+    p_->drawEllipse(x, y, w, h);
+    p_->restore();
+}
+
+void QtDrawTarget::DashedLine(int x1, int y1, int x2, int y2, COLORREF colour) {
+    p_->save();
+    p_->setRenderHint(QPainter::Antialiasing, true);
+    p_->setPen(QPen(ToQColor(colour), 1, Qt::DashLine));
+    p_->drawLine(x1, y1, x2, y2);
+    p_->restore();
+}
+
+void QtDrawTarget::Text(const std::string& text, int size, bool bold, bool centred, int angle, bool vertical,
+                        const RECT& rc, COLORREF colour) {
+    p_->save();
+    QFont f(kUiFont);
+    f.setPixelSize(std::max(1, size));
+    f.setBold(bold);
+    p_->setFont(f);
+    p_->setPen(ToQColor(colour));
+    QRectF layout(rc.left, rc.top + 2, rc.right - rc.left, rc.bottom - rc.top - 2);
+    if (angle > 0) {
+        QPointF c = layout.center();
+        p_->translate(c);
+        p_->rotate(angle);
+        p_->translate(-c);
+    }
+    QString s = QString::fromUtf8(text.c_str());
+    if (vertical) {
+        // Characters stacked top to bottom.
+        QString stacked;
+        for (int i = 0; i < s.size(); ++i) {
+            if (i) stacked += '\n';
+            stacked += s[i];
+        }
+        s = stacked;
+    }
+    int flags = Qt::AlignVCenter | (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::TextDontClip;
+    p_->drawText(layout, flags, s);
+    p_->restore();
+}
+
+void QtCanvasPainter::PaintBack(const SPaintRequest& r, QImage& back) {
+    QPainter p(&back);
+    FillArea(p, 0, 0, r.clientW, r.clientH, kDeskColor);
+    PaintPage(p, r);
+    PaintGuideLines(p, r);
+    if (r.drawShapes) {
+        SDrawContext ctx = r.context;
+        ctx.pDC = &p;
+        ctx.pGraphics = nullptr;
+        ctx.nOriginX = r.page.X;
+        ctx.nOriginY = r.page.Y;
+        ctx.dScale = r.zoom;
+        ctx.nLeft = 0;
+        ctx.nTop = 0;
+        ctx.nWidth = r.clientW;
+        ctx.nHeight = r.clientH;
+        p.save();
+        r.drawShapes(&ctx);
+        p.restore();
+    }
+    if (r.showRuler) PaintRulers(p, r);
+}
+
+QImage QtCanvasPainter::PaintFrame(const SPaintRequest& r, const QImage& back) {
+    QImage frame = back.copy();
+    QPainter p(&frame);
+    if (r.showRuler) {
+        // The overlays never paint over the rulers.
+        QRegion clip(0, 0, r.clientW, r.clientH);
+        clip -= QRegion(0, kRulerHeight, kRulerWidth, r.clientH);
+        clip -= QRegion(kRulerWidth, 0, r.clientW, kRulerHeight);
+        p.setClipRegion(clip);
+    }
+    QtDrawTarget target(&p);
+    SMemDC mem{&target, r.clientW, r.clientH};
+    if (r.drawOverlay) r.drawOverlay(&mem);
+    if (r.drawSelection) r.drawSelection(&mem);
+    p.setClipping(false);
+    if (r.documentMarker) {
+        int x = r.markerX - kMarkerSize / 2, y = r.markerY - kMarkerSize / 2;
+        FillArea(p, x, y, kMarkerSize, kMarkerSize, kMarkerFrameColor);
+        FillArea(p, x + 1, y + 1, kMarkerSize - 2, kMarkerSize - 2, kDocumentMarkerColor);
+    }
+    return frame;
+}
+
+void QtCanvasPainter::Paint(const SPaintRequest& r, SBackBuffer& back, ICanvasView* view) {
+    if (r.clientW <= 0 || r.clientH <= 0) return;
+    back.Resize(r.clientW, r.clientH);
+    QImage img(reinterpret_cast<uchar*>(back.pixels.data()), back.width, back.height, back.width * 4,
+               QImage::Format_ARGB32);
+    PaintBack(r, img);
+    QImage frame = PaintFrame(r, img);
+    if (view) {
+        view->Present(reinterpret_cast<const uint32_t*>(frame.constBits()), frame.width(), frame.height(),
+                      static_cast<int>(frame.bytesPerLine()));
+    }
+}
+
+int QtCanvasPainter::RenderListToBitmap(CInkPanelApi* ink, CShapeList* flat, const std::string& path,
+                                        COLORREF background, int width, int height) {
+    if (width <= 0 || height <= 0) return 0;
+    QImage img(width, height, QImage::Format_ARGB32);
+    img.fill(ToQColor(background));
+    if (ink && flat && flat->GetCount() > 0) {
+        SThumbnailPlacement place = PlaceThumbnail(flat->GetRect(0), width, height);
+        if (place.ok) {
+            QPainter p(&img);
+            SDrawContext ctx{};
+            ctx.pDC = &p;
+            ctx.nOriginX = place.originX;
+            ctx.nOriginY = place.originY;
+            ctx.dScale = place.scale;
+            ctx.nWidth = width;
+            ctx.nHeight = height;
+            ctx.bPlain = 1;
+            ink->DrawShapeList(flat, &ctx);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
+    if (suffix.isEmpty()) suffix = "bmp";
+    if (!img.convertToFormat(QImage::Format_RGB32).save(&buffer, suffix.toLatin1().constData())) return 0;
+    return vl::WriteFileAtomic(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))) ? 1 : 0;
+}
+
+QtCanvasPainter& QtPainterInstance() {
+    static QtCanvasPainter painter;
+    return painter;
+}
+
+}  // namespace canvas

@@ -1,0 +1,45 @@
+// The Qt painter of canvas views: draws a document's repaint into its back buffer (wrapped as a
+// QImage), the overlays into a frame copy, and hands the frame to the view. Also renders
+// thumbnails. Call on the UI thread (a QGuiApplication must exist for the ruler texts).
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+
+#include "view/CanvasPaint.h"
+
+namespace canvas {
+
+// An IDrawTarget on a QPainter.
+class QtDrawTarget : public IDrawTarget {
+public:
+    explicit QtDrawTarget(QPainter* painter) : p_(painter) {}
+    void RectOutline(int x, int y, int width, int height, COLORREF colour) override;
+    void EllipseOutline(int x, int y, int width, int height) override;
+    void FillEllipse(int x, int y, int width, int height, COLORREF colour) override;
+    void DashedLine(int x1, int y1, int x2, int y2, COLORREF colour) override;
+    void Text(const std::string& text, int size, bool bold, bool centred, int angle, bool vertical,
+              const RECT& rect, COLORREF colour) override;
+    void* NativePainter() override { return p_; }
+
+private:
+    QPainter* p_;
+};
+
+class QtCanvasPainter : public ICanvasPainter {
+public:
+    void Paint(const SPaintRequest& request, SBackBuffer& back, ICanvasView* view) override;
+    int RenderListToBitmap(CInkPanelApi* ink, CShapeList* flatList, const std::string& path,
+                           COLORREF background, int width, int height) override;
+
+    // The steps of a repaint, for the tests and the benchmark: the back buffer's picture, and
+    // the frame with the overlays.
+    static void PaintBack(const SPaintRequest& r, QImage& back);
+    static QImage PaintFrame(const SPaintRequest& r, const QImage& back);
+};
+
+QColor ToQColor(COLORREF c);
+// The painter every view of the process uses (registered with SetCanvasPainter by Canvas.so).
+QtCanvasPainter& QtPainterInstance();
+
+}  // namespace canvas

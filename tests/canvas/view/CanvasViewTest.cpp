@@ -1,0 +1,163 @@
+// A document with its view: the zoom and fit commands, scroll bars, wheel, the repaint presented
+// to the view, and snapping with the document's settings.
+#include <gtest/gtest.h>
+
+#include "Canvas.h"
+#include "CanvasModule.h"
+#include "FakeView.h"
+#include "HostFixture.h"
+#include "QtCanvasPainter.h"
+#include "Shape.h"
+
+namespace {
+
+using canvas::CCanvas;
+using canvas::Module;
+
+class NullTarget : public vl::INoticeTarget {
+public:
+    LRESULT Send(UINT, WPARAM, LPARAM) override { return 0; }
+    void Post(UINT, WPARAM, LPARAM) override {}
+};
+
+// Keeps the last picture and the scroll square the canvas reported.
+class PictureView : public canvastest::FakeView {
+public:
+    PictureView(int w, int h) : FakeView(w, h) {}
+    void Present(const uint32_t* pixels, int w, int h, int stride) override {
+        FakeView::Present(pixels, w, h, stride);
+        picture = QImage(reinterpret_cast<const uchar*>(pixels), w, h, stride, QImage::Format_ARGB32).copy();
+    }
+    void SetScrollSquare(int s, int x, int y) override {
+        square = s;
+        sx = x;
+        sy = y;
+    }
+    void ShowRulerMarks(int x, int y) override {
+        markX = x;
+        markY = y;
+    }
+    QImage picture;
+    int square = 0, sx = -1, sy = -1, markX = -1, markY = -1;
+};
+
+// The component started with the real InkPanel only, and the Qt painter.
+class CanvasView : public ::testing::Test {
+protected:
+    CanvasView() : folder({}, {"InkPanel"}) {
+        canvas::SetCanvasPainter(&canvas::QtPainterInstance());
+        Module().Init(&host, WM_CANVAS_NOTIFY);
+        doc = std::make_unique<CCanvas>();
+        doc->SetWnd(&view);
+    }
+    ~CanvasView() override {
+        doc.reset();
+        Module().Exit();
+        canvas::SetCanvasPainter(nullptr);
+    }
+    void Add(float x, float y, float w, float h) {
+        CShapeList* clone = doc->GetShapes()->Clone();
+        auto* s = new CShapeVector();
+        s->SetShapeRect(RectF(x, y, w, h));
+        clone->AddTail(s);
+        doc->CommitShapeList(clone, FALSE);
+    }
+    int Zoom() {
+        int z = 0;
+        doc->ExecCommand(CANVAS_CMD_GET_ZOOM, &z);
+        return z;
+    }
+    canvastest::HostFolder folder;
+    NullTarget host;
+    PictureView view{1240, 720};
+    std::unique_ptr<CCanvas> doc;
+};
+
+TEST_F(CanvasView, ZoomAndFitCommands) {
+    doc->ExecCommand(CANVAS_CMD_FIT_CANVAS_WIDTH, nullptr);
+    EXPECT_DOUBLE_EQ(doc->GetZoom(), 0.9);
+    EXPECT_EQ(doc->GetPageRect().y, 60);
+    EXPECT_EQ(Zoom(), 111);
+    int percent = 100;
+    doc->ExecCommand(CANVAS_CMD_SET_ZOOM, &percent);
+    EXPECT_DOUBLE_EQ(doc->GetZoom(), 1.0);
+    EXPECT_EQ(doc->GetScrollX(), (100000 - 1240) / 2);
+    for (int bad : {0, -50}) {
+        doc->ExecCommand(CANVAS_CMD_SET_ZOOM, &bad);
+        EXPECT_DOUBLE_EQ(doc->GetZoom(), 1.0);
+    }
+    doc->ExecCommand(CANVAS_CMD_ZOOM_IN, nullptr);
+    EXPECT_NEAR(doc->GetZoom(), 1.0 / 1.5, 1e-12);
+    doc->ExecCommand(CANVAS_CMD_ZOOM_ACTUAL, nullptr);
+    EXPECT_DOUBLE_EQ(doc->GetZoom(), 1.0);
+    doc->ExecCommand(CANVAS_CMD_FIT_SHAPES, nullptr);  // no shapes: nothing
+    EXPECT_DOUBLE_EQ(doc->GetZoom(), 1.0);
+    Add(100, 100, 200, 100);
+    doc->ExecCommand(CANVAS_CMD_FIT_SHAPES, nullptr);
+    EXPECT_DOUBLE_EQ(doc->GetZoom(), 0.2);
+    canvas::SPixelRect r = doc->MmToPixelRect(100, 100, 200, 100);
+    EXPECT_NEAR(r.x + r.width / 2.0, 620, 1);
+    EXPECT_NEAR(r.y + r.height / 2.0, 360, 1);
+    doc->ExecCommand(CANVAS_CMD_CENTER_VIEW, nullptr);
+    EXPECT_EQ(doc->GetScrollX(), (canvas::ScrollSquare(0.2) - 1240) / 2);
+}
+
+TEST_F(CanvasView, WheelScrollBarsAndArrowKeys) {
+    doc->ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
+    double z = doc->GetZoom();
+    // Screen (100, 100) is the client's corner in the fake view; delta 0 zooms in.
+    EXPECT_EQ(doc->OnMouseWheel(0, 0, 100 + 300, 100 + 200), TRUE);
+    EXPECT_NEAR(doc->GetZoom(), z / 1.5, 1e-12);
+    EXPECT_EQ(doc->OnMouseWheel(0, -120, 400, 300), TRUE);
+    EXPECT_NEAR(doc->GetZoom(), z, 1e-12);
+    int y = doc->GetScrollY();
+    doc->OnVScroll(4, 10, nullptr);
+    EXPECT_EQ(doc->GetScrollY(), y);
+    doc->OnVScroll(5, 777, nullptr);
+    EXPECT_EQ(doc->GetScrollY(), 777);
+    EXPECT_EQ(view.sy, 777);
+    EXPECT_EQ(view.square, canvas::ScrollSquare(doc->GetZoom()));
+    doc->ScrollView(TRUE, 0, 0);
+    EXPECT_EQ(doc->GetScrollX(), 0);
+    doc->OnKeyDown(37, 1, 0);  // left arrow at the start: clamped at 0
+    EXPECT_EQ(doc->GetScrollX(), 0);
+    doc->OnHScroll(1, 0, nullptr);
+    EXPECT_EQ(doc->GetScrollX(), 1240 / 20);
+    CCanvas lone;  // no view: nothing happens
+    EXPECT_EQ(lone.OnMouseWheel(0, 120, 0, 0), FALSE);
+    lone.ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
+    EXPECT_DOUBLE_EQ(lone.GetZoom(), 1.0);
+}
+
+TEST_F(CanvasView, RepaintIsPresentedAndRestored) {
+    doc->ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
+    ASSERT_FALSE(view.picture.isNull());
+    canvas::SPixelRect page = doc->GetPageRect();
+    EXPECT_EQ(view.picture.pixel(page.x + page.width / 2, page.y + page.height / 2) | 0xFF000000u, qRgb(255, 255, 255));
+    EXPECT_EQ(view.picture.pixel(page.x, page.y) | 0xFF000000u, qRgb(255, 0, 0));  // origin marker
+    int presents = view.presents;
+    doc->RestoreViewFromBackBuffer();
+    EXPECT_EQ(view.presents, presents + 1);
+    // Ruler marks follow the mouse, kept off the ruler strips.
+    doc->OnMouse(MOUSE_MOVE, 0, 5, 300);
+    EXPECT_EQ(view.markX, canvas::kRulerWidth);
+    EXPECT_EQ(view.markY, 300);
+}
+
+TEST_F(CanvasView, SnappingUsesTheDocumentSettings) {
+    Add(100, 100, 50, 50);
+    doc->SetZoom(0.1);
+    canvas::SSnapOptions opt{1, 1};
+    EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, opt, 100.5), 100.0);
+    doc->attachShape = 0;
+    EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, opt, 100.5), 100.5);
+    doc->attachGrid = 1;  // grid step 10 mm from the default user settings
+    EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, opt, 80.4), 80.0);
+    canvas::PushAttachLine(doc->guideLines, canvas::ATTACH_HCENTER, 33.0);
+    EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_TOP, canvas::SSnapOptions{0, 1}, 33.2), 33.0);
+    EXPECT_DOUBLE_EQ(doc->GetEdgeGap(), doc->attachDistance);  // the Select tool
+    RectF r = doc->SnapRect(canvas::SSnapOptions{0, 1}, nullptr, 0.3f, 200.0f, 10.0f, 10.0f);
+    EXPECT_FLOAT_EQ(r.X, 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// The view window offscreen: Qt input becomes the canvas's codes, pictures are shown, scroll bars
+// follow the scroll square and drive the canvas, timers and notices reach their handlers.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWheelEvent>
+#include <vector>
+
+#include "CanvasViewWidget.h"
+
+using namespace canvas;
+
+namespace {
+
+// Records every call the view makes on its document.
+class RecordingCanvas : public CCanvasApi {
+public:
+    struct Call {
+        std::string what;
+        int a = 0, b = 0, c = 0, d = 0;
+    };
+    std::vector<Call> calls;
+    ICanvasView* view = nullptr;
+
+    void SetWnd(ICanvasView* v) override { view = v; }
+    void OnMouse(int kind, UINT flags, int x, int y) override {
+        calls.push_back({"mouse", kind, static_cast<int>(flags), x, y});
+    }
+    void OnVScroll(UINT code, UINT pos, void*) override { calls.push_back({"vscroll", int(code), int(pos)}); }
+    void OnHScroll(UINT code, UINT pos, void*) override { calls.push_back({"hscroll", int(code), int(pos)}); }
+    BOOL OnMouseWheel(UINT flags, short delta, int x, int y) override {
+        calls.push_back({"wheel", static_cast<int>(flags), delta, x, y});
+        return TRUE;
+    }
+    void ScrollView(BOOL h, UINT type, int pos) override { calls.push_back({"scrollview", h, int(type), pos}); }
+    int OnKeyDown(UINT key, UINT repeat, UINT) override {
+        calls.push_back({"keydown", int(key), int(repeat)});
+        return 0;
+    }
+    int OnKeyUp(UINT key, UINT, UINT) override {
+        calls.push_back({"keyup", int(key)});
+        return 0;
+    }
+    void ExecCommand(int cmd, void* data) override {
+        calls.push_back({"cmd", cmd, data && cmd == CANVAS_CMD_ON_TIMER ? *static_cast<int*>(data) : 0});
+    }
+    BOOL IsCommandEnabled(int) override { return TRUE; }
+    std::string GetName() override { return "Untitled"; }
+    void SetName(const std::string&) override {}
+
+    const Call* Last(const std::string& what) const {
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+            if (it->what == what) return &*it;
+        return nullptr;
+    }
+};
+
+class ViewWidget : public ::testing::Test {
+protected:
+    ViewWidget() : widget([this](UINT msg, WPARAM code, LPARAM) -> LRESULT {
+        notices.push_back({msg, code});
+        return 7;
+    }) {
+        widget.resize(640, 480);
+        widget.SetCanvas(&doc);
+        widget.show();
+        QApplication::processEvents();
+        doc.calls.clear();
+    }
+    RecordingCanvas doc;
+    std::vector<std::pair<UINT, WPARAM>> notices;
+    CCanvasViewWidget widget;
+};
+
+TEST(ViewKeys, VirtualKeyCodes) {
+    struct Case {
+        int qt;
+        UINT vk;
+    } cases[] = {{Qt::Key_Escape, 27}, {Qt::Key_Left, 37}, {Qt::Key_Up, 38}, {Qt::Key_Right, 39},
+                 {Qt::Key_Down, 40},   {Qt::Key_Delete, 46}, {Qt::Key_Return, 13}, {Qt::Key_A, 65},
+                 {Qt::Key_Z, 90},      {Qt::Key_5, 53},     {Qt::Key_F1, 112},    {Qt::Key_Shift, 16},
+                 {Qt::Key_Control, 17}, {Qt::Key_Space, 32}, {Qt::Key_unknown, 0}};
+    for (const Case& c : cases) EXPECT_EQ(VirtualKeyOf(c.qt), c.vk) << c.qt;
+    EXPECT_EQ(MouseFlagsOf(Qt::LeftButton, Qt::ShiftModifier), MK_LBUTTON | MK_SHIFT);
+    EXPECT_EQ(MouseFlagsOf(Qt::RightButton | Qt::MiddleButton, Qt::ControlModifier),
+              MK_RBUTTON | MK_MBUTTON | MK_CONTROL);
+}
+
+TEST_F(ViewWidget, ClientAndSetWnd) {
+    EXPECT_EQ(doc.view, &widget);
+    RECT c = widget.GetClientRect();
+    EXPECT_EQ(c.right, widget.Surface()->width());
+    EXPECT_LT(c.right, 640);  // the vertical bar takes its share
+    RECT s = widget.GetScreenRect();
+    EXPECT_EQ(s.right - s.left, c.right);
+}
+
+TEST_F(ViewWidget, MouseBecomesCanvasEvents) {
+    QWidget* s = widget.Surface();
+    QTest::mousePress(s, Qt::LeftButton, Qt::ShiftModifier, QPoint(30, 40));
+    const auto* press = doc.Last("mouse");
+    ASSERT_NE(press, nullptr);
+    EXPECT_EQ(press->a, MOUSE_LBUTTON_DOWN);
+    EXPECT_EQ(press->b, static_cast<int>(MK_LBUTTON | MK_SHIFT));
+    EXPECT_EQ(press->c, 30);
+    EXPECT_EQ(press->d, 40);
+    QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, QPoint(31, 41));
+    EXPECT_EQ(doc.Last("mouse")->a, MOUSE_LBUTTON_UP);
+    EXPECT_EQ(doc.Last("mouse")->b, 0);
+    QTest::mouseDClick(s, Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+    bool dbl = false;
+    for (const auto& c : doc.calls) dbl |= c.what == "mouse" && c.a == MOUSE_LBUTTON_DBLCLK;
+    EXPECT_TRUE(dbl);
+    QTest::mousePress(s, Qt::RightButton, Qt::ControlModifier, QPoint(7, 8));
+    EXPECT_EQ(doc.Last("mouse")->a, MOUSE_RBUTTON_DOWN);
+    UINT flags = static_cast<UINT>(doc.Last("mouse")->b);
+    EXPECT_EQ(flags & (MK_RBUTTON | MK_CONTROL | MK_SHIFT), MK_RBUTTON | MK_CONTROL);
+    QTest::mouseRelease(s, Qt::RightButton, Qt::NoModifier, QPoint(7, 8));
+    EXPECT_EQ(doc.Last("mouse")->a, MOUSE_RBUTTON_UP);
+    QTest::mouseMove(s, QPoint(100, 120));
+    EXPECT_EQ(doc.Last("mouse")->a, MOUSE_MOVE);
+    EXPECT_EQ(doc.Last("mouse")->c, 100);
+}
+
+TEST_F(ViewWidget, WheelAndKeys) {
+    QWidget* s = widget.Surface();
+    QPoint local(50, 60);
+    QPoint global = s->mapToGlobal(local);
+    QWheelEvent up(local, global, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(s, &up);
+    const auto* w = doc.Last("wheel");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->b, 120);
+    EXPECT_EQ(w->c, global.x());  // screen coordinates
+    EXPECT_EQ(w->d, global.y());
+    QWheelEvent down(local, global, QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(s, &down);
+    EXPECT_EQ(doc.Last("wheel")->b, -240);
+
+    QTest::keyPress(s, Qt::Key_Left);
+    EXPECT_EQ(doc.Last("keydown")->a, 37);
+    QTest::keyRelease(s, Qt::Key_Left);
+    EXPECT_EQ(doc.Last("keyup")->a, 37);
+    QTest::keyPress(s, Qt::Key_Escape);
+    EXPECT_EQ(doc.Last("keydown")->a, 27);
+    QTest::keyPress(s, Qt::Key_Tab);  // stays with the canvas
+    EXPECT_EQ(doc.Last("keydown")->a, 9);
+}
+
+TEST_F(ViewWidget, PictureScrollBarsAndMarks) {
+    int w = widget.Surface()->width(), h = widget.Surface()->height();
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h, 0xFF112233u);
+    widget.Present(pixels.data(), w, h, w * 4);
+    QImage shot = widget.Surface()->grab().toImage();
+    EXPECT_EQ(shot.pixel(w / 2, h / 2) | 0xFF000000u, 0xFF112233u);
+
+    widget.ShowRulerMarks(200, 150);
+    shot = widget.Surface()->grab().toImage();
+    EXPECT_EQ(shot.pixel(200, 10) | 0xFF000000u, 0xFFEEDDCCu);  // inverted
+    EXPECT_EQ(shot.pixel(10, 150) | 0xFF000000u, 0xFFEEDDCCu);
+    EXPECT_EQ(shot.pixel(201, 10) | 0xFF000000u, 0xFF112233u);
+    widget.Present(pixels.data(), w, h, w * 4);  // a new picture drops the marks
+    shot = widget.Surface()->grab().toImage();
+    EXPECT_EQ(shot.pixel(200, 10) | 0xFF000000u, 0xFF112233u);
+
+    widget.SetScrollSquare(100000, 40000, 30000);
+    EXPECT_EQ(widget.VerticalBar()->maximum(), 100000 - h);
+    EXPECT_EQ(widget.VerticalBar()->value(), 30000);
+    EXPECT_EQ(widget.HorizontalBar()->maximum(), 100000 - w);
+    EXPECT_EQ(widget.HorizontalBar()->pageStep(), w);
+    EXPECT_TRUE(doc.calls.empty());  // setting the bars tells the canvas nothing
+
+    widget.VerticalBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(doc.Last("vscroll")->a, 1);
+    widget.HorizontalBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(doc.Last("hscroll")->a, 2);
+    widget.VerticalBar()->setSliderPosition(12345);
+    widget.VerticalBar()->triggerAction(QAbstractSlider::SliderMove);
+    EXPECT_EQ(doc.Last("vscroll")->a, 5);
+    EXPECT_EQ(doc.Last("vscroll")->b, 12345);
+    widget.HorizontalBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(doc.Last("scrollview")->a, TRUE);
+    EXPECT_EQ(doc.Last("scrollview")->b, 1);
+}
+
+TEST_F(ViewWidget, NoticesTimersAndRedraws) {
+    EXPECT_EQ(widget.Send(1324, 4, 0), 7);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].second, 4u);
+    widget.SetTimer(1001, 60000);
+    EXPECT_TRUE(widget.IsTimerRunning(1001));
+    widget.KillTimer(1001);
+    EXPECT_FALSE(widget.IsTimerRunning(1001));
+    // Several invalidations ask for one redraw.
+    widget.Invalidate(true);
+    widget.Invalidate(false);
+    QApplication::processEvents();
+    int redraws = 0;
+    for (const auto& c : doc.calls) redraws += c.what == "cmd" && c.a == CANVAS_CMD_REDRAW;
+    EXPECT_EQ(redraws, 1);
+    widget.SetCanvas(nullptr);
+    EXPECT_EQ(doc.view, nullptr);
+}
+
+}  // namespace
