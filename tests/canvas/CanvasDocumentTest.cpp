@@ -151,7 +151,7 @@ TEST(CanvasDocument, EscapeReturnsToSelectionAndArrowsScroll) {
     doc.OnKeyDown(39, 1, 0);  // right: + client width / 20
     doc.OnKeyDown(38, 1, 0);  // up: - client height / 20
     EXPECT_EQ(doc.GetScrollX(), 40);
-    EXPECT_EQ(doc.GetScrollY(), -30);
+    EXPECT_EQ(doc.GetScrollY(), 0);  // clamped at the scroll square's edge
 }
 
 // A command naming no tool the document can make gives the selection tool: the document always

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFont>
+#include <QGuiApplication>
 #include <QPainterPath>
 #include <QRegion>
 #include <cmath>
@@ -250,7 +251,9 @@ QImage QtCanvasPainter::PaintFrame(const SPaintRequest& r, const QImage& back) {
 }
 
 void QtCanvasPainter::Paint(const SPaintRequest& r, SBackBuffer& back, ICanvasView* view) {
-    if (r.clientW <= 0 || r.clientH <= 0) return;
+    // Texts need Qt's font database, which exists only with a GUI application (the program has
+    // one; a headless host of the component gets no pictures).
+    if (r.clientW <= 0 || r.clientH <= 0 || !QGuiApplication::instance()) return;
     back.Resize(r.clientW, r.clientH);
     QImage img(reinterpret_cast<uchar*>(back.pixels.data()), back.width, back.height, back.width * 4,
                QImage::Format_ARGB32);
@@ -264,7 +267,7 @@ void QtCanvasPainter::Paint(const SPaintRequest& r, SBackBuffer& back, ICanvasVi
 
 int QtCanvasPainter::RenderListToBitmap(CInkPanelApi* ink, CShapeList* flat, const std::string& path,
                                         COLORREF background, int width, int height) {
-    if (width <= 0 || height <= 0) return 0;
+    if (width <= 0 || height <= 0 || !QGuiApplication::instance()) return 0;
     QImage img(width, height, QImage::Format_ARGB32);
     img.fill(ToQColor(background));
     if (ink && flat && flat->GetCount() > 0) {
