@@ -107,6 +107,12 @@ TEST(Plugin, LoadsBuildsAndFreesThroughItsInterface) {
     EXPECT_EQ(api->BuildChains(list, 0, 0, 0, 0, {&layer}, &user, &factory, TRUE, &out), 0);
     EXPECT_EQ(CountPathGroups(out.groups), 1);
     EXPECT_EQ(api->FreeChains(out.groups), 0);
+    // Missing records are taken as defaulted ones instead of being read through null.
+    out = SPathSet{};
+    EXPECT_EQ(api->BuildChains(list, 0, 0, 0, 0, {&layer}, nullptr, nullptr, FALSE, &out), 0);
+    EXPECT_EQ(CountPathGroups(out.groups), 1);
+    EXPECT_EQ(api->FreeChains(out.groups), 0);
+    EXPECT_EQ(api->Init(nullptr, 0), 0);  // a second Init starts nothing more
     list->DeleteAll();
     CShapeList::Release(list);
     UnloadInterface(api);
