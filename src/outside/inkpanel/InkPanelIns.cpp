@@ -134,13 +134,12 @@ void CInkPanelIns::Draw(CShape* shape, SDrawContext* ctx, int order) {
         DrawImage(*p, ctx, static_cast<CShapeImage*>(shape));
         return;
     }
-    p->save();
+    // Pen and hints are set for each outline (no save/restore: it costs more than the outline).
     p->setRenderHint(QPainter::Antialiasing, true);
     p->setPen(QPen(ToQColor(shape->GetColor()), 1));
     p->setBrush(Qt::NoBrush);
     p->drawPath(ViewPath(ctx, shape->GetPath()));
     if (ctx->bShowPath && !ctx->bPlain && kind == SHAPE_TYPE_VECTOR) DrawPathMarks(*p, ctx, shape->GetPath(), order);
-    p->restore();
 }
 
 int CInkPanelIns::DrawShapeList(CShapeList* list, SDrawContext* context) {
