@@ -209,7 +209,7 @@ int EstimateWorkTimeTask(CCanvas* doc, int* ms) {
     }
     if (rc == 0) {
         // The download makes its document current; a leftover document of the same name is
-        // replaced in place, so the count alone does not tell where it is.
+        // dropped by it, so the count alone does not tell where the new one is.
         int newCount = 0, index = -1;
         if (WithDriver([&](CDriverApi& d) { return d.GetDocumentCount(&newCount, &index); }) != 0 || index < 0) {
             newCount = count + 1;
@@ -231,10 +231,7 @@ int EstimateWorkTimeTask(CCanvas* doc, int* ms) {
         }
         WithDriver([&](CDriverApi& d) { return d.DeleteDocument(index); });
         Pause(100);
-        // A replaced document before the old current one moved it up by one.
-        int restore = current;
-        if (newCount <= count && index < current) --restore;
-        WithDriver([&](CDriverApi& d) { return d.SetCurrentDocument(restore < 0 ? 0 : restore); });
+        WithDriver([&](CDriverApi& d) { return d.SetCurrentDocument(current); });
     }
     vl::DeleteFile(path);
     FreeChains(set);

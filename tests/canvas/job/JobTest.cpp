@@ -298,8 +298,8 @@ TEST_F(JobFixture, EstimateStepsFailuresAndCleanUp) {
     }
 }
 
-// A leftover "CalcTime" document is replaced in place: the estimate works on the document the
-// download made current and gives the old current document back its place.
+// A leftover "CalcTime" document is dropped by the download: the estimate works on the document
+// the download made current, not on the one after the old count.
 TEST_F(JobFixture, EstimateFindsItsDocumentByTheCurrentIndex) {
     UseDoubles();
     driver.count = 3;
@@ -312,7 +312,7 @@ TEST_F(JobFixture, EstimateFindsItsDocumentByTheCurrentIndex) {
     EXPECT_EQ(EstimateWorkTimeTask(&doc, &ms), 0);
     std::vector<std::string> tail(driver.calls.end() - 4, driver.calls.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"EstimateDocumentTime(0)", "GetDocumentTime(0)", "DeleteDocument(0)",
-                                              "SetCurrentDocument(1)"}));
+                                              "SetCurrentDocument(2)"}));
     EXPECT_EQ(sleeps, (std::vector<int>{500, 500, 1000, 1000, 100}));
 }
 

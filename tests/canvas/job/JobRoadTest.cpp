@@ -1,0 +1,144 @@
+// The whole road of a document with the build's own plug-ins: the canvas component loads them
+// from the program folder, and a download reaches the simulated controller.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "Canvas.h"
+#include "CanvasModule.h"
+#include "DeviceOps.h"
+#include "JobBuild.h"
+#include "JobFile.h"
+#include "LangText.h"
+#include "SimFixture.h"
+#include "Shape.h"
+#include "interfaces/DriverApi.h"
+#include "interfaces/PassBookApi.h"
+#include "interfaces/StrokeChainApi.h"
+#include "platform/Files.h"
+
+using namespace canvas;
+
+namespace {
+
+constexpr COLORREF kRed = 0x0000FF, kBlue = 0xFF0000;
+
+CShape* Rectangle(RectF r, COLORREF c) {
+    auto* s = static_cast<CShapeVector*>(CShape::NewShape(SHAPE_TYPE_VECTOR));
+    s->SetShapeRect(r);
+    s->SetColor(c);
+    return s;
+}
+
+CShape* Ellipse(RectF r, COLORREF c) {
+    auto* s = static_cast<CShapeVector*>(CShape::NewShape(SHAPE_TYPE_VECTOR));
+    s->SetShapeEllipse(r);
+    s->SetColor(c);
+    return s;
+}
+
+class JobRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(f.ok());
+        vl::EnsureFolder(f.folder() + "Data");
+        std::error_code ec;
+        std::filesystem::copy(vltest::BinDir() + "/Lang", f.folder() + "Lang", std::filesystem::copy_options::recursive, ec);
+        Module().Init(nullptr, 0);
+        DeviceHooks() = SDeviceHooks{};
+        DeviceHooks().nameDialog = [](std::string& name) {
+            name = "Road1";
+            return true;
+        };
+    }
+    void TearDown() override {
+        DeviceHooks() = SDeviceHooks{};
+        Module().Exit();
+    }
+    // A cut rectangle and an engraved (filled) ellipse.
+    void Fill(CCanvas& doc) {
+        CShapeList* list = CShapeList::New();
+        list->AddTail(Rectangle(RectF(10, 10, 40, 30), kRed));
+        list->AddTail(Ellipse(RectF(70, 20, 30, 20), kBlue));
+        doc.CommitShapeList(list, FALSE);
+        SLayerParam* engrave = doc.GetLayers()->FindByColor(kBlue);
+        ASSERT_NE(engrave, nullptr);
+        engrave->WORK_TYPE = EWORK_SWP_SHALLOW;
+        ASSERT_NE(doc.GetLayers()->FindByColor(kRed), nullptr);
+    }
+    vltest::SimFixture f;
+    vltest::MessageBoxRecorder boxes;
+};
+
+TEST_F(JobRoad, DownloadReachesTheControllerWithPensCutsAndScanRows) {
+    CanvasModule& m = Module();
+    ASSERT_NE(m.plugins.passBook, nullptr);
+    ASSERT_NE(m.plugins.strokeChain, nullptr);
+    ASSERT_NE(m.plugins.accountDesk, nullptr);
+    ASSERT_NE(m.plugins.algorithm, nullptr);
+    ASSERT_NE(m.plugins.ctrlBridge, nullptr);
+    m.plugins.ctrlBridge->SetNetworkLink("127.0.0.1");
+    {
+        CCanvas doc;
+        Fill(doc);
+        boxes.texts.clear();  // the plug-ins this build lacks
+        doc.DownloadDocument();
+    }
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], LangText("MSG", "EC_DEVICE_DOWNLOAD_OK", "?"));
+    EXPECT_FALSE(vl::FileExists(f.folder() + "Road1.hv"));
+
+    auto docs = f.sim.Documents();
+    ASSERT_EQ(docs.size(), 1u);
+    std::vector<mk::job::Record> records;
+    auto result = mk::job::DecodeAll(docs[0].bytes, &records);
+    ASSERT_TRUE(result.ok) << result.error;
+    std::set<uint32_t> pens;
+    int mode = -1, cuts = 0, scans = 0;
+    for (const auto& r : records) {
+        if (r.tag == mk::job::kTagPListColor) pens.insert(static_cast<uint32_t>(r.i[1]));
+        if (r.tag == mk::job::kTagWorkMode) mode = r.i[0];
+        if (r.tag == mk::job::kTagLineTo) (mode == 0 ? cuts : scans) += 1;
+    }
+    EXPECT_EQ(pens, (std::set<uint32_t>{kRed, kBlue}));
+    EXPECT_GE(cuts, 4);    // the rectangle's sides
+    EXPECT_GE(scans, 20);  // rows across 20 mm of ellipse
+}
+
+// Switching a layer's output off leaves the other layers' chains where they were.
+TEST_F(JobRoad, LayerSwitchedOffKeepsTheOthersInPlace) {
+    CanvasModule& m = Module();
+    ASSERT_NE(m.plugins.strokeChain, nullptr);
+    CCanvas doc;
+    Fill(doc);
+    doc.GetLayers()->FindByColor(kBlue)->WORK_TYPE = EWORK_CUT_CUT;
+    auto firstPoint = [&](SPathSet& set, double& x, double& y) {
+        ASSERT_NE(set.groups, nullptr);
+        bool found = false;
+        for (SPathGroup* g : RingRange(set.groups)) {
+            if (g->color != kBlue || !g->paths || !g->paths->segments || found) continue;
+            x = g->paths->segments->x0;
+            y = g->paths->segments->y0;
+            found = true;
+        }
+        ASSERT_TRUE(found);
+    };
+    SPathSet both = EmptyPathSet();
+    ASSERT_EQ(BuildOutput(&doc, &both, 1, 0), 0);
+    double x1 = 0, y1 = 0;
+    firstPoint(both, x1, y1);
+    // The rectangle lies above and left of the ellipse: the bounds shrink when it goes.
+    doc.GetLayers()->FindByColor(kRed)->OUTPUT = 0;
+    SPathSet one = EmptyPathSet();
+    ASSERT_EQ(BuildOutput(&doc, &one, 1, 0), 0);
+    double x2 = 0, y2 = 0;
+    firstPoint(one, x2, y2);
+    EXPECT_NEAR(x1, x2, 1e-6);
+    EXPECT_NEAR(y1, y2, 1e-6);
+    m.plugins.strokeChain->FreeChains(both.groups);
+    m.plugins.strokeChain->FreeChains(one.groups);
+}
+
+}  // namespace
