@@ -134,6 +134,8 @@ public:
     void RestoreViewFromBackBuffer();
     // Draws a flattened copy of list through InkPanel (nothing without InkPanel or shapes).
     void DrawListFlat(CShapeList* list, SDrawContext* ctx);
+    // Draws one shape in view pixels into a tool's buffer through InkPanel (nothing without it).
+    void DrawShapeInView(CShape* shape, SMemDC* buffer);
 
     // ---- zoom, fits, scrolling, rulers (each does nothing without a view) ----
     SViewState GetViewState();

@@ -305,6 +305,22 @@ void CCanvas::DrawListFlat(CShapeList* list, SDrawContext* ctx) {
     CShapeList::Release(copy);
 }
 
+void CCanvas::DrawShapeInView(CShape* shape, SMemDC* buffer) {
+    CInkPanelApi* ink = Module().plugins.inkPanel;
+    if (!ink || !shape || !buffer || !buffer->dc) return;
+    SPixelRect page = GetPageRect();
+    SDrawContext ctx{};
+    ctx.pDC = buffer->dc->NativePainter();
+    ctx.nOriginX = page.x;
+    ctx.nOriginY = page.y;
+    ctx.dScale = zoom_;
+    ctx.nWidth = buffer->cx;
+    ctx.nHeight = buffer->cy;
+    ctx.bShowPath = Module().showPath;
+    ctx.pLayers = layers_ && layers_->GetCount() > 0 ? layers_ : nullptr;
+    ink->DrawShape(shape, &ctx);
+}
+
 int RenderListToBitmap(CShapeList* list, const std::string& bmpPath, COLORREF background, int width, int height) {
     ICanvasPainter* painter = GetCanvasPainter();
     if (!painter) return 0;

@@ -144,6 +144,26 @@ TEST_F(CanvasView, RepaintIsPresentedAndRestored) {
     EXPECT_EQ(view.markY, 300);
 }
 
+TEST_F(CanvasView, ToolsDrawShapesInViewPixels) {
+    doc->ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
+    QImage img(1240, 720, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    canvas::QtDrawTarget target(&p);
+    canvas::SMemDC mem{&target, img.width(), img.height()};
+    CShapeVector shape;
+    shape.SetShapeRect(RectF(0, 0, 900, 600));
+    shape.SetColor(RGB(0, 0, 255));
+    doc->DrawShapeInView(&shape, &mem);
+    p.end();
+    canvas::SPixelRect page = doc->GetPageRect();
+    int y = page.y + page.height / 2;
+    bool blue = false;
+    for (int x = page.x - 1; x <= page.x + 1; ++x) blue |= qBlue(img.pixel(x, y)) > 200 && qRed(img.pixel(x, y)) < 160;
+    EXPECT_TRUE(blue);
+    EXPECT_EQ(img.pixel(page.x + 50, y) | 0xFF000000u, qRgb(255, 255, 255));
+}
+
 TEST_F(CanvasView, SnappingUsesTheDocumentSettings) {
     Add(100, 100, 50, 50);
     doc->SetZoom(0.1);
