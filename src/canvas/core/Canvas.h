@@ -167,6 +167,21 @@ public:
     // The document's guide lines (made, moved and deleted by the Select tool).
     AttachLineArray guideLines;
 
+    // ---- files in and out (FileImport.cpp, PltWriter.cpp) ----
+    // The import task's body: the file's shapes fitted, centred, selected and committed as one
+    // edit. Returns 0.
+    int ImportFile(const char* path);
+    // The HPGL plotter file of the document; FALSE for an empty document or a file that could
+    // not be written.
+    BOOL WritePlt(const char* path);
+    // Set by every import: whether it came from a spreadsheet, the spreadsheet's path and the
+    // backup settings last read; importError holds why the last spreadsheet gave nothing.
+    int importedFromSheet = 0;
+    std::string sheetPath;
+    int sheetBackupFlag = 0;
+    std::string sheetBackupFolder;
+    std::string importError;
+
     // ---- access ----
     ICanvasView* GetView() const { return view_; }
     CShapeList* GetShapes() const { return shapes_; }
@@ -243,6 +258,9 @@ private:
     void OnScrollBar(bool vertical, UINT code, UINT pos);
     template <typename Fn>
     auto WithSnapSource(Fn fn);
+    void CmdImport(void* data);
+    void CmdExport(void* data);  // plotter and DXF files
+    void CmdExportToGallery(void* data);
     // the command being dispatched (for the handlers shared by several ids)
     int currentCmd_ = -1;
 

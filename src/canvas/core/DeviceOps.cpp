@@ -267,7 +267,8 @@ int CCanvasTaskOwner::Run(int task, void* data) {
             m.plugins.algorithm->ImageToDots(p->pImage, p->dMmPerDot);
         }
         return 0;
-    default: return 0;  // the import task arrives with the file import
+    case BUSY_TASK_IMPORT_FILES: return data ? doc_->ImportFile(static_cast<const char*>(data)) : 0;
+    default: return 0;
     }
 }
 

@@ -1,0 +1,224 @@
+#include "FileImport.h"
+
+#include <cstring>
+#include <strings.h>
+
+#include "Canvas.h"
+#include "CanvasModule.h"
+#include "DeviceOps.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "SheetReader.h"
+#include "Shape.h"
+#include "Utils.h"
+#include "interfaces/AccountDeskApi.h"
+#include "interfaces/AlgorithmApi.h"
+#include "interfaces/PassBookApi.h"
+#include "interfaces/ReaderApi.h"
+#include "platform/IniFile.h"
+#include "platform/Numbers.h"
+#include "platform/Utf8.h"
+
+namespace canvas {
+
+EFILE_TYPE GetFileTypeFromPath(const char* path) {
+    if (!path) return FILE_TYPE_NONE;
+    static const struct {
+        const char* ext;
+        EFILE_TYPE type;
+    } kTable[] = {{".VLP", FILE_TYPE_VLP},  {".XLS", FILE_TYPE_XLS}, {".XLSX", FILE_TYPE_XLSX}, {".BMP", FILE_TYPE_BMP},
+                  {".TIF", FILE_TYPE_TIF},  {".TIFF", FILE_TYPE_TIF}, {".JPG", FILE_TYPE_JPG},  {".JPEG", FILE_TYPE_JPG},
+                  {".PNG", FILE_TYPE_PNG},  {".PDF", FILE_TYPE_PDF}, {".PLT", FILE_TYPE_PLT},   {".AI", FILE_TYPE_AI},
+                  {".DXF", FILE_TYPE_DXF},  {".PRM", FILE_TYPE_PRM}, {".DST", FILE_TYPE_DST},   {".DSB", FILE_TYPE_DSB},
+                  {".SVG", FILE_TYPE_SVG}};
+    std::string ext = GetFileExt(path);
+    for (const auto& e : kTable)
+        if (strcasecmp(ext.c_str(), e.ext) == 0) return e.type;
+    return FILE_TYPE_NONE;
+}
+
+std::string WithExtension(const std::string& path, const std::string& ext) {
+    if (path.size() >= ext.size() && strcasecmp(path.c_str() + path.size() - ext.size(), ext.c_str()) == 0) return path;
+    return path + ext;
+}
+
+SFileHooks& FileHooks() {
+    static SFileHooks hooks;
+    return hooks;
+}
+
+int CleanImportedShapes(CShapeList* list) {
+    if (!list) return 1;
+    DropDegenerateShapes(list);
+    CAlgorithmApi* algorithm = Module().plugins.algorithm;
+    if (!algorithm) return 1;
+    CShapeList* temp = CShapeList::New();
+    temp->AddTail(list);
+    list->RemoveAll();
+    algorithm->JoinPaths(temp, 0.01, list);
+    temp->DeleteAll();
+    temp->AddTail(list);
+    list->RemoveAll();
+    algorithm->CloseShapes(temp, 0.01, list);
+    temp->DeleteAll();
+    CShapeList::Release(temp);
+    return 1;
+}
+
+namespace {
+
+struct SSheetLayout {
+    int rows = 0, cols = 0;
+    std::string face;
+    double itemWidth = 18, itemHeight = 2, offsetHorz = 200, offsetVert = 13.57, oddOffset = 0;
+    int backup = 0;
+    std::string backupFolder;
+};
+
+SSheetLayout ReadSheetLayout() {
+    const std::string ini = GetModuleFolder() + "Data/CustomCfg.ini";
+    const char* sec = "CUSTOM_CFG_EXCEL";
+    auto str = [&](const char* key, const char* def) {
+        // each value through a 64-byte buffer
+        return vl::Utf8CutBytes(vl::ini::GetString(sec, key, def, ini), 63);
+    };
+    auto num = [&](const char* key, const char* def) { return vl::ParseDouble(str(key, def)).value_or(0.0); };
+    SSheetLayout l;
+    l.rows = vl::AtoI(str("ROW", "0"));
+    l.cols = vl::AtoI(str("COL", "0"));
+    l.face = str("FACENAME", "黑体");
+    l.itemWidth = num("ITEM_WIDTH", "18");
+    l.itemHeight = num("ITEM_HEIGHT", "2");
+    l.offsetHorz = num("OFFSET_HORZ", "200");
+    l.offsetVert = num("OFFSET_VERT", "13.57");
+    l.oddOffset = num("ODD_OFFSET", "0");
+    l.backup = vl::AtoI(str("IF_BACKUP_FILE", "0"));
+    l.backupFolder = str("BACKUP_FOLDER", "");
+    return l;
+}
+
+}  // namespace
+
+int ImportSpreadsheet(CShapeList* out, CCanvas* doc, const char* path, BOOL xml) {
+    if (!out || !doc || !path) return 0;
+    const SSheetLayout l = ReadSheetLayout();
+    doc->sheetBackupFlag = l.backup;
+    doc->sheetBackupFolder = l.backupFolder;
+
+    vl::sheet::SheetBook book(xml != FALSE);
+    if (!book.Load(path)) {
+        doc->importError = book.ErrorMessage();
+        return 0;
+    }
+    double rowOffset = 0.0;
+    double x0 = 0.0, y0 = 0.0;
+    int rowsTaken = 0;
+    for (int r = book.FirstRow(); r < book.LastRow(); ++r) {
+        if (l.rows > 0 && rowsTaken >= l.rows) break;
+        ++rowsTaken;
+        double colOffset = 0.0;
+        int colsTaken = 0;
+        for (int c = book.FirstCol(); c < book.LastCol(); ++c) {
+            if (l.cols > 0 && colsTaken >= l.cols) break;
+            ++colsTaken;
+            if (const char* cell = book.ReadString(r, c)) {
+                CShape* shape = CShape::NewShape(SHAPE_TYPE_TEXT);
+                auto* text = dynamic_cast<CShapeText*>(shape);
+                if (!text) {
+                    CShape::Release(shape);
+                    return 0;
+                }
+                // A longer text is cut on a character boundary to what the text record holds.
+                std::string content = vl::CutToCodePageLength(cell, 259);
+                SText record;
+                record.pText = content.data();
+                std::strncpy(record.szFaceName, l.face.c_str(), sizeof record.szFaceName - 1);
+                record.dHeight = l.itemHeight;
+                text->SetText(record);
+                shape->Resize(RectF(0.0f, 0.0f, float(l.itemWidth), float(l.itemHeight)));
+                if (r == book.FirstRow() && c == book.FirstCol()) {
+                    RectF b = shape->GetRect(0);
+                    x0 = b.X;
+                    y0 = b.Y;
+                }
+                double dx = colOffset - x0 + ((r % 2) ? l.oddOffset : 0.0);
+                shape->Offset(dx, rowOffset - y0);
+                out->AddTail(shape);
+            }
+            colOffset += l.offsetHorz;
+        }
+        rowOffset += l.offsetVert;
+    }
+    return 0;
+}
+
+int CCanvas::ImportFile(const char* path) {
+    CanvasModule& m = Module();
+    SUserParam user;
+    if (m.plugins.accountDesk) m.plugins.accountDesk->GetUserParam(&user);
+    CShapeList* result = CShapeList::New();
+    CShapeList* incoming = CShapeList::New();
+    importedFromSheet = 0;
+    importError.clear();
+
+    const EFILE_TYPE type = GetFileTypeFromPath(path);
+    if (type == FILE_TYPE_XLS || type == FILE_TYPE_XLSX) {
+        ImportSpreadsheet(result, this, path, type == FILE_TYPE_XLSX);
+        if (importError.empty()) {
+            importedFromSheet = 1;
+            sheetPath = path;
+        }
+    } else if (m.plugins.reader) {
+        m.plugins.reader->Import(path, type, user.nImportUnit, 1, incoming);
+        if (incoming->GetCount() > 0) {
+            COLORREF imageColour = layers_ ? layers_->GetImageColor() : 0;
+            for (int i = 0; i < incoming->GetCount(); ++i) {
+                CShape* s = incoming->GetShape(i);
+                if (s && s->GetShapeType() == SHAPE_TYPE_IMAGE && layers_) s->SetColor(imageColour);
+            }
+            CleanImportedShapes(incoming);
+            result->AddTail(incoming);
+            incoming->RemoveAll();
+        }
+    }
+
+    if (result->GetCount() > 0) {
+        RectF b = result->GetRect(0);
+        if (b.Width > kImportMaxSize) {
+            result->Resize(RectF(b.X, b.Y, float(kImportMaxSize), float(double(b.Height) * kImportMaxSize / b.Width)));
+            b = result->GetRect(0);
+        }
+        if (b.Height > kImportMaxSize) {
+            result->Resize(RectF(b.X, b.Y, float(double(b.Width) * kImportMaxSize / b.Height), float(kImportMaxSize)));
+            b = result->GetRect(0);
+        }
+        SSizeF canvasSize = GetCanvasSize();
+        result->Offset((canvasSize.width - b.Width) / 2.0 - b.X, (canvasSize.height - b.Height) / 2.0 - b.Y);
+        CShapeList* clone = shapes_->Clone();
+        clone->Select(FALSE);
+        result->Select(TRUE);
+        clone->AddTail(result);
+        result->RemoveAll();
+        CommitShapeList(clone, FALSE);
+    }
+    CShapeList::Release(result);
+    CShapeList::Release(incoming);
+    return 0;
+}
+
+void CCanvas::CmdImport(void* data) {
+    const char* path = static_cast<const char*>(data);
+    if (!path || !vl::FileExists(path)) return;
+    CCanvasTaskOwner owner(this);
+    SDeviceHooks& h = DeviceHooks();
+    if (h.runTask)
+        h.runTask(&owner, BUSY_TASK_IMPORT_FILES, const_cast<char*>(path));
+    else
+        BusyRunnerRun(&owner, BUSY_TASK_IMPORT_FILES, const_cast<char*>(path), 0);
+    UpdateCounts();
+    Redraw();
+    // Shown here, on the user-interface thread, once the worker is done.
+    if (!importError.empty()) vl::MessageBox(importError);
+}
+
+}  // namespace canvas

@@ -1,0 +1,109 @@
+// The HPGL plotter file, the DXF export and the save into the custom gallery.
+#include <string>
+
+#include "Canvas.h"
+#include "CanvasModule.h"
+#include "FileImport.h"
+#include "JobBuild.h"
+#include "Shape.h"
+#include "Utils.h"
+#include "interfaces/GalleryApi.h"
+#include "interfaces/JobForgeApi.h"
+#include "interfaces/ReaderApi.h"
+#include "interfaces/StrokeChainApi.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/Numbers.h"
+#include "platform/Utf8.h"
+
+namespace canvas {
+
+namespace {
+constexpr double kPlotterUnits = 1016.0 / 25.4;  // plotter units (0.025 mm) per mm
+
+void AppendPoint(std::string& out, const char* cmd, double x, double y, double height) {
+    out += cmd;
+    out += vl::FormatFixed(x * kPlotterUnits, 6);
+    out += ' ';
+    out += vl::FormatFixed((height - y) * kPlotterUnits, 6);
+    out += ";\n";
+}
+}  // namespace
+
+std::string FormatPlt(const SPathSet& set, double height) {
+    std::string out = "IN;\n";
+    for (int pen = 1; pen <= 8; ++pen) out += "VS32," + std::to_string(pen) + ";\n";
+    out += "WU0;\n";
+    for (int pen = 1; pen <= 8; ++pen) out += "PW0.350," + std::to_string(pen) + ";\n";
+    const SPathGroup* g = set.groups;
+    if (g) do {
+            out += "SP" + std::to_string(g->index + 1) + ";\n";
+            const SPath* p = g->paths;
+            if (p) do {
+                    out += "LT;\n";
+                    const SSegment* s = p->segments;
+                    if (s) {
+                        AppendPoint(out, "PU", s->x0, s->y0, height);
+                        do {
+                            AppendPoint(out, "PD", s->x1, s->y1, height);
+                            s = s->next;
+                        } while (s && s != p->segments);
+                    }
+                    p = p->next;
+                } while (p && p != g->paths);
+            g = g->next;
+        } while (g && g != set.groups);
+    out += "SP0;";
+    return out;
+}
+
+BOOL CCanvas::WritePlt(const char* path) {
+    if (!path || !shapes_ || shapes_->GetCount() == 0) return FALSE;
+    SPathSet set = EmptyPathSet();
+    BuildOutput(this, &set, 0, 1);
+    const double height = shapes_->GetRect(0).Height;
+    // Written whole to a temporary name and renamed, so a failed write leaves no torn file.
+    const bool ok = vl::WriteFileAtomic(path, FormatPlt(set, height));
+    CanvasModule& m = Module();
+    if (set.groups && m.plugins.strokeChain) m.plugins.strokeChain->FreeChains(set.groups);
+    return ok ? TRUE : FALSE;
+}
+
+void CCanvas::CmdExport(void*) {
+    const bool plt = currentCmd_ == CANVAS_CMD_EXPORT_PLT;
+    const std::string ext = plt ? ".plt" : ".dxf";
+    std::string path;
+    SFileHooks& hooks = FileHooks();
+    if (!hooks.exportDialog || !hooks.exportDialog(ext, path) || path.empty()) return;
+    path = WithExtension(path, ext);
+    if (plt) {
+        if (!WritePlt(path.c_str())) vl::MessageBox("操作失败!");
+    } else if (Module().plugins.reader) {
+        Module().plugins.reader->ExportDxf(path.c_str(), shapes_);
+    }
+}
+
+void CCanvas::CmdExportToGallery(void*) {
+    SFileHooks& hooks = FileHooks();
+    std::string name = name_;
+    if (!hooks.galleryNameDialog || !hooks.galleryNameDialog(name)) return;
+    // The typed name becomes a file name: only plain names are taken.
+    if (!vl::IsSafeFileName(name) || vl::CodePageLength(name) > 64) {
+        vl::MessageBox("操作失败!");
+        return;
+    }
+    const std::string path = GetModuleFolder() + "Gallery/Custom/" + name + ".vlp";
+    if (vl::FileExists(path)) {
+        vl::MessageBox("操作失败，\"" + name + "\" 已存在!");
+        return;
+    }
+    CanvasModule& m = Module();
+    vl::EnsureFolderTree(GetModuleFolder() + "Gallery/Custom");
+    if (!m.plugins.jobForge || m.plugins.jobForge->SaveProject(path.c_str(), shapes_, layers_) != 0) {
+        vl::MessageBox("操作失败!");
+        return;
+    }
+    if (m.plugins.gallery) m.plugins.gallery->RefreshCustomGallery();
+}
+
+}  // namespace canvas

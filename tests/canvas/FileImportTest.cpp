@@ -1,0 +1,332 @@
+// Files in and out of a document: types by extension, imports fitted and centred as one edit,
+// spreadsheet cells as text shapes, the plotter file and the custom gallery.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "Canvas.h"
+#include "CanvasModule.h"
+#include "DeviceOps.h"
+#include "FileImport.h"
+#include "HostFixture.h"
+#include "JobBuild.h"
+#include "SheetFixtures.h"
+#include "Shape.h"
+#include "UndoHistory.h"
+#include "interfaces/BusyRunnerApi.h"
+#include "platform/Files.h"
+#include "platform/IniFile.h"
+#include "platform/Notice.h"
+#include "platform/Utf8.h"
+
+namespace {
+
+using canvas::CCanvas;
+using canvas::Module;
+using canvastest::HostFolder;
+
+class NullTarget : public vl::INoticeTarget {
+public:
+    LRESULT Send(UINT, WPARAM, LPARAM) override { return 0; }
+    void Post(UINT, WPARAM, LPARAM) override {}
+};
+
+// A started component; long tasks run on the calling thread.
+struct Session {
+    explicit Session(const std::vector<std::string>& reals) : folder({}, reals) {
+        Module().Init(&host, WM_CANVAS_NOTIFY);
+        atStart = folder.boxes.texts.size();
+        canvas::DeviceHooks().runTask = [](CBusyRunnerOwner* owner, int task, void* data) {
+            return owner->Run(task, data);
+        };
+    }
+    ~Session() {
+        canvas::DeviceHooks().runTask = nullptr;
+        canvas::FileHooks() = canvas::SFileHooks{};
+        Module().Exit();
+    }
+    // Message boxes shown since the component started (Init reports the plug-ins it lacks).
+    std::vector<std::string> Boxes() const {
+        return std::vector<std::string>(folder.boxes.texts.begin() + long(atStart), folder.boxes.texts.end());
+    }
+    HostFolder folder;
+    NullTarget host;
+    size_t atStart = folder.boxes.texts.size();
+};
+
+// An R12 drawing of LINEs, corners given in mm.
+std::string DxfRectangle(double w, double h) {
+    std::string s = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    const double pts[5][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        s += "0\nLINE\n8\n0\n62\n1\n10\n" + std::to_string(pts[i][0]) + "\n20\n" + std::to_string(pts[i][1]) +
+             "\n30\n0\n11\n" + std::to_string(pts[i + 1][0]) + "\n21\n" + std::to_string(pts[i + 1][1]) + "\n31\n0\n";
+    }
+    return s + "0\nENDSEC\n0\nEOF\n";
+}
+
+TEST(FileTypes, ByExtensionInAnyCase) {
+    struct Case {
+        const char* path;
+        EFILE_TYPE type;
+    } cases[] = {{"a/b.JpEg", FILE_TYPE_JPG}, {"a/b.jpg", FILE_TYPE_JPG},     {"noext", FILE_TYPE_NONE},
+                 {"x.tar.xls", FILE_TYPE_XLS}, {"x.XLSX", FILE_TYPE_XLSX},  {"dir.dxf/file", FILE_TYPE_NONE},
+                 {"p.tiff", FILE_TYPE_TIF},    {"p.Tif", FILE_TYPE_TIF},    {"d.DXF", FILE_TYPE_DXF},
+                 {"d.vlp", FILE_TYPE_VLP},     {"d.svg", FILE_TYPE_SVG},    {"d.dsb", FILE_TYPE_DSB},
+                 {"d.xlsm", FILE_TYPE_NONE},   {"", FILE_TYPE_NONE},        {".plt", FILE_TYPE_PLT}};
+    for (const auto& c : cases) EXPECT_EQ(canvas::GetFileTypeFromPath(c.path), c.type) << c.path;
+    EXPECT_EQ(canvas::GetFileTypeFromPath(nullptr), FILE_TYPE_NONE);
+}
+
+TEST(FileTypes, ExtensionAddedOnlyWhenMissing) {
+    EXPECT_EQ(canvas::WithExtension("/t/out", ".plt"), "/t/out.plt");
+    EXPECT_EQ(canvas::WithExtension("/t/out.PLT", ".plt"), "/t/out.PLT");
+    EXPECT_EQ(canvas::WithExtension("/t/out.plt.bak", ".plt"), "/t/out.plt.bak.plt");
+    EXPECT_EQ(canvas::WithExtension("/t/a.Dxf", ".dxf"), "/t/a.Dxf");
+}
+
+TEST(FileImport, WideDrawingArrivesFittedCentredSelectedAsOneStep) {
+    Session s({"Reader", "CadImport"});
+    CCanvas doc;
+    const std::string dxf = s.folder.dir_.Write("wide.dxf", DxfRectangle(6600, 1000));
+    const int steps = doc.GetHistory()->Length();
+    doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
+    CShapeList* shapes = doc.GetShapes();
+    ASSERT_GT(shapes->GetCount(), 0);
+    RectF b = shapes->GetRect(0);
+    EXPECT_NEAR(b.Width, 3300.0, 0.01);
+    EXPECT_NEAR(b.Height, 500.0, 0.01);
+    CCanvas::SSizeF size = doc.GetCanvasSize();
+    EXPECT_NEAR(b.X + b.Width / 2, size.width / 2, 0.01);
+    EXPECT_NEAR(b.Y + b.Height / 2, size.height / 2, 0.01);
+    EXPECT_EQ(shapes->GetSelectedCount(), shapes->GetCount());
+    EXPECT_EQ(doc.GetHistory()->Length(), steps + 1);
+    EXPECT_EQ(doc.importedFromSheet, 0);
+    doc.Undo();
+    EXPECT_EQ(doc.GetShapes()->GetCount(), 0);
+}
+
+TEST(FileImport, TallDrawingIsFittedByItsHeightAndMissingFilesImportNothing) {
+    Session s({"Reader", "CadImport"});
+    CCanvas doc;
+    const std::string dxf = s.folder.dir_.Write("tall.dxf", DxfRectangle(1000, 6600));
+    doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
+    RectF b = doc.GetShapes()->GetRect(0);
+    EXPECT_NEAR(b.Width, 500.0, 0.01);
+    EXPECT_NEAR(b.Height, 3300.0, 0.01);
+    const int steps = doc.GetHistory()->Length();
+    doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>((s.folder / "absent.dxf").c_str()));
+    doc.ExecCommand(CANVAS_CMD_IMPORT, nullptr);
+    EXPECT_EQ(doc.GetHistory()->Length(), steps);
+}
+
+// ---- spreadsheets ----
+
+class SheetImport : public ::testing::TestWithParam<bool> {};
+
+std::vector<PointF> Origins(CShapeList* list) {
+    std::vector<PointF> out;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        RectF r = list->GetShape(i)->GetRect(0);
+        out.emplace_back(r.X, r.Y);
+    }
+    return out;
+}
+
+void ExpectOrigins(CShapeList* list, const std::vector<PointF>& want) {
+    auto got = Origins(list);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(got[i].X, want[i].X, 1e-3) << i;
+        EXPECT_NEAR(got[i].Y, want[i].Y, 1e-3) << i;
+    }
+}
+
+std::string WriteSheet(const HostFolder& f, bool xml, const std::string& name, const std::vector<sheetfix::Cell>& cells) {
+    std::string path = f / (name + (xml ? ".xlsx" : ".xls"));
+    EXPECT_TRUE(xml ? sheetfix::WriteXlsx(path, cells) : sheetfix::WriteXls(path, cells));
+    return path;
+}
+
+void SetLayout(const HostFolder& f, const char* key, const char* value) {
+    vl::EnsureFolder(f / "Data");
+    vl::ini::WriteString("CUSTOM_CFG_EXCEL", key, value, f / "Data/CustomCfg.ini");
+}
+
+TEST_P(SheetImport, CellsBecomeTextShapesLaidOutByTheSettings) {
+    const bool xml = GetParam();
+    Session s({});
+    CCanvas doc;
+    std::vector<sheetfix::Cell> cells = {
+        {0, 0, "A", false, 0}, {0, 1, "B", false, 0}, {1, 0, "C", false, 0}, {1, 1, "D", false, 0}};
+    std::string path = WriteSheet(s.folder, xml, "grid", cells);
+
+    CShapeList* out = CShapeList::New();
+    canvas::ImportSpreadsheet(out, &doc, path.c_str(), xml);
+    ExpectOrigins(out, {{0, 0}, {200, 0}, {0, 13.57f}, {200, 13.57f}});
+    auto* text = dynamic_cast<CShapeText*>(out->GetShape(3));
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text->GetTextP()->pText, "D");
+    EXPECT_STREQ(text->GetTextP()->szFaceName, "黑体");
+    EXPECT_DOUBLE_EQ(text->GetTextP()->dHeight, 2.0);
+    EXPECT_NEAR(out->GetShape(0)->GetRect(0).Width, 18.0, 1e-3);
+    out->DeleteAll();
+
+    // The odd shift goes by the sheet's row index; the number gives no shape.
+    SetLayout(s.folder, "ODD_OFFSET", "5");
+    std::vector<sheetfix::Cell> shifted = {
+        {1, 0, "A", false, 0}, {1, 1, "B", false, 0}, {2, 0, "C", false, 0}, {2, 1, "", true, 7}};
+    path = WriteSheet(s.folder, xml, "shifted", shifted);
+    canvas::ImportSpreadsheet(out, &doc, path.c_str(), xml);
+    ExpectOrigins(out, {{5, 0}, {205, 0}, {0, 13.57f}});
+    out->DeleteAll();
+
+    path = WriteSheet(s.folder, xml, "grid0", cells);
+    canvas::ImportSpreadsheet(out, &doc, path.c_str(), xml);
+    ExpectOrigins(out, {{0, 0}, {200, 0}, {5, 13.57f}, {205, 13.57f}});
+    out->DeleteAll();
+
+    SetLayout(s.folder, "ROW", "1");
+    SetLayout(s.folder, "COL", "1");
+    SetLayout(s.folder, "IF_BACKUP_FILE", "1");
+    SetLayout(s.folder, "BACKUP_FOLDER", "/tmp/done");
+    canvas::ImportSpreadsheet(out, &doc, path.c_str(), xml);
+    EXPECT_EQ(out->GetCount(), 1);
+    EXPECT_EQ(doc.sheetBackupFlag, 1);
+    EXPECT_EQ(doc.sheetBackupFolder, "/tmp/done");
+    out->DeleteAll();
+    CShapeList::Release(out);
+}
+
+TEST_P(SheetImport, ThroughTheCommandAndLongTextsCutOnACharacterBoundary) {
+    const bool xml = GetParam();
+    Session s({});
+    CCanvas doc;
+    std::string longText;
+    for (int i = 0; i < 200; ++i) longText += "字";
+    std::string path = WriteSheet(s.folder, xml, "long", {{0, 0, longText, false, 0}, {0, 1, "x", false, 0}});
+    doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(path.c_str()));
+    ASSERT_EQ(doc.GetShapes()->GetCount(), 2);
+    EXPECT_EQ(doc.importedFromSheet, 1);
+    EXPECT_EQ(doc.sheetPath, path);
+    auto* text = dynamic_cast<CShapeText*>(doc.GetShapes()->GetShape(0));
+    ASSERT_NE(text, nullptr);
+    std::string got = text->GetTextP()->pText;
+    EXPECT_TRUE(vl::IsValidUtf8(got));
+    EXPECT_LE(vl::CodePageLength(got), 259u);
+    EXPECT_EQ(got, longText.substr(0, 129 * 3));
+    EXPECT_EQ(doc.GetShapes()->GetSelectedCount(), 2);
+}
+
+TEST_P(SheetImport, UnreadableWorkbookShowsWhyAndImportsNothing) {
+    const bool xml = GetParam();
+    Session s({});
+    CCanvas doc;
+    std::string path = s.folder.dir_.Write(xml ? "bad.xlsx" : "bad.xls", std::string(2000, 'z'));
+    const int steps = doc.GetHistory()->Length();
+    doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(path.c_str()));
+    EXPECT_EQ(doc.GetShapes()->GetCount(), 0);
+    EXPECT_EQ(doc.GetHistory()->Length(), steps);
+    EXPECT_EQ(doc.importedFromSheet, 0);
+    ASSERT_EQ(s.Boxes().size(), 1u);
+    EXPECT_NE(s.Boxes()[0].find("spreadsheet"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SheetImport, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Xlsx" : "Xls"; });
+
+// ---- plotter file ----
+
+const char* kPltHeader =
+    "IN;\nVS32,1;\nVS32,2;\nVS32,3;\nVS32,4;\nVS32,5;\nVS32,6;\nVS32,7;\nVS32,8;\nWU0;\n"
+    "PW0.350,1;\nPW0.350,2;\nPW0.350,3;\nPW0.350,4;\nPW0.350,5;\nPW0.350,6;\nPW0.350,7;\nPW0.350,8;\n";
+
+TEST(PltFile, GoldenFiles) {
+    ASSERT_EQ(std::string(kPltHeader).size(), 161u);
+    EXPECT_EQ(canvas::FormatPlt(canvas::EmptyPathSet(), 10.0), std::string(kPltHeader) + "SP0;");
+
+    // One path of three segments: (0,0) -> (25.4,0) -> (25.4,12.7) -> (0,12.7), document 12.7 high.
+    SPathGroup* group = NewPathGroup();
+    SPath* path = NewPath();
+    AddLineSegment(path, 0, 0, 25.4, 0);
+    AddLineSegment(path, 25.4, 0, 25.4, 12.7);
+    AddLineSegment(path, 25.4, 12.7, 0, 12.7);
+    AppendPath(&group->paths, path);
+    SPathSet set = canvas::EmptyPathSet();
+    set.groups = group;
+    EXPECT_EQ(canvas::FormatPlt(set, 12.7),
+              std::string(kPltHeader) +
+                  "SP1;\nLT;\nPU0.000000 508.000000;\nPD1016.000000 508.000000;\nPD1016.000000 0.000000;\n"
+                  "PD0.000000 0.000000;\nSP0;");
+    FreePathGroupRing(&group);
+}
+
+TEST(PltFile, WritePltReportsEmptyDocumentsAndUnwritableFiles) {
+    Session s({});
+    CCanvas doc;
+    EXPECT_FALSE(doc.WritePlt((s.folder / "empty.plt").c_str()));
+    EXPECT_FALSE(vl::FileExists(s.folder / "empty.plt"));
+    auto* rect = new CShapeVector();
+    rect->SetShapeRect(RectF(0, 0, 10, 10));
+    doc.AddShapeAndCommit(rect);
+    EXPECT_FALSE(doc.WritePlt((s.folder / "no/such/folder/x.plt").c_str()));
+    // Without the segment-chain plug-in there are no chains: the header and the pen reset.
+    ASSERT_TRUE(doc.WritePlt((s.folder / "ok.plt").c_str()));
+    EXPECT_EQ(vl::ReadFileText(s.folder / "ok.plt").value_or(""), std::string(kPltHeader) + "SP0;");
+
+    std::string chosen;
+    canvas::FileHooks().exportDialog = [&](const std::string& ext, std::string& path) {
+        EXPECT_EQ(ext, ".plt");
+        path = chosen;
+        return true;
+    };
+    chosen = s.folder / "Out.PLT";
+    doc.ExecCommand(CANVAS_CMD_EXPORT_PLT, nullptr);
+    EXPECT_TRUE(vl::FileExists(s.folder / "Out.PLT"));
+    EXPECT_FALSE(vl::FileExists(s.folder / "Out.PLT.plt"));
+    chosen = s.folder / "named";
+    doc.ExecCommand(CANVAS_CMD_EXPORT_PLT, nullptr);
+    EXPECT_TRUE(vl::FileExists(s.folder / "named.plt"));
+    EXPECT_TRUE(s.Boxes().empty());
+    chosen = s.folder / "no/such/folder/x";
+    doc.ExecCommand(CANVAS_CMD_EXPORT_PLT, nullptr);
+    EXPECT_EQ(s.Boxes().size(), 1u);
+}
+
+// ---- gallery ----
+
+TEST(Gallery, NamesAreCheckedAndExistingDesignsKept) {
+    Session s({"JobForge"});
+    CCanvas doc;
+    auto* rect = new CShapeVector();
+    rect->SetShapeRect(RectF(0, 0, 10, 10));
+    doc.AddShapeAndCommit(rect);
+    std::string typed;
+    canvas::FileHooks().galleryNameDialog = [&](std::string& name) {
+        name = typed;
+        return true;
+    };
+    const std::string folder = s.folder / "Gallery/Custom/";
+    typed = "../../escape";
+    doc.ExecCommand(CANVAS_CMD_EXPORT_TO_GALLERY, nullptr);
+    ASSERT_EQ(s.Boxes().size(), 1u);
+    EXPECT_EQ(s.Boxes()[0], "操作失败!");
+    EXPECT_FALSE(vl::FileExists(s.folder / "escape.vlp"));
+
+    typed = "标牌";
+    doc.ExecCommand(CANVAS_CMD_EXPORT_TO_GALLERY, nullptr);
+    EXPECT_EQ(s.Boxes().size(), 1u);
+    ASSERT_TRUE(vl::FileExists(folder + "标牌.vlp"));
+    auto before = vl::ReadFileBytes(folder + "标牌.vlp");
+
+    auto* more = new CShapeVector();
+    more->SetShapeRect(RectF(50, 50, 10, 10));
+    doc.AddShapeAndCommit(more);
+    doc.ExecCommand(CANVAS_CMD_EXPORT_TO_GALLERY, nullptr);
+    ASSERT_EQ(s.Boxes().size(), 2u);
+    EXPECT_EQ(s.Boxes()[1], "操作失败，\"标牌\" 已存在!");
+    EXPECT_EQ(vl::ReadFileBytes(folder + "标牌.vlp"), before);
+}
+
+}  // namespace
