@@ -1,0 +1,211 @@
+#include "DevicePanel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "LangText.h"
+#include "interfaces/DriverApi.h"
+#include "interfaces/MachineHubApi.h"
+
+namespace machinehub {
+
+namespace {
+constexpr const char* kSection = "DLG_DEVICE";
+
+QString Text(const char* key, const char* fallback) { return QString::fromStdString(LangText(kSection, key, fallback)); }
+
+QString StateText(SLinkState s) {
+    if (s.kind < 0) return Text("LINK_NONE", "No link");
+    QString kind = s.kind == LINK_NETWORK ? Text("LINK_NETWORK", "Network") : Text("LINK_SERIAL", "Serial port");
+    return kind + ": " + (s.online ? Text("ONLINE", "connected") : Text("OFFLINE", "not connected"));
+}
+
+// A button that calls f with the active canvas (nothing without one).
+QPushButton* CanvasButton(QWidget* parent, const SPanelHost& host, const QString& text,
+                          const std::function<void(CMachineHubOwner&)>& f) {
+    auto* b = new QPushButton(text, parent);
+    QObject::connect(b, &QPushButton::clicked, b, [host, f] {
+        if (CMachineHubOwner* o = host.owner()) f(*o);
+    });
+    return b;
+}
+
+// A button that runs one driver call; a failure goes to FaultBook.
+QPushButton* DriverButton(QWidget* parent, const SPanelHost& host, const QString& text,
+                          const std::function<int(CDriverApi&)>& f) {
+    auto* b = new QPushButton(text, parent);
+    QObject::connect(b, &QPushButton::clicked, b, [host, f] {
+        int rc = host.poller->Call(f);
+        if (rc != 0 && host.showError) host.showError(rc);
+    });
+    return b;
+}
+
+// A jog key: pressed while the button is held down.
+QPushButton* JogButton(QWidget* parent, const SPanelHost& host, const QString& text, int (CDriverApi::*press)(),
+                       int (CDriverApi::*release)()) {
+    auto* b = new QPushButton(text, parent);
+    QObject::connect(b, &QPushButton::pressed, b, [host, press] { host.poller->Call([press](CDriverApi& d) { return (d.*press)(); }); });
+    QObject::connect(b, &QPushButton::released, b,
+                     [host, release] { host.poller->Call([release](CDriverApi& d) { return (d.*release)(); }); });
+    return b;
+}
+}  // namespace
+
+HWND CreatePanel(HWND parent, const SPanelHost& host) {
+    auto* panel = new QWidget(static_cast<QWidget*>(parent));
+    panel->setObjectName("DevicePanel");
+    auto* layout = new QVBoxLayout(panel);
+    auto* state = new QLabel(StateText(host.poller->State()), panel);
+    state->setObjectName("LinkState");
+    layout->addWidget(state);
+    auto* link = new QPushButton(Text("IDC_BTN_LINK", "Link..."), panel);
+    QObject::connect(link, &QPushButton::clicked, panel, [host] { RunLinkDialog(host); });
+    layout->addWidget(link);
+
+    auto* jog = new QGridLayout();
+    jog->addWidget(JogButton(panel, host, "↑", &CDriverApi::PressPanelKey0, &CDriverApi::ReleasePanelKey0), 0, 1);
+    jog->addWidget(JogButton(panel, host, "←", &CDriverApi::PressPanelKey2, &CDriverApi::ReleasePanelKey2), 1, 0);
+    jog->addWidget(JogButton(panel, host, "→", &CDriverApi::PressPanelKey3, &CDriverApi::ReleasePanelKey3), 1, 2);
+    jog->addWidget(JogButton(panel, host, "↓", &CDriverApi::PressPanelKey1, &CDriverApi::ReleasePanelKey1), 2, 1);
+    jog->addWidget(JogButton(panel, host, "Z+", &CDriverApi::PressPanelKey4, &CDriverApi::ReleasePanelKey4), 0, 3);
+    jog->addWidget(JogButton(panel, host, "Z-", &CDriverApi::PressPanelKey5, &CDriverApi::ReleasePanelKey5), 2, 3);
+    layout->addLayout(jog);
+
+    auto* run = new QGridLayout();
+    run->addWidget(CanvasButton(panel, host, Text("IDC_BTN_BOX", "Frame"), [](CMachineHubOwner& o) { o.RunBox(); }), 0, 0);
+    run->addWidget(DriverButton(panel, host, Text("IDC_BTN_START", "Start"), [](CDriverApi& d) { return d.StartOrResume(); }), 0, 1);
+    run->addWidget(DriverButton(panel, host, Text("IDC_BTN_PAUSE", "Pause"), [](CDriverApi& d) { return d.Pause(); }), 1, 0);
+    run->addWidget(DriverButton(panel, host, Text("IDC_BTN_STOP", "Stop"), [](CDriverApi& d) { return d.Stop(); }), 1, 1);
+    layout->addLayout(run);
+    layout->addWidget(CanvasButton(panel, host, Text("IDC_BTN_DOWNLOAD", "Download"),
+                                   [](CMachineHubOwner& o) { o.DownloadDocument(); }));
+    layout->addWidget(CanvasButton(panel, host, Text("IDC_BTN_DOWNLOAD_SEL", "Download selection"),
+                                   [](CMachineHubOwner& o) { o.DownloadSelection(); }));
+    auto* save = new QPushButton(Text("IDC_BTN_SAVE_UFILE", "Save job file..."), panel);
+    QObject::connect(save, &QPushButton::clicked, panel, [host] { RunJobFileDialog(host); });
+    layout->addWidget(save);
+    layout->addWidget(CanvasButton(panel, host, Text("IDC_BTN_WORK_TIME", "Work time"),
+                                   [](CMachineHubOwner& o) { o.EstimateWorkTime(); }));
+    layout->addWidget(CanvasButton(panel, host, Text("IDC_BTN_SIMULATE", "Simulation"),
+                                   [](CMachineHubOwner& o) { o.ShowSimulation(); }));
+    auto* docs = new QPushButton(Text("IDC_BTN_DOCUMENTS", "Documents..."), panel);
+    QObject::connect(docs, &QPushButton::clicked, panel, [host] { RunDocumentDialog(host); });
+    layout->addWidget(docs);
+    layout->addStretch(1);
+    return panel;
+}
+
+void ShowLinkState(HWND panel, SLinkState state) {
+    auto* w = static_cast<QWidget*>(panel);
+    if (!w) return;
+    if (auto* label = w->findChild<QLabel*>("LinkState")) label->setText(StateText(state));
+}
+
+bool RunLinkDialog(const SPanelHost& host) {
+    SLinkSettings s = ReadLinkSettings(host.settingsPath);
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(Text("LINK_TITLE", "Link"));
+    auto* form = new QFormLayout(&dialog);
+    auto* kind = new QComboBox(&dialog);
+    kind->addItems({Text("LINK_SERIAL", "Serial port"), Text("LINK_NETWORK", "Network")});
+    kind->setCurrentIndex(s.kind);
+    auto* port = new QSpinBox(&dialog);
+    port->setRange(1, 255);
+    port->setValue(s.serialPort);
+    auto* address = new QLineEdit(QString::fromStdString(s.address), &dialog);
+    form->addRow(Text("LINK_KIND", "Link"), kind);
+    form->addRow(Text("LINK_PORT", "Serial port"), port);
+    form->addRow(Text("LINK_ADDRESS", "Network address"), address);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        if (kind->currentIndex() == 1 && !IsValidAddress(address->text().toStdString())) {
+            address->setFocus();
+            address->selectAll();
+            return;
+        }
+        dialog.accept();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    s.kind = kind->currentIndex();
+    s.serialPort = port->value();
+    s.address = address->text().toStdString();
+    WriteLinkSettings(s, host.settingsPath);
+    int rc = host.poller->Call([&](CDriverApi& d) { return ApplyLinkSettings(d, s); });
+    if (rc != 0 && host.showError) host.showError(rc);
+    return true;
+}
+
+void RunJobFileDialog(const SPanelHost& host) {
+    CMachineHubOwner* owner = host.owner();
+    if (!owner) return;
+    QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), Text("UFILE_TITLE", "Save job file"),
+                                                QString(), "Job files (*.hv)");
+    if (path.isEmpty()) return;
+    if (!path.endsWith(".hv", Qt::CaseInsensitive)) path += ".hv";
+    owner->SaveJobFile(path.toUtf8().constData());
+}
+
+void RunDocumentDialog(const SPanelHost& host) {
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(Text("DOC_TITLE", "Controller documents"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* list = new QListWidget(&dialog);
+    layout->addWidget(list);
+    auto refresh = [&] {
+        list->clear();
+        SDocumentInfo* docs = nullptr;
+        int count = 0;
+        int rc = host.poller->Call([&](CDriverApi& d) { return d.ListDocuments(&docs, &count); });
+        if (rc != 0) {
+            if (host.showError) host.showError(rc);
+            return;
+        }
+        for (int i = 0; i < count; ++i) {
+            docs[i].szName[sizeof docs[i].szName - 1] = '\0';
+            list->addItem(QString::fromUtf8(docs[i].szName));
+        }
+        host.poller->Call([&](CDriverApi& d) { return d.FreeDocumentList(docs); });
+    };
+    auto* row = new QHBoxLayout();
+    auto* start = new QPushButton(Text("IDC_BTN_START", "Start"), &dialog);
+    auto* remove = new QPushButton(Text("IDC_BTN_DELETE", "Delete"), &dialog);
+    auto* close = new QPushButton(Text("IDC_BTN_CLOSE", "Close"), &dialog);
+    row->addWidget(start);
+    row->addWidget(remove);
+    row->addStretch(1);
+    row->addWidget(close);
+    layout->addLayout(row);
+    QObject::connect(start, &QPushButton::clicked, &dialog, [&] {
+        int i = list->currentRow();
+        if (i < 0) return;
+        int rc = host.poller->Call([i](CDriverApi& d) { return d.StartDocument(i); });
+        if (rc != 0 && host.showError) host.showError(rc);
+    });
+    QObject::connect(remove, &QPushButton::clicked, &dialog, [&] {
+        int i = list->currentRow();
+        if (i < 0) return;
+        int rc = host.poller->Call([i](CDriverApi& d) { return d.DeleteDocument(i); });
+        if (rc != 0 && host.showError) host.showError(rc);
+        refresh();
+    });
+    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    refresh();
+    dialog.exec();
+}
+
+}  // namespace machinehub

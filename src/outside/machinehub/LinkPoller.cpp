@@ -1,0 +1,120 @@
+#include "LinkPoller.h"
+
+#include <chrono>
+
+#include "interfaces/DriverApi.h"
+#include "platform/IniFile.h"
+
+namespace machinehub {
+
+CLinkPoller::~CLinkPoller() { StopPolling(); }
+
+void CLinkPoller::SetDriver(CDriverApi* driver) {
+    std::lock_guard g(lock_);
+    driver_ = driver;
+}
+
+void CLinkPoller::Start(int periodMs, Report report) {
+    std::lock_guard g(lock_);
+    if (thread_.joinable()) return;
+    report_ = std::move(report);
+    stop_ = false;
+    thread_ = std::thread([this, periodMs] { Loop(periodMs); });
+}
+
+void CLinkPoller::StopPolling() {
+    {
+        std::lock_guard g(lock_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void CLinkPoller::Loop(int periodMs) {
+    std::unique_lock lk(lock_);
+    while (!stop_) {
+        lk.unlock();
+        PollOnce();
+        lk.lock();
+        wake_.wait_for(lk, std::chrono::milliseconds(periodMs), [this] { return stop_; });
+    }
+}
+
+bool CLinkPoller::PollOnce() {
+    CDriverApi* driver;
+    {
+        std::lock_guard g(lock_);
+        driver = driver_;
+    }
+    if (!driver) return false;
+    SLinkState now;
+    SMachinePos pos{};
+    // 0: polling is held off by an operation; the state is left as it was.
+    if (driver->PollLinkStatus(&now.kind, &now.online, &pos) == 0) return false;
+    Report report;
+    {
+        std::lock_guard g(lock_);
+        if (now == state_) return false;
+        state_ = now;
+        report = report_;
+    }
+    if (report) report(now);
+    return true;
+}
+
+int CLinkPoller::Call(const std::function<int(CDriverApi&)>& f) {
+    CDriverApi* driver;
+    {
+        std::lock_guard g(lock_);
+        driver = driver_;
+    }
+    if (!driver) return DRIVER_ERR_FAILED;
+    driver->EnablePolling(0);
+    int rc = f(*driver);
+    driver->EnablePolling(1);
+    return rc;
+}
+
+SLinkState CLinkPoller::State() const {
+    std::lock_guard g(lock_);
+    return state_;
+}
+
+SLinkSettings ReadLinkSettings(const std::string& path) {
+    SLinkSettings s;
+    s.kind = vl::ini::GetInt("LINK", "KIND", s.kind, path) == 0 ? 0 : 1;
+    s.serialPort = vl::ini::GetInt("LINK", "SERIAL_PORT", s.serialPort, path);
+    std::string address = vl::ini::GetString("LINK", "ADDRESS", s.address, path);
+    if (IsValidAddress(address)) s.address = address;
+    return s;
+}
+
+bool WriteLinkSettings(const SLinkSettings& s, const std::string& path) {
+    return vl::ini::Edit(path, [&](vl::ini::Editor& e) {
+        e.SetInt("LINK", "KIND", s.kind);
+        e.SetInt("LINK", "SERIAL_PORT", s.serialPort);
+        e.Set("LINK", "ADDRESS", s.address);
+    });
+}
+
+bool IsValidAddress(const std::string& address) {
+    if (address.empty() || address.size() > 253) return false;
+    for (char c : address) {
+        bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '.';
+        if (!ok) return false;
+    }
+    return address.front() != '-' && address.front() != '.';
+}
+
+int ApplyLinkSettings(CDriverApi& driver, const SLinkSettings& s) {
+    if (s.kind == 0) {
+        if (s.serialPort <= 0 || s.serialPort > 255) return DRIVER_ERR_FAILED;
+        driver.SetSerialPortLink(static_cast<unsigned short>(s.serialPort));
+        return 0;
+    }
+    if (!IsValidAddress(s.address)) return DRIVER_ERR_FAILED;
+    return driver.SetNetworkLink(s.address.c_str());
+}
+
+}  // namespace machinehub

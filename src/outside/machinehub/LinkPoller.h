@@ -1,0 +1,62 @@
+// The device panel's link poller: asks the driver for the link state on a thread of its own and
+// reports every change through a callback (called on the poller's thread; the panel hands it to
+// its user-interface thread). Driver calls that are not polls go through Call, which holds the
+// poller off for their duration.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class CDriverApi;
+
+namespace machinehub {
+
+struct SLinkState {
+    int kind = -1;
+    int online = 0;
+    bool operator==(const SLinkState& o) const { return kind == o.kind && online == o.online; }
+};
+
+class CLinkPoller {
+public:
+    using Report = std::function<void(SLinkState)>;
+    CLinkPoller() = default;
+    ~CLinkPoller();
+    void SetDriver(CDriverApi* driver);
+    // Starts the thread (one poll every periodMs); a second Start does nothing.
+    void Start(int periodMs, Report report);
+    void StopPolling();
+    // One poll now (the thread's step); true when the state changed and was reported.
+    bool PollOnce();
+    // Runs f(driver) with polling held off; 1005 without a driver.
+    int Call(const std::function<int(CDriverApi&)>& f);
+    SLinkState State() const;
+
+private:
+    void Loop(int periodMs);
+    mutable std::mutex lock_;
+    std::condition_variable wake_;
+    std::thread thread_;
+    bool stop_ = false;
+    CDriverApi* driver_ = nullptr;
+    SLinkState state_;
+    Report report_;
+};
+
+// Link settings of the panel ("Data/MachineHub.ini" [LINK]): kind 0 serial, 1 network.
+struct SLinkSettings {
+    int kind = 1;
+    int serialPort = 1;
+    std::string address = "192.168.1.100";
+};
+SLinkSettings ReadLinkSettings(const std::string& path);
+bool WriteLinkSettings(const SLinkSettings& s, const std::string& path);
+// Hands the settings to the driver: the serial port or the network address (checked as a
+// dotted IPv4 address or a host name of letters, digits, '-' and '.').
+int ApplyLinkSettings(CDriverApi& driver, const SLinkSettings& s);
+bool IsValidAddress(const std::string& address);
+
+}  // namespace machinehub

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include <filesystem>
+
+#include "JobDoubles.h"
+#include "LinkPoller.h"
+#include "PluginLoader.h"
+#include "TestSupport.h"
+#include "interfaces/MachineHubApi.h"
+
+using namespace machinehub;
+
+namespace {
+
+class LinkDriver : public jobtest::RecordingDriver {
+public:
+    int kind = LINK_NETWORK, online = 0, held = 0;
+    std::string address;
+    int PollLinkStatus(int* k, int* o, SMachinePos*) override {
+        if (pollingDepth < 0) {
+            ++held;
+            return 0;
+        }
+        *k = kind;
+        *o = online;
+        return 1;
+    }
+    int SetNetworkLink(const char* a) override {
+        address = a;
+        return 0;
+    }
+};
+
+class RecordingOwner : public CMachineHubOwner {
+public:
+    std::vector<std::string> calls;
+    int DownloadDocument() override { return Rec("DownloadDocument"); }
+    int ShowSimulation() override { return Rec("ShowSimulation"); }
+    int DownloadSelection() override { return Rec("DownloadSelection"); }
+    int SaveJobFile(const char*) override { return Rec("SaveJobFile"); }
+    int RunBox() override { return Rec("RunBox"); }
+    int EstimateWorkTime() override { return Rec("EstimateWorkTime"); }
+    int OnLinkState(int k, int o, int) override { return Rec("OnLinkState " + std::to_string(k + o * 10)); }
+    int CheckMaintenance() override { return Rec("CheckMaintenance"); }
+    int Rec(const std::string& s) {
+        calls.push_back(s);
+        return 0;
+    }
+};
+
+TEST(LinkPoller, ReportsChangesOnlyAndStaysOutWhileAnOperationRuns) {
+    LinkDriver driver;
+    CLinkPoller poller;
+    poller.SetDriver(&driver);
+    std::vector<int> reports;
+    poller.Start(3600 * 1000, [&](SLinkState s) { reports.push_back(s.kind + 10 * s.online); });
+    poller.StopPolling();  // the thread's first poll has run
+    reports.clear();
+    driver.online = 1;
+    EXPECT_TRUE(poller.PollOnce());
+    EXPECT_FALSE(poller.PollOnce());
+    EXPECT_EQ(reports, std::vector<int>{11});
+    // Inside an operation the poll is refused and nothing changes.
+    poller.Call([&](CDriverApi&) {
+        driver.online = 0;
+        EXPECT_FALSE(poller.PollOnce());
+        return 0;
+    });
+    EXPECT_EQ(driver.held, 1);
+    EXPECT_EQ(poller.State().online, 1);
+    EXPECT_TRUE(poller.PollOnce());
+    EXPECT_EQ(reports, (std::vector<int>{11, 1}));
+    CLinkPoller none;
+    EXPECT_EQ(none.Call([](CDriverApi&) { return 0; }), 1005);
+}
+
+TEST(LinkSettings, AddressesAreCheckedBeforeTheDriverSeesThem) {
+    for (const char* good : {"192.168.1.20", "laser-1.local", "localhost"}) EXPECT_TRUE(IsValidAddress(good)) << good;
+    for (const char* bad : {"", "-x", "a b", "1.2.3.4;rm", "host/..", ".x"}) EXPECT_FALSE(IsValidAddress(bad)) << bad;
+    vltest::TempDir dir;
+    std::string path = dir / "hub.ini";
+    SLinkSettings s;
+    s.address = "10.0.0.7";
+    ASSERT_TRUE(WriteLinkSettings(s, path));
+    EXPECT_EQ(ReadLinkSettings(path).address, "10.0.0.7");
+    dir.Write("bad.ini", "[LINK]\nADDRESS=1.2.3.4;x\n");
+    EXPECT_EQ(ReadLinkSettings(dir / "bad.ini").address, SLinkSettings().address);
+    LinkDriver driver;
+    s.address = "a b";
+    EXPECT_EQ(ApplyLinkSettings(driver, s), 1005);
+    EXPECT_TRUE(driver.address.empty());
+}
+
+TEST(MachineHubPanel, ButtonsReachTheActiveCanvasAndTheDriver) {
+    vltest::ProgramFolder folder;
+    std::filesystem::create_directories(folder / "Data");
+    auto* hub = LoadInterfaceAs<CMachineHubApi>("MachineHub.dll", true);
+    ASSERT_NE(hub, nullptr);
+    LinkDriver driver;
+    hub->Init(nullptr, &driver, nullptr, nullptr);
+    EXPECT_EQ(driver.address, SLinkSettings().address);
+    QWidget parent;
+    auto* panel = static_cast<QWidget*>(hub->CreateDeviceDialog(&parent, 0));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(hub->CreateDeviceDialog(&parent, 0), panel);
+    auto click = [&](const char* text) {
+        for (QPushButton* b : panel->findChildren<QPushButton*>())
+            if (b->text() == text) b->click();
+    };
+    RecordingOwner owner;
+    click("Download");  // no canvas yet: nothing
+    hub->SetActiveCanvas(&owner);
+    click("Download");
+    click("Frame");
+    click("Work time");
+    EXPECT_EQ(owner.calls, (std::vector<std::string>{"DownloadDocument", "RunBox", "EstimateWorkTime"}));
+    click("Start");
+    EXPECT_EQ(driver.calls, std::vector<std::string>{});  // StartOrResume is not recorded by the double
+    EXPECT_EQ(driver.pollingDepth, 0);
+    hub->SetActiveCanvas(nullptr);
+    click("Download");
+    EXPECT_EQ(owner.calls.size(), 3u);
+    UnloadInterface(hub);
+}
+
+}  // namespace
