@@ -1,0 +1,137 @@
+// A DXF drawing imported through the real Reader and CadImport, cleaned by the real Algorithm,
+// then downloaded to the simulated controller and written as a plotter file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Canvas.h"
+#include "CanvasModule.h"
+#include "DeviceOps.h"
+#include "FileImport.h"
+#include "JobBuild.h"
+#include "JobFile.h"
+#include "LangText.h"
+#include "SimFixture.h"
+#include "Shape.h"
+#include "interfaces/DriverApi.h"
+#include "interfaces/StrokeChainApi.h"
+#include "platform/Files.h"
+
+using namespace canvas;
+
+namespace {
+
+// A 100 x 50 mm rectangle of four LINEs on layer 0 in red, units millimetres.
+std::string DxfRectangle() {
+    std::string s = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    const double pts[5][2] = {{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}};
+    for (int i = 0; i < 4; ++i)
+        s += "0\nLINE\n8\n0\n62\n1\n10\n" + std::to_string(pts[i][0]) + "\n20\n" + std::to_string(pts[i][1]) +
+             "\n30\n0\n11\n" + std::to_string(pts[i + 1][0]) + "\n21\n" + std::to_string(pts[i + 1][1]) + "\n31\n0\n";
+    return s + "0\nENDSEC\n0\nEOF\n";
+}
+
+int CountSegments(const SPathSet& set) {
+    int n = 0;
+    for (SPathGroup* g : RingRange(set.groups))
+        for (SPath* p : RingRange(g->paths)) n += ::CountSegments(p->segments);
+    return n;
+}
+
+class ImportRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(f.ok());
+        vl::EnsureFolder(f.folder() + "Data");
+        std::error_code ec;
+        std::filesystem::copy(vltest::BinDir() + "/Lang", f.folder() + "Lang", std::filesystem::copy_options::recursive, ec);
+        Module().Init(nullptr, 0);
+        DeviceHooks() = SDeviceHooks{};
+        DeviceHooks().runTask = [](CBusyRunnerOwner* owner, int task, void* data) { return owner->Run(task, data); };
+        DeviceHooks().nameDialog = [](std::string& name) {
+            name = "Imported";
+            return true;
+        };
+        dxf = f.folder() + "rect.dxf";
+        ASSERT_TRUE(vl::WriteFileAtomic(dxf, DxfRectangle()));
+    }
+    void TearDown() override {
+        DeviceHooks() = SDeviceHooks{};
+        Module().Exit();
+    }
+    vltest::SimFixture f;
+    vltest::MessageBoxRecorder boxes;
+    std::string dxf;
+};
+
+TEST_F(ImportRoad, ImportedDrawingReachesTheControllerSegmentForSegment) {
+    CanvasModule& m = Module();
+    ASSERT_NE(m.plugins.reader, nullptr);
+    ASSERT_NE(m.plugins.algorithm, nullptr);
+    ASSERT_NE(m.plugins.ctrlBridge, nullptr);
+    m.plugins.ctrlBridge->SetNetworkLink("127.0.0.1");
+    int segments = 0;
+    {
+        CCanvas doc;
+        doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
+        // The four lines were joined into one closed outline.
+        ASSERT_EQ(doc.GetShapes()->GetCount(), 1);
+        EXPECT_TRUE(doc.GetShapes()->GetShape(0)->IsClose());
+        RectF b = doc.GetShapes()->GetRect(0);
+        EXPECT_NEAR(b.Width, 100.0, 1e-3);
+        EXPECT_NEAR(b.Height, 50.0, 1e-3);
+        SPathSet set = EmptyPathSet();
+        ASSERT_EQ(BuildOutput(&doc, &set, 1, 0), 0);
+        segments = CountSegments(set);
+        m.plugins.strokeChain->FreeChains(set.groups);
+        ASSERT_GE(segments, 4);
+        boxes.texts.clear();
+        doc.DownloadDocument();
+    }
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], LangText("MSG", "EC_DEVICE_DOWNLOAD_OK", "?"));
+    auto docs = f.sim.Documents();
+    ASSERT_EQ(docs.size(), 1u);
+    std::vector<mk::job::Record> records;
+    auto result = mk::job::DecodeAll(docs[0].bytes, &records);
+    ASSERT_TRUE(result.ok) << result.error;
+    int mode = -1, cuts = 0;
+    for (const auto& r : records) {
+        if (r.tag == mk::job::kTagWorkMode) mode = r.i[0];
+        if (r.tag == mk::job::kTagLineTo && mode == 0) ++cuts;
+    }
+    EXPECT_EQ(cuts, segments);
+}
+
+TEST_F(ImportRoad, PlotterFileOfTheImportedDrawingAndOfPicturesOnly) {
+    CCanvas doc;
+    doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
+    ASSERT_EQ(doc.GetShapes()->GetCount(), 1);
+    const std::string plt = f.folder() + "out.plt";
+    ASSERT_TRUE(doc.WritePlt(plt.c_str()));
+    std::string text = vl::ReadFileText(plt).value_or("");
+    auto count = [&](const std::string& what) {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("SP1;\n"), 1);
+    EXPECT_EQ(count("LT;\n"), 1);
+    EXPECT_EQ(count("PU"), 1);
+    EXPECT_EQ(count("PD"), 4);
+    EXPECT_EQ(text.substr(text.size() - 4), "SP0;");
+
+    // Pictures are left out of the plotter file: the header and the pen reset remain.
+    CCanvas pictures;
+    auto* image = CShape::NewShape(SHAPE_TYPE_IMAGE);
+    ASSERT_NE(image, nullptr);
+    image->Resize(RectF(0, 0, 20, 20));
+    pictures.AddShapeAndCommit(image);
+    ASSERT_TRUE(pictures.WritePlt(plt.c_str()));
+    text = vl::ReadFileText(plt).value_or("");
+    EXPECT_EQ(text.size(), 165u);
+    EXPECT_EQ(text.substr(161), "SP0;");
+}
+
+}  // namespace
