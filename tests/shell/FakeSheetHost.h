@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "interfaces/CanvasApi.h"
+#include "interfaces/Language.h"
 #include "interfaces/SheetHostApi.h"
 
 struct HostCall {

@@ -1,0 +1,704 @@
+#include "MainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <ctime>
+
+#include "AppState.h"
+#include "InstanceChannel.h"
+#include "PluginLoader.h"
+#include "ShellIds.h"
+#include "TavloView.h"
+#include "interfaces/CanvasApi.h"
+#include "interfaces/SheetHostApi.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/QtNotice.h"
+
+namespace shell {
+namespace {
+
+constexpr const char* kProductSite = "https://vorlenta.example/";
+constexpr const char* kMakerSite = "https://vorlenta.example/about";
+constexpr const char* kForumPage = "https://vorlenta.example/forum";
+constexpr const char* kTutorialPage = "https://vorlenta.example/tutorials";
+constexpr const char* kShopPage = "https://vorlenta.example/shop";
+constexpr const char* kSupportMail = "mailto:support@vorlenta.example";
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Toolbar images drawn in code: a small glyph per command.
+QIcon CommandIcon(int id) {
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x30, 0x3A, 0x4A), 1.6));
+    p.setBrush(Qt::NoBrush);
+    QFont f = p.font();
+    f.setPixelSize(11);
+    f.setBold(true);
+    p.setFont(f);
+    auto letter = [&](const char* t) { p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, t); };
+    switch (id) {
+        case ID_MODE_SELECT: {
+            QPainterPath a;
+            a.moveTo(7, 4), a.lineTo(7, 19), a.lineTo(11, 15), a.lineTo(14, 21), a.lineTo(16, 20), a.lineTo(13, 14),
+                a.lineTo(18, 14), a.closeSubpath();
+            p.setBrush(QColor(0x30, 0x3A, 0x4A));
+            p.drawPath(a);
+            break;
+        }
+        case ID_MODE_RECT: p.drawRect(4, 6, 16, 12); break;
+        case ID_MODE_ELLIPSE: p.drawEllipse(4, 6, 16, 12); break;
+        case ID_MODE_TEXT: f.setPixelSize(16), p.setFont(f), letter("T"); break;
+        case ID_MODE_LINE: p.drawLine(4, 19, 20, 5); break;
+        case ID_MODE_BEZIER: {
+            QPainterPath c;
+            c.moveTo(3, 18), c.cubicTo(8, 0, 16, 24, 21, 6);
+            p.drawPath(c);
+            break;
+        }
+        case ID_MODE_MEASURE: p.drawRect(3, 9, 18, 7), p.drawLine(7, 9, 7, 12), p.drawLine(11, 9, 11, 13),
+            p.drawLine(15, 9, 15, 12); break;
+        case ID_MODE_ERASE: p.drawRoundedRect(5, 8, 14, 8, 2, 2), p.drawLine(10, 8, 10, 16); break;
+        case ID_MODE_FILLET: {
+            QPainterPath c;
+            c.moveTo(5, 20), c.lineTo(5, 12), c.quadTo(5, 5, 12, 5), c.lineTo(20, 5);
+            p.drawPath(c);
+            break;
+        }
+        case IDC_BTN_VECTOR_WELD: p.drawEllipse(3, 6, 11, 11), p.drawEllipse(10, 6, 11, 11); break;
+        case IDC_BTN_VECTOR_CLIP: p.drawRect(4, 5, 10, 10), p.drawRect(10, 10, 10, 10); break;
+        case IDC_BTN_VECTOR_INTERSECTION:
+            p.setBrush(QColor(0xA0, 0xB8, 0xE0)), p.drawRect(10, 10, 4, 4), p.setBrush(Qt::NoBrush),
+                p.drawRect(4, 4, 10, 10), p.drawRect(10, 10, 10, 10);
+            break;
+        case IDC_BTN_IMAGE_OUTLINE: p.drawRect(4, 4, 16, 16), p.drawEllipse(8, 8, 8, 8); break;
+        case ID_CHECK_VIEW_SHOW_GRID:
+            for (int i = 4; i <= 20; i += 4) p.drawLine(i, 4, i, 20), p.drawLine(4, i, 20, i);
+            break;
+        case IDC_BTN_TOOLBAR_EX: letter("»"); break;
+        case IDC_BTN_EDIT_NODE: p.drawLine(4, 18, 12, 6), p.drawLine(12, 6, 20, 16), p.drawRect(10, 4, 4, 4); break;
+        case IDC_BTN_ROTATE_CLONE: p.drawArc(4, 4, 16, 16, 30 * 16, 280 * 16); break;
+        case IDC_BTN_VECTOR_CLOSE: p.drawPolygon(QPolygon({QPoint(4, 18), QPoint(12, 4), QPoint(20, 18)})); break;
+        case IDC_BTN_VECTOR_PARALLEL_EX: p.drawLine(4, 8, 20, 8), p.drawLine(4, 16, 20, 16); break;
+        case IDC_BTN_VECTOR_BRIDGE: p.drawRect(3, 8, 7, 8), p.drawRect(14, 8, 7, 8), p.drawLine(10, 12, 14, 12); break;
+        case IDC_BTN_TEXT_EFFECT: letter("Aa"); break;
+        default: letter("?"); break;
+    }
+    return QIcon(pm);
+}
+
+QIcon ColorIcon(QColor c, bool more) {
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    if (more) {
+        const QColor cells[4] = {QColor(0, 0xFF, 0xFF), QColor(0xFF, 0, 0xFF), QColor(0xFF, 0xFF, 0), QColor(0x80, 0, 0)};
+        for (int i = 0; i < 4; ++i) p.fillRect(3 + (i % 2) * 7, 3 + (i / 2) * 7, 7, 7, cells[i]);
+    } else {
+        p.fillRect(3, 3, 14, 14, c);
+    }
+    p.setPen(QColor(0x42, 0x42, 0x42));
+    p.drawRect(2, 2, 15, 15);
+    return QIcon(pm);
+}
+
+// Colours of the colour bar's four buttons (layer palette 0-3, COLORREF order turned to RGB).
+QColor PaletteColor(int i) {
+    static const unsigned ref[4] = {0x000000, 0x3C46E4, 0x0BABFF, 0xF48244};
+    unsigned c = ref[i];
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+QKeySequence SequenceOf(const Accelerator& a) {
+    int key = 0;
+    Qt::KeyboardModifiers mods;
+    if (a.mods & kCtrl) mods |= Qt::ControlModifier;
+    if (a.mods & kShift) mods |= Qt::ShiftModifier;
+    if (a.mods & kAlt) mods |= Qt::AltModifier;
+    if (a.key >= 'A' && a.key <= 'Z') key = Qt::Key_A + (a.key - 'A');
+    else if (a.key >= VK_F1 && a.key <= VK_F1 + 23) key = Qt::Key_F1 + (a.key - VK_F1);
+    else switch (a.key) {
+        case VK_HOME: key = Qt::Key_Home; break;
+        case VK_DELETE: key = Qt::Key_Delete; break;
+        case VK_OEM_MINUS: key = Qt::Key_Minus; break;
+        case VK_OEM_PLUS: key = Qt::Key_Equal; break;
+        case VK_SUBTRACT: key = Qt::Key_Minus, mods |= Qt::KeypadModifier; break;
+        case VK_ADD: key = Qt::Key_Plus, mods |= Qt::KeypadModifier; break;
+        case VK_MULTIPLY: key = Qt::Key_Asterisk, mods |= Qt::KeypadModifier; break;
+        default: return {};
+    }
+    return QKeySequence(QKeyCombination(mods, static_cast<Qt::Key>(key)));
+}
+
+}  // namespace
+
+// --- Right-hand pane ---------------------------------------------------------------------------
+
+CDlgPanel::CDlgPanel(int variant, QWidget* parent) : QWidget(parent), variant_(variant) {}
+
+void CDlgPanel::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    DoLayout();
+}
+
+void CDlgPanel::DoLayout() {
+    if (!layerPanel && !devicePanel) return;
+    const int cx = width(), cy = height();
+    auto place = [](QWidget* w, int x, int y, int wd, int ht) {
+        if (w) w->setGeometry(x, y, wd, ht);
+    };
+    if (variant_ != 0) {
+        place(devicePanel, 0, cy - 130, cx, 130);
+        place(layerPanel, 0, cy - 310, cx, 180);
+        place(galleryPanel, 0, 0, cx, cy - 330);
+    } else {
+        place(galleryPanel, 0, 0, cx, cy);
+        place(devicePanel, 0, cy - 390, cx, 390);
+        place(layerPanel, 0, 0, cx, cy - 390);
+    }
+}
+
+// --- Frame ---------------------------------------------------------------------------------------
+
+CMainFrame::CMainFrame(AppState& app, const std::string& programPath) : app_(app), programPath_(programPath) {
+    setWindowTitle("Vorlenta");
+    notices_ = std::make_unique<vl::QtNoticeTarget>(
+        [this](UINT msg, WPARAM w, LPARAM l) { return OnCanvasNotify(msg, w, l); });
+}
+
+CMainFrame::~CMainFrame() {
+    if (server_) server_->Close();
+    // Views release their canvases before the host goes.
+    for (QMdiSubWindow* sub : mdi_ ? mdi_->subWindowList() : QList<QMdiSubWindow*>()) delete sub;
+    activeView_ = nullptr;
+    if (ownsHost_ && app_.host) {
+        app_.host->Exit();
+        UnloadInterface(app_.host);
+        app_.host = nullptr;
+    }
+}
+
+bool CMainFrame::Create() {
+    maxMode_ = GetProfileInt("MAINFRAME", "MAX_MODE", 1) != 0;
+    if (!app_.host) {
+        app_.host = LoadInterfaceAs<CSheetHostApi>("SheetHost.dll", true);
+        ownsHost_ = app_.host != nullptr;
+        if (app_.host) app_.host->Init(notices_.get(), WM_CANVAS_NOTIFY);
+        else vl::MessageBox("加载SheetHost.dll失败!");
+    } else {
+        app_.host->Init(notices_.get(), WM_CANVAS_NOTIFY);
+    }
+    RunFirstStartSetup(app_, programPath_, static_cast<int64_t>(std::time(nullptr)));
+
+    mdi_ = new QMdiArea(this);
+    mdi_->setViewMode(QMdiArea::TabbedView);
+    mdi_->setTabsClosable(true);
+    mdi_->setTabsMovable(true);
+    mdi_->setDocumentMode(true);
+    setCentralWidget(mdi_);
+    QObject::connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (CTavloView* v = ViewOf(sub)) SetActiveView(v);
+    });
+
+    BuildToolBars();
+    BuildRightPane();
+    BuildStatusBar();
+    BuildShortcuts();
+    ApplyTexts();
+
+    for (const std::string& p : app_.recent.Paths())
+        if (vl::FileExists(p)) recentPaths_.push_back(p);
+
+    auto* timer = new QTimer(this);
+    QObject::connect(timer, &QTimer::timeout, this, [this] { UpdateCommandUi(); });
+    timer->start(250);
+    resize(1280, 800);
+    return true;
+}
+
+QAction* CMainFrame::AddCommand(QToolBar* bar, int id, const QIcon& icon) {
+    QAction* a = bar->addAction(icon, QString());
+    a->setData(id);
+    a->setCheckable(true);
+    QObject::connect(a, &QAction::triggered, this, [this, id, a] {
+        RunCommand(id);
+        a->setChecked(CommandState(id).checked);
+    });
+    actions_[id] = a;
+    return a;
+}
+
+void CMainFrame::BuildToolBars() {
+    extraBar_ = new QToolBar(this);
+    extraBar_->setObjectName("ExtraBar");
+    for (int id : {IDC_BTN_EDIT_NODE, IDC_BTN_ROTATE_CLONE, IDC_BTN_VECTOR_CLOSE, IDC_BTN_VECTOR_PARALLEL_EX,
+                   IDC_BTN_VECTOR_BRIDGE, IDC_BTN_TEXT_EFFECT})
+        AddCommand(extraBar_, id, CommandIcon(id));
+    addToolBar(Qt::BottomToolBarArea, extraBar_);
+    extraBar_->setFloatable(true);
+    extraBar_->hide();
+
+    toolBar_ = new QToolBar(this);
+    toolBar_->setObjectName("ToolBar");
+    toolBar_->setIconSize(QSize(24, 24));
+    toolBar_->setMovable(false);
+    const int tools[] = {ID_MODE_SELECT, ID_MODE_RECT, ID_MODE_ELLIPSE, ID_MODE_TEXT, ID_MODE_LINE,
+                         ID_MODE_BEZIER, ID_MODE_MEASURE, ID_MODE_ERASE, ID_MODE_FILLET};
+    for (int id : tools) AddCommand(toolBar_, id, CommandIcon(id));
+    toolBar_->addSeparator();
+    for (int id : {IDC_BTN_VECTOR_WELD, IDC_BTN_VECTOR_CLIP, IDC_BTN_VECTOR_INTERSECTION, IDC_BTN_IMAGE_OUTLINE,
+                   ID_CHECK_VIEW_SHOW_GRID})
+        AddCommand(toolBar_, id, CommandIcon(id));
+    toolBar_->addSeparator();
+    AddCommand(toolBar_, IDC_BTN_TOOLBAR_EX, CommandIcon(IDC_BTN_TOOLBAR_EX));
+    addToolBar(Qt::LeftToolBarArea, toolBar_);
+
+    colorBar_ = new QToolBar(this);
+    colorBar_->setObjectName("ColorBar");
+    colorBar_->setMovable(false);
+    for (int i = 0; i < 4; ++i) AddCommand(colorBar_, ID_COLOR_FIRST + i, ColorIcon(PaletteColor(i), false));
+    AddCommand(colorBar_, ID_COLOR_MORE, ColorIcon({}, true));
+    addToolBar(Qt::BottomToolBarArea, colorBar_);
+}
+
+void CMainFrame::BuildRightPane() {
+    rightPane_ = new QDockWidget("Panel Right", this);
+    rightPane_->setObjectName("PanelRight");
+    rightPane_->setFeatures(QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetMovable);
+    rightPane_->setTitleBarWidget(new QWidget(rightPane_));  // no caption
+    dlgPanel_ = new CDlgPanel(app_.variant, rightPane_);
+    rightPane_->setWidget(dlgPanel_);
+    addDockWidget(Qt::RightDockWidgetArea, rightPane_);
+    resizeDocks({rightPane_}, {app_.variant != 0 ? 280 : 270}, Qt::Horizontal);
+    if (!app_.host) return;
+    QWidget** targets[3] = {&dlgPanel_->layerPanel, &dlgPanel_->devicePanel, &dlgPanel_->galleryPanel};
+    for (int code = STATIC_CMD_CREATE_LAYER_PANEL; code <= STATIC_CMD_CREATE_GALLERY_PANEL; ++code) {
+        SPanelCreate create{static_cast<HWND>(static_cast<QWidget*>(dlgPanel_)), nullptr, app_.variant};
+        app_.host->StaticCommand(code, &create);
+        QWidget* w = static_cast<QWidget*>(create.pWnd);
+        if (w && w->parentWidget() != dlgPanel_) w->setParent(dlgPanel_);
+        if (w) w->show();
+        *targets[code - 1] = w;
+    }
+    if (app_.variant == 0 && dlgPanel_->galleryPanel) dlgPanel_->galleryPanel->hide();
+    dlgPanel_->DoLayout();
+}
+
+void CMainFrame::BuildStatusBar() {
+    statusXY_ = new QLabel("XY(0.00, 0.00)", this);
+    statusXY_->setMinimumWidth(statusXY_->fontMetrics().horizontalAdvance("XY(00000.00, 000000.00)"));
+    statusBar()->addWidget(statusXY_);
+    statusMgr_ = new QToolButton(this);
+    statusMgr_->setAutoRaise(true);
+    statusMgr_->setText("连接方式");
+    statusMgr_->setMinimumWidth(statusMgr_->fontMetrics().horizontalAdvance("Communication") + 12);
+    QObject::connect(statusMgr_, &QToolButton::clicked, this, [this] { RunCommand(ID_STATUS_CONNECT_MGR); });
+    statusBar()->addPermanentWidget(statusMgr_);
+    statusLink_ = new QLabel("断开", this);
+    statusLink_->setMinimumWidth(statusLink_->fontMetrics().horizontalAdvance("Disconnect") + 12);
+    statusBar()->addPermanentWidget(statusLink_);
+}
+
+void CMainFrame::BuildShortcuts() {
+    for (const Accelerator& a : UniqueAccelerators()) {
+        QKeySequence seq = SequenceOf(a);
+        if (seq.isEmpty()) continue;
+        auto* sc = new QShortcut(seq, this);
+        sc->setContext(Qt::WindowShortcut);
+        const int id = a.command;
+        QObject::connect(sc, &QShortcut::activated, this, [this, id] { RunCommand(id); });
+    }
+}
+
+void CMainFrame::ApplyTexts() {
+    if (app_.host) app_.host->SetDefaultName(app_.Text("RIBBON", "DEFAULT_DOC_NAME", "Untitled"));
+    extraBar_->setWindowTitle(Q(app_.Text("RIBBON", "IDC_BTN_TOOLBAR_EX")));
+    for (auto& [id, action] : actions_) {
+        std::string tip = GetToolbarTooltip(app_, id);
+        action->setToolTip(Q(tip));
+        action->setStatusTip(Q(tip));
+    }
+    if (app_.host) app_.host->StaticCommand(STATIC_CMD_SET_LANGUAGE, const_cast<SLanguage*>(app_.langs.Current()));
+    RefreshConnectionTexts();
+}
+
+void CMainFrame::ShowMainWindow() {
+    if (maxMode_) {
+        // Without a window manager a maximised window keeps its size: fill the work area.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
+        showMaximized();
+    } else {
+        showNormal();
+    }
+}
+
+void CMainFrame::ShowMainWindowAndStart() {
+    ShowMainWindow();
+    if (!app_.host) return;
+    if (app_.firstRun) app_.host->StaticCommand(STATIC_CMD_INIT_MAINTENANCE, nullptr);
+    app_.host->StaticCommand(STATIC_CMD_DEVICE_STARTUP, nullptr);
+    app_.host->StaticCommand(STATIC_CMD_AUTO_RESTORE, nullptr);
+}
+
+bool CMainFrame::StartInstanceServer(const std::string& socketPath) {
+    server_ = std::make_unique<InstanceServer>(socketPath, [this](const Frame& f) { return OnHandover(f); });
+    return server_->Listen();
+}
+
+uint32_t CMainFrame::OnHandover(const Frame& frame) {
+    // The first instance comes to the front for every hand-over.
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    switch (frame.kind) {
+        case COPYDATA_OPEN_FILES:
+            for (const std::string& path : SplitOpenFilesPayload(frame.payload)) OpenDocumentFile(path);
+            return 1;
+        case COPYDATA_ADDIN_FOLDER: {
+            auto folder = ParseAddinPayload(frame.payload);
+            if (!folder || folder->empty()) return 0;
+            std::time_t t = std::time(nullptr);
+            std::tm now{};
+            localtime_r(&t, &now);
+            OpenAddinFiles(app_, *this, *folder, now);
+            return 1;
+        }
+        case WM_UPGRADE_NOTICE:
+            // Posted by the updater: the sender is answered before the dialog runs.
+            QTimer::singleShot(0, this, [this] { OnUpgradeNotice(); });
+            return 1;
+        case HANDOVER_ACTIVATE: return 1;
+        default: return 0;
+    }
+}
+
+void CMainFrame::OnUpgradeNotice() {
+    const std::string file = app_.programFolder + "VorlentaUpgrade.ini";
+    auto notice = ReadUpgradeNotice(file);
+    if (!notice) return;
+    QDialog dlg(this);
+    dlg.setWindowTitle(Q(app_.Text("DLG_UPGRADE", "TITLE", "升级提示")));
+    auto* layout = new QVBoxLayout(&dlg);
+    auto* text = new QPlainTextEdit(Q(notice->message), &dlg);
+    text->setReadOnly(true);
+    layout->addWidget(text);
+    auto* update = new QPushButton(Q(app_.Text("DLG_UPGRADE", "IDOK", "更新软件")), &dlg);
+    layout->addWidget(update, 0, Qt::AlignRight);
+    QObject::connect(update, &QPushButton::clicked, &dlg, [&] {
+        if (IsWebLink(notice->download)) QDesktopServices::openUrl(QUrl(Q(notice->download)));
+        dlg.accept();
+    });
+    dlg.resize(560, 380);
+    dlg.exec();
+    vl::DeleteFile(file);
+}
+
+LRESULT CMainFrame::OnCanvasNotify(UINT msg, WPARAM code, LPARAM lParam) {
+    if (msg != WM_CANVAS_NOTIFY) return 0;
+    if (code == NOTICE_CONNECTION) {
+        ShowConnectionState(lParam / 10 != 0, static_cast<int>(lParam % 10));
+    } else if (code == NOTICE_OPEN_FILES && lParam) {
+        const auto paths = *reinterpret_cast<const std::vector<std::string>*>(lParam);
+        for (const std::string& p : paths) OpenDocumentFile(p);
+    }
+    return 0;
+}
+
+void CMainFrame::ShowConnectionState(bool connected, int link) {
+    connected_ = connected;
+    const char* key = connected ? (link ? "CONNECT_YES_TCP" : "CONNECT_YES_USB") : "CONNECT_NO";
+    statusLink_->setText(Q(app_.Text("MAINFRAME", key)));
+    statusLink_->setStyleSheet(connected ? "color: #1872BE;" : "");
+}
+
+void CMainFrame::RefreshConnectionTexts() {
+    statusLink_->setText(Q(app_.Text("MAINFRAME", connected_ ? "CONNECT_YES" : "CONNECT_NO")));
+    statusMgr_->setText(Q(app_.Text("MAINFRAME", "CONNECT_MGR")));
+}
+
+QString CMainFrame::StatusText(int id) const {
+    if (id == ID_STATUS_XY) return statusXY_->text();
+    if (id == ID_STATUS_CONNECT_MGR) return statusMgr_->text();
+    if (id == ID_STATUS_CONNECTION) return statusLink_->text();
+    return {};
+}
+
+// --- Documents -----------------------------------------------------------------------------------
+
+CTavloView* CMainFrame::ViewOf(QMdiSubWindow* sub) const {
+    auto* child = dynamic_cast<CChildFrame*>(sub);
+    return child ? child->View() : nullptr;
+}
+
+CTavloView* CMainFrame::ViewOf(ViewCore* core) const {
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (CTavloView* v = ViewOf(sub); v && &v->Core() == core) return v;
+    return nullptr;
+}
+
+std::vector<ViewCore*> CMainFrame::Views() {
+    std::vector<ViewCore*> out;
+    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder))
+        if (CTavloView* v = ViewOf(sub)) out.push_back(&v->Core());
+    return out;
+}
+
+ViewCore* CMainFrame::ActiveView() { return activeView_ ? &activeView_->Core() : nullptr; }
+
+void CMainFrame::Activate(ViewCore* core) {
+    if (CTavloView* v = ViewOf(core)) {
+        mdi_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(v->parentWidget()));
+        SetActiveView(v);
+    }
+}
+
+ViewCore* CMainFrame::CreateDocument() {
+    auto* view = new CTavloView(app_, this);
+    auto* child = new CChildFrame(view);
+    mdi_->addSubWindow(child);
+    view->Core().InitNewDocument();
+    child->showMaximized();
+    mdi_->setActiveSubWindow(child);
+    SetActiveView(view);
+    view->setFocus();
+    return &view->Core();
+}
+
+ViewCore* CMainFrame::OpenDocumentFile(const std::string& path) { return shell::OpenDocumentFile(app_, *this, path); }
+
+void CMainFrame::SetActiveView(CTavloView* view) {
+    if (!view || activeView_ == view) return;
+    activeView_ = view;
+    view->Core().Exec(CANVAS_CMD_ACTIVATE);
+    RefreshSelectionRect(&view->Core());
+}
+
+void CMainFrame::ViewDestroyed(CTavloView* view) {
+    if (activeView_ == view) activeView_ = nullptr;
+}
+
+void CMainFrame::TitleChanged(ViewCore* core) {
+    if (CTavloView* v = ViewOf(core)) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(v->parentWidget())) sub->setWindowTitle(Q(core->Title()));
+    }
+}
+
+void CMainFrame::RefreshSelectionRect(ViewCore* view) {
+    if (!view || !view->Handle()) return;
+    float r[4] = {0, 0, 0, 0};
+    view->Exec(CANVAS_CMD_GET_SELECTED_RECT, r);
+    ShowSelectionRect(r[0], r[1], r[2], r[3]);
+}
+
+void CMainFrame::ShowSelectionRect(float, float, float, float) {
+    // The position and size boxes belong to the ribbon; this frame has none to fill.
+}
+
+void CMainFrame::ShowCursorPos(float x, float y) {
+    int unit = 1;
+    if (app_.host) {
+        unit = 0;
+        app_.host->StaticCommand(STATIC_CMD_GET_RULER_UNIT, &unit);
+    }
+    double dx = x, dy = y;
+    if (unit == 0) dx /= 25.4, dy /= 25.4;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "XY(%.2f, %.2f)", dx, dy);
+    QString text = QString::fromLatin1(buf).replace(".00", "");
+    statusXY_->setText(text);
+}
+
+// --- Commands --------------------------------------------------------------------------------------
+
+void CMainFrame::RunCommand(int id) {
+    CommandContext ctx{app_, ActiveView(), *this};
+    ExecuteCommand(id, ctx);
+}
+
+CommandUi CMainFrame::CommandState(int id) {
+    CommandContext ctx{app_, ActiveView(), *this};
+    return UpdateCommand(id, ctx);
+}
+
+void CMainFrame::UpdateCommandUi() {
+    for (auto& [id, action] : actions_) {
+        CommandUi ui = CommandState(id);
+        action->setEnabled(ui.enabled);
+        action->setChecked(ui.checked);
+    }
+}
+
+QAction* CMainFrame::ActionFor(int id) const {
+    auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void CMainFrame::ShowToolPanel(int tool) {
+    // The option panel of the tool (if one is built) is shown over the view; the others hide.
+    for (auto& [t, panel] : toolPanels_)
+        if (panel && t != tool) panel->hide();
+    auto it = toolPanels_.find(tool);
+    if (it != toolPanels_.end() && it->second && activeView_) {
+        it->second->move(activeView_->mapTo(this, QPoint(0, 0)));
+        it->second->show();
+    }
+}
+
+void CMainFrame::HideToolPanels() {
+    for (auto& [t, panel] : toolPanels_)
+        if (panel) panel->hide();
+}
+
+void CMainFrame::InvalidateView(ViewCore* core) {
+    if (CTavloView* v = ViewOf(core)) v->update();
+}
+
+void CMainFrame::OpenLink(const std::string& target) {
+    QUrl url = target.rfind("mailto:", 0) == 0 || IsWebLink(target) ? QUrl(Q(target)) : QUrl::fromLocalFile(Q(target));
+    QDesktopServices::openUrl(url);
+}
+
+void CMainFrame::ImportDialog(ViewCore* view) {
+    const QString filters =
+        "All Files (*.vlp *.VLP *.ai *.AI *.dxf *.DXF *.plt *.PLT *.dst *.DST *.svg *.SVG *.bmp *.BMP *.jpg *.JPG "
+        "*.png *.PNG *.jpeg *.JPEG);;Project Files (*.vlp *.VLP);;Graphic Files (*.ai *.AI *.plt *.PLT *.dxf *.DXF "
+        "*.dst *.DST *.svg *.SVG);;Image Files (*.bmp *.BMP *.jpg *.JPG *.jpeg *.JPEG *.png *.PNG);;Excel Files "
+        "(*.xls *.xlsx)";
+    const QStringList list = filters.split(";;");
+    int index = GetProfileInt("RCMAINDOC", "IMPORT_FILTER_INDEX", 0);
+    QString selected = index >= 1 && index <= list.size() ? list[index - 1] : list[0];
+    QString path = QFileDialog::getOpenFileName(this, QString(), QString(), filters, &selected);
+    if (path.isEmpty()) return;
+    WriteProfileInt("RCMAINDOC", "IMPORT_FILTER_INDEX", static_cast<int>(list.indexOf(selected)) + 1);
+    OpenChosenImport(app_, *this, *view, path.toStdString());
+}
+
+void CMainFrame::RunLocal(int id, ViewCore* view) {
+    if (id >= ID_RECENT_FIRST && id <= ID_RECENT_LAST) {
+        size_t index = static_cast<size_t>(id - ID_RECENT_FIRST);
+        if (index < recentPaths_.size()) OpenDocumentFile(recentPaths_[index]);
+        return;
+    }
+    if (id >= 33119 && id <= 33127) {
+        int i = id - 33119;
+        if (i != app_.langs.CurrentIndex() && i < app_.langs.Count()) {
+            app_.SelectLanguage(i);
+            ApplyTexts();
+        }
+        return;
+    }
+    switch (id) {
+        case ID_FILE_NEW:
+        case ID_FILE_NEW_2: CreateDocument(); break;
+        case ID_FILE_OPEN: {
+            QString path = QFileDialog::getOpenFileName(this, QString(), QString(), "Files(*.vlp)");
+            if (!path.isEmpty()) OpenDocumentFile(path.toStdString());
+            break;
+        }
+        case IDC_BTN_OPEN:
+            if (view) ImportDialog(view);
+            break;
+        case ID_APP_HIDE: showMinimized(); break;
+        case ID_APP_MAX:
+            maxMode_ = !maxMode_;
+            ShowMainWindow();
+            break;
+        case ID_APP_EXIT: close(); break;
+        case IDC_BTN_TOOLBAR_EX:
+            if (extraBar_->isVisible()) {
+                extraBar_->hide();
+            } else {
+                HideToolPanels();
+                extraBar_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+                QPoint at = activeView_ ? activeView_->mapToGlobal(QPoint(0, 0))
+                                        : toolBar_->mapToGlobal(QPoint(toolBar_->width(), 0));
+                extraBar_->move(at);
+                extraBar_->show();
+            }
+            break;
+        case IDC_BTN_GALLERY:
+            if (dlgPanel_->galleryPanel) {
+                const bool show = !dlgPanel_->galleryPanel->isVisible();
+                dlgPanel_->galleryPanel->setVisible(show);
+                if (dlgPanel_->layerPanel) dlgPanel_->layerPanel->setVisible(!show);
+                if (dlgPanel_->devicePanel) dlgPanel_->devicePanel->setVisible(!show);
+            }
+            break;
+        case ID_VIEW_COLOR_BAR: colorBar_->setVisible(!colorBar_->isVisible()); break;
+        case ID_NEXT_PANE: mdi_->activateNextSubWindow(); break;
+        case ID_PREV_PANE: mdi_->activatePreviousSubWindow(); break;
+        case IDC_HELP_DOC: OpenLink(app_.programFolder + "Doc/Course.pdf"); break;
+        case IDC_HELP_ONLINE: OpenLink(kProductSite); break;
+        case IDC_HELP_ABOUT: OpenLink(kMakerSite); break;
+        case IDC_BTN_LINK1: OpenLink(kForumPage); break;
+        case IDC_BTN_LINK2: OpenLink(kTutorialPage); break;
+        case IDC_BTN_LINK3: OpenLink(kShopPage); break;
+        case IDC_HELP_CONTRACT: {
+            const SLanguage* lang = app_.langs.Current();
+            if (lang && QString(lang->szFolder).compare("chs", Qt::CaseInsensitive) == 0) {
+                QDialog dlg(this);
+                dlg.setWindowTitle(Q(app_.Text("DLG_CONTRAST_ME", "TITLE")));
+                auto* l = new QVBoxLayout(&dlg);
+                l->addWidget(new QLabel(QString(kSupportMail).mid(7), &dlg));
+                dlg.exec();
+            } else {
+                OpenLink(kSupportMail);
+            }
+            break;
+        }
+        case ID_COLOR_MORE:
+            // The sixteen further layer colours; the popup comes with the ribbon's palette work.
+            break;
+        default: break;
+    }
+}
+
+std::optional<bool> CMainFrame::LocalCheck(int id) {
+    if (id == IDC_BTN_TOOLBAR_EX) return extraBar_->isVisible();
+    if (id == ID_VIEW_COLOR_BAR) return colorBar_->isVisible();
+    if (id == IDC_BTN_GALLERY) return dlgPanel_->galleryPanel && dlgPanel_->galleryPanel->isVisible();
+    if (id >= 33119 && id <= 33127) return id - 33119 == app_.langs.CurrentIndex();
+    return std::nullopt;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* e) {
+    if (!ConfirmCloseAll(*this)) {
+        e->ignore();
+        return;
+    }
+    WriteProfileInt("MAINFRAME", "MAX_MODE", maxMode_ ? 1 : 0);
+    if (server_) server_->Close();
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete sub;
+    }
+    activeView_ = nullptr;
+    e->accept();
+}
+
+}  // namespace shell

@@ -1,0 +1,142 @@
+// CMainFrame: the program's one top-level window: documents as tabs, the tool bar on the left,
+// the colour bar at the bottom, the floating extra-tools bar, the right-hand pane with the three
+// plug-in panels, the status bar. It loads the canvas host, routes every command through the
+// command table, takes hand-overs from other processes and asks about unsaved documents on close.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "CommandTable.h"
+#include "Handover.h"
+#include "OpenDocument.h"
+#include "ViewCore.h"
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QToolBar;
+class QToolButton;
+
+namespace vl {
+class QtNoticeTarget;
+}
+
+namespace shell {
+
+class CTavloView;
+class InstanceServer;
+
+// The right-hand pane's client: the layer list, the device panel and the gallery, laid out by
+// the edition variant.
+class CDlgPanel : public QWidget {
+public:
+    CDlgPanel(int variant, QWidget* parent = nullptr);
+    QWidget* layerPanel = nullptr;
+    QWidget* devicePanel = nullptr;
+    QWidget* galleryPanel = nullptr;
+    void DoLayout();
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    int variant_;
+};
+
+class CMainFrame : public QMainWindow, public IShellDocs, public IViewOwner, public ICommandShell {
+public:
+    // ownsHost: the frame loads SheetHost itself; with a host already in app (tests) it uses
+    // that one and never unloads it.
+    CMainFrame(AppState& app, const std::string& programPath);
+    ~CMainFrame() override;
+
+    // Window creation: host, first-run setup, bars, pane, status bar, texts. False when the
+    // frame cannot be built.
+    bool Create();
+    // Shows the window and starts the device panel and the auto-restore check.
+    void ShowMainWindowAndStart();
+
+    // The instance socket: listens under path (the frame's "window property").
+    bool StartInstanceServer(const std::string& socketPath);
+    // A hand-over frame from another process; returns the acknowledgement's result.
+    uint32_t OnHandover(const Frame& frame);
+
+    // Every file goes through here.
+    ViewCore* OpenDocumentFile(const std::string& path);
+    CTavloView* ActiveTavloView() const { return activeView_; }
+    void SetActiveView(CTavloView* view);
+    void ViewDestroyed(CTavloView* view);
+    void HideToolPanels();
+    // Command routing (toolbars, menu, keys).
+    void RunCommand(int id);
+    CommandUi CommandState(int id);
+    void UpdateCommandUi();
+    QAction* ActionFor(int id) const;
+    QString StatusText(int id) const;  // the text of a status element (132, 121, 122)
+
+    // IShellDocs
+    std::vector<ViewCore*> Views() override;
+    ViewCore* ActiveView() override;
+    void Activate(ViewCore* view) override;
+    ViewCore* CreateDocument() override;
+    // IViewOwner
+    void RefreshSelectionRect(ViewCore* view) override;
+    void ShowSelectionRect(float x, float y, float width, float height) override;
+    void ShowCursorPos(float x, float y) override;
+    void TitleChanged(ViewCore* view) override;
+    // ICommandShell
+    void ShowToolPanel(int tool) override;
+    void InvalidateView(ViewCore* view) override;
+    void RunLocal(int id, ViewCore* view) override;
+    std::optional<bool> LocalCheck(int id) override;
+
+    void ShowConnectionState(bool connected, int link);
+    void RefreshConnectionTexts();
+    void ApplyTexts();
+
+protected:
+    void closeEvent(QCloseEvent*) override;
+
+private:
+    LRESULT OnCanvasNotify(UINT msg, WPARAM code, LPARAM lParam);
+    void BuildToolBars();
+    void BuildRightPane();
+    void BuildStatusBar();
+    void BuildShortcuts();
+    QAction* AddCommand(QToolBar* bar, int id, const QIcon& icon);
+    void OnUpgradeNotice();
+    void ShowMainWindow();
+    void OpenLink(const std::string& target);
+    void ImportDialog(ViewCore* view);
+    CTavloView* ViewOf(ViewCore* core) const;
+    CTavloView* ViewOf(QMdiSubWindow* sub) const;
+
+    AppState& app_;
+    std::string programPath_;
+    bool ownsHost_ = false;
+    bool maxMode_ = true;
+    bool connected_ = false;
+    CTavloView* activeView_ = nullptr;
+    QMdiArea* mdi_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QToolBar* colorBar_ = nullptr;
+    QToolBar* extraBar_ = nullptr;
+    QDockWidget* rightPane_ = nullptr;
+    CDlgPanel* dlgPanel_ = nullptr;
+    QLabel* statusXY_ = nullptr;
+    QToolButton* statusMgr_ = nullptr;
+    QLabel* statusLink_ = nullptr;
+    std::map<int, QAction*> actions_;
+    std::vector<std::string> recentPaths_;
+    std::unique_ptr<vl::QtNoticeTarget> notices_;
+    std::unique_ptr<InstanceServer> server_;
+    std::map<int, QPointer<QWidget>> toolPanels_;  // option panels by tool (none built yet)
+};
+
+}  // namespace shell

@@ -1,0 +1,62 @@
+#include "TavloApp.h"
+
+#include <QCoreApplication>
+
+#include "MainFrame.h"
+#include "platform/DynLib.h"
+#include "platform/Files.h"
+
+namespace shell {
+
+CTavloApp::CTavloApp(InstanceNames names) : names_(std::move(names)), lock_(names_.LockPath()) {}
+
+CTavloApp::~CTavloApp() { frame_.reset(); }
+
+bool CTavloApp::ForwardToRunningInstance(const std::vector<std::string>& args, const std::string& cwd) {
+    if (lock_.Acquire()) return false;  // no other instance
+    std::vector<std::string> files = ForwardableArguments(args, cwd);
+    const uint32_t kind = files.empty() ? HANDOVER_ACTIVATE : COPYDATA_OPEN_FILES;
+    return SendToInstance(names_.SocketPath(), kind, BuildOpenFilesPayload(files), handoverTimeoutMs);
+}
+
+bool CTavloApp::InitInstance(const std::vector<std::string>& args, const std::string& cwd) {
+    if (ForwardToRunningInstance(args, cwd)) {
+        state_.secondInstance = true;
+        return false;
+    }
+    state_.programFolder = vl::ProgramFolder();
+    state_.ReadVersionConfig();
+    state_.LoadLanguages();
+    state_.recent.Load();
+
+    std::string programPath = QCoreApplication::applicationFilePath().toStdString();
+    if (programPath.empty()) programPath = state_.programFolder + "Vorlenta";
+    frame_ = std::make_unique<CMainFrame>(state_, programPath);
+    if (!frame_->Create()) {
+        frame_.reset();
+        return false;
+    }
+    // Only the holder of the lock answers later instances.
+    if (lock_.Held()) frame_->StartInstanceServer(names_.SocketPath());
+
+    // The first argument that is not a flag is a file to open; none, or one that cannot be
+    // opened, gives a new empty document.
+    ViewCore* opened = nullptr;
+    for (const std::string& a : args) {
+        if (a.empty() || a[0] == '-') continue;
+        std::string path = ForwardableArguments({a}, cwd).empty() ? a : ForwardableArguments({a}, cwd)[0];
+        opened = frame_->OpenDocumentFile(path);
+        break;
+    }
+    if (!opened) frame_->CreateDocument();
+    frame_->ShowMainWindowAndStart();
+    return true;
+}
+
+int CTavloApp::ExitInstance() {
+    // The frame releases every canvas, then the host (Exit, unload).
+    frame_.reset();
+    return 0;
+}
+
+}  // namespace shell

@@ -1,0 +1,193 @@
+// The windows offscreen: a main frame over the recording host, a document view forwarding input,
+// and a second application instance handing its files to the first.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QShortcut>
+#include <QTest>
+#include <algorithm>
+#include <thread>
+
+#include "FakeSheetHost.h"
+#include "MainFrame.h"
+#include "ShellIds.h"
+#include "TavloApp.h"
+#include "TavloView.h"
+#include "platform/ProfileStore.h"
+#include "support/TestSupport.h"
+
+using namespace shell;
+
+namespace {
+constexpr UINT MK_LBUTTON = 0x1, MK_SHIFT = 0x4, MK_CONTROL = 0x8;
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vl::profile::SetStorePath(tmp / "profile.ini");
+        app.programFolder = tmp.path();
+        app.host = &host;
+    }
+    void TearDown() override { vl::profile::SetStorePath(""); }
+    vltest::TempDir tmp;
+    FakeSheetHost host;
+    AppState app;
+};
+
+std::vector<HostCall> Mice(const FakeSheetHost& host) { return host.Of("Mouse"); }
+}  // namespace
+
+TEST_F(WindowTest, DocumentViewForwardsAClickWithItsFlags) {
+    CMainFrame frame(app, "/opt/vorlenta/Vorlenta");
+    ASSERT_TRUE(frame.Create());
+    EXPECT_TRUE(host.Has("Init", 0, 0));
+    // The right-hand pane asked for the three plug-in panels.
+    for (int code : {STATIC_CMD_CREATE_LAYER_PANEL, STATIC_CMD_CREATE_DEVICE_PANEL, STATIC_CMD_CREATE_GALLERY_PANEL})
+        EXPECT_TRUE(host.Has("Static", 0, code)) << code;
+    frame.CreateDocument();
+    frame.show();
+    CTavloView* view = frame.ActiveTavloView();
+    ASSERT_NE(view, nullptr);
+    const intptr_t h = reinterpret_cast<intptr_t>(view->Core().Handle());
+    host.calls.clear();
+
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(30, 40));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, QPoint(5, 6));
+    auto mice = Mice(host);
+    ASSERT_EQ(mice.size(), 4u);
+    EXPECT_EQ(mice[0].handle, h);
+    EXPECT_EQ(mice[0].code, MOUSE_LBUTTON_DOWN);
+    EXPECT_EQ(mice[0].value, static_cast<int>(MK_LBUTTON));
+    EXPECT_EQ(mice[0].text, "30,40");
+    EXPECT_EQ(mice[1].code, MOUSE_LBUTTON_UP);
+    EXPECT_EQ(mice[1].value, 0);  // the button is up when it is released
+    EXPECT_EQ(mice[2].value, static_cast<int>(MK_LBUTTON | MK_SHIFT | MK_CONTROL));
+    EXPECT_EQ(mice[3].value, static_cast<int>(MK_SHIFT | MK_CONTROL));
+    EXPECT_EQ(mice[3].text, "5,6");
+
+    host.calls.clear();
+    QTest::keyClick(view, Qt::Key_Escape);
+    QTest::keyClick(view, Qt::Key_Minus, Qt::KeypadModifier);
+    auto keys = host.Of("Key");
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].code, VK_ESCAPE);
+    EXPECT_EQ(keys[1].code, VK_SUBTRACT);
+}
+
+TEST_F(WindowTest, ToolbarButtonsRouteAndFollowTheCanvas) {
+    CMainFrame frame(app, "/x/Vorlenta");
+    ASSERT_TRUE(frame.Create());
+    frame.CreateDocument();
+    const intptr_t h = reinterpret_cast<intptr_t>(frame.ActiveView()->Handle());
+    host.calls.clear();
+    QAction* rect = frame.ActionFor(ID_MODE_RECT);
+    ASSERT_NE(rect, nullptr);
+    rect->trigger();
+    auto execs = host.Of("Exec");
+    ASSERT_FALSE(execs.empty());
+    EXPECT_EQ(execs[0].code, CANVAS_CMD_SET_TOOL);
+    EXPECT_EQ(execs[0].value, TOOL_TYPE_RECT);
+
+    host.intAnswers[{h, CANVAS_CMD_GET_TOOL}] = TOOL_TYPE_RECT;
+    frame.UpdateCommandUi();
+    EXPECT_TRUE(rect->isChecked());
+    EXPECT_FALSE(frame.ActionFor(ID_MODE_SELECT)->isChecked());
+    EXPECT_FALSE(frame.ActionFor(IDC_BTN_VECTOR_WELD)->isEnabled());
+    host.Enable(h, CANVAS_CMD_WELD);
+    frame.UpdateCommandUi();
+    EXPECT_TRUE(frame.ActionFor(IDC_BTN_VECTOR_WELD)->isEnabled());
+}
+
+TEST_F(WindowTest, ConnectionNoticesShowInTheStatusBar) {
+    app.textFile = tmp.Write("Main.ini",
+                             "[MAINFRAME]\nCONNECT_YES=On\nCONNECT_YES_USB=USB\nCONNECT_YES_TCP=TCP\nCONNECT_NO=Off\n"
+                             "CONNECT_MGR=Link\n");
+    CMainFrame frame(app, "/x/Vorlenta");
+    ASSERT_TRUE(frame.Create());
+    frame.ShowConnectionState(true, 1);
+    EXPECT_EQ(frame.StatusText(ID_STATUS_CONNECTION), "TCP");
+    frame.ShowConnectionState(true, 0);
+    EXPECT_EQ(frame.StatusText(ID_STATUS_CONNECTION), "USB");
+    frame.RefreshConnectionTexts();
+    EXPECT_EQ(frame.StatusText(ID_STATUS_CONNECTION), "On");
+    EXPECT_EQ(frame.StatusText(ID_STATUS_CONNECT_MGR), "Link");
+    frame.ShowConnectionState(false, 1);
+    EXPECT_EQ(frame.StatusText(ID_STATUS_CONNECTION), "Off");
+    host.staticAnswers[STATIC_CMD_GET_RULER_UNIT] = 1;
+    frame.ShowCursorPos(12.0f, 5.5f);
+    EXPECT_EQ(frame.StatusText(ID_STATUS_XY), "XY(12, 5.50)");
+    host.staticAnswers[STATIC_CMD_GET_RULER_UNIT] = 0;  // inches
+    frame.ShowCursorPos(25.4f, 50.8f);
+    EXPECT_EQ(frame.StatusText(ID_STATUS_XY), "XY(1, 2)");
+}
+
+TEST_F(WindowTest, SecondInstanceForwardsTwoFilesToTheFirst) {
+    vltest::ProgramFolder programFolder;
+    vltest::TempDir names;
+    FakeSheetHost firstHost;
+    CTavloApp first(InstanceNames{names.path()});
+    first.State().host = &firstHost;
+    ASSERT_TRUE(first.InitInstance({}, tmp.path()));
+    ASSERT_NE(first.Frame(), nullptr);
+    const intptr_t h = reinterpret_cast<intptr_t>(first.Frame()->ActiveView()->Handle());
+
+    tmp.Write("a.vlp", "project");
+    tmp.Write("b.dxf", "drawing");
+    CTavloApp second(InstanceNames{names.path()});
+    bool started = true;
+    std::atomic<bool> done{false};
+    std::thread t([&] {
+        started = second.InitInstance({"a.vlp", "b.dxf", "missing.plt"}, tmp.path());
+        done = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    t.join();
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(second.IsSecondInstance());
+    EXPECT_EQ(second.Frame(), nullptr);
+
+    std::vector<std::pair<int, std::string>> got;
+    for (const auto& c : firstHost.Of("Exec"))
+        if (c.code == CANVAS_CMD_OPEN || c.code == CANVAS_CMD_IMPORT) got.push_back({c.code, c.text});
+    // The project goes into the untouched canvas, the drawing is imported into the same document.
+    EXPECT_EQ(got, (std::vector<std::pair<int, std::string>>{{CANVAS_CMD_OPEN, tmp / "a.vlp"},
+                                                            {CANVAS_CMD_IMPORT, tmp / "b.dxf"}}));
+    for (const auto& c : firstHost.Of("Exec")) {
+        if (c.code == CANVAS_CMD_OPEN) {
+            EXPECT_EQ(c.handle, h);
+        }
+    }
+
+    // A later instance without files only brings the first one forward.
+    firstHost.calls.clear();
+    CTavloApp third(InstanceNames{names.path()});
+    done = false;
+    std::thread t3([&] {
+        started = third.InitInstance({}, tmp.path());
+        done = true;
+    });
+    while (!done && clock.elapsed() < 40000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    t3.join();
+    EXPECT_FALSE(started);
+    for (const auto& c : firstHost.Of("Exec")) {
+        EXPECT_NE(c.code, CANVAS_CMD_OPEN);
+        EXPECT_NE(c.code, CANVAS_CMD_IMPORT);
+    }
+    first.ExitInstance();
+}
+
+TEST_F(WindowTest, EachShortcutIsRegisteredOnce) {
+    // Two shortcuts on one key are ambiguous in Qt and neither would fire.
+    CMainFrame frame(app, "/x/Vorlenta");
+    ASSERT_TRUE(frame.Create());
+    std::vector<QString> keys;
+    for (QShortcut* sc : frame.findChildren<QShortcut*>()) keys.push_back(sc->key().toString());
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), QKeySequence("Ctrl+N").toString()), 1);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), QKeySequence("Ctrl+S").toString()), 1);
+    EXPECT_EQ(keys.size(), UniqueAccelerators().size());
+}
