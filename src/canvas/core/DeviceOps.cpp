@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -94,10 +95,30 @@ void CopyText(char* dst, size_t size, const std::string& text) {
     std::memcpy(dst, cut.data(), cut.size());
 }
 
+// After a job write: a document imported from a spreadsheet whose backup is on moves the
+// spreadsheet into its backup folder. Failures are silent; later writes find nothing to move.
+void MoveSheetToBackup(CCanvas* doc) {
+    if (!doc || !doc->importedFromSheet || !doc->sheetBackupFlag || doc->sheetBackupFolder.size() <= 3) return;
+    std::string from = doc->sheetPath;
+    size_t cut = from.find_last_of("/\\");
+    std::string name = cut == std::string::npos ? from : from.substr(cut + 1);
+    if (name.empty() || !vl::FileExists(from)) return;
+    std::string folder = doc->sheetBackupFolder;
+    if (!vl::EnsureFolder(folder)) return;
+    if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+    std::error_code ec;
+    std::filesystem::rename(from, folder + name, ec);
+    if (ec) {
+        // Another file system: copy, then remove the original only when the copy is whole.
+        if (std::filesystem::copy_file(from, folder + name, std::filesystem::copy_options::overwrite_existing, ec))
+            std::filesystem::remove(from, ec);
+    }
+}
+
 // Downloads chains already built: write, download, delete the local file, free the chains.
 int WriteAndDownload(CCanvas* doc, SPathSet& set, const SDownloadParam* param, SUserParam* user) {
     std::string path = JobPathFor(param->szName);
-    int rc = WriteJobFileChecked(doc->GetLayers(), &set, param->nRepeat, user, path.c_str());
+    int rc = WriteJobFileChecked(doc, &set, param->nRepeat, user, path.c_str());
     if (rc == 0) rc = WithDriver([&](CDriverApi& d) { return d.DownloadJobFile(path.c_str()); });
     vl::DeleteFile(path);
     FreeChains(set);
@@ -149,8 +170,12 @@ int ReadFactoryParamsChecked(SFactoryParam* param) {
     return WithDriver([&](CDriverApi& d) { return d.ReadFactoryParams(param); });
 }
 
-int WriteJobFileChecked(CPassBookApi* layers, SPathSet* set, int repeat, SUserParam* user, const char* path) {
-    return WithDriver([&](CDriverApi& d) { return d.WriteJobFile(layers, set, repeat, user, path); });
+int WriteJobFileChecked(CCanvas* doc, SPathSet* set, int repeat, SUserParam* user, const char* path) {
+    CanvasModule& m = Module();
+    std::lock_guard g(m.driverLock);  // the spreadsheet moves under the same lock
+    int rc = WithDriver([&](CDriverApi& d) { return d.WriteJobFile(doc->GetLayers(), set, repeat, user, path); });
+    if (rc == 0) MoveSheetToBackup(doc);
+    return rc;
 }
 
 // ---- tasks ----
@@ -193,7 +218,7 @@ int EstimateWorkTimeTask(CCanvas* doc, int* ms) {
         return rc;
     }
     std::string path = GetModuleFolder() + "CalcTime.hv";
-    rc = WriteJobFileChecked(doc->GetLayers(), &set, 0, &user, path.c_str());
+    rc = WriteJobFileChecked(doc, &set, 0, &user, path.c_str());
     int count = 0, current = 0;
     if (rc != 0) {
         LogDeviceError("保存脱机文档失败", 85);

@@ -43,7 +43,9 @@ int SaveJobFileTask(CCanvas* doc, const char* path, BOOL forcePerLayer);
 
 // Driver steps: 1005 without the driver, else the driver's result.
 int ReadFactoryParamsChecked(SFactoryParam* param);
-int WriteJobFileChecked(CPassBookApi* layers, SPathSet* set, int repeat, SUserParam* user, const char* path);
+// The document's job file; after a successful write an imported spreadsheet moves into its
+// backup folder when the document asks for that.
+int WriteJobFileChecked(CCanvas* doc, SPathSet* set, int repeat, SUserParam* user, const char* path);
 
 // A typed document name is usable when it is a plain file name of at most 16 bytes in the
 // controller's code page.

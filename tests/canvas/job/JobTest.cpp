@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <memory>
 
 #include "Canvas.h"
@@ -444,6 +445,48 @@ TEST_F(JobFixture, JobMakersRefuseMissingOrUnreadableProjects) {
     vl::WriteFileAtomic(junk, std::string("not a project"));
     EXPECT_NE(MakeCutJob(junk.c_str(), (folder / "j.hv").c_str(), 20), 0);  // no JobForge here
     EXPECT_FALSE(vl::FileExists(folder / "j.hv"));
+}
+
+}  // namespace
+
+namespace {
+
+// A job write moves an imported spreadsheet into its backup folder once; a folder of three
+// characters or less moves nothing, and neither does a failed write.
+TEST_F(JobFixture, SpreadsheetMovesToItsBackupFolderAfterAWrite) {
+    UseDoubles();
+    struct Row {
+        const char* name;
+        std::string folder;
+        bool writeFails;
+        bool moved;
+    };
+    const std::vector<Row> rows = {
+        {"moves", folder / "bk01", false, true},
+        {"short folder", "ab/", false, false},
+        {"write fails", folder / "bk02", true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        driver = RecordingDriver();
+        if (r.writeFails) driver.failing = "WriteJobFile";
+        std::string sheet = folder.path() + "list.csv";
+        vl::WriteFileAtomic(sheet, std::string("a,b\n"));
+        CCanvas doc;
+        doc.importedFromSheet = 1;
+        doc.sheetBackupFlag = 1;
+        doc.sheetPath = sheet;
+        doc.sheetBackupFolder = r.folder;
+        SPathSet set = EmptyPathSet();
+        SUserParam user;
+        WriteJobFileChecked(&doc, &set, 1, &user, (folder / "j.hv").c_str());
+        EXPECT_EQ(vl::FileExists(r.folder + "/list.csv"), r.moved);
+        EXPECT_EQ(vl::FileExists(sheet), !r.moved);
+        // The flags stay: a second write finds nothing to move and changes nothing.
+        WriteJobFileChecked(&doc, &set, 1, &user, (folder / "j.hv").c_str());
+        EXPECT_EQ(vl::FileExists(r.folder + "/list.csv"), r.moved);
+        std::filesystem::remove(sheet);
+    }
 }
 
 }  // namespace
