@@ -7,6 +7,9 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
@@ -238,6 +241,7 @@ bool CMainFrame::Create() {
     QObject::connect(timer, &QTimer::timeout, this, [this] { UpdateCommandUi(); });
     timer->start(250);
     resize(1280, 800);
+    setAcceptDrops(true);
     return true;
 }
 
@@ -684,6 +688,20 @@ std::optional<bool> CMainFrame::LocalCheck(int id) {
     if (id == IDC_BTN_GALLERY) return dlgPanel_->galleryPanel && dlgPanel_->galleryPanel->isVisible();
     if (id >= 33119 && id <= 33127) return id - 33119 == app_.langs.CurrentIndex();
     return std::nullopt;
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* e) {
+    OpenDroppedFiles(e->mimeData()->urls());
+    e->acceptProposedAction();
+}
+
+void CMainFrame::OpenDroppedFiles(const QList<QUrl>& urls) {
+    for (const QUrl& url : urls)
+        if (url.isLocalFile()) OpenDocumentFile(url.toLocalFile().toStdString());
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e) {

@@ -22,6 +22,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QToolBar;
 class QToolButton;
+class QUrl;
 
 namespace vl {
 class QtNoticeTarget;
@@ -67,6 +68,8 @@ public:
     // A hand-over frame from another process; returns the acknowledgement's result.
     uint32_t OnHandover(const Frame& frame);
 
+    // Files dropped on the window, in order.
+    void OpenDroppedFiles(const QList<QUrl>& urls);
     // Every file goes through here.
     ViewCore* OpenDocumentFile(const std::string& path);
     CTavloView* ActiveTavloView() const { return activeView_; }
@@ -102,6 +105,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent*) override;
+    // Files dropped on the window are opened one by one.
+    void dragEnterEvent(QDragEnterEvent*) override;
+    void dropEvent(QDropEvent*) override;
 
 private:
     LRESULT OnCanvasNotify(UINT msg, WPARAM code, LPARAM lParam);

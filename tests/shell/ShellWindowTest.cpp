@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QShortcut>
+#include <QUrl>
 #include <QTest>
 #include <algorithm>
 #include <thread>
@@ -190,4 +193,16 @@ TEST_F(WindowTest, EachShortcutIsRegisteredOnce) {
     EXPECT_EQ(std::count(keys.begin(), keys.end(), QKeySequence("Ctrl+N").toString()), 1);
     EXPECT_EQ(std::count(keys.begin(), keys.end(), QKeySequence("Ctrl+S").toString()), 1);
     EXPECT_EQ(keys.size(), UniqueAccelerators().size());
+}
+
+TEST_F(WindowTest, DroppedFilesAreOpened) {
+    CMainFrame frame(app, "/x/Vorlenta");
+    ASSERT_TRUE(frame.Create());
+    tmp.Write("drop.dxf", "x");
+    frame.OpenDroppedFiles({QUrl::fromLocalFile(QString::fromStdString(tmp / "drop.dxf")), QUrl("https://x.invalid/a.dxf")});
+    ASSERT_EQ(frame.Views().size(), 1u);  // no document was open: a new one takes the drawing
+    auto imports = host.Of("Exec");
+    std::erase_if(imports, [](const HostCall& c) { return c.code != CANVAS_CMD_IMPORT; });
+    ASSERT_EQ(imports.size(), 1u);
+    EXPECT_EQ(imports[0].text, tmp / "drop.dxf");
 }
