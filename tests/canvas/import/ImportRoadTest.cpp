@@ -15,6 +15,7 @@
 #include "SimFixture.h"
 #include "Shape.h"
 #include "interfaces/DriverApi.h"
+#include "interfaces/PassBookApi.h"
 #include "interfaces/StrokeChainApi.h"
 #include "platform/Files.h"
 
@@ -30,6 +31,30 @@ std::string DxfRectangle() {
         s += "0\nLINE\n8\n0\n62\n1\n10\n" + std::to_string(pts[i][0]) + "\n20\n" + std::to_string(pts[i][1]) +
              "\n30\n0\n11\n" + std::to_string(pts[i + 1][0]) + "\n21\n" + std::to_string(pts[i + 1][1]) + "\n31\n0\n";
     return s + "0\nENDSEC\n0\nEOF\n";
+}
+
+// A 2 x 2 picture, 24 bits per pixel, rows padded to four bytes.
+std::string Bmp2x2() {
+    std::string b;
+    auto u16 = [&](unsigned v) { b += char(v & 0xff); b += char((v >> 8) & 0xff); };
+    auto u32 = [&](uint32_t v) { u16(v & 0xffff); u16(v >> 16); };
+    b += "BM";
+    u32(54 + 16);
+    u32(0);
+    u32(54);
+    u32(40);
+    u32(2);
+    u32(2);
+    u16(1);
+    u16(24);
+    u32(0);
+    u32(16);
+    u32(2835);
+    u32(2835);
+    u32(0);
+    u32(0);
+    for (int row = 0; row < 2; ++row) b += std::string("\x00\x00\xff\xff\xff\xff\x00\x00", 8);
+    return b;
 }
 
 int CountSegments(const SPathSet& set) {
@@ -132,6 +157,19 @@ TEST_F(ImportRoad, PlotterFileOfTheImportedDrawingAndOfPicturesOnly) {
     text = vl::ReadFileText(plt).value_or("");
     EXPECT_EQ(text.size(), 165u);
     EXPECT_EQ(text.substr(161), "SP0;");
+}
+
+TEST_F(ImportRoad, PictureArrivesAsAnImageShapeOnTheImageLayer) {
+    const std::string bmp = f.folder() + "dot.BMP";
+    ASSERT_TRUE(vl::WriteFileAtomic(bmp, Bmp2x2()));
+    CCanvas doc;
+    ASSERT_NE(doc.GetLayers(), nullptr);
+    doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(bmp.c_str()));
+    ASSERT_EQ(doc.GetShapes()->GetCount(), 1);
+    CShape* image = doc.GetShapes()->GetShape(0);
+    EXPECT_EQ(image->GetShapeType(), SHAPE_TYPE_IMAGE);
+    EXPECT_EQ(image->GetColor(), doc.GetLayers()->GetImageColor());
+    EXPECT_TRUE(image->IsSelect());
 }
 
 }  // namespace

@@ -153,10 +153,18 @@ Bytes Bof(unsigned dt) {
 }
 }  // namespace
 
-std::vector<unsigned char> XlsBytes(const std::vector<Cell>& cells) {
+std::vector<unsigned char> XlsBytes(const std::vector<Cell>& cells, bool encrypted) {
     // Workbook globals.
     Bytes globals;
     globals.rec(0x0809, Bof(0x0005));
+    if (encrypted) {
+        Bytes pass;
+        pass.u16(1);  // RC4
+        pass.u16(1);
+        pass.u16(1);
+        for (int i = 0; i < 48; ++i) pass.u8(unsigned(i * 7));
+        globals.rec(0x002F, pass);
+    }
     {
         Bytes cp;
         cp.u16(1200);

@@ -25,7 +25,8 @@ std::map<std::string, std::string> XlsxParts(const std::string& sheetXml, const 
 bool WriteXlsx(const std::string& path, const std::vector<Cell>& cells);
 
 // BIFF8 workbook with one sheet "Sheet1" holding the cells (texts through the string table).
-std::vector<unsigned char> XlsBytes(const std::vector<Cell>& cells);
+// encrypted: a FILEPASS record (RC4) after the first BOF, as a password-protected workbook has.
+std::vector<unsigned char> XlsBytes(const std::vector<Cell>& cells, bool encrypted = false);
 bool WriteXls(const std::string& path, const std::vector<Cell>& cells);
 
 }  // namespace sheetfix

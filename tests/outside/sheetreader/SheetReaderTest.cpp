@@ -123,6 +123,8 @@ TEST(SheetReader, HostileFilesFailWithAMessageAndGiveNoCells) {
              return vl::WriteFileAtomic(p, b);
          },
          true},
+        {"encrypted.xls",
+         [](const std::string& p) { return vl::WriteFileAtomic(p, sheetfix::XlsBytes(kTwoByTwo, true)); }, false},
         {"bomb.xlsx",
          [&](const std::string& p) {
              auto parts = sheetfix::XlsxParts(good, "");
@@ -177,6 +179,7 @@ TEST(SheetReader, HostileFilesFailWithAMessageAndGiveNoCells) {
         SheetBook book(c.xml);
         EXPECT_FALSE(book.Load(path));
         EXPECT_FALSE(book.ErrorMessage().empty());
+        if (std::string(c.name).rfind("encrypted", 0) == 0) EXPECT_NE(book.ErrorMessage().find("encrypted"), std::string::npos);
         EXPECT_FALSE(book.IsLoaded());
         EXPECT_EQ(book.ReadString(0, 0), nullptr);
         EXPECT_EQ(book.LastRow(), 0);
