@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "Canvas.h"
 #include "CanvasModule.h"
@@ -119,6 +120,27 @@ TEST(FileImport, TallDrawingIsFittedByItsHeightAndMissingFilesImportNothing) {
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>((s.folder / "absent.dxf").c_str()));
     doc.ExecCommand(CANVAS_CMD_IMPORT, nullptr);
     EXPECT_EQ(doc.GetHistory()->Length(), steps);
+}
+
+TEST(FileImport, OnlyTheUserInterfaceThreadChangesTheDocument) {
+    // The import runs on BusyRunner's worker while the window may repaint the document; the
+    // worker only prepares the shapes, the commit follows once the task is back.
+    Session s({"Reader", "CadImport"});
+    CCanvas doc;
+    const std::string dxf = s.folder.dir_.Write("r.dxf", DxfRectangle(100, 50));
+    const int steps = doc.GetHistory()->Length();
+    int stepsWhenTheWorkerWasDone = -1;
+    canvas::DeviceHooks().runTask = [&](CBusyRunnerOwner* owner, int task, void* data) {
+        int r = 0;
+        std::thread worker([&] { r = owner->Run(task, data); });
+        worker.join();
+        stepsWhenTheWorkerWasDone = doc.GetHistory()->Length();
+        return r;
+    };
+    doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
+    EXPECT_EQ(stepsWhenTheWorkerWasDone, steps);
+    EXPECT_EQ(doc.GetHistory()->Length(), steps + 1);
+    EXPECT_GT(doc.GetShapes()->GetCount(), 0);
 }
 
 // ---- spreadsheets ----

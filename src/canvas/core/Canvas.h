@@ -181,6 +181,10 @@ public:
     int sheetBackupFlag = 0;
     std::string sheetBackupFolder;
     std::string importError;
+    // The import task reads on BusyRunner's worker; the document is only changed on the
+    // user-interface thread: the task leaves its result here and CmdImport commits it.
+    bool deferImportCommit = false;
+    CShapeList* pendingImport = nullptr;
 
     // ---- access ----
     ICanvasView* GetView() const { return view_; }

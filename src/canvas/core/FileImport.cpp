@@ -199,7 +199,15 @@ int CCanvas::ImportFile(const char* path) {
         result->Select(TRUE);
         clone->AddTail(result);
         result->RemoveAll();
-        CommitShapeList(clone, FALSE);
+        if (deferImportCommit) {
+            if (pendingImport) {
+                pendingImport->DeleteAll();
+                CShapeList::Release(pendingImport);
+            }
+            pendingImport = clone;
+        } else {
+            CommitShapeList(clone, FALSE);
+        }
     }
     CShapeList::Release(result);
     CShapeList::Release(incoming);
@@ -211,10 +219,17 @@ void CCanvas::CmdImport(void* data) {
     if (!path || !vl::FileExists(path)) return;
     CCanvasTaskOwner owner(this);
     SDeviceHooks& h = DeviceHooks();
+    deferImportCommit = true;
     if (h.runTask)
         h.runTask(&owner, BUSY_TASK_IMPORT_FILES, const_cast<char*>(path));
     else
         BusyRunnerRun(&owner, BUSY_TASK_IMPORT_FILES, const_cast<char*>(path), 0);
+    deferImportCommit = false;
+    if (pendingImport) {
+        CShapeList* list = pendingImport;
+        pendingImport = nullptr;
+        CommitShapeList(list, FALSE);
+    }
     UpdateCounts();
     Redraw();
     // Shown here, on the user-interface thread, once the worker is done.

@@ -50,7 +50,9 @@ private:
 struct SLinkSettings {
     int kind = 1;
     int serialPort = 1;
-    std::string address = "192.168.1.100";
+    // The simulated controller that `make run` starts on this machine; a real controller's
+    // address is set in the link dialog.
+    std::string address = "127.0.0.1";
 };
 SLinkSettings ReadLinkSettings(const std::string& path);
 bool WriteLinkSettings(const SLinkSettings& s, const std::string& path);

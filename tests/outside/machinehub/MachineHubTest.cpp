@@ -90,6 +90,10 @@ TEST(LinkSettings, AddressesAreCheckedBeforeTheDriverSeesThem) {
     EXPECT_EQ(ReadLinkSettings(path).address, "10.0.0.7");
     dir.Write("bad.ini", "[LINK]\nADDRESS=1.2.3.4;x\n");
     EXPECT_EQ(ReadLinkSettings(dir / "bad.ini").address, SLinkSettings().address);
+    // Without settings the panel links to the simulated controller on this machine, never to
+    // an address on somebody's network.
+    EXPECT_EQ(ReadLinkSettings(dir / "none.ini").address, "127.0.0.1");
+    EXPECT_EQ(ReadLinkSettings(dir / "none.ini").kind, 1);
     LinkDriver driver;
     s.address = "a b";
     EXPECT_EQ(ApplyLinkSettings(driver, s), 1005);
