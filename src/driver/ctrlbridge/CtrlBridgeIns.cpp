@@ -124,12 +124,17 @@ void CCtrlBridgeIns::Disconnect() {
         if (rc_ != 0) return rc_;                           \
     } while (0)
 
-int CCtrlBridgeIns::CheckStatus(const char* source, int line) {
-    MK_STATUS st{};
+int CCtrlBridgeIns::ReadStatus(MK_STATUS& st, const char* source, int line) {
     if (kit_->GetMachineStatus(&st) != 0) {
         Log(LOG_ERROR, source, line, "MK_GetMachineStauts失败");
         return DRIVER_ERR_STATUS;
     }
+    return 0;
+}
+
+int CCtrlBridgeIns::CheckStatus(const char* source, int line) {
+    MK_STATUS st{};
+    if (int rc = ReadStatus(st, source, line)) return rc;
     if (st.nRunning) {
         Log(LOG_ERROR, source, line, "机器正在运行");
         return DRIVER_ERR_RUNNING;
@@ -279,10 +284,7 @@ int CCtrlBridgeIns::StartOrResume() {
     CONNECT_OR_RETURN(CB_SRC_KEY);
     CLinkSession s(*this);
     MK_STATUS st{};
-    if (kit_->GetMachineStatus(&st) != 0) {
-        Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_GetMachineStauts失败");
-        return DRIVER_ERR_STATUS;
-    }
+    if (int rc = ReadStatus(st, CB_SRC_KEY, __LINE__)) return rc;
     if (st.nRunning && st.nPaused) {
         if (kit_->RestoreProcess() != 0) {
             Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_RestoreProcess失败");
@@ -307,10 +309,7 @@ int CCtrlBridgeIns::Pause() {
     CONNECT_OR_RETURN(CB_SRC_KEY);
     CLinkSession s(*this);
     MK_STATUS st{};
-    if (kit_->GetMachineStatus(&st) != 0) {
-        Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_GetMachineStauts失败");
-        return DRIVER_ERR_STATUS;
-    }
+    if (int rc = ReadStatus(st, CB_SRC_KEY, __LINE__)) return rc;
     if (st.nRunning && !st.nPaused && kit_->PauseProcess() != 0) {
         Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_PauseProcess失败");
         return DRIVER_ERR_FAILED;
@@ -323,10 +322,7 @@ int CCtrlBridgeIns::Stop() {
     CONNECT_OR_RETURN(CB_SRC_KEY);
     CLinkSession s(*this);
     MK_STATUS st{};
-    if (kit_->GetMachineStatus(&st) != 0) {
-        Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_GetMachineStauts失败");
-        return DRIVER_ERR_STATUS;
-    }
+    if (int rc = ReadStatus(st, CB_SRC_KEY, __LINE__)) return rc;
     if (st.nRunning && kit_->StopProcess() != 0) {
         Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_StopProcess失败");
         return DRIVER_ERR_FAILED;

@@ -118,6 +118,8 @@ private:
     int Probe(int kind, int port, const char* address, SMachinePos* pos);
     // Status check of downloads, starts, estimates and frame traces: 0, 1010 or 1004 (the link
     // is left open; the caller closes it).
+    // Reads the controller status into st; logs and returns DRIVER_ERR_STATUS when it fails.
+    int ReadStatus(MK_STATUS& st, const char* source, int line);
     int CheckStatus(const char* source, int line);
     int PressKey(int code);
     int ReleaseKey(int number);
