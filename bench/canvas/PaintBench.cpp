@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
         } else if (i % 3 == 1) {
             s->SetShapeEllipse(RectF(x, y, w, h));
         } else {
-            PointF pts[5] = {{x, y}, {x + w, y + h / 3}, {x + w / 2, y + h}, {x, y + h / 2}, {x + w / 3, y + h / 4}};
+            PointF pts[5] = {
+                {x, y}, {x + w, y + h / 3}, {x + w / 2, y + h}, {x, y + h / 2}, {x + w / 3, y + h / 4}};
             s->GetPath()->AddLines(pts, 5);
         }
         s->SetColor(RGB((i * 37) % 256, (i * 91) % 256, (i * 53) % 256));
@@ -66,8 +67,8 @@ int main(int argc, char** argv) {
         (void)frame;
     }
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("20000 shapes, 1920x1080, zoom %.4f mm/px: %d frames in %.3f s, %.2f frames per second\n", r.zoom,
-                frames, s, frames / s);
+    std::printf("20000 shapes, 1920x1080, zoom %.4f mm/px: %d frames in %.3f s, %.2f frames per second\n",
+                r.zoom, frames, s, frames / s);
     list->DeleteAll();
     CShapeList::Release(list);
     UnloadInterface(ink);

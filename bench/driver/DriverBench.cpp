@@ -19,7 +19,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 // One group of 1000 paths of 1000 segments each.
 Chains MillionSegments() {
@@ -41,7 +43,10 @@ Chains MillionSegments() {
 }  // namespace
 
 int main() {
-    std::string dir = (std::filesystem::temp_directory_path() / ("vl-driver-bench-" + std::to_string(::getpid()))).string() + "/";
+    std::string dir =
+        (std::filesystem::temp_directory_path() / ("vl-driver-bench-" + std::to_string(::getpid())))
+            .string() +
+        "/";
     vl::EnsureFolderTree(dir);
     vl::SetProgramFolder(dir);
 
@@ -56,7 +61,8 @@ int main() {
     int rc = offline.WriteJobFileOffline(&layers, chains.get(), 1, &user, big.c_str());
     auto t1 = Clock::now();
     auto size = std::filesystem::file_size(big);
-    std::printf("write job of 1000000 segments: %.3f s (%.1f MB, result %d)\n", Seconds(t0, t1), size / 1e6, rc);
+    std::printf("write job of 1000000 segments: %.3f s (%.1f MB, result %d)\n", Seconds(t0, t1), size / 1e6,
+                rc);
 
     // A 20 MB job downloaded over loopback.
     mksim::SimController sim;
@@ -77,8 +83,8 @@ int main() {
     t0 = Clock::now();
     rc = driver.DownloadJobFile(twenty.c_str());
     t1 = Clock::now();
-    std::printf("download 20 MB over loopback in 1024-byte blocks: %.3f s, %.1f MB/s (result %d)\n", Seconds(t0, t1),
-                20.0 / Seconds(t0, t1), rc);
+    std::printf("download 20 MB over loopback in 1024-byte blocks: %.3f s, %.1f MB/s (result %d)\n",
+                Seconds(t0, t1), 20.0 / Seconds(t0, t1), rc);
     server.Stop();
     vl::SetProgramFolder("");
     vl::DeleteFolderTree(dir);

@@ -95,7 +95,8 @@ void BenchHitTest() {
     const double zoom = 0.1;
     // A point on the last shape's left side hits it first when searching from the top.
     RectF last = list->GetShape(count - 1)->GetRect(0);
-    Point on(static_cast<int>(std::lround(last.X / zoom)), static_cast<int>(std::lround((last.Y + 2.5) / zoom)));
+    Point on(static_cast<int>(std::lround(last.X / zoom)),
+             static_cast<int>(std::lround((last.Y + 2.5) / zoom)));
     Check(list->GetShape(count - 1)->Hit(on, zoom), "the point on the top shape hits it");
     Point nowhere(-100000, -100000);
     Check(HitTest(list, FALSE, on, zoom) == list->GetShape(count - 1), "the top shape is found first");
@@ -107,7 +108,8 @@ void BenchHitTest() {
     Point middle(1, 1);
     double msNear = Best(3, [&] { hit = HitTest(list, FALSE, middle, 1000.0); });
     Check(hit == list->GetShape(count - 1), "with a huge zoom the top shape is hit");
-    std::printf("hit test of %d shapes, no hit: %.2f ms (%.3f us per shape)\n", count, ms, ms * 1000.0 / count);
+    std::printf("hit test of %d shapes, no hit: %.2f ms (%.3f us per shape)\n", count, ms,
+                ms * 1000.0 / count);
     std::printf("hit test at a coarse zoom (first shape tried is hit): %.3f ms\n", msNear);
     list->DeleteAll();
     CShapeList::Release(list);

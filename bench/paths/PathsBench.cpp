@@ -73,7 +73,8 @@ bool BenchJoin(CPathOpsApi* ops) {
         ops->JoinPaths(in, 0.001, out);
     });
     ok = out->GetCount() == 1 && out->GetShape(0)->GetRect(0).Width > n * 0.5f - 1;
-    std::printf("JoinPaths, %d shuffled collinear segments: %.1f ms (%s)\n", n, ms, ok ? "one chain" : "WRONG");
+    std::printf("JoinPaths, %d shuffled collinear segments: %.1f ms (%s)\n", n, ms,
+                ok ? "one chain" : "WRONG");
     Clear(out);
     CShapeList::Release(out);
     Clear(in);
@@ -151,7 +152,8 @@ bool BenchUnion(CPathOpsApi* ops) {
     std::printf("Union of two %d-vertex outlines (%zu contour(s), answers equal):\n", n, direct.size());
     std::printf("  clipper directly   %.2f ms\n", tClip);
     std::printf("  polygon core       %.2f ms  ratio %.2f\n", tCore, tCore / tClip);
-    std::printf("  PathOps on shapes  %.2f ms  ratio %.2f%s\n", tShapes, tShapes / tClip, shapesOk ? "" : " (WRONG COUNT)");
+    std::printf("  PathOps on shapes  %.2f ms  ratio %.2f%s\n", tShapes, tShapes / tClip,
+                shapesOk ? "" : " (WRONG COUNT)");
     Clear(out);
     CShapeList::Release(out);
     CShape::Release(sa);

@@ -18,7 +18,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+double Ms(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
 
 long long CountAllSegments(SPathGroup* ring) {
     long long n = 0;
@@ -35,7 +37,8 @@ CShapeList* Document() {
         const double cx = 20 + (i % 40) * 15, cy = 20 + (i / 40) * 15;
         for (int k = 0; k < 100; ++k) {
             const double a = k * 2 * M_PI / 100, r = 6 + 0.5 * std::sin(7 * a);
-            pts.push_back(PointF(static_cast<float>(cx + r * std::cos(a)), static_cast<float>(cy + r * std::sin(a))));
+            pts.push_back(
+                PointF(static_cast<float>(cx + r * std::cos(a)), static_cast<float>(cy + r * std::sin(a))));
         }
         GraphicsPath path;
         path.AddPolygon(pts.data(), static_cast<int>(pts.size()));
@@ -57,7 +60,8 @@ CShapeList* FilledOutline() {
     std::vector<PointF> star;
     for (int k = 0; k < 4000; ++k) {
         const double a = k * 2 * M_PI / 4000, r = (k % 2) ? 140 : 150;
-        star.push_back(PointF(static_cast<float>(150 + r * std::cos(a)), static_cast<float>(150 + r * std::sin(a))));
+        star.push_back(
+            PointF(static_cast<float>(150 + r * std::cos(a)), static_cast<float>(150 + r * std::sin(a))));
     }
     GraphicsPath path;
     path.AddPolygon(star.data(), static_cast<int>(star.size()));
@@ -103,10 +107,10 @@ int main() {
             const auto t2 = Clock::now();
             api->FreeChains(out.groups);
             const auto t3 = Clock::now();
-            std::printf("document, %s order: %lld segments in %d groups; build %.1f ms, start points %.1f ms, "
-                        "FreeChains returns in %.3f ms\n",
-                        order ? "shape" : "layer", segs, groups, Ms(t0, t1), Ms(t1, t1b),
-                        Ms(t2, t3));
+            std::printf(
+                "document, %s order: %lld segments in %d groups; build %.1f ms, start points %.1f ms, "
+                "FreeChains returns in %.3f ms\n",
+                order ? "shape" : "layer", segs, groups, Ms(t0, t1), Ms(t1, t1b), Ms(t2, t3));
         }
         user.nOrderMode = 0;
         doc->DeleteAll();
@@ -130,9 +134,10 @@ int main() {
             api->BuildChains(doc, 0, 0, 0, 0, layers, &user, &factory, TRUE, &out);
             const auto t1 = Clock::now();
             const long long spans = CountAllSegments(out.groups);
-            std::printf("300 x 300 mm outline at 0.05 mm, both ways: %lld spans in %.1f ms (build with scan, "
-                    "offset and reversal; %.1f million spans/s)\n",
-                        spans, Ms(t0, t1), spans / Ms(t0, t1) / 1000.0);
+            std::printf(
+                "300 x 300 mm outline at 0.05 mm, both ways: %lld spans in %.1f ms (build with scan, "
+                "offset and reversal; %.1f million spans/s)\n",
+                spans, Ms(t0, t1), spans / Ms(t0, t1) / 1000.0);
         }
 
         // The scan alone on the same outline.
@@ -147,8 +152,8 @@ int main() {
             result = scan->SweepPaths(group, 0.05, SWEEP_HORZ_DOUBLE, 0);
             const auto t3 = Clock::now();
             std::printf("SweepPaths alone: %lld spans from %d outline segments in %.1f ms\n",
-                        CountAllSegments(result), CountSegments(outline.empty() ? nullptr : outline[0]->segments),
-                        Ms(t2, t3));
+                        CountAllSegments(result),
+                        CountSegments(outline.empty() ? nullptr : outline[0]->segments), Ms(t2, t3));
         }
         const auto t4 = Clock::now();
         FreePathGroupRing(&result);

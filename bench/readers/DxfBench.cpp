@@ -41,19 +41,21 @@ Counts Generate(const std::string& path, double megabytes) {
         std::snprintf(buf, sizeof buf, "%.6f", v);
         return std::string(buf);
     };
-    g(0, "SECTION"), g(2, "HEADER"), g(9, "$ACADVER"), g(1, "AC1015"), g(9, "$INSUNITS"), g(70, "4"), g(0, "ENDSEC");
+    g(0, "SECTION"), g(2, "HEADER"), g(9, "$ACADVER"), g(1, "AC1015"), g(9, "$INSUNITS"), g(70, "4"),
+        g(0, "ENDSEC");
     g(0, "SECTION"), g(2, "TABLES");
     g(0, "TABLE"), g(2, "LTYPE"), g(70, "2");
     g(0, "LTYPE"), g(2, "CONTINUOUS"), g(70, "0"), g(3, "Solid"), g(72, "65"), g(73, "0"), g(40, "0.0");
-    g(0, "LTYPE"), g(2, "DASHED"), g(70, "0"), g(3, "__ __"), g(72, "65"), g(73, "2"), g(40, "15.0"), g(49, "10.0"),
-        g(74, "0"), g(49, "-5.0"), g(74, "0");
+    g(0, "LTYPE"), g(2, "DASHED"), g(70, "0"), g(3, "__ __"), g(72, "65"), g(73, "2"), g(40, "15.0"),
+        g(49, "10.0"), g(74, "0"), g(49, "-5.0"), g(74, "0");
     g(0, "ENDTAB");
     g(0, "TABLE"), g(2, "LAYER"), g(70, "8");
     for (int i = 0; i < 8; ++i)
         g(0, "LAYER"), g(2, "L" + std::to_string(i)), g(70, "0"), g(62, std::to_string(i + 1)),
             g(6, i == 7 ? "DASHED" : "CONTINUOUS");
     g(0, "ENDTAB"), g(0, "ENDSEC");
-    g(0, "SECTION"), g(2, "BLOCKS"), g(0, "BLOCK"), g(8, "0"), g(2, "PART"), g(70, "0"), g(10, "0"), g(20, "0"), g(30, "0");
+    g(0, "SECTION"), g(2, "BLOCKS"), g(0, "BLOCK"), g(8, "0"), g(2, "PART"), g(70, "0"), g(10, "0"),
+        g(20, "0"), g(30, "0");
     g(0, "LINE"), g(8, "0"), g(10, "0"), g(20, "0"), g(30, "0"), g(11, "5"), g(21, "0"), g(31, "0");
     g(0, "CIRCLE"), g(8, "0"), g(10, "2"), g(20, "2"), g(30, "0"), g(40, "1");
     g(0, "ENDBLK"), g(8, "0"), g(0, "ENDSEC");
@@ -67,8 +69,8 @@ Counts Generate(const std::string& path, double megabytes) {
             case 0:
             case 1:
             case 2:
-                g(0, "LINE"), g(8, layer), g(10, num(x)), g(20, num(y)), g(30, "0"), g(11, num(x + 2)), g(21, num(y + 1)),
-                    g(31, "0");
+                g(0, "LINE"), g(8, layer), g(10, num(x)), g(20, num(y)), g(30, "0"), g(11, num(x + 2)),
+                    g(21, num(y + 1)), g(31, "0");
                 ++c.lines;
                 break;
             case 3:
@@ -76,7 +78,8 @@ Counts Generate(const std::string& path, double megabytes) {
                 ++c.circles;
                 break;
             case 4:
-                g(0, "ARC"), g(8, layer), g(10, num(x)), g(20, num(y)), g(30, "0"), g(40, "2.5"), g(50, "15"), g(51, "200");
+                g(0, "ARC"), g(8, layer), g(10, num(x)), g(20, num(y)), g(30, "0"), g(40, "2.5"), g(50, "15"),
+                    g(51, "200");
                 ++c.arcs;
                 break;
             case 5:
@@ -95,11 +98,13 @@ Counts Generate(const std::string& path, double megabytes) {
                 ++c.splines;
                 break;
             case 8:
-                g(0, "TEXT"), g(8, layer), g(10, num(x)), g(20, num(y)), g(30, "0"), g(40, "2.5"), g(1, "Part " + std::to_string(i));
+                g(0, "TEXT"), g(8, layer), g(10, num(x)), g(20, num(y)), g(30, "0"), g(40, "2.5"),
+                    g(1, "Part " + std::to_string(i));
                 ++c.texts;
                 break;
             default:
-                g(0, "INSERT"), g(8, layer), g(2, "PART"), g(10, num(x)), g(20, num(y)), g(30, "0"), g(50, "30");
+                g(0, "INSERT"), g(8, layer), g(2, "PART"), g(10, num(x)), g(20, num(y)), g(30, "0"),
+                    g(50, "30");
                 ++c.inserts;
                 break;
         }
@@ -191,12 +196,15 @@ int main(int argc, char** argv) {
     // Both sides must have seen the whole drawing: dxflib every entity; CadImport at least one
     // path or text per entity (polylines with a bulge give three, dashed layers many).
     const bool same = lib.items == want.Total() + 2 && ours.items >= want.Total();  // + the block's two
-    std::printf("drawing: %.1f MB, %ld entities (%ld lines, %ld circles, %ld arcs, %ld polylines, %ld splines, %ld texts, %ld inserts)\n",
-                size, want.Total(), want.lines, want.circles, want.arcs, want.polylines, want.splines, want.texts, want.inserts);
-    std::printf("CadImport: %.3f s, %.1f MB/s, peak %.1f MB, %ld paths and texts\n", ours.seconds, size / ours.seconds,
-                ours.peakKb / 1024.0, ours.items);
-    std::printf("dxflib bare parse: %.3f s, %.1f MB/s, peak %.1f MB, %ld entities\n", lib.seconds, size / lib.seconds,
-                lib.peakKb / 1024.0, lib.items);
+    std::printf(
+        "drawing: %.1f MB, %ld entities (%ld lines, %ld circles, %ld arcs, %ld polylines, %ld splines, %ld "
+        "texts, %ld inserts)\n",
+        size, want.Total(), want.lines, want.circles, want.arcs, want.polylines, want.splines, want.texts,
+        want.inserts);
+    std::printf("CadImport: %.3f s, %.1f MB/s, peak %.1f MB, %ld paths and texts\n", ours.seconds,
+                size / ours.seconds, ours.peakKb / 1024.0, ours.items);
+    std::printf("dxflib bare parse: %.3f s, %.1f MB/s, peak %.1f MB, %ld entities\n", lib.seconds,
+                size / lib.seconds, lib.peakKb / 1024.0, lib.items);
     std::printf("CadImport time / dxflib time: %.2f\n", ours.seconds / lib.seconds);
     if (!ours.ok || !lib.ok || !same) {
         std::printf("results differ or a run failed\n");

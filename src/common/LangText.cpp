@@ -34,13 +34,18 @@ std::string ReadIniString(std::string_view section, std::string_view key, std::s
 void SetLangFile(const SLanguage* lang, std::string_view fileName) {
     LangState& s = State();
     s.lang = lang;
-    std::string folder = (lang && lang->szFolder[0]) ? std::string(lang->szFolder, strnlen(lang->szFolder, 64))
-                                                     : std::string("Chs");
+    std::string folder = (lang && lang->szFolder[0])
+                             ? std::string(lang->szFolder, strnlen(lang->szFolder, 64))
+                             : std::string("Chs");
     s.file = GetModuleFolder() + "Lang/" + folder + "/" + std::string(fileName);
 }
 
-const std::string& GetLangFile() { return State().file; }
-const SLanguage* GetLanguage() { return State().lang; }
+const std::string& GetLangFile() {
+    return State().file;
+}
+const SLanguage* GetLanguage() {
+    return State().lang;
+}
 
 std::string LangText(std::string_view section, std::string_view key, std::string_view defaultText) {
     return ReadIniString(section, key, defaultText, State().file);

@@ -88,7 +88,8 @@ int UnloadInterface(void* iface) {
     std::unique_ptr<SPluginItem> item;
     {
         std::lock_guard g(r.lock);
-        auto it = std::find_if(r.items.begin(), r.items.end(), [&](const auto& i) { return i->iface == iface; });
+        auto it =
+            std::find_if(r.items.begin(), r.items.end(), [&](const auto& i) { return i->iface == iface; });
         if (it == r.items.end()) return 1;
         item = std::move(*it);
         r.items.erase(it);

@@ -29,10 +29,10 @@ T* LoadInterfaceAs(const std::string& fileName, bool reportErrors) {
 int LoadedInterfaceCount();
 
 // Exports of a plug-in: VL_PLUGIN_EXPORTS(CPassBookIns, CPassBookModuleApi) in one source file.
-#define VL_PLUGIN_EXPORTS(Impl, Api)                                                           \
-    extern "C" __attribute__((visibility("default"))) void* NewInterface() {                  \
-        return static_cast<Api*>(new Impl());                                                  \
-    }                                                                                          \
-    extern "C" __attribute__((visibility("default"))) void ReleaseInterface(void* p) {         \
-        delete static_cast<Api*>(p);                                                           \
+#define VL_PLUGIN_EXPORTS(Impl, Api)                                                   \
+    extern "C" __attribute__((visibility("default"))) void* NewInterface() {           \
+        return static_cast<Api*>(new Impl());                                          \
+    }                                                                                  \
+    extern "C" __attribute__((visibility("default"))) void ReleaseInterface(void* p) { \
+        delete static_cast<Api*>(p);                                                   \
     }

@@ -18,7 +18,9 @@ int DeleteFolderTree(const char* path) {
     return 1;
 }
 
-bool EnsureFolder(const char* path) { return path && *path && vl::EnsureFolder(path); }
+bool EnsureFolder(const char* path) {
+    return path && *path && vl::EnsureFolder(path);
+}
 
 std::string GetFileExt(const char* path) {
     if (!path) return std::string();

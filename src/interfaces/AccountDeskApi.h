@@ -15,11 +15,11 @@ using MakeSweepJobProc = int (*)(const char* projectPath, const char* jobPath, d
 
 class CAccountDeskApi {
 public:
-    virtual ~CAccountDeskApi() = default;                                               // 0
+    virtual ~CAccountDeskApi() = default;  // 0
     // Stores the three pointers (any may be null). Returns 0.
-    virtual int SetDevice(CDriverApi* driver, CFaultBookApi* errors, CLogApi* log) = 0; // 1
+    virtual int SetDevice(CDriverApi* driver, CFaultBookApi* errors, CLogApi* log) = 0;  // 1
     // The modal user-settings dialog; the settings are kept when it ends with OK.
-    virtual int ShowUserDialog(SLanguage* lang, MakeSweepJobProc makeSweepJob) = 0;     // 2
+    virtual int ShowUserDialog(SLanguage* lang, MakeSweepJobProc makeSweepJob) = 0;  // 2
     // Overwrites out with the current user settings. Returns 0.
-    virtual int GetUserParam(SUserParam* out) = 0;                                      // 3
+    virtual int GetUserParam(SUserParam* out) = 0;  // 3
 };

@@ -26,13 +26,13 @@
 struct STextItem {
     char* text = nullptr;  // UTF-8; null when empty
     double x = 0;
-    double y = 0;             // page y (the drawing's y negated)
+    double y = 0;  // page y (the drawing's y negated)
     double height = 1.0;
     double widthFactor = 1.0;
-    double rotation = 0;      // degrees, counter-clockwise in the drawing
-    int color = 0;            // ACI colour index
-    char* style = nullptr;    // font or style name; may be null
-    int alignment = 0;        // 0 left; 1 centre; 2 or -1 right (TEXT 72 / MTEXT attachment)
+    double rotation = 0;    // degrees, counter-clockwise in the drawing
+    int color = 0;          // ACI colour index
+    char* style = nullptr;  // font or style name; may be null
+    int alignment = 0;      // 0 left; 1 centre; 2 or -1 right (TEXT 72 / MTEXT attachment)
     STextItem* next = nullptr;
 };
 
@@ -46,8 +46,12 @@ inline void SetTextItemString(const char* s, char*& field) {
     std::memcpy(field, s, n + 1);
 }
 // A null string leaves the item unchanged; an empty one clears the field.
-inline void SetTextItemText(const char* s, STextItem* item) { SetTextItemString(s, item->text); }
-inline void SetTextItemStyle(const char* s, STextItem* item) { SetTextItemString(s, item->style); }
+inline void SetTextItemText(const char* s, STextItem* item) {
+    SetTextItemString(s, item->text);
+}
+inline void SetTextItemStyle(const char* s, STextItem* item) {
+    SetTextItemString(s, item->style);
+}
 // Frees the list from item on, strings included.
 inline void FreeTextItems(STextItem* item) {
     while (item) {
@@ -67,7 +71,7 @@ struct SImportResult {
     SPathGroup* groups;  // ring of colour groups; group index i (1-based) has colours[i - 1]
     STextItem* texts;    // list; its head is a placeholder item without text
     COLORREF colours[kImportColorCount];
-    int count;           // valid entries of colours
+    int count;  // valid entries of colours
 };
 
 // What Import returns.

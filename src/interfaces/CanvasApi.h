@@ -113,55 +113,55 @@ enum ECANVAS_CMD : int {
     CANVAS_CMD_MAKE_BOX = 92,
     CANVAS_CMD_GROUP = 93,
     CANVAS_CMD_UNGROUP = 94,
-    CANVAS_CMD_GET_SELECTED_RECT = 95,  // RectF* out {x, y, width, height} mm
-    CANVAS_CMD_GET_SELECTED_COUNT = 96, // int* out
-    CANVAS_CMD_GET_COUNT = 97,          // int* out
-    CANVAS_CMD_GET_PATH = 98,           // char[260] out
-    CANVAS_CMD_GET_TOOL = 99,           // int* out
-    CANVAS_CMD_GET_ZOOM = 100,          // int* out: integer part of 100 / zoom
-    CANVAS_CMD_GET_KEEP_RATIO = 101,    // int* out
-    CANVAS_CMD_GET_ATTACH_SHAPE = 102,  // int* out
-    CANVAS_CMD_GET_ATTACH_LINE = 103,   // int* out
-    CANVAS_CMD_GET_ATTACH_GRID = 104,   // int* out
-    CANVAS_CMD_GET_SHOW_PATH = 105,     // int* out
-    CANVAS_CMD_GET_ORDER_MAN = 106,     // int* out
-    CANVAS_CMD_GET_SHOW_GRID = 107,     // int* out
-    CANVAS_CMD_SET_TOOL = 108,          // int* ETOOL_TYPE
-    CANVAS_CMD_SET_ZOOM = 109,          // int* percent
-    CANVAS_CMD_SET_KEEP_RATIO = 110,    // int*
-    CANVAS_CMD_SET_ATTACH_SHAPE = 111,  // int*
-    CANVAS_CMD_SET_ATTACH_LINE = 112,   // int*
-    CANVAS_CMD_SET_ATTACH_GRID = 113,   // int*
-    CANVAS_CMD_SET_SHOW_PATH = 114,     // int*
-    CANVAS_CMD_SET_ORDER_MAN = 115,     // int*
-    CANVAS_CMD_SET_SHOW_GRID = 116,     // int*
-    CANVAS_CMD_SET_POLYGON_SIDES = 117, // int*
-    CANVAS_CMD_SET_CORNER_RADIUS = 118, // double* mm
-    CANVAS_CMD_ON_TIMER = 119,          // int* timer id
+    CANVAS_CMD_GET_SELECTED_RECT = 95,   // RectF* out {x, y, width, height} mm
+    CANVAS_CMD_GET_SELECTED_COUNT = 96,  // int* out
+    CANVAS_CMD_GET_COUNT = 97,           // int* out
+    CANVAS_CMD_GET_PATH = 98,            // char[260] out
+    CANVAS_CMD_GET_TOOL = 99,            // int* out
+    CANVAS_CMD_GET_ZOOM = 100,           // int* out: integer part of 100 / zoom
+    CANVAS_CMD_GET_KEEP_RATIO = 101,     // int* out
+    CANVAS_CMD_GET_ATTACH_SHAPE = 102,   // int* out
+    CANVAS_CMD_GET_ATTACH_LINE = 103,    // int* out
+    CANVAS_CMD_GET_ATTACH_GRID = 104,    // int* out
+    CANVAS_CMD_GET_SHOW_PATH = 105,      // int* out
+    CANVAS_CMD_GET_ORDER_MAN = 106,      // int* out
+    CANVAS_CMD_GET_SHOW_GRID = 107,      // int* out
+    CANVAS_CMD_SET_TOOL = 108,           // int* ETOOL_TYPE
+    CANVAS_CMD_SET_ZOOM = 109,           // int* percent
+    CANVAS_CMD_SET_KEEP_RATIO = 110,     // int*
+    CANVAS_CMD_SET_ATTACH_SHAPE = 111,   // int*
+    CANVAS_CMD_SET_ATTACH_LINE = 112,    // int*
+    CANVAS_CMD_SET_ATTACH_GRID = 113,    // int*
+    CANVAS_CMD_SET_SHOW_PATH = 114,      // int*
+    CANVAS_CMD_SET_ORDER_MAN = 115,      // int*
+    CANVAS_CMD_SET_SHOW_GRID = 116,      // int*
+    CANVAS_CMD_SET_POLYGON_SIDES = 117,  // int*
+    CANVAS_CMD_SET_CORNER_RADIUS = 118,  // double* mm
+    CANVAS_CMD_ON_TIMER = 119,           // int* timer id
     CANVAS_CMD_INIT_AUTO_BACKUP = 120,
 };
 constexpr int kCanvasCommandCount = 121;
 
 // Global commands: the StaticCommand export (code, data). Codes above 21 do nothing.
 enum ESTATIC_CMD : int {
-    STATIC_CMD_SET_LANGUAGE = 0,           // SLanguage*
-    STATIC_CMD_CREATE_LAYER_PANEL = 1,     // SPanelCreate*
-    STATIC_CMD_CREATE_DEVICE_PANEL = 2,    // SPanelCreate*
-    STATIC_CMD_CREATE_GALLERY_PANEL = 3,   // SPanelCreate*
+    STATIC_CMD_SET_LANGUAGE = 0,          // SLanguage*
+    STATIC_CMD_CREATE_LAYER_PANEL = 1,    // SPanelCreate*
+    STATIC_CMD_CREATE_DEVICE_PANEL = 2,   // SPanelCreate*
+    STATIC_CMD_CREATE_GALLERY_PANEL = 3,  // SPanelCreate*
     STATIC_CMD_FACTORY_DIALOG = 4,
     STATIC_CMD_USER_DIALOG = 5,
-    STATIC_CMD_GET_ZERO = 6,               // int* out: 0
+    STATIC_CMD_GET_ZERO = 6,  // int* out: 0
     STATIC_CMD_RESERVED = 7,
     STATIC_CMD_CONNECTION_DIALOG = 8,
-    STATIC_CMD_GET_RULER_UNIT = 9,         // int* out
-    STATIC_CMD_SET_RULER_UNIT = 10,        // int* in: 1 millimetres, 0 inches
-    STATIC_CMD_GET_SHOW_RULER = 11,        // int* out
-    STATIC_CMD_SET_SHOW_RULER = 12,        // int* in
+    STATIC_CMD_GET_RULER_UNIT = 9,   // int* out
+    STATIC_CMD_SET_RULER_UNIT = 10,  // int* in: 1 millimetres, 0 inches
+    STATIC_CMD_GET_SHOW_RULER = 11,  // int* out
+    STATIC_CMD_SET_SHOW_RULER = 12,  // int* in
     STATIC_CMD_DEVICE_STARTUP = 13,
     STATIC_CMD_INIT_MAINTENANCE = 14,
-    STATIC_CMD_SET_OBJECT_XY = 15,         // int* in: 0-8
-    STATIC_CMD_GET_OBJECT_XY = 16,         // int* out
-    STATIC_CMD_SET_GAP_WIDTH = 17,         // double* in, mm
+    STATIC_CMD_SET_OBJECT_XY = 15,  // int* in: 0-8
+    STATIC_CMD_GET_OBJECT_XY = 16,  // int* out
+    STATIC_CMD_SET_GAP_WIDTH = 17,  // double* in, mm
     STATIC_CMD_DEVICE_UFILE = 18,
     STATIC_CMD_DEVICE_DOC = 19,
     STATIC_CMD_MERGE_SETUP_LIBRARY = 20,
@@ -193,32 +193,32 @@ enum ETOOL_TYPE : int {
 
 // Data of STATIC_CMD_CREATE_*_PANEL. Windows are the Qt layer's QWidget* seen as HWND.
 struct SPanelCreate {
-    HWND pParent;   // in: the window that will hold the panel
-    HWND pWnd;      // out (null on entry): the panel the plug-in created
-    int nVariant;   // in: edition variant, passed through
+    HWND pParent;  // in: the window that will hold the panel
+    HWND pWnd;     // out (null on entry): the panel the plug-in created
+    int nVariant;  // in: edition variant, passed through
 };
 
 // One open drawing. Slot order is binding (SheetHost calls through this vtable).
 class CCanvasApi {
 public:
-    virtual ~CCanvasApi() = default;                                        // 0
+    virtual ~CCanvasApi() = default;  // 0
     // The view that shows this document; it must outlive the document or be replaced first.
-    virtual void SetWnd(ICanvasView* view) = 0;                              // 1
+    virtual void SetWnd(ICanvasView* view) = 0;  // 1
     // kind: EMOUSE_EVENT; x, y: client pixels of the view.
-    virtual void OnMouse(int kind, UINT flags, int x, int y) = 0;            // 2
-    virtual void OnVScroll(UINT code, UINT pos, void* scrollBar) = 0;        // 3
-    virtual void OnHScroll(UINT code, UINT pos, void* scrollBar) = 0;        // 4
+    virtual void OnMouse(int kind, UINT flags, int x, int y) = 0;      // 2
+    virtual void OnVScroll(UINT code, UINT pos, void* scrollBar) = 0;  // 3
+    virtual void OnHScroll(UINT code, UINT pos, void* scrollBar) = 0;  // 4
     // x, y: screen pixels. Returns 0 without a view, else 1.
-    virtual BOOL OnMouseWheel(UINT flags, short delta, int x, int y) = 0;   // 5
-    virtual void ScrollView(BOOL horizontal, UINT type, int pos) = 0;        // 6
-    virtual int OnKeyDown(UINT key, UINT repeat, UINT flags) = 0;            // 7
-    virtual int OnKeyUp(UINT key, UINT repeat, UINT flags) = 0;              // 8
+    virtual BOOL OnMouseWheel(UINT flags, short delta, int x, int y) = 0;  // 5
+    virtual void ScrollView(BOOL horizontal, UINT type, int pos) = 0;      // 6
+    virtual int OnKeyDown(UINT key, UINT repeat, UINT flags) = 0;          // 7
+    virtual int OnKeyUp(UINT key, UINT repeat, UINT flags) = 0;            // 8
     // id: ECANVAS_CMD; ids without an action and ids above 120 do nothing.
-    virtual void ExecCommand(int cmd, void* data) = 0;                       // 9
-    virtual BOOL IsCommandEnabled(int cmd) = 0;                              // 10
+    virtual void ExecCommand(int cmd, void* data) = 0;  // 9
+    virtual BOOL IsCommandEnabled(int cmd) = 0;         // 10
     // The document's name (UTF-8), "Untitled" for a new one.
-    virtual std::string GetName() = 0;                                       // 11
-    virtual void SetName(const std::string& name) = 0;                       // 12
+    virtual std::string GetName() = 0;                  // 11
+    virtual void SetName(const std::string& name) = 0;  // 12
 };
 
 // The module's exports (C linkage), called by SheetHost.

@@ -9,7 +9,7 @@
 // CurveKit only reads them.
 struct SSpline {
     std::string lineType = "CONTINUOS";
-    int color = 0;                 // ACI colour index
+    int color = 0;  // ACI colour index
     double lineTypeScale = 1.0;
     int layer = 0;
     double* controlPoints = nullptr;  // 4 doubles per point: x, y, z, weight

@@ -15,9 +15,9 @@ public:
                                COLORREF background) = 0;  // 1
     // Loads the design into the floating drag list; nonzero on success.
     virtual BOOL BeginDrag(const char* designPath) = 0;  // 2
-    virtual int DragMove(int x, int y) = 0;  // 3: screen pixels
-    virtual int Drop() = 0;                  // 4: the dragged shapes become one committed edit
-    virtual int CancelDrag() = 0;            // 5
+    virtual int DragMove(int x, int y) = 0;              // 3: screen pixels
+    virtual int Drop() = 0;                              // 4: the dragged shapes become one committed edit
+    virtual int CancelDrag() = 0;                        // 5
     // Screen rectangle of the active canvas view, all zero without one.
     virtual RECT GetCanvasRect() = 0;  // 6
 };

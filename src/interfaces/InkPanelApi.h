@@ -10,18 +10,18 @@ class CShapeList;
 class CPassBookApi;
 
 struct SDrawContext {
-    void* pDC;          // the painter to draw into (QPainter*)
-    void* pGraphics;    // unused here; null
-    int32_t nOriginX;   // pixel position of the document's point (0, 0) mm
+    void* pDC;         // the painter to draw into (QPainter*)
+    void* pGraphics;   // unused here; null
+    int32_t nOriginX;  // pixel position of the document's point (0, 0) mm
     int32_t nOriginY;
-    double dScale;      // millimetres per pixel
-    int32_t nLeft;      // the pixel area being drawn
+    double dScale;  // millimetres per pixel
+    int32_t nLeft;  // the pixel area being drawn
     int32_t nTop;
     int32_t nWidth;
     int32_t nHeight;
-    int32_t bShowPath;    // the show-path flag
-    int32_t bShapeOrder;  // 1 when jobs run in shape order
-    int32_t bPlain;       // 0 for the canvas view, 1 for thumbnails and printing
+    int32_t bShowPath;      // the show-path flag
+    int32_t bShapeOrder;    // 1 when jobs run in shape order
+    int32_t bPlain;         // 0 for the canvas view, 1 for thumbnails and printing
     CPassBookApi* pLayers;  // the document's layer set when it has a layer, else null
 };
 

@@ -9,6 +9,8 @@ struct SLanguage {
     char szFolder[64];  // language folder under "Lang", such as "Chs"; zero-terminated
 
     SLanguage() { std::memset(this, 0, sizeof(*this)); }
-    explicit SLanguage(const char* folder) : SLanguage() { std::strncpy(szFolder, folder, sizeof szFolder - 1); }
+    explicit SLanguage(const char* folder) : SLanguage() {
+        std::strncpy(szFolder, folder, sizeof szFolder - 1);
+    }
 };
 static_assert(sizeof(SLanguage) == 128);

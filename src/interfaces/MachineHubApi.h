@@ -38,9 +38,9 @@ public:
     virtual int SetUnit(int metric) = 0;  // 2
     // The first call creates the panel as a child of parent; every call returns it.
     virtual HWND CreateDeviceDialog(HWND parent, int variant) = 0;  // 3
-    virtual int SetLanguage(SLanguage* lang) = 0;  // 4
+    virtual int SetLanguage(SLanguage* lang) = 0;                   // 4
     // Starts polling the link (after the main window shows).
-    virtual int Start() = 0;  // 5
+    virtual int Start() = 0;               // 5
     virtual int ShowLinkDialog() = 0;      // 6
     virtual int ShowUFileDialog() = 0;     // 7
     virtual int ShowDocumentDialog() = 0;  // 8

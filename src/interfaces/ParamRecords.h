@@ -22,7 +22,9 @@ enum EWORK_TYPE : int {
 };
 
 // True for the work types that output vectors through the cut block; every other value scans.
-constexpr bool IsVectorWorkType(int workType) { return workType == EWORK_CUT_CUT || workType == EWORK_CUT_TRC; }
+constexpr bool IsVectorWorkType(int workType) {
+    return workType == EWORK_CUT_CUT || workType == EWORK_CUT_TRC;
+}
 
 enum ESWEEP_TYPE : int {
     SWEEP_HORZ_DOUBLE = 0,  // horizontal scan lines in both directions

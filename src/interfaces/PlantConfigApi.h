@@ -22,13 +22,13 @@ enum EFACTORY_DLG_RESULT : int {
 
 class CPlantConfigApi {
 public:
-    virtual ~CPlantConfigApi() = default;                                                    // 0
+    virtual ~CPlantConfigApi() = default;  // 0
     // Stores the three pointers (any may be null). Returns 0.
-    virtual int SetDevice(CDriverApi* driver, CFaultBookApi* errors, CLogApi* log) = 0;     // 1
-    virtual int ShowFactoryDialog(SLanguage* lang, MakeCutJobProc makeCutJob) = 0;           // 2
-    virtual int GetLaserCount() = 0;                                                         // 3
+    virtual int SetDevice(CDriverApi* driver, CFaultBookApi* errors, CLogApi* log) = 0;  // 1
+    virtual int ShowFactoryDialog(SLanguage* lang, MakeCutJobProc makeCutJob) = 0;       // 2
+    virtual int GetLaserCount() = 0;                                                     // 3
     // Copies the whole current machine record into out. Returns 0.
-    virtual int GetFactoryParam(SFactoryParam* out) = 0;                                     // 4
+    virtual int GetFactoryParam(SFactoryParam* out) = 0;  // 4
     // Reads the record from the controller; the driver's result, 1005 without a driver.
-    virtual int ReadFromDevice() = 0;                                                        // 5
+    virtual int ReadFromDevice() = 0;  // 5
 };

@@ -33,7 +33,7 @@ enum ECANVAS_NOTICE : int {
     NOTICE_CURSOR_POS = 4,         // lParam: PointF* cursor in mm
     NOTICE_CONNECTION = 5,         // lParam: link kind + 10 x connected
     NOTICE_NAME_CHANGED = 6,
-    NOTICE_OPEN_FILES = 7,         // lParam: const std::vector<std::string>* of paths
+    NOTICE_OPEN_FILES = 7,  // lParam: const std::vector<std::string>* of paths
 };
 
 // File types by extension, shared by the canvas and Reader.

@@ -27,6 +27,6 @@ public:
     // Queues the ring for freeing and returns at once; null is accepted. Returns 0.
     virtual int FreeChains(SPathGroup* head) = 0;  // 3
     // Chooses the start points of the vector layers' chains from (x, y). Returns 0.
-    virtual int OptimizeStartPoints(SPathSet* chains, ESTART_POINT_TYPE mode, std::vector<SLayerParam*> layers,
-                                    float x, float y) = 0;  // 4
+    virtual int OptimizeStartPoints(SPathSet* chains, ESTART_POINT_TYPE mode,
+                                    std::vector<SLayerParam*> layers, float x, float y) = 0;  // 4
 };

@@ -32,7 +32,8 @@ public:
     // first input group's index and colour. Null when nothing is filled, when the ring is null,
     // or when interval is not a positive finite number. scanType: ESWEEP_TYPE in its low byte;
     // reserved: 0. The outlines are only read; the caller owns and frees the result.
-    virtual SPathGroup* SweepPaths(SPathGroup* outlines, double interval, int scanType, int reserved) = 0;  // 1
+    virtual SPathGroup* SweepPaths(SPathGroup* outlines, double interval, int scanType,
+                                   int reserved) = 0;  // 1
     // Scans the picture: on every grid row inside the picture's box the pixel row under it is read
     // and every run of dark pixels (intensity below 128 and, with alpha, alpha of at least 128)
     // becomes a span over the run's full pixel width. Returns a new PATH_LINE path (a ring of one,

@@ -64,10 +64,16 @@ void* GetProcAddress(void* module, const char* symbol) {
     return p;
 }
 
-bool FreeLibrary(void* module) { return module && ::dlclose(module) == 0; }
+bool FreeLibrary(void* module) {
+    return module && ::dlclose(module) == 0;
+}
 
-int LastDynLibError() { return t_lastError; }
-std::string LastDynLibMessage() { return t_lastMessage; }
+int LastDynLibError() {
+    return t_lastError;
+}
+std::string LastDynLibMessage() {
+    return t_lastMessage;
+}
 
 std::string ModulePathOf(const void* address) {
     Dl_info info{};
@@ -82,7 +88,9 @@ std::string ModulePathOf(const void* address) {
     return std::string();
 }
 
-std::string ModuleFolderOf(const void* address) { return FolderOf(ModulePathOf(address)); }
+std::string ModuleFolderOf(const void* address) {
+    return FolderOf(ModulePathOf(address));
+}
 
 std::string ProgramFolder() {
     {

@@ -17,8 +17,8 @@ constexpr int kErrorProcNotFound = 127;
 VL_EXPORT void* LoadLibrary(const std::string& name);
 VL_EXPORT void* GetProcAddress(void* module, const char* symbol);
 VL_EXPORT bool FreeLibrary(void* module);
-VL_EXPORT int LastDynLibError();              // of the calling thread
-VL_EXPORT std::string LastDynLibMessage();    // dlerror text of the calling thread
+VL_EXPORT int LastDynLibError();            // of the calling thread
+VL_EXPORT std::string LastDynLibMessage();  // dlerror text of the calling thread
 // The file a library name resolves to.
 VL_EXPORT std::string LibraryPath(const std::string& name);
 

@@ -107,7 +107,9 @@ void DeleteFolderTree(const std::string& path) {
     std::filesystem::remove_all(path, ec);
 }
 
-bool DeleteFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool DeleteFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
 
 bool CopyFile(const std::string& from, const std::string& to, bool overwrite) {
     if (!overwrite && FileExists(to)) return false;
@@ -129,8 +131,12 @@ static std::vector<std::string> List(const std::string& folder, bool wantDirs) {
     return names;
 }
 
-std::vector<std::string> ListFiles(const std::string& folder) { return List(folder, false); }
-std::vector<std::string> ListFolders(const std::string& folder) { return List(folder, true); }
+std::vector<std::string> ListFiles(const std::string& folder) {
+    return List(folder, false);
+}
+std::vector<std::string> ListFolders(const std::string& folder) {
+    return List(folder, true);
+}
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
     std::string out(folder);

@@ -20,7 +20,7 @@ VL_EXPORT std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& p
                                                             size_t maxBytes = SIZE_MAX);
 VL_EXPORT std::optional<std::string> ReadFileText(const std::string& path, size_t maxBytes = SIZE_MAX);
 
-VL_EXPORT bool FileExists(const std::string& path);    // a file or a folder
+VL_EXPORT bool FileExists(const std::string& path);  // a file or a folder
 VL_EXPORT bool FolderExists(const std::string& path);
 // True when the folder exists or one level could be created.
 VL_EXPORT bool EnsureFolder(const std::string& path);
@@ -36,8 +36,8 @@ VL_EXPORT std::vector<std::string> ListFolders(const std::string& folder);
 
 // Path pieces with '/' as separator.
 VL_EXPORT std::string JoinPath(std::string_view folder, std::string_view name);
-VL_EXPORT std::string FileNameOf(std::string_view path);     // after the last '/'
-VL_EXPORT std::string FolderOf(std::string_view path);       // up to and including the last '/'
+VL_EXPORT std::string FileNameOf(std::string_view path);  // after the last '/'
+VL_EXPORT std::string FolderOf(std::string_view path);    // up to and including the last '/'
 // Turns the '\' of paths written the Windows way into '/'.
 VL_EXPORT std::string ToSlashes(std::string_view path);
 

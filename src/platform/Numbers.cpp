@@ -93,6 +93,8 @@ int AtoI(std::string_view text) {
     return static_cast<int>(v);
 }
 
-void ForceCNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }
+void ForceCNumericLocale() {
+    std::setlocale(LC_NUMERIC, "C");
+}
 
 }  // namespace vl

@@ -13,7 +13,9 @@ namespace vl {
 // Lengths and angles are stored in settings as whole thousandths. Rounds to nearest, so a
 // stored 1.001 comes back as 1.001 (truncation would give 1.000 for 1000.9999...).
 VL_EXPORT int ToThousandths(double value);
-inline double FromThousandths(int value) { return value / 1000.0; }
+inline double FromThousandths(int value) {
+    return value / 1000.0;
+}
 
 // printf-style "%f" (six decimals) and shortest round-trip forms, always with a '.'.
 VL_EXPORT std::string FormatFixed(double value, int decimals = 6);

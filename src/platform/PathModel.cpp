@@ -29,11 +29,21 @@ int Count(const T* head) {
 
 }  // namespace
 
-SSegment* NewSegment() { return new SSegment{}; }
-SPath* NewPath() { return new SPath{}; }
-SPathGroup* NewPathGroup() { return new SPathGroup{}; }
-void DeleteSegment(SSegment* s) { delete s; }
-void DeletePath(SPath* p) { delete p; }
+SSegment* NewSegment() {
+    return new SSegment{};
+}
+SPath* NewPath() {
+    return new SPath{};
+}
+SPathGroup* NewPathGroup() {
+    return new SPathGroup{};
+}
+void DeleteSegment(SSegment* s) {
+    delete s;
+}
+void DeletePath(SPath* p) {
+    delete p;
+}
 
 void DeletePathGroup(SPathGroup** p) {
     if (!p || !*p) return;
@@ -41,9 +51,15 @@ void DeletePathGroup(SPathGroup** p) {
     *p = nullptr;
 }
 
-void AppendSegment(SSegment** head, SSegment* e) { Append(head, e); }
-void AppendPath(SPath** head, SPath* e) { Append(head, e); }
-void AppendPathGroup(SPathGroup** head, SPathGroup* e) { Append(head, e); }
+void AppendSegment(SSegment** head, SSegment* e) {
+    Append(head, e);
+}
+void AppendPath(SPath** head, SPath* e) {
+    Append(head, e);
+}
+void AppendPathGroup(SPathGroup** head, SPathGroup* e) {
+    Append(head, e);
+}
 
 SSegment* AddLineSegment(SPath* path, double x0, double y0, double x1, double y1) {
     SSegment* s = NewSegment();
@@ -120,7 +136,8 @@ BOOL IsPathClosed(const SPath* path) {
     if (!path || !path->segments) return FALSE;
     const SSegment* first = path->segments;
     const SSegment* last = first->prev ? first->prev : first;
-    return std::fabs(first->x0 - last->x1) <= kPathPointEpsMm && std::fabs(first->y0 - last->y1) <= kPathPointEpsMm
+    return std::fabs(first->x0 - last->x1) <= kPathPointEpsMm &&
+                   std::fabs(first->y0 - last->y1) <= kPathPointEpsMm
                ? TRUE
                : FALSE;
 }
@@ -142,7 +159,9 @@ void TransformPathGroups(double sx, double sy, double ox, double oy, SPathGroup*
     }
 }
 
-void ScalePathGroups(double s, double ox, double oy, SPathGroup* ring) { TransformPathGroups(s, s, ox, oy, ring); }
+void ScalePathGroups(double s, double ox, double oy, SPathGroup* ring) {
+    TransformPathGroups(s, s, ox, oy, ring);
+}
 
 BOOL GetSegmentRingBounds(const SSegment* ring, double* minX, double* minY, double* maxX, double* maxY) {
     if (!ring) return FALSE;
@@ -159,6 +178,12 @@ BOOL GetSegmentRingBounds(const SSegment* ring, double* minX, double* minY, doub
     return TRUE;
 }
 
-int CountSegments(const SSegment* ring) { return Count(ring); }
-int CountPaths(const SPath* ring) { return Count(ring); }
-int CountPathGroups(const SPathGroup* ring) { return Count(ring); }
+int CountSegments(const SSegment* ring) {
+    return Count(ring);
+}
+int CountPaths(const SPath* ring) {
+    return Count(ring);
+}
+int CountPathGroups(const SPathGroup* ring) {
+    return Count(ring);
+}

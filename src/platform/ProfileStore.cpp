@@ -18,17 +18,25 @@ std::string& PathOverride() {
     return s;
 }
 
-std::string Section(std::string_view keyPath) { return ToSlashes(keyPath); }
-std::string Name(std::string_view name) { return name.empty() ? std::string("@") : std::string(name); }
+std::string Section(std::string_view keyPath) {
+    return ToSlashes(keyPath);
+}
+std::string Name(std::string_view name) {
+    return name.empty() ? std::string("@") : std::string(name);
+}
 
 // Values keep blanks, line breaks and backslashes: they are stored quoted and escaped.
 std::string Escape(std::string_view v) {
     std::string out = "\"";
     for (char c : v) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
     }
     return out + "\"";
 }

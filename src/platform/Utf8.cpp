@@ -76,7 +76,9 @@ bool IsValidUtf8(std::string_view s) {
     return true;
 }
 
-std::string SanitizeUtf8(std::string_view s) { return Utf32ToUtf8(Utf8ToUtf32(s)); }
+std::string SanitizeUtf8(std::string_view s) {
+    return Utf32ToUtf8(Utf8ToUtf32(s));
+}
 
 std::u32string Utf8ToUtf32(std::string_view s) {
     std::u32string out;

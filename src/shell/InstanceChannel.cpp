@@ -12,7 +12,9 @@ InstanceServer::InstanceServer(const std::string& socketPath, Handler handler, Q
     QObject::connect(server_, &QLocalServer::newConnection, this, [this] { OnConnection(); });
 }
 
-InstanceServer::~InstanceServer() { Close(); }
+InstanceServer::~InstanceServer() {
+    Close();
+}
 
 bool InstanceServer::Listen() {
     // Only the holder of the instance lock gets here, so a socket file that exists is stale.
@@ -24,7 +26,9 @@ void InstanceServer::Close() {
     if (server_->isListening()) server_->close();
 }
 
-bool InstanceServer::IsListening() const { return server_->isListening(); }
+bool InstanceServer::IsListening() const {
+    return server_->isListening();
+}
 
 void InstanceServer::OnConnection() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {

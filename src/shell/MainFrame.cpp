@@ -9,11 +9,11 @@
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -50,7 +50,9 @@ constexpr const char* kTutorialPage = "https://vorlenta.example/tutorials";
 constexpr const char* kShopPage = "https://vorlenta.example/shop";
 constexpr const char* kSupportMail = "mailto:support@vorlenta.example";
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // Toolbar images drawn in code: a small glyph per command.
 QIcon CommandIcon(int id) {
@@ -68,49 +70,83 @@ QIcon CommandIcon(int id) {
     switch (id) {
         case ID_MODE_SELECT: {
             QPainterPath a;
-            a.moveTo(7, 4), a.lineTo(7, 19), a.lineTo(11, 15), a.lineTo(14, 21), a.lineTo(16, 20), a.lineTo(13, 14),
-                a.lineTo(18, 14), a.closeSubpath();
+            a.moveTo(7, 4), a.lineTo(7, 19), a.lineTo(11, 15), a.lineTo(14, 21), a.lineTo(16, 20),
+                a.lineTo(13, 14), a.lineTo(18, 14), a.closeSubpath();
             p.setBrush(QColor(0x30, 0x3A, 0x4A));
             p.drawPath(a);
             break;
         }
-        case ID_MODE_RECT: p.drawRect(4, 6, 16, 12); break;
-        case ID_MODE_ELLIPSE: p.drawEllipse(4, 6, 16, 12); break;
-        case ID_MODE_TEXT: f.setPixelSize(16), p.setFont(f), letter("T"); break;
-        case ID_MODE_LINE: p.drawLine(4, 19, 20, 5); break;
+        case ID_MODE_RECT:
+            p.drawRect(4, 6, 16, 12);
+            break;
+        case ID_MODE_ELLIPSE:
+            p.drawEllipse(4, 6, 16, 12);
+            break;
+        case ID_MODE_TEXT:
+            f.setPixelSize(16), p.setFont(f), letter("T");
+            break;
+        case ID_MODE_LINE:
+            p.drawLine(4, 19, 20, 5);
+            break;
         case ID_MODE_BEZIER: {
             QPainterPath c;
             c.moveTo(3, 18), c.cubicTo(8, 0, 16, 24, 21, 6);
             p.drawPath(c);
             break;
         }
-        case ID_MODE_MEASURE: p.drawRect(3, 9, 18, 7), p.drawLine(7, 9, 7, 12), p.drawLine(11, 9, 11, 13),
-            p.drawLine(15, 9, 15, 12); break;
-        case ID_MODE_ERASE: p.drawRoundedRect(5, 8, 14, 8, 2, 2), p.drawLine(10, 8, 10, 16); break;
+        case ID_MODE_MEASURE:
+            p.drawRect(3, 9, 18, 7), p.drawLine(7, 9, 7, 12), p.drawLine(11, 9, 11, 13),
+                p.drawLine(15, 9, 15, 12);
+            break;
+        case ID_MODE_ERASE:
+            p.drawRoundedRect(5, 8, 14, 8, 2, 2), p.drawLine(10, 8, 10, 16);
+            break;
         case ID_MODE_FILLET: {
             QPainterPath c;
             c.moveTo(5, 20), c.lineTo(5, 12), c.quadTo(5, 5, 12, 5), c.lineTo(20, 5);
             p.drawPath(c);
             break;
         }
-        case IDC_BTN_VECTOR_WELD: p.drawEllipse(3, 6, 11, 11), p.drawEllipse(10, 6, 11, 11); break;
-        case IDC_BTN_VECTOR_CLIP: p.drawRect(4, 5, 10, 10), p.drawRect(10, 10, 10, 10); break;
+        case IDC_BTN_VECTOR_WELD:
+            p.drawEllipse(3, 6, 11, 11), p.drawEllipse(10, 6, 11, 11);
+            break;
+        case IDC_BTN_VECTOR_CLIP:
+            p.drawRect(4, 5, 10, 10), p.drawRect(10, 10, 10, 10);
+            break;
         case IDC_BTN_VECTOR_INTERSECTION:
             p.setBrush(QColor(0xA0, 0xB8, 0xE0)), p.drawRect(10, 10, 4, 4), p.setBrush(Qt::NoBrush),
                 p.drawRect(4, 4, 10, 10), p.drawRect(10, 10, 10, 10);
             break;
-        case IDC_BTN_IMAGE_OUTLINE: p.drawRect(4, 4, 16, 16), p.drawEllipse(8, 8, 8, 8); break;
+        case IDC_BTN_IMAGE_OUTLINE:
+            p.drawRect(4, 4, 16, 16), p.drawEllipse(8, 8, 8, 8);
+            break;
         case ID_CHECK_VIEW_SHOW_GRID:
             for (int i = 4; i <= 20; i += 4) p.drawLine(i, 4, i, 20), p.drawLine(4, i, 20, i);
             break;
-        case IDC_BTN_TOOLBAR_EX: letter("»"); break;
-        case IDC_BTN_EDIT_NODE: p.drawLine(4, 18, 12, 6), p.drawLine(12, 6, 20, 16), p.drawRect(10, 4, 4, 4); break;
-        case IDC_BTN_ROTATE_CLONE: p.drawArc(4, 4, 16, 16, 30 * 16, 280 * 16); break;
-        case IDC_BTN_VECTOR_CLOSE: p.drawPolygon(QPolygon({QPoint(4, 18), QPoint(12, 4), QPoint(20, 18)})); break;
-        case IDC_BTN_VECTOR_PARALLEL_EX: p.drawLine(4, 8, 20, 8), p.drawLine(4, 16, 20, 16); break;
-        case IDC_BTN_VECTOR_BRIDGE: p.drawRect(3, 8, 7, 8), p.drawRect(14, 8, 7, 8), p.drawLine(10, 12, 14, 12); break;
-        case IDC_BTN_TEXT_EFFECT: letter("Aa"); break;
-        default: letter("?"); break;
+        case IDC_BTN_TOOLBAR_EX:
+            letter("»");
+            break;
+        case IDC_BTN_EDIT_NODE:
+            p.drawLine(4, 18, 12, 6), p.drawLine(12, 6, 20, 16), p.drawRect(10, 4, 4, 4);
+            break;
+        case IDC_BTN_ROTATE_CLONE:
+            p.drawArc(4, 4, 16, 16, 30 * 16, 280 * 16);
+            break;
+        case IDC_BTN_VECTOR_CLOSE:
+            p.drawPolygon(QPolygon({QPoint(4, 18), QPoint(12, 4), QPoint(20, 18)}));
+            break;
+        case IDC_BTN_VECTOR_PARALLEL_EX:
+            p.drawLine(4, 8, 20, 8), p.drawLine(4, 16, 20, 16);
+            break;
+        case IDC_BTN_VECTOR_BRIDGE:
+            p.drawRect(3, 8, 7, 8), p.drawRect(14, 8, 7, 8), p.drawLine(10, 12, 14, 12);
+            break;
+        case IDC_BTN_TEXT_EFFECT:
+            letter("Aa");
+            break;
+        default:
+            letter("?");
+            break;
     }
     return QIcon(pm);
 }
@@ -120,7 +156,8 @@ QIcon ColorIcon(QColor c, bool more) {
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     if (more) {
-        const QColor cells[4] = {QColor(0, 0xFF, 0xFF), QColor(0xFF, 0, 0xFF), QColor(0xFF, 0xFF, 0), QColor(0x80, 0, 0)};
+        const QColor cells[4] = {QColor(0, 0xFF, 0xFF), QColor(0xFF, 0, 0xFF), QColor(0xFF, 0xFF, 0),
+                                 QColor(0x80, 0, 0)};
         for (int i = 0; i < 4; ++i) p.fillRect(3 + (i % 2) * 7, 3 + (i / 2) * 7, 7, 7, cells[i]);
     } else {
         p.fillRect(3, 3, 14, 14, c);
@@ -143,18 +180,36 @@ QKeySequence SequenceOf(const Accelerator& a) {
     if (a.mods & kCtrl) mods |= Qt::ControlModifier;
     if (a.mods & kShift) mods |= Qt::ShiftModifier;
     if (a.mods & kAlt) mods |= Qt::AltModifier;
-    if (a.key >= 'A' && a.key <= 'Z') key = Qt::Key_A + (a.key - 'A');
-    else if (a.key >= VK_F1 && a.key <= VK_F1 + 23) key = Qt::Key_F1 + (a.key - VK_F1);
-    else switch (a.key) {
-        case VK_HOME: key = Qt::Key_Home; break;
-        case VK_DELETE: key = Qt::Key_Delete; break;
-        case VK_OEM_MINUS: key = Qt::Key_Minus; break;
-        case VK_OEM_PLUS: key = Qt::Key_Equal; break;
-        case VK_SUBTRACT: key = Qt::Key_Minus, mods |= Qt::KeypadModifier; break;
-        case VK_ADD: key = Qt::Key_Plus, mods |= Qt::KeypadModifier; break;
-        case VK_MULTIPLY: key = Qt::Key_Asterisk, mods |= Qt::KeypadModifier; break;
-        default: return {};
-    }
+    if (a.key >= 'A' && a.key <= 'Z')
+        key = Qt::Key_A + (a.key - 'A');
+    else if (a.key >= VK_F1 && a.key <= VK_F1 + 23)
+        key = Qt::Key_F1 + (a.key - VK_F1);
+    else
+        switch (a.key) {
+            case VK_HOME:
+                key = Qt::Key_Home;
+                break;
+            case VK_DELETE:
+                key = Qt::Key_Delete;
+                break;
+            case VK_OEM_MINUS:
+                key = Qt::Key_Minus;
+                break;
+            case VK_OEM_PLUS:
+                key = Qt::Key_Equal;
+                break;
+            case VK_SUBTRACT:
+                key = Qt::Key_Minus, mods |= Qt::KeypadModifier;
+                break;
+            case VK_ADD:
+                key = Qt::Key_Plus, mods |= Qt::KeypadModifier;
+                break;
+            case VK_MULTIPLY:
+                key = Qt::Key_Asterisk, mods |= Qt::KeypadModifier;
+                break;
+            default:
+                return {};
+        }
     return QKeySequence(QKeyCombination(mods, static_cast<Qt::Key>(key)));
 }
 
@@ -211,8 +266,10 @@ bool CMainFrame::Create() {
     if (!app_.host) {
         app_.host = LoadInterfaceAs<CSheetHostApi>("SheetHost.dll", true);
         ownsHost_ = app_.host != nullptr;
-        if (app_.host) app_.host->Init(notices_.get(), WM_CANVAS_NOTIFY);
-        else vl::MessageBox("加载SheetHost.dll失败!");
+        if (app_.host)
+            app_.host->Init(notices_.get(), WM_CANVAS_NOTIFY);
+        else
+            vl::MessageBox("加载SheetHost.dll失败!");
     } else {
         app_.host->Init(notices_.get(), WM_CANVAS_NOTIFY);
     }
@@ -271,12 +328,12 @@ void CMainFrame::BuildToolBars() {
     toolBar_->setObjectName("ToolBar");
     toolBar_->setIconSize(QSize(24, 24));
     toolBar_->setMovable(false);
-    const int tools[] = {ID_MODE_SELECT, ID_MODE_RECT, ID_MODE_ELLIPSE, ID_MODE_TEXT, ID_MODE_LINE,
-                         ID_MODE_BEZIER, ID_MODE_MEASURE, ID_MODE_ERASE, ID_MODE_FILLET};
+    const int tools[] = {ID_MODE_SELECT, ID_MODE_RECT,    ID_MODE_ELLIPSE, ID_MODE_TEXT,  ID_MODE_LINE,
+                         ID_MODE_BEZIER, ID_MODE_MEASURE, ID_MODE_ERASE,   ID_MODE_FILLET};
     for (int id : tools) AddCommand(toolBar_, id, CommandIcon(id));
     toolBar_->addSeparator();
-    for (int id : {IDC_BTN_VECTOR_WELD, IDC_BTN_VECTOR_CLIP, IDC_BTN_VECTOR_INTERSECTION, IDC_BTN_IMAGE_OUTLINE,
-                   ID_CHECK_VIEW_SHOW_GRID})
+    for (int id : {IDC_BTN_VECTOR_WELD, IDC_BTN_VECTOR_CLIP, IDC_BTN_VECTOR_INTERSECTION,
+                   IDC_BTN_IMAGE_OUTLINE, ID_CHECK_VIEW_SHOW_GRID})
         AddCommand(toolBar_, id, CommandIcon(id));
     toolBar_->addSeparator();
     AddCommand(toolBar_, IDC_BTN_TOOLBAR_EX, CommandIcon(IDC_BTN_TOOLBAR_EX));
@@ -347,7 +404,8 @@ void CMainFrame::ApplyTexts() {
         action->setToolTip(Q(tip));
         action->setStatusTip(Q(tip));
     }
-    if (app_.host) app_.host->StaticCommand(STATIC_CMD_SET_LANGUAGE, const_cast<SLanguage*>(app_.langs.Current()));
+    if (app_.host)
+        app_.host->StaticCommand(STATIC_CMD_SET_LANGUAGE, const_cast<SLanguage*>(app_.langs.Current()));
     RefreshConnectionTexts();
 }
 
@@ -396,8 +454,10 @@ uint32_t CMainFrame::OnHandover(const Frame& frame) {
             // Posted by the updater: the sender is answered before the dialog runs.
             QTimer::singleShot(0, this, [this] { OnUpgradeNotice(); });
             return 1;
-        case HANDOVER_ACTIVATE: return 1;
-        default: return 0;
+        case HANDOVER_ACTIVATE:
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -472,7 +532,9 @@ std::vector<ViewCore*> CMainFrame::Views() {
     return out;
 }
 
-ViewCore* CMainFrame::ActiveView() { return activeView_ ? &activeView_->Core() : nullptr; }
+ViewCore* CMainFrame::ActiveView() {
+    return activeView_ ? &activeView_->Core() : nullptr;
+}
 
 void CMainFrame::Activate(ViewCore* core) {
     if (CTavloView* v = ViewOf(core)) {
@@ -493,7 +555,9 @@ ViewCore* CMainFrame::CreateDocument() {
     return &view->Core();
 }
 
-ViewCore* CMainFrame::OpenDocumentFile(const std::string& path) { return shell::OpenDocumentFile(app_, *this, path); }
+ViewCore* CMainFrame::OpenDocumentFile(const std::string& path) {
+    return shell::OpenDocumentFile(app_, *this, path);
+}
 
 void CMainFrame::SetActiveView(CTavloView* view) {
     if (!view || activeView_ == view) return;
@@ -508,7 +572,8 @@ void CMainFrame::ViewDestroyed(CTavloView* view) {
 
 void CMainFrame::TitleChanged(ViewCore* core) {
     if (CTavloView* v = ViewOf(core)) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(v->parentWidget())) sub->setWindowTitle(Q(core->Title()));
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(v->parentWidget()))
+            sub->setWindowTitle(Q(core->Title()));
     }
 }
 
@@ -583,15 +648,19 @@ void CMainFrame::InvalidateView(ViewCore* core) {
 }
 
 void CMainFrame::OpenLink(const std::string& target) {
-    QUrl url = target.rfind("mailto:", 0) == 0 || IsWebLink(target) ? QUrl(Q(target)) : QUrl::fromLocalFile(Q(target));
+    QUrl url = target.rfind("mailto:", 0) == 0 || IsWebLink(target) ? QUrl(Q(target))
+                                                                    : QUrl::fromLocalFile(Q(target));
     QDesktopServices::openUrl(url);
 }
 
 void CMainFrame::ImportDialog(ViewCore* view) {
     const QString filters =
-        "All Files (*.vlp *.VLP *.ai *.AI *.dxf *.DXF *.plt *.PLT *.dst *.DST *.svg *.SVG *.bmp *.BMP *.jpg *.JPG "
-        "*.png *.PNG *.jpeg *.JPEG);;Project Files (*.vlp *.VLP);;Graphic Files (*.ai *.AI *.plt *.PLT *.dxf *.DXF "
-        "*.dst *.DST *.svg *.SVG);;Image Files (*.bmp *.BMP *.jpg *.JPG *.jpeg *.JPEG *.png *.PNG);;Excel Files "
+        "All Files (*.vlp *.VLP *.ai *.AI *.dxf *.DXF *.plt *.PLT *.dst *.DST *.svg *.SVG *.bmp *.BMP *.jpg "
+        "*.JPG "
+        "*.png *.PNG *.jpeg *.JPEG);;Project Files (*.vlp *.VLP);;Graphic Files (*.ai *.AI *.plt *.PLT *.dxf "
+        "*.DXF "
+        "*.dst *.DST *.svg *.SVG);;Image Files (*.bmp *.BMP *.jpg *.JPG *.jpeg *.JPEG *.png *.PNG);;Excel "
+        "Files "
         "(*.xls *.xlsx)";
     const QStringList list = filters.split(";;");
     int index = GetProfileInt("RCMAINDOC", "IMPORT_FILTER_INDEX", 0);
@@ -618,7 +687,9 @@ void CMainFrame::RunLocal(int id, ViewCore* view) {
     }
     switch (id) {
         case ID_FILE_NEW:
-        case ID_FILE_NEW_2: CreateDocument(); break;
+        case ID_FILE_NEW_2:
+            CreateDocument();
+            break;
         case ID_FILE_OPEN: {
             QString path = QFileDialog::getOpenFileName(this, QString(), QString(), "Files(*.vlp)");
             if (!path.isEmpty()) OpenDocumentFile(path.toStdString());
@@ -627,12 +698,16 @@ void CMainFrame::RunLocal(int id, ViewCore* view) {
         case IDC_BTN_OPEN:
             if (view) ImportDialog(view);
             break;
-        case ID_APP_HIDE: showMinimized(); break;
+        case ID_APP_HIDE:
+            showMinimized();
+            break;
         case ID_APP_MAX:
             maxMode_ = !maxMode_;
             ShowMainWindow();
             break;
-        case ID_APP_EXIT: close(); break;
+        case ID_APP_EXIT:
+            close();
+            break;
         case IDC_BTN_TOOLBAR_EX:
             if (extraBar_->isVisible()) {
                 extraBar_->hide();
@@ -653,15 +728,33 @@ void CMainFrame::RunLocal(int id, ViewCore* view) {
                 if (dlgPanel_->devicePanel) dlgPanel_->devicePanel->setVisible(!show);
             }
             break;
-        case ID_VIEW_COLOR_BAR: colorBar_->setVisible(!colorBar_->isVisible()); break;
-        case ID_NEXT_PANE: mdi_->activateNextSubWindow(); break;
-        case ID_PREV_PANE: mdi_->activatePreviousSubWindow(); break;
-        case IDC_HELP_DOC: OpenLink(app_.programFolder + "Doc/Course.pdf"); break;
-        case IDC_HELP_ONLINE: OpenLink(kProductSite); break;
-        case IDC_HELP_ABOUT: OpenLink(kMakerSite); break;
-        case IDC_BTN_LINK1: OpenLink(kForumPage); break;
-        case IDC_BTN_LINK2: OpenLink(kTutorialPage); break;
-        case IDC_BTN_LINK3: OpenLink(kShopPage); break;
+        case ID_VIEW_COLOR_BAR:
+            colorBar_->setVisible(!colorBar_->isVisible());
+            break;
+        case ID_NEXT_PANE:
+            mdi_->activateNextSubWindow();
+            break;
+        case ID_PREV_PANE:
+            mdi_->activatePreviousSubWindow();
+            break;
+        case IDC_HELP_DOC:
+            OpenLink(app_.programFolder + "Doc/Course.pdf");
+            break;
+        case IDC_HELP_ONLINE:
+            OpenLink(kProductSite);
+            break;
+        case IDC_HELP_ABOUT:
+            OpenLink(kMakerSite);
+            break;
+        case IDC_BTN_LINK1:
+            OpenLink(kForumPage);
+            break;
+        case IDC_BTN_LINK2:
+            OpenLink(kTutorialPage);
+            break;
+        case IDC_BTN_LINK3:
+            OpenLink(kShopPage);
+            break;
         case IDC_HELP_CONTRACT: {
             const SLanguage* lang = app_.langs.Current();
             if (lang && QString(lang->szFolder).compare("chs", Qt::CaseInsensitive) == 0) {
@@ -678,7 +771,8 @@ void CMainFrame::RunLocal(int id, ViewCore* view) {
         case ID_COLOR_MORE:
             // The sixteen further layer colours; the popup comes with the ribbon's palette work.
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

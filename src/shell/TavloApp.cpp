@@ -10,7 +10,9 @@ namespace shell {
 
 CTavloApp::CTavloApp(InstanceNames names) : names_(std::move(names)), lock_(names_.LockPath()) {}
 
-CTavloApp::~CTavloApp() { frame_.reset(); }
+CTavloApp::~CTavloApp() {
+    frame_.reset();
+}
 
 bool CTavloApp::ForwardToRunningInstance(const std::vector<std::string>& args, const std::string& cwd) {
     if (lock_.Acquire()) return false;  // no other instance

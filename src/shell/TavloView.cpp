@@ -32,36 +32,63 @@ UINT MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
 int VirtualKeyOf(int k, Qt::KeyboardModifiers mods) {
     const bool keypad = mods & Qt::KeypadModifier;
     if (k >= Qt::Key_A && k <= Qt::Key_Z) return 'A' + (k - Qt::Key_A);
-    if (k >= Qt::Key_0 && k <= Qt::Key_9) return keypad ? VK_NUMPAD0 + (k - Qt::Key_0) : '0' + (k - Qt::Key_0);
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return keypad ? VK_NUMPAD0 + (k - Qt::Key_0) : '0' + (k - Qt::Key_0);
     if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return VK_F1 + (k - Qt::Key_F1);
     switch (k) {
-        case Qt::Key_Escape: return VK_ESCAPE;
+        case Qt::Key_Escape:
+            return VK_ESCAPE;
         case Qt::Key_Return:
-        case Qt::Key_Enter: return VK_RETURN;
-        case Qt::Key_Tab: return VK_TAB;
-        case Qt::Key_Backspace: return VK_BACK;
-        case Qt::Key_Space: return VK_SPACE;
-        case Qt::Key_Delete: return VK_DELETE;
-        case Qt::Key_Insert: return VK_INSERT;
-        case Qt::Key_Home: return VK_HOME;
-        case Qt::Key_End: return VK_END;
-        case Qt::Key_PageUp: return VK_PRIOR;
-        case Qt::Key_PageDown: return VK_NEXT;
-        case Qt::Key_Left: return VK_LEFT;
-        case Qt::Key_Up: return VK_UP;
-        case Qt::Key_Right: return VK_RIGHT;
-        case Qt::Key_Down: return VK_DOWN;
-        case Qt::Key_Shift: return VK_SHIFT;
-        case Qt::Key_Control: return VK_CONTROL;
-        case Qt::Key_Alt: return VK_MENU;
-        case Qt::Key_Minus: return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
-        case Qt::Key_Plus: return keypad ? VK_ADD : VK_OEM_PLUS;
-        case Qt::Key_Equal: return VK_OEM_PLUS;
-        case Qt::Key_Asterisk: return keypad ? static_cast<int>(VK_MULTIPLY) : int('8');
-        case Qt::Key_Slash: return keypad ? VK_DIVIDE : 0xBF;
-        case Qt::Key_Comma: return VK_OEM_COMMA;
-        case Qt::Key_Period: return keypad ? VK_DECIMAL : VK_OEM_PERIOD;
-        default: return 0;
+        case Qt::Key_Enter:
+            return VK_RETURN;
+        case Qt::Key_Tab:
+            return VK_TAB;
+        case Qt::Key_Backspace:
+            return VK_BACK;
+        case Qt::Key_Space:
+            return VK_SPACE;
+        case Qt::Key_Delete:
+            return VK_DELETE;
+        case Qt::Key_Insert:
+            return VK_INSERT;
+        case Qt::Key_Home:
+            return VK_HOME;
+        case Qt::Key_End:
+            return VK_END;
+        case Qt::Key_PageUp:
+            return VK_PRIOR;
+        case Qt::Key_PageDown:
+            return VK_NEXT;
+        case Qt::Key_Left:
+            return VK_LEFT;
+        case Qt::Key_Up:
+            return VK_UP;
+        case Qt::Key_Right:
+            return VK_RIGHT;
+        case Qt::Key_Down:
+            return VK_DOWN;
+        case Qt::Key_Shift:
+            return VK_SHIFT;
+        case Qt::Key_Control:
+            return VK_CONTROL;
+        case Qt::Key_Alt:
+            return VK_MENU;
+        case Qt::Key_Minus:
+            return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
+        case Qt::Key_Plus:
+            return keypad ? VK_ADD : VK_OEM_PLUS;
+        case Qt::Key_Equal:
+            return VK_OEM_PLUS;
+        case Qt::Key_Asterisk:
+            return keypad ? static_cast<int>(VK_MULTIPLY) : int('8');
+        case Qt::Key_Slash:
+            return keypad ? VK_DIVIDE : 0xBF;
+        case Qt::Key_Comma:
+            return VK_OEM_COMMA;
+        case Qt::Key_Period:
+            return keypad ? VK_DECIMAL : VK_OEM_PERIOD;
+        default:
+            return 0;
     }
 }
 
@@ -91,13 +118,25 @@ LRESULT CTavloView::OnNotice(UINT msg, WPARAM wParam, LPARAM lParam) {
     return core_->OnCanvasNotify(static_cast<int>(wParam), lParam);
 }
 
-LRESULT CTavloView::Send(UINT msg, WPARAM w, LPARAM l) { return notices_->Send(msg, w, l); }
-void CTavloView::Post(UINT msg, WPARAM w, LPARAM l) { notices_->Post(msg, w, l); }
-void CTavloView::SetTimer(UINT id, UINT ms) { timers_->SetTimer(id, ms); }
-void CTavloView::KillTimer(UINT id) { timers_->KillTimer(id); }
-bool CTavloView::IsTimerRunning(UINT id) const { return timers_->IsTimerRunning(id); }
+LRESULT CTavloView::Send(UINT msg, WPARAM w, LPARAM l) {
+    return notices_->Send(msg, w, l);
+}
+void CTavloView::Post(UINT msg, WPARAM w, LPARAM l) {
+    notices_->Post(msg, w, l);
+}
+void CTavloView::SetTimer(UINT id, UINT ms) {
+    timers_->SetTimer(id, ms);
+}
+void CTavloView::KillTimer(UINT id) {
+    timers_->KillTimer(id);
+}
+bool CTavloView::IsTimerRunning(UINT id) const {
+    return timers_->IsTimerRunning(id);
+}
 
-RECT CTavloView::GetClientRect() const { return RECT{0, 0, width(), height()}; }
+RECT CTavloView::GetClientRect() const {
+    return RECT{0, 0, width(), height()};
+}
 RECT CTavloView::GetScreenRect() const {
     QPoint tl = mapToGlobal(QPoint(0, 0));
     return RECT{tl.x(), tl.y(), tl.x() + width(), tl.y() + height()};
@@ -110,16 +149,20 @@ void CTavloView::Present(const uint32_t* pixels, int w, int h, int stride) {
     if (!painting_) update();
 }
 
-void CTavloView::Invalidate(bool) { update(); }
-void CTavloView::SetFocus() { setFocus(Qt::OtherFocusReason); }
+void CTavloView::Invalidate(bool) {
+    update();
+}
+void CTavloView::SetFocus() {
+    setFocus(Qt::OtherFocusReason);
+}
 void CTavloView::SetCursor(int cursor) {
-    static const Qt::CursorShape shapes[] = {Qt::ArrowCursor,     Qt::CrossCursor,     Qt::OpenHandCursor,
-                                             Qt::SizeAllCursor,   Qt::SizeFDiagCursor, Qt::SizeBDiagCursor,
-                                             Qt::SizeHorCursor,   Qt::SizeVerCursor,   Qt::PointingHandCursor,
+    static const Qt::CursorShape shapes[] = {Qt::ArrowCursor,   Qt::CrossCursor,     Qt::OpenHandCursor,
+                                             Qt::SizeAllCursor, Qt::SizeFDiagCursor, Qt::SizeBDiagCursor,
+                                             Qt::SizeHorCursor, Qt::SizeVerCursor,   Qt::PointingHandCursor,
                                              Qt::WaitCursor};
     setCursor(cursor >= 0 && cursor < 10 ? shapes[cursor] : Qt::ArrowCursor);
 }
-void CTavloView::SetCapture() {}      // Qt keeps the mouse with the pressed widget
+void CTavloView::SetCapture() {}  // Qt keeps the mouse with the pressed widget
 void CTavloView::ReleaseCapture() {}
 
 void CTavloView::paintEvent(QPaintEvent*) {
@@ -127,8 +170,10 @@ void CTavloView::paintEvent(QPaintEvent*) {
     core_->OnDraw();
     painting_ = false;
     QPainter p(this);
-    if (buffer_.isNull()) p.fillRect(rect(), QColor(0xE8, 0xE8, 0xE8));
-    else p.drawImage(0, 0, buffer_);
+    if (buffer_.isNull())
+        p.fillRect(rect(), QColor(0xE8, 0xE8, 0xE8));
+    else
+        p.drawImage(0, 0, buffer_);
 }
 
 void CTavloView::Mouse(int kind, QMouseEvent* e) {
@@ -154,7 +199,8 @@ void CTavloView::mouseReleaseEvent(QMouseEvent* e) {
         Mouse(MOUSE_RBUTTON_UP, e);
         const int tool = core_->QueryInt(CANVAS_CMD_GET_TOOL);
         const QPoint pos = e->position().toPoint();
-        if (pos == rightDown_ && tool != TOOL_TYPE_LINE && tool != TOOL_TYPE_BEZIER && tool != TOOL_TYPE_CONNECT)
+        if (pos == rightDown_ && tool != TOOL_TYPE_LINE && tool != TOOL_TYPE_BEZIER &&
+            tool != TOOL_TYPE_CONNECT)
             ShowContextMenu(pos);
     }
 }
@@ -163,7 +209,9 @@ void CTavloView::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) Mouse(MOUSE_LBUTTON_DBLCLK, e);
 }
 
-void CTavloView::mouseMoveEvent(QMouseEvent* e) { Mouse(MOUSE_MOVE, e); }
+void CTavloView::mouseMoveEvent(QMouseEvent* e) {
+    Mouse(MOUSE_MOVE, e);
+}
 
 void CTavloView::wheelEvent(QWheelEvent* e) {
     if (CSheetHostApi* host = core_->Host()) {
@@ -217,8 +265,10 @@ CChildFrame::CChildFrame(CTavloView* view, QWidget* parent) : QMdiSubWindow(pare
 }
 
 void CChildFrame::closeEvent(QCloseEvent* e) {
-    if (view_->Core().ConfirmClose()) e->accept();
-    else e->ignore();
+    if (view_->Core().ConfirmClose())
+        e->accept();
+    else
+        e->ignore();
 }
 
 }  // namespace shell

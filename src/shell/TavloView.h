@@ -14,7 +14,7 @@
 namespace vl {
 class QtNoticeTarget;
 class QtTimerHost;
-}
+}  // namespace vl
 
 namespace shell {
 

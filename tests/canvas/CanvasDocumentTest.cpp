@@ -37,7 +37,8 @@ public:
 
 // A started component in a program folder with the given plug-ins; stopped at the end.
 struct Session {
-    Session(const std::vector<std::string>& fakes, const std::vector<std::string>& reals) : folder(fakes, reals) {
+    Session(const std::vector<std::string>& fakes, const std::vector<std::string>& reals)
+        : folder(fakes, reals) {
         Module().Init(&host, WM_CANVAS_NOTIFY);
         ProbeTake();
     }
@@ -185,15 +186,16 @@ TEST(CanvasDocument, HistoryTable) {
         bool undo, redo;
         int shapes;
     } steps[] = {
-        {"start", 1, 0, false, false, 0},  {"commit", 2, 1, true, false, 1}, {"commit", 3, 2, true, false, 2},
-        {"commit", 4, 3, true, false, 3},  {"undo", 4, 2, true, true, 2},    {"undo", 4, 1, true, true, 1},
-        {"commit", 3, 2, true, false, 2},  {"redo", 3, 2, true, false, 2},   {"undo", 3, 1, true, true, 1},
-        {"undo", 3, 0, false, true, 0},    {"undo", 3, 0, false, true, 0},   {"redo", 3, 1, true, true, 1},
+        {"start", 1, 0, false, false, 0}, {"commit", 2, 1, true, false, 1}, {"commit", 3, 2, true, false, 2},
+        {"commit", 4, 3, true, false, 3}, {"undo", 4, 2, true, true, 2},    {"undo", 4, 1, true, true, 1},
+        {"commit", 3, 2, true, false, 2}, {"redo", 3, 2, true, false, 2},   {"undo", 3, 1, true, true, 1},
+        {"undo", 3, 0, false, true, 0},   {"undo", 3, 0, false, true, 0},   {"redo", 3, 1, true, true, 1},
         {"redo", 3, 2, true, false, 2},
     };
     float x = 0;
     for (const Step& s : steps) {
-        SCOPED_TRACE(std::string(s.op) + " -> " + std::to_string(s.length) + "/" + std::to_string(s.position));
+        SCOPED_TRACE(std::string(s.op) + " -> " + std::to_string(s.length) + "/" +
+                     std::to_string(s.position));
         std::string op = s.op;
         int before = doc.GetHistory()->Position();
         if (op == "commit") {
@@ -299,9 +301,9 @@ TEST(CanvasDocument, ShapesOutsideTheCanvasCountOnce) {
     Session session({}, {});
     CCanvas doc;
     CShapeList* clone = doc.GetShapes()->Clone();
-    clone->AddTail(Rect(-5, -5, 10, 10, kRed));     // out on two sides
-    clone->AddTail(Rect(10, 10, 10, 10, kRed));     // inside
-    clone->AddTail(Rect(895, 100, 10, 10, kRed));   // out on the right
+    clone->AddTail(Rect(-5, -5, 10, 10, kRed));    // out on two sides
+    clone->AddTail(Rect(10, 10, 10, 10, kRed));    // inside
+    clone->AddTail(Rect(895, 100, 10, 10, kRed));  // out on the right
     doc.CommitShapeList(clone, FALSE);
     EXPECT_EQ(doc.CountShapesOutsideCanvas(), 2);
 }
@@ -343,7 +345,7 @@ TEST(CanvasDocument, PasteIntoAnotherDocumentBringsMissingLayers) {
     source.CopySelection();
     ASSERT_EQ(target.Paste(), 1);
     ASSERT_NE(target.GetLayers()->FindByColor(kRed), nullptr);
-    EXPECT_DOUBLE_EQ(target.GetLayers()->FindByColor(kRed)->cut.CUT_SPEED, 77.0);  // the source's
+    EXPECT_DOUBLE_EQ(target.GetLayers()->FindByColor(kRed)->cut.CUT_SPEED, 77.0);   // the source's
     EXPECT_DOUBLE_EQ(target.GetLayers()->FindByColor(kBlue)->cut.CUT_SPEED, 11.0);  // kept
     EXPECT_EQ(target.GetShapes()->GetCount(), 3);
     // Pasted at the copied place (no step into another document).
@@ -384,15 +386,17 @@ TEST(CanvasDocument, SetLayerKeepsImagesAndLogsWhy) {
     EXPECT_EQ(doc.GetHistory()->Length(), 2);  // nothing committed
     std::vector<std::string> calls = ProbeTake();
     ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back().rfind("Log.Write(2,图像不能设置为图形图层！,src\\Canvas.cpp,", 0), 0u) << calls.back();
+    EXPECT_EQ(calls.back().rfind("Log.Write(2,图像不能设置为图形图层！,src\\Canvas.cpp,", 0), 0u)
+        << calls.back();
     EXPECT_EQ(Module().drawColor, palette3);
 
     CommitWith(doc, Rect(0, 0, 5, 5, kRed, true));
     doc.ExecCommand(CANVAS_CMD_SET_LAYER, &index);
     calls = ProbeTake();
-    EXPECT_NE(std::find_if(calls.begin(), calls.end(),
-                           [](const std::string& c) { return c.find("只修改图形的颜色") != std::string::npos; }),
-              calls.end());
+    EXPECT_NE(
+        std::find_if(calls.begin(), calls.end(),
+                     [](const std::string& c) { return c.find("只修改图形的颜色") != std::string::npos; }),
+        calls.end());
     EXPECT_EQ(doc.GetShapes()->GetShape(1)->GetColor(), palette3);
     EXPECT_EQ(doc.GetShapes()->GetShape(0)->GetColor(), 0x010101u);
 

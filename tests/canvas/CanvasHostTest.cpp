@@ -27,7 +27,9 @@ public:
     void Post(UINT, WPARAM, LPARAM) override {}
 };
 
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& s, const std::string& prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 
 std::vector<std::string> CallsOf(const std::vector<std::string>& calls, const std::string& plugin) {
     std::vector<std::string> out;
@@ -74,10 +76,12 @@ TEST(CanvasHost, FirstStartWithNoFilesAndNoPlugins) {
 
 TEST(CanvasHost, SettingsReadAtStartAndWrittenAtExit) {
     HostFolder folder({});
-    folder.dir_.Write("cfg.ini", "[APP_CFG]\nKEY_SHOW_PATH=1\nKEY_ORDER_MAN=1\nKEY_RULER_UNIT=0\nKEY_SHOW_RULER=0\n");
-    folder.dir_.Write("Data/tmpParam.ini",
-                      "[CANVAS]\nOBJECT_XY=7\n[DLG_ORDER]\nCHECK_ORDER=0\nCHECK_IN_TO_OUT=0\nCHECK_START_POINT=0\n"
-                      "START_POINT=1\nCHECK_BLOCK=1\nBLOCK_TYPE=1\nBLOCK_COUNT=2500\n");
+    folder.dir_.Write("cfg.ini",
+                      "[APP_CFG]\nKEY_SHOW_PATH=1\nKEY_ORDER_MAN=1\nKEY_RULER_UNIT=0\nKEY_SHOW_RULER=0\n");
+    folder.dir_.Write(
+        "Data/tmpParam.ini",
+        "[CANVAS]\nOBJECT_XY=7\n[DLG_ORDER]\nCHECK_ORDER=0\nCHECK_IN_TO_OUT=0\nCHECK_START_POINT=0\n"
+        "START_POINT=1\nCHECK_BLOCK=1\nBLOCK_TYPE=1\nBLOCK_COUNT=2500\n");
     NullTarget host;
     Module().Init(&host, WM_CANVAS_NOTIFY);
     auto& m = Module();
@@ -143,7 +147,8 @@ TEST(CanvasHost, UnloadsEveryHolderBeforeWhatItHolds) {
         {"CtrlBridge", {"Log"}},
     };
     for (const auto& [holder, held] : holds)
-        for (const std::string& h : held) EXPECT_LT(at("~" + holder), at("~" + h)) << holder << " holds " << h;
+        for (const std::string& h : held)
+            EXPECT_LT(at("~" + holder), at("~" + h)) << holder << " holds " << h;
     EXPECT_EQ(calls.back(), "~Log");
     EXPECT_EQ(calls[calls.size() - 2], "Log.Close()");
     EXPECT_EQ(calls.front(), "~MachineHub");
@@ -158,7 +163,9 @@ struct SCommandCase {
 
 TEST(CanvasHost, GlobalCommandsWithAnyPluginMissing) {
     const std::vector<SCommandCase> cases = {
-        {STATIC_CMD_SET_LANGUAGE, {"PassBook.SetLanguage(1)", "MachineHub.SetLanguage(1)", "Gallery.SetLanguage(1)", "FaultBook.SetLanguage(1)"}},
+        {STATIC_CMD_SET_LANGUAGE,
+         {"PassBook.SetLanguage(1)", "MachineHub.SetLanguage(1)", "Gallery.SetLanguage(1)",
+          "FaultBook.SetLanguage(1)"}},
         {STATIC_CMD_CREATE_LAYER_PANEL, {"PassBook.CreateLayerDialog(1,1)"}},
         {STATIC_CMD_CREATE_DEVICE_PANEL, {"MachineHub.CreateDeviceDialog(1,3)"}},
         {STATIC_CMD_CREATE_GALLERY_PANEL, {"Gallery.CreateGalleryDialog(1,1)"}},
@@ -199,13 +206,23 @@ TEST(CanvasHost, GlobalCommandsWithAnyPluginMissing) {
             double gap = 2.5;
             void* data = nullptr;
             switch (c.code) {
-            case STATIC_CMD_SET_LANGUAGE: data = &lang; break;
-            case STATIC_CMD_CREATE_LAYER_PANEL:
-            case STATIC_CMD_CREATE_DEVICE_PANEL:
-            case STATIC_CMD_CREATE_GALLERY_PANEL: data = &panel; break;
-            case STATIC_CMD_SET_GAP_WIDTH: data = &gap; break;
-            case STATIC_CMD_GET_ZERO: value = 5; data = &value; break;
-            default: data = &value;
+                case STATIC_CMD_SET_LANGUAGE:
+                    data = &lang;
+                    break;
+                case STATIC_CMD_CREATE_LAYER_PANEL:
+                case STATIC_CMD_CREATE_DEVICE_PANEL:
+                case STATIC_CMD_CREATE_GALLERY_PANEL:
+                    data = &panel;
+                    break;
+                case STATIC_CMD_SET_GAP_WIDTH:
+                    data = &gap;
+                    break;
+                case STATIC_CMD_GET_ZERO:
+                    value = 5;
+                    data = &value;
+                    break;
+                default:
+                    data = &value;
             }
             Module().StaticCommand(c.code, data);
             std::vector<std::string> expected;

@@ -12,8 +12,8 @@
 #include "UndoHistory.h"
 #include "platform/ByteIO.h"
 #include "platform/Files.h"
-#include "platform/image/Image.h"
 #include "platform/Notice.h"
+#include "platform/image/Image.h"
 
 namespace {
 

@@ -45,7 +45,8 @@ TEST(CanvasSettings, ThousandthsRoundTrip) {
     struct Case {
         double mm;
         int stored;
-    } cases[] = {{0.25, 250}, {0.0004, 0}, {0.29, 290}, {2.5, 2500}, {1.001, 1001}, {0.0, 0}, {12.3456, 12346}};
+    } cases[] = {{0.25, 250},   {0.0004, 0}, {0.29, 290},     {2.5, 2500},
+                 {1.001, 1001}, {0.0, 0},    {12.3456, 12346}};
     for (const Case& c : cases) {
         canvas::WriteAttachDist(c.mm);
         EXPECT_EQ(vl::ini::GetInt("APP_CFG", "KEY_ATTACH_DIST", -1, pf / "cfg.ini"), c.stored) << c.mm;

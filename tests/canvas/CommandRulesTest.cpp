@@ -19,7 +19,9 @@ TEST(CommandRules, TableCoversEveryIdInOrder) {
     EXPECT_EQ(CANVAS_CMD_INIT_AUTO_BACKUP, 120);
 }
 
-SCommandState Empty() { return SCommandState{}; }
+SCommandState Empty() {
+    return SCommandState{};
+}
 
 // One selected unlocked rectangle, alone in the document.
 SCommandState OneRect() {

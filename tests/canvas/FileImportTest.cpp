@@ -12,8 +12,8 @@
 #include "FileImport.h"
 #include "HostFixture.h"
 #include "JobBuild.h"
-#include "SheetFixtures.h"
 #include "Shape.h"
+#include "SheetFixtures.h"
 #include "UndoHistory.h"
 #include "interfaces/BusyRunnerApi.h"
 #include "platform/Files.h"
@@ -62,7 +62,8 @@ std::string DxfRectangle(double w, double h) {
     const double pts[5][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}};
     for (int i = 0; i < 4; ++i) {
         s += "0\nLINE\n8\n0\n62\n1\n10\n" + std::to_string(pts[i][0]) + "\n20\n" + std::to_string(pts[i][1]) +
-             "\n30\n0\n11\n" + std::to_string(pts[i + 1][0]) + "\n21\n" + std::to_string(pts[i + 1][1]) + "\n31\n0\n";
+             "\n30\n0\n11\n" + std::to_string(pts[i + 1][0]) + "\n21\n" + std::to_string(pts[i + 1][1]) +
+             "\n31\n0\n";
     }
     return s + "0\nENDSEC\n0\nEOF\n";
 }
@@ -71,11 +72,11 @@ TEST(FileTypes, ByExtensionInAnyCase) {
     struct Case {
         const char* path;
         EFILE_TYPE type;
-    } cases[] = {{"a/b.JpEg", FILE_TYPE_JPG}, {"a/b.jpg", FILE_TYPE_JPG},     {"noext", FILE_TYPE_NONE},
-                 {"x.tar.xls", FILE_TYPE_XLS}, {"x.XLSX", FILE_TYPE_XLSX},  {"dir.dxf/file", FILE_TYPE_NONE},
-                 {"p.tiff", FILE_TYPE_TIF},    {"p.Tif", FILE_TYPE_TIF},    {"d.DXF", FILE_TYPE_DXF},
-                 {"d.vlp", FILE_TYPE_VLP},     {"d.svg", FILE_TYPE_SVG},    {"d.dsb", FILE_TYPE_DSB},
-                 {"d.xlsm", FILE_TYPE_NONE},   {"", FILE_TYPE_NONE},        {".plt", FILE_TYPE_PLT}};
+    } cases[] = {{"a/b.JpEg", FILE_TYPE_JPG},  {"a/b.jpg", FILE_TYPE_JPG}, {"noext", FILE_TYPE_NONE},
+                 {"x.tar.xls", FILE_TYPE_XLS}, {"x.XLSX", FILE_TYPE_XLSX}, {"dir.dxf/file", FILE_TYPE_NONE},
+                 {"p.tiff", FILE_TYPE_TIF},    {"p.Tif", FILE_TYPE_TIF},   {"d.DXF", FILE_TYPE_DXF},
+                 {"d.vlp", FILE_TYPE_VLP},     {"d.svg", FILE_TYPE_SVG},   {"d.dsb", FILE_TYPE_DSB},
+                 {"d.xlsm", FILE_TYPE_NONE},   {"", FILE_TYPE_NONE},       {".plt", FILE_TYPE_PLT}};
     for (const auto& c : cases) EXPECT_EQ(canvas::GetFileTypeFromPath(c.path), c.type) << c.path;
     EXPECT_EQ(canvas::GetFileTypeFromPath(nullptr), FILE_TYPE_NONE);
 }
@@ -165,7 +166,8 @@ void ExpectOrigins(CShapeList* list, const std::vector<PointF>& want) {
     }
 }
 
-std::string WriteSheet(const HostFolder& f, bool xml, const std::string& name, const std::vector<sheetfix::Cell>& cells) {
+std::string WriteSheet(const HostFolder& f, bool xml, const std::string& name,
+                       const std::vector<sheetfix::Cell>& cells) {
     std::string path = f / (name + (xml ? ".xlsx" : ".xls"));
     EXPECT_TRUE(xml ? sheetfix::WriteXlsx(path, cells) : sheetfix::WriteXls(path, cells));
     return path;

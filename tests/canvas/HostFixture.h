@@ -13,9 +13,9 @@
 namespace canvastest {
 
 inline const std::vector<std::string>& AllPlugins() {
-    static const std::vector<std::string> names = {"Log",         "JobForge",   "InkPanel",    "Reader",   "Algorithm",
-                                                   "PlantConfig", "AccountDesk", "MachineHub", "Gallery",  "PassBook",
-                                                   "FaultBook",   "StrokeChain", "CtrlBridge"};
+    static const std::vector<std::string> names = {
+        "Log",        "JobForge", "InkPanel", "Reader",    "Algorithm",   "PlantConfig", "AccountDesk",
+        "MachineHub", "Gallery",  "PassBook", "FaultBook", "StrokeChain", "CtrlBridge"};
     return names;
 }
 
@@ -26,10 +26,13 @@ public:
         namespace fs = std::filesystem;
         std::error_code ec;
         for (const std::string& p : fakes)
-            fs::create_symlink(fs::path(VL_CANVAS_FAKE_DIR) / (p + ".so"), fs::path(dir_.path()) / (p + ".so"), ec);
+            fs::create_symlink(fs::path(VL_CANVAS_FAKE_DIR) / (p + ".so"),
+                               fs::path(dir_.path()) / (p + ".so"), ec);
         for (const std::string& p : reals)
-            fs::create_symlink(fs::path(vltest::BinDir()) / (p + ".so"), fs::path(dir_.path()) / (p + ".so"), ec);
-        fs::copy(fs::path(vltest::BinDir()) / "Lang", fs::path(dir_.path()) / "Lang", fs::copy_options::recursive, ec);
+            fs::create_symlink(fs::path(vltest::BinDir()) / (p + ".so"), fs::path(dir_.path()) / (p + ".so"),
+                               ec);
+        fs::copy(fs::path(vltest::BinDir()) / "Lang", fs::path(dir_.path()) / "Lang",
+                 fs::copy_options::recursive, ec);
         vl::SetProgramFolder(dir_.path());
         ProbeTake();
     }

@@ -13,11 +13,11 @@ TEST(NameRules, DocumentNameLimits) {
         ENameCheck result;
     } cases[] = {
         {"", ENameCheck::kEmpty},
-        {"abcdefghijklmnop", ENameCheck::kOk},           // 16 letters
-        {"abcdefghijklmnopq", ENameCheck::kTooLong},     // 17 letters
-        {"四个汉字", ENameCheck::kOk},                   // 8 bytes
-        {"五个汉字了", ENameCheck::kTooManyChinese},     // 10 bytes, within 16
-        {"job四个汉字12345", ENameCheck::kOk},            // 16 bytes exactly
+        {"abcdefghijklmnop", ENameCheck::kOk},        // 16 letters
+        {"abcdefghijklmnopq", ENameCheck::kTooLong},  // 17 letters
+        {"四个汉字", ENameCheck::kOk},                // 8 bytes
+        {"五个汉字了", ENameCheck::kTooManyChinese},  // 10 bytes, within 16
+        {"job四个汉字12345", ENameCheck::kOk},        // 16 bytes exactly
         {"job四个汉字123456", ENameCheck::kTooLong},
     };
     for (const auto& c : cases) EXPECT_EQ(CheckName(c.name, 16, 4), c.result) << c.name;

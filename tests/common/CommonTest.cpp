@@ -14,7 +14,9 @@
 
 namespace {
 
-std::string PluginPath(const char* name) { return std::string(VL_TEST_PLUGIN_DIR) + "/" + name; }
+std::string PluginPath(const char* name) {
+    return std::string(VL_TEST_PLUGIN_DIR) + "/" + name;
+}
 
 TEST(PluginLoader, LoadsUnloadsAndReportsFailures) {
     vltest::MessageBoxRecorder boxes;
@@ -87,7 +89,7 @@ TEST(Utils, FileExtFolderTreeAndSeconds) {
     EXPECT_TRUE(EnsureFolder((dir / "new").c_str()));
     EXPECT_TRUE(EnsureFolder((dir / "new").c_str()));
     EXPECT_FALSE(EnsureFolder((dir / "x/y/z").c_str()));  // one level only
-    EXPECT_EQ(GetModuleFolder(), vl::ProgramFolder());  // this code is compiled into the test program
+    EXPECT_EQ(GetModuleFolder(), vl::ProgramFolder());    // this code is compiled into the test program
 }
 
 struct AngleCase {
@@ -98,11 +100,10 @@ struct AngleCase {
 
 TEST(GeomHelpers, AngleAtVertex) {
     const AngleCase cases[] = {
-        {{1, 0}, {0, 0}, {0, 1}, 1, M_PI / 2},
-        {{-1, 0}, {0, 0}, {1, 0}, 1, M_PI},        // straight through
-        {{1, 0}, {0, 0}, {1, 0}, 0, 0.0},          // A equals C
-        {{0, 0}, {0, 0}, {1, 1}, 0, 0.0},          // degenerate arm
-        {{1, 0}, {0, 0}, {-1, 1}, 1, 3 * M_PI / 4},  // obtuse
+        {{1, 0}, {0, 0}, {0, 1}, 1, M_PI / 2},      {{-1, 0}, {0, 0}, {1, 0}, 1, M_PI},  // straight through
+        {{1, 0}, {0, 0}, {1, 0}, 0, 0.0},                                                // A equals C
+        {{0, 0}, {0, 0}, {1, 1}, 0, 0.0},                                                // degenerate arm
+        {{1, 0}, {0, 0}, {-1, 1}, 1, 3 * M_PI / 4},                                      // obtuse
         {{1, 0}, {0, 0}, {1, 1}, 1, M_PI / 4},
     };
     for (const auto& c : cases) {
@@ -122,7 +123,7 @@ TEST(GeomHelpers, DistanceToSegment) {
     EXPECT_EQ(fx, 10.0);
     EXPECT_DOUBLE_EQ(DistanceToSegment(0, 0, 10, 0, -3, -4, &fx, &fy), 5.0);  // before A
     EXPECT_EQ(fx, 0.0);
-    EXPECT_DOUBLE_EQ(DistanceToSegment(1, 1, 1, 1, 4, 5, &fx, &fy), 5.0);  // a point segment
+    EXPECT_DOUBLE_EQ(DistanceToSegment(1, 1, 1, 1, 4, 5, &fx, &fy), 5.0);   // a point segment
     EXPECT_DOUBLE_EQ(DistanceToSegment(0, 0, 10, 0, 4, 0, &fx, &fy), 0.0);  // on the segment
     EXPECT_FALSE(std::isnan(fx));
 }

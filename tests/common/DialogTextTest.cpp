@@ -9,7 +9,8 @@
 
 TEST(DialogText, SetsControlTextsFromTheLanguageFile) {
     vltest::TempDir dir;
-    std::string ini = dir.Write("Canvas.ini", "[COMMON]\nBTN_OK=OK\n[DLG_SIZE]\nTITLE=Size\nIDC_STATIC_W=Width\\nmm\nIDC_EMPTY=\n");
+    std::string ini = dir.Write(
+        "Canvas.ini", "[COMMON]\nBTN_OK=OK\n[DLG_SIZE]\nTITLE=Size\nIDC_STATIC_W=Width\\nmm\nIDC_EMPTY=\n");
     QDialog dlg;
     auto* ok = new QPushButton(&dlg);
     auto* cancel = new QPushButton(&dlg);
@@ -30,7 +31,7 @@ TEST(DialogText, SetsControlTextsFromTheLanguageFile) {
     SetDlgItemTextFromIni(&dlg, ini, "DLG_SIZE", 1001, "IDC_STATIC_W", "x");
     EXPECT_EQ(label->text(), "Width\nmm");
     SetDlgItemTextFromIni(&dlg, ini, "DLG_SIZE", 1002, "IDC_EMPTY", "x");
-    EXPECT_EQ(empty->text(), "");  // an empty text is set too
+    EXPECT_EQ(empty->text(), "");                                             // an empty text is set too
     SetDlgItemTextFromIni(&dlg, ini, "DLG_SIZE", 4242, "IDC_STATIC_W", "x");  // no such control
 
     SetWindowTitleFromIni(&dlg, ini, "DLG_SIZE");

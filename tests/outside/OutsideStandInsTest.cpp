@@ -38,7 +38,8 @@ TEST(LogStandIn, WritesWholeLinesFromManyThreads) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([log, t] {
-            for (int i = 0; i < 50; ++i) log->Write(LOG_INFO, ("[Driver]line " + std::to_string(t)).c_str(), "src\\CtrlBridgeIns", i);
+            for (int i = 0; i < 50; ++i)
+                log->Write(LOG_INFO, ("[Driver]line " + std::to_string(t)).c_str(), "src\\CtrlBridgeIns", i);
         });
     for (auto& th : threads) th.join();
     log->Write(LOG_WARNING, "图像不能设置为图形图层！", "src\\Canvas.cpp", 7);
@@ -50,7 +51,8 @@ TEST(LogStandIn, WritesWholeLinesFromManyThreads) {
     ASSERT_EQ(lines.size(), 1u + 200u + 2u);  // session line, driver lines, two more
     int driver = 0;
     for (const std::string& l : lines)
-        if (l.find("[I] [Driver]line ") != std::string::npos && l.find("(src\\CtrlBridgeIns:") != std::string::npos)
+        if (l.find("[I] [Driver]line ") != std::string::npos &&
+            l.find("(src\\CtrlBridgeIns:") != std::string::npos)
             ++driver;
     EXPECT_EQ(driver, 200);
     EXPECT_NE(lines[201].find("[W] 图像不能设置为图形图层！ (src\\Canvas.cpp:7)"), std::string::npos);

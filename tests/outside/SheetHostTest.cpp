@@ -21,7 +21,8 @@ public:
 
 TEST(SheetHostStandIn, PassesEveryCallToTheCanvas) {
     vltest::ProgramFolder pf({"Lang"});
-    for (const char* lib : {"CtrlBridge.so", "PassBook.so", "JobForge.so", "Log.so", "FaultBook.so"}) std::remove((pf / lib).c_str());
+    for (const char* lib : {"CtrlBridge.so", "PassBook.so", "JobForge.so", "Log.so", "FaultBook.so"})
+        std::remove((pf / lib).c_str());
     vltest::MessageBoxRecorder boxes;
     auto* host = LoadInterfaceAs<CSheetHostApi>("SheetHost.dll", true);
     ASSERT_NE(host, nullptr);

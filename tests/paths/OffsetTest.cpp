@@ -10,7 +10,9 @@ using namespace vl::paths;
 
 namespace {
 
-Contour Square(double x, double y, double side) { return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}; }
+Contour Square(double x, double y, double side) {
+    return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
+}
 
 Contour Reversed(Contour c) {
     std::reverse(c.begin(), c.end());
@@ -69,7 +71,8 @@ TEST(Offset, CollinearEdgesStayOneStraightLine) {
     OffsetResult r = OffsetFigure(sq, true, 1);
     ASSERT_EQ(r.status, OffsetStatus::Done);
     ExpectBounds(r.pts, 1, 1, 8, 8);
-    for (const Pt& p : r.pts) EXPECT_TRUE(std::fabs(p.y - 1) < 1e-4 || std::fabs(p.y - 9) < 1e-4) << p.x << "," << p.y;
+    for (const Pt& p : r.pts)
+        EXPECT_TRUE(std::fabs(p.y - 1) < 1e-4 || std::fabs(p.y - 9) < 1e-4) << p.x << "," << p.y;
 }
 
 TEST(Offset, OpenPathSideFollowsItsArea) {

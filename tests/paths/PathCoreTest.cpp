@@ -19,7 +19,9 @@ using namespace vl::paths;
 
 namespace {
 
-Contour Square(double x, double y, double side) { return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}; }
+Contour Square(double x, double y, double side) {
+    return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
+}
 
 double TotalArea(const std::vector<Contour>& cs) {
     double a = 0;
@@ -116,9 +118,9 @@ TEST(Containment, InsideRules) {
 TEST(Containment, NestTree) {
     // 0 small square, 1 large square drawn later around it, 2 separate square, 3 open line
     // inside 1, 4 identical copy of 2, 5 tiny square inside 0.
-    std::vector<NestItem> items = {Item(Square(2, 2, 4)), Item(Square(0, 0, 20)), Item(Square(30, 0, 5)),
-                                   Item(Contour{{10, 10}, {12, 12}}, false), Item(Square(30, 0, 5)),
-                                   Item(Square(3, 3, 1))};
+    std::vector<NestItem> items = {Item(Square(2, 2, 4)),  Item(Square(0, 0, 20)),
+                                   Item(Square(30, 0, 5)), Item(Contour{{10, 10}, {12, 12}}, false),
+                                   Item(Square(30, 0, 5)), Item(Square(3, 3, 1))};
     const NestLevel top = BuildNestTree(items);
     ASSERT_EQ(top.size(), 2u);
     EXPECT_EQ(top[0]->item, 1);  // the later container took the first one's place
@@ -148,7 +150,9 @@ TEST(Containment, NestTree) {
 
 namespace {
 
-JoinItem J(Pt a, Pt b, uint32_t colour = 0, bool joinable = true) { return {a, b, colour, joinable}; }
+JoinItem J(Pt a, Pt b, uint32_t colour = 0, bool joinable = true) {
+    return {a, b, colour, joinable};
+}
 
 }  // namespace
 
@@ -162,18 +166,34 @@ TEST(Join, TableOfPlans) {
     const Case cases[] = {
         // Three segments end to end, shuffled: 0:(1-2) 1:(2-3) 2:(0-1). The chain 1-2-3 then
         // meets 2's last point with its first: both turn round, 3-2-1-0.
-        {"shuffled line", {J({1, 0}, {2, 0}), J({2, 0}, {3, 0}), J({0, 0}, {1, 0})}, 0.01,
+        {"shuffled line",
+         {J({1, 0}, {2, 0}), J({2, 0}, {3, 0}), J({0, 0}, {1, 0})},
+         0.01,
          {{{{1, true}, {0, true}, {2, true}}, false}}},
         // Two arcs of a circle meeting at both ends close the figure.
         {"two arcs close", {J({0, 0}, {10, 0}), J({10, 0}, {0, 0})}, 0.01, {{{{0, true}, {1, true}}, true}}},
         // Head to head (first ends meet): the chain turns round.
-        {"head to head", {J({0, 0}, {5, 0}), J({0, 0.005}, {0, 5})}, 0.01, {{{{0, true}, {1, false}}, false}}},
+        {"head to head",
+         {J({0, 0}, {5, 0}), J({0, 0.005}, {0, 5})},
+         0.01,
+         {{{{0, true}, {1, false}}, false}}},
         // Tail to tail: the candidate turns round.
         {"tail to tail", {J({0, 0}, {5, 0}), J({0, 5}, {5, 0})}, 0.01, {{{{0, false}, {1, true}}, false}}},
-        {"colours differ", {J({0, 0}, {5, 0}, 1), J({5, 0}, {9, 0}, 2)}, 1.0, {{{{0, false}}, false}, {{{1, false}}, false}}},
-        {"negative tolerance", {J({0, 0}, {5, 0}), J({5, 0}, {9, 0})}, -1, {{{{0, false}}, false}, {{{1, false}}, false}}},
-        {"gap beyond tolerance", {J({0, 0}, {5, 0}), J({5.2, 0}, {9, 0})}, 0.1, {{{{0, false}}, false}, {{{1, false}}, false}}},
-        {"single point never joins", {J({0, 0}, {0, 0}, 0, false), J({0, 0}, {9, 0})}, 0.1,
+        {"colours differ",
+         {J({0, 0}, {5, 0}, 1), J({5, 0}, {9, 0}, 2)},
+         1.0,
+         {{{{0, false}}, false}, {{{1, false}}, false}}},
+        {"negative tolerance",
+         {J({0, 0}, {5, 0}), J({5, 0}, {9, 0})},
+         -1,
+         {{{{0, false}}, false}, {{{1, false}}, false}}},
+        {"gap beyond tolerance",
+         {J({0, 0}, {5, 0}), J({5.2, 0}, {9, 0})},
+         0.1,
+         {{{{0, false}}, false}, {{{1, false}}, false}}},
+        {"single point never joins",
+         {J({0, 0}, {0, 0}, 0, false), J({0, 0}, {9, 0})},
+         0.1,
          {{{{0, false}}, false}, {{{1, false}}, false}}},
     };
     for (const Case& c : cases) {
@@ -228,7 +248,8 @@ TEST(Trim, TableOfCases) {
     // A closed octagon around (10, 5) overlapping the square's right edge: one open arc,
     // running from crossing to crossing through the figure's start.
     Contour oct;
-    for (int k = 0; k < 8; ++k) oct.push_back({10 + 3 * std::cos(k * M_PI / 4), 5 + 3 * std::sin(k * M_PI / 4)});
+    for (int k = 0; k < 8; ++k)
+        oct.push_back({10 + 3 * std::cos(k * M_PI / 4), 5 + 3 * std::sin(k * M_PI / 4)});
     r = TrimFigures({{oct, true}}, {square});
     ASSERT_EQ(r.size(), 1u);
     EXPECT_FALSE(r[0].closed);
@@ -245,7 +266,8 @@ TEST(Trim, FiguresAreSplitSeparately) {
     // Two figures of one shape: a line crossing the square and a separate line outside it.
     // Run together, a bogus segment would join them and cross the square as well.
     const Figure square{Square(0, 0, 10), true};
-    const auto r = TrimFigures({{Contour{{-5, 2}, {15, 2}}, false}, {Contour{{-5, 20}, {-5, 30}}, false}}, {square});
+    const auto r =
+        TrimFigures({{Contour{{-5, 2}, {15, 2}}, false}, {Contour{{-5, 20}, {-5, 30}}, false}}, {square});
     ASSERT_EQ(r.size(), 3u);
     ExpectBounds(r[2].pts, -5, 20, 0, 10);
     for (const TrimPiece& p : r)
@@ -256,7 +278,9 @@ TEST(Trim, FiguresAreSplitSeparately) {
 
 namespace {
 
-OrderRecord Rec(const Contour& c, bool closed) { return {c, BoundsOf(c), closed}; }
+OrderRecord Rec(const Contour& c, bool closed) {
+    return {c, BoundsOf(c), closed};
+}
 
 }  // namespace
 
@@ -288,7 +312,8 @@ TEST(Order, ClosingEdgeAndTrueBoxDistanceCount) {
     EXPECT_NEAR(exit.x, 15, 1e-9);
     // A record whose box corner on the point's side is far but whose box edge is near must
     // not be skipped: the long bar below is 1 mm away, the small square 3 mm.
-    std::vector<OrderRecord> recs = {Rec(Square(3, 0, 1), true), Rec(Contour{{-100, -1}, {100, -1}, {100, -2}, {-100, -2}}, true)};
+    std::vector<OrderRecord> recs = {Rec(Square(3, 0, 1), true),
+                                     Rec(Contour{{-100, -1}, {100, -1}, {100, -2}, {-100, -2}}, true)};
     EXPECT_EQ(NearestOrder(recs, {0, 0})[0], 1);
     EXPECT_DOUBLE_EQ(DistanceToBox({0, 0, 10, 10}, {5, 5}), 0);
     EXPECT_DOUBLE_EQ(DistanceToBox({0, 0, 10, 10}, {13, 14}), 5);

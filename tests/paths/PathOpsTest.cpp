@@ -30,14 +30,20 @@ TEST_F(PathOps, BooleanTable) {
     };
     const COLORREF red = RGB(255, 0, 0);
     Case cases[] = {
-        {"union overlap", &CPathOpsApi::Union, ShapePtr(MakeRect(0, 0, 10, 10, red)), ShapePtr(MakeRect(5, 5, 10, 10)), 1, 175},
-        {"union disjoint", &CPathOpsApi::Union, ShapePtr(MakeRect(0, 0, 10, 10, red)), ShapePtr(MakeRect(20, 0, 10, 10)), 2, 200},
-        {"intersect disjoint", &CPathOpsApi::Intersect, ShapePtr(MakeRect(0, 0, 10, 10, red)), ShapePtr(MakeRect(20, 0, 10, 10)), 0, 0},
-        {"intersect overlap", &CPathOpsApi::Intersect, ShapePtr(MakeRect(0, 0, 10, 10, red)), ShapePtr(MakeRect(5, 5, 10, 10)), 1, 25},
-        {"subtract hole", &CPathOpsApi::Subtract, ShapePtr(MakeRect(0, 0, 10, 10, red)), ShapePtr(MakeRect(4, 4, 2, 2)), 2, 104},
-        {"subtract covered", &CPathOpsApi::Subtract, ShapePtr(MakeRect(4, 4, 2, 2, red)), ShapePtr(MakeRect(0, 0, 10, 10)), 0, 0},
-        {"open path as closed", &CPathOpsApi::Intersect, ShapePtr(Poly({{0, 0}, {10, 0}, {0, 10}}, false, red)),
-         ShapePtr(MakeRect(0, 0, 10, 10)), 1, 50},
+        {"union overlap", &CPathOpsApi::Union, ShapePtr(MakeRect(0, 0, 10, 10, red)),
+         ShapePtr(MakeRect(5, 5, 10, 10)), 1, 175},
+        {"union disjoint", &CPathOpsApi::Union, ShapePtr(MakeRect(0, 0, 10, 10, red)),
+         ShapePtr(MakeRect(20, 0, 10, 10)), 2, 200},
+        {"intersect disjoint", &CPathOpsApi::Intersect, ShapePtr(MakeRect(0, 0, 10, 10, red)),
+         ShapePtr(MakeRect(20, 0, 10, 10)), 0, 0},
+        {"intersect overlap", &CPathOpsApi::Intersect, ShapePtr(MakeRect(0, 0, 10, 10, red)),
+         ShapePtr(MakeRect(5, 5, 10, 10)), 1, 25},
+        {"subtract hole", &CPathOpsApi::Subtract, ShapePtr(MakeRect(0, 0, 10, 10, red)),
+         ShapePtr(MakeRect(4, 4, 2, 2)), 2, 104},
+        {"subtract covered", &CPathOpsApi::Subtract, ShapePtr(MakeRect(4, 4, 2, 2, red)),
+         ShapePtr(MakeRect(0, 0, 10, 10)), 0, 0},
+        {"open path as closed", &CPathOpsApi::Intersect,
+         ShapePtr(Poly({{0, 0}, {10, 0}, {0, 10}}, false, red)), ShapePtr(MakeRect(0, 0, 10, 10)), 1, 50},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,7 +141,9 @@ TEST_F(PathOps, BothSidesOfAnOpenLine) {
     struct Case {
         EOFFSET_CAP cap;
         double x, w, area, tol;
-    } cases[] = {{OFFSET_CAP_FLAT, 0, 10, 20, 1e-3}, {OFFSET_CAP_SQUARE, -1, 12, 24, 1e-3}, {OFFSET_CAP_ROUND, -1, 12, 20 + M_PI, 0.05}};
+    } cases[] = {{OFFSET_CAP_FLAT, 0, 10, 20, 1e-3},
+                 {OFFSET_CAP_SQUARE, -1, 12, 24, 1e-3},
+                 {OFFSET_CAP_ROUND, -1, 12, 20 + M_PI, 0.05}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cap);
         OwnedList out;

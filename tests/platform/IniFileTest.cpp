@@ -1,13 +1,12 @@
-#include "platform/IniFile.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <thread>
-#include <unistd.h>
 
 #include "TestSupport.h"
 #include "platform/Files.h"
+#include "platform/IniFile.h"
 
 using namespace vl;
 
@@ -43,16 +42,16 @@ TEST(IniFile, ReadsLikeTheWindowsProfileFunctions) {
     vltest::TempDir dir;
     std::string path = dir.Write("a.ini", kSample);
     const ReadCase cases[] = {
-        {"APP_CFG", "KEY_A", "d", 1024, "hello world"},       // case-insensitive, trimmed
-        {"app_cfg", "key_a", "d", 1024, "hello world"},       // first match wins
-        {"APP_CFG", "KEY_EMPTY", "d", 1024, ""},              // present but empty is not missing
-        {"APP_CFG", "MISSING", "def  ", 1024, "def"},         // default, trailing blanks trimmed
+        {"APP_CFG", "KEY_A", "d", 1024, "hello world"},  // case-insensitive, trimmed
+        {"app_cfg", "key_a", "d", 1024, "hello world"},  // first match wins
+        {"APP_CFG", "KEY_EMPTY", "d", 1024, ""},         // present but empty is not missing
+        {"APP_CFG", "MISSING", "def  ", 1024, "def"},    // default, trailing blanks trimmed
         {"NOSECTION", "KEY_A", "x", 1024, "x"},
-        {"APP_CFG", "QUOTED", "", 1024, "  padded  "},        // quotes removed, content kept
-        {"APP_CFG", "KEY_A", "", 6, "hello"},                 // cut at bufSize - 1
-        {"APP_CFG", "LATE", "none", 1024, "none"},            // only the first section of a name counts
+        {"APP_CFG", "QUOTED", "", 1024, "  padded  "},  // quotes removed, content kept
+        {"APP_CFG", "KEY_A", "", 6, "hello"},           // cut at bufSize - 1
+        {"APP_CFG", "LATE", "none", 1024, "none"},      // only the first section of a name counts
         {"OTHER", "KEY_A", "", 1024, "other"},
-        {"Other", "CN", "", 5, "中"},                         // cut on a character boundary
+        {"Other", "CN", "", 5, "中"},  // cut on a character boundary
         {"Other", "CN", "", 1, ""},
     };
     for (const auto& c : cases) {
@@ -118,12 +117,14 @@ TEST(IniFile, ConcurrentWritersLoseNothing) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
-            for (int i = 0; i < 25; ++i) ini::WriteInt("T" + std::to_string(t), "K" + std::to_string(i), i, path);
+            for (int i = 0; i < 25; ++i)
+                ini::WriteInt("T" + std::to_string(t), "K" + std::to_string(i), i, path);
         });
     for (auto& th : threads) th.join();
     ini::ClearCache();
     for (int t = 0; t < 4; ++t)
-        for (int i = 0; i < 25; ++i) EXPECT_EQ(ini::GetInt("T" + std::to_string(t), "K" + std::to_string(i), -1, path), i);
+        for (int i = 0; i < 25; ++i)
+            EXPECT_EQ(ini::GetInt("T" + std::to_string(t), "K" + std::to_string(i), -1, path), i);
 }
 
 TEST(IniFile, EditWritesManyKeysOnce) {

@@ -108,7 +108,10 @@ TEST(Utf8, CutsOnCharacterBoundariesAndCountsCodePageBytes) {
     EXPECT_TRUE(IsValidUtf8(s));
     EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));  // overlong
     EXPECT_FALSE(IsValidUtf8("\xE4\xB8"));  // truncated
-    EXPECT_EQ(SanitizeUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(SanitizeUtf8("a\xFF"
+                           "b"),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(Utf32ToUtf8(Utf8ToUtf32(s)), s);
 }
 
@@ -119,7 +122,7 @@ TEST(Files, AtomicWriteAndSafeNames) {
     ASSERT_TRUE(WriteFileAtomic(p, std::string("two!")));
     EXPECT_EQ(*ReadFileText(p), "two!");
     EXPECT_EQ(ListFiles(dir.path()), std::vector<std::string>{"f.bin"});  // no temporary left
-    EXPECT_FALSE(ReadFileBytes(p, 3));  // larger than allowed
+    EXPECT_FALSE(ReadFileBytes(p, 3));                                    // larger than allowed
     EXPECT_FALSE(WriteFileAtomic(dir / "no/such/folder/x", std::string("x")));
     for (const char* bad : {"", ".", "..", "a/b", "a\\b", "x:y", "q?", "tab\t", "end."})
         EXPECT_FALSE(IsSafeFileName(bad)) << bad;

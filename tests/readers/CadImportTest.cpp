@@ -37,7 +37,8 @@ Result Import(const std::string& entities, const std::string& header = "") {
 
 PathInfo OnlyPath(const Result& r) {
     EXPECT_EQ(r.PathCount(), 1);
-    return r.groups.empty() || r.groups[0].paths.empty() ? PathInfo{-1, 0, 0, 0, 0, 0, {Seg{}}} : r.groups[0].paths[0];
+    return r.groups.empty() || r.groups[0].paths.empty() ? PathInfo{-1, 0, 0, 0, 0, 0, {Seg{}}}
+                                                         : r.groups[0].paths[0];
 }
 
 }  // namespace
@@ -120,7 +121,8 @@ TEST(DxfEntities, EachKindGivesItsPaths) {
     EXPECT_EQ(Import("0|ARC|8|0|10|0|20|0|40|1|50|30|51|30").PathCount(), 0);
     // ELLIPSE, full: rotation 360, box (c - a, c - b)..(c + a, c + b), start 360, sweep -360.
     {
-        const PathInfo p = OnlyPath(Import("0|ELLIPSE|8|0|10|1|20|1|11|10|21|0|40|0.5|41|0|42|6.283185307179586"));
+        const PathInfo p =
+            OnlyPath(Import("0|ELLIPSE|8|0|10|1|20|1|11|10|21|0|40|0.5|41|0|42|6.283185307179586"));
         EXPECT_EQ(p.kind, PATH_ARC);
         EXPECT_NEAR(p.minZ, 360, 1e-9);
         EXPECT_NEAR(p.segs[0].x0, -9, 1e-12);
@@ -131,7 +133,8 @@ TEST(DxfEntities, EachKindGivesItsPaths) {
     }
     // Closed LWPOLYLINE of four vertices: four segments back to the start.
     {
-        const PathInfo p = OnlyPath(Import("0|LWPOLYLINE|8|0|90|4|70|1|10|0|20|0|10|10|20|0|10|10|20|10|10|0|20|10"));
+        const PathInfo p =
+            OnlyPath(Import("0|LWPOLYLINE|8|0|90|4|70|1|10|0|20|0|10|10|20|0|10|10|20|10|10|0|20|10"));
         ASSERT_EQ(p.segs.size(), 4u);
         EXPECT_EQ(p.segs[3].x1, 0);
         EXPECT_EQ(p.segs[3].y1, 0);
@@ -150,8 +153,9 @@ TEST(DxfEntities, EachKindGivesItsPaths) {
     }
     // R12 POLYLINE keeps its vertex bulges: a straight run and an arc.
     {
-        Result r = Import("0|POLYLINE|8|0|66|1|70|0|0|VERTEX|8|0|10|0|20|0|0|VERTEX|8|0|10|10|20|0|42|-1"
-                          "|0|VERTEX|8|0|10|20|20|0|0|SEQEND|8|0");
+        Result r = Import(
+            "0|POLYLINE|8|0|66|1|70|0|0|VERTEX|8|0|10|0|20|0|0|VERTEX|8|0|10|10|20|0|42|-1"
+            "|0|VERTEX|8|0|10|20|20|0|0|SEQEND|8|0");
         ASSERT_EQ(r.PathCount(), 2);
         EXPECT_EQ(r.groups[0].paths[0].kind, PATH_LINE);
         EXPECT_EQ(r.groups[0].paths[1].kind, PATH_ARC);
@@ -164,23 +168,28 @@ TEST(DxfEntities, EachKindGivesItsPaths) {
               0);
     // SPLINE through CurveKit: one Bezier path of three legs.
     {
-        const PathInfo p = OnlyPath(Import("0|SPLINE|8|0|70|8|71|3|72|8|73|4|40|0|40|0|40|0|40|0|40|1|40|1|40|1|40|1"
-                                            "|10|0|20|0|10|1|20|2|10|3|20|2|10|4|20|0"));
+        const PathInfo p =
+            OnlyPath(Import("0|SPLINE|8|0|70|8|71|3|72|8|73|4|40|0|40|0|40|0|40|0|40|1|40|1|40|1|40|1"
+                            "|10|0|20|0|10|1|20|2|10|3|20|2|10|4|20|0"));
         EXPECT_EQ(p.kind, PATH_BEZIER);
         EXPECT_EQ(p.segs.size(), 3u);
     }
     // A SPLINE of two control points is a LINE.
-    EXPECT_EQ(OnlyPath(Import("0|SPLINE|8|0|71|1|72|4|73|2|40|0|40|0|40|1|40|1|10|0|20|0|10|5|20|5")).kind, PATH_LINE);
+    EXPECT_EQ(OnlyPath(Import("0|SPLINE|8|0|71|1|72|4|73|2|40|0|40|0|40|1|40|1|10|0|20|0|10|5|20|5")).kind,
+              PATH_LINE);
     // HATCH and DIMENSION give no paths.
-    EXPECT_EQ(Import("0|HATCH|8|0|91|1|92|2|72|0|73|1|93|2|10|0|20|0|10|1|20|1|0|DIMENSION|8|0|2|*D1").PathCount(), 0);
+    EXPECT_EQ(
+        Import("0|HATCH|8|0|91|1|92|2|72|0|73|1|93|2|10|0|20|0|10|1|20|1|0|DIMENSION|8|0|2|*D1").PathCount(),
+        0);
 }
 
 TEST(DxfEntities, LayersColoursAndSpaces) {
     // Colour by layer, explicit colour, explicit 256 (by layer) and by block at top level (7).
-    Result r = Import("0|LINE|8|RED|10|0|20|0|11|1|21|0"
-                      "|0|LINE|8|RED|62|3|10|0|20|0|11|1|21|0"
-                      "|0|LINE|8|RED|62|256|10|0|20|0|11|1|21|0"
-                      "|0|LINE|8|RED|62|0|10|0|20|0|11|1|21|0");
+    Result r = Import(
+        "0|LINE|8|RED|10|0|20|0|11|1|21|0"
+        "|0|LINE|8|RED|62|3|10|0|20|0|11|1|21|0"
+        "|0|LINE|8|RED|62|256|10|0|20|0|11|1|21|0"
+        "|0|LINE|8|RED|62|0|10|0|20|0|11|1|21|0");
     ASSERT_EQ(r.groups.size(), 3u);
     // Sorted by colour index: 1 (red), 3 (green), 7 (white).
     EXPECT_EQ(r.groups[0].rgb, RGB(255, 0, 0));
@@ -200,7 +209,9 @@ TEST(DxfEntities, LayersColoursAndSpaces) {
 
 TEST(DxfEntities, MoreThan32ColoursShareTheTable) {
     std::string e;
-    for (int c = 1; c <= 40; ++c) e += (e.empty() ? "" : "|") + std::string("0|LINE|8|0|62|") + std::to_string(c) + "|10|0|20|0|11|1|21|0";
+    for (int c = 1; c <= 40; ++c)
+        e += (e.empty() ? "" : "|") + std::string("0|LINE|8|0|62|") + std::to_string(c) +
+             "|10|0|20|0|11|1|21|0";
     Result r = Import(e);
     EXPECT_EQ(r.count, 32);
     ASSERT_EQ(r.groups.size(), 32u);
@@ -234,16 +245,19 @@ TEST(DxfLineTypes, DashesAndCurvePieces) {
     EXPECT_GT(u.groups[0].paths[0].segs.size(), 30u);
     // A dash pattern with no length, and one so fine it would need millions of pieces: whole.
     const std::string zeroType =
-        "0|TABLE|2|LTYPE|0|LTYPE|2|ZERO|73|2|40|0|49|0|49|0|0|LTYPE|2|FINE|73|2|40|1e-9|49|5e-10|49|-5e-10|0|ENDTAB";
+        "0|TABLE|2|LTYPE|0|LTYPE|2|ZERO|73|2|40|0|49|0|49|0|0|LTYPE|2|FINE|73|2|40|1e-9|49|5e-10|49|-5e-10|0|"
+        "ENDTAB";
     for (const char* lt : {"ZERO", "FINE"}) {
-        Result z = ImportText(Drawing(std::string("0|LINE|8|0|6|") + lt + "|10|0|20|0|11|1e6|21|0", "", zeroType));
+        Result z =
+            ImportText(Drawing(std::string("0|LINE|8|0|6|") + lt + "|10|0|20|0|11|1e6|21|0", "", zeroType));
         EXPECT_EQ(z.PathCount(), 1) << lt;
     }
 }
 
 TEST(DxfTexts, TextAndMTextItems) {
-    Result r = Import("0|TEXT|8|RED|10|1|20|2|40|2.5|50|30|72|0|1|Hello|7|STANDARD"
-                      "|0|MTEXT|8|RED|10|5|20|6|40|3|71|2|11|0|21|1|1|{\\fArial¦b0¦i0¦c0¦p34;Two\\Plines}");
+    Result r = Import(
+        "0|TEXT|8|RED|10|1|20|2|40|2.5|50|30|72|0|1|Hello|7|STANDARD"
+        "|0|MTEXT|8|RED|10|5|20|6|40|3|71|2|11|0|21|1|1|{\\fArial¦b0¦i0¦c0¦p34;Two\\Plines}");
     ASSERT_TRUE(r.placeholder);
     ASSERT_EQ(r.texts.size(), 2u);
     const TextInfo& t = r.texts[0];
@@ -307,11 +321,13 @@ TEST(DxfTexts, MTextCodes) {
 TEST(DxfTexts, CodePagesAndUtf8) {
     // "中文" in code page 936, in a drawing up to AC1018.
     const std::string gbk = "\xD6\xD0\xCE\xC4";
-    Result old = ImportText(Drawing("0|TEXT|8|0|10|0|20|0|40|1|1|" + gbk, "9|$ACADVER|1|AC1015|9|$DWGCODEPAGE|3|ANSI_936"));
+    Result old = ImportText(
+        Drawing("0|TEXT|8|0|10|0|20|0|40|1|1|" + gbk, "9|$ACADVER|1|AC1015|9|$DWGCODEPAGE|3|ANSI_936"));
     ASSERT_EQ(old.texts.size(), 1u);
     EXPECT_EQ(old.texts[0].text, "\xE4\xB8\xAD\xE6\x96\x87");
     // Code page 1252.
-    Result w = ImportText(Drawing("0|TEXT|8|0|10|0|20|0|40|1|1|caf\xE9", "9|$ACADVER|1|AC1009|9|$DWGCODEPAGE|3|ANSI_1252"));
+    Result w = ImportText(
+        Drawing("0|TEXT|8|0|10|0|20|0|40|1|1|caf\xE9", "9|$ACADVER|1|AC1009|9|$DWGCODEPAGE|3|ANSI_1252"));
     EXPECT_EQ(w.texts.at(0).text, "caf\xC3\xA9");
     // Escapes of characters the code page lacks.
     Result esc = ImportText(Drawing("0|TEXT|8|0|10|0|20|0|40|1|1|\\U+4E2D", "9|$ACADVER|1|AC1009"));
@@ -352,8 +368,9 @@ TEST(DxfImport, PluginImportsThroughItsInterface) {
     auto* api = LoadInterfaceAs<CCadImportApi>(folder / "CadImport.so", false);
     ASSERT_NE(api, nullptr);
     vltest::TempDir dir;
-    std::string path = dir.Write("s.dxf", Drawing("0|SPLINE|8|0|71|3|72|8|73|4|40|0|40|0|40|0|40|0|40|1|40|1|40|1|40|1"
-                                                  "|10|0|20|0|10|1|20|2|10|3|20|2|10|4|20|0"));
+    std::string path =
+        dir.Write("s.dxf", Drawing("0|SPLINE|8|0|71|3|72|8|73|4|40|0|40|0|40|0|40|0|40|1|40|1|40|1|40|1"
+                                   "|10|0|20|0|10|1|20|2|10|3|20|2|10|4|20|0"));
     SImportResult res{};
     EXPECT_EQ(api->Import(path.c_str(), IMPORT_UNIT_MM, &res), IMPORT_OK);
     Result r = Summarize(0, res);

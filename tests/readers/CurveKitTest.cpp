@@ -154,7 +154,8 @@ TEST(CurveKit, RefusesInvalidSplines) {
         {"too few points", 3, {{0, 0}, {1, 1}}, {0, 0, 0, 0, 1, 1}},
         {"huge degree", 40, p4, std::vector<double>(45, 0.0)},
     };
-    for (const Case& c : cases) EXPECT_TRUE(curvekit::SplineToCubics(c.degree, c.points, c.knots).empty()) << c.name;
+    for (const Case& c : cases)
+        EXPECT_TRUE(curvekit::SplineToCubics(c.degree, c.points, c.knots).empty()) << c.name;
 }
 
 TEST(CurveKit, PluginReturnsOneBezierPathAndFreesIt) {

@@ -21,11 +21,12 @@ const std::string kTables =
 
 // A block named name with base point (bx, by) holding the given entities.
 std::string Block(const std::string& name, const std::string& body, double bx = 0, double by = 0) {
-    return "0|BLOCK|8|0|2|" + name + "|70|0|10|" + std::to_string(bx) + "|20|" + std::to_string(by) + "|30|0|" + body +
-           "|0|ENDBLK|8|0";
+    return "0|BLOCK|8|0|2|" + name + "|70|0|10|" + std::to_string(bx) + "|20|" + std::to_string(by) +
+           "|30|0|" + body + "|0|ENDBLK|8|0";
 }
 
-Result Import(const std::string& entities, const std::string& blocks, const std::string& header = "", int unit = 0) {
+Result Import(const std::string& entities, const std::string& blocks, const std::string& header = "",
+              int unit = 0) {
     return ImportText(Drawing(entities, header, kTables, blocks), unit, Kit());
 }
 
@@ -39,7 +40,8 @@ std::vector<Seg> AllSegs(const Result& r) {
 }  // namespace
 
 TEST(DxfBlocks, InsertPlacesScalesAndTurnsTheBlock) {
-    const std::string blocks = Block("Part", "0|LINE|8|0|10|10|20|0|11|20|21|0|0|POINT|8|0|10|11|20|0", 10, 0);
+    const std::string blocks =
+        Block("Part", "0|LINE|8|0|10|10|20|0|11|20|21|0|0|POINT|8|0|10|11|20|0", 10, 0);
     // Base point (10, 0) onto (100, 100); the block name is found whatever its case.
     Result r = Import("0|INSERT|8|0|2|PART|10|100|20|100", blocks);
     auto s = AllSegs(r);  // a block's points come before its lines
@@ -59,7 +61,8 @@ TEST(DxfBlocks, InsertPlacesScalesAndTurnsTheBlock) {
 }
 
 TEST(DxfBlocks, CirclesAndArcsUnderScalingAndMirroring) {
-    const std::string blocks = Block("C", "0|CIRCLE|8|0|10|0|20|0|40|1") + "|" + Block("A", "0|ARC|8|0|10|5|20|0|40|1|50|0|51|90");
+    const std::string blocks =
+        Block("C", "0|CIRCLE|8|0|10|0|20|0|40|1") + "|" + Block("A", "0|ARC|8|0|10|5|20|0|40|1|50|0|51|90");
     // Uniform scale: still a circle, radius times 2.
     Result u = Import("0|INSERT|8|0|2|C|10|0|20|0|41|2|42|2", blocks);
     ASSERT_EQ(u.PathCount(), 1);
@@ -85,9 +88,11 @@ TEST(DxfBlocks, CirclesAndArcsUnderScalingAndMirroring) {
 }
 
 TEST(DxfBlocks, NestedArraysColoursAndCycles) {
-    const std::string blocks =
-        Block("LEAF", "0|LINE|8|0|62|0|10|0|20|0|11|1|21|0|0|LINE|8|0|10|0|20|1|11|1|21|1|0|LINE|8|BLUE|10|0|20|2|11|1|21|2") +
-        "|" + Block("TREE", "0|INSERT|8|0|62|0|2|LEAF|10|10|20|0") + "|" + Block("LOOP", "0|LINE|8|0|10|0|20|0|11|1|21|0|0|INSERT|8|0|2|LOOP|10|1|20|0");
+    const std::string blocks = Block("LEAF",
+                                     "0|LINE|8|0|62|0|10|0|20|0|11|1|21|0|0|LINE|8|0|10|0|20|1|11|1|21|1|0|"
+                                     "LINE|8|BLUE|10|0|20|2|11|1|21|2") +
+                               "|" + Block("TREE", "0|INSERT|8|0|62|0|2|LEAF|10|10|20|0") + "|" +
+                               Block("LOOP", "0|LINE|8|0|10|0|20|0|11|1|21|0|0|INSERT|8|0|2|LOOP|10|1|20|0");
     // Nested: TREE holds LEAF (inserted by block). By-block colour takes the outer insert's
     // colour (3), layer-0 content the insert's layer (RED), content on its own layer keeps it
     // (BLUE).
@@ -114,8 +119,9 @@ TEST(DxfBlocks, HugeArraysStopAtTheBudget) {
     for (int i = 0; i < 5; ++i) body += (i ? "|" : "") + std::string("0|LINE|8|0|10|0|20|0|11|1|21|0");
     const std::string blocks = Block("B", body) + "|" + Block("M", "0|INSERT|8|0|2|B|70|1000|71|1|44|1");
     cadimport::Drawing d;
-    ASSERT_EQ(cadimport::ParseDrawing(Drawing("0|INSERT|8|0|2|M|70|10000|71|10000|44|1|45|1", "", "", blocks), d),
-              cadimport::LoadStatus::Ok);
+    ASSERT_EQ(
+        cadimport::ParseDrawing(Drawing("0|INSERT|8|0|2|M|70|10000|71|10000|44|1|45|1", "", "", blocks), d),
+        cadimport::LoadStatus::Ok);
     cadimport::Converter conv(d, nullptr, 0.8);
     conv.SetInsertBudget(20000);
     STextItem* texts = nullptr;
@@ -134,19 +140,20 @@ TEST(DxfUnits, DeclaredUnitsWinOverTheCallersUnit) {
         int unit;
         double factor;
     } cases[] = {
-        {"9|$INSUNITS|70|4", IMPORT_UNIT_INCH, 1},  // millimetres
-        {"9|$INSUNITS|70|1", IMPORT_UNIT_CM, 25.4},   // inches
-        {"9|$INSUNITS|70|5", IMPORT_UNIT_MM, 10},     // centimetres
-        {"9|$INSUNITS|70|6", IMPORT_UNIT_MM, 1000},   // metres
-        {"9|$INSUNITS|70|2", IMPORT_UNIT_MM, 304.8},  // feet
-        {"9|$INSUNITS|70|14", IMPORT_UNIT_MM, 100},   // decimetres
+        {"9|$INSUNITS|70|4", IMPORT_UNIT_INCH, 1},     // millimetres
+        {"9|$INSUNITS|70|1", IMPORT_UNIT_CM, 25.4},    // inches
+        {"9|$INSUNITS|70|5", IMPORT_UNIT_MM, 10},      // centimetres
+        {"9|$INSUNITS|70|6", IMPORT_UNIT_MM, 1000},    // metres
+        {"9|$INSUNITS|70|2", IMPORT_UNIT_MM, 304.8},   // feet
+        {"9|$INSUNITS|70|14", IMPORT_UNIT_MM, 100},    // decimetres
         {"9|$INSUNITS|70|0", IMPORT_UNIT_INCH, 25.4},  // unitless: the caller's unit
         {"9|$INSUNITS|70|10", IMPORT_UNIT_CM, 10},     // yards are not taken: the caller's unit
         {"", IMPORT_UNIT_CM, 10},
         {"", 7, 1},
     };
     for (const Case& c : cases) {
-        Result r = Import("0|LINE|8|0|10|1|20|2|11|3|21|4|0|TEXT|8|0|10|1|20|1|40|2.5|41|0.8|1|T", "", c.header, c.unit);
+        Result r = Import("0|LINE|8|0|10|1|20|2|11|3|21|4|0|TEXT|8|0|10|1|20|1|40|2.5|41|0.8|1|T", "",
+                          c.header, c.unit);
         ASSERT_EQ(r.PathCount(), 1) << c.header;
         const PathInfo& p = r.groups[0].paths[0];
         EXPECT_NEAR(p.segs[0].x0, 1 * c.factor, 1e-9) << c.header;
@@ -180,7 +187,8 @@ TEST(DxfFiles, R12File) {
     for (const auto& p : r.groups[0].paths) {
         arcs += p.kind == PATH_ARC;
         circles += p.kind == PATH_CIRCLE;
-        for (const auto& s : p.segs) minX = std::min(minX, s.x0), maxX = std::max(maxX, s.x1), maxY = std::max(maxY, s.y1);
+        for (const auto& s : p.segs)
+            minX = std::min(minX, s.x0), maxX = std::max(maxX, s.x1), maxY = std::max(maxY, s.y1);
     }
     EXPECT_EQ(arcs, 1);  // the polyline's bulge
     EXPECT_EQ(circles, 1);

@@ -26,18 +26,22 @@ TEST(DxfRobustness, EveryPrefixImports) {
         // Every byte of the smaller file; line by line (and the byte after) for the larger one.
         const bool everyByte = full.size() < 8000;
         for (size_t n = 0; n <= full.size(); ++n) {
-            if (!everyByte && n != full.size() && full[n] != '\n' && (n == 0 || full[n - 1] != '\n')) continue;
+            if (!everyByte && n != full.size() && full[n] != '\n' && (n == 0 || full[n - 1] != '\n'))
+                continue;
             Result r = ImportText(full.substr(0, n), 0, Kit());
-            if (n == 0) EXPECT_EQ(r.rc, IMPORT_ERR_OPEN);
-            else ASSERT_EQ(r.rc, IMPORT_OK) << name << " prefix " << n;
+            if (n == 0)
+                EXPECT_EQ(r.rc, IMPORT_ERR_OPEN);
+            else
+                ASSERT_EQ(r.rc, IMPORT_OK) << name << " prefix " << n;
         }
     }
 }
 
 TEST(DxfRobustness, ChangedBytesImport) {
     std::mt19937 rng(20261212);
-    const char* replacements[] = {"1e308", "-1e308", "nan", "inf", "2147483647", "-2147483648", "0", "-1",
-                                  "99999999", "1e-300", "", "SECTION", "ENDSEC", "BLOCK", "INSERT", "0"};
+    const char* replacements[] = {"1e308",  "-1e308", "nan",      "inf",    "2147483647", "-2147483648",
+                                  "0",      "-1",     "99999999", "1e-300", "",           "SECTION",
+                                  "ENDSEC", "BLOCK",  "INSERT",   "0"};
     for (const char* name : {"r12.dxf", "ac1027.dxf"}) {
         const std::string full = Fixture(name);
         std::uniform_int_distribution<size_t> pos(0, full.size() - 1);
@@ -48,8 +52,10 @@ TEST(DxfRobustness, ChangedBytesImport) {
             for (int k = 0; k < changes; ++k) {
                 const size_t at = pos(rng) % s.size();
                 switch (mode(rng)) {
-                    case 0: s[at] = static_cast<char>(byte(rng)); break;  // a flipped byte
-                    case 1: {  // a whole line replaced
+                    case 0:
+                        s[at] = static_cast<char>(byte(rng));
+                        break;  // a flipped byte
+                    case 1: {   // a whole line replaced
                         size_t b = s.rfind('\n', at);
                         b = b == std::string::npos ? 0 : b + 1;
                         size_t e = s.find('\n', at);
@@ -57,7 +63,9 @@ TEST(DxfRobustness, ChangedBytesImport) {
                         s.replace(b, e - b, replacements[pick(rng)]);
                         break;
                     }
-                    default: s.erase(at, std::min<size_t>(s.size() - at, pos(rng) % 40)); break;  // a cut
+                    default:
+                        s.erase(at, std::min<size_t>(s.size() - at, pos(rng) % 40));
+                        break;  // a cut
                 }
                 if (s.empty()) s = "0";
             }
@@ -70,8 +78,9 @@ TEST(DxfRobustness, ChangedBytesImport) {
 TEST(DxfRobustness, HostileValues) {
     // Counts, scales, angles and dash patterns that would run away.
     const std::string lt = "0|TABLE|2|LTYPE|0|LTYPE|2|TINY|73|2|40|1e-300|49|1e-300|49|-1e-300|0|ENDTAB";
-    const std::string blocks = "0|BLOCK|2|B|10|0|20|0|0|CIRCLE|8|0|10|0|20|0|40|1e308|0|ELLIPSE|8|0|11|1|21|0|40|1e300"
-                               "|41|1e300|42|-1e300|0|ENDBLK";
+    const std::string blocks =
+        "0|BLOCK|2|B|10|0|20|0|0|CIRCLE|8|0|10|0|20|0|40|1e308|0|ELLIPSE|8|0|11|1|21|0|40|1e300"
+        "|41|1e300|42|-1e300|0|ENDBLK";
     const std::string e =
         "0|INSERT|8|0|2|B|41|1e308|42|-1e308|70|2147483647|71|2147483647|44|1e308|45|1e308"
         "|0|LWPOLYLINE|8|0|90|2147483647|10|0|20|0|42|1e300|10|1|20|1|42|-1e-300"
@@ -79,7 +88,8 @@ TEST(DxfRobustness, HostileValues) {
         "|0|CIRCLE|8|0|6|TINY|10|0|20|0|40|1e300"
         "|0|LINE|8|0|6|TINY|10|-1e308|20|0|11|1e308|21|0"
         "|0|SPLINE|8|0|71|2147483647|72|2147483647|73|2147483647|40|0|40|1|10|0|20|0"
-        "|0|SPLINE|8|0|71|3|40|0|40|0|40|0|40|0|40|1|40|1|40|1|40|1|10|0|20|0|10|1e308|20|1e308|10|-1e308|20|1"
+        "|0|SPLINE|8|0|71|3|40|0|40|0|40|0|40|0|40|1|40|1|40|1|40|1|10|0|20|0|10|1e308|20|1e308|10|-1e308|20|"
+        "1"
         "|10|4|20|0"
         "|0|MTEXT|8|0|1|\\S\\S\\S\\S#;;\\U+D800\\U+|71|-2147483648|50|nan";
     Result r = ImportText(Drawing(e, "9|$INSUNITS|70|3", lt, blocks), 0, Kit());

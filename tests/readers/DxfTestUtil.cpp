@@ -45,7 +45,8 @@ Result Summarize(int rc, SImportResult& r) {
         GroupInfo gi{g->index, (g->index >= 1 && g->index <= r.count) ? r.colours[g->index - 1] : 0u, {}};
         for (SPath* p : RingRange<SPath>(g->paths)) {
             PathInfo pi{p->kind, p->minX, p->minY, p->minZ, p->maxX, p->maxY, {}};
-            for (SSegment* s : RingRange<SSegment>(p->segments)) pi.segs.push_back({s->x0, s->y0, s->z0, s->x1, s->y1, s->z1});
+            for (SSegment* s : RingRange<SSegment>(p->segments))
+                pi.segs.push_back({s->x0, s->y0, s->z0, s->x1, s->y1, s->z1});
             gi.paths.push_back(pi);
         }
         out.groups.push_back(gi);
@@ -56,8 +57,8 @@ Result Summarize(int rc, SImportResult& r) {
         t = t->next;
     }
     for (; t; t = t->next)
-        out.texts.push_back({t->text ? t->text : "", t->style ? t->style : "", t->x, t->y, t->height, t->widthFactor,
-                             t->rotation, t->color, t->alignment});
+        out.texts.push_back({t->text ? t->text : "", t->style ? t->style : "", t->x, t->y, t->height,
+                             t->widthFactor, t->rotation, t->color, t->alignment});
     FreePathGroupRing(&r.groups);
     FreeTextItems(r.texts);
     r.texts = nullptr;

@@ -14,8 +14,8 @@ namespace dxftest {
 // broken bar stands for a '|' inside a value).
 std::string Groups(const std::string& text);
 // A drawing with the given header groups (may be empty), tables and entities.
-std::string Drawing(const std::string& entities, const std::string& header = "", const std::string& tables = "",
-                    const std::string& blocks = "");
+std::string Drawing(const std::string& entities, const std::string& header = "",
+                    const std::string& tables = "", const std::string& blocks = "");
 
 struct Seg {
     double x0, y0, z0, x1, y1, z1;

@@ -22,7 +22,8 @@ std::vector<PointF> Points(const CShape* s) {
     return v;
 }
 
-SPath* OneSegmentPath(int kind, double x0, double y0, double z0, double x1, double y1, double z1, double minZ = 0) {
+SPath* OneSegmentPath(int kind, double x0, double y0, double z0, double x1, double y1, double z1,
+                      double minZ = 0) {
     SPath* p = NewPath();
     p->kind = kind;
     p->minZ = minZ;
@@ -167,7 +168,9 @@ TEST_F(ReaderPlugin, FailuresAreReportedAndLeaveTheListAlone) {
     EXPECT_NE(api->Import(dir.Write("x.ai", "%!PS").c_str(), FILE_TYPE_AI, 0, 1, out.list), 0);
     std::filesystem::remove(folder / "CadImport.so");
     std::filesystem::remove(folder / "CadImportPlus.so");
-    EXPECT_NE(api->Import(dir.Write("c.dxf", dxftest::Drawing("0|LINE|8|0")).c_str(), FILE_TYPE_DXF, 0, 1, out.list), 0);
+    EXPECT_NE(api->Import(dir.Write("c.dxf", dxftest::Drawing("0|LINE|8|0")).c_str(), FILE_TYPE_DXF, 0, 1,
+                          out.list),
+              0);
     ASSERT_EQ(boxes.texts.size(), 5u);
     EXPECT_NE(boxes.texts[4].find("\xE7\xBC\xBA\xE5\xB0\x91"), std::string::npos);  // "missing"
     EXPECT_NE(api->ExportDxf((dir / "out.dxf").c_str(), out.list), 0);

@@ -55,13 +55,26 @@ TEST_F(CommandTest, CommandsSendWhatTheTableSays) {
     const Case cases[] = {
         {"tool", ID_MODE_RECT, [] {}, {{CANVAS_CMD_SET_TOOL, TOOL_TYPE_RECT}}},
         {"line tool draws", ID_MODE_LINE, [] {}, {{CANVAS_CMD_SET_TOOL, TOOL_TYPE_LINE}}},
-        {"line tool connects", ID_MODE_LINE, [&] { app.lineChoice = 1; }, {{CANVAS_CMD_SET_TOOL, TOOL_TYPE_CONNECT}}},
-        {"eraser as gap tool", ID_MODE_ERASE, [&] { app.eraserChoice = 1; }, {{CANVAS_CMD_SET_TOOL, TOOL_TYPE_GAP}}},
+        {"line tool connects",
+         ID_MODE_LINE,
+         [&] { app.lineChoice = 1; },
+         {{CANVAS_CMD_SET_TOOL, TOOL_TYPE_CONNECT}}},
+        {"eraser as gap tool",
+         ID_MODE_ERASE,
+         [&] { app.eraserChoice = 1; },
+         {{CANVAS_CMD_SET_TOOL, TOOL_TYPE_GAP}}},
         {"undo not enabled", IDC_BTN_UNDO, [] {}, {}},
         {"undo enabled", IDC_BTN_UNDO, [&] { host.Enable(1, CANVAS_CMD_UNDO); }, {{CANVAS_CMD_UNDO, 0}}},
-        {"grid toggles off", ID_CHECK_VIEW_SHOW_GRID, [&] { host.intAnswers[{1, CANVAS_CMD_GET_SHOW_GRID}] = 1; },
+        {"grid toggles off",
+         ID_CHECK_VIEW_SHOW_GRID,
+         [&] {
+             host.intAnswers[{1, CANVAS_CMD_GET_SHOW_GRID}] = 1;
+         },
          {{CANVAS_CMD_GET_SHOW_GRID, 0}, {CANVAS_CMD_SET_SHOW_GRID, 0}}},
-        {"grid toggles on", ID_CHECK_VIEW_SHOW_GRID, [] {}, {{CANVAS_CMD_GET_SHOW_GRID, 0}, {CANVAS_CMD_SET_SHOW_GRID, 1}}},
+        {"grid toggles on",
+         ID_CHECK_VIEW_SHOW_GRID,
+         [] {},
+         {{CANVAS_CMD_GET_SHOW_GRID, 0}, {CANVAS_CMD_SET_SHOW_GRID, 1}}},
         {"zoom 50", 32775, [] {}, {{CANVAS_CMD_SET_ZOOM, 50}}},
         {"colour 2", ID_COLOR_FIRST + 2, [] {}, {{CANVAS_CMD_SET_LAYER, 2}}},
         {"delete", IDC_EDIT_DELETE, [] {}, {{CANVAS_CMD_DELETE, 0}}},
@@ -107,11 +120,21 @@ TEST_F(CommandTest, UpdateRulesOverHostAnswers) {
         bool enabled, checked;
     };
     const Case cases[] = {
-        {IDC_EDIT_COPY, true, false},   {IDC_EDIT_PASTE, false, false}, {IDC_EDIT_DELETE, true, false},
-        {32854, false, false},          {ID_MODE_LINE, true, true},     {ID_MODE_SELECT, true, false},
-        {32966, true, true},            {32965, true, false},           {32888, true, true},
-        {ID_FILE_SAVE_AS, true, false}, {ID_FILE_SAVE, false, false},   {IDC_BTN_GALLERY, true, true},
-        {ID_COLOR_FIRST, true, true},   {ID_COLOR_MORE, true, false},   {33140, true, false},
+        {IDC_EDIT_COPY, true, false},
+        {IDC_EDIT_PASTE, false, false},
+        {IDC_EDIT_DELETE, true, false},
+        {32854, false, false},
+        {ID_MODE_LINE, true, true},
+        {ID_MODE_SELECT, true, false},
+        {32966, true, true},
+        {32965, true, false},
+        {32888, true, true},
+        {ID_FILE_SAVE_AS, true, false},
+        {ID_FILE_SAVE, false, false},
+        {IDC_BTN_GALLERY, true, true},
+        {ID_COLOR_FIRST, true, true},
+        {ID_COLOR_MORE, true, false},
+        {33140, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -121,7 +144,8 @@ TEST_F(CommandTest, UpdateRulesOverHostAnswers) {
         EXPECT_EQ(ui.checked, c.checked);
     }
     // The colour popup's button is checked for the palette colours 4-19 except 10.
-    for (auto [index, checked] : std::vector<std::pair<int, bool>>{{3, false}, {4, true}, {10, false}, {11, true}}) {
+    for (auto [index, checked] :
+         std::vector<std::pair<int, bool>>{{3, false}, {4, true}, {10, false}, {11, true}}) {
         docs.active->colorIndex = index;
         EXPECT_EQ(Ui(ID_COLOR_MORE).checked, checked) << index;
     }
@@ -188,7 +212,8 @@ TEST(Accelerators, EachKeyIsRegisteredOnce) {
     for (size_t i = 0; i < unique.size(); ++i)
         for (size_t j = i + 1; j < unique.size(); ++j)
             EXPECT_FALSE(unique[i].key == unique[j].key && unique[i].mods == unique[j].mods);
-    auto ctrlN = std::find_if(unique.begin(), unique.end(), [](auto& a) { return a.key == 'N' && a.mods == kCtrl; });
+    auto ctrlN =
+        std::find_if(unique.begin(), unique.end(), [](auto& a) { return a.key == 'N' && a.mods == kCtrl; });
     ASSERT_NE(ctrlN, unique.end());
     EXPECT_EQ(ctrlN->command, ID_FILE_NEW);
 }
@@ -204,7 +229,8 @@ TEST(Accelerators, KeysWithoutHandlerDoNothing) {
 }
 
 TEST_F(ShellTest, ToolbarTooltipsComeFromTheirSections) {
-    app.textFile = tmp.Write("Main.ini", "[TOOLBAR]\nID_MODE_RECT=Rectangle\n[RIBBON]\nIDC_BTN_VECTOR_WELD=Weld\n");
+    app.textFile =
+        tmp.Write("Main.ini", "[TOOLBAR]\nID_MODE_RECT=Rectangle\n[RIBBON]\nIDC_BTN_VECTOR_WELD=Weld\n");
     EXPECT_EQ(GetToolbarTooltip(app, ID_MODE_RECT), "Rectangle");
     EXPECT_EQ(GetToolbarTooltip(app, IDC_BTN_VECTOR_WELD), "Weld");
     EXPECT_EQ(GetToolbarTooltip(app, IDC_EDIT_COPY), "");

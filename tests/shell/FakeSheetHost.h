@@ -14,19 +14,20 @@
 #include "interfaces/SheetHostApi.h"
 
 struct HostCall {
-    HostCall(std::string o, intptr_t h = 0, int c = 0, int v = 0) : op(std::move(o)), handle(h), code(c), value(v) {}
+    HostCall(std::string o, intptr_t h = 0, int c = 0, int v = 0)
+        : op(std::move(o)), handle(h), code(c), value(v) {}
     std::string op;  // "Exec", "Static", "Mouse", "Create", "Destroy", "SetName", "Key"...
     intptr_t handle = 0;
-    int code = 0;    // command, static code, mouse kind, key
-    int value = 0;   // int behind data for SET_* and static ints, mouse flags
-    double real = 0; // double behind data where one is passed
+    int code = 0;     // command, static code, mouse kind, key
+    int value = 0;    // int behind data for SET_* and static ints, mouse flags
+    double real = 0;  // double behind data where one is passed
     std::string text;
 };
 
 class FakeSheetHost : public CSheetHostApi {
 public:
     std::vector<HostCall> calls;
-    std::set<std::pair<intptr_t, int>> enabled;         // (handle, cmd) answered TRUE
+    std::set<std::pair<intptr_t, int>> enabled;          // (handle, cmd) answered TRUE
     std::map<std::pair<intptr_t, int>, int> intAnswers;  // (handle, GET cmd) -> value
     std::map<int, int> staticAnswers;                    // GET static code -> value
     std::map<intptr_t, std::string> paths;               // GET_PATH answers
@@ -47,8 +48,14 @@ public:
         return false;
     }
 
-    int Init(vl::INoticeTarget*, UINT) override { calls.push_back({"Init"}); return 0; }
-    int Exit() override { calls.push_back({"Exit"}); return 0; }
+    int Init(vl::INoticeTarget*, UINT) override {
+        calls.push_back({"Init"});
+        return 0;
+    }
+    int Exit() override {
+        calls.push_back({"Exit"});
+        return 0;
+    }
     CanvasHandle CreateCanvas(ICanvasView*) override {
         ++created;
         calls.push_back({"Create", created});
@@ -60,15 +67,18 @@ public:
         auto it = staticAnswers.find(code);
         bool isGet = code == STATIC_CMD_GET_RULER_UNIT || code == STATIC_CMD_GET_SHOW_RULER ||
                      code == STATIC_CMD_GET_OBJECT_XY || code == STATIC_CMD_GET_ZERO;
-        if (isGet && data) *static_cast<int*>(data) = it == staticAnswers.end() ? 0 : it->second;
-        else if (code == STATIC_CMD_SET_GAP_WIDTH && data) c.real = *static_cast<double*>(data);
+        if (isGet && data)
+            *static_cast<int*>(data) = it == staticAnswers.end() ? 0 : it->second;
+        else if (code == STATIC_CMD_SET_GAP_WIDTH && data)
+            c.real = *static_cast<double*>(data);
         else if ((code == STATIC_CMD_SET_RULER_UNIT || code == STATIC_CMD_SET_SHOW_RULER) && data)
             c.value = *static_cast<int*>(data);
         calls.push_back(c);
     }
     void ExecCommand(CanvasHandle h, int cmd, void* data) override {
         HostCall c{"Exec", H(h), cmd};
-        if (cmd >= CANVAS_CMD_GET_SELECTED_COUNT && cmd <= CANVAS_CMD_GET_SHOW_GRID && cmd != CANVAS_CMD_GET_PATH && data) {
+        if (cmd >= CANVAS_CMD_GET_SELECTED_COUNT && cmd <= CANVAS_CMD_GET_SHOW_GRID &&
+            cmd != CANVAS_CMD_GET_PATH && data) {
             auto it = intAnswers.find({H(h), cmd});
             if (it != intAnswers.end()) *static_cast<int*>(data) = it->second;
         } else if (cmd == CANVAS_CMD_GET_PATH && data) {
@@ -87,14 +97,20 @@ public:
         calls.push_back(c);
         if ((cmd == CANVAS_CMD_SAVE || cmd == CANVAS_CMD_SAVE_AS) && onSave) onSave(H(h), cmd);
     }
-    BOOL IsCommandEnabled(CanvasHandle h, int cmd) override { return enabled.count({H(h), cmd}) ? TRUE : FALSE; }
+    BOOL IsCommandEnabled(CanvasHandle h, int cmd) override {
+        return enabled.count({H(h), cmd}) ? TRUE : FALSE;
+    }
     void OnMouse(CanvasHandle h, int kind, UINT flags, int x, int y) override {
         HostCall c{"Mouse", H(h), kind, static_cast<int>(flags)};
         c.text = std::to_string(x) + "," + std::to_string(y);
         calls.push_back(c);
     }
-    void OnVScroll(CanvasHandle h, UINT code, UINT, void*) override { calls.push_back({"VScroll", H(h), int(code)}); }
-    void OnHScroll(CanvasHandle h, UINT code, UINT, void*) override { calls.push_back({"HScroll", H(h), int(code)}); }
+    void OnVScroll(CanvasHandle h, UINT code, UINT, void*) override {
+        calls.push_back({"VScroll", H(h), int(code)});
+    }
+    void OnHScroll(CanvasHandle h, UINT code, UINT, void*) override {
+        calls.push_back({"HScroll", H(h), int(code)});
+    }
     void OnMouseWheel(CanvasHandle h, UINT flags, short delta, int, int) override {
         calls.push_back({"Wheel", H(h), delta, int(flags)});
     }

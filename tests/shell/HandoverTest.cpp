@@ -73,11 +73,12 @@ TEST(Handover, VersionsAreComparedNumberByNumber) {
         bool newer;
     };
     const Case cases[] = {
-        {1, 5, 80, true}, {1, 5, 79, false}, {1, 6, 0, true},  {2, 0, 0, true},
-        {1, 4, 200, false},  // would pass as 10600 > 10579
+        {1, 5, 80, true},  {1, 5, 79, false},    {1, 6, 0, true},
+        {2, 0, 0, true},   {1, 4, 200, false},  // would pass as 10600 > 10579
         {1, 5, 100, true}, {0, 99, 9999, false}, {-1, 5, 79, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(IsNewerVersion(c.a, c.b, c.c), c.newer) << c.a << "." << c.b << "." << c.c;
+    for (const auto& c : cases)
+        EXPECT_EQ(IsNewerVersion(c.a, c.b, c.c), c.newer) << c.a << "." << c.b << "." << c.c;
 }
 
 TEST(Handover, UpgradeNotice) {

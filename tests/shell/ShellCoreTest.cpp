@@ -10,7 +10,9 @@
 using namespace shell;
 
 namespace {
-std::string Read(const std::string& path) { return vl::ReadFileText(path).value_or("<missing>"); }
+std::string Read(const std::string& path) {
+    return vl::ReadFileText(path).value_or("<missing>");
+}
 }  // namespace
 
 // --- OpenDocumentFile -------------------------------------------------------------------------
@@ -21,9 +23,9 @@ struct OpenCase {
     bool activeTouched;  // the active canvas has an undo step
     bool noActive;       // views exist but none is active
     const char* file;
-    int expectViews;     // documents afterwards
-    int expectCmd;       // OPEN or IMPORT, -1 none
-    int expectHandle;    // handle that receives it
+    int expectViews;   // documents afterwards
+    int expectCmd;     // OPEN or IMPORT, -1 none
+    int expectHandle;  // handle that receives it
 };
 
 TEST_F(ShellTest, OpenDocumentFileTable) {
@@ -53,7 +55,9 @@ TEST_F(ShellTest, OpenDocumentFileTable) {
 
         EXPECT_EQ(static_cast<int>(docs.views.size()), c.expectViews);
         auto opens = host.Of("Exec");
-        std::erase_if(opens, [](const HostCall& k) { return k.code != CANVAS_CMD_OPEN && k.code != CANVAS_CMD_IMPORT; });
+        std::erase_if(opens, [](const HostCall& k) {
+            return k.code != CANVAS_CMD_OPEN && k.code != CANVAS_CMD_IMPORT;
+        });
         if (c.expectCmd < 0) {
             EXPECT_EQ(v, nullptr);
             EXPECT_TRUE(opens.empty());
@@ -125,13 +129,15 @@ TEST_F(ShellTest, FirstRunCopiesSetupIntoDataOnce) {
     EXPECT_EQ(app.firstRun, 1);
     EXPECT_TRUE(host.Has("Static", 0, STATIC_CMD_MERGE_SETUP_LIBRARY));
     EXPECT_EQ(Read(tmp / "Data/lib.ini"), "new");
-    EXPECT_EQ(Read(tmp / "Data/keep.ini"), "user copy");   // top level: only what Data lacks
-    EXPECT_EQ(Read(tmp / "Data/Param/p.ini"), "new p");    // sub-folders: overwritten
-    EXPECT_EQ(Read(tmp / "Data/Fonts/f.shx"), "font");     // folder title without extension
+    EXPECT_EQ(Read(tmp / "Data/keep.ini"), "user copy");  // top level: only what Data lacks
+    EXPECT_EQ(Read(tmp / "Data/Param/p.ini"), "new p");   // sub-folders: overwritten
+    EXPECT_EQ(Read(tmp / "Data/Fonts/f.shx"), "font");    // folder title without extension
     EXPECT_FALSE(vl::FileExists(tmp / "Setup/setup.ini"));
     EXPECT_EQ(vl::ini::GetInt("SETUP", "INIT", -1, tmp / "Data/setup.ini"), 0);
-    EXPECT_EQ(vl::ini::GetString("DEVICE_INFO", "TIME_SYSTEM_TICKCOUNT", "", tmp / "Data/tmpParam.ini"), "1700000000");
-    EXPECT_EQ(vl::profile::GetString("SOFTWARE\\Vorlenta\\Plugin\\Default", "", ""), "/opt/vorlenta/Vorlenta");
+    EXPECT_EQ(vl::ini::GetString("DEVICE_INFO", "TIME_SYSTEM_TICKCOUNT", "", tmp / "Data/tmpParam.ini"),
+              "1700000000");
+    EXPECT_EQ(vl::profile::GetString("SOFTWARE\\Vorlenta\\Plugin\\Default", "", ""),
+              "/opt/vorlenta/Vorlenta");
 
     host.calls.clear();
     tmp.Write("Data/lib.ini", "edited");
@@ -162,9 +168,11 @@ TEST_F(ShellTest, LanguageListTable) {
     };
     const std::string longFolder(70, 'f');
     const Case cases[] = {
-        {"default out of range", "COUNT=3\nDEFAULT=5\nLANG0_FOLDER=Chs\nLANG1_FOLDER=En\nLANG2_FOLDER=De\n", -1, 0, "0", "Chs"},
+        {"default out of range", "COUNT=3\nDEFAULT=5\nLANG0_FOLDER=Chs\nLANG1_FOLDER=En\nLANG2_FOLDER=De\n",
+         -1, 0, "0", "Chs"},
         {"negative default", "COUNT=2\nDEFAULT=-1\nLANG0_FOLDER=Chs\nLANG1_FOLDER=En\n", -1, 0, "0", "Chs"},
-        {"select writes default", "COUNT=3\nDEFAULT=0\nLANG0_FOLDER=Chs\nLANG1_FOLDER=En\nLANG2_FOLDER=De\n", 2, 2, "2", "De"},
+        {"select writes default", "COUNT=3\nDEFAULT=0\nLANG0_FOLDER=Chs\nLANG1_FOLDER=En\nLANG2_FOLDER=De\n",
+         2, 2, "2", "De"},
         {"select outside", "COUNT=2\nDEFAULT=1\nLANG0_FOLDER=Chs\nLANG1_FOLDER=En\n", 7, 1, "1", "En"},
         {"long folder", "COUNT=1\nLANG0_FOLDER=" + longFolder + "\n", -1, 0, "0", std::string(63, 'f')},
         {"empty list", "DEFAULT=0\n", -1, 0, "0", ""},
@@ -217,8 +225,10 @@ TEST(ShippedLanguages, ListAndTextFilesAgree) {
         keys.push_back(all);
     }
     EXPECT_EQ(keys[0], keys[1]);  // every key in both languages
-    for (const char* k : {"CLOSE_TIP", "CONNECT_YES", "CONNECT_YES_USB", "CONNECT_YES_TCP", "CONNECT_NO", "CONNECT_MGR"})
-        EXPECT_TRUE(std::find(keys[0].begin(), keys[0].end(), std::string("MAINFRAME/") + k) != keys[0].end()) << k;
+    for (const char* k :
+         {"CLOSE_TIP", "CONNECT_YES", "CONNECT_YES_USB", "CONNECT_YES_TCP", "CONNECT_NO", "CONNECT_MGR"})
+        EXPECT_TRUE(std::find(keys[0].begin(), keys[0].end(), std::string("MAINFRAME/") + k) != keys[0].end())
+            << k;
 }
 
 // --- Close flow and the document ---------------------------------------------------------------
@@ -278,7 +288,10 @@ TEST_F(ShellTest, SaveOverAnUnchangedFileIsNotASuccess) {
     const std::string path = tmp.Write("old.vlp", "old");
     host.paths[1] = path;
     EXPECT_FALSE(v.SaveDocument(false));  // the canvas wrote nothing
-    host.onSave = [&](intptr_t, int) { std::remove(path.c_str()); vl::WriteFileAtomic(path, "new"); };
+    host.onSave = [&](intptr_t, int) {
+        std::remove(path.c_str());
+        vl::WriteFileAtomic(path, "new");
+    };
     EXPECT_TRUE(v.SaveDocument(false));
     EXPECT_EQ(v.Title(), "old.vlp");
     EXPECT_EQ(host.Of("SetName").back().text, "old.vlp");

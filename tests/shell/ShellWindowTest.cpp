@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QShortcut>
-#include <QUrl>
 #include <QTest>
+#include <QUrl>
 #include <algorithm>
 #include <thread>
 
@@ -38,7 +38,9 @@ protected:
     AppState app;
 };
 
-std::vector<HostCall> Mice(const FakeSheetHost& host) { return host.Of("Mouse"); }
+std::vector<HostCall> Mice(const FakeSheetHost& host) {
+    return host.Of("Mouse");
+}
 }  // namespace
 
 TEST_F(WindowTest, DocumentViewForwardsAClickWithItsFlags) {
@@ -46,7 +48,8 @@ TEST_F(WindowTest, DocumentViewForwardsAClickWithItsFlags) {
     ASSERT_TRUE(frame.Create());
     EXPECT_TRUE(host.Has("Init", 0, 0));
     // The right-hand pane asked for the three plug-in panels.
-    for (int code : {STATIC_CMD_CREATE_LAYER_PANEL, STATIC_CMD_CREATE_DEVICE_PANEL, STATIC_CMD_CREATE_GALLERY_PANEL})
+    for (int code :
+         {STATIC_CMD_CREATE_LAYER_PANEL, STATIC_CMD_CREATE_DEVICE_PANEL, STATIC_CMD_CREATE_GALLERY_PANEL})
         EXPECT_TRUE(host.Has("Static", 0, code)) << code;
     frame.CreateDocument();
     frame.show();
@@ -103,9 +106,10 @@ TEST_F(WindowTest, ToolbarButtonsRouteAndFollowTheCanvas) {
 }
 
 TEST_F(WindowTest, ConnectionNoticesShowInTheStatusBar) {
-    app.textFile = tmp.Write("Main.ini",
-                             "[MAINFRAME]\nCONNECT_YES=On\nCONNECT_YES_USB=USB\nCONNECT_YES_TCP=TCP\nCONNECT_NO=Off\n"
-                             "CONNECT_MGR=Link\n");
+    app.textFile =
+        tmp.Write("Main.ini",
+                  "[MAINFRAME]\nCONNECT_YES=On\nCONNECT_YES_USB=USB\nCONNECT_YES_TCP=TCP\nCONNECT_NO=Off\n"
+                  "CONNECT_MGR=Link\n");
     CMainFrame frame(app, "/x/Vorlenta");
     ASSERT_TRUE(frame.Create());
     frame.ShowConnectionState(true, 1);
@@ -157,7 +161,7 @@ TEST_F(WindowTest, SecondInstanceForwardsTwoFilesToTheFirst) {
         if (c.code == CANVAS_CMD_OPEN || c.code == CANVAS_CMD_IMPORT) got.push_back({c.code, c.text});
     // The project goes into the untouched canvas, the drawing is imported into the same document.
     EXPECT_EQ(got, (std::vector<std::pair<int, std::string>>{{CANVAS_CMD_OPEN, tmp / "a.vlp"},
-                                                            {CANVAS_CMD_IMPORT, tmp / "b.dxf"}}));
+                                                             {CANVAS_CMD_IMPORT, tmp / "b.dxf"}}));
     for (const auto& c : firstHost.Of("Exec")) {
         if (c.code == CANVAS_CMD_OPEN) {
             EXPECT_EQ(c.handle, h);
@@ -199,7 +203,8 @@ TEST_F(WindowTest, DroppedFilesAreOpened) {
     CMainFrame frame(app, "/x/Vorlenta");
     ASSERT_TRUE(frame.Create());
     tmp.Write("drop.dxf", "x");
-    frame.OpenDroppedFiles({QUrl::fromLocalFile(QString::fromStdString(tmp / "drop.dxf")), QUrl("https://x.invalid/a.dxf")});
+    frame.OpenDroppedFiles(
+        {QUrl::fromLocalFile(QString::fromStdString(tmp / "drop.dxf")), QUrl("https://x.invalid/a.dxf")});
     ASSERT_EQ(frame.Views().size(), 1u);  // no document was open: a new one takes the drawing
     auto imports = host.Of("Exec");
     std::erase_if(imports, [](const HostCall& c) { return c.code != CANVAS_CMD_IMPORT; });

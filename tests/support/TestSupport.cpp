@@ -54,7 +54,9 @@ ProgramFolder::ProgramFolder(const std::vector<std::string>& dataFolders) {
     vl::SetProgramFolder(dir_.path());
 }
 
-ProgramFolder::~ProgramFolder() { vl::SetProgramFolder(""); }
+ProgramFolder::~ProgramFolder() {
+    vl::SetProgramFolder("");
+}
 
 MessageBoxRecorder::MessageBoxRecorder(int a) : answer(a) {
     vl::SetMessageBoxHandler([this](const std::string& text, const std::string&, unsigned) {
@@ -63,6 +65,8 @@ MessageBoxRecorder::MessageBoxRecorder(int a) : answer(a) {
     });
 }
 
-MessageBoxRecorder::~MessageBoxRecorder() { vl::SetMessageBoxHandler(nullptr); }
+MessageBoxRecorder::~MessageBoxRecorder() {
+    vl::SetMessageBoxHandler(nullptr);
+}
 
 }  // namespace vltest

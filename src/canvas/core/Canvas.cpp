@@ -27,7 +27,9 @@ constexpr UINT kVkDown = 40;
 // The view scrolls over a square of this side (mm) in which the canvas is centred.
 constexpr double kScrollAreaMm = 100000.0;
 
-int RoundPixels(double value) { return static_cast<int>(value + 0.5); }
+int RoundPixels(double value) {
+    return static_cast<int>(value + 0.5);
+}
 }  // namespace
 
 CCanvas::CCanvas() {
@@ -62,12 +64,16 @@ void CCanvas::SetTool(CTool* tool) {
     if (tool_) tool_->SetCanvas(this);
 }
 
-void CCanvas::ResetToSelectTool() { SetTool(NewTool(TOOL_TYPE_SELECT)); }
+void CCanvas::ResetToSelectTool() {
+    SetTool(NewTool(TOOL_TYPE_SELECT));
+}
 
 void CCanvas::SetWnd(ICanvasView* view) {
     view_ = view;
-    width_ = static_cast<float>(vl::FromThousandths(ReadTmpParamInt("CANVAS", "WDITH", vl::ToThousandths(width_))));
-    height_ = static_cast<float>(vl::FromThousandths(ReadTmpParamInt("CANVAS", "HEIGHT", vl::ToThousandths(height_))));
+    width_ = static_cast<float>(
+        vl::FromThousandths(ReadTmpParamInt("CANVAS", "WDITH", vl::ToThousandths(width_))));
+    height_ = static_cast<float>(
+        vl::FromThousandths(ReadTmpParamInt("CANVAS", "HEIGHT", vl::ToThousandths(height_))));
 }
 
 LRESULT CCanvas::SendToView(int code, LPARAM data) {
@@ -85,14 +91,29 @@ void CCanvas::OnMouse(int kind, UINT flags, int x, int y) {
     float my = static_cast<float>((y - page.y) * zoom_);
     if (!tool_) ResetToSelectTool();
     switch (kind) {
-    case MOUSE_LBUTTON_DOWN: tool_->OnLButtonDown(mx, my, flags); break;
-    case MOUSE_LBUTTON_UP: tool_->OnLButtonUp(mx, my, flags); break;
-    case MOUSE_LBUTTON_DBLCLK: tool_->OnLButtonDblClk(mx, my, flags); break;
-    case MOUSE_MOVE: tool_->OnMouseMove(mx, my, flags); break;
-    case MOUSE_RBUTTON_DOWN: tool_->OnRButtonDown(mx, my, flags); break;
-    case MOUSE_RBUTTON_UP: tool_->OnRButtonUp(mx, my, flags); break;
-    case MOUSE_OTHER_EVENT: tool_->OnOtherMouseEvent(mx, my, flags); break;
-    default: return;
+        case MOUSE_LBUTTON_DOWN:
+            tool_->OnLButtonDown(mx, my, flags);
+            break;
+        case MOUSE_LBUTTON_UP:
+            tool_->OnLButtonUp(mx, my, flags);
+            break;
+        case MOUSE_LBUTTON_DBLCLK:
+            tool_->OnLButtonDblClk(mx, my, flags);
+            break;
+        case MOUSE_MOVE:
+            tool_->OnMouseMove(mx, my, flags);
+            break;
+        case MOUSE_RBUTTON_DOWN:
+            tool_->OnRButtonDown(mx, my, flags);
+            break;
+        case MOUSE_RBUTTON_UP:
+            tool_->OnRButtonUp(mx, my, flags);
+            break;
+        case MOUSE_OTHER_EVENT:
+            tool_->OnOtherMouseEvent(mx, my, flags);
+            break;
+        default:
+            return;
     }
     if (kind == MOUSE_MOVE || kind == MOUSE_RBUTTON_UP) {
         DrawRulerCursor(x, y);
@@ -117,11 +138,22 @@ int CCanvas::OnKeyDown(UINT key, UINT, UINT) {
     int step = 0;
     bool horizontal = false;
     switch (key) {
-    case kVkLeft: step = -(client.width / 20); horizontal = true; break;
-    case kVkRight: step = client.width / 20; horizontal = true; break;
-    case kVkUp: step = -(client.height / 20); break;
-    case kVkDown: step = client.height / 20; break;
-    default: return 0;
+        case kVkLeft:
+            step = -(client.width / 20);
+            horizontal = true;
+            break;
+        case kVkRight:
+            step = client.width / 20;
+            horizontal = true;
+            break;
+        case kVkUp:
+            step = -(client.height / 20);
+            break;
+        case kVkDown:
+            step = client.height / 20;
+            break;
+        default:
+            return 0;
     }
     if (step != 0) {
         if (horizontal)
@@ -137,7 +169,6 @@ int CCanvas::OnKeyUp(UINT key, UINT, UINT) {
     if (!tool_) ResetToSelectTool();
     return tool_->OnKeyUp(key);
 }
-
 
 BOOL CCanvas::OpenProject(const char* path) {
     CanvasModule& m = Module();
@@ -281,7 +312,8 @@ Point CCanvas::MmToPixelPoint(float x, float y) {
 
 SPixelRect CCanvas::MmToPixelRect(float x, float y, float width, float height) {
     Point p = MmToPixelPoint(x, y);
-    return SPixelRect{p.X, p.Y, static_cast<int>(width / zoom_ + 0.5), static_cast<int>(height / zoom_ + 0.5)};
+    return SPixelRect{p.X, p.Y, static_cast<int>(width / zoom_ + 0.5),
+                      static_cast<int>(height / zoom_ + 0.5)};
 }
 
 SPixelRect CCanvas::GetRulerRect(BOOL vertical) const {
@@ -297,7 +329,6 @@ int CCanvas::EditTextShape() {
     if (first->GetShapeType() == SHAPE_TYPE_TEXT) return 0;
     return first->GetShapeType();
 }
-
 
 CShapeList* CloneShapesFlat(const CShapeList* list) {
     CShapeList* out = CShapeList::New();

@@ -40,7 +40,7 @@ struct SCanvasStats {
     int selVectors = 0;  // selected unlocked
     int selImages = 0;   // selected unlocked
     int selLocked = 0;
-    int selGroups = 0;   // selected unlocked
+    int selGroups = 0;  // selected unlocked
 };
 
 struct SPixelRect {
@@ -288,7 +288,8 @@ private:
 };
 
 // Renders a list into a thumbnail picture file through the painter and InkPanel (1 when saved).
-int RenderListToBitmap(CShapeList* list, const std::string& bmpPath, COLORREF background, int width, int height);
+int RenderListToBitmap(CShapeList* list, const std::string& bmpPath, COLORREF background, int width,
+                       int height);
 
 // A clone of list with every group replaced by clones of its members (recursively); the caller
 // owns it (DeleteAll, then Release).

@@ -144,7 +144,9 @@ void CCanvas::ExecCommand(int cmd, void* data) {
     currentCmd_ = outer;
 }
 
-BOOL CCanvas::IsCommandEnabled(int cmd) { return IsCommandEnabledFor(cmd, GetCommandState()); }
+BOOL CCanvas::IsCommandEnabled(int cmd) {
+    return IsCommandEnabledFor(cmd, GetCommandState());
+}
 
 void CCanvas::CmdSetColor(void* data) {
     if (data) SetSelectionColor(static_cast<COLORREF>(*static_cast<int*>(data)));
@@ -186,14 +188,29 @@ void CCanvas::CmdGetInt(void* data) {
     int* out = static_cast<int*>(data);
     const CanvasModule& m = Module();
     switch (currentCmd_) {
-    case CANVAS_CMD_GET_KEEP_RATIO: *out = keepRatio; break;
-    case CANVAS_CMD_GET_ATTACH_SHAPE: *out = attachShape; break;
-    case CANVAS_CMD_GET_ATTACH_LINE: *out = attachLine; break;
-    case CANVAS_CMD_GET_ATTACH_GRID: *out = attachGrid; break;
-    case CANVAS_CMD_GET_SHOW_PATH: *out = m.showPath; break;
-    case CANVAS_CMD_GET_ORDER_MAN: *out = m.orderMan; break;
-    case CANVAS_CMD_GET_SHOW_GRID: *out = showGrid; break;
-    default: break;
+        case CANVAS_CMD_GET_KEEP_RATIO:
+            *out = keepRatio;
+            break;
+        case CANVAS_CMD_GET_ATTACH_SHAPE:
+            *out = attachShape;
+            break;
+        case CANVAS_CMD_GET_ATTACH_LINE:
+            *out = attachLine;
+            break;
+        case CANVAS_CMD_GET_ATTACH_GRID:
+            *out = attachGrid;
+            break;
+        case CANVAS_CMD_GET_SHOW_PATH:
+            *out = m.showPath;
+            break;
+        case CANVAS_CMD_GET_ORDER_MAN:
+            *out = m.orderMan;
+            break;
+        case CANVAS_CMD_GET_SHOW_GRID:
+            *out = showGrid;
+            break;
+        default:
+            break;
     }
 }
 
@@ -213,36 +230,37 @@ void CCanvas::CmdSetFlag(void* data) {
     int v = *static_cast<int*>(data);
     CanvasModule& m = Module();
     switch (currentCmd_) {
-    case CANVAS_CMD_SET_KEEP_RATIO:
-        keepRatio = v;
-        WriteKeepRatio(v);
-        if (shapes_->GetSelectedCount(0) > 0) Redraw();
-        return;
-    case CANVAS_CMD_SET_ATTACH_SHAPE:
-        attachShape = v;
-        WriteAttachShape(v);
-        return;
-    case CANVAS_CMD_SET_ATTACH_LINE:
-        attachLine = v;
-        WriteAttachLine(v);
-        break;
-    case CANVAS_CMD_SET_ATTACH_GRID:
-        attachGrid = v;
-        WriteAttachGrid(v);
-        break;
-    case CANVAS_CMD_SET_SHOW_PATH:
-        m.showPath = v;
-        WriteShowPath(v);
-        break;
-    case CANVAS_CMD_SET_ORDER_MAN:
-        m.orderMan = v;
-        WriteOrderMan(v);
-        break;
-    case CANVAS_CMD_SET_SHOW_GRID:
-        showGrid = v;
-        WriteShowGrid(v);
-        break;
-    default: return;
+        case CANVAS_CMD_SET_KEEP_RATIO:
+            keepRatio = v;
+            WriteKeepRatio(v);
+            if (shapes_->GetSelectedCount(0) > 0) Redraw();
+            return;
+        case CANVAS_CMD_SET_ATTACH_SHAPE:
+            attachShape = v;
+            WriteAttachShape(v);
+            return;
+        case CANVAS_CMD_SET_ATTACH_LINE:
+            attachLine = v;
+            WriteAttachLine(v);
+            break;
+        case CANVAS_CMD_SET_ATTACH_GRID:
+            attachGrid = v;
+            WriteAttachGrid(v);
+            break;
+        case CANVAS_CMD_SET_SHOW_PATH:
+            m.showPath = v;
+            WriteShowPath(v);
+            break;
+        case CANVAS_CMD_SET_ORDER_MAN:
+            m.orderMan = v;
+            WriteOrderMan(v);
+            break;
+        case CANVAS_CMD_SET_SHOW_GRID:
+            showGrid = v;
+            WriteShowGrid(v);
+            break;
+        default:
+            return;
     }
     Redraw();
 }

@@ -18,9 +18,13 @@ void FreeList(CShapeList* list) {
 }
 }  // namespace
 
-SLayerParam* CCanvas::LayerOf(COLORREF colour) const { return layers_ ? layers_->FindByColor(colour) : nullptr; }
+SLayerParam* CCanvas::LayerOf(COLORREF colour) const {
+    return layers_ ? layers_->FindByColor(colour) : nullptr;
+}
 
-CShapeList* CCanvas::FlatClone() const { return CloneShapesFlat(shapes_); }
+CShapeList* CCanvas::FlatClone() const {
+    return CloneShapesFlat(shapes_);
+}
 
 void CCanvas::MoveBlackLayerLast() {
     if (!layers_) return;
@@ -78,9 +82,13 @@ int CCanvas::Redo() {
     return 1;
 }
 
-void CCanvas::ClearHistory() { history_->Clear(); }
+void CCanvas::ClearHistory() {
+    history_->Clear();
+}
 
-void CCanvas::TruncateRedo() { history_->TruncateRedo(); }
+void CCanvas::TruncateRedo() {
+    history_->TruncateRedo();
+}
 
 CShapeList* CCanvas::CollectSelectedShapes() {
     CShapeList* out = CShapeList::New();
@@ -156,19 +164,20 @@ void CCanvas::UpdateCounts() {
         }
         bool selUnlocked = sel && !lock;
         switch (kind) {
-        case SHAPE_TYPE_IMAGE:
-            ++stats_.images;
-            if (selUnlocked) ++stats_.selImages;
-            break;
-        case SHAPE_TYPE_VECTOR:
-            ++stats_.vectors;
-            if (selUnlocked) ++stats_.selVectors;
-            break;
-        case SHAPE_TYPE_TEXT:
-            ++stats_.texts;
-            if (selUnlocked) ++stats_.selTexts;
-            break;
-        default: break;
+            case SHAPE_TYPE_IMAGE:
+                ++stats_.images;
+                if (selUnlocked) ++stats_.selImages;
+                break;
+            case SHAPE_TYPE_VECTOR:
+                ++stats_.vectors;
+                if (selUnlocked) ++stats_.selVectors;
+                break;
+            case SHAPE_TYPE_TEXT:
+                ++stats_.texts;
+                if (selUnlocked) ++stats_.selTexts;
+                break;
+            default:
+                break;
         }
     }
     PostToView(NOTICE_SELECTION_CHANGED);

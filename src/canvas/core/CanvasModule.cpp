@@ -7,12 +7,12 @@
 #include "GalleryOwner.h"
 #include "JobSeams.h"
 #include "LangText.h"
-#include "Shape.h"
-#include "interfaces/CanvasView.h"
 #include "PluginLoader.h"
+#include "Shape.h"
 #include "Utils.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/AlgorithmApi.h"
+#include "interfaces/CanvasView.h"
 #include "interfaces/DriverApi.h"
 #include "interfaces/FaultBookApi.h"
 #include "interfaces/GalleryApi.h"
@@ -148,10 +148,13 @@ void CanvasModule::LoadPlugins() {
     plugins.ctrlBridge = LoadInterfaceAs<CDriverApi>("CtrlBridge.dll", true);
     if (plugins.ctrlBridge) plugins.ctrlBridge->Init(hostWnd, notifyMsg, plugins.log);
 
-    if (plugins.plantConfig) plugins.plantConfig->SetDevice(plugins.ctrlBridge, plugins.faultBook, plugins.log);
-    if (plugins.accountDesk) plugins.accountDesk->SetDevice(plugins.ctrlBridge, plugins.faultBook, plugins.log);
+    if (plugins.plantConfig)
+        plugins.plantConfig->SetDevice(plugins.ctrlBridge, plugins.faultBook, plugins.log);
+    if (plugins.accountDesk)
+        plugins.accountDesk->SetDevice(plugins.ctrlBridge, plugins.faultBook, plugins.log);
     if (plugins.machineHub)
-        plugins.machineHub->Init(plugins.faultBook, plugins.ctrlBridge, plugins.plantConfig, plugins.accountDesk);
+        plugins.machineHub->Init(plugins.faultBook, plugins.ctrlBridge, plugins.plantConfig,
+                                 plugins.accountDesk);
 }
 
 // Every plug-in goes before the ones it holds pointers to, so no destructor or worker thread
@@ -208,78 +211,81 @@ void CanvasModule::BroadcastLanguage(SLanguage* lang) {
 void CanvasModule::StaticCommand(int code, void* data) {
     auto* panel = static_cast<SPanelCreate*>(data);
     switch (code) {
-    case STATIC_CMD_SET_LANGUAGE:
-        BroadcastLanguage(static_cast<SLanguage*>(data));
-        break;
-    case STATIC_CMD_CREATE_LAYER_PANEL:
-        if (plugins.passBook && panel) panel->pWnd = plugins.passBook->CreateLayerDialog(panel->pParent, plugins.plantConfig);
-        break;
-    case STATIC_CMD_CREATE_DEVICE_PANEL:
-        if (plugins.machineHub && panel) panel->pWnd = plugins.machineHub->CreateDeviceDialog(panel->pParent, panel->nVariant);
-        break;
-    case STATIC_CMD_CREATE_GALLERY_PANEL:
-        if (plugins.gallery && panel) panel->pWnd = plugins.gallery->CreateGalleryDialog(galleryOwner_.get(), panel->pParent);
-        break;
-    case STATIC_CMD_FACTORY_DIALOG:
-        if (plugins.plantConfig) plugins.plantConfig->ShowFactoryDialog(language, &MakeCutJob);
-        break;
-    case STATIC_CMD_USER_DIALOG:
-        if (plugins.accountDesk) {
-            plugins.accountDesk->ShowUserDialog(language, &MakeSweepJob);
-            RefreshAutoBackupSettings();
-            RedrawActiveCanvas();
-        }
-        break;
-    case STATIC_CMD_GET_ZERO:
-        if (data) *static_cast<int*>(data) = 0;
-        break;
-    case STATIC_CMD_CONNECTION_DIALOG:
-        if (plugins.machineHub) plugins.machineHub->ShowLinkDialog();
-        break;
-    case STATIC_CMD_GET_RULER_UNIT:
-        if (data) *static_cast<int*>(data) = rulerUnit;
-        break;
-    case STATIC_CMD_SET_RULER_UNIT:
-        if (data) SetRulerUnit(*static_cast<int*>(data));
-        break;
-    case STATIC_CMD_GET_SHOW_RULER:
-        if (data) *static_cast<int*>(data) = showRuler;
-        break;
-    case STATIC_CMD_SET_SHOW_RULER:
-        if (data) {
-            showRuler = *static_cast<int*>(data);
-            WriteShowRuler(showRuler);
-        }
-        break;
-    case STATIC_CMD_DEVICE_STARTUP:
-        if (plugins.machineHub) plugins.machineHub->Start();
-        break;
-    case STATIC_CMD_INIT_MAINTENANCE:
-        InitMaintenance();
-        break;
-    case STATIC_CMD_SET_OBJECT_XY:
-        if (data) objectXY = *static_cast<int*>(data);
-        break;
-    case STATIC_CMD_GET_OBJECT_XY:
-        if (data) *static_cast<int*>(data) = objectXY;
-        break;
-    case STATIC_CMD_SET_GAP_WIDTH:
-        if (data) std::memcpy(&gapWidth, data, sizeof gapWidth);
-        break;
-    case STATIC_CMD_DEVICE_UFILE:
-        if (plugins.machineHub) plugins.machineHub->ShowUFileDialog();
-        break;
-    case STATIC_CMD_DEVICE_DOC:
-        if (plugins.machineHub) plugins.machineHub->ShowDocumentDialog();
-        break;
-    case STATIC_CMD_MERGE_SETUP_LIBRARY:
-        if (plugins.passBook) plugins.passBook->MergeSetupLibrary();
-        break;
-    case STATIC_CMD_AUTO_RESTORE:
-        AutoRestore();
-        break;
-    default:  // STATIC_CMD_RESERVED and unknown codes
-        break;
+        case STATIC_CMD_SET_LANGUAGE:
+            BroadcastLanguage(static_cast<SLanguage*>(data));
+            break;
+        case STATIC_CMD_CREATE_LAYER_PANEL:
+            if (plugins.passBook && panel)
+                panel->pWnd = plugins.passBook->CreateLayerDialog(panel->pParent, plugins.plantConfig);
+            break;
+        case STATIC_CMD_CREATE_DEVICE_PANEL:
+            if (plugins.machineHub && panel)
+                panel->pWnd = plugins.machineHub->CreateDeviceDialog(panel->pParent, panel->nVariant);
+            break;
+        case STATIC_CMD_CREATE_GALLERY_PANEL:
+            if (plugins.gallery && panel)
+                panel->pWnd = plugins.gallery->CreateGalleryDialog(galleryOwner_.get(), panel->pParent);
+            break;
+        case STATIC_CMD_FACTORY_DIALOG:
+            if (plugins.plantConfig) plugins.plantConfig->ShowFactoryDialog(language, &MakeCutJob);
+            break;
+        case STATIC_CMD_USER_DIALOG:
+            if (plugins.accountDesk) {
+                plugins.accountDesk->ShowUserDialog(language, &MakeSweepJob);
+                RefreshAutoBackupSettings();
+                RedrawActiveCanvas();
+            }
+            break;
+        case STATIC_CMD_GET_ZERO:
+            if (data) *static_cast<int*>(data) = 0;
+            break;
+        case STATIC_CMD_CONNECTION_DIALOG:
+            if (plugins.machineHub) plugins.machineHub->ShowLinkDialog();
+            break;
+        case STATIC_CMD_GET_RULER_UNIT:
+            if (data) *static_cast<int*>(data) = rulerUnit;
+            break;
+        case STATIC_CMD_SET_RULER_UNIT:
+            if (data) SetRulerUnit(*static_cast<int*>(data));
+            break;
+        case STATIC_CMD_GET_SHOW_RULER:
+            if (data) *static_cast<int*>(data) = showRuler;
+            break;
+        case STATIC_CMD_SET_SHOW_RULER:
+            if (data) {
+                showRuler = *static_cast<int*>(data);
+                WriteShowRuler(showRuler);
+            }
+            break;
+        case STATIC_CMD_DEVICE_STARTUP:
+            if (plugins.machineHub) plugins.machineHub->Start();
+            break;
+        case STATIC_CMD_INIT_MAINTENANCE:
+            InitMaintenance();
+            break;
+        case STATIC_CMD_SET_OBJECT_XY:
+            if (data) objectXY = *static_cast<int*>(data);
+            break;
+        case STATIC_CMD_GET_OBJECT_XY:
+            if (data) *static_cast<int*>(data) = objectXY;
+            break;
+        case STATIC_CMD_SET_GAP_WIDTH:
+            if (data) std::memcpy(&gapWidth, data, sizeof gapWidth);
+            break;
+        case STATIC_CMD_DEVICE_UFILE:
+            if (plugins.machineHub) plugins.machineHub->ShowUFileDialog();
+            break;
+        case STATIC_CMD_DEVICE_DOC:
+            if (plugins.machineHub) plugins.machineHub->ShowDocumentDialog();
+            break;
+        case STATIC_CMD_MERGE_SETUP_LIBRARY:
+            if (plugins.passBook) plugins.passBook->MergeSetupLibrary();
+            break;
+        case STATIC_CMD_AUTO_RESTORE:
+            AutoRestore();
+            break;
+        default:  // STATIC_CMD_RESERVED and unknown codes
+            break;
     }
 }
 
@@ -306,7 +312,9 @@ void CanvasModule::OnDocumentDestroyed(CCanvas* doc) {
     }
 }
 
-void CanvasModule::SetActiveCanvas(CCanvas* doc) { activeCanvas_ = doc; }
+void CanvasModule::SetActiveCanvas(CCanvas* doc) {
+    activeCanvas_ = doc;
+}
 
 void CanvasModule::RefreshAutoBackupSettings() {
     SUserParam fresh;

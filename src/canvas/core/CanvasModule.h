@@ -44,7 +44,7 @@ struct SOrderParam {
     int BLOCK_TYPE = 0;
     double BLOCK_COUNT = 5.0;  // band height, mm
     int CHECK_START_POINT = 0;
-    int START_POINT = 2;       // ESTART_POINT_TYPE
+    int START_POINT = 2;  // ESTART_POINT_TYPE
 };
 
 // One interface pointer per plug-in, in load order; null when the library could not be loaded.
@@ -98,10 +98,10 @@ public:
     UINT notifyMsg = 0;
     SPluginTable plugins;
     std::recursive_mutex driverLock;
-    CShapeList* clipboard = nullptr;      // owns clones of the copied shapes
-    CCanvas* clipboardSource = nullptr;   // the document they came from; null once it is gone
-    CShapeList* preview = nullptr;        // the open editing dialog's preview
-    SLanguage* language = nullptr;        // the shell's record (kept alive by the shell)
+    CShapeList* clipboard = nullptr;     // owns clones of the copied shapes
+    CCanvas* clipboardSource = nullptr;  // the document they came from; null once it is gone
+    CShapeList* preview = nullptr;       // the open editing dialog's preview
+    SLanguage* language = nullptr;       // the shell's record (kept alive by the shell)
     int showPath = 0;
     int orderMan = 0;
     int rulerUnit = 1;

@@ -10,16 +10,28 @@ namespace {
 constexpr int kTmpParamBufSize = 256;
 }
 
-std::string GetCfgIniPath() { return GetModuleFolder() + "cfg.ini"; }
-std::string GetTmpParamPath() { return GetModuleFolder() + "Data/tmpParam.ini"; }
+std::string GetCfgIniPath() {
+    return GetModuleFolder() + "cfg.ini";
+}
+std::string GetTmpParamPath() {
+    return GetModuleFolder() + "Data/tmpParam.ini";
+}
 
-int ReadCfgInt(std::string_view key, int def) { return vl::ini::GetInt(kAppCfg, key, def, GetCfgIniPath()); }
+int ReadCfgInt(std::string_view key, int def) {
+    return vl::ini::GetInt(kAppCfg, key, def, GetCfgIniPath());
+}
 
-void WriteCfgInt(std::string_view key, int value) { vl::ini::WriteInt(kAppCfg, key, value, GetCfgIniPath()); }
+void WriteCfgInt(std::string_view key, int value) {
+    vl::ini::WriteInt(kAppCfg, key, value, GetCfgIniPath());
+}
 
-void WriteAttachDist(double mm) { WriteCfgInt(kKeyAttachDist, vl::ToThousandths(mm)); }
+void WriteAttachDist(double mm) {
+    WriteCfgInt(kKeyAttachDist, vl::ToThousandths(mm));
+}
 
-int ReadRotateSweepSetting() { return ReadCfgInt(kKeyEnableRotateSweep, 1); }
+int ReadRotateSweepSetting() {
+    return ReadCfgInt(kKeyEnableRotateSweep, 1);
+}
 
 SDocumentSettings ReadDocumentSettings() {
     SDocumentSettings s;

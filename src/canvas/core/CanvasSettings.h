@@ -29,15 +29,33 @@ std::string GetTmpParamPath();  // <program folder>Data/tmpParam.ini
 int ReadCfgInt(std::string_view key, int def);
 // Writers of single APP_CFG keys ("%d").
 void WriteCfgInt(std::string_view key, int value);
-inline void WriteShowPath(int v) { WriteCfgInt(kKeyShowPath, v); }
-inline void WriteOrderMan(int v) { WriteCfgInt(kKeyOrderMan, v); }
-inline void WriteRulerUnit(int v) { WriteCfgInt(kKeyRulerUnit, v); }
-inline void WriteShowRuler(int v) { WriteCfgInt(kKeyShowRuler, v); }
-inline void WriteKeepRatio(int v) { WriteCfgInt(kKeyKeepRatio, v); }
-inline void WriteAttachLine(int v) { WriteCfgInt(kKeyAttachLine, v); }
-inline void WriteAttachShape(int v) { WriteCfgInt(kKeyAttachShape, v); }
-inline void WriteAttachGrid(int v) { WriteCfgInt(kKeyAttachGrid, v); }
-inline void WriteShowGrid(int v) { WriteCfgInt(kKeyShowGrid, v); }
+inline void WriteShowPath(int v) {
+    WriteCfgInt(kKeyShowPath, v);
+}
+inline void WriteOrderMan(int v) {
+    WriteCfgInt(kKeyOrderMan, v);
+}
+inline void WriteRulerUnit(int v) {
+    WriteCfgInt(kKeyRulerUnit, v);
+}
+inline void WriteShowRuler(int v) {
+    WriteCfgInt(kKeyShowRuler, v);
+}
+inline void WriteKeepRatio(int v) {
+    WriteCfgInt(kKeyKeepRatio, v);
+}
+inline void WriteAttachLine(int v) {
+    WriteCfgInt(kKeyAttachLine, v);
+}
+inline void WriteAttachShape(int v) {
+    WriteCfgInt(kKeyAttachShape, v);
+}
+inline void WriteAttachGrid(int v) {
+    WriteCfgInt(kKeyAttachGrid, v);
+}
+inline void WriteShowGrid(int v) {
+    WriteCfgInt(kKeyShowGrid, v);
+}
 // Stored as thousandths, rounded to nearest (0.25 -> 250; 0.0004 -> 0).
 void WriteAttachDist(double mm);
 // [APP_CFG] KEY_ENABLE_ROTATE_SWP, default 1 (read at each job build).

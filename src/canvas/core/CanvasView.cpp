@@ -1,6 +1,8 @@
 // The document's view: zoom, fits, scrolling and the wheel over the view geometry, the rulers'
 // unit, snapping with the document's settings and guide lines, and the repaint through the
 // process's painter.
+#include "interfaces/CanvasView.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +11,6 @@
 #include "Shape.h"
 #include "Tool.h"
 #include "interfaces/AccountDeskApi.h"
-#include "interfaces/CanvasView.h"
 #include "interfaces/InkPanelApi.h"
 #include "interfaces/PlantConfigApi.h"
 
@@ -80,9 +81,15 @@ void CCanvas::ZoomOutAt(int x, int y) {
     Redraw();
 }
 
-void CCanvas::FitCanvasWidth() { RunView(&canvas::FitCanvasWidth); }
-void CCanvas::FitCanvasHeight() { RunView(&canvas::FitCanvasHeight); }
-void CCanvas::FitCanvas() { RunView(&canvas::FitCanvas); }
+void CCanvas::FitCanvasWidth() {
+    RunView(&canvas::FitCanvasWidth);
+}
+void CCanvas::FitCanvasHeight() {
+    RunView(&canvas::FitCanvasHeight);
+}
+void CCanvas::FitCanvas() {
+    RunView(&canvas::FitCanvas);
+}
 
 void CCanvas::FitShapesBy(int which) {
     if (!view_ || shapes_->GetCount() == 0) return;
@@ -104,7 +111,9 @@ void CCanvas::SetZoomPercent(double fraction) {
     Redraw();
 }
 
-double CCanvas::GetZoomOutLimit() { return ZoomOutLimit(GetViewState()); }
+double CCanvas::GetZoomOutLimit() {
+    return ZoomOutLimit(GetViewState());
+}
 
 void CCanvas::OnScrollBar(bool vertical, UINT code, UINT pos) {
     if (!view_) return;
@@ -114,15 +123,21 @@ void CCanvas::OnScrollBar(bool vertical, UINT code, UINT pos) {
     Redraw();
 }
 
-void CCanvas::OnVScroll(UINT code, UINT pos, void*) { OnScrollBar(true, code, pos); }
-void CCanvas::OnHScroll(UINT code, UINT pos, void*) { OnScrollBar(false, code, pos); }
+void CCanvas::OnVScroll(UINT code, UINT pos, void*) {
+    OnScrollBar(true, code, pos);
+}
+void CCanvas::OnHScroll(UINT code, UINT pos, void*) {
+    OnScrollBar(false, code, pos);
+}
 
 BOOL CCanvas::OnMouseWheel(UINT, short delta, int x, int y) {
     if (!view_) return FALSE;
     RECT screen = view_->GetScreenRect();
     int cx = x - screen.left, cy = y - screen.top;
-    if (delta < 0) ZoomOutAt(cx, cy);
-    else ZoomInAt(cx, cy);
+    if (delta < 0)
+        ZoomOutAt(cx, cy);
+    else
+        ZoomInAt(cx, cy);
     return TRUE;
 }
 
@@ -134,7 +149,9 @@ void CCanvas::ScrollView(BOOL horizontal, UINT type, int pos) {
     Redraw();
 }
 
-double CCanvas::ConvertLength(double mm) { return ConvertRulerLength(Module().rulerUnit, mm); }
+double CCanvas::ConvertLength(double mm) {
+    return ConvertRulerLength(Module().rulerUnit, mm);
+}
 
 void CCanvas::DrawRulerCursor(int x, int y) {
     if (!Module().showRuler) return;
@@ -149,20 +166,41 @@ void CCanvas::DrawRulerCursor(int x, int y) {
 void CCanvas::CmdView(void* data) {
     SPixelRect c = GetViewClientRect();
     switch (currentCmd_) {
-    case CANVAS_CMD_ZOOM_IN: ZoomInAt(c.x + c.width / 2, c.y + c.height / 2); break;
-    case CANVAS_CMD_ZOOM_OUT: ZoomOutAt(c.x + c.width / 2, c.y + c.height / 2); break;
-    case CANVAS_CMD_ZOOM_ACTUAL: RunView(&canvas::ZoomActual); break;
-    case CANVAS_CMD_FIT_CANVAS_WIDTH: FitCanvasWidth(); break;
-    case CANVAS_CMD_FIT_CANVAS_HEIGHT: FitCanvasHeight(); break;
-    case CANVAS_CMD_FIT_CANVAS: FitCanvas(); break;
-    case CANVAS_CMD_FIT_SHAPES_WIDTH: FitShapesBy(0); break;
-    case CANVAS_CMD_FIT_SHAPES_HEIGHT: FitShapesBy(1); break;
-    case CANVAS_CMD_FIT_SHAPES: FitShapesBy(2); break;
-    case CANVAS_CMD_CENTER_VIEW: CenterScroll(FALSE); break;
-    case CANVAS_CMD_SET_ZOOM:
-        if (data) SetZoomPercent(*static_cast<int*>(data) / 100.0);
-        break;
-    default: break;
+        case CANVAS_CMD_ZOOM_IN:
+            ZoomInAt(c.x + c.width / 2, c.y + c.height / 2);
+            break;
+        case CANVAS_CMD_ZOOM_OUT:
+            ZoomOutAt(c.x + c.width / 2, c.y + c.height / 2);
+            break;
+        case CANVAS_CMD_ZOOM_ACTUAL:
+            RunView(&canvas::ZoomActual);
+            break;
+        case CANVAS_CMD_FIT_CANVAS_WIDTH:
+            FitCanvasWidth();
+            break;
+        case CANVAS_CMD_FIT_CANVAS_HEIGHT:
+            FitCanvasHeight();
+            break;
+        case CANVAS_CMD_FIT_CANVAS:
+            FitCanvas();
+            break;
+        case CANVAS_CMD_FIT_SHAPES_WIDTH:
+            FitShapesBy(0);
+            break;
+        case CANVAS_CMD_FIT_SHAPES_HEIGHT:
+            FitShapesBy(1);
+            break;
+        case CANVAS_CMD_FIT_SHAPES:
+            FitShapesBy(2);
+            break;
+        case CANVAS_CMD_CENTER_VIEW:
+            CenterScroll(FALSE);
+            break;
+        case CANVAS_CMD_SET_ZOOM:
+            if (data) SetZoomPercent(*static_cast<int*>(data) / 100.0);
+            break;
+        default:
+            break;
     }
 }
 
@@ -215,15 +253,18 @@ void CCanvas::GatherSnapLines(SnapLines& out, SSnapOptions options) {
 }
 
 double CCanvas::SnapValue(int type, SSnapOptions options, double value) {
-    return WithSnapSource([&](const SSnapSource& src) { return canvas::SnapValue(src, type, options, value); });
+    return WithSnapSource(
+        [&](const SSnapSource& src) { return canvas::SnapValue(src, type, options, value); });
 }
 
-RectF CCanvas::SnapRect(SSnapOptions options, SnapLines* snapped, float x, float y, float width, float height) {
+RectF CCanvas::SnapRect(SSnapOptions options, SnapLines* snapped, float x, float y, float width,
+                        float height) {
     return WithSnapSource(
         [&](const SSnapSource& src) { return canvas::SnapRect(src, options, snapped, x, y, width, height); });
 }
 
-void CCanvas::ComputeAlignFlags(SSnapOptions options, int flags[6], float x, float y, float width, float height) {
+void CCanvas::ComputeAlignFlags(SSnapOptions options, int flags[6], float x, float y, float width,
+                                float height) {
     WithSnapSource([&](const SSnapSource& src) {
         canvas::ComputeAlignFlags(src, options, flags, x, y, width, height);
         return 0;
@@ -321,11 +362,13 @@ void CCanvas::DrawShapeInView(CShape* shape, SMemDC* buffer) {
     ink->DrawShape(shape, &ctx);
 }
 
-int RenderListToBitmap(CShapeList* list, const std::string& bmpPath, COLORREF background, int width, int height) {
+int RenderListToBitmap(CShapeList* list, const std::string& bmpPath, COLORREF background, int width,
+                       int height) {
     ICanvasPainter* painter = GetCanvasPainter();
     if (!painter) return 0;
     CShapeList* copy = CloneShapesFlat(list);
-    int saved = painter->RenderListToBitmap(Module().plugins.inkPanel, copy, bmpPath, background, width, height);
+    int saved =
+        painter->RenderListToBitmap(Module().plugins.inkPanel, copy, bmpPath, background, width, height);
     copy->DeleteAll();
     CShapeList::Release(copy);
     return saved;

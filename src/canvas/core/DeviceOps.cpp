@@ -70,7 +70,9 @@ void FreeChains(SPathSet& set) {
     set.groups = nullptr;
 }
 
-std::string JobPathFor(const char* name) { return GetModuleFolder() + name + ".hv"; }
+std::string JobPathFor(const char* name) {
+    return GetModuleFolder() + name + ".hv";
+}
 
 int RunTask(CCanvas* doc, int task, void* data) {
     CCanvasTaskOwner owner(doc);
@@ -88,8 +90,10 @@ void CopyText(char* dst, size_t size, const std::string& text) {
         size_t lead = cut.size() - 1;
         unsigned char c = static_cast<unsigned char>(cut[lead]);
         size_t need = (c >= 0xF0) ? 4 : (c >= 0xE0) ? 3 : 2;
-        if (text.size() < lead + need || lead + need > size - 1) cut.pop_back();
-        else cut = text.substr(0, lead + need);
+        if (text.size() < lead + need || lead + need > size - 1)
+            cut.pop_back();
+        else
+            cut = text.substr(0, lead + need);
     }
     std::memset(dst, 0, size);
     std::memcpy(dst, cut.data(), cut.size());
@@ -98,7 +102,8 @@ void CopyText(char* dst, size_t size, const std::string& text) {
 // After a job write: a document imported from a spreadsheet whose backup is on moves the
 // spreadsheet into its backup folder. Failures are silent; later writes find nothing to move.
 void MoveSheetToBackup(CCanvas* doc) {
-    if (!doc || !doc->importedFromSheet || !doc->sheetBackupFlag || doc->sheetBackupFolder.size() <= 3) return;
+    if (!doc || !doc->importedFromSheet || !doc->sheetBackupFlag || doc->sheetBackupFolder.size() <= 3)
+        return;
     std::string from = doc->sheetPath;
     size_t cut = from.find_last_of("/\\");
     std::string name = cut == std::string::npos ? from : from.substr(cut + 1);
@@ -110,7 +115,8 @@ void MoveSheetToBackup(CCanvas* doc) {
     std::filesystem::rename(from, folder + name, ec);
     if (ec) {
         // Another file system: copy, then remove the original only when the copy is whole.
-        if (std::filesystem::copy_file(from, folder + name, std::filesystem::copy_options::overwrite_existing, ec))
+        if (std::filesystem::copy_file(from, folder + name, std::filesystem::copy_options::overwrite_existing,
+                                       ec))
             std::filesystem::remove(from, ec);
     }
 }
@@ -132,7 +138,8 @@ int DownloadWith(CCanvas* doc, int task) {
     std::string name = ReadTmpParamString("CANVAS", "DOC_TITLE");
     if (!h.nameDialog || !h.nameDialog(name)) return 0;
     if (!IsUsableDocumentName(name)) {
-        std::string text = LangText("MSG", "EC_DEVICE_BAD_DOC_NAME", "The document name cannot be used as a file name.");
+        std::string text =
+            LangText("MSG", "EC_DEVICE_BAD_DOC_NAME", "The document name cannot be used as a file name.");
         NoticeBoxRun(text.c_str(), 0);
         return 0;
     }
@@ -173,7 +180,8 @@ int ReadFactoryParamsChecked(SFactoryParam* param) {
 int WriteJobFileChecked(CCanvas* doc, SPathSet* set, int repeat, SUserParam* user, const char* path) {
     CanvasModule& m = Module();
     std::lock_guard g(m.driverLock);  // the spreadsheet moves under the same lock
-    int rc = WithDriver([&](CDriverApi& d) { return d.WriteJobFile(doc->GetLayers(), set, repeat, user, path); });
+    int rc =
+        WithDriver([&](CDriverApi& d) { return d.WriteJobFile(doc->GetLayers(), set, repeat, user, path); });
     if (rc == 0) MoveSheetToBackup(doc);
     return rc;
 }
@@ -236,7 +244,8 @@ int EstimateWorkTimeTask(CCanvas* doc, int* ms) {
         // The download makes its document current; a leftover document of the same name is
         // dropped by it, so the count alone does not tell where the new one is.
         int newCount = 0, index = -1;
-        if (WithDriver([&](CDriverApi& d) { return d.GetDocumentCount(&newCount, &index); }) != 0 || index < 0) {
+        if (WithDriver([&](CDriverApi& d) { return d.GetDocumentCount(&newCount, &index); }) != 0 ||
+            index < 0) {
             newCount = count + 1;
             index = count;
         }
@@ -272,7 +281,8 @@ int SaveJobFileTask(CCanvas* doc, const char* path, BOOL forcePerLayer) {
     SPathSet set = EmptyPathSet();
     int rc = BuildOutput(doc, &set, 1, 0);
     if (rc == 0)
-        rc = WithDriver([&](CDriverApi& d) { return d.WriteJobFileOffline(doc->GetLayers(), &set, 0, &user, path); });
+        rc = WithDriver(
+            [&](CDriverApi& d) { return d.WriteJobFileOffline(doc->GetLayers(), &set, 0, &user, path); });
     FreeChains(set);
     return rc;
 }
@@ -282,26 +292,35 @@ int SaveJobFileTask(CCanvas* doc, const char* path, BOOL forcePerLayer) {
 int CCanvasTaskOwner::Run(int task, void* data) {
     CanvasModule& m = Module();
     switch (task) {
-    case BUSY_TASK_DOWNLOAD: return DownloadTask(doc_, static_cast<SDownloadParam*>(data));
-    case BUSY_TASK_DOWNLOAD_SELECTED: return DownloadSelectionTask(doc_, static_cast<SDownloadParam*>(data));
-    case BUSY_TASK_CALC_WORK_TIME: return EstimateWorkTimeTask(doc_, static_cast<int*>(data));
-    case BUSY_TASK_SAVE_UFILE: return SaveJobFileTask(doc_, static_cast<const char*>(data), 0);
-    case BUSY_TASK_IMAGE_DOT:
-        if (m.plugins.algorithm && data) {
-            auto* p = static_cast<SImageDotParam*>(data);
-            m.plugins.algorithm->ImageToDots(p->pImage, p->dMmPerDot);
-        }
-        return 0;
-    case BUSY_TASK_IMPORT_FILES: return data ? doc_->ImportFile(static_cast<const char*>(data)) : 0;
-    default: return 0;
+        case BUSY_TASK_DOWNLOAD:
+            return DownloadTask(doc_, static_cast<SDownloadParam*>(data));
+        case BUSY_TASK_DOWNLOAD_SELECTED:
+            return DownloadSelectionTask(doc_, static_cast<SDownloadParam*>(data));
+        case BUSY_TASK_CALC_WORK_TIME:
+            return EstimateWorkTimeTask(doc_, static_cast<int*>(data));
+        case BUSY_TASK_SAVE_UFILE:
+            return SaveJobFileTask(doc_, static_cast<const char*>(data), 0);
+        case BUSY_TASK_IMAGE_DOT:
+            if (m.plugins.algorithm && data) {
+                auto* p = static_cast<SImageDotParam*>(data);
+                m.plugins.algorithm->ImageToDots(p->pImage, p->dMmPerDot);
+            }
+            return 0;
+        case BUSY_TASK_IMPORT_FILES:
+            return data ? doc_->ImportFile(static_cast<const char*>(data)) : 0;
+        default:
+            return 0;
     }
 }
 
-int CCanvasTaskOwner::Stop(void*) { return 0; }
+int CCanvasTaskOwner::Stop(void*) {
+    return 0;
+}
 
 int CCanvasTaskOwner::GetTexts(int task, char* text, char* button) {
-    static const char* const kKeys[] = {"THREAD_IMPORT_FILES",   "THREAD_DOWNLOAD",  "THREAD_DOWNLOAD_SELECTED",
-                                        "THREAD_CALC_WORK_TIME", "THREAD_SAVE_UFILE", "THREAD_IMAGE_DOT"};
+    static const char* const kKeys[] = {"THREAD_IMPORT_FILES",      "THREAD_DOWNLOAD",
+                                        "THREAD_DOWNLOAD_SELECTED", "THREAD_CALC_WORK_TIME",
+                                        "THREAD_SAVE_UFILE",        "THREAD_IMAGE_DOT"};
     if (button) CopyText(button, 32, LangText("DLG_THREAD", "IDC_BTN_STOP", ""));
     if (text) {
         std::string t = (task >= 0 && task < 6) ? LangText("DLG_THREAD", kKeys[task], "") : std::string();
@@ -318,7 +337,8 @@ SMaintenanceDue CheckMaintenanceAt(long long now) {
     long long start = static_cast<unsigned int>(ReadTmpParamInt(kDeviceInfo, "TIME_SYSTEM_TICKCOUNT", 0));
     if (start == 0) {
         if (m.plugins.log) m.plugins.log->WriteError("读取初始时间错误", kDeviceSource, 382);
-        WriteTmpParamInt(kDeviceInfo, "TIME_SYSTEM_TICKCOUNT", static_cast<int>(static_cast<unsigned int>(now)));
+        WriteTmpParamInt(kDeviceInfo, "TIME_SYSTEM_TICKCOUNT",
+                         static_cast<int>(static_cast<unsigned int>(now)));
         for (const char* key : {"TIME_CLEAN_LENS", "TIME_CLEAN_DUST", "TIME_ADD_OIL", "TIME_CHANGE_WATER"})
             WriteTmpParamInt(kDeviceInfo, key, 0);
         start = now;

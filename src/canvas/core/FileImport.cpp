@@ -1,21 +1,22 @@
 #include "FileImport.h"
 
-#include <cstring>
 #include <strings.h>
+
+#include <cstring>
 
 #include "Canvas.h"
 #include "CanvasModule.h"
 #include "DeviceOps.h"
-#include "platform/Files.h"
-#include "platform/MessageBox.h"
-#include "SheetReader.h"
 #include "Shape.h"
+#include "SheetReader.h"
 #include "Utils.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/AlgorithmApi.h"
 #include "interfaces/PassBookApi.h"
 #include "interfaces/ReaderApi.h"
+#include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "platform/MessageBox.h"
 #include "platform/Numbers.h"
 #include "platform/Utf8.h"
 
@@ -26,11 +27,12 @@ EFILE_TYPE GetFileTypeFromPath(const char* path) {
     static const struct {
         const char* ext;
         EFILE_TYPE type;
-    } kTable[] = {{".VLP", FILE_TYPE_VLP},  {".XLS", FILE_TYPE_XLS}, {".XLSX", FILE_TYPE_XLSX}, {".BMP", FILE_TYPE_BMP},
-                  {".TIF", FILE_TYPE_TIF},  {".TIFF", FILE_TYPE_TIF}, {".JPG", FILE_TYPE_JPG},  {".JPEG", FILE_TYPE_JPG},
-                  {".PNG", FILE_TYPE_PNG},  {".PDF", FILE_TYPE_PDF}, {".PLT", FILE_TYPE_PLT},   {".AI", FILE_TYPE_AI},
-                  {".DXF", FILE_TYPE_DXF},  {".PRM", FILE_TYPE_PRM}, {".DST", FILE_TYPE_DST},   {".DSB", FILE_TYPE_DSB},
-                  {".SVG", FILE_TYPE_SVG}};
+    } kTable[] = {{".VLP", FILE_TYPE_VLP}, {".XLS", FILE_TYPE_XLS},  {".XLSX", FILE_TYPE_XLSX},
+                  {".BMP", FILE_TYPE_BMP}, {".TIF", FILE_TYPE_TIF},  {".TIFF", FILE_TYPE_TIF},
+                  {".JPG", FILE_TYPE_JPG}, {".JPEG", FILE_TYPE_JPG}, {".PNG", FILE_TYPE_PNG},
+                  {".PDF", FILE_TYPE_PDF}, {".PLT", FILE_TYPE_PLT},  {".AI", FILE_TYPE_AI},
+                  {".DXF", FILE_TYPE_DXF}, {".PRM", FILE_TYPE_PRM},  {".DST", FILE_TYPE_DST},
+                  {".DSB", FILE_TYPE_DSB}, {".SVG", FILE_TYPE_SVG}};
     std::string ext = GetFileExt(path);
     for (const auto& e : kTable)
         if (strcasecmp(ext.c_str(), e.ext) == 0) return e.type;
@@ -38,7 +40,8 @@ EFILE_TYPE GetFileTypeFromPath(const char* path) {
 }
 
 std::string WithExtension(const std::string& path, const std::string& ext) {
-    if (path.size() >= ext.size() && strcasecmp(path.c_str() + path.size() - ext.size(), ext.c_str()) == 0) return path;
+    if (path.size() >= ext.size() && strcasecmp(path.c_str() + path.size() - ext.size(), ext.c_str()) == 0)
+        return path;
     return path + ext;
 }
 
@@ -185,11 +188,13 @@ int CCanvas::ImportFile(const char* path) {
     if (result->GetCount() > 0) {
         RectF b = result->GetRect(0);
         if (b.Width > kImportMaxSize) {
-            result->Resize(RectF(b.X, b.Y, float(kImportMaxSize), float(double(b.Height) * kImportMaxSize / b.Width)));
+            result->Resize(
+                RectF(b.X, b.Y, float(kImportMaxSize), float(double(b.Height) * kImportMaxSize / b.Width)));
             b = result->GetRect(0);
         }
         if (b.Height > kImportMaxSize) {
-            result->Resize(RectF(b.X, b.Y, float(double(b.Width) * kImportMaxSize / b.Height), float(kImportMaxSize)));
+            result->Resize(
+                RectF(b.X, b.Y, float(double(b.Width) * kImportMaxSize / b.Height), float(kImportMaxSize)));
             b = result->GetRect(0);
         }
         SSizeF canvasSize = GetCanvasSize();

@@ -106,8 +106,8 @@ int BuildOutput(CCanvas* doc, SPathSet* out, BOOL keepScanOffsets, BOOL vectorOn
     ResetSweepMinPower(layers);
     if (!keepScanOffsets) user.sOffsetTable.bEnable = 0;
 
-    m.plugins.strokeChain->BuildChains(list, all.X, all.Y, all.Width, all.Height, layerCopies, &user, &factory,
-                                       ReadRotateSweepSetting(), out);
+    m.plugins.strokeChain->BuildChains(list, all.X, all.Y, all.Width, all.Height, layerCopies, &user,
+                                       &factory, ReadRotateSweepSetting(), out);
     if (leftOut && list->GetCount() > 0) {
         // Measured from the bounds of every candidate shape, so switching a layer off moves nothing.
         double dx = static_cast<double>(kept.X) - all.X, dy = static_cast<double>(kept.Y) - all.Y;
@@ -127,7 +127,9 @@ int BuildOutput(CCanvas* doc, SPathSet* out, BOOL keepScanOffsets, BOOL vectorOn
     return 0;
 }
 
-int BuildSimulationOutput(CCanvas* doc, SPathSet* out) { return BuildOutput(doc, out, 0, 0); }
+int BuildSimulationOutput(CCanvas* doc, SPathSet* out) {
+    return BuildOutput(doc, out, 0, 0);
+}
 
 int BuildSelectionOutput(CCanvas* doc, SPathSet* out) {
     CanvasModule& m = Module();
@@ -153,8 +155,8 @@ int BuildSelectionOutput(CCanvas* doc, SPathSet* out) {
     list = OrderCopy(list, layers);
     RectF all = list->GetRect(0);
     ResetSweepMinPower(layers);
-    m.plugins.strokeChain->BuildChains(list, all.X, all.Y, all.Width, all.Height, layerCopies, &user, &factory,
-                                       ReadRotateSweepSetting(), out);
+    m.plugins.strokeChain->BuildChains(list, all.X, all.Y, all.Width, all.Height, layerCopies, &user,
+                                       &factory, ReadRotateSweepSetting(), out);
     if (!m.orderMan && m.order.CHECK_START_POINT) {
         float x = factory.machine.MACHINE_ZERO ? static_cast<float>(out->width) : 0.0f;
         m.plugins.strokeChain->OptimizeStartPoints(out, static_cast<ESTART_POINT_TYPE>(m.order.START_POINT),

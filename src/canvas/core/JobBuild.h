@@ -16,7 +16,9 @@ namespace canvas {
 class CCanvas;
 
 // A zeroed set: no chains, origin and size 0.
-inline SPathSet EmptyPathSet() { return SPathSet{nullptr, 0.0, 0.0, 0.0, 0.0}; }
+inline SPathSet EmptyPathSet() {
+    return SPathSet{nullptr, 0.0, 0.0, 0.0, 0.0};
+}
 
 // The whole document. keepScanOffsets 0 switches the scan-offset table off; vectorOnly makes
 // every layer copy a cut layer and leaves images out. Shapes of layers whose output is off are

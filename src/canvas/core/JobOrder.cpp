@@ -152,7 +152,8 @@ void ExpandTextsForCut(CShapeList* list, CPassBookApi* layers, CAlgorithmApi* al
     for (int i = 0; i < list->GetCount(); ++i) shapes.push_back(list->GetShape(i));
     list->RemoveAll();
     for (CShape* s : shapes) {
-        SLayerParam* layer = s->GetShapeType() == SHAPE_TYPE_TEXT ? layers->FindByColor(s->GetColor()) : nullptr;
+        SLayerParam* layer =
+            s->GetShapeType() == SHAPE_TYPE_TEXT ? layers->FindByColor(s->GetColor()) : nullptr;
         if (!layer || (layer->WORK_TYPE != 0 && layer->WORK_TYPE != 1)) {
             list->AddTail(s);
             continue;

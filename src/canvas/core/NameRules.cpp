@@ -1,6 +1,5 @@
 #include "NameRules.h"
 
-
 #include "LangText.h"
 #include "platform/Utf8.h"
 
@@ -34,8 +33,10 @@ std::string NameCheckMessage(ENameCheck check, unsigned maxBytes, unsigned maxCh
         case ENameCheck::kTooLong:
             return WithNumber(LangText("DLG_NAME", "MSG_TOO_LONG", "名称长度不能超过%d!"), maxBytes);
         case ENameCheck::kTooManyChinese:
-            return WithNumber(LangText("DLG_NAME", "MSG_TOO_MANY_CHINESE", "中文字符不能超过%d个!"), maxChinese);
-        default: return std::string();
+            return WithNumber(LangText("DLG_NAME", "MSG_TOO_MANY_CHINESE", "中文字符不能超过%d个!"),
+                              maxChinese);
+        default:
+            return std::string();
     }
 }
 

@@ -28,11 +28,21 @@ int CTool::OnRButtonUp(float, float, UINT) {
     return 1;
 }
 
-int CTool::OnMouseMove(float, float, UINT) { return 0; }
-int CTool::OnLButtonDblClk(float, float, UINT) { return 1; }
-int CTool::OnOtherMouseEvent(float, float, UINT) { return 1; }
-int CTool::OnKeyDown(UINT) { return 0; }
-int CTool::OnKeyUp(UINT) { return 0; }
+int CTool::OnMouseMove(float, float, UINT) {
+    return 0;
+}
+int CTool::OnLButtonDblClk(float, float, UINT) {
+    return 1;
+}
+int CTool::OnOtherMouseEvent(float, float, UINT) {
+    return 1;
+}
+int CTool::OnKeyDown(UINT) {
+    return 0;
+}
+int CTool::OnKeyUp(UINT) {
+    return 0;
+}
 
 CTool* NewTool(int id) {
     if (id < TOOL_TYPE_SELECT || id > TOOL_TYPE_EDIT_NODE || id == TOOL_TYPE_DRAG) return nullptr;

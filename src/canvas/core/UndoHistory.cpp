@@ -4,7 +4,9 @@
 
 namespace canvas {
 
-CUndoHistory::CUndoHistory(CShapeList* first) { entries_.push_back(first); }
+CUndoHistory::CUndoHistory(CShapeList* first) {
+    entries_.push_back(first);
+}
 
 CUndoHistory::~CUndoHistory() {
     for (CShapeList* l : entries_) Drop(l);

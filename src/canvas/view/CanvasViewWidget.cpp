@@ -20,11 +20,11 @@ UINT VirtualKeyOf(int key) {
         int qt;
         UINT vk;
     } table[] = {
-        {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},       {Qt::Key_Return, 13}, {Qt::Key_Enter, 13},
-        {Qt::Key_Shift, 16},    {Qt::Key_Control, 17},  {Qt::Key_Alt, 18},    {Qt::Key_Escape, 27},
-        {Qt::Key_Space, 32},    {Qt::Key_PageUp, 33},   {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},
-        {Qt::Key_Home, 36},     {Qt::Key_Left, 37},     {Qt::Key_Up, 38},     {Qt::Key_Right, 39},
-        {Qt::Key_Down, 40},     {Qt::Key_Insert, 45},   {Qt::Key_Delete, 46}, {Qt::Key_Plus, 107},
+        {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},      {Qt::Key_Return, 13},   {Qt::Key_Enter, 13},
+        {Qt::Key_Shift, 16},    {Qt::Key_Control, 17}, {Qt::Key_Alt, 18},      {Qt::Key_Escape, 27},
+        {Qt::Key_Space, 32},    {Qt::Key_PageUp, 33},  {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},
+        {Qt::Key_Home, 36},     {Qt::Key_Left, 37},    {Qt::Key_Up, 38},       {Qt::Key_Right, 39},
+        {Qt::Key_Down, 40},     {Qt::Key_Insert, 45},  {Qt::Key_Delete, 46},   {Qt::Key_Plus, 107},
         {Qt::Key_Minus, 109},
     };
     for (const auto& e : table)
@@ -67,8 +67,12 @@ protected:
         }
     }
     void resizeEvent(QResizeEvent*) override { owner_->RequestRedraw(); }
-    void mousePressEvent(QMouseEvent* e) override { Mouse(e, e->button() == Qt::RightButton ? MOUSE_RBUTTON_DOWN : MOUSE_LBUTTON_DOWN); }
-    void mouseReleaseEvent(QMouseEvent* e) override { Mouse(e, e->button() == Qt::RightButton ? MOUSE_RBUTTON_UP : MOUSE_LBUTTON_UP); }
+    void mousePressEvent(QMouseEvent* e) override {
+        Mouse(e, e->button() == Qt::RightButton ? MOUSE_RBUTTON_DOWN : MOUSE_LBUTTON_DOWN);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        Mouse(e, e->button() == Qt::RightButton ? MOUSE_RBUTTON_UP : MOUSE_LBUTTON_UP);
+    }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         // Only the left button has a double click; a right one counts as a press.
         Mouse(e, e->button() == Qt::RightButton ? MOUSE_RBUTTON_DOWN : MOUSE_LBUTTON_DBLCLK);
@@ -79,18 +83,23 @@ protected:
         int dy = e->angleDelta().y();
         if (!c || dy == 0) return;
         QPoint g = e->globalPosition().toPoint();
-        c->OnMouseWheel(MouseFlagsOf(e->buttons(), e->modifiers()), static_cast<short>(std::clamp(dy, -32768, 32767)), g.x(), g.y());
+        c->OnMouseWheel(MouseFlagsOf(e->buttons(), e->modifiers()),
+                        static_cast<short>(std::clamp(dy, -32768, 32767)), g.x(), g.y());
         e->accept();
     }
     void keyPressEvent(QKeyEvent* e) override {
         UINT vk = VirtualKeyOf(e->key());
-        if (owner_->canvas_ && vk) owner_->canvas_->OnKeyDown(vk, static_cast<UINT>(e->count()), 0);
-        else QWidget::keyPressEvent(e);
+        if (owner_->canvas_ && vk)
+            owner_->canvas_->OnKeyDown(vk, static_cast<UINT>(e->count()), 0);
+        else
+            QWidget::keyPressEvent(e);
     }
     void keyReleaseEvent(QKeyEvent* e) override {
         UINT vk = VirtualKeyOf(e->key());
-        if (owner_->canvas_ && vk && !e->isAutoRepeat()) owner_->canvas_->OnKeyUp(vk, 1, 0);
-        else QWidget::keyReleaseEvent(e);
+        if (owner_->canvas_ && vk && !e->isAutoRepeat())
+            owner_->canvas_->OnKeyUp(vk, 1, 0);
+        else
+            QWidget::keyReleaseEvent(e);
     }
     // Arrow keys and Tab belong to the canvas, not to focus changes.
     bool focusNextPrevChild(bool) override { return false; }
@@ -107,7 +116,9 @@ private:
 };
 
 CCanvasViewWidget::CCanvasViewWidget(vl::NoticeHandler notices, QWidget* parent)
-    : QWidget(parent), surface_(new SurfaceWidget(this)), vbar_(new QScrollBar(Qt::Vertical, this)),
+    : QWidget(parent),
+      surface_(new SurfaceWidget(this)),
+      vbar_(new QScrollBar(Qt::Vertical, this)),
       hbar_(new QScrollBar(Qt::Horizontal, this)) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -130,7 +141,9 @@ CCanvasViewWidget::~CCanvasViewWidget() {
     if (canvas_) canvas_->SetWnd(nullptr);
 }
 
-QWidget* CCanvasViewWidget::Surface() const { return surface_; }
+QWidget* CCanvasViewWidget::Surface() const {
+    return surface_;
+}
 
 void CCanvasViewWidget::SetCanvas(CCanvasApi* canvas) {
     if (canvas_) canvas_->SetWnd(nullptr);
@@ -144,18 +157,35 @@ void CCanvasViewWidget::OnBarAction(bool vertical, int action) {
     QScrollBar* bar = vertical ? vbar_ : hbar_;
     UINT code;
     switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: code = 0; break;
-    case QAbstractSlider::SliderSingleStepAdd: code = 1; break;
-    case QAbstractSlider::SliderPageStepSub: code = 2; break;
-    case QAbstractSlider::SliderPageStepAdd: code = 3; break;
-    case QAbstractSlider::SliderMove: code = 5; break;
-    case QAbstractSlider::SliderToMinimum: canvas_->ScrollView(vertical ? FALSE : TRUE, 0, 0); return;
-    case QAbstractSlider::SliderToMaximum: canvas_->ScrollView(vertical ? FALSE : TRUE, 1, 0); return;
-    default: return;
+        case QAbstractSlider::SliderSingleStepSub:
+            code = 0;
+            break;
+        case QAbstractSlider::SliderSingleStepAdd:
+            code = 1;
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            code = 2;
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            code = 3;
+            break;
+        case QAbstractSlider::SliderMove:
+            code = 5;
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            canvas_->ScrollView(vertical ? FALSE : TRUE, 0, 0);
+            return;
+        case QAbstractSlider::SliderToMaximum:
+            canvas_->ScrollView(vertical ? FALSE : TRUE, 1, 0);
+            return;
+        default:
+            return;
     }
     UINT pos = static_cast<UINT>(std::max(0, bar->sliderPosition()));
-    if (vertical) canvas_->OnVScroll(code, pos, bar);
-    else canvas_->OnHScroll(code, pos, bar);
+    if (vertical)
+        canvas_->OnVScroll(code, pos, bar);
+    else
+        canvas_->OnHScroll(code, pos, bar);
 }
 
 void CCanvasViewWidget::RequestRedraw() {
@@ -167,13 +197,25 @@ void CCanvasViewWidget::RequestRedraw() {
     });
 }
 
-LRESULT CCanvasViewWidget::Send(UINT msg, WPARAM w, LPARAM l) { return notices_->Send(msg, w, l); }
-void CCanvasViewWidget::Post(UINT msg, WPARAM w, LPARAM l) { notices_->Post(msg, w, l); }
-void CCanvasViewWidget::SetTimer(UINT id, UINT ms) { timers_->SetTimer(id, ms); }
-void CCanvasViewWidget::KillTimer(UINT id) { timers_->KillTimer(id); }
-bool CCanvasViewWidget::IsTimerRunning(UINT id) const { return timers_->IsTimerRunning(id); }
+LRESULT CCanvasViewWidget::Send(UINT msg, WPARAM w, LPARAM l) {
+    return notices_->Send(msg, w, l);
+}
+void CCanvasViewWidget::Post(UINT msg, WPARAM w, LPARAM l) {
+    notices_->Post(msg, w, l);
+}
+void CCanvasViewWidget::SetTimer(UINT id, UINT ms) {
+    timers_->SetTimer(id, ms);
+}
+void CCanvasViewWidget::KillTimer(UINT id) {
+    timers_->KillTimer(id);
+}
+bool CCanvasViewWidget::IsTimerRunning(UINT id) const {
+    return timers_->IsTimerRunning(id);
+}
 
-RECT CCanvasViewWidget::GetClientRect() const { return RECT{0, 0, surface_->width(), surface_->height()}; }
+RECT CCanvasViewWidget::GetClientRect() const {
+    return RECT{0, 0, surface_->width(), surface_->height()};
+}
 
 RECT CCanvasViewWidget::GetScreenRect() const {
     QPoint g = surface_->mapToGlobal(QPoint(0, 0));
@@ -182,19 +224,24 @@ RECT CCanvasViewWidget::GetScreenRect() const {
 
 void CCanvasViewWidget::Present(const uint32_t* pixels, int width, int height, int stride) {
     if (!pixels || width <= 0 || height <= 0 || stride < width * 4) return;
-    picture_ = QImage(reinterpret_cast<const uchar*>(pixels), width, height, stride, QImage::Format_ARGB32).copy();
+    picture_ =
+        QImage(reinterpret_cast<const uchar*>(pixels), width, height, stride, QImage::Format_ARGB32).copy();
     // A new picture carries no marks: the canvas shows them again on the next mouse move.
     markX_ = markY_ = 0;
     surface_->update();
 }
 
-void CCanvasViewWidget::Invalidate(bool) { RequestRedraw(); }
-void CCanvasViewWidget::SetFocus() { surface_->setFocus(); }
+void CCanvasViewWidget::Invalidate(bool) {
+    RequestRedraw();
+}
+void CCanvasViewWidget::SetFocus() {
+    surface_->setFocus();
+}
 
 void CCanvasViewWidget::SetCursor(int cursor) {
-    static const Qt::CursorShape shapes[] = {Qt::ArrowCursor,   Qt::CrossCursor,    Qt::PointingHandCursor,
+    static const Qt::CursorShape shapes[] = {Qt::ArrowCursor,   Qt::CrossCursor,     Qt::PointingHandCursor,
                                              Qt::SizeAllCursor, Qt::SizeFDiagCursor, Qt::SizeBDiagCursor,
-                                             Qt::SizeHorCursor, Qt::SizeVerCursor,  Qt::ClosedHandCursor,
+                                             Qt::SizeHorCursor, Qt::SizeVerCursor,   Qt::ClosedHandCursor,
                                              Qt::WaitCursor};
     int n = static_cast<int>(sizeof shapes / sizeof shapes[0]);
     surface_->setCursor(cursor >= 0 && cursor < n ? shapes[cursor] : Qt::ArrowCursor);

@@ -57,8 +57,11 @@ void PaintPage(QPainter& p, const SPaintRequest& r) {
     }
     p.setPen(QPen(Qt::black, 1, Qt::SolidLine));
     p.setBrush(Qt::NoBrush);
-    QPoint border[] = {{pg.X, pg.Y}, {pg.X + pg.Width, pg.Y}, {pg.X + pg.Width, pg.Y + pg.Height},
-                       {pg.X, pg.Y + pg.Height}, {pg.X, pg.Y}};
+    QPoint border[] = {{pg.X, pg.Y},
+                       {pg.X + pg.Width, pg.Y},
+                       {pg.X + pg.Width, pg.Y + pg.Height},
+                       {pg.X, pg.Y + pg.Height},
+                       {pg.X, pg.Y}};
     p.drawPolyline(border, 5);
     int mx = r.originRight ? pg.X + pg.Width - kMarkerSize / 2 : pg.X - kMarkerSize / 2;
     int my = pg.Y - kMarkerSize / 2;
@@ -137,7 +140,9 @@ void PaintRulers(QPainter& p, const SPaintRequest& r) {
 
 }  // namespace
 
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor ToQColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 void QtDrawTarget::RectOutline(int x, int y, int w, int h, COLORREF colour) {
     p_->save();
@@ -291,7 +296,9 @@ int QtCanvasPainter::RenderListToBitmap(CInkPanelApi* ink, CShapeList* flat, con
     QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
     if (suffix.isEmpty()) suffix = "bmp";
     if (!img.convertToFormat(QImage::Format_RGB32).save(&buffer, suffix.toLatin1().constData())) return 0;
-    return vl::WriteFileAtomic(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))) ? 1 : 0;
+    return vl::WriteFileAtomic(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))
+               ? 1
+               : 0;
 }
 
 QtCanvasPainter& QtPainterInstance() {

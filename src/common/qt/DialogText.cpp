@@ -42,8 +42,8 @@ void SetControlText(QWidget* control, const std::string& text) {
     }
 }
 
-void SetDlgItemTextFromIni(QWidget* dialog, const std::string& iniPath, std::string_view section, int controlId,
-                           std::string_view key, std::string_view defaultText) {
+void SetDlgItemTextFromIni(QWidget* dialog, const std::string& iniPath, std::string_view section,
+                           int controlId, std::string_view key, std::string_view defaultText) {
     QWidget* c = FindControl(dialog, controlId);
     if (c) SetControlText(c, ReadIniString(section, key, defaultText, iniPath));
 }
@@ -57,4 +57,6 @@ void SetWindowTitleFromIni(QWidget* window, const std::string& iniPath, std::str
     if (window) window->setWindowTitle(QString::fromStdString(ReadIniString(section, "TITLE", "", iniPath)));
 }
 
-int DoModalInModule(QDialog* dialog) { return dialog ? dialog->exec() : 0; }
+int DoModalInModule(QDialog* dialog) {
+    return dialog ? dialog->exec() : 0;
+}

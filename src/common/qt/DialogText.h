@@ -16,8 +16,8 @@ void SetControlText(QWidget* control, const std::string& text);
 
 // Sets the control's text to ReadIniString(section, key, defaultText, iniPath), also when empty;
 // nothing when the dialog is null or has no such control.
-void SetDlgItemTextFromIni(QWidget* dialog, const std::string& iniPath, std::string_view section, int controlId,
-                           std::string_view key, std::string_view defaultText);
+void SetDlgItemTextFromIni(QWidget* dialog, const std::string& iniPath, std::string_view section,
+                           int controlId, std::string_view key, std::string_view defaultText);
 // Id 1 (OK): [COMMON] BTN_OK, default "确定"; id 2 (Cancel): [COMMON] BTN_CANCEL, default "取消";
 // any other id, a null dialog or a missing control: nothing.
 void SetOkCancelTextFromIni(QWidget* dialog, int controlId, const std::string& iniPath);

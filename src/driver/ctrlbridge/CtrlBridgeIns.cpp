@@ -90,15 +90,27 @@ int CCtrlBridgeIns::Connect(const char* source, int line) {
     }
     short r;
     switch (linkKind_) {
-        case LINK_NETWORK: r = kit_->Open(1, 0, address_); break;
-        case LINK_SERIAL_PORT: r = kit_->Open(0, serialPort_, ""); break;
-        default: r = kit_->Open(0, 0, ""); break;
+        case LINK_NETWORK:
+            r = kit_->Open(1, 0, address_);
+            break;
+        case LINK_SERIAL_PORT:
+            r = kit_->Open(0, serialPort_, "");
+            break;
+        default:
+            r = kit_->Open(0, 0, "");
+            break;
     }
     if (r != 0) {
         switch (linkKind_) {
-            case LINK_NETWORK: Log(LOG_ERROR, source, line, "打开网络(%s)失败", address_); break;
-            case LINK_SERIAL_PORT: Log(LOG_ERROR, source, line, "打开串口(%d)失败", serialPort_); break;
-            default: Log(LOG_ERROR, source, line, "打开串口(自动)失败"); break;
+            case LINK_NETWORK:
+                Log(LOG_ERROR, source, line, "打开网络(%s)失败", address_);
+                break;
+            case LINK_SERIAL_PORT:
+                Log(LOG_ERROR, source, line, "打开串口(%d)失败", serialPort_);
+                break;
+            default:
+                Log(LOG_ERROR, source, line, "打开串口(自动)失败");
+                break;
         }
         return DRIVER_ERR_CONNECT;
     }
@@ -118,10 +130,10 @@ void CCtrlBridgeIns::Disconnect() {
     connectDepth_ = 0;
 }
 
-#define CONNECT_OR_RETURN(source)                           \
-    do {                                                    \
-        int rc_ = Connect(source, __LINE__);                \
-        if (rc_ != 0) return rc_;                           \
+#define CONNECT_OR_RETURN(source)            \
+    do {                                     \
+        int rc_ = Connect(source, __LINE__); \
+        if (rc_ != 0) return rc_;            \
     } while (0)
 
 int CCtrlBridgeIns::ReadStatus(MK_STATUS& st, const char* source, int line) {
@@ -166,9 +178,15 @@ int CCtrlBridgeIns::Probe(int kind, int port, const char* address, SMachinePos* 
     return DRIVER_ONLINE;
 }
 
-int CCtrlBridgeIns::ProbeNetwork(const char* address, SMachinePos* pos) { return Probe(1, 0, address, pos); }
-int CCtrlBridgeIns::ProbeSerialPort(int port, SMachinePos* pos) { return Probe(0, port, "", pos); }
-int CCtrlBridgeIns::ProbeSerialAuto(SMachinePos* pos) { return Probe(0, 0, "", pos); }
+int CCtrlBridgeIns::ProbeNetwork(const char* address, SMachinePos* pos) {
+    return Probe(1, 0, address, pos);
+}
+int CCtrlBridgeIns::ProbeSerialPort(int port, SMachinePos* pos) {
+    return Probe(0, port, "", pos);
+}
+int CCtrlBridgeIns::ProbeSerialAuto(SMachinePos* pos) {
+    return Probe(0, 0, "", pos);
+}
 
 int CCtrlBridgeIns::PollLinkStatus(int* linkKind, int* online, SMachinePos* pos) {
     {
@@ -192,9 +210,15 @@ int CCtrlBridgeIns::PollLinkStatus(int* linkKind, int* online, SMachinePos* pos)
             std::memcpy(address, address_, sizeof address);
             int r;
             switch (linkKind_) {
-                case LINK_SERIAL_PORT: r = ProbeSerialPort(serialPort_, pos); break;
-                case LINK_NETWORK: r = ProbeNetwork(address, pos); break;
-                default: r = ProbeSerialAuto(pos); break;
+                case LINK_SERIAL_PORT:
+                    r = ProbeSerialPort(serialPort_, pos);
+                    break;
+                case LINK_NETWORK:
+                    r = ProbeNetwork(address, pos);
+                    break;
+                default:
+                    r = ProbeSerialAuto(pos);
+                    break;
             }
             result = (r == DRIVER_ONLINE) ? 1 : 0;
             lastOnline_ = result;

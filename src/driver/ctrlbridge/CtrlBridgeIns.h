@@ -123,7 +123,8 @@ private:
     int CheckStatus(const char* source, int line);
     int PressKey(int code);
     int ReleaseKey(int number);
-    int WriteJob(CPassBookApi* layers, SPathSet* chains, int repeat, const SUserParam* user, const char* path);
+    int WriteJob(CPassBookApi* layers, SPathSet* chains, int repeat, const SUserParam* user,
+                 const char* path);
     // Waits until a job or calculation the controller started has run to its end: status read
     // every second, "running" seen before "idle" (or idle for three reads in a row).
     int WaitUntilIdle(const char* source, int line, const char* readFailText, bool logThirdFailure);
@@ -131,7 +132,8 @@ private:
     int DownloadParams();
     void Sleep(int ms);
 
-    void Log(int level, const char* source, int line, const char* fmt, ...) __attribute__((format(printf, 5, 6)));
+    void Log(int level, const char* source, int line, const char* fmt, ...)
+        __attribute__((format(printf, 5, 6)));
 
     std::unique_ptr<IMotionKit> kit_;
     SleepFn sleep_;

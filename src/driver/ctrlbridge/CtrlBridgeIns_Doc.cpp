@@ -20,7 +20,9 @@ std::string DocumentName(const char* path) {
     return name;
 }
 
-int ClampCount(int n) { return std::clamp(n, 0, CCtrlBridgeIns::kMaxDocuments); }
+int ClampCount(int n) {
+    return std::clamp(n, 0, CCtrlBridgeIns::kMaxDocuments);
+}
 
 }  // namespace
 
@@ -120,7 +122,8 @@ int CCtrlBridgeIns::UploadDocument(const char* file, int index) {
             discard();
             return DRIVER_ERR_READ;
         }
-        if (length > 0 && std::fwrite(buf.data(), 1, static_cast<size_t>(length), f) != static_cast<size_t>(length)) {
+        if (length > 0 &&
+            std::fwrite(buf.data(), 1, static_cast<size_t>(length), f) != static_cast<size_t>(length)) {
             discard();
             return DRIVER_ERR_CONNECT;
         }
@@ -247,7 +250,8 @@ int CCtrlBridgeIns::SetCurrentDocument(int index) {
     return 0;
 }
 
-int CCtrlBridgeIns::WaitUntilIdle(const char* source, int line, const char* readFailText, bool logThirdFailure) {
+int CCtrlBridgeIns::WaitUntilIdle(const char* source, int line, const char* readFailText,
+                                  bool logThirdFailure) {
     bool sawRunning = false;
     int failures = 0, idleReads = 0;
     for (int waited = 0; waited < kRunWaitLimitMs; waited += 1000) {

@@ -11,7 +11,9 @@ struct PenEntry {
     const SLayerParam* layer;
 };
 
-bool HasPaths(const SPathGroup* g) { return g->paths != nullptr; }
+bool HasPaths(const SPathGroup* g) {
+    return g->paths != nullptr;
+}
 
 }  // namespace
 
@@ -24,8 +26,8 @@ int CCtrlBridgeIns::WriteJobFile(CPassBookApi* layers, SPathSet* chains, int rep
     return WriteJob(layers, chains, repeat, user, path);
 }
 
-int CCtrlBridgeIns::WriteJobFileOffline(CPassBookApi* layers, SPathSet* chains, int repeat, const SUserParam* user,
-                                        const char* path) {
+int CCtrlBridgeIns::WriteJobFileOffline(CPassBookApi* layers, SPathSet* chains, int repeat,
+                                        const SUserParam* user, const char* path) {
     Lock lock(opLock_);
     return WriteJob(layers, chains, repeat, user, path);
 }
@@ -129,8 +131,8 @@ int CCtrlBridgeIns::WriteJob(CPassBookApi* layers, SPathSet* chains, int repeat,
                 return fail();
             }
         } else {
-            if (k.wSetWorkMode(l->sweep.SWEEP_TYPE == SWEEP_HORZ_SINGLE ? 2 : 1) != 0 || k.wSetLayerNum(n) != 0 ||
-                k.wSetLayerDevice(0) != 0 || k.wSetLayerBlower(l->BLOW) != 0 ||
+            if (k.wSetWorkMode(l->sweep.SWEEP_TYPE == SWEEP_HORZ_SINGLE ? 2 : 1) != 0 ||
+                k.wSetLayerNum(n) != 0 || k.wSetLayerDevice(0) != 0 || k.wSetLayerBlower(l->BLOW) != 0 ||
                 k.wEnLaserTube(l->sweep.laser[0].ENABLE, l->sweep.laser[1].ENABLE) != 0) {
                 return fail();
             }

@@ -1,7 +1,7 @@
 // Parameter transfer: the machine record and the operator's settings to and from the
 // controller's numbered parameters, through the library's copy of them.
-#include <cmath>
 #include <climits>
+#include <cmath>
 
 #include "CtrlBridgeIns.h"
 
@@ -16,7 +16,9 @@ int TruncToInt(double v) {
 }
 
 // Fractional values kept as custom (integer) parameters in thousandths.
-int ToThousandthsTrunc(double v) { return TruncToInt(v * 1000.0); }
+int ToThousandthsTrunc(double v) {
+    return TruncToInt(v * 1000.0);
+}
 int ToThousandthsRound(double v) {
     double r = std::round(v * 1000.0);
     return TruncToInt(r);
@@ -59,29 +61,69 @@ struct ParamIo {
 void MotorField(ParamIo& io, SMotorParam& m, int base, int k) {
     const int id = base + k;
     switch (k) {
-        case 0: io.Machine(id, m.MOTOR_DIRECTION_POLAR); break;
-        case 1: io.Machine(id, m.MOTOR_LIMIT_POLAR); break;
-        case 2: io.Machine(id, m.MOTOR_CONTROL_TYPE); break;
-        case 3: io.Machine(id, m.MOTOR_PULSE_PER_MM); break;
-        case 4: io.Machine(id, m.MOTOR_SIZE); break;
-        case 5: io.Machine(id, m.MOTOR_SPEED_MAX); break;
-        case 6: io.Machine(id, m.MOTOR_SPEED_JUMP); break;
-        case 7: io.Machine(id, m.MOTOR_ACC_MAX); break;
-        case 8: io.Machine(id, m.MOTOR_ACC_URGENT_STOP); break;
-        case 9: io.Machine(id, m.MOTOR_HARD_LIMIT_PROTECT); break;
-        case 10: io.Machine(id, m.MOTOR_RESET_ENABLE); break;
-        case 11: io.Machine(id, m.MOTOR_ZERO_OFFSET); break;
-        case 12: io.Machine(id, m.MOTOR_KEY_DIRECTION); break;
-        case 13: io.Machine(id, m.MOTOR_SPEED_KEY_JUMP); break;
-        case 14: io.Machine(id, m.MOTOR_ACC_KEY); break;
-        case 15: io.Machine(id, m.MOTOR_PWM_EDGE); break;
+        case 0:
+            io.Machine(id, m.MOTOR_DIRECTION_POLAR);
+            break;
+        case 1:
+            io.Machine(id, m.MOTOR_LIMIT_POLAR);
+            break;
+        case 2:
+            io.Machine(id, m.MOTOR_CONTROL_TYPE);
+            break;
+        case 3:
+            io.Machine(id, m.MOTOR_PULSE_PER_MM);
+            break;
+        case 4:
+            io.Machine(id, m.MOTOR_SIZE);
+            break;
+        case 5:
+            io.Machine(id, m.MOTOR_SPEED_MAX);
+            break;
+        case 6:
+            io.Machine(id, m.MOTOR_SPEED_JUMP);
+            break;
+        case 7:
+            io.Machine(id, m.MOTOR_ACC_MAX);
+            break;
+        case 8:
+            io.Machine(id, m.MOTOR_ACC_URGENT_STOP);
+            break;
+        case 9:
+            io.Machine(id, m.MOTOR_HARD_LIMIT_PROTECT);
+            break;
+        case 10:
+            io.Machine(id, m.MOTOR_RESET_ENABLE);
+            break;
+        case 11:
+            io.Machine(id, m.MOTOR_ZERO_OFFSET);
+            break;
+        case 12:
+            io.Machine(id, m.MOTOR_KEY_DIRECTION);
+            break;
+        case 13:
+            io.Machine(id, m.MOTOR_SPEED_KEY_JUMP);
+            break;
+        case 14:
+            io.Machine(id, m.MOTOR_ACC_KEY);
+            break;
+        case 15:
+            io.Machine(id, m.MOTOR_PWM_EDGE);
+            break;
     }
 }
 
 int RatedPower(int w) {
     switch (w) {
-        case 30: case 40: case 50: case 60: case 80: case 100: case 130: return w;
-        default: return 80;
+        case 30:
+        case 40:
+        case 50:
+        case 60:
+        case 80:
+        case 100:
+        case 130:
+            return w;
+        default:
+            return 80;
     }
 }
 
@@ -122,7 +164,8 @@ void TransferFactory(ParamIo& io, SFactoryParam& p) {
     io.Machine(0x403, L.head[0].enabled);
     io.Machine(0x404, L.head[1].enabled);
     for (int h = 0; h < 2; ++h) {
-        if (io.Custom(26 + h, L.head[h].LASER_POWER)) L.head[h].LASER_POWER = RatedPower(L.head[h].LASER_POWER);
+        if (io.Custom(26 + h, L.head[h].LASER_POWER))
+            L.head[h].LASER_POWER = RatedPower(L.head[h].LASER_POWER);
     }
     for (int h = 0; h < 2; ++h) io.Machine(0x405 + h, L.head[h].LASER_POWER_MIN);
     for (int h = 0; h < 2; ++h) io.Machine(0x407 + h, L.head[h].LASER_POWER_MAX);
@@ -140,7 +183,8 @@ void TransferFactory(ParamIo& io, SFactoryParam& p) {
     io.Machine(0x503, M.MACHINE_OUTAGE_DELAY);
     io.Machine(0x504, M.MACHINE_OPEN_PROJECT);
     io.Machine(0x505, M.MACHINE_BLOW);
-    if (io.Custom(4, M.MACHINE_ZERO)) M.MACHINE_ZERO = M.MACHINE_ZERO > 1 ? 1 : (M.MACHINE_ZERO <= 0 ? 0 : M.MACHINE_ZERO);
+    if (io.Custom(4, M.MACHINE_ZERO))
+        M.MACHINE_ZERO = M.MACHINE_ZERO > 1 ? 1 : (M.MACHINE_ZERO <= 0 ? 0 : M.MACHINE_ZERO);
 
     SSpeedParam& S = p.speed;
     io.Machine(0x1000, S.SPEED_CUT_SPEED_SPACE);

@@ -73,7 +73,8 @@ public:
     virtual short CalDocumentTime(int index) = 0;
     virtual short GetDocumentPageNum(int index, int* pages) = 0;
     virtual short GetDocumentPageData(int index, int page, void* buffer, int* length) = 0;
-    virtual short CreatePreviewBMP(const char* jobFile, const char* bmpFile, int width, int height, int flags) = 0;
+    virtual short CreatePreviewBMP(const char* jobFile, const char* bmpFile, int width, int height,
+                                   int flags) = 0;
 
     virtual short GetMachinePara(int id, double* value) = 0;
     virtual short SetMachinePara(int id, double value) = 0;

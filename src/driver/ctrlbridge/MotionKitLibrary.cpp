@@ -32,7 +32,9 @@ public:
     short wSetProcessTopLeft(double x, double y) override { return MK_wSetProcessTopLeft(x, y); }
     short wSetProcessBottomRight(double x, double y) override { return MK_wSetProcessBottomRight(x, y); }
     short wPListVel(int pen, double speed) override { return MK_wPListVel(pen, speed); }
-    short wPListFreq(int pen, int laser, double frequency) override { return MK_wPListFreq(pen, laser, frequency); }
+    short wPListFreq(int pen, int laser, double frequency) override {
+        return MK_wPListFreq(pen, laser, frequency);
+    }
     short wPListMinP(int pen, int laser, double power) override { return MK_wPListMinP(pen, laser, power); }
     short wPListMaxP(int pen, int laser, double power) override { return MK_wPListMaxP(pen, laser, power); }
     short wPListColor(int pen, unsigned int color) override { return MK_wPListColor(pen, color); }
@@ -42,7 +44,9 @@ public:
     short wArrayMaxPoint(double x, double y) override { return MK_wArrayMaxPoint(x, y); }
     short wArrayAdd(double x, double y) override { return MK_wArrayAdd(x, y); }
     short wArrayMirror(int a, int b, int c, int d) override { return MK_wArrayMirror(a, b, c, d); }
-    short wArrayRepeat(int columns, int rows, double dx, double dy) override { return MK_wArrayRepeat(columns, rows, dx, dy); }
+    short wArrayRepeat(int columns, int rows, double dx, double dy) override {
+        return MK_wArrayRepeat(columns, rows, dx, dy);
+    }
     short wArrayEnd() override { return MK_wArrayEnd(); }
     short wSetWorkMode(int mode) override { return MK_wSetWorkMode(mode); }
     short wSetLayerNum(int pen) override { return MK_wSetLayerNum(pen); }
@@ -64,8 +68,13 @@ public:
     short DeleteDocument(int index) override { return MK_DeleteDocument(index); }
     short CalDocumentTime(int index) override { return MK_CalDocumentTime(index); }
     short GetDocumentPageNum(int index, int* pages) override { return MK_GetDocumentPageNum(index, pages); }
-    short GetDocumentPageData(int index, int page, void* buffer, int* length) override { return MK_GetDocumentPageData(index, page, buffer, length); }
-    short CreatePreviewBMP(const char* jobFile, const char* bmpFile, int width, int height, int flags) override { return MK_CreatePreviewBMP(jobFile, bmpFile, width, height, flags); }
+    short GetDocumentPageData(int index, int page, void* buffer, int* length) override {
+        return MK_GetDocumentPageData(index, page, buffer, length);
+    }
+    short CreatePreviewBMP(const char* jobFile, const char* bmpFile, int width, int height,
+                           int flags) override {
+        return MK_CreatePreviewBMP(jobFile, bmpFile, width, height, flags);
+    }
     short GetMachinePara(int id, double* value) override { return MK_GetMachinePara(id, value); }
     short SetMachinePara(int id, double value) override { return MK_SetMachinePara(id, value); }
     short GetCustomPara(int id, int* value) override { return MK_GetCustomPara(id, value); }
@@ -88,4 +97,6 @@ public:
 
 }  // namespace
 
-std::unique_ptr<IMotionKit> NewMotionKitLibrary() { return std::make_unique<CMotionKitLibrary>(); }
+std::unique_ptr<IMotionKit> NewMotionKitLibrary() {
+    return std::make_unique<CMotionKitLibrary>();
+}

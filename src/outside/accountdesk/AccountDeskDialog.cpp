@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
 #include <cstring>
 
 #include "LangText.h"

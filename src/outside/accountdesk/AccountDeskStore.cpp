@@ -42,26 +42,30 @@ const std::vector<SField>& Fields() {
         f.push_back(DoubleField("MACHINE_PARA_4106", &SUserParam::dMachinePara4106));
         f.push_back(DoubleField("MACHINE_PARA_4360", &SUserParam::dMachinePara4360));
         f.push_back(IntField("SCAN_REVERSE", &SUserParam::bScanReverse));
-        f.push_back({"OFFSET_ENABLE", [](const SUserParam& p) { return std::to_string(p.sOffsetTable.bEnable); },
+        f.push_back({"OFFSET_ENABLE",
+                     [](const SUserParam& p) { return std::to_string(p.sOffsetTable.bEnable); },
                      [](SUserParam& p, const std::string& v) {
                          if (auto d = vl::ParseDouble(v)) p.sOffsetTable.bEnable = static_cast<int>(*d);
                      }});
-        f.push_back({"OFFSET_COUNT", [](const SUserParam& p) { return std::to_string(p.sOffsetTable.nValue); },
+        f.push_back({"OFFSET_COUNT",
+                     [](const SUserParam& p) { return std::to_string(p.sOffsetTable.nValue); },
                      [](SUserParam& p, const std::string& v) {
                          if (auto d = vl::ParseDouble(v)) p.sOffsetTable.nValue = static_cast<int>(*d);
                      }});
         for (int i = 0; i < 10; ++i) {
             std::string n = std::to_string(i);
-            f.push_back({"OFFSET_SPEED_" + n,
-                         [i](const SUserParam& p) { return vl::FormatFixed(p.sOffsetTable.sItem[i].dSpeed, 9); },
-                         [i](SUserParam& p, const std::string& v) {
-                             if (auto d = vl::ParseDouble(v)) p.sOffsetTable.sItem[i].dSpeed = *d;
-                         }});
-            f.push_back({"OFFSET_VALUE_" + n,
-                         [i](const SUserParam& p) { return vl::FormatFixed(p.sOffsetTable.sItem[i].dOffset, 9); },
-                         [i](SUserParam& p, const std::string& v) {
-                             if (auto d = vl::ParseDouble(v)) p.sOffsetTable.sItem[i].dOffset = *d;
-                         }});
+            f.push_back(
+                {"OFFSET_SPEED_" + n,
+                 [i](const SUserParam& p) { return vl::FormatFixed(p.sOffsetTable.sItem[i].dSpeed, 9); },
+                 [i](SUserParam& p, const std::string& v) {
+                     if (auto d = vl::ParseDouble(v)) p.sOffsetTable.sItem[i].dSpeed = *d;
+                 }});
+            f.push_back(
+                {"OFFSET_VALUE_" + n,
+                 [i](const SUserParam& p) { return vl::FormatFixed(p.sOffsetTable.sItem[i].dOffset, 9); },
+                 [i](SUserParam& p, const std::string& v) {
+                     if (auto d = vl::ParseDouble(v)) p.sOffsetTable.sItem[i].dOffset = *d;
+                 }});
         }
         f.push_back(DoubleField("MACHINE_PARA_4105", &SUserParam::dMachinePara4105));
         f.push_back(DoubleField("AXIS_ANGLE", &SUserParam::dAxisAngle));
@@ -87,11 +91,13 @@ const std::vector<SField>& Fields() {
                      [](SUserParam& p, const std::string& v) {
                          if (auto d = vl::ParseDouble(v)) p.sAutoBackup.bEnable = static_cast<int>(*d);
                      }});
-        f.push_back({"AUTO_BACKUP_MINUTES", [](const SUserParam& p) { return std::to_string(p.sAutoBackup.nMinutes); },
+        f.push_back({"AUTO_BACKUP_MINUTES",
+                     [](const SUserParam& p) { return std::to_string(p.sAutoBackup.nMinutes); },
                      [](SUserParam& p, const std::string& v) {
                          if (auto d = vl::ParseDouble(v)) p.sAutoBackup.nMinutes = static_cast<int>(*d);
                      }});
-        f.push_back({"AUTO_BACKUP_FOLDER", [](const SUserParam& p) { return std::string(p.sAutoBackup.szFolder); },
+        f.push_back({"AUTO_BACKUP_FOLDER",
+                     [](const SUserParam& p) { return std::string(p.sAutoBackup.szFolder); },
                      [](SUserParam& p, const std::string& v) {
                          // Too long for the record: the folder keeps its previous value.
                          if (v.size() < sizeof p.sAutoBackup.szFolder) {

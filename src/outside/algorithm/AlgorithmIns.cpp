@@ -27,13 +27,16 @@ int CAlgorithmIns::Init(HWND host, UINT msg) {
     return 0;
 }
 
-int CAlgorithmIns::Reserved2(UINT a, UINT b) { return pathOps_ ? pathOps_->Reserved2(a, b) : kNotLoaded; }
+int CAlgorithmIns::Reserved2(UINT a, UINT b) {
+    return pathOps_ ? pathOps_->Reserved2(a, b) : kNotLoaded;
+}
 
 int CAlgorithmIns::OffsetList(CShapeList* shapes, EOFFSET_TYPE type, double distance) {
     return pathOps_ ? pathOps_->OffsetList(shapes, type, distance) : kNotLoaded;
 }
 
-int CAlgorithmIns::OffsetShape(CShape* shape, EOFFSET_SIDE side, double distance, EOFFSET_CAP cap, CShapeList* out) {
+int CAlgorithmIns::OffsetShape(CShape* shape, EOFFSET_SIDE side, double distance, EOFFSET_CAP cap,
+                               CShapeList* out) {
     return pathOps_ ? pathOps_->OffsetShape(shape, side, distance, cap, out) : kNotLoaded;
 }
 
@@ -84,7 +87,8 @@ int CAlgorithmIns::ImageToDots(CShapeImage* image, double mmPerDot) {
     const double cols = std::round(width / mmPerDot), rows = std::round(height / mmPerDot);
     if (!(cols * rows <= static_cast<double>(kMaxDots))) return 1;
     vl::Image* picture = image->GetImage();
-    if (!MakeHalftoneDots(*picture, static_cast<int>(std::max(1.0, cols)), static_cast<int>(std::max(1.0, rows))))
+    if (!MakeHalftoneDots(*picture, static_cast<int>(std::max(1.0, cols)),
+                          static_cast<int>(std::max(1.0, rows))))
         return 1;
     const int dpi = static_cast<int>(std::lround(25.4 / mmPerDot));
     picture->SetXDpi(dpi);

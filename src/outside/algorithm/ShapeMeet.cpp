@@ -23,7 +23,8 @@ std::vector<Seg> Segments(const std::vector<Figure>& figs) {
     std::vector<Seg> out;
     for (int f = 0; f < static_cast<int>(figs.size()); ++f) {
         int k = 0;
-        for (const auto& s : FigureSegments(figs[f])) out.push_back({s.first, s.second, BoundsOf({s.first, s.second}), f, k++});
+        for (const auto& s : FigureSegments(figs[f]))
+            out.push_back({s.first, s.second, BoundsOf({s.first, s.second}), f, k++});
     }
     // Sorted by left edge so each segment is tested only against those whose x ranges overlap.
     std::sort(out.begin(), out.end(), [](const Seg& l, const Seg& r) { return l.box.x < r.box.x; });

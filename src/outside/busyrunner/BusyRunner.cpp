@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
-
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -75,7 +74,8 @@ int RunWithWindow(CBusyRunnerOwner* owner, int task, void* data, const SFixedTex
     std::thread worker([&] {
         result = owner->Run(task, data);
         finished = true;
-        QMetaObject::invokeMethod(&dialog, [&dialog] { dialog.done(QDialog::Accepted); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &dialog, [&dialog] { dialog.done(QDialog::Accepted); }, Qt::QueuedConnection);
     });
     // Escape or the window manager may end exec early: the window shows again until the task ends.
     while (!finished) dialog.exec();
@@ -94,4 +94,6 @@ int BusyRunnerRun(CBusyRunnerOwner* owner, int task, void* data, int) {
     return RunWithWindow(owner, task, data, texts);
 }
 
-void BusyRunnerSetWindowless(int windowless) { g_windowless = windowless ? 1 : 0; }
+void BusyRunnerSetWindowless(int windowless) {
+    g_windowless = windowless ? 1 : 0;
+}

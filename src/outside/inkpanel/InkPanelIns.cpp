@@ -16,7 +16,9 @@ namespace {
 constexpr COLORREF kPathMarkColor = 0x00A000;  // start marks and order numbers (green)
 constexpr double kArrowPixels = 7.0;
 
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor ToQColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 QPointF ToView(const SDrawContext* ctx, const PointF& p) {
     return QPointF(ctx->nOriginX + p.X / ctx->dScale, ctx->nOriginY + p.Y / ctx->dScale);
@@ -139,7 +141,8 @@ void CInkPanelIns::Draw(CShape* shape, SDrawContext* ctx, int order) {
     p->setPen(QPen(ToQColor(shape->GetColor()), 1));
     p->setBrush(Qt::NoBrush);
     p->drawPath(ViewPath(ctx, shape->GetPath()));
-    if (ctx->bShowPath && !ctx->bPlain && kind == SHAPE_TYPE_VECTOR) DrawPathMarks(*p, ctx, shape->GetPath(), order);
+    if (ctx->bShowPath && !ctx->bPlain && kind == SHAPE_TYPE_VECTOR)
+        DrawPathMarks(*p, ctx, shape->GetPath(), order);
 }
 
 int CInkPanelIns::DrawShapeList(CShapeList* list, SDrawContext* context) {

@@ -15,9 +15,12 @@ namespace {
 
 const char* LevelTag(int level) {
     switch (level) {
-    case LOG_INFO: return "I";
-    case LOG_WARNING: return "W";
-    default: return "E";
+        case LOG_INFO:
+            return "I";
+        case LOG_WARNING:
+            return "W";
+        default:
+            return "E";
     }
 }
 
@@ -76,7 +79,8 @@ private:
             fileName_ = file_ ? name : std::string();
         }
         if (!file_) return false;
-        std::fprintf(file_, "%s [%s] %s (%s:%d)\n", stamp, LevelTag(level), text.c_str(), source.c_str(), line);
+        std::fprintf(file_, "%s [%s] %s (%s:%d)\n", stamp, LevelTag(level), text.c_str(), source.c_str(),
+                     line);
         std::fflush(file_);
         return true;
     }

@@ -24,11 +24,14 @@ namespace machinehub {
 namespace {
 constexpr const char* kSection = "DLG_DEVICE";
 
-QString Text(const char* key, const char* fallback) { return QString::fromStdString(LangText(kSection, key, fallback)); }
+QString Text(const char* key, const char* fallback) {
+    return QString::fromStdString(LangText(kSection, key, fallback));
+}
 
 QString StateText(SLinkState s) {
     if (s.kind < 0) return Text("LINK_NONE", "No link");
-    QString kind = s.kind == LINK_NETWORK ? Text("LINK_NETWORK", "Network") : Text("LINK_SERIAL", "Serial port");
+    QString kind =
+        s.kind == LINK_NETWORK ? Text("LINK_NETWORK", "Network") : Text("LINK_SERIAL", "Serial port");
     return kind + ": " + (s.online ? Text("ONLINE", "connected") : Text("OFFLINE", "not connected"));
 }
 
@@ -54,12 +57,14 @@ QPushButton* DriverButton(QWidget* parent, const SPanelHost& host, const QString
 }
 
 // A jog key: pressed while the button is held down.
-QPushButton* JogButton(QWidget* parent, const SPanelHost& host, const QString& text, int (CDriverApi::*press)(),
-                       int (CDriverApi::*release)()) {
+QPushButton* JogButton(QWidget* parent, const SPanelHost& host, const QString& text,
+                       int (CDriverApi::*press)(), int (CDriverApi::*release)()) {
     auto* b = new QPushButton(text, parent);
-    QObject::connect(b, &QPushButton::pressed, b, [host, press] { host.poller->Call([press](CDriverApi& d) { return (d.*press)(); }); });
-    QObject::connect(b, &QPushButton::released, b,
-                     [host, release] { host.poller->Call([release](CDriverApi& d) { return (d.*release)(); }); });
+    QObject::connect(b, &QPushButton::pressed, b,
+                     [host, press] { host.poller->Call([press](CDriverApi& d) { return (d.*press)(); }); });
+    QObject::connect(b, &QPushButton::released, b, [host, release] {
+        host.poller->Call([release](CDriverApi& d) { return (d.*release)(); });
+    });
     return b;
 }
 }  // namespace
@@ -76,19 +81,33 @@ HWND CreatePanel(HWND parent, const SPanelHost& host) {
     layout->addWidget(link);
 
     auto* jog = new QGridLayout();
-    jog->addWidget(JogButton(panel, host, "↑", &CDriverApi::PressPanelKey0, &CDriverApi::ReleasePanelKey0), 0, 1);
-    jog->addWidget(JogButton(panel, host, "←", &CDriverApi::PressPanelKey2, &CDriverApi::ReleasePanelKey2), 1, 0);
-    jog->addWidget(JogButton(panel, host, "→", &CDriverApi::PressPanelKey3, &CDriverApi::ReleasePanelKey3), 1, 2);
-    jog->addWidget(JogButton(panel, host, "↓", &CDriverApi::PressPanelKey1, &CDriverApi::ReleasePanelKey1), 2, 1);
-    jog->addWidget(JogButton(panel, host, "Z+", &CDriverApi::PressPanelKey4, &CDriverApi::ReleasePanelKey4), 0, 3);
-    jog->addWidget(JogButton(panel, host, "Z-", &CDriverApi::PressPanelKey5, &CDriverApi::ReleasePanelKey5), 2, 3);
+    jog->addWidget(JogButton(panel, host, "↑", &CDriverApi::PressPanelKey0, &CDriverApi::ReleasePanelKey0), 0,
+                   1);
+    jog->addWidget(JogButton(panel, host, "←", &CDriverApi::PressPanelKey2, &CDriverApi::ReleasePanelKey2), 1,
+                   0);
+    jog->addWidget(JogButton(panel, host, "→", &CDriverApi::PressPanelKey3, &CDriverApi::ReleasePanelKey3), 1,
+                   2);
+    jog->addWidget(JogButton(panel, host, "↓", &CDriverApi::PressPanelKey1, &CDriverApi::ReleasePanelKey1), 2,
+                   1);
+    jog->addWidget(JogButton(panel, host, "Z+", &CDriverApi::PressPanelKey4, &CDriverApi::ReleasePanelKey4),
+                   0, 3);
+    jog->addWidget(JogButton(panel, host, "Z-", &CDriverApi::PressPanelKey5, &CDriverApi::ReleasePanelKey5),
+                   2, 3);
     layout->addLayout(jog);
 
     auto* run = new QGridLayout();
-    run->addWidget(CanvasButton(panel, host, Text("IDC_BTN_BOX", "Frame"), [](CMachineHubOwner& o) { o.RunBox(); }), 0, 0);
-    run->addWidget(DriverButton(panel, host, Text("IDC_BTN_START", "Start"), [](CDriverApi& d) { return d.StartOrResume(); }), 0, 1);
-    run->addWidget(DriverButton(panel, host, Text("IDC_BTN_PAUSE", "Pause"), [](CDriverApi& d) { return d.Pause(); }), 1, 0);
-    run->addWidget(DriverButton(panel, host, Text("IDC_BTN_STOP", "Stop"), [](CDriverApi& d) { return d.Stop(); }), 1, 1);
+    run->addWidget(
+        CanvasButton(panel, host, Text("IDC_BTN_BOX", "Frame"), [](CMachineHubOwner& o) { o.RunBox(); }), 0,
+        0);
+    run->addWidget(DriverButton(panel, host, Text("IDC_BTN_START", "Start"),
+                                [](CDriverApi& d) { return d.StartOrResume(); }),
+                   0, 1);
+    run->addWidget(
+        DriverButton(panel, host, Text("IDC_BTN_PAUSE", "Pause"), [](CDriverApi& d) { return d.Pause(); }), 1,
+        0);
+    run->addWidget(
+        DriverButton(panel, host, Text("IDC_BTN_STOP", "Stop"), [](CDriverApi& d) { return d.Stop(); }), 1,
+        1);
     layout->addLayout(run);
     layout->addWidget(CanvasButton(panel, host, Text("IDC_BTN_DOWNLOAD", "Download"),
                                    [](CMachineHubOwner& o) { o.DownloadDocument(); }));
@@ -153,8 +172,8 @@ bool RunLinkDialog(const SPanelHost& host) {
 void RunJobFileDialog(const SPanelHost& host) {
     CMachineHubOwner* owner = host.owner();
     if (!owner) return;
-    QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), Text("UFILE_TITLE", "Save job file"),
-                                                QString(), "Job files (*.hv)");
+    QString path = QFileDialog::getSaveFileName(
+        QApplication::activeWindow(), Text("UFILE_TITLE", "Save job file"), QString(), "Job files (*.hv)");
     if (path.isEmpty()) return;
     if (!path.endsWith(".hv", Qt::CaseInsensitive)) path += ".hv";
     owner->SaveJobFile(path.toUtf8().constData());

@@ -7,7 +7,9 @@
 
 namespace machinehub {
 
-CLinkPoller::~CLinkPoller() { StopPolling(); }
+CLinkPoller::~CLinkPoller() {
+    StopPolling();
+}
 
 void CLinkPoller::SetDriver(CDriverApi* driver) {
     std::lock_guard g(lock_);
@@ -101,7 +103,8 @@ bool WriteLinkSettings(const SLinkSettings& s, const std::string& path) {
 bool IsValidAddress(const std::string& address) {
     if (address.empty() || address.size() > 253) return false;
     for (char c : address) {
-        bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '.';
+        bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+                  c == '.';
         if (!ok) return false;
     }
     return address.front() != '-' && address.front() != '.';

@@ -3,7 +3,6 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
-
 #include <mutex>
 
 #include "DevicePanel.h"
@@ -64,7 +63,8 @@ public:
                 Report(state);
                 return;
             }
-            QMetaObject::invokeMethod(app, [this, state] { Report(state); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                app, [this, state] { Report(state); }, Qt::QueuedConnection);
         });
         return 0;
     }

@@ -89,12 +89,18 @@ std::vector<uint8_t> HeaderBytes() {
 
 }  // namespace
 
-const char* LayoutOf(uint16_t tag) { return (tag >= 1 && tag < kTagCount) ? kTags[tag].layout : nullptr; }
-const char* NameOf(uint16_t tag) { return (tag >= 1 && tag < kTagCount) ? kTags[tag].name : "?"; }
+const char* LayoutOf(uint16_t tag) {
+    return (tag >= 1 && tag < kTagCount) ? kTags[tag].layout : nullptr;
+}
+const char* NameOf(uint16_t tag) {
+    return (tag >= 1 && tag < kTagCount) ? kTags[tag].name : "?";
+}
 
 // ---- Writer --------------------------------------------------------------------------------
 
-Writer::~Writer() { Abandon(); }
+Writer::~Writer() {
+    Abandon();
+}
 
 bool Writer::Open(const std::string& path) {
     Abandon();
@@ -205,7 +211,8 @@ DecodeResult Decode(const uint8_t* data, size_t size, const std::function<bool(c
         }
         const char* layout = LayoutOf(tag);
         if (!layout) {
-            res.error = "unknown record tag " + std::to_string(tag) + " at byte " + std::to_string(recordStart);
+            res.error =
+                "unknown record tag " + std::to_string(tag) + " at byte " + std::to_string(recordStart);
             return res;
         }
         if (len != PayloadSize(layout)) {

@@ -23,35 +23,35 @@
 namespace mk::job {
 
 enum Tag : uint16_t {
-    kTagRefPointMode = 1,       // i mode
-    kTagAbsProcess = 2,         //
-    kTagStrtProcess = 3,        //
-    kTagFeedRepeat = 4,         // i repeat, d feed
-    kTagProcessTopLeft = 5,     // d x, d y
-    kTagProcessBottomRight = 6, // d x, d y
-    kTagPListVel = 7,           // i pen, d speed
-    kTagPListFreq = 8,          // i pen, i laser, d frequency
-    kTagPListMinP = 9,          // i pen, i laser, d power %
-    kTagPListMaxP = 10,         // i pen, i laser, d power %
-    kTagPListColor = 11,        // i pen, u colour
-    kTagPListMaxLayer = 12,     // i last pen
-    kTagArrayStrt = 13,         // i mode
-    kTagArrayMinPoint = 14,     // d x, d y
-    kTagArrayMaxPoint = 15,     // d x, d y
-    kTagArrayAdd = 16,          // d x, d y
-    kTagArrayMirror = 17,       // i, i, i, i
-    kTagArrayRepeat = 18,       // i columns, i rows, d dx, d dy
-    kTagArrayEnd = 19,          //
-    kTagWorkMode = 20,          // i mode (0 vector, 1 engrave both ways, 2 engrave one way)
-    kTagLayerNum = 21,          // i pen
-    kTagLayerDevice = 22,       // i device
-    kTagLayerBlower = 23,       // i blower
-    kTagEnLaserTube = 24,       // i laser 1, i laser 2
-    kTagLaserOn2 = 25,          // d delay
-    kTagLaserOff2 = 26,         // d delay
-    kTagMoveTo = 27,            // d x, d y  (travel, laser off)
-    kTagLineTo = 28,            // d x, d y  (work, laser on)
-    kTagEnd = 29,               // u count, u crc (written by Writer::Finish only)
+    kTagRefPointMode = 1,        // i mode
+    kTagAbsProcess = 2,          //
+    kTagStrtProcess = 3,         //
+    kTagFeedRepeat = 4,          // i repeat, d feed
+    kTagProcessTopLeft = 5,      // d x, d y
+    kTagProcessBottomRight = 6,  // d x, d y
+    kTagPListVel = 7,            // i pen, d speed
+    kTagPListFreq = 8,           // i pen, i laser, d frequency
+    kTagPListMinP = 9,           // i pen, i laser, d power %
+    kTagPListMaxP = 10,          // i pen, i laser, d power %
+    kTagPListColor = 11,         // i pen, u colour
+    kTagPListMaxLayer = 12,      // i last pen
+    kTagArrayStrt = 13,          // i mode
+    kTagArrayMinPoint = 14,      // d x, d y
+    kTagArrayMaxPoint = 15,      // d x, d y
+    kTagArrayAdd = 16,           // d x, d y
+    kTagArrayMirror = 17,        // i, i, i, i
+    kTagArrayRepeat = 18,        // i columns, i rows, d dx, d dy
+    kTagArrayEnd = 19,           //
+    kTagWorkMode = 20,           // i mode (0 vector, 1 engrave both ways, 2 engrave one way)
+    kTagLayerNum = 21,           // i pen
+    kTagLayerDevice = 22,        // i device
+    kTagLayerBlower = 23,        // i blower
+    kTagEnLaserTube = 24,        // i laser 1, i laser 2
+    kTagLaserOn2 = 25,           // d delay
+    kTagLaserOff2 = 26,          // d delay
+    kTagMoveTo = 27,             // d x, d y  (travel, laser off)
+    kTagLineTo = 28,             // d x, d y  (work, laser on)
+    kTagEnd = 29,                // u count, u crc (written by Writer::Finish only)
     kTagCount
 };
 
@@ -76,7 +76,8 @@ public:
     bool Open(const std::string& path);  // creates or truncates, writes the header
     bool IsOpen() const { return file_ != nullptr; }
     // Appends one record; ints and doubles are taken in layout order.
-    bool Put(uint16_t tag, std::initializer_list<int32_t> ints = {}, std::initializer_list<double> doubles = {});
+    bool Put(uint16_t tag, std::initializer_list<int32_t> ints = {},
+             std::initializer_list<double> doubles = {});
     // Writes the end record and closes the file.
     bool Finish();
     // Closes without an end record (the file stays incomplete).

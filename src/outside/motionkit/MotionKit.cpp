@@ -108,7 +108,8 @@ short Request(Library& L, uint16_t command, const std::vector<uint8_t>& payload,
     return MK_ERR_TIMEOUT;
 }
 
-short Simple(uint16_t command, const std::vector<uint8_t>& payload = {}, std::vector<uint8_t>* out = nullptr) {
+short Simple(uint16_t command, const std::vector<uint8_t>& payload = {},
+             std::vector<uint8_t>* out = nullptr) {
     Library& L = Lib();
     std::lock_guard g(L.lock);
     return Request(L, command, payload, out);
@@ -248,7 +249,8 @@ short OpenSerial(Library& L, int port) {
     if (port < 0) return MK_ERR_ARGUMENT;
     if (port > 0) {
         std::string def = "/dev/ttyUSB" + std::to_string(port - 1);
-        std::string device = vl::ini::GetString("Serial", "Port" + std::to_string(port), def, L.settings.iniPath);
+        std::string device =
+            vl::ini::GetString("Serial", "Port" + std::to_string(port), def, L.settings.iniPath);
         return TrySerial(L, device, 0) ? MK_OK : MK_ERR_OPEN;
     }
     // Port 0: the first device that answers a hello.
@@ -334,7 +336,8 @@ short DownloadTable(uint8_t table) {
 
 // ---- job file ----
 
-short JobPut(uint16_t tag, std::initializer_list<int32_t> ints = {}, std::initializer_list<double> doubles = {}) {
+short JobPut(uint16_t tag, std::initializer_list<int32_t> ints = {},
+             std::initializer_list<double> doubles = {}) {
     Library& L = Lib();
     std::lock_guard g(L.lock);
     if (!L.writer.IsOpen()) return MK_ERR_FILE;
@@ -385,7 +388,9 @@ short MK_GetMachineStauts(MK_STATUS* status) {
     return MK_OK;
 }
 
-short MK_GetAxisPos(int axis, double* pos) { return GetDouble(proto::kGetAxisPos, I32(axis), pos); }
+short MK_GetAxisPos(int axis, double* pos) {
+    return GetDouble(proto::kGetAxisPos, I32(axis), pos);
+}
 
 short MK_GetPositionPoint(double* x, double* y) {
     if (!x || !y) return MK_ERR_ARGUMENT;
@@ -406,7 +411,9 @@ short MK_SetPositionPoint(double x, double y) {
     return Simple(proto::kSetPositionPoint, b);
 }
 
-short MK_GetPanelVel(double* speed) { return GetDouble(proto::kGetPanelVel, {}, speed); }
+short MK_GetPanelVel(double* speed) {
+    return GetDouble(proto::kGetPanelVel, {}, speed);
+}
 
 short MK_SetEngVel(double speed) {
     std::vector<uint8_t> b;
@@ -423,10 +430,18 @@ short MK_AxisMove(int mode, double a, double b2, int flag) {
     return Simple(proto::kAxisMove, b);
 }
 
-short MK_HomeXY(void) { return Simple(proto::kHomeXY); }
-short MK_FocusZ(void) { return Simple(proto::kFocusZ); }
-short MK_KeyDown(int key) { return Simple(proto::kKeyDown, I32(key)); }
-short MK_KeyUp(int key) { return Simple(proto::kKeyUp, I32(key)); }
+short MK_HomeXY(void) {
+    return Simple(proto::kHomeXY);
+}
+short MK_FocusZ(void) {
+    return Simple(proto::kFocusZ);
+}
+short MK_KeyDown(int key) {
+    return Simple(proto::kKeyDown, I32(key));
+}
+short MK_KeyUp(int key) {
+    return Simple(proto::kKeyUp, I32(key));
+}
 
 static short SetPower(uint16_t command, double p1, double p2, int apply) {
     std::vector<uint8_t> b;
@@ -435,13 +450,25 @@ static short SetPower(uint16_t command, double p1, double p2, int apply) {
     proto::PutI32(b, apply);
     return Simple(command, b);
 }
-short MK_ExSetMinPower(double p1, double p2, int apply) { return SetPower(proto::kSetMinPower, p1, p2, apply); }
-short MK_ExSetMaxPower(double p1, double p2, int apply) { return SetPower(proto::kSetMaxPower, p1, p2, apply); }
+short MK_ExSetMinPower(double p1, double p2, int apply) {
+    return SetPower(proto::kSetMinPower, p1, p2, apply);
+}
+short MK_ExSetMaxPower(double p1, double p2, int apply) {
+    return SetPower(proto::kSetMaxPower, p1, p2, apply);
+}
 
-short MK_StrtSelDocument(int index) { return Simple(proto::kStartDocument, I32(index)); }
-short MK_PauseProcess(void) { return Simple(proto::kPause); }
-short MK_RestoreProcess(void) { return Simple(proto::kRestore); }
-short MK_StopProcess(void) { return Simple(proto::kStop); }
+short MK_StrtSelDocument(int index) {
+    return Simple(proto::kStartDocument, I32(index));
+}
+short MK_PauseProcess(void) {
+    return Simple(proto::kPause);
+}
+short MK_RestoreProcess(void) {
+    return Simple(proto::kRestore);
+}
+short MK_StopProcess(void) {
+    return Simple(proto::kStop);
+}
 
 // ---- job file ----
 
@@ -453,38 +480,90 @@ short MK_StrtWFile(const char* path) {
     return L.writer.Open(path) ? MK_OK : MK_ERR_FILE;
 }
 
-short MK_wSetRefPointMode(int mode) { return JobPut(job::kTagRefPointMode, {mode}); }
-short MK_wSetAbsProcess(void) { return JobPut(job::kTagAbsProcess); }
-short MK_wStrtProcess(void) { return JobPut(job::kTagStrtProcess); }
-short MK_wSetFeedRepeat(int repeat, double feed) { return JobPut(job::kTagFeedRepeat, {repeat}, {feed}); }
-short MK_wSetProcessTopLeft(double x, double y) { return JobPut(job::kTagProcessTopLeft, {}, {x, y}); }
-short MK_wSetProcessBottomRight(double x, double y) { return JobPut(job::kTagProcessBottomRight, {}, {x, y}); }
-short MK_wPListVel(int pen, double speed) { return JobPut(job::kTagPListVel, {pen}, {speed}); }
-short MK_wPListFreq(int pen, int laser, double f) { return JobPut(job::kTagPListFreq, {pen, laser}, {f}); }
-short MK_wPListMinP(int pen, int laser, double p) { return JobPut(job::kTagPListMinP, {pen, laser}, {p}); }
-short MK_wPListMaxP(int pen, int laser, double p) { return JobPut(job::kTagPListMaxP, {pen, laser}, {p}); }
+short MK_wSetRefPointMode(int mode) {
+    return JobPut(job::kTagRefPointMode, {mode});
+}
+short MK_wSetAbsProcess(void) {
+    return JobPut(job::kTagAbsProcess);
+}
+short MK_wStrtProcess(void) {
+    return JobPut(job::kTagStrtProcess);
+}
+short MK_wSetFeedRepeat(int repeat, double feed) {
+    return JobPut(job::kTagFeedRepeat, {repeat}, {feed});
+}
+short MK_wSetProcessTopLeft(double x, double y) {
+    return JobPut(job::kTagProcessTopLeft, {}, {x, y});
+}
+short MK_wSetProcessBottomRight(double x, double y) {
+    return JobPut(job::kTagProcessBottomRight, {}, {x, y});
+}
+short MK_wPListVel(int pen, double speed) {
+    return JobPut(job::kTagPListVel, {pen}, {speed});
+}
+short MK_wPListFreq(int pen, int laser, double f) {
+    return JobPut(job::kTagPListFreq, {pen, laser}, {f});
+}
+short MK_wPListMinP(int pen, int laser, double p) {
+    return JobPut(job::kTagPListMinP, {pen, laser}, {p});
+}
+short MK_wPListMaxP(int pen, int laser, double p) {
+    return JobPut(job::kTagPListMaxP, {pen, laser}, {p});
+}
 short MK_wPListColor(int pen, unsigned int color) {
     return JobPut(job::kTagPListColor, {pen, static_cast<int32_t>(color)});
 }
-short MK_wPListMaxLayer(int lastPen) { return JobPut(job::kTagPListMaxLayer, {lastPen}); }
-short MK_wArrayStrt(int mode) { return JobPut(job::kTagArrayStrt, {mode}); }
-short MK_wArrayMinPoint(double x, double y) { return JobPut(job::kTagArrayMinPoint, {}, {x, y}); }
-short MK_wArrayMaxPoint(double x, double y) { return JobPut(job::kTagArrayMaxPoint, {}, {x, y}); }
-short MK_wArrayAdd(double x, double y) { return JobPut(job::kTagArrayAdd, {}, {x, y}); }
-short MK_wArrayMirror(int a, int b, int c, int d) { return JobPut(job::kTagArrayMirror, {a, b, c, d}); }
+short MK_wPListMaxLayer(int lastPen) {
+    return JobPut(job::kTagPListMaxLayer, {lastPen});
+}
+short MK_wArrayStrt(int mode) {
+    return JobPut(job::kTagArrayStrt, {mode});
+}
+short MK_wArrayMinPoint(double x, double y) {
+    return JobPut(job::kTagArrayMinPoint, {}, {x, y});
+}
+short MK_wArrayMaxPoint(double x, double y) {
+    return JobPut(job::kTagArrayMaxPoint, {}, {x, y});
+}
+short MK_wArrayAdd(double x, double y) {
+    return JobPut(job::kTagArrayAdd, {}, {x, y});
+}
+short MK_wArrayMirror(int a, int b, int c, int d) {
+    return JobPut(job::kTagArrayMirror, {a, b, c, d});
+}
 short MK_wArrayRepeat(int columns, int rows, double dx, double dy) {
     return JobPut(job::kTagArrayRepeat, {columns, rows}, {dx, dy});
 }
-short MK_wArrayEnd(void) { return JobPut(job::kTagArrayEnd); }
-short MK_wSetWorkMode(int mode) { return JobPut(job::kTagWorkMode, {mode}); }
-short MK_wSetLayerNum(int pen) { return JobPut(job::kTagLayerNum, {pen}); }
-short MK_wSetLayerDevice(int device) { return JobPut(job::kTagLayerDevice, {device}); }
-short MK_wSetLayerBlower(int blower) { return JobPut(job::kTagLayerBlower, {blower}); }
-short MK_wEnLaserTube(int l1, int l2) { return JobPut(job::kTagEnLaserTube, {l1, l2}); }
-short MK_wLaserOn2(double delay) { return JobPut(job::kTagLaserOn2, {}, {delay}); }
-short MK_wLaserOff2(double delay) { return JobPut(job::kTagLaserOff2, {}, {delay}); }
-short MK_wMoveTo(double x, double y) { return JobPut(job::kTagMoveTo, {}, {x, y}); }
-short MK_wLineTo(double x, double y) { return JobPut(job::kTagLineTo, {}, {x, y}); }
+short MK_wArrayEnd(void) {
+    return JobPut(job::kTagArrayEnd);
+}
+short MK_wSetWorkMode(int mode) {
+    return JobPut(job::kTagWorkMode, {mode});
+}
+short MK_wSetLayerNum(int pen) {
+    return JobPut(job::kTagLayerNum, {pen});
+}
+short MK_wSetLayerDevice(int device) {
+    return JobPut(job::kTagLayerDevice, {device});
+}
+short MK_wSetLayerBlower(int blower) {
+    return JobPut(job::kTagLayerBlower, {blower});
+}
+short MK_wEnLaserTube(int l1, int l2) {
+    return JobPut(job::kTagEnLaserTube, {l1, l2});
+}
+short MK_wLaserOn2(double delay) {
+    return JobPut(job::kTagLaserOn2, {}, {delay});
+}
+short MK_wLaserOff2(double delay) {
+    return JobPut(job::kTagLaserOff2, {}, {delay});
+}
+short MK_wMoveTo(double x, double y) {
+    return JobPut(job::kTagMoveTo, {}, {x, y});
+}
+short MK_wLineTo(double x, double y) {
+    return JobPut(job::kTagLineTo, {}, {x, y});
+}
 
 short MK_wSetFileEnd(void) {
     Library& L = Lib();
@@ -522,9 +601,15 @@ short MK_WritePort(const void* bytes, int count) {
     return MK_OK;
 }
 
-short MK_GetTotalDocNum(int* count) { return GetInt(proto::kGetDocCount, {}, count); }
-short MK_GetCurFileIdx(int* index) { return GetInt(proto::kGetCurrentDoc, {}, index); }
-short MK_SetCurFileIdx(int index) { return Simple(proto::kSetCurrentDoc, I32(index)); }
+short MK_GetTotalDocNum(int* count) {
+    return GetInt(proto::kGetDocCount, {}, count);
+}
+short MK_GetCurFileIdx(int* index) {
+    return GetInt(proto::kGetCurrentDoc, {}, index);
+}
+short MK_SetCurFileIdx(int index) {
+    return Simple(proto::kSetCurrentDoc, I32(index));
+}
 
 short MK_GetDocumentName(int index, char* name) {
     if (!name) return MK_ERR_ARGUMENT;
@@ -537,10 +622,18 @@ short MK_GetDocumentName(int index, char* name) {
     return MK_OK;
 }
 
-short MK_GetDocumentTime(int index, int* ms) { return GetInt(proto::kGetDocTime, I32(index), ms); }
-short MK_DeleteDocument(int index) { return Simple(proto::kDeleteDoc, I32(index)); }
-short MK_CalDocumentTime(int index) { return Simple(proto::kCalcDocTime, I32(index)); }
-short MK_GetDocumentPageNum(int index, int* pages) { return GetInt(proto::kGetDocPageCount, I32(index), pages); }
+short MK_GetDocumentTime(int index, int* ms) {
+    return GetInt(proto::kGetDocTime, I32(index), ms);
+}
+short MK_DeleteDocument(int index) {
+    return Simple(proto::kDeleteDoc, I32(index));
+}
+short MK_CalDocumentTime(int index) {
+    return Simple(proto::kCalcDocTime, I32(index));
+}
+short MK_GetDocumentPageNum(int index, int* pages) {
+    return GetInt(proto::kGetDocPageCount, I32(index), pages);
+}
 
 short MK_GetDocumentPageData(int index, int page, void* buffer, int* length) {
     if (!buffer || !length) return MK_ERR_ARGUMENT;
@@ -594,10 +687,18 @@ short MK_SetCustomPara(int id, int value) {
     return MK_OK;
 }
 
-short MK_UploadVendorPara(void) { return UploadTable(proto::kTableVendor); }
-short MK_UploadUserPara(void) { return UploadTable(proto::kTableUser); }
-short MK_DownloadVendorPara(void) { return DownloadTable(proto::kTableVendor); }
-short MK_DownloadUserPara(void) { return DownloadTable(proto::kTableUser); }
+short MK_UploadVendorPara(void) {
+    return UploadTable(proto::kTableVendor);
+}
+short MK_UploadUserPara(void) {
+    return UploadTable(proto::kTableUser);
+}
+short MK_DownloadVendorPara(void) {
+    return DownloadTable(proto::kTableVendor);
+}
+short MK_DownloadUserPara(void) {
+    return DownloadTable(proto::kTableUser);
+}
 
 // ---- counters and firmware ----
 
@@ -612,11 +713,16 @@ short MK_GetManiboardVer(char* version) {
     return MK_OK;
 }
 
-short MK_GetTotalWorkTime(int* s) { return GetInt(proto::kGetCounter, I32(proto::kCounterWorkTime), s); }
-short MK_GetTotalLaserWorkTime(int* s) { return GetInt(proto::kGetCounter, I32(proto::kCounterLaserTime), s); }
+short MK_GetTotalWorkTime(int* s) {
+    return GetInt(proto::kGetCounter, I32(proto::kCounterWorkTime), s);
+}
+short MK_GetTotalLaserWorkTime(int* s) {
+    return GetInt(proto::kGetCounter, I32(proto::kCounterLaserTime), s);
+}
 short MK_GetTotalWorkLength(int axis, int* mm) {
     if (axis != 1 && axis != 2) return MK_ERR_ARGUMENT;
-    return GetInt(proto::kGetCounter, I32(axis == 1 ? int{proto::kCounterLengthX} : int{proto::kCounterLengthY}), mm);
+    return GetInt(proto::kGetCounter,
+                  I32(axis == 1 ? int{proto::kCounterLengthX} : int{proto::kCounterLengthY}), mm);
 }
 
 static short SetCounter(int counter, int value) {
@@ -625,15 +731,23 @@ static short SetCounter(int counter, int value) {
     proto::PutI32(b, value);
     return Simple(proto::kSetCounter, b);
 }
-short MK_SetTotalWorkTime(int s) { return SetCounter(proto::kCounterWorkTime, s); }
-short MK_SetTotalOpenTime(int s) { return SetCounter(proto::kCounterOpenTime, s); }
-short MK_SetTotalLaserWorkTime(int s) { return SetCounter(proto::kCounterLaserTime, s); }
+short MK_SetTotalWorkTime(int s) {
+    return SetCounter(proto::kCounterWorkTime, s);
+}
+short MK_SetTotalOpenTime(int s) {
+    return SetCounter(proto::kCounterOpenTime, s);
+}
+short MK_SetTotalLaserWorkTime(int s) {
+    return SetCounter(proto::kCounterLaserTime, s);
+}
 short MK_SetTotalWorkLength(int axis, int mm) {
     if (axis != 1 && axis != 2) return MK_ERR_ARGUMENT;
     return SetCounter(axis == 1 ? int{proto::kCounterLengthX} : int{proto::kCounterLengthY}, mm);
 }
 
-short MK_GetFlashSpace(int* kib) { return GetInt(proto::kGetFlashSpace, {}, kib); }
+short MK_GetFlashSpace(int* kib) {
+    return GetInt(proto::kGetFlashSpace, {}, kib);
+}
 
 short MK_Upgrade(const char* firmwareFile) {
     if (!firmwareFile) return MK_ERR_ARGUMENT;
@@ -644,12 +758,14 @@ short MK_Upgrade(const char* firmwareFile) {
     std::fseek(f, 0, SEEK_SET);
     Library& L = Lib();
     std::lock_guard g(L.lock);
-    short r = size < 0 ? short{MK_ERR_FILE} : Request(L, proto::kUpgradeBegin, I32(static_cast<int32_t>(size)), nullptr);
+    short r = size < 0 ? short{MK_ERR_FILE}
+                       : Request(L, proto::kUpgradeBegin, I32(static_cast<int32_t>(size)), nullptr);
     std::vector<uint8_t> block(16 * 1024);
     while (r == MK_OK) {
         size_t n = std::fread(block.data(), 1, block.size(), f);
         if (n == 0) break;
-        r = Request(L, proto::kUpgradeData, std::vector<uint8_t>(block.begin(), block.begin() + static_cast<long>(n)), nullptr);
+        r = Request(L, proto::kUpgradeData,
+                    std::vector<uint8_t>(block.begin(), block.begin() + static_cast<long>(n)), nullptr);
     }
     std::fclose(f);
     if (r != MK_OK) return r;

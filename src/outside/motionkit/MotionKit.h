@@ -22,15 +22,15 @@
 // Results.
 enum : short {
     MK_OK = 0,
-    MK_ERR_FAILED = 1,     // the controller refused or failed the request
-    MK_ERR_NOT_OPEN = 2,   // no link is open
-    MK_ERR_TIMEOUT = 3,    // no valid reply after every retry
-    MK_LAST_PAGE = 4,      // MK_GetDocumentPageData: this is the last page (its data is valid)
-    MK_ERR_ARGUMENT = 5,   // a null pointer, an index out of range or an unknown parameter
-    MK_ERR_OPEN = 6,       // the link could not be opened
-    MK_ERR_FILE = 7,       // a local file could not be read or written
-    MK_ERR_PROTOCOL = 8,   // a malformed reply
-    MK_ERR_RUNNING = 9,    // the controller is running a job
+    MK_ERR_FAILED = 1,    // the controller refused or failed the request
+    MK_ERR_NOT_OPEN = 2,  // no link is open
+    MK_ERR_TIMEOUT = 3,   // no valid reply after every retry
+    MK_LAST_PAGE = 4,     // MK_GetDocumentPageData: this is the last page (its data is valid)
+    MK_ERR_ARGUMENT = 5,  // a null pointer, an index out of range or an unknown parameter
+    MK_ERR_OPEN = 6,      // the link could not be opened
+    MK_ERR_FILE = 7,      // a local file could not be read or written
+    MK_ERR_PROTOCOL = 8,  // a malformed reply
+    MK_ERR_RUNNING = 9,   // the controller is running a job
 };
 
 // Size of one page of MK_GetDocumentPageData.
@@ -124,7 +124,8 @@ VL_EXPORT short MK_GetDocumentPageNum(int index, int* pages);
 // buffer: MK_PAGE_SIZE bytes; MK_LAST_PAGE on the last page.
 VL_EXPORT short MK_GetDocumentPageData(int index, int page, void* buffer, int* length);
 // Draws the moves of a local job file into a 24-bit bitmap file of width x height pixels.
-VL_EXPORT short MK_CreatePreviewBMP(const char* jobFile, const char* bmpFile, int width, int height, int flags);
+VL_EXPORT short MK_CreatePreviewBMP(const char* jobFile, const char* bmpFile, int width, int height,
+                                    int flags);
 
 // ---- parameters (local copy) ----
 VL_EXPORT short MK_GetMachinePara(int id, double* value);

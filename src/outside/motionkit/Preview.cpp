@@ -9,11 +9,15 @@
 #include "platform/ByteIO.h"
 #include "platform/Files.h"
 
-extern "C" short MK_CreatePreviewBMP(const char* jobFile, const char* bmpFile, int width, int height, int flags) {
-    if (!jobFile || !bmpFile || width <= 0 || height <= 0 || width > 8192 || height > 8192) return MK_ERR_ARGUMENT;
+extern "C" short MK_CreatePreviewBMP(const char* jobFile, const char* bmpFile, int width, int height,
+                                     int flags) {
+    if (!jobFile || !bmpFile || width <= 0 || height <= 0 || width > 8192 || height > 8192)
+        return MK_ERR_ARGUMENT;
     auto bytes = vl::ReadFileBytes(jobFile);
     if (!bytes) return MK_ERR_FILE;
-    struct Line { double x0, y0, x1, y1; };
+    struct Line {
+        double x0, y0, x1, y1;
+    };
     std::vector<Line> lines;
     double cx = 0, cy = 0;
     auto res = mk::job::Decode(bytes->data(), bytes->size(), [&](const mk::job::Record& r) {
@@ -57,7 +61,8 @@ extern "C" short MK_CreatePreviewBMP(const char* jobFile, const char* bmpFile, i
         int steps = static_cast<int>(std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)))) + 1;
         for (int i = 0; i <= steps; ++i) {
             double t = static_cast<double>(i) / steps;
-            plot(static_cast<int>(std::lround(x0 + (x1 - x0) * t)), static_cast<int>(std::lround(y0 + (y1 - y0) * t)));
+            plot(static_cast<int>(std::lround(x0 + (x1 - x0) * t)),
+                 static_cast<int>(std::lround(y0 + (y1 - y0) * t)));
         }
     }
     vl::ByteWriter w;

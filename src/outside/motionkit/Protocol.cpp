@@ -15,18 +15,34 @@ namespace mk::proto {
 
 bool IsUserMachineParam(int id) {
     switch (id) {
-        case 0x1002: case 0x1008: case 0x1009: case 0x100A: case 0x1108:
-        case 0x1400: case 0x1501: case 0x1502: case 0x1506: case 0x1507:
+        case 0x1002:
+        case 0x1008:
+        case 0x1009:
+        case 0x100A:
+        case 0x1108:
+        case 0x1400:
+        case 0x1501:
+        case 0x1502:
+        case 0x1506:
+        case 0x1507:
             return true;
         default:
             return false;
     }
 }
 
-void PutI32(std::vector<uint8_t>& b, int32_t v) { PutBytes(b, &v, 4); }
-void PutU32(std::vector<uint8_t>& b, uint32_t v) { PutBytes(b, &v, 4); }
-void PutU16(std::vector<uint8_t>& b, uint16_t v) { PutBytes(b, &v, 2); }
-void PutF64(std::vector<uint8_t>& b, double v) { PutBytes(b, &v, 8); }
+void PutI32(std::vector<uint8_t>& b, int32_t v) {
+    PutBytes(b, &v, 4);
+}
+void PutU32(std::vector<uint8_t>& b, uint32_t v) {
+    PutBytes(b, &v, 4);
+}
+void PutU16(std::vector<uint8_t>& b, uint16_t v) {
+    PutBytes(b, &v, 2);
+}
+void PutF64(std::vector<uint8_t>& b, double v) {
+    PutBytes(b, &v, 8);
+}
 void PutBytes(std::vector<uint8_t>& b, const void* p, size_t n) {
     const uint8_t* s = static_cast<const uint8_t*>(p);
     b.insert(b.end(), s, s + n);
@@ -66,7 +82,9 @@ std::vector<uint8_t> EncodeFrame(const Frame& f) {
     return b;
 }
 
-void FrameReader::Feed(const uint8_t* data, size_t n) { buf_.insert(buf_.end(), data, data + n); }
+void FrameReader::Feed(const uint8_t* data, size_t n) {
+    buf_.insert(buf_.end(), data, data + n);
+}
 
 std::optional<Frame> FrameReader::Next() {
     while (true) {
@@ -122,7 +140,9 @@ std::optional<Frame> DecodeDatagram(const uint8_t* data, size_t n) {
     return f;
 }
 
-FdLink::~FdLink() { Close(); }
+FdLink::~FdLink() {
+    Close();
+}
 
 void FdLink::Close() {
     if (fd_ >= 0) ::close(fd_);
@@ -164,7 +184,8 @@ std::optional<Frame> FdLink::ReceiveFrame(int timeoutMs) {
             if (auto f = reader_.Next()) return f;
         }
         if (fd_ < 0) return std::nullopt;
-        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+        int left = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
         if (left < 0) left = 0;
         pollfd p{fd_, POLLIN, 0};
         int pr = ::poll(&p, 1, left);
@@ -192,14 +213,22 @@ std::optional<Frame> FdLink::ReceiveFrame(int timeoutMs) {
 namespace {
 speed_t BaudConstant(int baud) {
     switch (baud) {
-        case 9600: return B9600;
-        case 19200: return B19200;
-        case 38400: return B38400;
-        case 57600: return B57600;
-        case 230400: return B230400;
-        case 460800: return B460800;
-        case 921600: return B921600;
-        default: return B115200;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 230400:
+            return B230400;
+        case 460800:
+            return B460800;
+        case 921600:
+            return B921600;
+        default:
+            return B115200;
     }
 }
 }  // namespace

@@ -35,44 +35,44 @@ constexpr uint32_t kMaxPayload = 64 * 1024;
 constexpr int kDefaultNetPort = 47811;
 
 enum Command : uint16_t {
-    kHello = 1,            // u32 session -> text version
-    kGetStatus,            // -> i32 running, i32 paused, i32 document, f64 x, f64 y
-    kGetAxisPos,           // i32 axis -> f64
-    kGetPositionPoint,     // -> f64 x, f64 y
-    kSetPositionPoint,     // f64 x, f64 y
-    kGetPanelVel,          // -> f64
-    kSetEngVel,            // f64
-    kAxisMove,             // i32 mode, f64 a, f64 b, i32 flag
-    kHomeXY,               //
-    kFocusZ,               //
-    kKeyDown,              // i32 key
-    kKeyUp,                // i32 key
-    kSetMinPower,          // f64, f64, i32
-    kSetMaxPower,          // f64, f64, i32
-    kStartDocument,        // i32 index
-    kPause,                //
-    kRestore,              //
-    kStop,                 //
-    kStartDownload,        // u16 length, name bytes
-    kWriteData,            // bytes
-    kGetDocCount,          // -> i32
-    kGetCurrentDoc,        // -> i32
-    kSetCurrentDoc,        // i32
-    kGetDocName,           // i32 -> name bytes
-    kGetDocTime,           // i32 -> i32 ms
-    kDeleteDoc,            // i32
-    kCalcDocTime,          // i32
-    kGetDocPageCount,      // i32 -> i32
-    kGetDocPage,           // i32 index, i32 page -> bytes (result MK_LAST_PAGE on the last)
-    kUploadParams,         // u8 table -> u32 n, n x (i32 id, f64), u32 m, m x (i32 id, i32)
-    kDownloadParams,       // u8 table, then as the upload's reply
-    kGetVersion,           // -> text
-    kGetCounter,           // i32 counter -> i32
-    kSetCounter,           // i32 counter, i32 value
-    kGetFlashSpace,        // -> i32 KiB
-    kUpgradeBegin,         // u32 size
-    kUpgradeData,          // bytes
-    kUpgradeEnd,           // -> result of the header check
+    kHello = 1,         // u32 session -> text version
+    kGetStatus,         // -> i32 running, i32 paused, i32 document, f64 x, f64 y
+    kGetAxisPos,        // i32 axis -> f64
+    kGetPositionPoint,  // -> f64 x, f64 y
+    kSetPositionPoint,  // f64 x, f64 y
+    kGetPanelVel,       // -> f64
+    kSetEngVel,         // f64
+    kAxisMove,          // i32 mode, f64 a, f64 b, i32 flag
+    kHomeXY,            //
+    kFocusZ,            //
+    kKeyDown,           // i32 key
+    kKeyUp,             // i32 key
+    kSetMinPower,       // f64, f64, i32
+    kSetMaxPower,       // f64, f64, i32
+    kStartDocument,     // i32 index
+    kPause,             //
+    kRestore,           //
+    kStop,              //
+    kStartDownload,     // u16 length, name bytes
+    kWriteData,         // bytes
+    kGetDocCount,       // -> i32
+    kGetCurrentDoc,     // -> i32
+    kSetCurrentDoc,     // i32
+    kGetDocName,        // i32 -> name bytes
+    kGetDocTime,        // i32 -> i32 ms
+    kDeleteDoc,         // i32
+    kCalcDocTime,       // i32
+    kGetDocPageCount,   // i32 -> i32
+    kGetDocPage,        // i32 index, i32 page -> bytes (result MK_LAST_PAGE on the last)
+    kUploadParams,      // u8 table -> u32 n, n x (i32 id, f64), u32 m, m x (i32 id, i32)
+    kDownloadParams,    // u8 table, then as the upload's reply
+    kGetVersion,        // -> text
+    kGetCounter,        // i32 counter -> i32
+    kSetCounter,        // i32 counter, i32 value
+    kGetFlashSpace,     // -> i32 KiB
+    kUpgradeBegin,      // u32 size
+    kUpgradeData,       // bytes
+    kUpgradeEnd,        // -> result of the header check
     kCommandCount
 };
 

@@ -55,7 +55,8 @@ public:
         if (!path || !list) return 1;
         Plugin<CCadImportPlusApi> plus("CadImportPlus.dll");
         if (!plus) {
-            vl::MessageBox(Message("ERR_NO_EXPORT", "DXF files cannot be written: CadImportPlus is missing."));
+            vl::MessageBox(
+                Message("ERR_NO_EXPORT", "DXF files cannot be written: CadImportPlus is missing."));
             return 1;
         }
         return plus->Export(path, list);
@@ -67,12 +68,19 @@ private:
     static void Report(Outcome r, const std::string& path) {
         std::string text;
         switch (r) {
-            case Outcome::CannotRead: text = Message("ERR_READ", "The file cannot be read:"); break;
-            case Outcome::BinaryDxf:
-                text = Message("ERR_BINARY_DXF", "Binary DXF files cannot be imported; save the drawing as an ASCII DXF file:");
+            case Outcome::CannotRead:
+                text = Message("ERR_READ", "The file cannot be read:");
                 break;
-            case Outcome::NoReader: text = Message("ERR_NO_READER", "The reader for this kind of file is missing:"); break;
-            default: text = Message("ERR_TYPE", "This kind of file cannot be imported:"); break;
+            case Outcome::BinaryDxf:
+                text = Message("ERR_BINARY_DXF",
+                               "Binary DXF files cannot be imported; save the drawing as an ASCII DXF file:");
+                break;
+            case Outcome::NoReader:
+                text = Message("ERR_NO_READER", "The reader for this kind of file is missing:");
+                break;
+            default:
+                text = Message("ERR_TYPE", "This kind of file cannot be imported:");
+                break;
         }
         vl::MessageBox(text + "\n" + path, std::string(), vl::MB_OK | vl::MB_ICONWARNING);
     }
@@ -119,15 +127,18 @@ private:
             case FILE_TYPE_BMP:
             case FILE_TYPE_JPG:
             case FILE_TYPE_TIF:
-            case FILE_TYPE_PNG: return ImportImage(path, out);
-            default: return Outcome::Unsupported;
+            case FILE_TYPE_PNG:
+                return ImportImage(path, out);
+            default:
+                return Outcome::Unsupported;
         }
     }
 
     // A picture at its printed size (pixels and resolution), top-left at the origin.
     static Outcome ImportImage(const char* path, CShapeList* out) {
         auto image = std::make_unique<vl::Image>();
-        if (!image->Load(path) || image->GetWidth() <= 0 || image->GetHeight() <= 0) return Outcome::CannotRead;
+        if (!image->Load(path) || image->GetWidth() <= 0 || image->GetHeight() <= 0)
+            return Outcome::CannotRead;
         const double w = image->GetWidth() * 25.4 / std::max(1, image->GetXDpi());
         const double h = image->GetHeight() * 25.4 / std::max(1, image->GetYDpi());
         auto* shape = static_cast<CShapeImage*>(CShape::NewShape(SHAPE_TYPE_IMAGE));

@@ -12,13 +12,16 @@ namespace {
 
 constexpr double kCloseEps = 1e-6;
 
-PointF Page(double x, double y) { return PointF(static_cast<float>(x), static_cast<float>(-y)); }
+PointF Page(double x, double y) {
+    return PointF(static_cast<float>(x), static_cast<float>(-y));
+}
 
 // The page rectangle of a circle or arc path's segment (its box, y up).
 RectF PageBox(const SSegment& s) {
     const double x0 = std::fmin(s.x0, s.x1), x1 = std::fmax(s.x0, s.x1);
     const double y0 = std::fmin(s.y0, s.y1), y1 = std::fmax(s.y0, s.y1);
-    return RectF(static_cast<float>(x0), static_cast<float>(-y1), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0));
+    return RectF(static_cast<float>(x0), static_cast<float>(-y1), static_cast<float>(x1 - x0),
+                 static_cast<float>(y1 - y0));
 }
 
 bool Finite(const SSegment& s) {
@@ -46,7 +49,9 @@ void AddLinePath(const SPath& path, GraphicsPath& gp) {
         if (!Finite(*s)) continue;
         PointF a = Page(s->x0, s->y0), b = Page(s->x1, s->y1);
         // A segment that does not start where the last one ended starts a new figure.
-        if (!pts.empty() && (std::fabs(pts.back().X - a.X) > kCloseEps || std::fabs(pts.back().Y - a.Y) > kCloseEps)) flush();
+        if (!pts.empty() &&
+            (std::fabs(pts.back().X - a.X) > kCloseEps || std::fabs(pts.back().Y - a.Y) > kCloseEps))
+            flush();
         if (pts.empty()) pts.push_back(a);
         pts.push_back(b);
     }
@@ -86,13 +91,18 @@ CShape* PathToShape(const SPath& path, COLORREF colour) {
             if (std::fabs(s.z1) >= 360.0) gp.CloseFigure();
             if (std::fmod(path.minZ, 360.0) != 0) {
                 Matrix m;
-                m.RotateAt(static_cast<float>(path.minZ), PointF(box.X + box.Width / 2, box.Y + box.Height / 2));
+                m.RotateAt(static_cast<float>(path.minZ),
+                           PointF(box.X + box.Width / 2, box.Y + box.Height / 2));
                 gp.Transform(&m);
             }
             break;
         }
-        case PATH_BEZIER: AddBezierPath(path, gp); break;
-        default: AddLinePath(path, gp); break;
+        case PATH_BEZIER:
+            AddBezierPath(path, gp);
+            break;
+        default:
+            AddLinePath(path, gp);
+            break;
     }
     if (gp.GetPointCount() == 0) return nullptr;
     CShape* shape = CShape::NewShape(SHAPE_TYPE_VECTOR);
@@ -112,8 +122,10 @@ std::string FaceNameOfStyle(const char* style) {
         size_t n = std::strlen(ext);
         return lower.size() >= n && lower.compare(lower.size() - n, n, ext) == 0;
     };
-    if (ends(".ttf") || ends(".ttc") || ends(".otf")) s.resize(s.size() - 4);
-    else if (ends(".shx")) s.clear();
+    if (ends(".ttf") || ends(".ttc") || ends(".otf"))
+        s.resize(s.size() - 4);
+    else if (ends(".shx"))
+        s.clear();
     if (s.empty() || lower == "txt" || lower == "standard") return kDefaultFace;
     return s;
 }
@@ -148,8 +160,10 @@ int AppendResultShapes(const SImportResult& result, CShapeList* out) {
         // The insertion point is the base line's left end, middle or right end.
         const RectF r = shape->GetRect(0);
         double ax = r.X;
-        if (t->alignment == 1 || t->alignment == 4) ax = r.X + r.Width / 2;
-        else if (t->alignment == 2 || t->alignment == -1) ax = r.X + r.Width;
+        if (t->alignment == 1 || t->alignment == 4)
+            ax = r.X + r.Width / 2;
+        else if (t->alignment == 2 || t->alignment == -1)
+            ax = r.X + r.Width;
         shape->Offset(t->x - ax, t->y - (r.Y + r.Height));
         if (t->rotation != 0 && std::isfinite(t->rotation))
             shape->Rotate(-t->rotation, PointF(static_cast<float>(t->x), static_cast<float>(t->y)));

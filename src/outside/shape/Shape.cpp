@@ -97,7 +97,8 @@ GraphicsPath ReverseKeepingStart(const GraphicsPath& path) {
     const PointF* p = path.Points();
     const BYTE* t = path.Types();
     std::vector<GraphicsPath::Figure> figs = path.GetFigures();
-    bool allClosed = !figs.empty() && std::all_of(figs.begin(), figs.end(), [](const auto& f) { return f.closed; });
+    bool allClosed =
+        !figs.empty() && std::all_of(figs.begin(), figs.end(), [](const auto& f) { return f.closed; });
     if (!allClosed) {
         // Open figures: plain reversal; closed figures among them keep their start below.
         std::reverse(figs.begin(), figs.end());
@@ -110,7 +111,8 @@ GraphicsPath ReverseKeepingStart(const GraphicsPath& path) {
         if (!f.closed) {
             for (int j = f.last; j >= f.first; --j) {
                 pts.push_back(p[j]);
-                tps.push_back(j == f.last ? BYTE(PathPointTypeStart) : BYTE(t[j + 1] & PathPointTypePathTypeMask));
+                tps.push_back(j == f.last ? BYTE(PathPointTypeStart)
+                                          : BYTE(t[j + 1] & PathPointTypePathTypeMask));
             }
             continue;
         }
@@ -128,7 +130,8 @@ GraphicsPath ReverseKeepingStart(const GraphicsPath& path) {
             tps.push_back(BYTE(t[j + 1] & PathPointTypePathTypeMask));
         }
         // A last straight step back to the start is the implicit closing line.
-        if (!explicitEnd && f.last > f.first && (tps.back() & PathPointTypePathTypeMask) == PathPointTypeLine) {
+        if (!explicitEnd && f.last > f.first &&
+            (tps.back() & PathPointTypePathTypeMask) == PathPointTypeLine) {
             pts.pop_back();
             tps.pop_back();
         }
@@ -144,14 +147,14 @@ GraphicsPath ReverseKeepingStart(const GraphicsPath& path) {
 
 CShape* CShape::NewShape(ESHAPE_TYPE type) {
     switch (type) {
-    case SHAPE_TYPE_IMAGE:
-        return new CShapeImage();
-    case SHAPE_TYPE_VECTOR:
-        return new CShapeVector();
-    case SHAPE_TYPE_TEXT:
-        return new CShapeText();
-    case SHAPE_TYPE_GROUP:
-        return new CShapeGroup();
+        case SHAPE_TYPE_IMAGE:
+            return new CShapeImage();
+        case SHAPE_TYPE_VECTOR:
+            return new CShapeVector();
+        case SHAPE_TYPE_TEXT:
+            return new CShapeText();
+        case SHAPE_TYPE_GROUP:
+            return new CShapeGroup();
     }
     return nullptr;
 }
@@ -161,15 +164,22 @@ CShape* CShape::NewShape(int type) {
     return NewShape(static_cast<ESHAPE_TYPE>(type));
 }
 
-void CShape::Release(CShape* shape) { delete shape; }
+void CShape::Release(CShape* shape) {
+    delete shape;
+}
 
 CShape::CShape() = default;
 
 CShape::CShape(const CShape& other)
-    : path_(other.path_), colour_(other.colour_), selected_(other.selected_), locked_(other.locked_),
+    : path_(other.path_),
+      colour_(other.colour_),
+      selected_(other.selected_),
+      locked_(other.locked_),
       guide_(other.guide_) {}
 
-CShape::~CShape() { ExitPathTmp(); }
+CShape::~CShape() {
+    ExitPathTmp();
+}
 
 void CShape::CopyBase(const CShape& from) {
     if (&from == this) return;
@@ -180,7 +190,9 @@ void CShape::CopyBase(const CShape& from) {
     guide_ = from.guide_;
 }
 
-ESHAPE_TYPE CShape::GetShapeType() const { return SHAPE_TYPE_VECTOR; }
+ESHAPE_TYPE CShape::GetShapeType() const {
+    return SHAPE_TYPE_VECTOR;
+}
 
 BOOL CShape::Save(vl::ByteWriter& out) const {
     out.WriteU32(static_cast<uint32_t>(GetShapeType()));
@@ -264,7 +276,9 @@ CShape* CShape::ReadShape(vl::ByteReader& in) {
 
 void CShape::SaveBody(vl::ByteWriter&) const {}
 
-BOOL CShape::ReadBody(vl::ByteReader&, uint32_t) { return TRUE; }
+BOOL CShape::ReadBody(vl::ByteReader&, uint32_t) {
+    return TRUE;
+}
 
 BOOL CShape::Hit(Point pixel, double zoom) {
     if (!(zoom > 0.0)) return FALSE;
@@ -286,7 +300,9 @@ BOOL CShape::Copy(const CShape* from) {
     return TRUE;
 }
 
-BOOL CShape::Contains(const PointF& point) const { return path_.IsVisible(point, 0.01f); }
+BOOL CShape::Contains(const PointF& point) const {
+    return path_.IsVisible(point, 0.01f);
+}
 
 void CShape::ApplyMatrix(const Matrix& m, bool reverses) {
     path_.Transform(&m);
@@ -308,9 +324,13 @@ void CShape::Resize(const RectF& rect) {
     ApplyMatrix(m, false);
 }
 
-void CShape::RotateLeft(const PointF& centre) { Rotate(-90.0, centre); }
+void CShape::RotateLeft(const PointF& centre) {
+    Rotate(-90.0, centre);
+}
 
-void CShape::RotateRight(const PointF& centre) { Rotate(90.0, centre); }
+void CShape::RotateRight(const PointF& centre) {
+    Rotate(90.0, centre);
+}
 
 void CShape::Rotate(double degrees, const PointF& centre) {
     Matrix m;
@@ -346,11 +366,13 @@ RectF CShape::GetRect(int flag) const {
 RectF CShape::GetRectUI(double zoom) const {
     RectF r = GetRect(0);
     if (!(zoom > 0.0)) return r;
-    return RectF(static_cast<float>(r.X / zoom), static_cast<float>(r.Y / zoom), static_cast<float>(r.Width / zoom),
-                 static_cast<float>(r.Height / zoom));
+    return RectF(static_cast<float>(r.X / zoom), static_cast<float>(r.Y / zoom),
+                 static_cast<float>(r.Width / zoom), static_cast<float>(r.Height / zoom));
 }
 
-void CShape::SetColor(COLORREF colour) { colour_ = colour; }
+void CShape::SetColor(COLORREF colour) {
+    colour_ = colour;
+}
 
 BOOL CShape::IsClose() const {
     return shapegeo::AllFiguresClosed(path_.Points(), path_.Types(), path_.GetPointCount()) ? TRUE : FALSE;
@@ -374,7 +396,9 @@ BOOL CShape::Close(double tolerance) {
     return IsClose();
 }
 
-void CShape::SetGuideLine(const SGuideLine& guide) { guide_ = guide; }
+void CShape::SetGuideLine(const SGuideLine& guide) {
+    guide_ = guide;
+}
 
 void CShape::SetPath(const GraphicsPath* path) {
     if (path)
@@ -383,7 +407,9 @@ void CShape::SetPath(const GraphicsPath* path) {
         path_.Reset();
 }
 
-void CShape::Select(BOOL select) { selected_ = select ? TRUE : FALSE; }
+void CShape::Select(BOOL select) {
+    selected_ = select ? TRUE : FALSE;
+}
 
 GraphicsPath* CShape::GetPathUI(double zoom) const {
     GraphicsPath* p = new GraphicsPath(path_);
@@ -396,7 +422,9 @@ GraphicsPath* CShape::GetPathUI(double zoom) const {
     return p;
 }
 
-void CShape::Lock(BOOL lock) { locked_ = lock ? TRUE : FALSE; }
+void CShape::Lock(BOOL lock) {
+    locked_ = lock ? TRUE : FALSE;
+}
 
 void CShape::ReverseDir() {
     if (GetShapeType() == SHAPE_TYPE_GROUP) {
@@ -432,7 +460,9 @@ void CShape::InitPathTmp(float flatness) {
     flat.GetPathData(pathTmp_);
 }
 
-PathData* CShape::GetPathDataTmp() { return pathTmp_; }
+PathData* CShape::GetPathDataTmp() {
+    return pathTmp_;
+}
 
 void CShape::ExitPathTmp() {
     delete pathTmp_;

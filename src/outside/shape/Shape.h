@@ -30,23 +30,23 @@ class CShapeList;
 // lead-out line after it ends at the path's last point, on the inner (0) or outer (1) side of the
 // contour. Lengths in mm.
 struct SGuideLine {
-    int nSide = 1;            // 0 inner side, 1 outer side
-    int bLeadIn = 0;          // lead-in on
-    double dLeadInLen = 5.0;  // mm
-    int bLeadOut = 0;         // lead-out on
-    double dLeadOutLen = 5.0; // mm
+    int nSide = 1;             // 0 inner side, 1 outer side
+    int bLeadIn = 0;           // lead-in on
+    double dLeadInLen = 5.0;   // mm
+    int bLeadOut = 0;          // lead-out on
+    double dLeadOutLen = 5.0;  // mm
 };
 
 // The text record of a text shape. Text is UTF-8; lines are separated by "\r\n" (or "\n").
 struct SText {
-    char* pText = nullptr;      // owned by whoever made the record (see CShapeText)
-    int32_t nReserved = 0;      // kept as it is
-    char szFaceName[64] = {};   // font family, UTF-8, zero-terminated
+    char* pText = nullptr;     // owned by whoever made the record (see CShapeText)
+    int32_t nReserved = 0;     // kept as it is
+    char szFaceName[64] = {};  // font family, UTF-8, zero-terminated
     int bBold = 0;
     int bItalic = 0;
     int bUnderline = 0;
-    double dHeight = 0.0;       // character height in mm (the font's em size)
-    int bVertical = 0;          // characters stacked top to bottom, columns right to left
+    double dHeight = 0.0;  // character height in mm (the font's em size)
+    int bVertical = 0;     // characters stacked top to bottom, columns right to left
 };
 
 class VL_EXPORT CShape {

@@ -10,9 +10,13 @@ CShapeGroup::~CShapeGroup() {
     delete members_;
 }
 
-ESHAPE_TYPE CShapeGroup::GetShapeType() const { return SHAPE_TYPE_GROUP; }
+ESHAPE_TYPE CShapeGroup::GetShapeType() const {
+    return SHAPE_TYPE_GROUP;
+}
 
-CShape* CShapeGroup::Clone() const { return new CShapeGroup(*this); }
+CShape* CShapeGroup::Clone() const {
+    return new CShapeGroup(*this);
+}
 
 BOOL CShapeGroup::Copy(const CShape* from) {
     if (!from || from->GetShapeType() != SHAPE_TYPE_GROUP) return FALSE;
@@ -60,7 +64,8 @@ void CShapeGroup::SetGuideLine(const SGuideLine& guide) {
     CShape::SetGuideLine(guide);
     for (int i = 0; i < members_->GetCount(); ++i) {
         CShape* s = members_->GetShape(i);
-        if (s->GetShapeType() != SHAPE_TYPE_TEXT && s->GetShapeType() != SHAPE_TYPE_IMAGE) s->SetGuideLine(guide);
+        if (s->GetShapeType() != SHAPE_TYPE_TEXT && s->GetShapeType() != SHAPE_TYPE_IMAGE)
+            s->SetGuideLine(guide);
     }
 }
 
@@ -72,7 +77,9 @@ void CShapeGroup::ResetPath() {
     }
 }
 
-void CShapeGroup::SaveBody(vl::ByteWriter& out) const { members_->Save(out); }
+void CShapeGroup::SaveBody(vl::ByteWriter& out) const {
+    members_->Save(out);
+}
 
 namespace {
 

@@ -3,10 +3,11 @@
 
 #include "Shape.h"
 #include "ShapeIO.h"
-
 #include "platform/image/Image.h"
 
-CShapeImage::CShapeImage() { RebuildPath(); }
+CShapeImage::CShapeImage() {
+    RebuildPath();
+}
 
 CShapeImage::CShapeImage(const CShapeImage& other)
     : CShape(other), filename_(other.filename_), originalSize_(other.originalSize_) {
@@ -18,9 +19,13 @@ CShapeImage::~CShapeImage() {
     delete image_;
 }
 
-ESHAPE_TYPE CShapeImage::GetShapeType() const { return SHAPE_TYPE_IMAGE; }
+ESHAPE_TYPE CShapeImage::GetShapeType() const {
+    return SHAPE_TYPE_IMAGE;
+}
 
-CShape* CShapeImage::Clone() const { return new CShapeImage(*this); }
+CShape* CShapeImage::Clone() const {
+    return new CShapeImage(*this);
+}
 
 BOOL CShapeImage::Copy(const CShape* from) {
     if (!from || from->GetShapeType() != SHAPE_TYPE_IMAGE) return FALSE;
@@ -42,11 +47,17 @@ BOOL CShapeImage::Hit(Point pixel, double zoom) {
     return path_.IsOutlineVisible(p, static_cast<float>(4.0 * zoom));
 }
 
-BOOL CShapeImage::Contains(const PointF& point) const { return path_.IsVisible(point); }
+BOOL CShapeImage::Contains(const PointF& point) const {
+    return path_.IsVisible(point);
+}
 
-BOOL CShapeImage::IsClose() const { return TRUE; }
+BOOL CShapeImage::IsClose() const {
+    return TRUE;
+}
 
-BOOL CShapeImage::Close(double) { return TRUE; }
+BOOL CShapeImage::Close(double) {
+    return TRUE;
+}
 
 void CShapeImage::RebuildPath() {
     path_.Reset();
@@ -80,7 +91,9 @@ int CShapeImage::GetBpp() const {
     return image_ ? image_->GetBpp() : 0;
 }
 
-void CShapeImage::GetCorners(PointF corners[4]) const { std::copy(corners_, corners_ + 4, corners); }
+void CShapeImage::GetCorners(PointF corners[4]) const {
+    std::copy(corners_, corners_ + 4, corners);
+}
 
 BOOL CShapeImage::Crop(const RectF& rect) {
     if (!image_ || !image_->IsValid()) return FALSE;
@@ -101,7 +114,8 @@ BOOL CShapeImage::Crop(const RectF& rect) {
     // The crop rectangle is given in the shape's unturned frame: its bounds before any turn.
     RectF frame = GetRect(0);
     bool axisAligned = std::fabs(uy) < 1e-6 * lu && std::fabs(vx) < 1e-6 * lv;
-    if (!axisAligned) frame = RectF(corners_[0].X, corners_[0].Y, static_cast<float>(lu), static_cast<float>(lv));
+    if (!axisAligned)
+        frame = RectF(corners_[0].X, corners_[0].Y, static_cast<float>(lu), static_cast<float>(lv));
     int w = image_->GetWidth(), h = image_->GetHeight();
     double fx0 = (r.X - frame.X) / frame.Width, fx1 = (r.GetRight() - frame.X) / frame.Width;
     double fy0 = (r.Y - frame.Y) / frame.Height, fy1 = (r.GetBottom() - frame.Y) / frame.Height;
@@ -120,8 +134,10 @@ BOOL CShapeImage::Crop(const RectF& rect) {
     fx1 = std::clamp(fx1, 0.0, 1.0);
     fy0 = std::clamp(fy0, 0.0, 1.0);
     fy1 = std::clamp(fy1, 0.0, 1.0);
-    int left = static_cast<int>(std::floor(fx0 * w + 1e-9)), right = static_cast<int>(std::ceil(fx1 * w - 1e-9));
-    int top = static_cast<int>(std::floor(fy0 * h + 1e-9)), bottom = static_cast<int>(std::ceil(fy1 * h - 1e-9));
+    int left = static_cast<int>(std::floor(fx0 * w + 1e-9)),
+        right = static_cast<int>(std::ceil(fx1 * w - 1e-9));
+    int top = static_cast<int>(std::floor(fy0 * h + 1e-9)),
+        bottom = static_cast<int>(std::ceil(fy1 * h - 1e-9));
     if (right <= left || bottom <= top) return FALSE;
     if (!image_->Crop(left, top, right, bottom)) return FALSE;
     // New corners at the kept pixels' edges.

@@ -6,7 +6,9 @@
 namespace {
 
 // A shape without points has no place on the page and does not widen bounds.
-bool HasGeometry(const CShape* s) { return s->GetPath()->GetPointCount() > 0; }
+bool HasGeometry(const CShape* s) {
+    return s->GetPath()->GetPointCount() > 0;
+}
 
 template <typename Pred>
 RectF BoundsOf(const std::vector<CShape*>& shapes, int flag, Pred take) {
@@ -23,9 +25,13 @@ RectF BoundsOf(const std::vector<CShape*>& shapes, int flag, Pred take) {
 
 }  // namespace
 
-CShapeList* CShapeList::New() { return new CShapeList(); }
+CShapeList* CShapeList::New() {
+    return new CShapeList();
+}
 
-void CShapeList::Release(CShapeList* list) { delete list; }
+void CShapeList::Release(CShapeList* list) {
+    delete list;
+}
 
 CShapeList::CShapeList() = default;
 
@@ -95,7 +101,9 @@ CShape* CShapeList::Remove(int index) {
     return s;
 }
 
-void CShapeList::RemoveAll() { shapes_.clear(); }
+void CShapeList::RemoveAll() {
+    shapes_.clear();
+}
 
 int CShapeList::RemoveSelectedShapes() {
     size_t before = shapes_.size();
@@ -168,7 +176,9 @@ RectF CShapeList::GetUnSelectedRect() const {
     return BoundsOf(shapes_, 0, [](const CShape* s) { return s->IsSelect() == FALSE; });
 }
 
-PointF CShapeList::GetRectCenter() const { return GetRect(0).Center(); }
+PointF CShapeList::GetRectCenter() const {
+    return GetRect(0).Center();
+}
 
 void CShapeList::Offset(double dx, double dy) {
     for (CShape* s : shapes_) s->Offset(dx, dy);

@@ -45,7 +45,8 @@ GraphicsPath BuildOutline(const SText& rec, const std::string& text) {
     QPainterPath qp;
     const double lineStep = fm.lineSpacing();
     if (!rec.bVertical) {
-        for (int i = 0; i < lines.size(); ++i) qp.addText(QPointF(0, fm.ascent() + i * lineStep), font, lines[i]);
+        for (int i = 0; i < lines.size(); ++i)
+            qp.addText(QPointF(0, fm.ascent() + i * lineStep), font, lines[i]);
     } else {
         // Columns from right to left, characters top to bottom, each centred in its column.
         const double colStep = fm.height();
@@ -76,17 +77,24 @@ GraphicsPath BuildOutline(const SText& rec, const std::string& text) {
 
 }  // namespace
 
-CShapeText::CShapeText() { text_.pText = textBuf_.data(); }
+CShapeText::CShapeText() {
+    text_.pText = textBuf_.data();
+}
 
-CShapeText::CShapeText(const CShapeText& other) : CShape(other), text_(other.text_), textBuf_(other.textBuf_), place_(other.place_) {
+CShapeText::CShapeText(const CShapeText& other)
+    : CShape(other), text_(other.text_), textBuf_(other.textBuf_), place_(other.place_) {
     text_.pText = textBuf_.data();
 }
 
 CShapeText::~CShapeText() = default;
 
-ESHAPE_TYPE CShapeText::GetShapeType() const { return SHAPE_TYPE_TEXT; }
+ESHAPE_TYPE CShapeText::GetShapeType() const {
+    return SHAPE_TYPE_TEXT;
+}
 
-CShape* CShapeText::Clone() const { return new CShapeText(*this); }
+CShape* CShapeText::Clone() const {
+    return new CShapeText(*this);
+}
 
 BOOL CShapeText::Copy(const CShape* from) {
     if (!from || from->GetShapeType() != SHAPE_TYPE_TEXT) return FALSE;
@@ -111,12 +119,17 @@ BOOL CShapeText::Hit(Point pixel, double zoom) {
 BOOL CShapeText::Contains(const PointF& point) const {
     if (path_.GetPointCount() == 0) return FALSE;
     RectF r = GetRect(0);
-    return point.X >= r.X && point.X <= r.GetRight() && point.Y >= r.Y && point.Y <= r.GetBottom() ? TRUE : FALSE;
+    return point.X >= r.X && point.X <= r.GetRight() && point.Y >= r.Y && point.Y <= r.GetBottom() ? TRUE
+                                                                                                   : FALSE;
 }
 
-BOOL CShapeText::IsClose() const { return path_.GetPointCount() > 0 ? TRUE : FALSE; }
+BOOL CShapeText::IsClose() const {
+    return path_.GetPointCount() > 0 ? TRUE : FALSE;
+}
 
-BOOL CShapeText::Close(double) { return IsClose(); }
+BOOL CShapeText::Close(double) {
+    return IsClose();
+}
 
 SText CShapeText::GetText() const {
     SText copy = text_;

@@ -14,13 +14,20 @@ constexpr float kGuideFlatness = 0.01f;
 CShapeVector::CShapeVector() = default;
 
 CShapeVector::CShapeVector(const CShapeVector& other)
-    : CShape(other), vectorType_(other.vectorType_), cornerRadius_(other.cornerRadius_), shapeRect_(other.shapeRect_) {}
+    : CShape(other),
+      vectorType_(other.vectorType_),
+      cornerRadius_(other.cornerRadius_),
+      shapeRect_(other.shapeRect_) {}
 
 CShapeVector::~CShapeVector() = default;
 
-ESHAPE_TYPE CShapeVector::GetShapeType() const { return SHAPE_TYPE_VECTOR; }
+ESHAPE_TYPE CShapeVector::GetShapeType() const {
+    return SHAPE_TYPE_VECTOR;
+}
 
-CShape* CShapeVector::Clone() const { return new CShapeVector(*this); }
+CShape* CShapeVector::Clone() const {
+    return new CShapeVector(*this);
+}
 
 BOOL CShapeVector::Copy(const CShape* from) {
     if (!from || from->GetShapeType() != SHAPE_TYPE_VECTOR) return FALSE;
@@ -67,7 +74,9 @@ void CShapeVector::SetCornerRadio(double radius) {
     path_.CloseFigure();
 }
 
-void CShapeVector::SetVectorType(int type) { vectorType_ = type; }
+void CShapeVector::SetVectorType(int type) {
+    vectorType_ = type;
+}
 
 BOOL CShapeVector::GetGuideLinePoints(PointF points[4]) const {
     if (!points) return FALSE;

@@ -100,7 +100,8 @@ private:
         init_ = reinterpret_cast<CanvasInitFn>(vl::GetProcAddress(m, "Init"));
         exit_ = reinterpret_cast<CanvasExitFn>(vl::GetProcAddress(m, "Exit"));
         staticCommand_ = reinterpret_cast<CanvasStaticCommandFn>(vl::GetProcAddress(m, "StaticCommand"));
-        preTranslate_ = reinterpret_cast<CanvasPreTranslateFn>(vl::GetProcAddress(m, "DllPreTranslateMessage"));
+        preTranslate_ =
+            reinterpret_cast<CanvasPreTranslateFn>(vl::GetProcAddress(m, "DllPreTranslateMessage"));
         newInterface_ = reinterpret_cast<CanvasNewInterfaceFn>(vl::GetProcAddress(m, "NewInterface"));
         release_ = reinterpret_cast<CanvasReleaseInterfaceFn>(vl::GetProcAddress(m, "ReleaseInterface"));
         if (!init_ || !exit_ || !staticCommand_ || !preTranslate_ || !newInterface_ || !release_) {

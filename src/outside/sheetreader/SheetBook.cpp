@@ -1,6 +1,6 @@
-#include "SheetReader.h"
-
 #include <utility>
+
+#include "SheetReader.h"
 
 namespace vl::sheet {
 

@@ -20,9 +20,9 @@
 namespace vl::sheet {
 
 // Limits on what a workbook may inflate to.
-inline constexpr uint64_t kMaxPartBytes = 64ull << 20;   // one part of an .xlsx package
-inline constexpr uint64_t kMaxTotalBytes = 192ull << 20; // all parts read together
-inline constexpr size_t kMaxCells = 4u << 20;            // cells with a value, all kinds
+inline constexpr uint64_t kMaxPartBytes = 64ull << 20;    // one part of an .xlsx package
+inline constexpr uint64_t kMaxTotalBytes = 192ull << 20;  // all parts read together
+inline constexpr size_t kMaxCells = 4u << 20;             // cells with a value, all kinds
 inline constexpr size_t kMaxSharedStrings = 4u << 20;
 
 class VL_EXPORT SheetBook {
@@ -52,7 +52,7 @@ public:
 
     // Used by the two format readers.
     struct CellText {
-        int32_t shared = -1;   // index into the shared strings, or -1 for own text
+        int32_t shared = -1;  // index into the shared strings, or -1 for own text
         std::string own;
     };
     void Reset();

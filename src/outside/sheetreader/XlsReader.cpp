@@ -65,7 +65,8 @@ bool LoadXls(SheetBook& book, const std::string& path) {
                 return false;
             }
             book.AddUsedCell(int(r), int(c));
-            if ((value.type == FREEXL_CELL_TEXT || value.type == FREEXL_CELL_SST_TEXT) && value.value.text_value) {
+            if ((value.type == FREEXL_CELL_TEXT || value.type == FREEXL_CELL_SST_TEXT) &&
+                value.value.text_value) {
                 SheetBook::CellText text;
                 text.own = value.value.text_value;
                 book.SetCellText(int(r), int(c), std::move(text));

@@ -24,7 +24,9 @@ std::string_view LocalName(const char* name) {
     size_t p = n.rfind(kNsSep);
     return p == std::string_view::npos ? n : n.substr(p + 1);
 }
-bool HasNamespace(const char* name) { return std::strchr(name, kNsSep) != nullptr; }
+bool HasNamespace(const char* name) {
+    return std::strchr(name, kNsSep) != nullptr;
+}
 
 const char* Attr(const char** atts, std::string_view local, bool namespaced = false) {
     for (int i = 0; atts[i]; i += 2)
@@ -118,12 +120,13 @@ bool ParseXml(SheetBook& book, const std::string& text, H& handler) {
         H* h;
     } ctx{&run, &handler};
     XML_SetUserData(run.p, &ctx);
-    XML_SetStartDoctypeDeclHandler(run.p, [](void* d, const XML_Char* a, const XML_Char* b, const XML_Char* c, int e) {
-        OnDoctype(static_cast<Ctx*>(d)->run, a, b, c, e);
-    });
+    XML_SetStartDoctypeDeclHandler(run.p, [](void* d, const XML_Char* a, const XML_Char* b, const XML_Char* c,
+                                             int e) { OnDoctype(static_cast<Ctx*>(d)->run, a, b, c, e); });
     XML_SetElementHandler(
         run.p,
-        [](void* d, const XML_Char* name, const XML_Char** atts) { static_cast<Ctx*>(d)->h->Start(LocalName(name), atts); },
+        [](void* d, const XML_Char* name, const XML_Char** atts) {
+            static_cast<Ctx*>(d)->h->Start(LocalName(name), atts);
+        },
         [](void* d, const XML_Char* name) { static_cast<Ctx*>(d)->h->End(LocalName(name)); });
     XML_SetCharacterDataHandler(run.p, [](void* d, const XML_Char* s, int len) {
         static_cast<Ctx*>(d)->h->Text(std::string_view(s, size_t(len)));
@@ -138,7 +141,8 @@ bool ParseXml(SheetBook& book, const std::string& text, H& handler) {
         return false;
     }
     if (st != XML_STATUS_OK || handler.failed) {
-        book.Fail(handler.failed && !handler.message.empty() ? handler.message : std::string("The spreadsheet is damaged."));
+        book.Fail(handler.failed && !handler.message.empty() ? handler.message
+                                                             : std::string("The spreadsheet is damaged."));
         return false;
     }
     return true;
@@ -272,7 +276,8 @@ struct SheetHandler : HandlerBase {
             type = t ? t : "n";
             if (const char* r = Attr(atts, "r")) {
                 int rr = 0, cc = 0;
-                if (!ParseCellRef(r, rr, cc)) return Fault("The spreadsheet has a cell reference out of range.");
+                if (!ParseCellRef(r, rr, cc))
+                    return Fault("The spreadsheet has a cell reference out of range.");
                 row = rr;
                 col = cc;
             } else {
@@ -324,8 +329,10 @@ struct SheetHandler : HandlerBase {
         }
     }
     void Text(std::string_view s) {
-        if (inV) v.append(s);
-        else if (inIs && inT && !inPhonetic) is.append(s);
+        if (inV)
+            v.append(s);
+        else if (inIs && inT && !inPhonetic)
+            is.append(s);
     }
 };
 

@@ -1,9 +1,9 @@
 #include "ScanFill.h"
 
-#include "ScanGrid.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "ScanGrid.h"
 
 namespace scanfill {
 
@@ -35,7 +35,8 @@ bool FillEdges(const EdgeSet& edges, double interval, bool bothWays, const SpanS
     std::vector<GridEdge> grid;
     grid.reserve(edges.Size());
     for (const EdgeSet::Edge& e : edges.Edges()) {
-        if (!std::isfinite(e.xTop) || !std::isfinite(e.yTop) || !std::isfinite(e.xBot) || !std::isfinite(e.yBot))
+        if (!std::isfinite(e.xTop) || !std::isfinite(e.yTop) || !std::isfinite(e.xBot) ||
+            !std::isfinite(e.yBot))
             continue;
         if (!RowIndexInRange(e.yTop, interval) || !RowIndexInRange(e.yBot, interval)) continue;
         const int64_t k0 = FirstRowAtOrAfter(e.yTop, interval);
@@ -44,7 +45,8 @@ bool FillEdges(const EdgeSet& edges, double interval, bool bothWays, const SpanS
         grid.push_back({k0, k1, e.xTop, e.yTop, (e.xBot - e.xTop) / (e.yBot - e.yTop)});
     }
     if (grid.empty()) return true;
-    std::sort(grid.begin(), grid.end(), [](const GridEdge& a, const GridEdge& b) { return a.kFirst < b.kFirst; });
+    std::sort(grid.begin(), grid.end(),
+              [](const GridEdge& a, const GridEdge& b) { return a.kFirst < b.kFirst; });
 
     std::vector<const GridEdge*> active;
     std::vector<double> xs;
@@ -59,8 +61,9 @@ bool FillEdges(const EdgeSet& edges, double interval, bool bothWays, const SpanS
         for (const GridEdge* e : active) xs.push_back(e->xTop + (y - e->yTop) * e->slope);
         std::sort(xs.begin(), xs.end());
         if (EmitRow(y, xs, bothWays && (rowsWithSpans % 2 == 1), sink)) ++rowsWithSpans;
-        active.erase(std::remove_if(active.begin(), active.end(), [k](const GridEdge* e) { return e->kLast <= k; }),
-                     active.end());
+        active.erase(
+            std::remove_if(active.begin(), active.end(), [k](const GridEdge* e) { return e->kLast <= k; }),
+            active.end());
         ++k;
     }
     return true;

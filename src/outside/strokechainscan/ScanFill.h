@@ -41,7 +41,9 @@ private:
 using SpanSink = std::function<void(const Span&)>;
 
 // Row k of the grid; every caller computes a row's height with this so rows agree exactly.
-inline double RowY(int64_t k, double interval) { return static_cast<double>(k) * interval; }
+inline double RowY(int64_t k, double interval) {
+    return static_cast<double>(k) * interval;
+}
 
 // Spans shorter than this (mm) are dropped: they come from outlines touching a row at a vertex.
 constexpr double kMinSpanMm = 1e-9;

@@ -12,8 +12,12 @@ namespace scanfill::detail {
 // Row indices beyond this are refused: a coordinate so far off the grid has no usable row.
 constexpr double kMaxRowIndex = 1e15;
 
-inline bool UsableInterval(double interval) { return std::isfinite(interval) && interval > 0.0; }
-inline bool RowIndexInRange(double y, double interval) { return std::fabs(y / interval) < kMaxRowIndex; }
+inline bool UsableInterval(double interval) {
+    return std::isfinite(interval) && interval > 0.0;
+}
+inline bool RowIndexInRange(double y, double interval) {
+    return std::fabs(y / interval) < kMaxRowIndex;
+}
 
 // The first row at or below y (smallest k with RowY(k) >= y).
 inline int64_t FirstRowAtOrAfter(double y, double interval) {

@@ -11,13 +11,15 @@ using namespace detail;
 
 bool ScanImage(const vl::Image& image, double x, double y, double width, double height, double interval,
                bool bothWays, std::vector<Span>& out) {
-    return ScanImage(image, x, y, width, height, interval, bothWays, [&out](const Span& s) { out.push_back(s); });
+    return ScanImage(image, x, y, width, height, interval, bothWays,
+                     [&out](const Span& s) { out.push_back(s); });
 }
 
 bool ScanImage(const vl::Image& image, double x, double y, double width, double height, double interval,
                bool bothWays, const SpanSink& sink) {
     if (!UsableInterval(interval) || !image.IsValid()) return false;
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height)) return false;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height))
+        return false;
     if (width <= 0.0 || height <= 0.0) return false;
     if (!RowIndexInRange(y, interval) || !RowIndexInRange(y + height, interval)) return false;
     const int w = image.GetWidth();

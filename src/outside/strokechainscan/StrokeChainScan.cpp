@@ -6,7 +6,9 @@
 
 namespace {
 
-bool BothWays(int scanType) { return (scanType & 0xFF) != 1; }  // SWEEP_HORZ_SINGLE runs one way
+bool BothWays(int scanType) {
+    return (scanType & 0xFF) != 1;
+}  // SWEEP_HORZ_SINGLE runs one way
 
 // Collects spans straight into a new line path (no copy of the spans in between).
 class PathSink {

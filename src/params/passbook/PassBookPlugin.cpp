@@ -28,9 +28,10 @@ CPassBookApp& App() {
 class CPassBookModulePlugin final : public CPassBookModuleIns {
 public:
     CPassBookModulePlugin()
-        : CPassBookModuleIns(App(), [](std::shared_ptr<SLayerShared> shared, CPassBookOwner* owner) -> CLayerSet* {
-              return new CPassBookIns(std::move(shared), owner);
-          }) {}
+        : CPassBookModuleIns(App(),
+                             [](std::shared_ptr<SLayerShared> shared, CPassBookOwner* owner) -> CLayerSet* {
+                                 return new CPassBookIns(std::move(shared), owner);
+                             }) {}
 };
 
 }  // namespace

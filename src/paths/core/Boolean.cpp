@@ -57,7 +57,8 @@ std::vector<Contour> BooleanContours(const std::vector<Contour>& subject, const 
         Contour c2;
         c2.reserve(p.size());
         for (const ClipperLib::IntPoint& ip : p)
-            c2.push_back({static_cast<double>(ip.X) / kClipperScale, static_cast<double>(ip.Y) / kClipperScale});
+            c2.push_back(
+                {static_cast<double>(ip.X) / kClipperScale, static_cast<double>(ip.Y) / kClipperScale});
         out.push_back(std::move(c2));
     }
     return out;

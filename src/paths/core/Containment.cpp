@@ -10,7 +10,8 @@ bool IsPointInPolygon(const Contour& pts, Pt p) {
     for (size_t i = 0, j = n - 1; i < n; j = i++) {
         const Pt& a = pts[i];
         const Pt& b = pts[j];
-        if ((p.y < a.y) != (p.y < b.y) && p.x < a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y)) inside = !inside;
+        if ((p.y < a.y) != (p.y < b.y) && p.x < a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y))
+            inside = !inside;
     }
     return inside;
 }

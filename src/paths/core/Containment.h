@@ -15,8 +15,8 @@ bool IsPointInPolygon(const Contour& pts, Pt p);
 bool IsPointOnPolyline(const Contour& pts, Pt p);
 
 struct NestItem {
-    Contour pts;    // the flattened outline (all figures run together), mm
-    RectD bounds;   // the shape's bounds
+    Contour pts;          // the flattened outline (all figures run together), mm
+    RectD bounds;         // the shape's bounds
     bool closed = false;  // may contain others
 };
 

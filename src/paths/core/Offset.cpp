@@ -146,7 +146,8 @@ Contour OffsetPolyline(const Contour& points, bool closed, double d) {
         segs[i].reversed = sdx * odx < 0 || sdy * ody < 0;
     }
     RemoveLoops(segs);
-    segs.erase(std::remove_if(segs.begin(), segs.end(), [](const OffsetSeg& s) { return !s.alive; }), segs.end());
+    segs.erase(std::remove_if(segs.begin(), segs.end(), [](const OffsetSeg& s) { return !s.alive; }),
+               segs.end());
     if (segs.empty()) return {};
 
     Contour out;
@@ -268,7 +269,8 @@ std::vector<Contour> StrokeOpenFigure(const Contour& mmPoints, double distanceMm
     const double d = std::fabs(distanceMm);
     OffsetResult a = OffsetFigure(mmPoints, false, d);
     OffsetResult b = OffsetFigure(mmPoints, false, -d);
-    if (a.status != OffsetStatus::Done || b.status != OffsetStatus::Done || a.pts.size() < 2 || b.pts.size() < 2)
+    if (a.status != OffsetStatus::Done || b.status != OffsetStatus::Done || a.pts.size() < 2 ||
+        b.pts.size() < 2)
         return {};
     std::reverse(b.pts.begin(), b.pts.end());
     const Contour& A = a.pts;
@@ -291,7 +293,8 @@ std::vector<Contour> StrokeOpenFigure(const Contour& mmPoints, double distanceMm
     if (cap == CapStyle::Flat) return {band};
     const Pt c1{(A.front().x + B.back().x) / 2, (A.front().y + B.back().y) / 2};
     const Pt c2{(B.front().x + A.back().x) / 2, (B.front().y + A.back().y) / 2};
-    return BooleanContours({band}, {CirclePolygon(c1, d), CirclePolygon(c2, d)}, BoolOp::Union, FillRule::NonZero);
+    return BooleanContours({band}, {CirclePolygon(c1, d), CirclePolygon(c2, d)}, BoolOp::Union,
+                           FillRule::NonZero);
 }
 
 }  // namespace vl::paths

@@ -45,7 +45,8 @@ std::vector<int> FigureDepths(const std::vector<Figure>& figures);
 // All figures of one shape moved by distanceMm, holes (odd depth) the opposite way so the
 // shape's area shrinks for a positive distance. Figures that collapse are left out; figures
 // the offset cannot move stay as they are. *anyMoved tells whether some figure was offset.
-std::vector<Figure> OffsetFigures(const std::vector<Figure>& figures, double distanceMm, bool* anyMoved = nullptr);
+std::vector<Figure> OffsetFigures(const std::vector<Figure>& figures, double distanceMm,
+                                  bool* anyMoved = nullptr);
 
 enum class CapStyle { Round = 0, Square = 1, Flat = 2 };
 

@@ -10,8 +10,8 @@
 namespace vl::paths {
 
 struct OrderRecord {
-    Contour pts;      // the path's own points (curve control points included), mm
-    RectD bounds;     // the shape's bounds
+    Contour pts;   // the path's own points (curve control points included), mm
+    RectD bounds;  // the shape's bounds
     bool closed = false;
 };
 

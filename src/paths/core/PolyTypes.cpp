@@ -29,9 +29,13 @@ double SignedArea(const Contour& pts) {
     return sum / 2;
 }
 
-double Distance(Pt a, Pt b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double Distance(Pt a, Pt b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
-bool SamePoint(Pt a, Pt b, double eps) { return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps; }
+bool SamePoint(Pt a, Pt b, double eps) {
+    return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps;
+}
 
 double DistanceToSegment(Pt a, Pt b, Pt p, Pt* foot, double* t) {
     const double dx = b.x - a.x, dy = b.y - a.y;

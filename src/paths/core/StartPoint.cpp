@@ -8,17 +8,21 @@ namespace vl::paths {
 namespace {
 
 constexpr double kEps = 1e-6;
-constexpr double kProbeBox = 3.0;       // mm, vertex box of the click
-constexpr double kProbeHalfPen = 1.5;   // mm, half the 3 mm probe pen
+constexpr double kProbeBox = 3.0;      // mm, vertex box of the click
+constexpr double kProbeHalfPen = 1.5;  // mm, half the 3 mm probe pen
 
-int Kind(uint8_t type) { return type & 0x07; }
+int Kind(uint8_t type) {
+    return type & 0x07;
+}
 
 bool Angle(Pt a, Pt b, Pt c, double* angle) {
     return GetAngleAtVertex(angle, static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(b.x),
                             static_cast<float>(b.y), static_cast<float>(c.x), static_cast<float>(c.y)) != 0;
 }
 
-bool InBox(Pt a, Pt p) { return std::fabs(a.x - p.x) <= kProbeBox && std::fabs(a.y - p.y) <= kProbeBox; }
+bool InBox(Pt a, Pt p) {
+    return std::fabs(a.x - p.x) <= kProbeBox && std::fabs(a.y - p.y) <= kProbeBox;
+}
 
 double ClampT(double t) {
     if (t < 0.001) return 0;
@@ -74,7 +78,8 @@ std::vector<int> CandidateVertices(const Contour& pts, const TypeList& types) {
             continue;
         }
         bezierRun = 0;
-        if (k == 0 || (k == 1 && (i == 0 || !SamePoint(pts[i], pts[i - 1], kEps)))) out.push_back(static_cast<int>(i));
+        if (k == 0 || (k == 1 && (i == 0 || !SamePoint(pts[i], pts[i - 1], kEps))))
+            out.push_back(static_cast<int>(i));
     }
     return out;
 }

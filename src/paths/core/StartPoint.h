@@ -16,9 +16,9 @@ using TypeList = std::vector<uint8_t>;
 std::vector<int> CandidateVertices(const Contour& pts, const TypeList& types);
 
 struct StartChoice {
-    Pt start;          // where the cut enters
-    Pt exit;           // where it leaves (the current point afterwards)
-    Pt previous;       // START_POINT_CUT: the point the cut arrives from at `start` again
+    Pt start;              // where the cut enters
+    Pt exit;               // where it leaves (the current point afterwards)
+    Pt previous;           // START_POINT_CUT: the point the cut arrives from at `start` again
     bool reverse = false;  // START_POINT_CUT: the closed path must run the other way
 };
 

@@ -20,7 +20,8 @@ constexpr float kTrimFlatnessMm = 0.05f;
 enum class InPlace { Moved, Unchanged, Vanished };
 
 InPlace OffsetPathInPlace(CShape* shape, double distance) {
-    const std::vector<Figure> figs = FlattenedFigures(*shape->GetPath(), static_cast<float>(kOffsetFlatnessMm));
+    const std::vector<Figure> figs =
+        FlattenedFigures(*shape->GetPath(), static_cast<float>(kOffsetFlatnessMm));
     if (CountPoints(figs) < 2) return InPlace::Unchanged;
     bool moved = false;
     const std::vector<Figure> out = OffsetFigures(figs, distance, &moved);
@@ -35,7 +36,8 @@ InPlace OffsetPathInPlace(CShape* shape, double distance) {
 }
 
 // The shapes of a level, deepest first: every shape after everything it contains.
-void WalkOffsetLevels(const NestLevel& level, const ShapeNest& nest, int type, double distance, CShapeList* out) {
+void WalkOffsetLevels(const NestLevel& level, const ShapeNest& nest, int type, double distance,
+                      CShapeList* out) {
     const bool offsets = type >= OFFSET_ALL_MINUS && type <= OFFSET_OUTER_MINUS;
     const double here = (type == OFFSET_ALL_MINUS || type == OFFSET_OUTER_MINUS) ? -distance : distance;
     std::vector<bool> vanished(level.size(), false);
@@ -102,8 +104,12 @@ int CPathOpsIns::Init(HWND host, UINT msg) {
     return 0;
 }
 
-int CPathOpsIns::Reserved2(UINT, UINT) { return 0; }
-int CPathOpsIns::Reserved7(UINT, UINT, UINT, UINT) { return 0; }
+int CPathOpsIns::Reserved2(UINT, UINT) {
+    return 0;
+}
+int CPathOpsIns::Reserved7(UINT, UINT, UINT, UINT) {
+    return 0;
+}
 
 int CPathOpsIns::OffsetList(CShapeList* shapes, EOFFSET_TYPE type, double distance) {
     if (!shapes) return 0;
@@ -113,7 +119,8 @@ int CPathOpsIns::OffsetList(CShapeList* shapes, EOFFSET_TYPE type, double distan
     return 0;
 }
 
-int CPathOpsIns::OffsetShape(CShape* shape, EOFFSET_SIDE side, double distance, EOFFSET_CAP cap, CShapeList* out) {
+int CPathOpsIns::OffsetShape(CShape* shape, EOFFSET_SIDE side, double distance, EOFFSET_CAP cap,
+                             CShapeList* out) {
     if (!shape || !out) return 0;
     auto add = [out](CShape* s) {
         if (s) out->AddTail(s);
@@ -137,7 +144,8 @@ int CPathOpsIns::OffsetShape(CShape* shape, EOFFSET_SIDE side, double distance, 
     }
     // An open path: one closed outline around each open figure, its ends capped. Round caps are
     // welded on in a list of our own; the caller's out only ever receives the finished shapes.
-    const std::vector<Figure> figs = FlattenedFigures(*shape->GetPath(), static_cast<float>(kOffsetFlatnessMm));
+    const std::vector<Figure> figs =
+        FlattenedFigures(*shape->GetPath(), static_cast<float>(kOffsetFlatnessMm));
     const CapStyle style = cap == OFFSET_CAP_SQUARE ? CapStyle::Square
                            : cap == OFFSET_CAP_FLAT ? CapStyle::Flat
                                                     : CapStyle::Round;
@@ -152,7 +160,8 @@ int CPathOpsIns::OffsetShape(CShape* shape, EOFFSET_SIDE side, double distance, 
             continue;
         }
         std::vector<Contour> band = StrokeOpenFigure(f.pts, distance, style);
-        if (band.empty() && style == CapStyle::Round && std::fabs(distance) > 1e-8 && f.pts.size() > 1) result = 1;
+        if (band.empty() && style == CapStyle::Round && std::fabs(distance) > 1e-8 && f.pts.size() > 1)
+            result = 1;
         for (Contour& c : band) outlines.push_back({std::move(c), true});
     }
     if (style == CapStyle::Round) {
@@ -235,9 +244,15 @@ int CPathOpsIns::CloseShapes(CShapeList* in, double tolerance, CShapeList* out) 
     return 0;
 }
 
-int CPathOpsIns::Union(CShape* a, CShape* b, CShapeList* out) { return Boolean(a, b, out, BoolOp::Union); }
-int CPathOpsIns::Intersect(CShape* a, CShape* b, CShapeList* out) { return Boolean(a, b, out, BoolOp::Intersect); }
-int CPathOpsIns::Subtract(CShape* a, CShape* b, CShapeList* out) { return Boolean(a, b, out, BoolOp::Difference); }
+int CPathOpsIns::Union(CShape* a, CShape* b, CShapeList* out) {
+    return Boolean(a, b, out, BoolOp::Union);
+}
+int CPathOpsIns::Intersect(CShape* a, CShape* b, CShapeList* out) {
+    return Boolean(a, b, out, BoolOp::Intersect);
+}
+int CPathOpsIns::Subtract(CShape* a, CShape* b, CShapeList* out) {
+    return Boolean(a, b, out, BoolOp::Difference);
+}
 
 int CPathOpsIns::Trim(CShape* a, CShape* b, CShapeList* out) {
     if (!a || !b || !out) return 0;

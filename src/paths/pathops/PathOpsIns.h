@@ -9,7 +9,8 @@ public:
     int Init(HWND host, UINT msg) override;
     int Reserved2(UINT a, UINT b) override;
     int OffsetList(CShapeList* shapes, EOFFSET_TYPE type, double distance) override;
-    int OffsetShape(CShape* shape, EOFFSET_SIDE side, double distance, EOFFSET_CAP cap, CShapeList* out) override;
+    int OffsetShape(CShape* shape, EOFFSET_SIDE side, double distance, EOFFSET_CAP cap,
+                    CShapeList* out) override;
     int OffsetInPlace(CShape* shape, double distance) override;
     int JoinPaths(CShapeList* in, double tolerance, CShapeList* out) override;
     int Reserved7(UINT a, UINT b, UINT c, UINT d) override;

@@ -13,7 +13,8 @@ std::vector<Figure> DataFigures(const PointF* pts, const BYTE* types, int count)
         out.back().pts.push_back({pts[i].X, pts[i].Y});
         if (types[i] & PathPointTypeCloseSubpath) {
             out.back().closed = true;
-            if (i + 1 < count && (types[i + 1] & PathPointTypePathTypeMask) != PathPointTypeStart) out.push_back({});
+            if (i + 1 < count && (types[i + 1] & PathPointTypePathTypeMask) != PathPointTypeStart)
+                out.push_back({});
         }
     }
     for (Figure& f : out)

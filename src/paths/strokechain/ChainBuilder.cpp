@@ -101,7 +101,13 @@ class Builder {
 public:
     Builder(const std::vector<SLayerParam*>& layers, const SUserParam& user, const SFactoryParam& factory,
             bool rotarySweep, CStrokeChainScanApi* scan, double ox, double oy)
-        : layers_(layers), user_(user), factory_(factory), rotary_(rotarySweep), scan_(scan), ox_(ox), oy_(oy) {}
+        : layers_(layers),
+          user_(user),
+          factory_(factory),
+          rotary_(rotarySweep),
+          scan_(scan),
+          ox_(ox),
+          oy_(oy) {}
 
     SPathGroup* TakeOutput() {
         SPathGroup* r = out_;
@@ -148,7 +154,8 @@ public:
                 CShapeList* figures = SplitTextFigures(shape);
                 for (int k = 0; k < figures->GetCount(); ++k) {
                     CShape* f = figures->GetShape(k);
-                    AppendChains(group, vector ? ChainsFromVectorShape(f, ox_, oy_) : ChainsFromFilledShape(f, ox_, oy_));
+                    AppendChains(group, vector ? ChainsFromVectorShape(f, ox_, oy_)
+                                               : ChainsFromFilledShape(f, ox_, oy_));
                 }
                 FreeList(figures);
             } else {
@@ -170,7 +177,8 @@ private:
         if (!vector && !shape->IsClose()) return;
         if (shape->GetShapeType() == SHAPE_TYPE_TEXT) {
             CShapeList* figures = SplitTextFigures(shape);
-            for (int k = 0; k < figures->GetCount(); ++k) CollectLayerChains(figures->GetShape(k), layer, group);
+            for (int k = 0; k < figures->GetCount(); ++k)
+                CollectLayerChains(figures->GetShape(k), layer, group);
             FreeList(figures);
             return;
         }
@@ -207,7 +215,8 @@ private:
             result->paths = group->paths;  // the scan lines are there already
             group->paths = nullptr;
         } else if (scan_) {
-            result = scan_->SweepPaths(group, SweepIntervalForDpi(layer.sweep.SWEEP_DPI), layer.sweep.SWEEP_TYPE & 0xFF, 0);
+            result = scan_->SweepPaths(group, SweepIntervalForDpi(layer.sweep.SWEEP_DPI),
+                                       layer.sweep.SWEEP_TYPE & 0xFF, 0);
         }
         const COLORREF color = group->color;
         FreePathGroupRing(&group);

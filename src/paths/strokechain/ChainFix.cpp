@@ -11,9 +11,13 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-double Length(const SSegment* s) { return std::hypot(s->x1 - s->x0, s->y1 - s->y0); }
+double Length(const SSegment* s) {
+    return std::hypot(s->x1 - s->x0, s->y1 - s->y0);
+}
 
-double Distance(double ax, double ay, double bx, double by) { return std::hypot(bx - ax, by - ay); }
+double Distance(double ax, double ay, double bx, double by) {
+    return std::hypot(bx - ax, by - ay);
+}
 
 template <typename F>
 void ForEachSegment(SPathGroup* ring, F f) {
@@ -50,8 +54,8 @@ const SLayerParam* FindLayer(const std::vector<SLayerParam*>& layers, COLORREF c
 
 double SweepIntervalForDpi(int dpiIndex) {
     // 25.4 / resolution cut to two decimals; index 11 is 1000 dpi (0.0254 -> 0.02).
-    static constexpr double kIntervals[] = {0.5,  0.25, 0.16, 0.12, 0.1,  0.08, 0.07,
-                                            0.06, 0.05, 0.04, 0.03, 0.02, 0.3628571428571428};
+    static constexpr double kIntervals[] = {
+        0.5, 0.25, 0.16, 0.12, 0.1, 0.08, 0.07, 0.06, 0.05, 0.04, 0.03, 0.02, 0.3628571428571428};
     if (dpiIndex < 0 || dpiIndex >= static_cast<int>(std::size(kIntervals))) return 0.08;
     return kIntervals[dpiIndex];
 }
@@ -114,7 +118,8 @@ void AddClosingOverlap(SPathGroup* ring, double jointLen) {
 
 void ScaleRotaryY(SPathGroup* ring, const SUserParam& user, const SFactoryParam& factory) {
     const double pulsePerMm = factory.motor[1].MOTOR_PULSE_PER_MM;
-    if (!user.bRotary || !(user.dRotaryDiameter > 0.0) || !(user.dRotaryPulse > 0.0) || !(pulsePerMm > 0.0)) return;
+    if (!user.bRotary || !(user.dRotaryDiameter > 0.0) || !(user.dRotaryPulse > 0.0) || !(pulsePerMm > 0.0))
+        return;
     const double k = user.dRotaryPulse * pulsePerMm / 1000.0 / (user.dRotaryDiameter * kPi);
     ForEachSegment(ring, [k](SSegment* s) {
         s->y0 *= k;
@@ -211,7 +216,8 @@ bool UpdateBounds(SPathGroup* ring, double* minX, double* minY, double* maxX, do
     return any;
 }
 
-void OptimizeStartPoints(SPathSet* chains, int mode, const std::vector<SLayerParam*>& layers, double x, double y) {
+void OptimizeStartPoints(SPathSet* chains, int mode, const std::vector<SLayerParam*>& layers, double x,
+                         double y) {
     if (!chains) return;
     for (SPathGroup* g : RingRange(chains->groups)) {
         const SLayerParam* layer = FindLayer(layers, g->color);
@@ -224,7 +230,8 @@ void OptimizeStartPoints(SPathSet* chains, int mode, const std::vector<SLayerPar
                 } else {
                     const SSegment* first = p->segments;
                     const SSegment* last = first->prev;
-                    if (Distance(x, y, last->x1, last->y1) < Distance(x, y, first->x0, first->y0)) ReverseChain(p);
+                    if (Distance(x, y, last->x1, last->y1) < Distance(x, y, first->x0, first->y0))
+                        ReverseChain(p);
                 }
                 x = p->segments->prev->x1;
                 y = p->segments->prev->y1;

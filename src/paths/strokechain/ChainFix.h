@@ -63,6 +63,7 @@ void RestartAtNearestVertex(SPath* path, double x, double y);
 bool UpdateBounds(SPathGroup* ring, double* minX, double* minY, double* maxX, double* maxY);
 
 // Start points of the vector layers' chains, walked from (x, y) (see CStrokeChainApi).
-void OptimizeStartPoints(SPathSet* chains, int mode, const std::vector<SLayerParam*>& layers, double x, double y);
+void OptimizeStartPoints(SPathSet* chains, int mode, const std::vector<SLayerParam*>& layers, double x,
+                         double y);
 
 }  // namespace strokechain

@@ -6,7 +6,9 @@ namespace strokechain {
 
 FreeQueue::FreeQueue(Release release) : release_(std::move(release)) {}
 
-FreeQueue::~FreeQueue() { Stop(); }
+FreeQueue::~FreeQueue() {
+    Stop();
+}
 
 void FreeQueue::Stop() {
     {
@@ -24,7 +26,9 @@ void FreeQueue::Stop() {
         if (head) release_(head);
 }
 
-void FreeQueue::DefaultRelease(SPathGroup* head) { FreePathGroupRing(&head); }
+void FreeQueue::DefaultRelease(SPathGroup* head) {
+    FreePathGroupRing(&head);
+}
 
 void FreeQueue::Start() {
     if (thread_.joinable() || stop_) return;

@@ -10,7 +10,9 @@ namespace {
 
 constexpr double kRowEpsMm = 1e-6;
 
-bool SameRow(double a, double b) { return std::fabs(a - b) <= kRowEpsMm; }
+bool SameRow(double a, double b) {
+    return std::fabs(a - b) <= kRowEpsMm;
+}
 
 std::vector<SSegment*> ToVector(SSegment* ring) {
     std::vector<SSegment*> v;
@@ -32,8 +34,9 @@ SSegment* Relink(const std::vector<SSegment*>& v) {
 std::vector<std::vector<SSegment*>> CutRows(const std::vector<SSegment*>& v, bool withinTolerance) {
     std::vector<std::vector<SSegment*>> rows;
     for (SSegment* s : v) {
-        const bool sameRow = !rows.empty() && (withinTolerance ? SameRow(s->y0, rows.back().front()->y0)
-                                                               : s->y0 <= rows.back().front()->y0 + kRowEpsMm);
+        const bool sameRow =
+            !rows.empty() && (withinTolerance ? SameRow(s->y0, rows.back().front()->y0)
+                                              : s->y0 <= rows.back().front()->y0 + kRowEpsMm);
         if (!sameRow) rows.emplace_back();
         rows.back().push_back(s);
     }
@@ -75,7 +78,8 @@ void InsertScanRow(const std::vector<SSegment*>& row, SPath* p) {
         if (SameRow(s->y0, y)) {
             SSegment* last = LastOfRow(p, s);
             const double e = last->x1, d = row.front()->x0, c = s->x0, before = s->prev->x1;
-            const bool after = s->x1 > s->x0 ? (d >= e || (c < before && c < d)) : (d <= e || (c > before && c > d));
+            const bool after =
+                s->x1 > s->x0 ? (d >= e || (c < before && c < d)) : (d <= e || (c > before && c > d));
             if (after)
                 LinkAfter(last, row);
             else

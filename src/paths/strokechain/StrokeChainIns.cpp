@@ -20,13 +20,14 @@ int CStrokeChainIns::Init(HWND, UINT) {
     return 0;
 }
 
-int CStrokeChainIns::BuildChains(CShapeList* shapes, float, float, float, float, std::vector<SLayerParam*> layers,
-                                 SUserParam* user, SFactoryParam* factory, BOOL rotarySweep, SPathSet* out) {
+int CStrokeChainIns::BuildChains(CShapeList* shapes, float, float, float, float,
+                                 std::vector<SLayerParam*> layers, SUserParam* user, SFactoryParam* factory,
+                                 BOOL rotarySweep, SPathSet* out) {
     // Missing records count as defaulted ones rather than crashing the build.
     const SUserParam defaultUser;
     const SFactoryParam defaultFactory;
-    return strokechain::BuildChains(shapes, layers, user ? *user : defaultUser, factory ? *factory : defaultFactory,
-                                    rotarySweep != 0, scan_, out);
+    return strokechain::BuildChains(shapes, layers, user ? *user : defaultUser,
+                                    factory ? *factory : defaultFactory, rotarySweep != 0, scan_, out);
 }
 
 int CStrokeChainIns::FreeChains(SPathGroup* head) {
@@ -34,8 +35,8 @@ int CStrokeChainIns::FreeChains(SPathGroup* head) {
     return 0;
 }
 
-int CStrokeChainIns::OptimizeStartPoints(SPathSet* chains, ESTART_POINT_TYPE mode, std::vector<SLayerParam*> layers,
-                                         float x, float y) {
+int CStrokeChainIns::OptimizeStartPoints(SPathSet* chains, ESTART_POINT_TYPE mode,
+                                         std::vector<SLayerParam*> layers, float x, float y) {
     strokechain::OptimizeStartPoints(chains, mode, layers, x, y);
     return 0;
 }

@@ -12,7 +12,8 @@ class CStrokeChainScanApi;
 class CStrokeChainIns final : public CStrokeChainApi {
 public:
     // release: how a returned ring is freed (tests watch the order); by default all of it.
-    explicit CStrokeChainIns(strokechain::FreeQueue::Release release = strokechain::FreeQueue::DefaultRelease);
+    explicit CStrokeChainIns(
+        strokechain::FreeQueue::Release release = strokechain::FreeQueue::DefaultRelease);
     // Frees everything still queued, joins the freeing thread, then unloads the scan plug-in.
     ~CStrokeChainIns() override;
 
@@ -22,8 +23,8 @@ public:
     int BuildChains(CShapeList* shapes, float x, float y, float w, float h, std::vector<SLayerParam*> layers,
                     SUserParam* user, SFactoryParam* factory, BOOL rotarySweep, SPathSet* out) override;
     int FreeChains(SPathGroup* head) override;
-    int OptimizeStartPoints(SPathSet* chains, ESTART_POINT_TYPE mode, std::vector<SLayerParam*> layers, float x,
-                            float y) override;
+    int OptimizeStartPoints(SPathSet* chains, ESTART_POINT_TYPE mode, std::vector<SLayerParam*> layers,
+                            float x, float y) override;
 
     CStrokeChainScanApi* Scan() const { return scan_; }
     bool FreeThreadRunning() const { return queue_.Running(); }

@@ -78,7 +78,9 @@ struct RectF {
         Width += 2 * dx;
         Height += 2 * dy;
     }
-    bool Equals(const RectF& o) const { return X == o.X && Y == o.Y && Width == o.Width && Height == o.Height; }
+    bool Equals(const RectF& o) const {
+        return X == o.X && Y == o.Y && Width == o.Width && Height == o.Height;
+    }
     // The smallest rectangle holding both (an empty input still counts with its corner points).
     static RectF Union(const RectF& a, const RectF& b) {
         float l = std::min(a.X, b.X), t = std::min(a.Y, b.Y);

@@ -20,8 +20,12 @@ struct DPoint {
     double y;
 };
 
-DPoint D(const PointF& p) { return {p.X, p.Y}; }
-PointF F(double x, double y) { return PointF(static_cast<float>(x), static_cast<float>(y)); }
+DPoint D(const PointF& p) {
+    return {p.X, p.Y};
+}
+PointF F(double x, double y) {
+    return PointF(static_cast<float>(x), static_cast<float>(y));
+}
 
 double SegmentDistance(double px, double py, double ax, double ay, double bx, double by) {
     double dx = bx - ax, dy = by - ay;
@@ -94,7 +98,9 @@ double ParamOfAngle(double theta, double a, double b) {
 
 // ---- PathData ----------------------------------------------------------------------------------
 
-PathData::~PathData() { Clear(); }
+PathData::~PathData() {
+    Clear();
+}
 
 PathData::PathData(PathData&& o) noexcept : Count(o.Count), Points(o.Points), Types(o.Types) {
     o.Count = 0;
@@ -134,7 +140,9 @@ GraphicsPath::GraphicsPath(const PointF* points, const BYTE* types, int count, F
 
 GraphicsPath::~GraphicsPath() = default;
 
-GraphicsPath* GraphicsPath::Clone() const { return new GraphicsPath(*this); }
+GraphicsPath* GraphicsPath::Clone() const {
+    return new GraphicsPath(*this);
+}
 
 Status GraphicsPath::Reset() {
     points_.clear();
@@ -279,7 +287,8 @@ Status GraphicsPath::AddBezier(const PointF& pt1, const PointF& pt2, const Point
     return AddBeziers(pts, 4);
 }
 
-Status GraphicsPath::AddBezier(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {
+Status GraphicsPath::AddBezier(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                               float y4) {
     return AddBezier(PointF(x1, y1), PointF(x2, y2), PointF(x3, y3), PointF(x4, y4));
 }
 
@@ -328,17 +337,19 @@ Status GraphicsPath::AddArc(float x, float y, float width, float height, float s
     return Ok;
 }
 
-Status GraphicsPath::AddEllipse(const RectF& rect) { return AddEllipse(rect.X, rect.Y, rect.Width, rect.Height); }
+Status GraphicsPath::AddEllipse(const RectF& rect) {
+    return AddEllipse(rect.X, rect.Y, rect.Width, rect.Height);
+}
 
 Status GraphicsPath::AddEllipse(float x, float y, float width, float height) {
     constexpr double kappa = 0.55228474983079334;  // 4/3 (sqrt(2) - 1)
     double a = width / 2.0, b = height / 2.0;
     double cx = x + a, cy = y + b;
     double ka = kappa * a, kb = kappa * b;
-    const double pts[13][2] = {
-        {cx + a, cy},      {cx + a, cy + kb}, {cx + ka, cy + b}, {cx, cy + b},      {cx - ka, cy + b},
-        {cx - a, cy + kb}, {cx - a, cy},      {cx - a, cy - kb}, {cx - ka, cy - b}, {cx, cy - b},
-        {cx + ka, cy - b}, {cx + a, cy - kb}, {cx + a, cy}};
+    const double pts[13][2] = {{cx + a, cy},      {cx + a, cy + kb}, {cx + ka, cy + b}, {cx, cy + b},
+                               {cx - ka, cy + b}, {cx - a, cy + kb}, {cx - a, cy},      {cx - a, cy - kb},
+                               {cx - ka, cy - b}, {cx, cy - b},      {cx + ka, cy - b}, {cx + a, cy - kb},
+                               {cx + a, cy}};
     newFigure_ = false;
     Push(F(pts[0][0], pts[0][1]), PathPointTypeStart);
     for (int i = 1; i < 13; ++i) Push(F(pts[i][0], pts[i][1]), PathPointTypeBezier);
@@ -348,8 +359,8 @@ Status GraphicsPath::AddEllipse(float x, float y, float width, float height) {
 }
 
 Status GraphicsPath::AddRectangle(const RectF& rect) {
-    PointF pts[4] = {PointF(rect.X, rect.Y), PointF(rect.GetRight(), rect.Y), PointF(rect.GetRight(), rect.GetBottom()),
-                     PointF(rect.X, rect.GetBottom())};
+    PointF pts[4] = {PointF(rect.X, rect.Y), PointF(rect.GetRight(), rect.Y),
+                     PointF(rect.GetRight(), rect.GetBottom()), PointF(rect.X, rect.GetBottom())};
     return AddPolygon(pts, 4);
 }
 
@@ -459,7 +470,8 @@ Status GraphicsPath::GetBounds(RectF* bounds, const Matrix* matrix) const {
     double minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
     for (int i = 1; i < n; ++i) {
         bool bez = (types_[i] & kTypeMask) == PathPointTypeBezier && i + 2 < n &&
-                   (types_[i + 1] & kTypeMask) == PathPointTypeBezier && (types_[i + 2] & kTypeMask) == PathPointTypeBezier;
+                   (types_[i + 1] & kTypeMask) == PathPointTypeBezier &&
+                   (types_[i + 2] & kTypeMask) == PathPointTypeBezier;
         if (bez) {
             CubicExtent(p[i - 1].x, p[i].x, p[i + 1].x, p[i + 2].x, minX, maxX);
             CubicExtent(p[i - 1].y, p[i].y, p[i + 1].y, p[i + 2].y, minY, maxY);
@@ -491,11 +503,13 @@ Status GraphicsPath::Flatten(const Matrix* matrix, float flatness) {
     for (int i = 0; i < n; ++i) {
         BYTE base = types_[i] & kTypeMask;
         bool bez = base == PathPointTypeBezier && i > 0 && i + 2 < n &&
-                   (types_[i + 1] & kTypeMask) == PathPointTypeBezier && (types_[i + 2] & kTypeMask) == PathPointTypeBezier;
+                   (types_[i + 1] & kTypeMask) == PathPointTypeBezier &&
+                   (types_[i + 2] & kTypeMask) == PathPointTypeBezier;
         if (!bez) {
             pts.push_back(points_[i]);
-            tps.push_back(base == PathPointTypeBezier ? static_cast<BYTE>((types_[i] & ~kTypeMask) | PathPointTypeLine)
-                                                      : types_[i]);
+            tps.push_back(base == PathPointTypeBezier
+                              ? static_cast<BYTE>((types_[i] & ~kTypeMask) | PathPointTypeLine)
+                              : types_[i]);
             continue;
         }
         DPoint p0 = D(points_[i - 1]), p1 = D(points_[i]), p2 = D(points_[i + 1]), p3 = D(points_[i + 2]);
@@ -554,7 +568,8 @@ double GraphicsPath::DistanceToOutline(const PointF& point, float flatness) cons
         for (int i = f.first; i < f.last; ++i)
             best = std::min(best, SegmentDistance(px, py, p[i].X, p[i].Y, p[i + 1].X, p[i + 1].Y));
         if (f.closed && f.last > f.first)
-            best = std::min(best, SegmentDistance(px, py, p[f.last].X, p[f.last].Y, p[f.first].X, p[f.first].Y));
+            best =
+                std::min(best, SegmentDistance(px, py, p[f.last].X, p[f.last].Y, p[f.first].X, p[f.first].Y));
     }
     return best;
 }
@@ -601,4 +616,6 @@ BOOL GraphicsPath::IsVisible(const PointF& point, float flatness) const {
     return inside ? TRUE : FALSE;
 }
 
-BOOL GraphicsPath::IsVisible(float x, float y, float flatness) const { return IsVisible(PointF(x, y), flatness); }
+BOOL GraphicsPath::IsVisible(float x, float y, float flatness) const {
+    return IsVisible(PointF(x, y), flatness);
+}

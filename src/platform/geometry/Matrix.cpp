@@ -21,7 +21,8 @@ void Mul(const double* a, const double* b, double* r) {
 
 Matrix::Matrix() : e_{1, 0, 0, 1, 0, 0} {}
 
-Matrix::Matrix(float m11, float m12, float m21, float m22, float dx, float dy) : e_{m11, m12, m21, m22, dx, dy} {}
+Matrix::Matrix(float m11, float m12, float m21, float m22, float dx, float dy)
+    : e_{m11, m12, m21, m22, dx, dy} {}
 
 Matrix::Matrix(const RectF& rect, const PointF* dstplg) : Matrix() {
     if (!dstplg || rect.Width == 0.0f || rect.Height == 0.0f) return;
@@ -34,7 +35,9 @@ Matrix::Matrix(const RectF& rect, const PointF* dstplg) : Matrix() {
     Mul(toUnit, fromUnit, e_);
 }
 
-Matrix* Matrix::Clone() const { return new Matrix(*this); }
+Matrix* Matrix::Clone() const {
+    return new Matrix(*this);
+}
 
 void Matrix::GetElements(float* m) const {
     for (int i = 0; i < 6; ++i) m[i] = static_cast<float>(e_[i]);

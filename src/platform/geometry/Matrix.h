@@ -20,7 +20,7 @@ public:
     // dstplg[1] (top-right) and dstplg[2] (bottom-left).
     Matrix(const RectF& rect, const PointF* dstplg);
 
-    Matrix* Clone() const;  // a new copy the caller deletes
+    Matrix* Clone() const;             // a new copy the caller deletes
     void GetElements(float* m) const;  // six values: M11 M12 M21 M22 DX DY
     void SetElements(float m11, float m12, float m21, float m22, float dx, float dy);
     // The six values in double precision (what the matrix keeps internally).

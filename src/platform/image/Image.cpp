@@ -46,7 +46,9 @@ bool ImageSizeAllowed(int64_t width, int64_t height, int bpp) {
     return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= Image::kMaxPixels;
 }
 
-Image::Image(Image&& o) noexcept { *this = std::move(o); }
+Image::Image(Image&& o) noexcept {
+    *this = std::move(o);
+}
 
 Image& Image::operator=(Image&& o) noexcept {
     if (this == &o) return *this;
@@ -107,8 +109,12 @@ const uint8_t* Image::GetBits(int y) const {
     return pixels_.data() + static_cast<size_t>(y) * rowBytes_;
 }
 
-void Image::SetXDpi(int dpi) { xDpi_ = std::max(1, dpi); }
-void Image::SetYDpi(int dpi) { yDpi_ = std::max(1, dpi); }
+void Image::SetXDpi(int dpi) {
+    xDpi_ = std::max(1, dpi);
+}
+void Image::SetYDpi(int dpi) {
+    yDpi_ = std::max(1, dpi);
+}
 
 // ---- Palette --------------------------------------------------------------------------------
 
@@ -192,10 +198,14 @@ uint8_t Image::GetPixelIndex(int x, int y) const {
     if (!IsInside(x, y)) return 0;
     const uint8_t* row = pixels_.data() + static_cast<size_t>(y) * rowBytes_;
     switch (bpp_) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4: return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
-    case 8: return row[x];
-    default: return 0;
+        case 1:
+            return (row[x >> 3] >> (7 - (x & 7))) & 1;
+        case 4:
+            return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
+        case 8:
+            return row[x];
+        default:
+            return 0;
     }
 }
 
@@ -203,17 +213,23 @@ bool Image::SetPixelIndex(int x, int y, uint8_t index) {
     if (!IsInside(x, y) || bpp_ > 8) return false;
     uint8_t* row = pixels_.data() + static_cast<size_t>(y) * rowBytes_;
     switch (bpp_) {
-    case 1: {
-        uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
-        if (index & 1) row[x >> 3] |= bit;
-        else row[x >> 3] &= static_cast<uint8_t>(~bit);
-        break;
-    }
-    case 4:
-        if (x & 1) row[x >> 1] = static_cast<uint8_t>((row[x >> 1] & 0xF0) | (index & 0x0F));
-        else row[x >> 1] = static_cast<uint8_t>((row[x >> 1] & 0x0F) | ((index & 0x0F) << 4));
-        break;
-    default: row[x] = index; break;
+        case 1: {
+            uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
+            if (index & 1)
+                row[x >> 3] |= bit;
+            else
+                row[x >> 3] &= static_cast<uint8_t>(~bit);
+            break;
+        }
+        case 4:
+            if (x & 1)
+                row[x >> 1] = static_cast<uint8_t>((row[x >> 1] & 0xF0) | (index & 0x0F));
+            else
+                row[x >> 1] = static_cast<uint8_t>((row[x >> 1] & 0x0F) | ((index & 0x0F) << 4));
+            break;
+        default:
+            row[x] = index;
+            break;
     }
     return true;
 }
@@ -221,7 +237,8 @@ bool Image::SetPixelIndex(int x, int y, uint8_t index) {
 ImageColor Image::GetPixelColor(int x, int y) const {
     if (!IsInside(x, y)) return ImageColor();
     if (bpp_ <= 8) return palette_[GetPixelIndex(x, y)];
-    const uint8_t* p = pixels_.data() + static_cast<size_t>(y) * rowBytes_ + static_cast<size_t>(x) * (bpp_ / 8);
+    const uint8_t* p =
+        pixels_.data() + static_cast<size_t>(y) * rowBytes_ + static_cast<size_t>(x) * (bpp_ / 8);
     return ImageColor(p[2], p[1], p[0], bpp_ == 32 ? p[3] : 255);
 }
 
@@ -317,11 +334,21 @@ bool Image::Decode(const uint8_t* data, size_t size, ImageFormat format) {
     bool ok = false;
     try {
         switch (format) {
-        case ImageFormat::Bmp: ok = DecodeBmp(data, size); break;
-        case ImageFormat::Png: ok = DecodePng(data, size); break;
-        case ImageFormat::Jpeg: ok = DecodeJpeg(data, size); break;
-        case ImageFormat::Tiff: ok = DecodeTiff(data, size); break;
-        default: ok = Fail("unknown picture format"); break;
+            case ImageFormat::Bmp:
+                ok = DecodeBmp(data, size);
+                break;
+            case ImageFormat::Png:
+                ok = DecodePng(data, size);
+                break;
+            case ImageFormat::Jpeg:
+                ok = DecodeJpeg(data, size);
+                break;
+            case ImageFormat::Tiff:
+                ok = DecodeTiff(data, size);
+                break;
+            default:
+                ok = Fail("unknown picture format");
+                break;
         }
     } catch (const std::bad_alloc&) {
         ok = Fail("out of memory");
@@ -343,11 +370,17 @@ bool Image::Encode(std::vector<uint8_t>& out, ImageFormat format, int quality) c
     }
     try {
         switch (format) {
-        case ImageFormat::Bmp: return EncodeBmp(out);
-        case ImageFormat::Png: return EncodePng(out);
-        case ImageFormat::Jpeg: return EncodeJpeg(out, std::clamp(quality, 1, 100));
-        case ImageFormat::Tiff: return EncodeTiff(out);
-        default: error_ = "unknown picture format"; return false;
+            case ImageFormat::Bmp:
+                return EncodeBmp(out);
+            case ImageFormat::Png:
+                return EncodePng(out);
+            case ImageFormat::Jpeg:
+                return EncodeJpeg(out, std::clamp(quality, 1, 100));
+            case ImageFormat::Tiff:
+                return EncodeTiff(out);
+            default:
+                error_ = "unknown picture format";
+                return false;
         }
     } catch (const std::bad_alloc&) {
         out.clear();
@@ -406,8 +439,10 @@ bool Image::Crop(int left, int top, int right, int bottom, Image* dst) {
             for (int x = left; x < right; ++x) out.SetPixelIndex(x - left, y - top, GetPixelIndex(x, y));
         }
     }
-    if (dst) *dst = std::move(out);
-    else *this = std::move(out);
+    if (dst)
+        *dst = std::move(out);
+    else
+        *this = std::move(out);
     return true;
 }
 
@@ -521,12 +556,15 @@ bool Image::ResampleImpl(int newWidth, int newHeight, ResampleMode mode, Image* 
         for (int y = 0; y < newHeight; ++y) {
             int sy = static_cast<int>((static_cast<int64_t>(y) * 2 + 1) * height_ / (2 * int64_t(newHeight)));
             for (int x = 0; x < newWidth; ++x) {
-                int sx = static_cast<int>((static_cast<int64_t>(x) * 2 + 1) * width_ / (2 * int64_t(newWidth)));
+                int sx =
+                    static_cast<int>((static_cast<int64_t>(x) * 2 + 1) * width_ / (2 * int64_t(newWidth)));
                 CopyPixel(*this, sx, sy, out, x, y);
             }
         }
-        if (dst) *dst = std::move(out);
-        else *this = std::move(out);
+        if (dst)
+            *dst = std::move(out);
+        else
+            *this = std::move(out);
         return true;
     }
     if (!src.SpatialPrepare()) return Fail(src.error_);
@@ -561,8 +599,10 @@ bool Image::ResampleImpl(int newWidth, int newHeight, ResampleMode mode, Image* 
                 d[x * ch + c] = Clamp255(v);
             }
     }
-    if (dst) *dst = std::move(out);
-    else *this = std::move(out);
+    if (dst)
+        *dst = std::move(out);
+    else
+        *this = std::move(out);
     return true;
 }
 
@@ -574,8 +614,7 @@ std::vector<ImageColor> CubePalette() {
     std::vector<ImageColor> p;
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
-            for (int b = 0; b < 6; ++b)
-                p.emplace_back(uint8_t(r * 51), uint8_t(g * 51), uint8_t(b * 51));
+            for (int b = 0; b < 6; ++b) p.emplace_back(uint8_t(r * 51), uint8_t(g * 51), uint8_t(b * 51));
     while (p.size() < 256) p.emplace_back(0, 0, 0);
     return p;
 }
@@ -652,16 +691,20 @@ bool Image::DecreaseBpp(int bpp) {
     if (!out.Create(width_, height_, bpp)) return Fail(out.error_);
     out.xDpi_ = xDpi_;
     out.yDpi_ = yDpi_;
-    if (!gray && bpp == 8) out.palette_ = CubePalette();
-    else if (!gray && bpp == 4) out.palette_ = Vga16Palette();
+    if (!gray && bpp == 8)
+        out.palette_ = CubePalette();
+    else if (!gray && bpp == 4)
+        out.palette_ = Vga16Palette();
     // 1 bpp and grey pictures keep the grey ramp of Create.
     bool cube = !gray && bpp == 8;
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) {
             ImageColor c = GetPixelColor(x, y);
             int idx;
-            if (cube) idx = ((c.r + 25) / 51) * 36 + ((c.g + 25) / 51) * 6 + (c.b + 25) / 51;
-            else idx = out.NearestIndex(c);
+            if (cube)
+                idx = ((c.r + 25) / 51) * 36 + ((c.g + 25) / 51) * 6 + (c.b + 25) / 51;
+            else
+                idx = out.NearestIndex(c);
             out.SetPixelIndex(x, y, static_cast<uint8_t>(idx));
         }
     *this = std::move(out);
@@ -784,8 +827,7 @@ bool Image::Light(int brightness, int contrast) {
     brightness = std::clamp(brightness, -255, 255);
     contrast = std::clamp(contrast, -100, 100);
     uint8_t t[256];
-    for (int i = 0; i < 256; ++i)
-        t[i] = Clamp255((i - 128) * (100.0 + contrast) / 100.0 + 128 + brightness);
+    for (int i = 0; i < 256; ++i) t[i] = Clamp255((i - 128) * (100.0 + contrast) / 100.0 + 128 + brightness);
     return ApplyTable(t);
 }
 
@@ -851,7 +893,8 @@ void Convolve(uint8_t* data, size_t rowBytes, int w, int h, int ch, int colour, 
                 float v = 0;
                 for (int i = -half; i <= half; ++i) {
                     int sy = std::clamp(y + i, 0, h - 1);
-                    v += k[static_cast<size_t>(i + half)] * tmp[(static_cast<size_t>(sy) * w + x) * colour + c];
+                    v += k[static_cast<size_t>(i + half)] *
+                         tmp[(static_cast<size_t>(sy) * w + x) * colour + c];
                 }
                 d[x * ch + c] = Clamp255(v);
             }
@@ -901,7 +944,8 @@ void BoxGauss(uint8_t* data, size_t rowBytes, int w, int h, int ch, int colour, 
     for (int c = 0; c < colour; ++c) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                plane[static_cast<size_t>(y) * w + x] = data[static_cast<size_t>(y) * rowBytes + static_cast<size_t>(x) * ch + c];
+                plane[static_cast<size_t>(y) * w + x] =
+                    data[static_cast<size_t>(y) * rowBytes + static_cast<size_t>(x) * ch + c];
         for (int r : radii) {
             for (int y = 0; y < h; ++y) BoxLine(plane.data() + static_cast<size_t>(y) * w, 1, w, r, tmp);
             for (int x = 0; x < w; ++x) BoxLine(plane.data() + x, static_cast<size_t>(w), h, r, tmp);
@@ -922,8 +966,10 @@ bool Image::GaussianBlur(double radius) {
     if (!SpatialPrepare()) return false;
     int ch = bpp_ == 8 ? 1 : bpp_ / 8;
     try {
-        if (radius <= 3.0) Convolve(pixels_.data(), rowBytes_, width_, height_, ch, std::min(ch, 3), GaussKernel(radius));
-        else BoxGauss(pixels_.data(), rowBytes_, width_, height_, ch, std::min(ch, 3), radius);
+        if (radius <= 3.0)
+            Convolve(pixels_.data(), rowBytes_, width_, height_, ch, std::min(ch, 3), GaussKernel(radius));
+        else
+            BoxGauss(pixels_.data(), rowBytes_, width_, height_, ch, std::min(ch, 3), radius);
     } catch (const std::bad_alloc&) {
         return Fail("out of memory");  // the pixels are untouched: the passes write back last
     }

@@ -146,11 +146,12 @@ public:
     // Keeps the part [left, right) x [top, bottom) clipped to the picture; false (unchanged)
     // when nothing of it lies inside. With dst the cut goes there and this picture is kept.
     bool Crop(int left, int top, int right, int bottom, Image* dst = nullptr);
-    bool Resample(int newWidth, int newHeight, ResampleMode mode = ResampleMode::Bilinear, Image* dst = nullptr);
-    bool Flip();           // upside down
-    bool Mirror();         // left to right
-    bool RotateLeft();     // a quarter turn counterclockwise
-    bool RotateRight();    // a quarter turn clockwise
+    bool Resample(int newWidth, int newHeight, ResampleMode mode = ResampleMode::Bilinear,
+                  Image* dst = nullptr);
+    bool Flip();         // upside down
+    bool Mirror();       // left to right
+    bool RotateLeft();   // a quarter turn counterclockwise
+    bool RotateRight();  // a quarter turn clockwise
 
     // ---- Depth -------------------------------------------------------------------------------
     // Raises the depth to 4, 8, 24 or 32 keeping the look; a deeper or equal picture is left as

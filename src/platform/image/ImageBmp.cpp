@@ -28,7 +28,9 @@ struct MaskChannel {
         while (!((m >> shift) & 1)) ++shift;
         while (shift + bits < 32 && ((m >> (shift + bits)) & 1)) ++bits;
     }
-    bool Contiguous() const { return !mask || (mask >> shift) == ((bits >= 32) ? 0xFFFFFFFFu : ((1u << bits) - 1)); }
+    bool Contiguous() const {
+        return !mask || (mask >> shift) == ((bits >= 32) ? 0xFFFFFFFFu : ((1u << bits) - 1));
+    }
     uint8_t Get(uint32_t v) const {
         if (!mask) return 0;
         uint32_t x = (v & mask) >> shift;

@@ -1,8 +1,10 @@
 // JPEG through libjpeg. Errors leave through longjmp from our error manager; a file that ends
 // early (libjpeg would pad it with grey) counts as a failed load.
-#include <cstdio>  // jpeglib.h needs FILE
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE and size_t first
 #include <jerror.h>
 #include <jpeglib.h>
+// clang-format on
 
 #include <algorithm>
 #include <csetjmp>
@@ -88,7 +90,8 @@ bool JpegDecodeInner(jpeg_decompress_struct& cinfo, JpegDecodeState& st, const u
     if (size > 0xFFFFFFFFull) JpegFail(st.errors, "file too large");
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
-    if (!ImageSizeAllowed(cinfo.image_width, cinfo.image_height, 8)) JpegFail(st.errors, "picture size out of range");
+    if (!ImageSizeAllowed(cinfo.image_width, cinfo.image_height, 8))
+        JpegFail(st.errors, "picture size out of range");
     // Every 8 x 8 block costs at least one bit of DC code: a picture the data cannot hold is
     // refused before any memory is taken for it.
     uint64_t blocks = (uint64_t(cinfo.image_width) + 7) / 8 * ((uint64_t(cinfo.image_height) + 7) / 8);
@@ -134,7 +137,8 @@ bool JpegDecodeInner(jpeg_decompress_struct& cinfo, JpegDecodeState& st, const u
             }
         }
     }
-    if (st.errors.truncated || cinfo.output_scanline < cinfo.output_height) JpegFail(st.errors, "JPEG data is truncated");
+    if (st.errors.truncated || cinfo.output_scanline < cinfo.output_height)
+        JpegFail(st.errors, "JPEG data is truncated");
     if (cinfo.density_unit == 1 && cinfo.X_density > 0 && cinfo.Y_density > 0) {
         im.SetXDpi(cinfo.X_density);
         im.SetYDpi(cinfo.Y_density);

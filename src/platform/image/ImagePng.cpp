@@ -80,54 +80,56 @@ bool PngDecodeInner(png_structp png, png_infop info, PngDecodeState& st, Image& 
     int bpp = 0;
     if (depth == 16) png_set_strip_16(png);
     switch (colorType) {
-    case PNG_COLOR_TYPE_PALETTE:
-        if (trns) {
-            png_set_palette_to_rgb(png);
-            png_set_tRNS_to_alpha(png);
-            png_set_bgr(png);
-            bpp = 32;
-        } else {
-            if (depth == 2) png_set_packing(png);
-            bpp = depth == 2 ? 8 : depth;
-            png_colorp p = nullptr;
-            int n = 0;
-            if (png_get_PLTE(png, info, &p, &n) && p)
-                for (int i = 0; i < n && i < 256; ++i) st.pal.emplace_back(p[i].red, p[i].green, p[i].blue);
-        }
-        break;
-    case PNG_COLOR_TYPE_GRAY:
-        if (trns) {
-            png_set_expand_gray_1_2_4_to_8(png);
-            png_set_tRNS_to_alpha(png);
+        case PNG_COLOR_TYPE_PALETTE:
+            if (trns) {
+                png_set_palette_to_rgb(png);
+                png_set_tRNS_to_alpha(png);
+                png_set_bgr(png);
+                bpp = 32;
+            } else {
+                if (depth == 2) png_set_packing(png);
+                bpp = depth == 2 ? 8 : depth;
+                png_colorp p = nullptr;
+                int n = 0;
+                if (png_get_PLTE(png, info, &p, &n) && p)
+                    for (int i = 0; i < n && i < 256; ++i)
+                        st.pal.emplace_back(p[i].red, p[i].green, p[i].blue);
+            }
+            break;
+        case PNG_COLOR_TYPE_GRAY:
+            if (trns) {
+                png_set_expand_gray_1_2_4_to_8(png);
+                png_set_tRNS_to_alpha(png);
+                png_set_gray_to_rgb(png);
+                png_set_bgr(png);
+                bpp = 32;
+            } else if (depth == 1 || depth == 4) {
+                bpp = depth;  // PNG grey levels are the grey ramp
+            } else {
+                if (depth == 2) png_set_expand_gray_1_2_4_to_8(png);
+                bpp = 8;
+            }
+            break;
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
             png_set_gray_to_rgb(png);
             png_set_bgr(png);
             bpp = 32;
-        } else if (depth == 1 || depth == 4) {
-            bpp = depth;  // PNG grey levels are the grey ramp
-        } else {
-            if (depth == 2) png_set_expand_gray_1_2_4_to_8(png);
-            bpp = 8;
-        }
-        break;
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-        png_set_gray_to_rgb(png);
-        png_set_bgr(png);
-        bpp = 32;
-        break;
-    case PNG_COLOR_TYPE_RGB:
-        png_set_bgr(png);
-        if (trns) {
-            png_set_tRNS_to_alpha(png);
+            break;
+        case PNG_COLOR_TYPE_RGB:
+            png_set_bgr(png);
+            if (trns) {
+                png_set_tRNS_to_alpha(png);
+                bpp = 32;
+            } else {
+                bpp = 24;
+            }
+            break;
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            png_set_bgr(png);
             bpp = 32;
-        } else {
-            bpp = 24;
-        }
-        break;
-    case PNG_COLOR_TYPE_RGB_ALPHA:
-        png_set_bgr(png);
-        bpp = 32;
-        break;
-    default: png_error(png, "unsupported PNG colour type");
+            break;
+        default:
+            png_error(png, "unsupported PNG colour type");
     }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
@@ -201,13 +203,15 @@ bool PngEncodeInner(png_structp png, png_infop info, PngEncodeState& st, const I
                  bpp <= 8 ? bpp : 8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     if (!st.plte.empty()) png_set_PLTE(png, info, st.plte.data(), static_cast<int>(st.plte.size()));
-    if (!st.alpha.empty()) png_set_tRNS(png, info, st.alpha.data(), static_cast<int>(st.alpha.size()), nullptr);
+    if (!st.alpha.empty())
+        png_set_tRNS(png, info, st.alpha.data(), static_cast<int>(st.alpha.size()), nullptr);
     png_set_pHYs(png, info, static_cast<png_uint_32>(std::lround(im.GetXDpi() / 0.0254)),
                  static_cast<png_uint_32>(std::lround(im.GetYDpi() / 0.0254)), PNG_RESOLUTION_METER);
     png_write_info(png, info);
     if (bpp > 8) png_set_bgr(png);
     st.rows.resize(static_cast<size_t>(im.GetHeight()));
-    for (int y = 0; y < im.GetHeight(); ++y) st.rows[static_cast<size_t>(y)] = const_cast<png_bytep>(im.GetBits(y));
+    for (int y = 0; y < im.GetHeight(); ++y)
+        st.rows[static_cast<size_t>(y)] = const_cast<png_bytep>(im.GetBits(y));
     png_write_image(png, st.rows.data());
     png_write_end(png, info);
     return true;

@@ -63,9 +63,15 @@ toff_t TiffSeek(thandle_t h, toff_t off, int whence) {
     return target;
 }
 
-int TiffClose(thandle_t) { return 0; }
-toff_t TiffSize(thandle_t h) { return static_cast<TiffStream*>(h)->Size(); }
-int TiffMap(thandle_t, void**, toff_t*) { return 0; }
+int TiffClose(thandle_t) {
+    return 0;
+}
+toff_t TiffSize(thandle_t h) {
+    return static_cast<TiffStream*>(h)->Size();
+}
+int TiffMap(thandle_t, void**, toff_t*) {
+    return 0;
+}
 void TiffUnmap(thandle_t, void*, toff_t) {}
 
 int TiffErrorHandler(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
@@ -77,7 +83,9 @@ int TiffErrorHandler(TIFF*, void* user, const char* module, const char* fmt, va_
     return 1;
 }
 
-int TiffWarningHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int TiffWarningHandler(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
 
 TIFF* OpenTiff(TiffStream& s, const char* mode) {
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
@@ -85,8 +93,8 @@ TIFF* OpenTiff(TiffStream& s, const char* mode) {
     TIFFOpenOptionsSetErrorHandlerExtR(opts, TiffErrorHandler, &s);
     TIFFOpenOptionsSetWarningHandlerExtR(opts, TiffWarningHandler, &s);
     TIFFOpenOptionsSetMaxSingleMemAlloc(opts, static_cast<tmsize_t>(1) << 31);
-    TIFF* t = TIFFClientOpenExt("memory", mode, &s, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
-                                TiffUnmap, opts);
+    TIFF* t = TIFFClientOpenExt("memory", mode, &s, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize,
+                                TiffMap, TiffUnmap, opts);
     TIFFOpenOptionsFree(opts);
     return t;
 }
@@ -132,9 +140,9 @@ bool Image::DecodeTiff(const uint8_t* data, size_t size) {
     TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
 
     bool strips = !TIFFIsTiled(tif) && planar == PLANARCONFIG_CONTIG;
-    bool simple = strips && spp == 1 && (bps == 1 || bps == 4 || bps == 8) &&
-                  (photo == PHOTOMETRIC_MINISBLACK || photo == PHOTOMETRIC_MINISWHITE ||
-                   photo == PHOTOMETRIC_PALETTE);
+    bool simple =
+        strips && spp == 1 && (bps == 1 || bps == 4 || bps == 8) &&
+        (photo == PHOTOMETRIC_MINISBLACK || photo == PHOTOMETRIC_MINISWHITE || photo == PHOTOMETRIC_PALETTE);
     uint16_t extra = 0;
     uint16_t* extraTypes = nullptr;
     TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
@@ -152,8 +160,10 @@ bool Image::DecodeTiff(const uint8_t* data, size_t size) {
             for (int i = 0; i < n; ++i) wide |= r[i] > 255 || g[i] > 255 || b[i] > 255;
             std::vector<ImageColor> pal;
             for (int i = 0; i < n; ++i) {
-                if (wide) pal.emplace_back(uint8_t(r[i] >> 8), uint8_t(g[i] >> 8), uint8_t(b[i] >> 8));
-                else pal.emplace_back(uint8_t(r[i]), uint8_t(g[i]), uint8_t(b[i]));
+                if (wide)
+                    pal.emplace_back(uint8_t(r[i] >> 8), uint8_t(g[i] >> 8), uint8_t(b[i] >> 8));
+                else
+                    pal.emplace_back(uint8_t(r[i]), uint8_t(g[i]), uint8_t(b[i]));
             }
             SetPalette(pal);
         }
@@ -266,7 +276,8 @@ bool Image::EncodeTiff(std::vector<uint8_t>& out) const {
         std::memcpy(line.data(), src, lineBytes);
         if (bpp_ > 8) {
             int n = bpp_ / 8;
-            for (int x = 0; x < width_; ++x) std::swap(line[static_cast<size_t>(x * n)], line[static_cast<size_t>(x * n + 2)]);
+            for (int x = 0; x < width_; ++x)
+                std::swap(line[static_cast<size_t>(x * n)], line[static_cast<size_t>(x * n + 2)]);
         }
         lineFailed = TIFFWriteScanline(tif, line.data(), static_cast<uint32_t>(y), 0) < 0 || s.failed;
     }

@@ -21,13 +21,15 @@ LRESULT QtNoticeTarget::Send(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void QtNoticeTarget::Post(UINT msg, WPARAM wParam, LPARAM lParam) {
     QMetaObject::invokeMethod(
-        this, [this, msg, wParam, lParam] {
+        this,
+        [this, msg, wParam, lParam] {
             if (handler_) handler_(msg, wParam, lParam);
         },
         Qt::QueuedConnection);
 }
 
-QtTimerHost::QtTimerHost(TimerHandler handler, QObject* parent) : QObject(parent), handler_(std::move(handler)) {}
+QtTimerHost::QtTimerHost(TimerHandler handler, QObject* parent)
+    : QObject(parent), handler_(std::move(handler)) {}
 
 QtTimerHost::~QtTimerHost() {
     for (auto& [id, t] : timers_) delete t;
@@ -77,15 +79,20 @@ void InstallQtMessageBox() {
                 box.setStandardButtons(QMessageBox::Ok);
             }
             switch (box.exec()) {
-                case QMessageBox::Yes: return IDYES;
-                case QMessageBox::No: return IDNO;
-                case QMessageBox::Cancel: return IDCANCEL;
-                default: return IDOK;
+                case QMessageBox::Yes:
+                    return IDYES;
+                case QMessageBox::No:
+                    return IDNO;
+                case QMessageBox::Cancel:
+                    return IDCANCEL;
+                default:
+                    return IDOK;
             }
         };
         if (!qApp || QThread::currentThread() == qApp->thread()) return show();
         int r = IDOK;
-        QMetaObject::invokeMethod(qApp, [&] { r = show(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [&] { r = show(); }, Qt::BlockingQueuedConnection);
         return r;
     });
 }

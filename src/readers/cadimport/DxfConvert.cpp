@@ -19,7 +19,9 @@ constexpr double kJoinEps = 1e-6;
 
 const Affine kMirrorX{-1, 0, 0, 1, 0, 0};
 
-bool Same(Pt a, Pt b, double eps) { return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps; }
+bool Same(Pt a, Pt b, double eps) {
+    return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps;
+}
 
 void Widen(SPath* p, Pt q) {
     p->minX = std::min(p->minX, q.x);
@@ -49,7 +51,9 @@ ArcGeom BulgeArc(Pt p, Pt q, double bulge) {
     return a;
 }
 
-std::string Upper(const std::string& s) { return UpperAscii(s); }
+std::string Upper(const std::string& s) {
+    return UpperAscii(s);
+}
 
 }  // namespace
 
@@ -63,14 +67,22 @@ double SegmentFactor(double q) {
 
 double UnitScale(int insUnits, int callerUnit) {
     switch (insUnits) {
-        case 1: return 25.4;
-        case 2: return 304.8;
-        case 3: return 1609344.0;
-        case 4: return 1.0;
-        case 5: return 10.0;
-        case 6: return 1000.0;
-        case 14: return 100.0;
-        default: break;
+        case 1:
+            return 25.4;
+        case 2:
+            return 304.8;
+        case 3:
+            return 1609344.0;
+        case 4:
+            return 1.0;
+        case 5:
+            return 10.0;
+        case 6:
+            return 1000.0;
+        case 14:
+            return 100.0;
+        default:
+            break;
     }
     if (callerUnit == 1) return 10.0;
     if (callerUnit == 2) return 25.4;
@@ -115,7 +127,8 @@ std::vector<Pt> SegmentEllipse(const EllipseGeom& e, double factor) {
     const double sg = e.extrusionZ > 0 ? 1 : -1;
     const Pt u = e.major, v{-e.major.y * e.ratio * sg, e.major.x * e.ratio * sg};
     auto at = [&](double t) {
-        return Pt{e.c.x + u.x * std::cos(t) + v.x * std::sin(t), e.c.y + u.y * std::cos(t) + v.y * std::sin(t)};
+        return Pt{e.c.x + u.x * std::cos(t) + v.x * std::sin(t),
+                  e.c.y + u.y * std::cos(t) + v.y * std::sin(t)};
     };
     pts.push_back(at(s));
     for (double t = step; t < span - step * 1e-6; t += step) pts.push_back(at(s + t));
@@ -128,7 +141,9 @@ std::vector<Pt> SegmentEllipse(const EllipseGeom& e, double factor) {
 Converter::Converter(const Drawing& d, CCurveKitApi* kit, double factor)
     : d_(d), kit_(kit), factor_(factor), blockActive_(d.blocks.size(), 0) {}
 
-Converter::~Converter() { FreePathGroupRing(&groups_); }
+Converter::~Converter() {
+    FreePathGroupRing(&groups_);
+}
 
 SPathGroup* Converter::TakeGroups() {
     SPathGroup* g = groups_;
@@ -232,9 +247,12 @@ Converter::LineTypeUse Converter::LineTypeOf(const EntityHeader& h, const Ctx& c
     for (const LineType& t : d_.lineTypes) {
         if (Upper(t.name) != name) continue;
         use.lt = &t;
-        if (t.elementCount < 2) use.mode = 0;
-        else if (t.complex) use.mode = 2;
-        else use.mode = 1;
+        if (t.elementCount < 2)
+            use.mode = 0;
+        else if (t.complex)
+            use.mode = 2;
+        else
+            use.mode = 1;
         return use;
     }
     // Not in the table: the built-in continuous line type is solid; any other name cuts
@@ -274,8 +292,12 @@ SPathGroup* Converter::GroupOf(int color, bool sorted) {
     return g;
 }
 
-void Converter::PlaceSorted(SPath* p, int color) { AppendPath(&GroupOf(color, true)->paths, p); }
-void Converter::PlaceAppended(SPath* p, int color) { AppendPath(&GroupOf(color, false)->paths, p); }
+void Converter::PlaceSorted(SPath* p, int color) {
+    AppendPath(&GroupOf(color, true)->paths, p);
+}
+void Converter::PlaceAppended(SPath* p, int color) {
+    AppendPath(&GroupOf(color, false)->paths, p);
+}
 
 // ---- output primitives --------------------------------------------------------------------------
 
@@ -315,8 +337,10 @@ SPath* Converter::AddLinePiece(SPath* current, Pt from, Pt to, int color) {
 }
 
 void Converter::EmitPolyline(const std::vector<Pt>& pts, int color, const LineTypeUse& lt) {
-    if (lt.mode == 1) DashPolyline(pts, color, lt);
-    else AddPolylinePath(pts, color, false);
+    if (lt.mode == 1)
+        DashPolyline(pts, color, lt);
+    else
+        AddPolylinePath(pts, color, false);
 }
 
 void Converter::DashPolyline(const std::vector<Pt>& pts, int color, const LineTypeUse& lt) {
@@ -369,7 +393,9 @@ void Converter::DashPolyline(const std::vector<Pt>& pts, int color, const LineTy
             const double sl = std::hypot(b.x - a.x, b.y - a.y);
             const double avail = sl - pos;
             const double take = std::min(left, avail);
-            auto at = [&](double t) { return sl > 0 ? Pt{a.x + (b.x - a.x) * t / sl, a.y + (b.y - a.y) * t / sl} : a; };
+            auto at = [&](double t) {
+                return sl > 0 ? Pt{a.x + (b.x - a.x) * t / sl, a.y + (b.y - a.y) * t / sl} : a;
+            };
             const Pt from = at(pos);
             here = at(pos + take);
             if (dash && take > 0) cur = AddLinePiece(cur, from, here, color);
@@ -456,7 +482,9 @@ void Converter::EmitCurve(const ArcGeom& a, const Affine& m, int color, const Li
 
 // ---- entities -----------------------------------------------------------------------------------
 
-void Converter::DoPoint(const PointEntity& e, const Ctx& ctx) { PointPath(ctx.m.Apply({e.p.x, e.p.y}), ColorOf(e.h, ctx)); }
+void Converter::DoPoint(const PointEntity& e, const Ctx& ctx) {
+    PointPath(ctx.m.Apply({e.p.x, e.p.y}), ColorOf(e.h, ctx));
+}
 
 void Converter::DoLine(const LineEntity& e, const Ctx& ctx, bool xline) {
     Pt a{e.p0.x, e.p0.y};
@@ -500,7 +528,8 @@ void Converter::DoPolyline(const PolylineEntity& e, const Ctx& ctx, bool lw) {
     }
     auto isArc = [&](size_t i) {
         return std::fabs(v[i].bulge) >= kZeroBulge && std::isfinite(v[i].bulge) &&
-               !(std::fabs(v[i + 1].x - v[i].x) < kMinBulgeChord && std::fabs(v[i + 1].y - v[i].y) < kMinBulgeChord);
+               !(std::fabs(v[i + 1].x - v[i].x) < kMinBulgeChord &&
+                 std::fabs(v[i + 1].y - v[i].y) < kMinBulgeChord);
     };
     bool hasBulge = false;
     for (size_t i = 0; i + 1 < v.size(); ++i) hasBulge = hasBulge || isArc(i);
@@ -525,10 +554,14 @@ void Converter::DoPolyline(const PolylineEntity& e, const Ctx& ctx, bool lw) {
             ArcGeom a = BulgeArc({v[i].x, v[i].y}, {v[i + 1].x, v[i + 1].y}, v[i].bulge);
             std::vector<Pt> arc;
             EllipseGeom eg;
-            if (similar) arc = SegmentArc(MapArc(a, m, scale), factor_);
-            else if (MapEllipse(ArcAsEllipse(a), m, &eg)) arc = SegmentEllipse(eg, factor_);
-            if (arc.size() > 1) pts.insert(pts.end(), arc.begin() + 1, arc.end());
-            else pts.push_back(P(i + 1));
+            if (similar)
+                arc = SegmentArc(MapArc(a, m, scale), factor_);
+            else if (MapEllipse(ArcAsEllipse(a), m, &eg))
+                arc = SegmentEllipse(eg, factor_);
+            if (arc.size() > 1)
+                pts.insert(pts.end(), arc.begin() + 1, arc.end());
+            else
+                pts.push_back(P(i + 1));
         }
         DashPolyline(pts, color, lt);
         return;

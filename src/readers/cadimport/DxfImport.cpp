@@ -15,7 +15,8 @@ STextItem* Placeholder() {
 }
 
 double ColorDistance(COLORREF a, COLORREF b) {
-    const double dr = GetRValue(a) - GetRValue(b), dg = GetGValue(a) - GetGValue(b), db = GetBValue(a) - GetBValue(b);
+    const double dr = GetRValue(a) - GetRValue(b), dg = GetGValue(a) - GetGValue(b),
+                 db = GetBValue(a) - GetBValue(b);
     return dr * dr + dg * dg + db * db;
 }
 

@@ -18,11 +18,11 @@ constexpr int kColorByLayer = 256;
 
 // Fields every drawn entity has.
 struct EntityHeader {
-    int layer = 0;            // index into the layer table
+    int layer = 0;              // index into the layer table
     int color = kColorByLayer;  // ACI as given by group 62; 0 by block, 256 by layer
-    std::string lineType;     // group 6; empty = by layer
+    std::string lineType;       // group 6; empty = by layer
     double lineTypeScale = 1.0;
-    bool mirrored = false;    // extrusion (0, 0, -1): the entity's x axis is flipped
+    bool mirrored = false;  // extrusion (0, 0, -1): the entity's x axis is flipped
 };
 
 struct PointEntity {
@@ -78,8 +78,8 @@ struct EllipseEntity {
 
 struct TextEntity {
     EntityHeader h;
-    DxfPoint p;        // first alignment point (10)
-    DxfPoint p2;       // second alignment point (11)
+    DxfPoint p;   // first alignment point (10)
+    DxfPoint p2;  // second alignment point (11)
     bool hasP2 = false;
     std::string text;  // UTF-8
     double height = 1.0;
@@ -153,10 +153,10 @@ struct Layer {
 
 struct LineType {
     std::string name;
-    int elementCount = 0;      // group 73
+    int elementCount = 0;        // group 73
     std::vector<double> dashes;  // groups 49 in order
-    double totalLength = 0;    // group 40
-    bool complex = false;      // a group 74 above 0
+    double totalLength = 0;      // group 40
+    bool complex = false;        // a group 74 above 0
 };
 
 struct TextStyle {
@@ -173,12 +173,12 @@ struct Block {
 };
 
 struct Drawing {
-    std::string version;     // $ACADVER
-    std::string codePage;    // $DWGCODEPAGE
-    int angleUnit = -1;      // $AUNITS
-    int angleDir = 0;        // $ANGDIR
-    double angleBase = 0;    // $ANGBASE
-    int insUnits = -1;       // $INSUNITS
+    std::string version;   // $ACADVER
+    std::string codePage;  // $DWGCODEPAGE
+    int angleUnit = -1;    // $AUNITS
+    int angleDir = 0;      // $ANGDIR
+    double angleBase = 0;  // $ANGBASE
+    int insUnits = -1;     // $INSUNITS
     std::vector<Layer> layers;
     std::vector<LineType> lineTypes;
     std::vector<TextStyle> styles;
@@ -190,7 +190,7 @@ struct Drawing {
     // Index of the named layer; a name not in the table adds a layer with colour 0, on,
     // line type "CONTINUOS".
     int FindOrAddLayer(const std::string& name);
-    const Block* FindBlock(const std::string& name) const;  // without regard to case
+    const Block* FindBlock(const std::string& name) const;      // without regard to case
     const TextStyle* FindStyle(const std::string& name) const;  // without regard to case
 };
 

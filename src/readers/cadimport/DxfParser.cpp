@@ -16,7 +16,9 @@ namespace {
 
 std::string_view Trim(std::string_view s) {
     size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n' || s[b] == '\v' || s[b] == '\f')) ++b;
+    while (b < e &&
+           (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n' || s[b] == '\v' || s[b] == '\f'))
+        ++b;
     while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n' ||
                      s[e - 1] == '\v' || s[e - 1] == '\f'))
         --e;
@@ -80,10 +82,12 @@ int ToInt(std::string_view v) {
     long long i = 0;
     auto r = std::from_chars(v.data(), v.data() + v.size(), i);
     if (r.ec == std::errc::result_out_of_range) {
-        return (!v.empty() && v[0] == '-') ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+        return (!v.empty() && v[0] == '-') ? std::numeric_limits<int>::min()
+                                           : std::numeric_limits<int>::max();
     }
     if (r.ec != std::errc()) return 0;
-    return static_cast<int>(std::clamp<long long>(i, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<long long>(i, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // ---- drawing lookups ----------------------------------------------------------------------------
@@ -170,7 +174,7 @@ private:
     Drawing& d_;
     TextDecoder dec_;
     bool decoderReady_ = false;
-    bool paper_ = false;   // group 67 of the entity being read
+    bool paper_ = false;  // group 67 of the entity being read
     bool hasLayer_ = false;
 };
 
@@ -229,12 +233,18 @@ void Parser::Header() {
             var = g.value;
             continue;
         }
-        if (var == "$ACADVER" && g.code == 1) d_.version = std::string(g.value);
-        else if (var == "$DWGCODEPAGE" && g.code == 3) d_.codePage = std::string(g.value);
-        else if (var == "$ANGBASE" && g.code == 50) d_.angleBase = ToDouble(g.value);
-        else if (var == "$ANGDIR" && g.code == 70) d_.angleDir = ToInt(g.value);
-        else if (var == "$AUNITS" && g.code == 70) d_.angleUnit = ToInt(g.value);
-        else if (var == "$INSUNITS" && g.code == 70) d_.insUnits = ToInt(g.value);
+        if (var == "$ACADVER" && g.code == 1)
+            d_.version = std::string(g.value);
+        else if (var == "$DWGCODEPAGE" && g.code == 3)
+            d_.codePage = std::string(g.value);
+        else if (var == "$ANGBASE" && g.code == 50)
+            d_.angleBase = ToDouble(g.value);
+        else if (var == "$ANGDIR" && g.code == 70)
+            d_.angleDir = ToInt(g.value);
+        else if (var == "$AUNITS" && g.code == 70)
+            d_.angleUnit = ToInt(g.value);
+        else if (var == "$INSUNITS" && g.code == 70)
+            d_.insUnits = ToInt(g.value);
     }
 }
 
@@ -277,12 +287,23 @@ void Parser::Tables() {
             LineType t;
             Fields([&](const Group& f) {
                 switch (f.code) {
-                    case 2: t.name = std::string(f.value); break;
-                    case 73: t.elementCount = ToInt(f.value); break;
-                    case 40: t.totalLength = ToDouble(f.value); break;
-                    case 49: t.dashes.push_back(ToDouble(f.value)); break;
-                    case 74: if (ToInt(f.value) > 0) t.complex = true; break;
-                    default: break;
+                    case 2:
+                        t.name = std::string(f.value);
+                        break;
+                    case 73:
+                        t.elementCount = ToInt(f.value);
+                        break;
+                    case 40:
+                        t.totalLength = ToDouble(f.value);
+                        break;
+                    case 49:
+                        t.dashes.push_back(ToDouble(f.value));
+                        break;
+                    case 74:
+                        if (ToInt(f.value) > 0) t.complex = true;
+                        break;
+                    default:
+                        break;
                 }
             });
             d_.lineTypes.push_back(std::move(t));
@@ -290,11 +311,20 @@ void Parser::Tables() {
             TextStyle s;
             Fields([&](const Group& f) {
                 switch (f.code) {
-                    case 2: s.name = Text(f.value); break;
-                    case 3: s.font = Text(f.value); break;
-                    case 4: s.bigFont = Text(f.value); break;
-                    case 41: s.widthFactor = ToDouble(f.value); break;
-                    default: break;
+                    case 2:
+                        s.name = Text(f.value);
+                        break;
+                    case 3:
+                        s.font = Text(f.value);
+                        break;
+                    case 4:
+                        s.bigFont = Text(f.value);
+                        break;
+                    case 41:
+                        s.widthFactor = ToDouble(f.value);
+                        break;
+                    default:
+                        break;
                 }
             });
             d_.styles.push_back(std::move(s));
@@ -325,10 +355,17 @@ void Parser::Blocks() {
                         if (!named) b.name = std::string(f.value);
                         named = true;
                         break;
-                    case 10: b.base.x = ToDouble(f.value); break;
-                    case 20: b.base.y = ToDouble(f.value); break;
-                    case 30: b.base.z = ToDouble(f.value); break;
-                    default: break;
+                    case 10:
+                        b.base.x = ToDouble(f.value);
+                        break;
+                    case 20:
+                        b.base.y = ToDouble(f.value);
+                        break;
+                    case 30:
+                        b.base.z = ToDouble(f.value);
+                        break;
+                    default:
+                        break;
                 }
             });
             Entities(&b.content, "ENDBLK");
@@ -350,10 +387,17 @@ bool Parser::Common(const Group& g, EntityHeader& h) {
             h.color = c == std::numeric_limits<int>::min() ? 0 : std::abs(c);
             return true;
         }
-        case 6: h.lineType = std::string(g.value); return true;
-        case 48: h.lineTypeScale = ToDouble(g.value); return true;
-        case 67: paper_ = ToInt(g.value) != 0; return true;
-        default: return false;
+        case 6:
+            h.lineType = std::string(g.value);
+            return true;
+        case 48:
+            h.lineTypeScale = ToDouble(g.value);
+            return true;
+        case 67:
+            paper_ = ToInt(g.value) != 0;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -392,27 +436,48 @@ void Parser::Entities(Container* block, std::string_view endMarker) {
             Fields([&](const Group& f) {
                 if (Common(f, e.h)) return;
                 switch (f.code) {
-                    case 10: e.p0.x = ToDouble(f.value); break;
-                    case 20: e.p0.y = ToDouble(f.value); break;
-                    case 30: e.p0.z = ToDouble(f.value); break;
-                    case 11: e.p1.x = ToDouble(f.value); break;
-                    case 21: e.p1.y = ToDouble(f.value); break;
-                    case 31: e.p1.z = ToDouble(f.value); break;
-                    default: break;
+                    case 10:
+                        e.p0.x = ToDouble(f.value);
+                        break;
+                    case 20:
+                        e.p0.y = ToDouble(f.value);
+                        break;
+                    case 30:
+                        e.p0.z = ToDouble(f.value);
+                        break;
+                    case 11:
+                        e.p1.x = ToDouble(f.value);
+                        break;
+                    case 21:
+                        e.p1.y = ToDouble(f.value);
+                        break;
+                    case 31:
+                        e.p1.z = ToDouble(f.value);
+                        break;
+                    default:
+                        break;
                 }
             });
             if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
             const bool x = kind == "XLINE";
-            Store(block, paper_, e.h.layer, [&](Container& c) { (x ? c.xlines : c.lines).push_back(std::move(e)); });
+            Store(block, paper_, e.h.layer,
+                  [&](Container& c) { (x ? c.xlines : c.lines).push_back(std::move(e)); });
         } else if (kind == "POINT") {
             PointEntity e;
             Fields([&](const Group& f) {
                 if (Common(f, e.h)) return;
                 switch (f.code) {
-                    case 10: e.p.x = ToDouble(f.value); break;
-                    case 20: e.p.y = ToDouble(f.value); break;
-                    case 30: e.p.z = ToDouble(f.value); break;
-                    default: break;
+                    case 10:
+                        e.p.x = ToDouble(f.value);
+                        break;
+                    case 20:
+                        e.p.y = ToDouble(f.value);
+                        break;
+                    case 30:
+                        e.p.z = ToDouble(f.value);
+                        break;
+                    default:
+                        break;
                 }
             });
             if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
@@ -422,14 +487,29 @@ void Parser::Entities(Container* block, std::string_view endMarker) {
             Fields([&](const Group& f) {
                 if (Common(f, e.h)) return;
                 switch (f.code) {
-                    case 10: e.c.x = ToDouble(f.value); break;
-                    case 20: e.c.y = ToDouble(f.value); break;
-                    case 30: e.c.z = ToDouble(f.value); break;
-                    case 40: e.r = ToDouble(f.value); break;
-                    case 50: e.start = ToDouble(f.value); break;
-                    case 51: e.end = ToDouble(f.value); break;
-                    case 230: e.h.mirrored = ToDouble(f.value) < 0; break;
-                    default: break;
+                    case 10:
+                        e.c.x = ToDouble(f.value);
+                        break;
+                    case 20:
+                        e.c.y = ToDouble(f.value);
+                        break;
+                    case 30:
+                        e.c.z = ToDouble(f.value);
+                        break;
+                    case 40:
+                        e.r = ToDouble(f.value);
+                        break;
+                    case 50:
+                        e.start = ToDouble(f.value);
+                        break;
+                    case 51:
+                        e.end = ToDouble(f.value);
+                        break;
+                    case 230:
+                        e.h.mirrored = ToDouble(f.value) < 0;
+                        break;
+                    default:
+                        break;
                 }
             });
             if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
@@ -444,17 +524,38 @@ void Parser::Entities(Container* block, std::string_view endMarker) {
             Fields([&](const Group& f) {
                 if (Common(f, e.h)) return;
                 switch (f.code) {
-                    case 10: e.c.x = ToDouble(f.value); break;
-                    case 20: e.c.y = ToDouble(f.value); break;
-                    case 30: e.c.z = ToDouble(f.value); break;
-                    case 11: e.major.x = ToDouble(f.value); break;
-                    case 21: e.major.y = ToDouble(f.value); break;
-                    case 31: e.major.z = ToDouble(f.value); break;
-                    case 40: e.ratio = ToDouble(f.value); break;
-                    case 41: e.start = ToDouble(f.value); break;
-                    case 42: e.end = ToDouble(f.value); break;
-                    case 230: e.extrusionZ = ToDouble(f.value); break;
-                    default: break;
+                    case 10:
+                        e.c.x = ToDouble(f.value);
+                        break;
+                    case 20:
+                        e.c.y = ToDouble(f.value);
+                        break;
+                    case 30:
+                        e.c.z = ToDouble(f.value);
+                        break;
+                    case 11:
+                        e.major.x = ToDouble(f.value);
+                        break;
+                    case 21:
+                        e.major.y = ToDouble(f.value);
+                        break;
+                    case 31:
+                        e.major.z = ToDouble(f.value);
+                        break;
+                    case 40:
+                        e.ratio = ToDouble(f.value);
+                        break;
+                    case 41:
+                        e.start = ToDouble(f.value);
+                        break;
+                    case 42:
+                        e.end = ToDouble(f.value);
+                        break;
+                    case 230:
+                        e.extrusionZ = ToDouble(f.value);
+                        break;
+                    default:
+                        break;
                 }
             });
             if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
@@ -464,12 +565,23 @@ void Parser::Entities(Container* block, std::string_view endMarker) {
             Fields([&](const Group& f) {
                 if (Common(f, e.h)) return;
                 switch (f.code) {
-                    case 10: e.v.push_back({ToDouble(f.value), 0, 0, 0}); break;
-                    case 20: if (!e.v.empty()) e.v.back().y = ToDouble(f.value); break;
-                    case 42: if (!e.v.empty()) e.v.back().bulge = ToDouble(f.value); break;
-                    case 70: e.closed = (ToInt(f.value) & 1) != 0; break;
-                    case 230: e.h.mirrored = ToDouble(f.value) < 0; break;
-                    default: break;
+                    case 10:
+                        e.v.push_back({ToDouble(f.value), 0, 0, 0});
+                        break;
+                    case 20:
+                        if (!e.v.empty()) e.v.back().y = ToDouble(f.value);
+                        break;
+                    case 42:
+                        if (!e.v.empty()) e.v.back().bulge = ToDouble(f.value);
+                        break;
+                    case 70:
+                        e.closed = (ToInt(f.value) & 1) != 0;
+                        break;
+                    case 230:
+                        e.h.mirrored = ToDouble(f.value) < 0;
+                        break;
+                    default:
+                        break;
                 }
             });
             if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
@@ -479,8 +591,10 @@ void Parser::Entities(Container* block, std::string_view endMarker) {
             int flags = 0;
             Fields([&](const Group& f) {
                 if (Common(f, e.h)) return;
-                if (f.code == 70) flags = ToInt(f.value);
-                else if (f.code == 230) e.h.mirrored = ToDouble(f.value) < 0;
+                if (f.code == 70)
+                    flags = ToInt(f.value);
+                else if (f.code == 230)
+                    e.h.mirrored = ToDouble(f.value) < 0;
             });
             if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
             const bool paper = paper_;
@@ -491,12 +605,23 @@ void Parser::Entities(Container* block, std::string_view endMarker) {
                 int vflags = 0;
                 Fields([&](const Group& f) {
                     switch (f.code) {
-                        case 10: v.x = ToDouble(f.value); break;
-                        case 20: v.y = ToDouble(f.value); break;
-                        case 30: v.z = ToDouble(f.value); break;
-                        case 42: v.bulge = ToDouble(f.value); break;
-                        case 70: vflags = ToInt(f.value); break;
-                        default: break;
+                        case 10:
+                            v.x = ToDouble(f.value);
+                            break;
+                        case 20:
+                            v.y = ToDouble(f.value);
+                            break;
+                        case 30:
+                            v.z = ToDouble(f.value);
+                            break;
+                        case 42:
+                            v.bulge = ToDouble(f.value);
+                            break;
+                        case 70:
+                            vflags = ToInt(f.value);
+                            break;
+                        default:
+                            break;
                     }
                 });
                 // Face records of a polyface mesh and the frame of a spline-fit polyline are
@@ -514,15 +639,32 @@ void Parser::Entities(Container* block, std::string_view endMarker) {
             Fields([&](const Group& f) {
                 if (Common(f, e.h)) return;
                 switch (f.code) {
-                    case 10: e.control.push_back({ToDouble(f.value), 0, 0}); break;
-                    case 20: if (!e.control.empty()) e.control.back().y = ToDouble(f.value); break;
-                    case 30: if (!e.control.empty()) e.control.back().z = ToDouble(f.value); break;
-                    case 11: e.fit.push_back({ToDouble(f.value), 0, 0}); break;
-                    case 21: if (!e.fit.empty()) e.fit.back().y = ToDouble(f.value); break;
-                    case 31: if (!e.fit.empty()) e.fit.back().z = ToDouble(f.value); break;
-                    case 40: e.knots.push_back(ToDouble(f.value)); break;
-                    case 71: e.degree = ToInt(f.value); break;
-                    default: break;
+                    case 10:
+                        e.control.push_back({ToDouble(f.value), 0, 0});
+                        break;
+                    case 20:
+                        if (!e.control.empty()) e.control.back().y = ToDouble(f.value);
+                        break;
+                    case 30:
+                        if (!e.control.empty()) e.control.back().z = ToDouble(f.value);
+                        break;
+                    case 11:
+                        e.fit.push_back({ToDouble(f.value), 0, 0});
+                        break;
+                    case 21:
+                        if (!e.fit.empty()) e.fit.back().y = ToDouble(f.value);
+                        break;
+                    case 31:
+                        if (!e.fit.empty()) e.fit.back().z = ToDouble(f.value);
+                        break;
+                    case 40:
+                        e.knots.push_back(ToDouble(f.value));
+                        break;
+                    case 71:
+                        e.degree = ToInt(f.value);
+                        break;
+                    default:
+                        break;
                 }
             });
             if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
@@ -539,19 +681,46 @@ void Parser::Entities(Container* block, std::string_view endMarker) {
                 if (Common(f, e.h)) return;
                 switch (f.code) {
                     case 1:
-                    case 3: e.text += Text(f.value); break;
-                    case 7: e.style = Text(f.value); break;
-                    case 10: e.p.x = ToDouble(f.value); break;
-                    case 20: e.p.y = ToDouble(f.value); break;
-                    case 30: e.p.z = ToDouble(f.value); break;
-                    case 11: e.p2.x = ToDouble(f.value); e.hasP2 = true; break;
-                    case 21: e.p2.y = ToDouble(f.value); e.hasP2 = true; break;
-                    case 31: e.p2.z = ToDouble(f.value); break;
-                    case 40: e.height = ToDouble(f.value); break;
-                    case 41: e.widthFactor = ToDouble(f.value); break;
-                    case 50: e.rotation = ToDouble(f.value); break;
-                    case 72: e.hJust = ToInt(f.value); break;
-                    default: break;
+                    case 3:
+                        e.text += Text(f.value);
+                        break;
+                    case 7:
+                        e.style = Text(f.value);
+                        break;
+                    case 10:
+                        e.p.x = ToDouble(f.value);
+                        break;
+                    case 20:
+                        e.p.y = ToDouble(f.value);
+                        break;
+                    case 30:
+                        e.p.z = ToDouble(f.value);
+                        break;
+                    case 11:
+                        e.p2.x = ToDouble(f.value);
+                        e.hasP2 = true;
+                        break;
+                    case 21:
+                        e.p2.y = ToDouble(f.value);
+                        e.hasP2 = true;
+                        break;
+                    case 31:
+                        e.p2.z = ToDouble(f.value);
+                        break;
+                    case 40:
+                        e.height = ToDouble(f.value);
+                        break;
+                    case 41:
+                        e.widthFactor = ToDouble(f.value);
+                        break;
+                    case 50:
+                        e.rotation = ToDouble(f.value);
+                        break;
+                    case 72:
+                        e.hJust = ToInt(f.value);
+                        break;
+                    default:
+                        break;
                 }
             });
             if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
@@ -563,23 +732,46 @@ void Parser::Entities(Container* block, std::string_view endMarker) {
                 if (Common(f, e.h)) return;
                 switch (f.code) {
                     case 1:
-                    case 3: e.text += Text(f.value); break;
-                    case 7: e.style = Text(f.value); break;
-                    case 10: e.p.x = ToDouble(f.value); break;
-                    case 20: e.p.y = ToDouble(f.value); break;
-                    case 30: e.p.z = ToDouble(f.value); break;
-                    case 11: e.dir.x = ToDouble(f.value); e.hasDir = true; break;
-                    case 21: e.dir.y = ToDouble(f.value); e.hasDir = true; break;
-                    case 31: e.dir.z = ToDouble(f.value); break;
-                    case 40: e.height = ToDouble(f.value); break;
-                    case 50: e.rotation = ToDouble(f.value); break;
+                    case 3:
+                        e.text += Text(f.value);
+                        break;
+                    case 7:
+                        e.style = Text(f.value);
+                        break;
+                    case 10:
+                        e.p.x = ToDouble(f.value);
+                        break;
+                    case 20:
+                        e.p.y = ToDouble(f.value);
+                        break;
+                    case 30:
+                        e.p.z = ToDouble(f.value);
+                        break;
+                    case 11:
+                        e.dir.x = ToDouble(f.value);
+                        e.hasDir = true;
+                        break;
+                    case 21:
+                        e.dir.y = ToDouble(f.value);
+                        e.hasDir = true;
+                        break;
+                    case 31:
+                        e.dir.z = ToDouble(f.value);
+                        break;
+                    case 40:
+                        e.height = ToDouble(f.value);
+                        break;
+                    case 50:
+                        e.rotation = ToDouble(f.value);
+                        break;
                     case 71: {
                         int a = ToInt(f.value);
                         e.column = ((a % 3) + 3) % 3 - 1;
                         e.row = (a >= 1 && a <= 9) ? (a - 1) / 3 : 0;
                         break;
                     }
-                    default: break;
+                    default:
+                        break;
                 }
             });
             if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
@@ -594,21 +786,39 @@ void Parser::Entities(Container* block, std::string_view endMarker) {
                 if (Common(f, e.h)) return;
                 auto* cur = e.v.empty() ? nullptr : &e.v.back();
                 switch (f.code) {
-                    case 71: e.flags = ToInt(f.value); break;
+                    case 71:
+                        e.flags = ToInt(f.value);
+                        break;
                     case 11:
                         e.v.emplace_back();
                         e.v.back().p.x = ToDouble(f.value);
                         element = 0;
                         params = nullptr;
                         break;
-                    case 21: if (cur) cur->p.y = ToDouble(f.value); break;
-                    case 31: if (cur) cur->p.z = ToDouble(f.value); break;
-                    case 12: if (cur) cur->dir.x = ToDouble(f.value); break;
-                    case 22: if (cur) cur->dir.y = ToDouble(f.value); break;
-                    case 32: if (cur) cur->dir.z = ToDouble(f.value); break;
-                    case 13: if (cur) cur->miter.x = ToDouble(f.value); break;
-                    case 23: if (cur) cur->miter.y = ToDouble(f.value); break;
-                    case 33: if (cur) cur->miter.z = ToDouble(f.value); break;
+                    case 21:
+                        if (cur) cur->p.y = ToDouble(f.value);
+                        break;
+                    case 31:
+                        if (cur) cur->p.z = ToDouble(f.value);
+                        break;
+                    case 12:
+                        if (cur) cur->dir.x = ToDouble(f.value);
+                        break;
+                    case 22:
+                        if (cur) cur->dir.y = ToDouble(f.value);
+                        break;
+                    case 32:
+                        if (cur) cur->dir.z = ToDouble(f.value);
+                        break;
+                    case 13:
+                        if (cur) cur->miter.x = ToDouble(f.value);
+                        break;
+                    case 23:
+                        if (cur) cur->miter.y = ToDouble(f.value);
+                        break;
+                    case 33:
+                        if (cur) cur->miter.z = ToDouble(f.value);
+                        break;
                     case 74:
                         if (cur) {
                             cur->params.emplace_back();
@@ -616,8 +826,11 @@ void Parser::Entities(Container* block, std::string_view endMarker) {
                             ++element;
                         }
                         break;
-                    case 41: if (params) params->push_back(ToDouble(f.value)); break;
-                    default: break;
+                    case 41:
+                        if (params) params->push_back(ToDouble(f.value));
+                        break;
+                    default:
+                        break;
                 }
             });
             if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
@@ -627,20 +840,47 @@ void Parser::Entities(Container* block, std::string_view endMarker) {
             Fields([&](const Group& f) {
                 if (Common(f, e.h)) return;
                 switch (f.code) {
-                    case 2: e.block = std::string(f.value); break;
-                    case 10: e.p.x = ToDouble(f.value); break;
-                    case 20: e.p.y = ToDouble(f.value); break;
-                    case 30: e.p.z = ToDouble(f.value); break;
-                    case 41: e.sx = ToDouble(f.value); break;
-                    case 42: e.sy = ToDouble(f.value); break;
-                    case 43: e.sz = ToDouble(f.value); break;
-                    case 50: e.rotation = ToDouble(f.value); break;
-                    case 70: e.columns = ToInt(f.value); break;
-                    case 71: e.rows = ToInt(f.value); break;
-                    case 44: e.columnSpacing = ToDouble(f.value); break;
-                    case 45: e.rowSpacing = ToDouble(f.value); break;
-                    case 230: e.h.mirrored = ToDouble(f.value) < 0; break;
-                    default: break;
+                    case 2:
+                        e.block = std::string(f.value);
+                        break;
+                    case 10:
+                        e.p.x = ToDouble(f.value);
+                        break;
+                    case 20:
+                        e.p.y = ToDouble(f.value);
+                        break;
+                    case 30:
+                        e.p.z = ToDouble(f.value);
+                        break;
+                    case 41:
+                        e.sx = ToDouble(f.value);
+                        break;
+                    case 42:
+                        e.sy = ToDouble(f.value);
+                        break;
+                    case 43:
+                        e.sz = ToDouble(f.value);
+                        break;
+                    case 50:
+                        e.rotation = ToDouble(f.value);
+                        break;
+                    case 70:
+                        e.columns = ToInt(f.value);
+                        break;
+                    case 71:
+                        e.rows = ToInt(f.value);
+                        break;
+                    case 44:
+                        e.columnSpacing = ToDouble(f.value);
+                        break;
+                    case 45:
+                        e.rowSpacing = ToDouble(f.value);
+                        break;
+                    case 230:
+                        e.h.mirrored = ToDouble(f.value) < 0;
+                        break;
+                    default:
+                        break;
                 }
             });
             if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");

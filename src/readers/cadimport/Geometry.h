@@ -21,8 +21,8 @@ struct Affine {
     double Det() const { return a * d - b * c; }
     // this after o.
     Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d, a * o.e + c * o.f + e,
-                b * o.e + d * o.f + f};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,     a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.e + c * o.f + e, b * o.e + d * o.f + f};
     }
     static Affine Translate(double x, double y) { return {1, 0, 0, 1, x, y}; }
     static Affine Scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }

@@ -14,7 +14,8 @@ struct Scan {
     std::string_view s;
     std::vector<size_t> nextSemi;  // first ';' at or after k (npos when none)
     std::vector<size_t> lastSep;   // last '#' or '\\' at or before k (npos when none)
-    explicit Scan(std::string_view text) : s(text), nextSemi(text.size() + 1, npos), lastSep(text.size(), npos) {
+    explicit Scan(std::string_view text)
+        : s(text), nextSemi(text.size() + 1, npos), lastSep(text.size(), npos) {
         for (size_t k = s.size(); k-- > 0;) nextSemi[k] = s[k] == ';' ? k : nextSemi[k + 1];
         size_t last = npos;
         for (size_t k = 0; k < s.size(); ++k) {
@@ -50,20 +51,28 @@ struct Scan {
     size_t MatchAt(size_t i, int n) const {
         auto at = [&](std::string_view lit) { return s.substr(i, lit.size()) == lit; };
         switch (n) {
-            case 1: return at("\\pi") ? Argument(i + 3) : npos;
-            case 2: return at("\\pt") ? Argument(i + 3) : npos;
-            case 3: return at("\\S") ? Stacked(i + 2) : npos;
+            case 1:
+                return at("\\pi") ? Argument(i + 3) : npos;
+            case 2:
+                return at("\\pt") ? Argument(i + 3) : npos;
+            case 3:
+                return at("\\S") ? Stacked(i + 2) : npos;
             case 4:
                 if (s[i] == '\\' && i + 1 < s.size() && std::string_view("fFCHTQWA").find(s[i + 1]) != npos)
                     return Argument(i + 2);
                 return npos;
             case 5:
-                if (s[i] == '\\' && i + 1 < s.size() && std::string_view("LOlo").find(s[i + 1]) != npos) return i + 2;
+                if (s[i] == '\\' && i + 1 < s.size() && std::string_view("LOlo").find(s[i + 1]) != npos)
+                    return i + 2;
                 return npos;
-            case 6: return at("\\~") ? i + 2 : npos;
-            case 7: return at("\\r\\n") ? i + 4 : npos;
-            case 8: return (s[i] == '{' || s[i] == '}') ? i + 1 : npos;
-            default: return npos;
+            case 6:
+                return at("\\~") ? i + 2 : npos;
+            case 7:
+                return at("\\r\\n") ? i + 4 : npos;
+            case 8:
+                return (s[i] == '{' || s[i] == '}') ? i + 1 : npos;
+            default:
+                return npos;
         }
     }
 };

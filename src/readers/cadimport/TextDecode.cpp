@@ -11,7 +11,9 @@
 namespace cadimport {
 
 namespace {
-void AppendUtf8(std::string& out, char32_t c) { out += vl::Utf32ToUtf8(std::u32string_view(&c, 1)); }
+void AppendUtf8(std::string& out, char32_t c) {
+    out += vl::Utf32ToUtf8(std::u32string_view(&c, 1));
+}
 }  // namespace
 
 TextDecoder::~TextDecoder() {

@@ -6,7 +6,9 @@
 namespace curvekit {
 namespace {
 
-Pt Lerp(const Pt& a, const Pt& b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+Pt Lerp(const Pt& a, const Pt& b, double t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
 
 bool Valid(int p, const std::vector<Pt>& pts, const std::vector<double>& knots) {
     const size_t n = pts.size();

@@ -1,10 +1,10 @@
 // The CurveKit plug-in: SSpline in, one PATH_BEZIER path out.
+#include <cmath>
+#include <vector>
+
 #include "BezierSplit.h"
 #include "PluginLoader.h"
 #include "interfaces/CurveKitApi.h"
-
-#include <cmath>
-#include <vector>
 
 namespace {
 

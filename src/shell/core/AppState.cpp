@@ -29,7 +29,9 @@ bool WriteProfileString(std::string_view section, std::string_view key, std::str
 
 namespace {
 constexpr const char* kRecentSection = "Recent File List";
-std::string RecentKey(int i) { return "File" + std::to_string(i + 1); }
+std::string RecentKey(int i) {
+    return "File" + std::to_string(i + 1);
+}
 }  // namespace
 
 void RecentFiles::Load() {
@@ -46,8 +48,10 @@ void RecentFiles::Add(const std::string& path) {
     paths_.insert(paths_.begin(), path);
     if (paths_.size() > static_cast<size_t>(kMax)) paths_.resize(kMax);
     for (int i = 0; i < kMax; ++i) {
-        if (i < static_cast<int>(paths_.size())) WriteProfileString(kRecentSection, RecentKey(i), paths_[i]);
-        else vl::profile::DeleteValue(AppProfileKey(kRecentSection), RecentKey(i));
+        if (i < static_cast<int>(paths_.size()))
+            WriteProfileString(kRecentSection, RecentKey(i), paths_[i]);
+        else
+            vl::profile::DeleteValue(AppProfileKey(kRecentSection), RecentKey(i));
     }
 }
 

@@ -44,11 +44,11 @@ struct AppState {
     int autoCheckVer = 0;       // AUTO_CHECK_VER of vercfg.ini
     int firstRun = 0;           // INIT of Setup/setup.ini at this start
     bool secondInstance = false;
-    int eraserChoice = 0;       // written by the eraser panel
-    double gapWidth = 1.0;      // mm, written by the eraser panel
-    int lineChoice = 0;         // written by the line panel
+    int eraserChoice = 0;   // written by the eraser panel
+    double gapWidth = 1.0;  // mm, written by the eraser panel
+    int lineChoice = 0;     // written by the line panel
     CSheetHostApi* host = nullptr;
-    std::string textFile;       // the current language's Main.ini
+    std::string textFile;  // the current language's Main.ini
     CLangMgr langs;
     RecentFiles recent;
 

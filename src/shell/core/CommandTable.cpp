@@ -18,26 +18,26 @@ enum class Act {
     ExecIfEnabled,  // only when IsCommandEnabled(op)
     Static,         // StaticCommand(op, null)
     StaticInvalidate,
-    Tool,           // SET_TOOL op, then ShowToolPanel
-    ToolLine,       // line or connect by the line-panel choice
-    ToolErase,      // gap width first, then eraser or gap by the eraser-panel choice
-    Toggle,         // GET op, SET op2 with the negation
+    Tool,       // SET_TOOL op, then ShowToolPanel
+    ToolLine,   // line or connect by the line-panel choice
+    ToolErase,  // gap width first, then eraser or gap by the eraser-panel choice
+    Toggle,     // GET op, SET op2 with the negation
     ToggleRuler,
-    RulerUnit,      // op: 0 inch, 1 mm
-    SetZoom,        // op: percent
-    ExecWithInt,    // ExecCommand(op, &int op2)
-    ExecWithDouble, // ExecCommand(op, &double 0): the gap edits are not in this shell's ribbon
-    Color,          // index id - ID_COLOR_FIRST
-    ColorPalette,   // index of the ribbon palette, 0 when it is missing
+    RulerUnit,       // op: 0 inch, 1 mm
+    SetZoom,         // op: percent
+    ExecWithInt,     // ExecCommand(op, &int op2)
+    ExecWithDouble,  // ExecCommand(op, &double 0): the gap edits are not in this shell's ribbon
+    Color,           // index id - ID_COLOR_FIRST
+    ColorPalette,    // index of the ribbon palette, 0 when it is missing
     Save,
     SaveAs,
-    Local,          // ICommandShell::RunLocal
+    Local,  // ICommandShell::RunLocal
 };
 
 enum class Upd {
-    None,           // no update handler: enabled
+    None,  // no update handler: enabled
     Always,
-    Enabled,        // IsCommandEnabled(u1)
+    Enabled,  // IsCommandEnabled(u1)
     SelAbove0,
     SelAbove1,
     Checked,        // per-canvas query u1 non-zero
@@ -62,87 +62,145 @@ struct Entry {
 
 constexpr Target V = Target::View, F = Target::Frame, A = Target::App;
 
-Entry Tool(int id, int tool) { return {id, V, Act::Tool, tool, 0, Upd::CheckedTool, tool, tool}; }
+Entry Tool(int id, int tool) {
+    return {id, V, Act::Tool, tool, 0, Upd::CheckedTool, tool, tool};
+}
 Entry Exec(int id, int op, Upd upd = Upd::None) {
     return {id, V, Act::Exec, op, 0, upd, upd == Upd::Enabled ? op : -1};
 }
-Entry ExecEn(int id, int op) { return Exec(id, op, Upd::Enabled); }
-Entry ExecSel(int id, int op, int n) { return {id, V, Act::Exec, op, 0, n ? Upd::SelAbove1 : Upd::SelAbove0}; }
-Entry Toggle(int id, int get, int set) { return {id, V, Act::Toggle, get, set, Upd::Checked, get}; }
-Entry Nothing(int id, Target t, Upd u = Upd::None) { return {id, t, Act::Nothing, 0, 0, u}; }
-Entry Local(int id, Target t, Upd u = Upd::None) { return {id, t, Act::Local, 0, 0, u}; }
-Entry Static(int id, int op) { return {id, F, Act::Static, op}; }
+Entry ExecEn(int id, int op) {
+    return Exec(id, op, Upd::Enabled);
+}
+Entry ExecSel(int id, int op, int n) {
+    return {id, V, Act::Exec, op, 0, n ? Upd::SelAbove1 : Upd::SelAbove0};
+}
+Entry Toggle(int id, int get, int set) {
+    return {id, V, Act::Toggle, get, set, Upd::Checked, get};
+}
+Entry Nothing(int id, Target t, Upd u = Upd::None) {
+    return {id, t, Act::Nothing, 0, 0, u};
+}
+Entry Local(int id, Target t, Upd u = Upd::None) {
+    return {id, t, Act::Local, 0, 0, u};
+}
+Entry Static(int id, int op) {
+    return {id, F, Act::Static, op};
+}
 
 std::vector<Entry> BuildTable() {
     using namespace shell;
     std::vector<Entry> t = {
         // Tools.
-        Tool(ID_MODE_SELECT, TOOL_TYPE_SELECT), Tool(ID_MODE_RECT, TOOL_TYPE_RECT),
-        Tool(ID_MODE_ELLIPSE, TOOL_TYPE_ELLIPSE), Tool(ID_MODE_TEXT, TOOL_TYPE_TEXT),
+        Tool(ID_MODE_SELECT, TOOL_TYPE_SELECT),
+        Tool(ID_MODE_RECT, TOOL_TYPE_RECT),
+        Tool(ID_MODE_ELLIPSE, TOOL_TYPE_ELLIPSE),
+        Tool(ID_MODE_TEXT, TOOL_TYPE_TEXT),
         {ID_MODE_LINE, V, Act::ToolLine, 0, 0, Upd::CheckedTool, TOOL_TYPE_LINE, TOOL_TYPE_CONNECT},
-        Tool(ID_MODE_MEASURE, TOOL_TYPE_MEASURE), Tool(ID_MODE_ROTATE, TOOL_TYPE_ROTATE),
-        Tool(ID_MODE_ROUND_RECT, TOOL_TYPE_ROUND_RECT), Tool(ID_MODE_ISOGON, TOOL_TYPE_ISOGON),
-        Tool(ID_MODE_BEZIER, TOOL_TYPE_BEZIER), Tool(ID_MODE_CUT, TOOL_TYPE_GAP),
+        Tool(ID_MODE_MEASURE, TOOL_TYPE_MEASURE),
+        Tool(ID_MODE_ROTATE, TOOL_TYPE_ROTATE),
+        Tool(ID_MODE_ROUND_RECT, TOOL_TYPE_ROUND_RECT),
+        Tool(ID_MODE_ISOGON, TOOL_TYPE_ISOGON),
+        Tool(ID_MODE_BEZIER, TOOL_TYPE_BEZIER),
+        Tool(ID_MODE_CUT, TOOL_TYPE_GAP),
         {ID_MODE_ERASE, V, Act::ToolErase, 0, 0, Upd::CheckedTool, TOOL_TYPE_GAP, TOOL_TYPE_ERASER},
-        Tool(ID_MODE_FILLET, TOOL_TYPE_ROUND_CORNER), Tool(IDC_BTN_EDIT_NODE, TOOL_TYPE_EDIT_NODE),
+        Tool(ID_MODE_FILLET, TOOL_TYPE_ROUND_CORNER),
+        Tool(IDC_BTN_EDIT_NODE, TOOL_TYPE_EDIT_NODE),
         // Editing.
         {IDC_BTN_UNDO, V, Act::ExecIfEnabled, CANVAS_CMD_UNDO, 0, Upd::Enabled, CANVAS_CMD_UNDO},
         {IDC_BTN_REDO, V, Act::ExecIfEnabled, CANVAS_CMD_REDO, 0, Upd::Enabled, CANVAS_CMD_REDO},
-        ExecEn(IDC_EDIT_COPY, CANVAS_CMD_COPY), ExecEn(IDC_EDIT_PASTE, CANVAS_CMD_PASTE),
-        ExecEn(IDC_BTN_CLONE, CANVAS_CMD_PASTE_ARRAY), ExecEn(IDC_BTN_ROTATE_CLONE, CANVAS_CMD_ROTATE_CLONE),
-        ExecEn(IDC_BTN_VECTOR_CLOSE, CANVAS_CMD_CLOSE_CURVES), ExecEn(33241, CANVAS_CMD_GUIDE_LINE),
-        ExecEn(33239, CANVAS_CMD_PARALLEL), ExecEn(IDC_BTN_VECTOR_PARALLEL_EX, CANVAS_CMD_PARALLEL_EX),
-        ExecEn(IDC_BTN_VECTOR_WELD, CANVAS_CMD_WELD), ExecEn(IDC_BTN_VECTOR_CLIP, CANVAS_CMD_CLIP),
+        ExecEn(IDC_EDIT_COPY, CANVAS_CMD_COPY),
+        ExecEn(IDC_EDIT_PASTE, CANVAS_CMD_PASTE),
+        ExecEn(IDC_BTN_CLONE, CANVAS_CMD_PASTE_ARRAY),
+        ExecEn(IDC_BTN_ROTATE_CLONE, CANVAS_CMD_ROTATE_CLONE),
+        ExecEn(IDC_BTN_VECTOR_CLOSE, CANVAS_CMD_CLOSE_CURVES),
+        ExecEn(33241, CANVAS_CMD_GUIDE_LINE),
+        ExecEn(33239, CANVAS_CMD_PARALLEL),
+        ExecEn(IDC_BTN_VECTOR_PARALLEL_EX, CANVAS_CMD_PARALLEL_EX),
+        ExecEn(IDC_BTN_VECTOR_WELD, CANVAS_CMD_WELD),
+        ExecEn(IDC_BTN_VECTOR_CLIP, CANVAS_CMD_CLIP),
         ExecEn(IDC_BTN_VECTOR_INTERSECTION, CANVAS_CMD_INTERSECT),
         ExecEn(IDC_BTN_VECTOR_BRIDGE, CANVAS_CMD_BRIDGE),
         ExecSel(IDC_EDIT_DELETE, CANVAS_CMD_DELETE, 0),
-        ExecEn(IDC_EDIT_SELECT_ALL, CANVAS_CMD_SELECT_ALL), Exec(32841, CANVAS_CMD_SELECT_ALL),
-        ExecEn(33158, CANVAS_CMD_SELECT_INVERT), Exec(32840, CANVAS_CMD_SELECT_INVERT, Upd::Always),
-        ExecEn(33190, CANVAS_CMD_SELECT_UNCLOSED), ExecEn(33192, CANVAS_CMD_SELECT_OVERLAP),
-        ExecSel(32854, CANVAS_CMD_ALIGN_LEFT, 1), ExecSel(32855, CANVAS_CMD_ALIGN_RIGHT, 1),
-        ExecSel(32856, CANVAS_CMD_ALIGN_TOP, 1), ExecSel(32857, CANVAS_CMD_ALIGN_BOTTOM, 1),
-        ExecSel(32858, CANVAS_CMD_ALIGN_HORZ, 1), ExecSel(32859, CANVAS_CMD_ALIGN_VERT, 1),
-        ExecSel(32845, CANVAS_CMD_SAME_WIDTH, 1), ExecSel(32846, CANVAS_CMD_SAME_HEIGHT, 1),
+        ExecEn(IDC_EDIT_SELECT_ALL, CANVAS_CMD_SELECT_ALL),
+        Exec(32841, CANVAS_CMD_SELECT_ALL),
+        ExecEn(33158, CANVAS_CMD_SELECT_INVERT),
+        Exec(32840, CANVAS_CMD_SELECT_INVERT, Upd::Always),
+        ExecEn(33190, CANVAS_CMD_SELECT_UNCLOSED),
+        ExecEn(33192, CANVAS_CMD_SELECT_OVERLAP),
+        ExecSel(32854, CANVAS_CMD_ALIGN_LEFT, 1),
+        ExecSel(32855, CANVAS_CMD_ALIGN_RIGHT, 1),
+        ExecSel(32856, CANVAS_CMD_ALIGN_TOP, 1),
+        ExecSel(32857, CANVAS_CMD_ALIGN_BOTTOM, 1),
+        ExecSel(32858, CANVAS_CMD_ALIGN_HORZ, 1),
+        ExecSel(32859, CANVAS_CMD_ALIGN_VERT, 1),
+        ExecSel(32845, CANVAS_CMD_SAME_WIDTH, 1),
+        ExecSel(32846, CANVAS_CMD_SAME_HEIGHT, 1),
         ExecSel(32847, CANVAS_CMD_SAME_SIZE, 1),
         // Distribution and the selection edits: this shell's ribbon carries none of their edits,
         // so a distribution uses the gap 0 and the edits change nothing.
         {32860, V, Act::ExecWithDouble, CANVAS_CMD_SAME_DIS_HORZ, 0, Upd::Enabled, CANVAS_CMD_SAME_DIS_HORZ},
         {32861, V, Act::ExecWithDouble, CANVAS_CMD_SAME_DIS_VERT, 0, Upd::Enabled, CANVAS_CMD_SAME_DIS_VERT},
-        Nothing(32862, V, Upd::SelAbove1), Nothing(32863, V, Upd::SelAbove1),
+        Nothing(32862, V, Upd::SelAbove1),
+        Nothing(32863, V, Upd::SelAbove1),
         {32850, V, Act::ExecWithInt, CANVAS_CMD_ROTATE, 0, Upd::SelAbove0},
         Nothing(32853, V, Upd::SelAbove0),
-        ExecSel(32848, CANVAS_CMD_ROTATE_LEFT, 0), ExecSel(32849, CANVAS_CMD_ROTATE_RIGHT, 0),
-        ExecSel(32851, CANVAS_CMD_MIRROR_HORZ, 0), ExecSel(32852, CANVAS_CMD_MIRROR_VERT, 0),
-        Nothing(32873, V, Upd::SelAbove0), Nothing(32874, V, Upd::SelAbove0),
-        Nothing(32875, V, Upd::SelAbove0), Nothing(32876, V, Upd::SelAbove0),
-        Nothing(33248, V, Upd::SelAbove0), Nothing(33249, V, Upd::SelAbove0),
+        ExecSel(32848, CANVAS_CMD_ROTATE_LEFT, 0),
+        ExecSel(32849, CANVAS_CMD_ROTATE_RIGHT, 0),
+        ExecSel(32851, CANVAS_CMD_MIRROR_HORZ, 0),
+        ExecSel(32852, CANVAS_CMD_MIRROR_VERT, 0),
+        Nothing(32873, V, Upd::SelAbove0),
+        Nothing(32874, V, Upd::SelAbove0),
+        Nothing(32875, V, Upd::SelAbove0),
+        Nothing(32876, V, Upd::SelAbove0),
+        Nothing(33248, V, Upd::SelAbove0),
+        Nothing(33249, V, Upd::SelAbove0),
         {33217, V, Act::Toggle, CANVAS_CMD_GET_KEEP_RATIO, CANVAS_CMD_SET_KEEP_RATIO, Upd::Always},
         Toggle(32982, CANVAS_CMD_GET_KEEP_RATIO, CANVAS_CMD_SET_KEEP_RATIO),
-        ExecEn(IDC_EDIT_LOCK, CANVAS_CMD_LOCK), ExecEn(IDC_EDIT_UNLOCK, CANVAS_CMD_UNLOCK),
-        ExecEn(IDC_EDIT_GROUP, CANVAS_CMD_GROUP), ExecEn(IDC_EDIT_UNGROUP, CANVAS_CMD_UNGROUP),
-        ExecEn(32864, CANVAS_CMD_MOVE_FIRST), ExecEn(32865, CANVAS_CMD_MOVE_PREV),
-        ExecEn(32866, CANVAS_CMD_MOVE_NEXT), ExecEn(32867, CANVAS_CMD_MOVE_LAST),
+        ExecEn(IDC_EDIT_LOCK, CANVAS_CMD_LOCK),
+        ExecEn(IDC_EDIT_UNLOCK, CANVAS_CMD_UNLOCK),
+        ExecEn(IDC_EDIT_GROUP, CANVAS_CMD_GROUP),
+        ExecEn(IDC_EDIT_UNGROUP, CANVAS_CMD_UNGROUP),
+        ExecEn(32864, CANVAS_CMD_MOVE_FIRST),
+        ExecEn(32865, CANVAS_CMD_MOVE_PREV),
+        ExecEn(32866, CANVAS_CMD_MOVE_NEXT),
+        ExecEn(32867, CANVAS_CMD_MOVE_LAST),
         ExecEn(33228, CANVAS_CMD_REVERSE),
-        ExecEn(33008, CANVAS_CMD_MOVETO_TOP_LEFT), ExecEn(33010, CANVAS_CMD_MOVETO_TOP_RIGHT),
-        ExecEn(33011, CANVAS_CMD_MOVETO_BOTTOM_LEFT), ExecEn(33012, CANVAS_CMD_MOVETO_BOTTOM_RIGHT),
-        ExecEn(33059, CANVAS_CMD_MOVETO_CENTER_HORZ), ExecEn(33060, CANVAS_CMD_MOVETO_CENTER_VERT),
+        ExecEn(33008, CANVAS_CMD_MOVETO_TOP_LEFT),
+        ExecEn(33010, CANVAS_CMD_MOVETO_TOP_RIGHT),
+        ExecEn(33011, CANVAS_CMD_MOVETO_BOTTOM_LEFT),
+        ExecEn(33012, CANVAS_CMD_MOVETO_BOTTOM_RIGHT),
+        ExecEn(33059, CANVAS_CMD_MOVETO_CENTER_HORZ),
+        ExecEn(33060, CANVAS_CMD_MOVETO_CENTER_VERT),
         // View.
-        Exec(IDC_BTN_ZOOMIN, CANVAS_CMD_ZOOM_IN), Exec(IDC_BTN_ZOOMOUT, CANVAS_CMD_ZOOM_OUT),
+        Exec(IDC_BTN_ZOOMIN, CANVAS_CMD_ZOOM_IN),
+        Exec(IDC_BTN_ZOOMOUT, CANVAS_CMD_ZOOM_OUT),
         Exec(ID_VIEW_FIT_CANVAS, CANVAS_CMD_FIT_CANVAS),
-        {32880, V, Act::SetZoom, 100}, {32775, V, Act::SetZoom, 50},
+        {32880, V, Act::SetZoom, 100},
+        {32775, V, Act::SetZoom, 50},
         // Images, objects, output.
-        ExecEn(33218, CANVAS_CMD_IMAGE_REVERSE), ExecEn(33221, CANVAS_CMD_IMAGE_DOTS),
-        ExecEn(33222, CANVAS_CMD_IMAGE_CROP), ExecEn(33226, CANVAS_CMD_IMAGE_EDIT),
+        ExecEn(33218, CANVAS_CMD_IMAGE_REVERSE),
+        ExecEn(33221, CANVAS_CMD_IMAGE_DOTS),
+        ExecEn(33222, CANVAS_CMD_IMAGE_CROP),
+        ExecEn(33226, CANVAS_CMD_IMAGE_EDIT),
         ExecEn(IDC_BTN_IMAGE_OUTLINE, CANVAS_CMD_IMAGE_OUTLINE),
-        ExecEn(32920, CANVAS_CMD_TEXT_PROPERTY), ExecEn(32922, CANVAS_CMD_IMAGE_PROPERTY),
-        Exec(32914, CANVAS_CMD_CANVAS_INFO, Upd::Always), ExecEn(33138, CANVAS_CMD_OUTPUT_SIZE),
-        Exec(33136, CANVAS_CMD_ATTACH_DISTANCE), ExecEn(33214, CANVAS_CMD_PATH_ORDER),
-        ExecEn(33231, CANVAS_CMD_SIMULATE), ExecEn(33234, CANVAS_CMD_EXPORT_PLT),
-        ExecEn(33271, CANVAS_CMD_EXPORT_DXF), ExecEn(33253, CANVAS_CMD_EXPORT_TO_GALLERY),
-        ExecEn(IDC_BTN_TEXT_EFFECT, CANVAS_CMD_TEXT_EFFECT), ExecEn(IDC_BTN_JOINER_KIT, CANVAS_CMD_MAKE_BOX),
+        ExecEn(32920, CANVAS_CMD_TEXT_PROPERTY),
+        ExecEn(32922, CANVAS_CMD_IMAGE_PROPERTY),
+        Exec(32914, CANVAS_CMD_CANVAS_INFO, Upd::Always),
+        ExecEn(33138, CANVAS_CMD_OUTPUT_SIZE),
+        Exec(33136, CANVAS_CMD_ATTACH_DISTANCE),
+        ExecEn(33214, CANVAS_CMD_PATH_ORDER),
+        ExecEn(33231, CANVAS_CMD_SIMULATE),
+        ExecEn(33234, CANVAS_CMD_EXPORT_PLT),
+        ExecEn(33271, CANVAS_CMD_EXPORT_DXF),
+        ExecEn(33253, CANVAS_CMD_EXPORT_TO_GALLERY),
+        ExecEn(IDC_BTN_TEXT_EFFECT, CANVAS_CMD_TEXT_EFFECT),
+        ExecEn(IDC_BTN_JOINER_KIT, CANVAS_CMD_MAKE_BOX),
         Exec(ID_SETTINGS, CANVAS_CMD_SETTINGS, Upd::Always),
-        Exec(ID_FILE_PRINT, CANVAS_CMD_PRINT), ExecEn(32869, CANVAS_CMD_PRINT), ExecEn(33247, CANVAS_CMD_PRINT),
-        Local(57608, V), Local(57609, V),
+        Exec(ID_FILE_PRINT, CANVAS_CMD_PRINT),
+        ExecEn(32869, CANVAS_CMD_PRINT),
+        ExecEn(33247, CANVAS_CMD_PRINT),
+        Local(57608, V),
+        Local(57609, V),
         Toggle(33220, CANVAS_CMD_GET_SHOW_PATH, CANVAS_CMD_SET_SHOW_PATH),
         Toggle(33254, CANVAS_CMD_GET_ORDER_MAN, CANVAS_CMD_SET_ORDER_MAN),
         Toggle(ID_CHECK_VIEW_SHOW_GRID, CANVAS_CMD_GET_SHOW_GRID, CANVAS_CMD_SET_SHOW_GRID),
@@ -159,27 +217,54 @@ std::vector<Entry> BuildTable() {
         {ID_FILE_SAVE_2, V, Act::Save, 0, 0, Upd::Enabled, CANVAS_CMD_SAVE},
         {ID_FILE_SAVE_AS, V, Act::SaveAs, 0, 0, Upd::Always},
         Local(IDC_BTN_OPEN, V),
-        Nothing(33223, V, Upd::Always), Nothing(33251, V), Nothing(33140, V, Upd::Always),
-        Nothing(33242, V, Upd::Always), Nothing(33026, V), Nothing(32963, V),
+        Nothing(33223, V, Upd::Always),
+        Nothing(33251, V),
+        Nothing(33140, V, Upd::Always),
+        Nothing(33242, V, Upd::Always),
+        Nothing(33026, V),
+        Nothing(32963, V),
         // Main frame.
         {33215, F, Act::StaticInvalidate, STATIC_CMD_FACTORY_DIALOG},
-        Static(33216, STATIC_CMD_USER_DIALOG), Static(33275, STATIC_CMD_DEVICE_DOC),
-        Static(33273, STATIC_CMD_DEVICE_UFILE), Static(ID_STATUS_CONNECT_MGR, STATIC_CMD_CONNECTION_DIALOG),
-        Nothing(33250, F, Upd::Always), Local(IDC_BTN_SKEY, F),
-        Nothing(33246, F), Nothing(33252, F), Nothing(33269, F),
-        Nothing(ID_STATUS_CONNECTION, F), Nothing(ID_STATUS_XY, F), Nothing(133, F),
-        Nothing(32891, F, Upd::Always), Nothing(32897, F, Upd::Always), Nothing(32959, F),
-        Local(ID_APP_HIDE, F), Local(ID_APP_MAX, F), Local(ID_APP_EXIT, F),
-        Local(IDC_BTN_TOOLBAR_EX, F, Upd::LocalCheck), Local(IDC_BTN_GALLERY, F, Upd::LocalCheck),
-        Local(ID_VIEW_COLOR_BAR, F, Upd::LocalCheck), Local(ID_WINDOW_MANAGER, F),
-        Local(IDC_HELP_DOC, F), Local(IDC_HELP_ONLINE, F), Local(IDC_HELP_ABOUT, F),
-        Local(IDC_BTN_LINK1, F), Local(IDC_BTN_LINK2, F), Local(IDC_BTN_LINK3, F),
-        Local(IDC_HELP_CONTRACT, F), Local(ID_HELP_MENU, F),
-        Local(ID_NEXT_PANE, F), Local(ID_PREV_PANE, F),
+        Static(33216, STATIC_CMD_USER_DIALOG),
+        Static(33275, STATIC_CMD_DEVICE_DOC),
+        Static(33273, STATIC_CMD_DEVICE_UFILE),
+        Static(ID_STATUS_CONNECT_MGR, STATIC_CMD_CONNECTION_DIALOG),
+        Nothing(33250, F, Upd::Always),
+        Local(IDC_BTN_SKEY, F),
+        Nothing(33246, F),
+        Nothing(33252, F),
+        Nothing(33269, F),
+        Nothing(ID_STATUS_CONNECTION, F),
+        Nothing(ID_STATUS_XY, F),
+        Nothing(133, F),
+        Nothing(32891, F, Upd::Always),
+        Nothing(32897, F, Upd::Always),
+        Nothing(32959, F),
+        Local(ID_APP_HIDE, F),
+        Local(ID_APP_MAX, F),
+        Local(ID_APP_EXIT, F),
+        Local(IDC_BTN_TOOLBAR_EX, F, Upd::LocalCheck),
+        Local(IDC_BTN_GALLERY, F, Upd::LocalCheck),
+        Local(ID_VIEW_COLOR_BAR, F, Upd::LocalCheck),
+        Local(ID_WINDOW_MANAGER, F),
+        Local(IDC_HELP_DOC, F),
+        Local(IDC_HELP_ONLINE, F),
+        Local(IDC_HELP_ABOUT, F),
+        Local(IDC_BTN_LINK1, F),
+        Local(IDC_BTN_LINK2, F),
+        Local(IDC_BTN_LINK3, F),
+        Local(IDC_HELP_CONTRACT, F),
+        Local(ID_HELP_MENU, F),
+        Local(ID_NEXT_PANE, F),
+        Local(ID_PREV_PANE, F),
         // Application.
-        Local(ID_FILE_NEW, A), Local(ID_FILE_NEW_2, A), Local(ID_FILE_OPEN, A), Local(ID_FILE_PRINT_SETUP, A),
+        Local(ID_FILE_NEW, A),
+        Local(ID_FILE_NEW_2, A),
+        Local(ID_FILE_OPEN, A),
+        Local(ID_FILE_PRINT_SETUP, A),
     };
-    for (int id = ID_COLOR_FIRST; id <= ID_COLOR_LAST; ++id) t.push_back({id, V, Act::Color, 0, 0, Upd::CheckedColor});
+    for (int id = ID_COLOR_FIRST; id <= ID_COLOR_LAST; ++id)
+        t.push_back({id, V, Act::Color, 0, 0, Upd::CheckedColor});
     for (int id = ID_RECENT_FIRST; id <= ID_RECENT_LAST; ++id) t.push_back(Local(id, F));
     for (int id = 33119; id <= 33127; ++id) t.push_back(Local(id, F, Upd::LocalCheck));
     return t;
@@ -199,7 +284,9 @@ const Entry* Find(int id) {
     return it == Table().end() ? nullptr : &it->second;
 }
 
-CSheetHostApi* HostOf(const CommandContext& ctx) { return ctx.app.host; }
+CSheetHostApi* HostOf(const CommandContext& ctx) {
+    return ctx.app.host;
+}
 
 int StaticQuery(const CommandContext& ctx, int code) {
     int v = 0;
@@ -230,8 +317,11 @@ bool ExecuteCommand(int id, CommandContext& ctx) {
     ViewCore* v = ctx.view;
     CSheetHostApi* host = HostOf(ctx);
     switch (e->act) {
-        case Act::Nothing: break;
-        case Act::Exec: v->Exec(e->op); break;
+        case Act::Nothing:
+            break;
+        case Act::Exec:
+            v->Exec(e->op);
+            break;
         case Act::ExecIfEnabled:
             if (v->IsEnabled(e->op)) v->Exec(e->op);
             break;
@@ -242,8 +332,12 @@ bool ExecuteCommand(int id, CommandContext& ctx) {
             if (host) host->StaticCommand(e->op, nullptr);
             if (v) ctx.shell.InvalidateView(v);
             break;
-        case Act::Tool: SelectTool(ctx, e->op); break;
-        case Act::ToolLine: SelectTool(ctx, ctx.app.lineChoice ? TOOL_TYPE_CONNECT : TOOL_TYPE_LINE); break;
+        case Act::Tool:
+            SelectTool(ctx, e->op);
+            break;
+        case Act::ToolLine:
+            SelectTool(ctx, ctx.app.lineChoice ? TOOL_TYPE_CONNECT : TOOL_TYPE_LINE);
+            break;
         case Act::ToolErase:
             if (host) host->StaticCommand(STATIC_CMD_SET_GAP_WIDTH, &ctx.app.gapWidth);
             SelectTool(ctx, ctx.app.eraserChoice ? TOOL_TYPE_GAP : TOOL_TYPE_ERASER);
@@ -284,11 +378,21 @@ bool ExecuteCommand(int id, CommandContext& ctx) {
             v->Exec(e->op, &value);
             break;
         }
-        case Act::Color: SetColor(ctx, id - ID_COLOR_FIRST); break;
-        case Act::ColorPalette: SetColor(ctx, 0); break;
-        case Act::Save: v->SaveDocument(false); break;
-        case Act::SaveAs: v->SaveDocument(true); break;
-        case Act::Local: ctx.shell.RunLocal(id, v); break;
+        case Act::Color:
+            SetColor(ctx, id - ID_COLOR_FIRST);
+            break;
+        case Act::ColorPalette:
+            SetColor(ctx, 0);
+            break;
+        case Act::Save:
+            v->SaveDocument(false);
+            break;
+        case Act::SaveAs:
+            v->SaveDocument(true);
+            break;
+        case Act::Local:
+            ctx.shell.RunLocal(id, v);
+            break;
     }
     return true;
 }
@@ -302,42 +406,85 @@ CommandUi UpdateCommand(int id, CommandContext& ctx) {
     ViewCore* v = ctx.view;
     switch (e->upd) {
         case Upd::None:
-        case Upd::Always: break;
-        case Upd::Enabled: ui.enabled = v->IsEnabled(e->u1); break;
-        case Upd::SelAbove0: ui.enabled = v->QueryInt(CANVAS_CMD_GET_SELECTED_COUNT) > 0; break;
-        case Upd::SelAbove1: ui.enabled = v->QueryInt(CANVAS_CMD_GET_SELECTED_COUNT) > 1; break;
-        case Upd::Checked: ui.checked = v->QueryInt(e->u1) != 0; break;
-        case Upd::CheckedStatic: ui.checked = StaticQuery(ctx, e->u1) != 0; break;
+        case Upd::Always:
+            break;
+        case Upd::Enabled:
+            ui.enabled = v->IsEnabled(e->u1);
+            break;
+        case Upd::SelAbove0:
+            ui.enabled = v->QueryInt(CANVAS_CMD_GET_SELECTED_COUNT) > 0;
+            break;
+        case Upd::SelAbove1:
+            ui.enabled = v->QueryInt(CANVAS_CMD_GET_SELECTED_COUNT) > 1;
+            break;
+        case Upd::Checked:
+            ui.checked = v->QueryInt(e->u1) != 0;
+            break;
+        case Upd::CheckedStatic:
+            ui.checked = StaticQuery(ctx, e->u1) != 0;
+            break;
         case Upd::CheckedTool: {
             int tool = v->QueryInt(CANVAS_CMD_GET_TOOL);
             ui.checked = tool == e->u1 || tool == e->u2;
             break;
         }
-        case Upd::CheckedUnit: ui.checked = StaticQuery(ctx, STATIC_CMD_GET_RULER_UNIT) == e->u1; break;
-        case Upd::CheckedColor: ui.checked = v->colorIndex == id - ID_COLOR_FIRST; break;
-        case Upd::ColorMore: ui.checked = !(v->colorIndex < 4 || v->colorIndex == 10); break;
-        case Upd::LocalCheck: ui.checked = ctx.shell.LocalCheck(id).value_or(false); break;
+        case Upd::CheckedUnit:
+            ui.checked = StaticQuery(ctx, STATIC_CMD_GET_RULER_UNIT) == e->u1;
+            break;
+        case Upd::CheckedColor:
+            ui.checked = v->colorIndex == id - ID_COLOR_FIRST;
+            break;
+        case Upd::ColorMore:
+            ui.checked = !(v->colorIndex < 4 || v->colorIndex == 10);
+            break;
+        case Upd::LocalCheck:
+            ui.checked = ctx.shell.LocalCheck(id).value_or(false);
+            break;
     }
     return ui;
 }
 
 const std::vector<Accelerator>& AcceleratorTable() {
     static const std::vector<Accelerator> table = {
-        {'N', kCtrl, ID_FILE_NEW}, {'N', kCtrl, ID_FILE_NEW_2}, {'O', kCtrl, ID_FILE_OPEN},
-        {'P', kCtrl, ID_FILE_PRINT}, {'S', kCtrl, ID_FILE_SAVE}, {'S', kCtrl, ID_FILE_SAVE_2},
-        {'C', kShift, ID_SETTINGS}, {'Q', kAlt, ID_MODE_BEZIER}, {'C', kAlt, ID_MODE_ELLIPSE},
-        {'E', kAlt, ID_MODE_ERASE}, {'F', kAlt, ID_MODE_FILLET}, {'L', kAlt, ID_MODE_LINE},
-        {'D', kAlt, ID_MODE_MEASURE}, {'R', kAlt, ID_MODE_RECT}, {'S', kAlt, ID_MODE_SELECT},
-        {'T', kAlt, ID_MODE_TEXT}, {VK_F6, 0, ID_NEXT_PANE}, {VK_F6, kShift, ID_PREV_PANE},
-        {'Y', kCtrl, IDC_BTN_REDO}, {'Z', kCtrl, IDC_BTN_UNDO},
-        {VK_OEM_MINUS, kAlt, IDC_BTN_VECTOR_CLIP}, {VK_SUBTRACT, kAlt, IDC_BTN_VECTOR_CLIP},
+        {'N', kCtrl, ID_FILE_NEW},
+        {'N', kCtrl, ID_FILE_NEW_2},
+        {'O', kCtrl, ID_FILE_OPEN},
+        {'P', kCtrl, ID_FILE_PRINT},
+        {'S', kCtrl, ID_FILE_SAVE},
+        {'S', kCtrl, ID_FILE_SAVE_2},
+        {'C', kShift, ID_SETTINGS},
+        {'Q', kAlt, ID_MODE_BEZIER},
+        {'C', kAlt, ID_MODE_ELLIPSE},
+        {'E', kAlt, ID_MODE_ERASE},
+        {'F', kAlt, ID_MODE_FILLET},
+        {'L', kAlt, ID_MODE_LINE},
+        {'D', kAlt, ID_MODE_MEASURE},
+        {'R', kAlt, ID_MODE_RECT},
+        {'S', kAlt, ID_MODE_SELECT},
+        {'T', kAlt, ID_MODE_TEXT},
+        {VK_F6, 0, ID_NEXT_PANE},
+        {VK_F6, kShift, ID_PREV_PANE},
+        {'Y', kCtrl, IDC_BTN_REDO},
+        {'Z', kCtrl, IDC_BTN_UNDO},
+        {VK_OEM_MINUS, kAlt, IDC_BTN_VECTOR_CLIP},
+        {VK_SUBTRACT, kAlt, IDC_BTN_VECTOR_CLIP},
         {VK_MULTIPLY, kAlt, IDC_BTN_VECTOR_INTERSECTION},
-        {VK_ADD, kAlt, IDC_BTN_VECTOR_WELD}, {VK_OEM_PLUS, kAlt, IDC_BTN_VECTOR_WELD},
-        {VK_OEM_PLUS, kCtrl, IDC_BTN_ZOOMIN}, {VK_OEM_MINUS, kCtrl, IDC_BTN_ZOOMOUT},
-        {VK_HOME, 0, ID_VIEW_FIT_CANVAS}, {'C', kCtrl, IDC_EDIT_COPY}, {'X', kCtrl, IDC_EDIT_CUT},
-        {VK_DELETE, 0, IDC_EDIT_DELETE}, {'G', kCtrl, IDC_EDIT_GROUP}, {'L', kCtrl, IDC_EDIT_LOCK},
-        {'V', kCtrl, IDC_EDIT_PASTE}, {'U', kCtrl, IDC_EDIT_UNGROUP}, {'I', kCtrl, IDC_EDIT_ITALIC},
-        {VK_F1, 0, IDC_HELP_DOC}, {'A', kCtrl, IDC_EDIT_SELECT_ALL}, {'W', kCtrl, IDC_BTN_JOINER_KIT},
+        {VK_ADD, kAlt, IDC_BTN_VECTOR_WELD},
+        {VK_OEM_PLUS, kAlt, IDC_BTN_VECTOR_WELD},
+        {VK_OEM_PLUS, kCtrl, IDC_BTN_ZOOMIN},
+        {VK_OEM_MINUS, kCtrl, IDC_BTN_ZOOMOUT},
+        {VK_HOME, 0, ID_VIEW_FIT_CANVAS},
+        {'C', kCtrl, IDC_EDIT_COPY},
+        {'X', kCtrl, IDC_EDIT_CUT},
+        {VK_DELETE, 0, IDC_EDIT_DELETE},
+        {'G', kCtrl, IDC_EDIT_GROUP},
+        {'L', kCtrl, IDC_EDIT_LOCK},
+        {'V', kCtrl, IDC_EDIT_PASTE},
+        {'U', kCtrl, IDC_EDIT_UNGROUP},
+        {'I', kCtrl, IDC_EDIT_ITALIC},
+        {VK_F1, 0, IDC_HELP_DOC},
+        {'A', kCtrl, IDC_EDIT_SELECT_ALL},
+        {'W', kCtrl, IDC_BTN_JOINER_KIT},
     };
     return table;
 }
@@ -360,23 +507,40 @@ int CommandForKey(int key, int mods) {
 
 std::optional<TextKey> ToolbarTooltipKey(int id) {
     static const std::map<int, TextKey> table = {
-        {32829, {"TOOLBAR", "ID_MODE_SELECT"}}, {32831, {"TOOLBAR", "ID_MODE_RECT"}},
-        {32832, {"TOOLBAR", "ID_MODE_ELLIPSE"}}, {32833, {"TOOLBAR", "ID_MODE_TEXT"}},
-        {32834, {"TOOLBAR", "ID_MODE_REMARKS"}}, {32864, {"TOOLBAR", "IDC_BTN_MOVE_FIRST"}},
-        {32865, {"TOOLBAR", "IDC_BTN_MOVE_PREV"}}, {32866, {"TOOLBAR", "IDC_BTN_MOVE_NEXT"}},
-        {32867, {"TOOLBAR", "IDC_BTN_MOVE_LAST"}}, {33030, {"TOOLBAR", "ID_MODE_CUT_IMAGE"}},
-        {33077, {"TOOLBAR", "ID_MODE_LINE"}}, {33083, {"TOOLBAR", "ID_CHECK_VIEW_SHOW_GRID"}},
-        {33094, {"RIBBON", "IDC_BTN_TEXT_EFFECT"}}, {33107, {"TOOLBAR", "ID_MODE_CUTLINE"}},
-        {33187, {"TOOLBAR", "ID_MODE_MEASURE"}}, {33225, {"TOOLBAR", "IDC_BTN_IMAGE_OUTLINE"}},
-        {33227, {"TOOLBAR", "ID_MODE_MOULD"}}, {33228, {"TOOLBAR", "IDC_BTN_REVERSE"}},
-        {33233, {"TOOLBAR", "IDC_BTN_VECTOR_CLOSE"}}, {33236, {"RIBBON", "IDC_BTN_VECTOR_WELD"}},
-        {33237, {"RIBBON", "IDC_BTN_VECTOR_CLIP"}}, {33255, {"TOOLBAR", "ID_MODE_ROTATE"}},
-        {33260, {"RIBBON", "IDC_BTN_VECTOR_BRIDGE"}}, {33261, {"TOOLBAR", "ID_MODE_ROUND_RECT"}},
-        {33263, {"TOOLBAR", "IDC_BTN_VECTOR_PARALLEL_EX"}}, {33264, {"TOOLBAR", "ID_MODE_ISOGON"}},
-        {33265, {"TOOLBAR", "ID_MODE_BEZIER"}}, {33266, {"TOOLBAR", "ID_MODE_CUT"}},
-        {33267, {"TOOLBAR", "ID_MODE_ERASE"}}, {33268, {"TOOLBAR", "ID_MODE_FILLET"}},
-        {33276, {"RIBBON", "IDC_BTN_VECTOR_INTERSECTION"}}, {33277, {"RIBBON", "IDC_BTN_ROTATE_CLONE"}},
-        {33280, {"RIBBON", "IDC_BTN_TOOLBAR_EX"}}, {33281, {"TOOLBAR", "IDC_BTN_EDIT_NODE"}},
+        {32829, {"TOOLBAR", "ID_MODE_SELECT"}},
+        {32831, {"TOOLBAR", "ID_MODE_RECT"}},
+        {32832, {"TOOLBAR", "ID_MODE_ELLIPSE"}},
+        {32833, {"TOOLBAR", "ID_MODE_TEXT"}},
+        {32834, {"TOOLBAR", "ID_MODE_REMARKS"}},
+        {32864, {"TOOLBAR", "IDC_BTN_MOVE_FIRST"}},
+        {32865, {"TOOLBAR", "IDC_BTN_MOVE_PREV"}},
+        {32866, {"TOOLBAR", "IDC_BTN_MOVE_NEXT"}},
+        {32867, {"TOOLBAR", "IDC_BTN_MOVE_LAST"}},
+        {33030, {"TOOLBAR", "ID_MODE_CUT_IMAGE"}},
+        {33077, {"TOOLBAR", "ID_MODE_LINE"}},
+        {33083, {"TOOLBAR", "ID_CHECK_VIEW_SHOW_GRID"}},
+        {33094, {"RIBBON", "IDC_BTN_TEXT_EFFECT"}},
+        {33107, {"TOOLBAR", "ID_MODE_CUTLINE"}},
+        {33187, {"TOOLBAR", "ID_MODE_MEASURE"}},
+        {33225, {"TOOLBAR", "IDC_BTN_IMAGE_OUTLINE"}},
+        {33227, {"TOOLBAR", "ID_MODE_MOULD"}},
+        {33228, {"TOOLBAR", "IDC_BTN_REVERSE"}},
+        {33233, {"TOOLBAR", "IDC_BTN_VECTOR_CLOSE"}},
+        {33236, {"RIBBON", "IDC_BTN_VECTOR_WELD"}},
+        {33237, {"RIBBON", "IDC_BTN_VECTOR_CLIP"}},
+        {33255, {"TOOLBAR", "ID_MODE_ROTATE"}},
+        {33260, {"RIBBON", "IDC_BTN_VECTOR_BRIDGE"}},
+        {33261, {"TOOLBAR", "ID_MODE_ROUND_RECT"}},
+        {33263, {"TOOLBAR", "IDC_BTN_VECTOR_PARALLEL_EX"}},
+        {33264, {"TOOLBAR", "ID_MODE_ISOGON"}},
+        {33265, {"TOOLBAR", "ID_MODE_BEZIER"}},
+        {33266, {"TOOLBAR", "ID_MODE_CUT"}},
+        {33267, {"TOOLBAR", "ID_MODE_ERASE"}},
+        {33268, {"TOOLBAR", "ID_MODE_FILLET"}},
+        {33276, {"RIBBON", "IDC_BTN_VECTOR_INTERSECTION"}},
+        {33277, {"RIBBON", "IDC_BTN_ROTATE_CLONE"}},
+        {33280, {"RIBBON", "IDC_BTN_TOOLBAR_EX"}},
+        {33281, {"TOOLBAR", "IDC_BTN_EDIT_NODE"}},
     };
     auto it = table.find(id);
     return it == table.end() ? std::nullopt : std::optional<TextKey>(it->second);
@@ -389,12 +553,21 @@ std::string GetToolbarTooltip(const AppState& app, int id) {
 
 const std::vector<MenuItem>& ContextMenuItems() {
     static const std::vector<MenuItem> items = {
-        {IDC_BTN_UNDO, "IDC_BTN_UNDO"}, {IDC_BTN_REDO, "IDC_BTN_REDO"}, {0, nullptr},
-        {IDC_EDIT_COPY, "IDC_EDIT_COPY"}, {IDC_EDIT_PASTE, "IDC_EDIT_PASTE"},
-        {IDC_EDIT_DELETE, "IDC_EDIT_DELETE"}, {0, nullptr},
-        {IDC_EDIT_LOCK, "IDC_EDIT_LOCK"}, {IDC_EDIT_UNLOCK, "IDC_EDIT_UNLOCK"}, {0, nullptr},
-        {IDC_EDIT_GROUP, "IDC_EDIT_GROUP"}, {IDC_EDIT_UNGROUP, "IDC_EDIT_UNGROUP"}, {0, nullptr},
-        {IDC_BTN_ZOOMIN, "IDC_BTN_ZOOMIN"}, {IDC_BTN_ZOOMOUT, "IDC_BTN_ZOOMOUT"},
+        {IDC_BTN_UNDO, "IDC_BTN_UNDO"},
+        {IDC_BTN_REDO, "IDC_BTN_REDO"},
+        {0, nullptr},
+        {IDC_EDIT_COPY, "IDC_EDIT_COPY"},
+        {IDC_EDIT_PASTE, "IDC_EDIT_PASTE"},
+        {IDC_EDIT_DELETE, "IDC_EDIT_DELETE"},
+        {0, nullptr},
+        {IDC_EDIT_LOCK, "IDC_EDIT_LOCK"},
+        {IDC_EDIT_UNLOCK, "IDC_EDIT_UNLOCK"},
+        {0, nullptr},
+        {IDC_EDIT_GROUP, "IDC_EDIT_GROUP"},
+        {IDC_EDIT_UNGROUP, "IDC_EDIT_UNGROUP"},
+        {0, nullptr},
+        {IDC_BTN_ZOOMIN, "IDC_BTN_ZOOMIN"},
+        {IDC_BTN_ZOOMOUT, "IDC_BTN_ZOOMOUT"},
     };
     return items;
 }

@@ -1,13 +1,14 @@
 #include "Handover.h"
 
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "AppState.h"
 #include "OpenDocument.h"
@@ -29,7 +30,8 @@ std::vector<uint8_t> EncodeAck(uint32_t result) {
     vl::ByteWriter w;
     w.WriteU32(result);
     auto body = w.Take();
-    return EncodeFrame(HANDOVER_ACK, std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+    return EncodeFrame(HANDOVER_ACK,
+                       std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
 }
 
 void FrameReader::Feed(const void* data, size_t size) {
@@ -133,12 +135,15 @@ std::string OpenAddinFiles(AppState& app, IShellDocs& docs, const std::string& f
         return prm;
     }
     std::string source, ext;
-    if (vl::FileExists(folder + "/Cdr.ai")) source = folder + "/Cdr.ai", ext = ".ai";
-    else if (vl::FileExists(folder + "/AC2004.dxf")) source = folder + "/AC2004.dxf", ext = ".dxf";
-    else return {};
+    if (vl::FileExists(folder + "/Cdr.ai"))
+        source = folder + "/Cdr.ai", ext = ".ai";
+    else if (vl::FileExists(folder + "/AC2004.dxf"))
+        source = folder + "/AC2004.dxf", ext = ".dxf";
+    else
+        return {};
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%d%02d%02d%02d%02d%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday,
-                  now.tm_hour, now.tm_min, now.tm_sec);
+    std::snprintf(stamp, sizeof stamp, "%d%02d%02d%02d%02d%02d", now.tm_year + 1900, now.tm_mon + 1,
+                  now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
     const std::string dropFolder = app.programFolder + "PluginFile/";
     vl::EnsureFolder(dropFolder);
     const std::string target = dropFolder + stamp + ext;
@@ -177,8 +182,8 @@ std::optional<UpgradeNotice> ReadUpgradeNotice(const std::string& file) {
     n.download = vl::ini::GetString(kSection, "DOWNLOAD", "", file);
     char head[160];
     std::snprintf(head, sizeof head, "V%d.%d.%d", n.major, n.minor, n.build);
-    n.message = std::string("检测到新版本，是否现在更新?\r\n\r\n最新版本: ") + head + "\r\n更新时间: " + n.date +
-                "\r\n\r\n更新内容:\r\n" + n.info;
+    n.message = std::string("检测到新版本，是否现在更新?\r\n\r\n最新版本: ") + head +
+                "\r\n更新时间: " + n.date + "\r\n\r\n更新内容:\r\n" + n.info;
     return n;
 }
 

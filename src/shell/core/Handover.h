@@ -17,11 +17,11 @@ class IShellDocs;
 
 // Message kinds on the instance socket.
 enum ECOPYDATA_KIND : uint32_t {
-    HANDOVER_ACK = 1,               // the receiver's answer: 4-byte result
-    HANDOVER_ACTIVATE = 2,          // a second instance without files: raise the window
-    COPYDATA_ADDIN_FOLDER = 71,     // 4 unused bytes, a scrambled folder path, a zero byte
-    COPYDATA_OPEN_FILES = 72,       // each path followed by "###", no terminating zero
-    WM_UPGRADE_NOTICE = 1915,       // no payload
+    HANDOVER_ACK = 1,            // the receiver's answer: 4-byte result
+    HANDOVER_ACTIVATE = 2,       // a second instance without files: raise the window
+    COPYDATA_ADDIN_FOLDER = 71,  // 4 unused bytes, a scrambled folder path, a zero byte
+    COPYDATA_OPEN_FILES = 72,    // each path followed by "###", no terminating zero
+    WM_UPGRADE_NOTICE = 1915,    // no payload
 };
 
 // Name of the single-instance lock and of the instance socket.

@@ -41,9 +41,13 @@ std::string CLangMgr::GetLangName(int i) const {
     return vl::ini::GetString(kSection, Key("LANG%d_NAME%d", current_, i), "", listFile_, 64);
 }
 
-const SLanguage* CLangMgr::At(int i) const { return i >= 0 && i < Count() ? langs_[i].get() : nullptr; }
+const SLanguage* CLangMgr::At(int i) const {
+    return i >= 0 && i < Count() ? langs_[i].get() : nullptr;
+}
 
-const SLanguage* CLangMgr::Current() const { return At(current_); }
+const SLanguage* CLangMgr::Current() const {
+    return At(current_);
+}
 
 std::string CLangMgr::TextFile(const std::string& programFolder) const {
     const SLanguage* cur = Current();

@@ -1,7 +1,8 @@
 #include "OpenDocument.h"
 
-#include <cstdio>
 #include <strings.h>
+
+#include <cstdio>
 
 #include "AppState.h"
 #include "ViewCore.h"
@@ -64,8 +65,10 @@ ViewCore* OpenDocumentFile(AppState& app, IShellDocs& docs, const std::string& p
 }
 
 void OpenChosenImport(AppState& app, IShellDocs& docs, ViewCore& view, const std::string& path) {
-    if (IsProjectPath(path)) OpenDocumentFile(app, docs, path);
-    else view.ImportFile(path);
+    if (IsProjectPath(path))
+        OpenDocumentFile(app, docs, path);
+    else
+        view.ImportFile(path);
 }
 
 bool ConfirmCloseAll(IShellDocs& docs) {

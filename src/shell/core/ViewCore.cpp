@@ -43,7 +43,9 @@ FileStamp StampOf(const std::string& path) {
 }
 }  // namespace
 
-std::string TitleWithoutStars(const std::string& title) { return ReplaceAll(title, "*", ""); }
+std::string TitleWithoutStars(const std::string& title) {
+    return ReplaceAll(title, "*", "");
+}
 
 std::string DocNameForCanvas(const std::string& title) {
     return vl::Utf8CutBytes(ReplaceAll(title, ".vlp", ""), kDocNameBuf - 1);
@@ -52,7 +54,8 @@ std::string DocNameForCanvas(const std::string& title) {
 ViewCore::ViewCore(AppState& app, IViewOwner* owner, ICanvasView* view) : app_(app), owner_(owner) {
     if (app_.host) {
         handle_ = app_.host->CreateCanvas(view);
-        app_.host->ExecCommand(handle_, CANVAS_CMD_SET_LANGUAGE, const_cast<SLanguage*>(app_.langs.Current()));
+        app_.host->ExecCommand(handle_, CANVAS_CMD_SET_LANGUAGE,
+                               const_cast<SLanguage*>(app_.langs.Current()));
     }
     ++g_viewCount;
 }
@@ -62,9 +65,13 @@ ViewCore::~ViewCore() {
     --g_viewCount;
 }
 
-int ViewCore::ViewCount() { return g_viewCount; }
+int ViewCore::ViewCount() {
+    return g_viewCount;
+}
 
-CSheetHostApi* ViewCore::Host() const { return app_.host; }
+CSheetHostApi* ViewCore::Host() const {
+    return app_.host;
+}
 
 void ViewCore::SetTitle(const std::string& title) {
     title_ = title;
@@ -78,14 +85,17 @@ void ViewCore::SetPathName(const std::string& path, bool addToRecent) {
 }
 
 void ViewCore::InitNewDocument() {
-    std::string name = app_.host ? app_.host->GetName(handle_) : app_.Text("RIBBON", "DEFAULT_DOC_NAME", "Untitled");
+    std::string name =
+        app_.host ? app_.host->GetName(handle_) : app_.Text("RIBBON", "DEFAULT_DOC_NAME", "Untitled");
     SetTitle(name + std::string(8, ' '));
 }
 
 void ViewCore::Exec(int cmd, void* data) const {
     if (app_.host) app_.host->ExecCommand(handle_, cmd, data);
 }
-bool ViewCore::IsEnabled(int cmd) const { return app_.host && app_.host->IsCommandEnabled(handle_, cmd); }
+bool ViewCore::IsEnabled(int cmd) const {
+    return app_.host && app_.host->IsCommandEnabled(handle_, cmd);
+}
 int ViewCore::QueryInt(int cmd) const {
     int v = 0;
     Exec(cmd, &v);
@@ -128,9 +138,12 @@ bool ViewCore::ConfirmClose() {
     if (!IsEnabled(CANVAS_CMD_UNDO) && !IsEnabled(CANVAS_CMD_REDO)) return true;
     const std::string text = app_.Text("MAINFRAME", "CLOSE_TIP") + "\n" + TitleWithoutStars(title_);
     switch (vl::MessageBox(text, "", vl::MB_YESNOCANCEL | vl::MB_ICONQUESTION)) {
-        case vl::IDCANCEL: return false;
-        case vl::IDYES: return SaveDocument(false);
-        default: return true;
+        case vl::IDCANCEL:
+            return false;
+        case vl::IDYES:
+            return SaveDocument(false);
+        default:
+            return true;
     }
 }
 

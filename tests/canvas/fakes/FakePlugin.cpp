@@ -4,4 +4,7 @@
 #include "PluginLoader.h"
 #include "Probe.h"
 
+// The generated body comes last: it uses what the headers above declare.
+// clang-format off
 #include <FakePlugins.inc>
+// clang-format on

@@ -12,8 +12,8 @@
 #include "JobBuild.h"
 #include "JobFile.h"
 #include "LangText.h"
-#include "SimFixture.h"
 #include "Shape.h"
+#include "SimFixture.h"
 #include "interfaces/DriverApi.h"
 #include "interfaces/PassBookApi.h"
 #include "interfaces/StrokeChainApi.h"
@@ -29,15 +29,22 @@ std::string DxfRectangle() {
     const double pts[5][2] = {{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}};
     for (int i = 0; i < 4; ++i)
         s += "0\nLINE\n8\n0\n62\n1\n10\n" + std::to_string(pts[i][0]) + "\n20\n" + std::to_string(pts[i][1]) +
-             "\n30\n0\n11\n" + std::to_string(pts[i + 1][0]) + "\n21\n" + std::to_string(pts[i + 1][1]) + "\n31\n0\n";
+             "\n30\n0\n11\n" + std::to_string(pts[i + 1][0]) + "\n21\n" + std::to_string(pts[i + 1][1]) +
+             "\n31\n0\n";
     return s + "0\nENDSEC\n0\nEOF\n";
 }
 
 // A 2 x 2 picture, 24 bits per pixel, rows padded to four bytes.
 std::string Bmp2x2() {
     std::string b;
-    auto u16 = [&](unsigned v) { b += char(v & 0xff); b += char((v >> 8) & 0xff); };
-    auto u32 = [&](uint32_t v) { u16(v & 0xffff); u16(v >> 16); };
+    auto u16 = [&](unsigned v) {
+        b += char(v & 0xff);
+        b += char((v >> 8) & 0xff);
+    };
+    auto u32 = [&](uint32_t v) {
+        u16(v & 0xffff);
+        u16(v >> 16);
+    };
     b += "BM";
     u32(54 + 16);
     u32(0);
@@ -70,10 +77,13 @@ protected:
         ASSERT_TRUE(f.ok());
         vl::EnsureFolder(f.folder() + "Data");
         std::error_code ec;
-        std::filesystem::copy(vltest::BinDir() + "/Lang", f.folder() + "Lang", std::filesystem::copy_options::recursive, ec);
+        std::filesystem::copy(vltest::BinDir() + "/Lang", f.folder() + "Lang",
+                              std::filesystem::copy_options::recursive, ec);
         Module().Init(nullptr, 0);
         DeviceHooks() = SDeviceHooks{};
-        DeviceHooks().runTask = [](CBusyRunnerOwner* owner, int task, void* data) { return owner->Run(task, data); };
+        DeviceHooks().runTask = [](CBusyRunnerOwner* owner, int task, void* data) {
+            return owner->Run(task, data);
+        };
         DeviceHooks().nameDialog = [](std::string& name) {
             name = "Imported";
             return true;

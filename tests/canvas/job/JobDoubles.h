@@ -114,7 +114,8 @@ public:
         FreePathGroupRing(&head);
         return 0;
     }
-    int OptimizeStartPoints(SPathSet*, ESTART_POINT_TYPE, std::vector<SLayerParam*>, float x, float y) override {
+    int OptimizeStartPoints(SPathSet*, ESTART_POINT_TYPE, std::vector<SLayerParam*>, float x,
+                            float y) override {
         ++starts;
         startX = x;
         startY = y;
@@ -154,9 +155,9 @@ public:
 class RecordingDriver : public CDriverApi {
 public:
     std::vector<std::string> calls;
-    std::string failing;       // the call that returns failCode
+    std::string failing;  // the call that returns failCode
     int failCode = 1005;
-    int count = 3, current = 1;        // before the download
+    int count = 3, current = 1;            // before the download
     int afterCount = 4, afterCurrent = 3;  // after it
     bool downloaded = false;
     int time = 3723500;

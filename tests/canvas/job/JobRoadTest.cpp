@@ -12,8 +12,8 @@
 #include "JobBuild.h"
 #include "JobFile.h"
 #include "LangText.h"
-#include "SimFixture.h"
 #include "Shape.h"
+#include "SimFixture.h"
 #include "interfaces/DriverApi.h"
 #include "interfaces/PassBookApi.h"
 #include "interfaces/StrokeChainApi.h"
@@ -45,7 +45,8 @@ protected:
         ASSERT_TRUE(f.ok());
         vl::EnsureFolder(f.folder() + "Data");
         std::error_code ec;
-        std::filesystem::copy(vltest::BinDir() + "/Lang", f.folder() + "Lang", std::filesystem::copy_options::recursive, ec);
+        std::filesystem::copy(vltest::BinDir() + "/Lang", f.folder() + "Lang",
+                              std::filesystem::copy_options::recursive, ec);
         Module().Init(nullptr, 0);
         DeviceHooks() = SDeviceHooks{};
         DeviceHooks().nameDialog = [](std::string& name) {

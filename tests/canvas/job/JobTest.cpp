@@ -81,15 +81,29 @@ struct BandCase {
 TEST_F(JobFixture, BandsAlternateSidesAndPlaceEveryShapeOnce) {
     // Bounds: x 0..21, y 0..12.
     const std::vector<BandCase> cases = {
-        {"top down", 0, {0.0f, 6.5f, 11.0f},
-         {{"nearest", -1, -1, 1}, {"inner", -1, -1, 1}, {"nearest", 22, 4, 1}, {"inner", 22, 4, 1},
-          {"nearest", -1, 9, 1}, {"inner", -1, 9, 1}}},
-        {"bottom up", 1, {0.0f, 3.0f, 11.0f},
-         {{"nearest", -1, 13, 1}, {"inner", -1, 13, 1}, {"nearest", 22, 8, 1}, {"inner", 22, 8, 1},
-          {"nearest", -1, 3, 1}, {"inner", -1, 3, 1}}},
+        {"top down",
+         0,
+         {0.0f, 6.5f, 11.0f},
+         {{"nearest", -1, -1, 1},
+          {"inner", -1, -1, 1},
+          {"nearest", 22, 4, 1},
+          {"inner", 22, 4, 1},
+          {"nearest", -1, 9, 1},
+          {"inner", -1, 9, 1}}},
+        {"bottom up",
+         1,
+         {0.0f, 3.0f, 11.0f},
+         {{"nearest", -1, 13, 1},
+          {"inner", -1, 13, 1},
+          {"nearest", 22, 8, 1},
+          {"inner", 22, 8, 1},
+          {"nearest", -1, 3, 1},
+          {"inner", -1, 3, 1}}},
         // The middle band is empty: the side flips all the same.
-        {"empty band", 0, {0.0f, 11.0f, 11.0f}, {{"nearest", -1, -1, 1}, {"inner", -1, -1, 1},
-                                                 {"nearest", -1, 9, 2}, {"inner", -1, 9, 2}}},
+        {"empty band",
+         0,
+         {0.0f, 11.0f, 11.0f},
+         {{"nearest", -1, -1, 1}, {"inner", -1, -1, 1}, {"nearest", -1, 9, 2}, {"inner", -1, 9, 2}}},
     };
     for (const BandCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,19 +277,31 @@ struct EstimateRow {
 };
 
 TEST_F(JobFixture, EstimateStepsFailuresAndCleanUp) {
-    const std::vector<std::string> head = {"WriteJobFile", "GetDocumentCount", "DownloadJobFile", "GetDocumentCount"};
+    const std::vector<std::string> head = {"WriteJobFile", "GetDocumentCount", "DownloadJobFile",
+                                           "GetDocumentCount"};
     auto with = [&](std::vector<std::string> tail) {
         std::vector<std::string> v = head;
         v.insert(v.end(), tail.begin(), tail.end());
         return v;
     };
     const std::vector<EstimateRow> rows = {
-        {"", with({"EstimateDocumentTime(3)", "GetDocumentTime(3)", "DeleteDocument(3)", "SetCurrentDocument(1)"}), {}, 3723500},
+        {"",
+         with(
+             {"EstimateDocumentTime(3)", "GetDocumentTime(3)", "DeleteDocument(3)", "SetCurrentDocument(1)"}),
+         {},
+         3723500},
         {"WriteJobFile", {"WriteJobFile"}, {85}, 0},
         {"GetDocumentCount", {"WriteJobFile", "GetDocumentCount"}, {81}, 0},
         {"DownloadJobFile", {"WriteJobFile", "GetDocumentCount", "DownloadJobFile"}, {77}, 0},
-        {"EstimateDocumentTime", with({"EstimateDocumentTime(3)", "DeleteDocument(3)", "SetCurrentDocument(1)"}), {70}, 0},
-        {"GetDocumentTime", with({"EstimateDocumentTime(3)", "GetDocumentTime(3)", "DeleteDocument(3)", "SetCurrentDocument(1)"}), {65}, 0},
+        {"EstimateDocumentTime",
+         with({"EstimateDocumentTime(3)", "DeleteDocument(3)", "SetCurrentDocument(1)"}),
+         {70},
+         0},
+        {"GetDocumentTime",
+         with(
+             {"EstimateDocumentTime(3)", "GetDocumentTime(3)", "DeleteDocument(3)", "SetCurrentDocument(1)"}),
+         {65},
+         0},
     };
     for (const EstimateRow& row : rows) {
         SCOPED_TRACE(row.failing);
@@ -312,8 +338,8 @@ TEST_F(JobFixture, EstimateFindsItsDocumentByTheCurrentIndex) {
     int ms = 0;
     EXPECT_EQ(EstimateWorkTimeTask(&doc, &ms), 0);
     std::vector<std::string> tail(driver.calls.end() - 4, driver.calls.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"EstimateDocumentTime(0)", "GetDocumentTime(0)", "DeleteDocument(0)",
-                                              "SetCurrentDocument(2)"}));
+    EXPECT_EQ(tail, (std::vector<std::string>{"EstimateDocumentTime(0)", "GetDocumentTime(0)",
+                                              "DeleteDocument(0)", "SetCurrentDocument(2)"}));
     EXPECT_EQ(sleeps, (std::vector<int>{500, 500, 1000, 1000, 100}));
 }
 
@@ -380,7 +406,7 @@ TEST_F(JobFixture, TaskTextsAndTaskNumbers) {
 
 struct MaintRow {
     const char* name;
-    long long startAgo;  // seconds before now; -1: no start time yet
+    long long startAgo;          // seconds before now; -1: no start time yet
     int lens, dust, oil, water;  // stored counters before
     int workTime;
     bool readFails;
@@ -407,7 +433,8 @@ TEST_F(JobFixture, MaintenanceCounters) {
         log = RecordingLog();
         driver.workTime = r.workTime;
         if (r.readFails) driver.failing = "ReadMachineInfo";
-        WriteTmpParamInt("DEVICE_INFO", "TIME_SYSTEM_TICKCOUNT", r.startAgo < 0 ? 0 : static_cast<int>(now - r.startAgo));
+        WriteTmpParamInt("DEVICE_INFO", "TIME_SYSTEM_TICKCOUNT",
+                         r.startAgo < 0 ? 0 : static_cast<int>(now - r.startAgo));
         WriteTmpParamInt("DEVICE_INFO", "TIME_CLEAN_LENS", r.lens);
         WriteTmpParamInt("DEVICE_INFO", "TIME_CLEAN_DUST", r.dust);
         WriteTmpParamInt("DEVICE_INFO", "TIME_ADD_OIL", r.oil);

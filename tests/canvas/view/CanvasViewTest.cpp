@@ -133,7 +133,8 @@ TEST_F(CanvasView, RepaintIsPresentedAndRestored) {
     doc->ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
     ASSERT_FALSE(view.picture.isNull());
     canvas::SPixelRect page = doc->GetPageRect();
-    EXPECT_EQ(view.picture.pixel(page.x + page.width / 2, page.y + page.height / 2) | 0xFF000000u, qRgb(255, 255, 255));
+    EXPECT_EQ(view.picture.pixel(page.x + page.width / 2, page.y + page.height / 2) | 0xFF000000u,
+              qRgb(255, 255, 255));
     EXPECT_EQ(view.picture.pixel(page.x, page.y) | 0xFF000000u, qRgb(255, 0, 0));  // origin marker
     int presents = view.presents;
     doc->RestoreViewFromBackBuffer();
@@ -159,7 +160,8 @@ TEST_F(CanvasView, ToolsDrawShapesInViewPixels) {
     canvas::SPixelRect page = doc->GetPageRect();
     int y = page.y + page.height / 2;
     bool blue = false;
-    for (int x = page.x - 1; x <= page.x + 1; ++x) blue |= qBlue(img.pixel(x, y)) > 200 && qRed(img.pixel(x, y)) < 160;
+    for (int x = page.x - 1; x <= page.x + 1; ++x)
+        blue |= qBlue(img.pixel(x, y)) > 200 && qRed(img.pixel(x, y)) < 160;
     EXPECT_TRUE(blue);
     EXPECT_EQ(img.pixel(page.x + 50, y) | 0xFF000000u, qRgb(255, 255, 255));
 }

@@ -17,8 +17,12 @@ using namespace canvas;
 
 namespace {
 
-QRgb Rgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
-QRgb At(const QImage& img, int x, int y) { return img.pixel(x, y) | 0xFF000000u; }
+QRgb Rgb(COLORREF c) {
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+QRgb At(const QImage& img, int x, int y) {
+    return img.pixel(x, y) | 0xFF000000u;
+}
 
 // A 900 x 600 mm page fitted into a 640 x 480 client.
 SPaintRequest Request() {
@@ -97,8 +101,8 @@ TEST_F(Painter, EmptyDocumentShowsDeskPageMarkerAndShadow) {
     EXPECT_EQ(At(img, pg.X, pg.Y), Rgb(kOriginMarkerColor));       // origin marker top-left
     EXPECT_EQ(At(img, pg.X - 6, pg.Y - 6), Rgb(kMarkerFrameColor));
     EXPECT_NE(At(img, pg.X + pg.Width, pg.Y), Rgb(kOriginMarkerColor));
-    EXPECT_EQ(At(img, pg.X + pg.Width + 1, pg.Y + pg.Height / 2), qRgb(0, 0, 0));    // shadow k = 0
-    EXPECT_EQ(At(img, pg.X + pg.Width + 3, pg.Y + pg.Height / 2), qRgb(70, 70, 70)); // k = 2
+    EXPECT_EQ(At(img, pg.X + pg.Width + 1, pg.Y + pg.Height / 2), qRgb(0, 0, 0));     // shadow k = 0
+    EXPECT_EQ(At(img, pg.X + pg.Width + 3, pg.Y + pg.Height / 2), qRgb(70, 70, 70));  // k = 2
     EXPECT_EQ(At(img, pg.X + pg.Width / 2, pg.Y + pg.Height + 6), qRgb(175, 175, 175));
 
     // Machine zero on the right moves the marker to the page's top-right corner.
@@ -220,7 +224,8 @@ TEST(PaperSize, Table) {
     struct Case {
         int index;
         float w, h;
-    } cases[] = {{0, 297, 420}, {1, 210, 297}, {2, 148, 210}, {3, 250, 354}, {4, 182, 257}, {7, 210, 297}, {-1, 210, 297}};
+    } cases[] = {{0, 297, 420}, {1, 210, 297}, {2, 148, 210}, {3, 250, 354},
+                 {4, 182, 257}, {7, 210, 297}, {-1, 210, 297}};
     for (const Case& c : cases) {
         SizeF s = GetPaperSize(c.index);
         EXPECT_EQ(s.Width, c.w) << c.index;

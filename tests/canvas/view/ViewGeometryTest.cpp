@@ -168,8 +168,8 @@ TEST(ViewGeometry, DegenerateSizesAreSafe) {
 TEST(ViewGeometry, RulerStepCases) {
     struct Case {
         double r, step;
-    } cases[] = {{0.1, 5}, {0.25, 15}, {0.03, 2}, {1.0, 50}, {0.012, 1}, {0.0012, 0.1}, {0.02, 1},
-                 {0.00001, 0.001}};
+    } cases[] = {{0.1, 5},   {0.25, 15},    {0.03, 2}, {1.0, 50},
+                 {0.012, 1}, {0.0012, 0.1}, {0.02, 1}, {0.00001, 0.001}};
     for (const Case& c : cases) {
         // A page of 1000 pixels drawn at r mm per pixel.
         EXPECT_NEAR(RulerStep(1000 * c.r, 1000, c.r), c.step, 1e-9) << "r = " << c.r;

@@ -33,7 +33,9 @@ public:
         calls.push_back({"wheel", static_cast<int>(flags), delta, x, y});
         return TRUE;
     }
-    void ScrollView(BOOL h, UINT type, int pos) override { calls.push_back({"scrollview", h, int(type), pos}); }
+    void ScrollView(BOOL h, UINT type, int pos) override {
+        calls.push_back({"scrollview", h, int(type), pos});
+    }
     int OnKeyDown(UINT key, UINT repeat, UINT) override {
         calls.push_back({"keydown", int(key), int(repeat)});
         return 0;
@@ -58,10 +60,11 @@ public:
 
 class ViewWidget : public ::testing::Test {
 protected:
-    ViewWidget() : widget([this](UINT msg, WPARAM code, LPARAM) -> LRESULT {
-        notices.push_back({msg, code});
-        return 7;
-    }) {
+    ViewWidget()
+        : widget([this](UINT msg, WPARAM code, LPARAM) -> LRESULT {
+              notices.push_back({msg, code});
+              return 7;
+          }) {
         widget.resize(640, 480);
         widget.SetCanvas(&doc);
         widget.show();
@@ -77,10 +80,10 @@ TEST(ViewKeys, VirtualKeyCodes) {
     struct Case {
         int qt;
         UINT vk;
-    } cases[] = {{Qt::Key_Escape, 27}, {Qt::Key_Left, 37}, {Qt::Key_Up, 38}, {Qt::Key_Right, 39},
-                 {Qt::Key_Down, 40},   {Qt::Key_Delete, 46}, {Qt::Key_Return, 13}, {Qt::Key_A, 65},
-                 {Qt::Key_Z, 90},      {Qt::Key_5, 53},     {Qt::Key_F1, 112},    {Qt::Key_Shift, 16},
-                 {Qt::Key_Control, 17}, {Qt::Key_Space, 32}, {Qt::Key_unknown, 0}};
+    } cases[] = {{Qt::Key_Escape, 27},  {Qt::Key_Left, 37},   {Qt::Key_Up, 38},     {Qt::Key_Right, 39},
+                 {Qt::Key_Down, 40},    {Qt::Key_Delete, 46}, {Qt::Key_Return, 13}, {Qt::Key_A, 65},
+                 {Qt::Key_Z, 90},       {Qt::Key_5, 53},      {Qt::Key_F1, 112},    {Qt::Key_Shift, 16},
+                 {Qt::Key_Control, 17}, {Qt::Key_Space, 32},  {Qt::Key_unknown, 0}};
     for (const Case& c : cases) EXPECT_EQ(VirtualKeyOf(c.qt), c.vk) << c.qt;
     EXPECT_EQ(MouseFlagsOf(Qt::LeftButton, Qt::ShiftModifier), MK_LBUTTON | MK_SHIFT);
     EXPECT_EQ(MouseFlagsOf(Qt::RightButton | Qt::MiddleButton, Qt::ControlModifier),
@@ -127,14 +130,16 @@ TEST_F(ViewWidget, WheelAndKeys) {
     QWidget* s = widget.Surface();
     QPoint local(50, 60);
     QPoint global = s->mapToGlobal(local);
-    QWheelEvent up(local, global, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent up(local, global, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                   false);
     QApplication::sendEvent(s, &up);
     const auto* w = doc.Last("wheel");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->b, 120);
     EXPECT_EQ(w->c, global.x());  // screen coordinates
     EXPECT_EQ(w->d, global.y());
-    QWheelEvent down(local, global, QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent down(local, global, QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
     QApplication::sendEvent(s, &down);
     EXPECT_EQ(doc.Last("wheel")->b, -240);
 

@@ -42,8 +42,8 @@ TEST(CtrlBridgeDoc, DownloadReplacesDocumentsOfTheSameName) {
     EXPECT_EQ(r.d().DownloadJobFile(path.c_str()), 0);
     EXPECT_EQ(r.k().Only({"DeleteDocument", "StrtWFile", "StrtDownFile", "WritePort", "SetCurFileIdx"}),
               (std::vector<std::string>{"DeleteDocument(3)", "DeleteDocument(1)", "StrtWFile((null))",
-                                        "StrtDownFile(part)", "WritePort(1024)", "WritePort(1024)", "WritePort(452)",
-                                        "SetCurFileIdx(4)"}));
+                                        "StrtDownFile(part)", "WritePort(1024)", "WritePort(1024)",
+                                        "WritePort(452)", "SetCurFileIdx(4)"}));
     EXPECT_EQ(r.sleeps, std::vector<int>{1000});
     EXPECT_EQ(r.k().calls.back(), "Close()");
 
@@ -122,9 +122,22 @@ TEST(CtrlBridgeDoc, ListCountTimeDeleteStartAndCurrent) {
         int result;
     };
     std::vector<Case> cases = {
-        {[](CCtrlBridgeIns& d) { SDocumentInfo* l; int c; return d.ListDocuments(&l, &c); }, "GetTotalDocNum", DRIVER_ERR_READ},
-        {[](CCtrlBridgeIns& d) { int a, b; return d.GetDocumentCount(&a, &b); }, "GetCurFileIdx", DRIVER_ERR_READ},
-        {[](CCtrlBridgeIns& d) { int a; return d.GetDocumentTime(0, &a); }, "GetDocumentTime", DRIVER_ERR_READ},
+        {[](CCtrlBridgeIns& d) {
+             SDocumentInfo* l;
+             int c;
+             return d.ListDocuments(&l, &c);
+         },
+         "GetTotalDocNum", DRIVER_ERR_READ},
+        {[](CCtrlBridgeIns& d) {
+             int a, b;
+             return d.GetDocumentCount(&a, &b);
+         },
+         "GetCurFileIdx", DRIVER_ERR_READ},
+        {[](CCtrlBridgeIns& d) {
+             int a;
+             return d.GetDocumentTime(0, &a);
+         },
+         "GetDocumentTime", DRIVER_ERR_READ},
         {[](CCtrlBridgeIns& d) { return d.DeleteDocument(0); }, "DeleteDocument", DRIVER_ERR_READ},
         {[](CCtrlBridgeIns& d) { return d.StartDocument(0); }, "StrtSelDocument", DRIVER_ERR_FAILED},
         {[](CCtrlBridgeIns& d) { return d.StartDocument(0); }, "GetMachineStatus", DRIVER_ERR_STATUS},
@@ -146,7 +159,8 @@ TEST(CtrlBridgeDoc, ListCountTimeDeleteStartAndCurrent) {
 }
 
 TEST(CtrlBridgeDoc, DocumentCountsFromTheControllerAreClamped) {
-    for (auto [reported, expected] : {std::pair{-5, 0}, std::pair{2000000000, CCtrlBridgeIns::kMaxDocuments}}) {
+    for (auto [reported, expected] :
+         {std::pair{-5, 0}, std::pair{2000000000, CCtrlBridgeIns::kMaxDocuments}}) {
         Rig r;
         r.k().docCount = reported;
         SDocumentInfo* list = reinterpret_cast<SDocumentInfo*>(1);
@@ -187,10 +201,11 @@ TEST(CtrlBridgeDoc, UploadWritesAllPagesOrLeavesTheOldFile) {
         std::vector<std::string> pages;
         int result;
     };
-    for (Case c : {Case{"GetDocumentPageNum", {1}, {"x"}, DRIVER_ERR_READ},
-                   Case{"GetDocumentPageData", {0, 1}, {"x", "y"}, DRIVER_ERR_READ},
-                   Case{"GetDocumentPageData", {0}, {"x", ""}, DRIVER_ERR_READ},  // a middle page without data
-                   Case{"Open", {MK_ERR_OPEN}, {"x"}, DRIVER_ERR_CONNECT}}) {
+    for (Case c :
+         {Case{"GetDocumentPageNum", {1}, {"x"}, DRIVER_ERR_READ},
+          Case{"GetDocumentPageData", {0, 1}, {"x", "y"}, DRIVER_ERR_READ},
+          Case{"GetDocumentPageData", {0}, {"x", ""}, DRIVER_ERR_READ},  // a middle page without data
+          Case{"Open", {MK_ERR_OPEN}, {"x"}, DRIVER_ERR_CONNECT}}) {
         Rig r;
         r.k().pageData = c.pages;
         r.k().Fail(c.failing, c.results);
@@ -264,10 +279,10 @@ TEST(CtrlBridgeParam, WritesBeforeAnyReadAreRefused) {
 
 TEST(CtrlBridgeParam, FactoryRecordRules) {
     Rig r;
-    r.k().machine[0x400] = 0;     // one laser
-    r.k().custom[26] = 90;        // not a rated power: 80
+    r.k().machine[0x400] = 0;  // one laser
+    r.k().custom[26] = 90;     // not a rated power: 80
     r.k().custom[27] = 130;
-    r.k().custom[4] = 7;          // machine zero above 1: 1
+    r.k().custom[4] = 7;  // machine zero above 1: 1
     r.k().machine[0x503] = 2500.9;
     r.k().machine[256 + 3] = 160.5;  // motor 2 pulses per mm
     r.k().machine[4866] = 1;
@@ -296,7 +311,8 @@ TEST(CtrlBridgeParam, FactoryRecordRules) {
     std::vector<int> ids;
     for (auto& s : firstMotor) ids.push_back(std::atoi(s.c_str() + 15));
     EXPECT_EQ(ids, (std::vector<int>{0, 1, 2, 15, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 13}));
-    EXPECT_EQ(r.k().Only({"Download"}), (std::vector<std::string>{"DownloadVendorPara()", "DownloadUserPara()"}));
+    EXPECT_EQ(r.k().Only({"Download"}),
+              (std::vector<std::string>{"DownloadVendorPara()", "DownloadUserPara()"}));
 }
 
 TEST(CtrlBridgeParam, UserRecordRulesAndFractions) {
@@ -334,8 +350,8 @@ TEST(CtrlBridgeParam, UserRecordRulesAndFractions) {
     r.k().custom[24] = 5;
     r.k().custom[8] = -1;
     r.k().custom[9] = 101;
-    r.k().custom[11] = 10001;   // 10.001 mm
-    r.k().custom[20] = 5;       // 0.005: below 0.01
+    r.k().custom[11] = 10001;  // 10.001 mm
+    r.k().custom[20] = 5;      // 0.005: below 0.01
     r.k().custom[25] = 0;
     ASSERT_EQ(r.d().ReadUserParams(&back), 0);
     EXPECT_EQ(back.bScanReverse, 0);

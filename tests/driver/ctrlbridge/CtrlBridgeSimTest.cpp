@@ -263,10 +263,25 @@ TEST(CtrlBridgeSim, ControllerFaultsBecomeDriverCodes) {
     std::vector<Case> cases = {
         {1, [&](CCtrlBridgeIns& d) { return d.DownloadJobFile(path.c_str()); }, DRIVER_ERR_STATUS},
         {2, [&](CCtrlBridgeIns& d) { return d.DownloadJobFile(path.c_str()); }, DRIVER_ERR_JOB_FILE},
-        {1, [](CCtrlBridgeIns& d) { int a, b; return d.GetDocumentCount(&a, &b); }, DRIVER_ERR_READ},
-        {1, [](CCtrlBridgeIns& d) { SFactoryParam f; return d.ReadFactoryParams(&f); }, DRIVER_ERR_READ},
+        {1,
+         [](CCtrlBridgeIns& d) {
+             int a, b;
+             return d.GetDocumentCount(&a, &b);
+         },
+         DRIVER_ERR_READ},
+        {1,
+         [](CCtrlBridgeIns& d) {
+             SFactoryParam f;
+             return d.ReadFactoryParams(&f);
+         },
+         DRIVER_ERR_READ},
         {2, [](CCtrlBridgeIns& d) { return d.StartOrResume(); }, DRIVER_ERR_READ},
-        {1, [](CCtrlBridgeIns& d) { SMachineInfo i; return d.ReadMachineInfo(&i); }, DRIVER_ERR_READ},
+        {1,
+         [](CCtrlBridgeIns& d) {
+             SMachineInfo i;
+             return d.ReadMachineInfo(&i);
+         },
+         DRIVER_ERR_READ},
     };
     for (auto& c : cases) {
         r.f.sim.FailNthReply(c.nth);  // counted after the hello that opens the link

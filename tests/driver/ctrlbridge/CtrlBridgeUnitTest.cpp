@@ -9,8 +9,8 @@
 #include "CtrlBridgeIns.h"
 #include "Doubles.h"
 #include "FakeMotionKit.h"
-#include "TestSupport.h"
 #include "PluginLoader.h"
+#include "TestSupport.h"
 #include "platform/Files.h"
 
 namespace {
@@ -190,13 +190,20 @@ TEST(CtrlBridgeKeys, PressAndReleaseCodes) {
     Rig r;
     CCtrlBridgeIns& d = r.d();
     std::vector<std::pair<int (CCtrlBridgeIns::*)(), std::string>> keys = {
-        {&CCtrlBridgeIns::PressPanelKey0, "KeyDown(16)"},   {&CCtrlBridgeIns::ReleasePanelKey0, "KeyUp(0)"},
-        {&CCtrlBridgeIns::PressPanelKey1, "KeyDown(17)"},   {&CCtrlBridgeIns::ReleasePanelKey1, "KeyUp(1)"},
-        {&CCtrlBridgeIns::PressPanelKey2, "KeyDown(18)"},   {&CCtrlBridgeIns::ReleasePanelKey2, "KeyUp(2)"},
-        {&CCtrlBridgeIns::PressPanelKey3, "KeyDown(19)"},   {&CCtrlBridgeIns::ReleasePanelKey3, "KeyUp(3)"},
-        {&CCtrlBridgeIns::PressPanelKey4, "KeyDown(20)"},   {&CCtrlBridgeIns::ReleasePanelKey4, "KeyUp(4)"},
-        {&CCtrlBridgeIns::PressPanelKey5, "KeyDown(21)"},   {&CCtrlBridgeIns::ReleasePanelKey5, "KeyUp(5)"},
-        {&CCtrlBridgeIns::PressPanelKey9, "KeyDown(25)"},   {&CCtrlBridgeIns::FocusZ, "FocusZ()"},
+        {&CCtrlBridgeIns::PressPanelKey0, "KeyDown(16)"},
+        {&CCtrlBridgeIns::ReleasePanelKey0, "KeyUp(0)"},
+        {&CCtrlBridgeIns::PressPanelKey1, "KeyDown(17)"},
+        {&CCtrlBridgeIns::ReleasePanelKey1, "KeyUp(1)"},
+        {&CCtrlBridgeIns::PressPanelKey2, "KeyDown(18)"},
+        {&CCtrlBridgeIns::ReleasePanelKey2, "KeyUp(2)"},
+        {&CCtrlBridgeIns::PressPanelKey3, "KeyDown(19)"},
+        {&CCtrlBridgeIns::ReleasePanelKey3, "KeyUp(3)"},
+        {&CCtrlBridgeIns::PressPanelKey4, "KeyDown(20)"},
+        {&CCtrlBridgeIns::ReleasePanelKey4, "KeyUp(4)"},
+        {&CCtrlBridgeIns::PressPanelKey5, "KeyDown(21)"},
+        {&CCtrlBridgeIns::ReleasePanelKey5, "KeyUp(5)"},
+        {&CCtrlBridgeIns::PressPanelKey9, "KeyDown(25)"},
+        {&CCtrlBridgeIns::FocusZ, "FocusZ()"},
         {&CCtrlBridgeIns::HomeXY, "HomeXY()"},
     };
     for (auto& [op, call] : keys) {
@@ -287,10 +294,12 @@ TEST(CtrlBridgeMotion, MoveToMovesByTheDifferenceAtThePanelSpeed) {
     r.k().headY = 5;
     r.k().panelSpeed = 80;
     EXPECT_EQ(r.d().MoveTo(10, 20), 0);
-    EXPECT_EQ(r.k().Only({"SetEngVel", "AxisMove"}), (std::vector<std::string>{"SetEngVel(80)", "AxisMove(5,6,15,2)"}));
+    EXPECT_EQ(r.k().Only({"SetEngVel", "AxisMove"}),
+              (std::vector<std::string>{"SetEngVel(80)", "AxisMove(5,6,15,2)"}));
     r.k().calls.clear();
     EXPECT_EQ(r.d().MoveBy(-1.5, 2), 0);
-    EXPECT_EQ(r.k().Only({"AxisMove"}), (std::vector<std::string>{"AxisMove(1,-1.5,0,2)", "AxisMove(2,2,0,2)"}));
+    EXPECT_EQ(r.k().Only({"AxisMove"}),
+              (std::vector<std::string>{"AxisMove(1,-1.5,0,2)", "AxisMove(2,2,0,2)"}));
 
     struct Case {
         const char* failing;
@@ -394,9 +403,10 @@ TEST(CtrlBridgeCounters, MachineInfoResetsFlashAndFirmware) {
         EXPECT_TRUE(f.log.Has(c.text)) << c.text;
     }
     EXPECT_EQ(r.d().ResetTotals(), 0);
-    EXPECT_EQ(r.k().Only({"SetTotal"}),
-              (std::vector<std::string>{"SetTotalWorkTime(0)", "SetTotalOpenTime(0)", "SetTotalLaserWorkTime(0)",
-                                        "SetTotalWorkLength(1,0)", "SetTotalWorkLength(2,0)"}));
+    EXPECT_EQ(
+        r.k().Only({"SetTotal"}),
+        (std::vector<std::string>{"SetTotalWorkTime(0)", "SetTotalOpenTime(0)", "SetTotalLaserWorkTime(0)",
+                                  "SetTotalWorkLength(1,0)", "SetTotalWorkLength(2,0)"}));
     for (auto [failing, text] : {std::pair{"SetTotalOpenTime", "[Driver]设置累计开机时间失败"},
                                  std::pair{"SetTotalWorkLength", "[Driver]设置累计行程(X)失败"}}) {
         Rig f;

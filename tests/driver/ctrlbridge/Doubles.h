@@ -58,7 +58,9 @@ public:
         lines.push_back({level, text, source, line});
         return 0;
     }
-    int WriteError(const char* text, const char* source, int line) override { return Write(3, text, source, line); }
+    int WriteError(const char* text, const char* source, int line) override {
+        return Write(3, text, source, line);
+    }
     int Close() override { return 0; }
     bool Has(const std::string& text) const {
         for (auto& l : lines)
@@ -84,7 +86,8 @@ public:
         g->color = color;
         for (auto& pl : polylines) {
             SPath* p = NewPath();
-            for (size_t i = 0; i + 3 < pl.size(); i += 2) AddLineSegment(p, pl[i], pl[i + 1], pl[i + 2], pl[i + 3]);
+            for (size_t i = 0; i + 3 < pl.size(); i += 2)
+                AddLineSegment(p, pl[i], pl[i + 1], pl[i + 2], pl[i + 3]);
             AppendPath(&g->paths, p);
         }
         AppendPathGroup(&set_.groups, g);

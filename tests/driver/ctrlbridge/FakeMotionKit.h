@@ -65,9 +65,7 @@ public:
     short Open(int kind, int port, const char* address) override {
         return Next("Open", Fmt("Open(%d,%d,%s)", kind, port, address ? address : "(null)"));
     }
-    short Close() override {
-        return Next("Close", "Close()");
-    }
+    short Close() override { return Next("Close", "Close()"); }
     short GetMachineStatus(MK_STATUS* status_) override {
         short r = Next("GetMachineStatus", "GetMachineStatus()");
         if (r == 0) {
@@ -101,24 +99,14 @@ public:
         if (r == 0) *speed = panelSpeed;
         return r;
     }
-    short SetEngVel(double speed) override {
-        return Next("SetEngVel", Fmt("SetEngVel(%g)", speed));
-    }
+    short SetEngVel(double speed) override { return Next("SetEngVel", Fmt("SetEngVel(%g)", speed)); }
     short AxisMove(int mode, double a, double b, int flag) override {
         return Next("AxisMove", Fmt("AxisMove(%d,%g,%g,%d)", mode, a, b, flag));
     }
-    short HomeXY() override {
-        return Next("HomeXY", "HomeXY()");
-    }
-    short FocusZ() override {
-        return Next("FocusZ", "FocusZ()");
-    }
-    short KeyDown(int key) override {
-        return Next("KeyDown", Fmt("KeyDown(%d)", key));
-    }
-    short KeyUp(int key) override {
-        return Next("KeyUp", Fmt("KeyUp(%d)", key));
-    }
+    short HomeXY() override { return Next("HomeXY", "HomeXY()"); }
+    short FocusZ() override { return Next("FocusZ", "FocusZ()"); }
+    short KeyDown(int key) override { return Next("KeyDown", Fmt("KeyDown(%d)", key)); }
+    short KeyUp(int key) override { return Next("KeyUp", Fmt("KeyUp(%d)", key)); }
     short ExSetMinPower(double p1, double p2, int apply) override {
         return Next("ExSetMinPower", Fmt("ExSetMinPower(%g,%g,%d)", p1, p2, apply));
     }
@@ -128,27 +116,17 @@ public:
     short StrtSelDocument(int index) override {
         return Next("StrtSelDocument", Fmt("StrtSelDocument(%d)", index));
     }
-    short PauseProcess() override {
-        return Next("PauseProcess", "PauseProcess()");
-    }
-    short RestoreProcess() override {
-        return Next("RestoreProcess", "RestoreProcess()");
-    }
-    short StopProcess() override {
-        return Next("StopProcess", "StopProcess()");
-    }
+    short PauseProcess() override { return Next("PauseProcess", "PauseProcess()"); }
+    short RestoreProcess() override { return Next("RestoreProcess", "RestoreProcess()"); }
+    short StopProcess() override { return Next("StopProcess", "StopProcess()"); }
     short StrtWFile(const char* path) override {
         return Next("StrtWFile", Fmt("StrtWFile(%s)", path ? path : "(null)"));
     }
     short wSetRefPointMode(int mode) override {
         return Next("wSetRefPointMode", Fmt("wSetRefPointMode(%d)", mode));
     }
-    short wSetAbsProcess() override {
-        return Next("wSetAbsProcess", "wSetAbsProcess()");
-    }
-    short wStrtProcess() override {
-        return Next("wStrtProcess", "wStrtProcess()");
-    }
+    short wSetAbsProcess() override { return Next("wSetAbsProcess", "wSetAbsProcess()"); }
+    short wStrtProcess() override { return Next("wStrtProcess", "wStrtProcess()"); }
     short wSetFeedRepeat(int repeat, double feed) override {
         return Next("wSetFeedRepeat", Fmt("wSetFeedRepeat(%d,%g)", repeat, feed));
     }
@@ -176,33 +154,23 @@ public:
     short wPListMaxLayer(int lastPen) override {
         return Next("wPListMaxLayer", Fmt("wPListMaxLayer(%d)", lastPen));
     }
-    short wArrayStrt(int mode) override {
-        return Next("wArrayStrt", Fmt("wArrayStrt(%d)", mode));
-    }
+    short wArrayStrt(int mode) override { return Next("wArrayStrt", Fmt("wArrayStrt(%d)", mode)); }
     short wArrayMinPoint(double x, double y) override {
         return Next("wArrayMinPoint", Fmt("wArrayMinPoint(%g,%g)", x, y));
     }
     short wArrayMaxPoint(double x, double y) override {
         return Next("wArrayMaxPoint", Fmt("wArrayMaxPoint(%g,%g)", x, y));
     }
-    short wArrayAdd(double x, double y) override {
-        return Next("wArrayAdd", Fmt("wArrayAdd(%g,%g)", x, y));
-    }
+    short wArrayAdd(double x, double y) override { return Next("wArrayAdd", Fmt("wArrayAdd(%g,%g)", x, y)); }
     short wArrayMirror(int a, int b, int c, int d) override {
         return Next("wArrayMirror", Fmt("wArrayMirror(%d,%d,%d,%d)", a, b, c, d));
     }
     short wArrayRepeat(int columns, int rows, double dx, double dy) override {
         return Next("wArrayRepeat", Fmt("wArrayRepeat(%d,%d,%g,%g)", columns, rows, dx, dy));
     }
-    short wArrayEnd() override {
-        return Next("wArrayEnd", "wArrayEnd()");
-    }
-    short wSetWorkMode(int mode) override {
-        return Next("wSetWorkMode", Fmt("wSetWorkMode(%d)", mode));
-    }
-    short wSetLayerNum(int pen) override {
-        return Next("wSetLayerNum", Fmt("wSetLayerNum(%d)", pen));
-    }
+    short wArrayEnd() override { return Next("wArrayEnd", "wArrayEnd()"); }
+    short wSetWorkMode(int mode) override { return Next("wSetWorkMode", Fmt("wSetWorkMode(%d)", mode)); }
+    short wSetLayerNum(int pen) override { return Next("wSetLayerNum", Fmt("wSetLayerNum(%d)", pen)); }
     short wSetLayerDevice(int device) override {
         return Next("wSetLayerDevice", Fmt("wSetLayerDevice(%d)", device));
     }
@@ -212,21 +180,11 @@ public:
     short wEnLaserTube(int laser1, int laser2) override {
         return Next("wEnLaserTube", Fmt("wEnLaserTube(%d,%d)", laser1, laser2));
     }
-    short wLaserOn2(double delay) override {
-        return Next("wLaserOn2", Fmt("wLaserOn2(%g)", delay));
-    }
-    short wLaserOff2(double delay) override {
-        return Next("wLaserOff2", Fmt("wLaserOff2(%g)", delay));
-    }
-    short wMoveTo(double x, double y) override {
-        return Next("wMoveTo", Fmt("wMoveTo(%g,%g)", x, y));
-    }
-    short wLineTo(double x, double y) override {
-        return Next("wLineTo", Fmt("wLineTo(%g,%g)", x, y));
-    }
-    short wSetFileEnd() override {
-        return Next("wSetFileEnd", "wSetFileEnd()");
-    }
+    short wLaserOn2(double delay) override { return Next("wLaserOn2", Fmt("wLaserOn2(%g)", delay)); }
+    short wLaserOff2(double delay) override { return Next("wLaserOff2", Fmt("wLaserOff2(%g)", delay)); }
+    short wMoveTo(double x, double y) override { return Next("wMoveTo", Fmt("wMoveTo(%g,%g)", x, y)); }
+    short wLineTo(double x, double y) override { return Next("wLineTo", Fmt("wLineTo(%g,%g)", x, y)); }
+    short wSetFileEnd() override { return Next("wSetFileEnd", "wSetFileEnd()"); }
     short StrtDownFile(const char* name) override {
         return Next("StrtDownFile", Fmt("StrtDownFile(%s)", name ? name : "(null)"));
     }
@@ -243,9 +201,7 @@ public:
         if (r == 0) *index = currentDoc;
         return r;
     }
-    short SetCurFileIdx(int index) override {
-        return Next("SetCurFileIdx", Fmt("SetCurFileIdx(%d)", index));
-    }
+    short SetCurFileIdx(int index) override { return Next("SetCurFileIdx", Fmt("SetCurFileIdx(%d)", index)); }
     short GetDocumentName(int index, char* name) override {
         short r = Next("GetDocumentName", Fmt("GetDocumentName(%d)", index));
         if (r == 0 && index >= 1 && index <= static_cast<int>(docNames.size()))
@@ -277,8 +233,10 @@ public:
         }
         return r;
     }
-    short CreatePreviewBMP(const char* jobFile, const char* bmpFile, int width, int height, int flags) override {
-        return Next("CreatePreviewBMP", Fmt("CreatePreviewBMP(%s,%s,%d,%d,%d)", jobFile ? jobFile : "(null)", bmpFile ? bmpFile : "(null)", width, height, flags));
+    short CreatePreviewBMP(const char* jobFile, const char* bmpFile, int width, int height,
+                           int flags) override {
+        return Next("CreatePreviewBMP", Fmt("CreatePreviewBMP(%s,%s,%d,%d,%d)", jobFile ? jobFile : "(null)",
+                                            bmpFile ? bmpFile : "(null)", width, height, flags));
     }
     short GetMachinePara(int id, double* value) override {
         short r = Next("GetMachinePara", Fmt("GetMachinePara(%d)", id));
@@ -304,18 +262,10 @@ public:
         custom[id] = value;
         return r;
     }
-    short UploadVendorPara() override {
-        return Next("UploadVendorPara", "UploadVendorPara()");
-    }
-    short UploadUserPara() override {
-        return Next("UploadUserPara", "UploadUserPara()");
-    }
-    short DownloadVendorPara() override {
-        return Next("DownloadVendorPara", "DownloadVendorPara()");
-    }
-    short DownloadUserPara() override {
-        return Next("DownloadUserPara", "DownloadUserPara()");
-    }
+    short UploadVendorPara() override { return Next("UploadVendorPara", "UploadVendorPara()"); }
+    short UploadUserPara() override { return Next("UploadUserPara", "UploadUserPara()"); }
+    short DownloadVendorPara() override { return Next("DownloadVendorPara", "DownloadVendorPara()"); }
+    short DownloadUserPara() override { return Next("DownloadUserPara", "DownloadUserPara()"); }
     short GetManiboardVer(char* version) override {
         short r = Next("GetManiboardVer", "GetManiboardVer()");
         if (r == 0) std::snprintf(version, MK_VERSION_SIZE, "%s", versionText.c_str());

@@ -49,7 +49,8 @@ std::vector<Block> Blocks(const std::vector<Record>& rs) {
     for (const Record& r : rs) {
         if (r.tag == kTagWorkMode) mode = r.i[0];
         if (r.tag == kTagLayerNum) out.push_back({r.i[0], mode, {}});
-        if ((r.tag == kTagMoveTo || r.tag == kTagLineTo) && !out.empty()) out.back().points.push_back({r.d[0], r.d[1]});
+        if ((r.tag == kTagMoveTo || r.tag == kTagLineTo) && !out.empty())
+            out.back().points.push_back({r.d[0], r.d[1]});
     }
     return out;
 }
@@ -104,9 +105,9 @@ TEST(JobFileWrite, PowerOrderDiffersForCutAndEngraveLayers) {
     for (const Record& r : w.records) {
         if (r.tag >= kTagPListVel && r.tag <= kTagPListColor) order.push_back(r.tag);
     }
-    const std::vector<uint16_t> cutPen = {kTagPListVel, kTagPListFreq, kTagPListMinP, kTagPListMaxP,
+    const std::vector<uint16_t> cutPen = {kTagPListVel,  kTagPListFreq, kTagPListMinP, kTagPListMaxP,
                                           kTagPListFreq, kTagPListMinP, kTagPListMaxP, kTagPListColor};
-    const std::vector<uint16_t> sweepPen = {kTagPListVel, kTagPListFreq, kTagPListMaxP, kTagPListMinP,
+    const std::vector<uint16_t> sweepPen = {kTagPListVel,  kTagPListFreq, kTagPListMaxP, kTagPListMinP,
                                             kTagPListFreq, kTagPListMaxP, kTagPListMinP, kTagPListColor};
     std::vector<uint16_t> want = cutPen;
     want.insert(want.end(), sweepPen.begin(), sweepPen.end());
@@ -144,7 +145,8 @@ TEST(JobFileWrite, ReferencePointModes) {
         bool abs;
         double shiftX, shiftY;
     };
-    for (Case c : {Case{0, 2, true, 0, 0}, Case{1, 1, false, 0, 0}, Case{2, 2, true, 12.5, 30}, Case{7, 1, false, 0, 0}}) {
+    for (Case c : {Case{0, 2, true, 0, 0}, Case{1, 1, false, 0, 0}, Case{2, 2, true, 12.5, 30},
+                   Case{7, 1, false, 0, 0}}) {
         SUserParam user;
         user.nRefPointMode = c.userMode;
         Written w = Write(layers, chains, user);
@@ -213,11 +215,12 @@ TEST(JobFileWrite, OnlineWritingConnectsAndReportsFailures) {
     EXPECT_FALSE(driver.Connected());
 
     // A failing call from the file start on gives 1007 and closes the link and the file.
-    for (const char* failing : {"StrtWFile", "wSetRefPointMode", "wSetFeedRepeat", "wArrayRepeat", "wEnLaserTube",
-                                "wArrayEnd", "wSetFileEnd"}) {
+    for (const char* failing : {"StrtWFile", "wSetRefPointMode", "wSetFeedRepeat", "wArrayRepeat",
+                                "wEnLaserTube", "wArrayEnd", "wSetFileEnd"}) {
         k.calls.clear();
         k.Fail(failing, {MK_ERR_FILE});
-        EXPECT_EQ(driver.WriteJobFile(&layers, chains.get(), 1, &user, "/tmp/x.hv"), DRIVER_ERR_JOB_FILE) << failing;
+        EXPECT_EQ(driver.WriteJobFile(&layers, chains.get(), 1, &user, "/tmp/x.hv"), DRIVER_ERR_JOB_FILE)
+            << failing;
         EXPECT_EQ(k.calls.back(), "Close()") << failing;
         EXPECT_EQ(k.calls[k.calls.size() - 2], "StrtWFile((null))") << failing;
     }

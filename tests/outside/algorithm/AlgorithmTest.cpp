@@ -55,7 +55,8 @@ TEST_F(Algorithm, IsIntersectTable) {
         {"shared edge", ShapePtr(MakeRect(0, 0, 10, 10)), ShapePtr(MakeRect(10, 0, 10, 10)), 1},
         {"line across", ShapePtr(Poly({{-5, 5}, {15, 5}}, false)), ShapePtr(MakeRect(0, 0, 10, 10)), 1},
         {"line beside", ShapePtr(Poly({{-5, 15}, {15, 15}}, false)), ShapePtr(MakeRect(0, 0, 10, 10)), 0},
-        {"boxes overlap only", ShapePtr(Poly({{0, 0}, {10, 10}, {0, 10}}, true)), ShapePtr(Poly({{6, 0}, {10, 0}, {10, 4}}, true)), 0},
+        {"boxes overlap only", ShapePtr(Poly({{0, 0}, {10, 10}, {0, 10}}, true)),
+         ShapePtr(Poly({{6, 0}, {10, 0}, {10, 4}}, true)), 0},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);

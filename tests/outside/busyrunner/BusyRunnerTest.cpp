@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTimer>
-
 #include <atomic>
 #include <cstring>
 #include <thread>

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
-
 #include <filesystem>
 
 #include "JobDoubles.h"
@@ -80,8 +79,10 @@ TEST(LinkPoller, ReportsChangesOnlyAndStaysOutWhileAnOperationRuns) {
 }
 
 TEST(LinkSettings, AddressesAreCheckedBeforeTheDriverSeesThem) {
-    for (const char* good : {"192.168.1.20", "laser-1.local", "localhost"}) EXPECT_TRUE(IsValidAddress(good)) << good;
-    for (const char* bad : {"", "-x", "a b", "1.2.3.4;rm", "host/..", ".x"}) EXPECT_FALSE(IsValidAddress(bad)) << bad;
+    for (const char* good : {"192.168.1.20", "laser-1.local", "localhost"})
+        EXPECT_TRUE(IsValidAddress(good)) << good;
+    for (const char* bad : {"", "-x", "a b", "1.2.3.4;rm", "host/..", ".x"})
+        EXPECT_FALSE(IsValidAddress(bad)) << bad;
     vltest::TempDir dir;
     std::string path = dir / "hub.ini";
     SLinkSettings s;

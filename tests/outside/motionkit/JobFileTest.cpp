@@ -22,9 +22,12 @@ Record Rec(uint16_t tag, std::initializer_list<int32_t> ints, std::initializer_l
 }
 
 std::vector<Record> Sample() {
-    return {Rec(kTagRefPointMode, {2}, {}),         Rec(kTagAbsProcess, {}, {}),
-            Rec(kTagPListFreq, {0, 2, 0}, {20000.0}), Rec(kTagPListColor, {1, static_cast<int32_t>(0xFF8080u)}, {}),
-            Rec(kTagArrayRepeat, {1, 1}, {0.5, -0.25}), Rec(kTagMoveTo, {}, {1.5, 2.5}),
+    return {Rec(kTagRefPointMode, {2}, {}),
+            Rec(kTagAbsProcess, {}, {}),
+            Rec(kTagPListFreq, {0, 2, 0}, {20000.0}),
+            Rec(kTagPListColor, {1, static_cast<int32_t>(0xFF8080u)}, {}),
+            Rec(kTagArrayRepeat, {1, 1}, {0.5, -0.25}),
+            Rec(kTagMoveTo, {}, {1.5, 2.5}),
             Rec(kTagLineTo, {}, {-3.0, 1e-7})};
 }
 

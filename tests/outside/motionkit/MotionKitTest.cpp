@@ -1,13 +1,12 @@
 // MotionKit against the simulated controller over loopback TCP and UDP and a pseudo-terminal:
 // link, documents, pages, parameters, counters, firmware, retries and faults.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <cstring>
 
@@ -203,8 +202,8 @@ TEST(MotionKit, SerialLinkOverAPseudoTerminal) {
 
 TEST(MotionKit, ParameterDownloadsSendOnlyWhatWasSet) {
     vltest::SimFixture f;
-    f.sim.SetMachineParam(0x1000, 250.0);   // vendor
-    f.sim.SetMachineParam(0x1008, 77.0);    // user
+    f.sim.SetMachineParam(0x1000, 250.0);  // vendor
+    f.sim.SetMachineParam(0x1008, 77.0);   // user
     f.sim.SetCustomParam(26, 100);
     LinkGuard g;
     ASSERT_EQ(MK_Open(1, 0, "127.0.0.1"), MK_OK);
@@ -259,10 +258,10 @@ TEST(MotionKit, JobsRunInSimulatedTimeAndMoveTheCounters) {
     MK_wSetRefPointMode(2);
     MK_wPListVel(0, 10.0);
     MK_wSetLayerNum(0);
-    MK_wMoveTo(0, 0);   // already there: no travel
-    MK_wLineTo(100, 0); // 10 s at 10 mm/s
+    MK_wMoveTo(0, 0);    // already there: no travel
+    MK_wLineTo(100, 0);  // 10 s at 10 mm/s
     MK_wMoveTo(100, 0);
-    MK_wLineTo(100, 50); // 5 s
+    MK_wLineTo(100, 50);  // 5 s
     ASSERT_EQ(MK_wSetFileEnd(), MK_OK);
     auto bytes = vl::ReadFileBytes(path);
     ASSERT_TRUE(bytes);
@@ -325,8 +324,8 @@ TEST(MotionKit, ProgramServesAnEphemeralPortAndKeepsItsState) {
             ::dup2(out[1], 1);
             ::close(out[0]);
             std::string prog = vltest::BinDir() + "MotionKitSim";
-            ::execl(prog.c_str(), prog.c_str(), "--listen", "127.0.0.1", "--port", "0", "--state", state.path().c_str(),
-                    "--time-scale", "0", static_cast<char*>(nullptr));
+            ::execl(prog.c_str(), prog.c_str(), "--listen", "127.0.0.1", "--port", "0", "--state",
+                    state.path().c_str(), "--time-scale", "0", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out[1]);

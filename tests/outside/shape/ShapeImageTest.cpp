@@ -11,7 +11,8 @@ namespace {
 vl::Image* TwoHalves() {
     vl::Image* img = new vl::Image(40, 20, 24);
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 40; ++x) img->SetPixelColor(x, y, x < 20 ? vl::ImageColor(255, 0, 0) : vl::ImageColor(0, 0, 255));
+        for (int x = 0; x < 40; ++x)
+            img->SetPixelColor(x, y, x < 20 ? vl::ImageColor(255, 0, 0) : vl::ImageColor(0, 0, 255));
     img->SetPixelColor(0, 0, vl::ImageColor(0, 255, 0));
     return img;
 }
@@ -45,7 +46,7 @@ TEST(ShapeImage, PlacedPictureCornersHitAndClone) {
 TEST(ShapeImage, CropInMillimetres) {
     CShapeImage s;
     s.SetImage(TwoHalves(), RectF(0, 0, 80, 40));  // 2 mm per pixel
-    EXPECT_FALSE(s.Crop(RectF(200, 0, 10, 10)));  // outside: nothing changes
+    EXPECT_FALSE(s.Crop(RectF(200, 0, 10, 10)));   // outside: nothing changes
     EXPECT_EQ(s.GetImage()->GetWidth(), 40);
     // The right half, given with a negative width from its right edge.
     ASSERT_TRUE(s.Crop(RectF(80, 0, -40, 40)));

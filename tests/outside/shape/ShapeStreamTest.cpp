@@ -120,18 +120,18 @@ TEST(ShapeStream, DeeplyNestedGroupsAreRefused) {
     // Groups inside groups, each record well formed, far deeper than any drawing.
     auto wrap = [](const std::vector<uint8_t>& inner, uint32_t count) {
         vl::ByteWriter body;
-        body.WriteU32(0);                          // colour
-        body.WriteI32(0);                          // selected
-        body.WriteI32(0);                          // locked
-        body.WriteI32(1);                          // side
-        body.WriteI32(0);                          // lead-in on
-        body.WriteF64(5);                          // its length
-        body.WriteI32(0);                          // lead-out on
-        body.WriteF64(5);                          // its length
-        body.WriteI32(0);                          // fill mode
-        body.WriteU32(0);                          // no points
-        body.WriteU32(1);                          // member list version
-        body.WriteU32(count);                      // members
+        body.WriteU32(0);      // colour
+        body.WriteI32(0);      // selected
+        body.WriteI32(0);      // locked
+        body.WriteI32(1);      // side
+        body.WriteI32(0);      // lead-in on
+        body.WriteF64(5);      // its length
+        body.WriteI32(0);      // lead-out on
+        body.WriteF64(5);      // its length
+        body.WriteI32(0);      // fill mode
+        body.WriteU32(0);      // no points
+        body.WriteU32(1);      // member list version
+        body.WriteU32(count);  // members
         body.WriteBytes(inner.data(), inner.size());
         vl::ByteWriter w;
         w.WriteU32(SHAPE_TYPE_GROUP);

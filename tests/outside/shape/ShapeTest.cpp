@@ -13,7 +13,8 @@ struct ShapeDeleter {
 };
 using ShapePtr = std::unique_ptr<CShape, ShapeDeleter>;
 
-constexpr BYTE S = PathPointTypeStart, L = PathPointTypeLine, B = PathPointTypeBezier, C = PathPointTypeCloseSubpath;
+constexpr BYTE S = PathPointTypeStart, L = PathPointTypeLine, B = PathPointTypeBezier,
+               C = PathPointTypeCloseSubpath;
 
 ShapePtr Polyline(std::initializer_list<PointF> pts, bool close = false) {
     ShapePtr s(CShape::NewShape(SHAPE_TYPE_VECTOR));
@@ -160,7 +161,8 @@ TEST(Shape, ReverseDirKeepsTheStartOfAClosedFigure) {
     EXPECT_LT(SignedArea(*e.GetPath()) * SignedArea(before), 0);
     pathcheck::ExpectWellFormed(*e.GetPath());
     e.ReverseDir();
-    for (int i = 0; i < before.GetPointCount(); ++i) EXPECT_TRUE(e.GetPath()->Points()[i].Equals(before.Points()[i]));
+    for (int i = 0; i < before.GetPointCount(); ++i)
+        EXPECT_TRUE(e.GetPath()->Points()[i].Equals(before.Points()[i]));
 
     // Open: starts at the former end.
     ShapePtr open = Polyline({{0, 0}, {5, 0}, {5, 5}});
@@ -180,7 +182,8 @@ TEST(Shape, SetInPointOnABezierKeepsTheGeometry) {
     EXPECT_EQ(after.GetPointCount(), 16);  // one quarter split in two
     EXPECT_TRUE(e.IsClose());
     pathcheck::ExpectWellFormed(after);
-    PointF expectStart = pathcheck::BezierAt(before.Points()[3], before.Points()[4], before.Points()[5], before.Points()[6], 0.3);
+    PointF expectStart = pathcheck::BezierAt(before.Points()[3], before.Points()[4], before.Points()[5],
+                                             before.Points()[6], 0.3);
     EXPECT_NEAR(after.Points()[0].X, expectStart.X, 1e-4);
     EXPECT_NEAR(after.Points()[0].Y, expectStart.Y, 1e-4);
     EXPECT_LT(OutlineGap(before, after), 1e-3);
@@ -247,7 +250,7 @@ TEST(Shape, TransformsFollowTheScreenConventions) {
 
 TEST(Shape, HitPathUiAndTemporaryFlatList) {
     ShapePtr rect = Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
-    const double zoom = 0.1;  // mm per pixel
+    const double zoom = 0.1;                       // mm per pixel
     EXPECT_TRUE(rect->Hit(Point(50, 3), zoom));    // 0.3 mm from the top side
     EXPECT_TRUE(rect->Hit(Point(-3, 50), zoom));   // near the closing side
     EXPECT_FALSE(rect->Hit(Point(50, 6), zoom));   // 6 pixels away
@@ -322,7 +325,7 @@ TEST(Shape, VectorRectangleEllipseAndRoundedCorners) {
     EXPECT_NEAR(r.Width, 20, 1e-4);
     EXPECT_NEAR(r.Height, 10, 1e-4);
     EXPECT_FALSE(v.Contains(PointF(0.2f, 0.2f)));  // the corner is cut away
-    v.SetCornerRadio(100);                        // clamped to half the shorter side
+    v.SetCornerRadio(100);                         // clamped to half the shorter side
     EXPECT_DOUBLE_EQ(v.GetCornerRadio(), 5);
     v.SetCornerRadio(0);
     EXPECT_EQ(v.GetPath()->GetPointCount(), 4);

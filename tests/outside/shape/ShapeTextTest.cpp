@@ -27,7 +27,7 @@ TEST(ShapeText, OutlineOfTextComesFromTheFont) {
     EXPECT_GE(p->GetFigures().size(), 4u);  // T, e, x, t
     EXPECT_TRUE(s.IsClose());
     RectF r = s.GetRect(0);
-    EXPECT_GT(r.Height, 5.0f);   // cap height of a 10 mm font
+    EXPECT_GT(r.Height, 5.0f);  // cap height of a 10 mm font
     EXPECT_LT(r.Height, 10.0f);
     EXPECT_GT(r.Width, 15.0f);
     EXPECT_LT(r.Width, 40.0f);

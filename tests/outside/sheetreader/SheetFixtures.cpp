@@ -26,10 +26,14 @@ bool WriteZip(const std::string& path, const std::map<std::string, std::string>&
 static std::string Escape(const std::string& s) {
     std::string o;
     for (char c : s) {
-        if (c == '<') o += "&lt;";
-        else if (c == '&') o += "&amp;";
-        else if (c == '>') o += "&gt;";
-        else o += c;
+        if (c == '<')
+            o += "&lt;";
+        else if (c == '&')
+            o += "&amp;";
+        else if (c == '>')
+            o += "&gt;";
+        else
+            o += c;
     }
     return o;
 }
@@ -54,16 +58,20 @@ std::map<std::string, std::string> XlsxParts(const std::string& sheetXml, const 
     parts["xl/_rels/workbook.xml.rels"] =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId8\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "<Relationship Id=\"rId8\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
         "worksheet\" Target=\"worksheets/other.xml\"/>"
-        "<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "<Relationship Id=\"rId7\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
         "worksheet\" Target=\"/xl/worksheets/first.xml\"/>"
-        "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "<Relationship Id=\"rId9\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
         "sharedStrings\" Target=\"strings.xml\"/></Relationships>";
     parts["xl/worksheets/first.xml"] = sheetXml;
     parts["xl/worksheets/other.xml"] =
         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>wrong sheet</t></is></c></row></sheetData></worksheet>";
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>wrong "
+        "sheet</t></is></c></row></sheetData></worksheet>";
     if (!sharedXml.empty()) parts["xl/strings.xml"] = sharedXml;
     return parts;
 }
@@ -83,13 +91,16 @@ bool WriteXlsx(const std::string& path, const std::vector<Cell>& cells) {
             r += "<c r=\"" + Ref(c.row, c.col) + "\" t=\"s\"><v>" + std::to_string(count++) + "</v></c>";
         }
     }
-    for (auto& [row, content] : rows) sheet += "<row r=\"" + std::to_string(row + 1) + "\">" + content + "</row>";
-    sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
-            "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
-            sheet + "</sheetData></worksheet>";
-    shared = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst "
-             "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
-             shared + "</sst>";
+    for (auto& [row, content] : rows)
+        sheet += "<row r=\"" + std::to_string(row + 1) + "\">" + content + "</row>";
+    sheet =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
+        sheet + "</sheetData></worksheet>";
+    shared =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
+        shared + "</sst>";
     return WriteZip(path, XlsxParts(sheet, shared));
 }
 
@@ -134,7 +145,8 @@ std::vector<uint16_t> Utf16(const std::string& s) {
             cp = c & 0x1F;
             n = 2;
         }
-        for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        for (int k = 1; k < n && i + k < s.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         out.push_back(uint16_t(cp));
         i += n;
     }
@@ -246,7 +258,8 @@ std::vector<unsigned char> XlsBytes(const std::vector<Cell>& cells, bool encrypt
     sheet.rec(0x000A, Bytes{});
 
     uint32_t sheetPos = uint32_t(globals.b.size());
-    for (int k = 0; k < 4; ++k) globals.b[boundsheetAt + 4 + k] = static_cast<unsigned char>(sheetPos >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+        globals.b[boundsheetAt + 4 + k] = static_cast<unsigned char>(sheetPos >> (8 * k));
     std::vector<unsigned char> stream = globals.b;
     stream.insert(stream.end(), sheet.b.begin(), sheet.b.end());
     // Streams under 4096 bytes would live in the mini stream; pad to stay in regular sectors.
@@ -265,16 +278,16 @@ std::vector<unsigned char> XlsBytes(const std::vector<Cell>& cells, bool encrypt
     f.u16(9);
     f.u16(6);
     for (int i = 0; i < 6; ++i) f.u8(0);
-    f.u32(0);           // directory sectors (version 3)
-    f.u32(1);           // FAT sectors
-    f.u32(1);           // first directory sector
+    f.u32(0);  // directory sectors (version 3)
+    f.u32(1);  // FAT sectors
+    f.u32(1);  // first directory sector
     f.u32(0);
     f.u32(4096);
     f.u32(0xFFFFFFFE);  // no mini FAT
     f.u32(0);
     f.u32(0xFFFFFFFE);  // no DIFAT sectors
     f.u32(0);
-    f.u32(0);           // DIFAT[0]: the FAT is sector 0
+    f.u32(0);  // DIFAT[0]: the FAT is sector 0
     for (int i = 1; i < 109; ++i) f.u32(0xFFFFFFFF);
     // FAT.
     Bytes fat;
@@ -283,7 +296,8 @@ std::vector<unsigned char> XlsBytes(const std::vector<Cell>& cells, bool encrypt
     for (size_t s = 0; s < sectors; ++s) fat.u32(s + 1 < sectors ? uint32_t(s + 3) : 0xFFFFFFFE);
     while (fat.b.size() < 512) fat.u32(0xFFFFFFFF);
     // Directory.
-    auto entry = [](Bytes& d, const std::string& name, unsigned type, uint32_t child, uint32_t start, uint32_t size) {
+    auto entry = [](Bytes& d, const std::string& name, unsigned type, uint32_t child, uint32_t start,
+                    uint32_t size) {
         size_t at = d.b.size();
         for (char c : name) d.u16(unsigned(c));
         d.u16(0);

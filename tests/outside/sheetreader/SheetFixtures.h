@@ -9,9 +9,9 @@
 namespace sheetfix {
 
 struct Cell {
-    int row = 0;          // from 0
-    int col = 0;          // from 0
-    std::string text;     // text cell when !number
+    int row = 0;       // from 0
+    int col = 0;       // from 0
+    std::string text;  // text cell when !number
     bool number = false;
     double value = 0;
 };

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "SheetFixtures.h"
 #include "SheetReader.h"
 #include "TestSupport.h"
 #include "platform/Files.h"
-#include <functional>
 
 using vl::sheet::SheetBook;
 
@@ -113,8 +113,10 @@ TEST(SheetReader, HostileFilesFailWithAMessageAndGiveNoCells) {
     std::vector<Case> cases = {
         {"missing.xlsx", [](const std::string&) { return true; }, true},
         {"missing.xls", [](const std::string&) { return true; }, false},
-        {"text.xlsx", [](const std::string& p) { return vl::WriteFileAtomic(p, std::string("not a zip at all")); }, true},
-        {"text.xls", [](const std::string& p) { return vl::WriteFileAtomic(p, std::string(600, 'x')); }, false},
+        {"text.xlsx",
+         [](const std::string& p) { return vl::WriteFileAtomic(p, std::string("not a zip at all")); }, true},
+        {"text.xls", [](const std::string& p) { return vl::WriteFileAtomic(p, std::string(600, 'x')); },
+         false},
         {"empty.xlsx", [](const std::string& p) { return vl::WriteFileAtomic(p, std::string()); }, true},
         // An encrypted package is a compound file, not a zip.
         {"encrypted.xlsx",
@@ -124,11 +126,13 @@ TEST(SheetReader, HostileFilesFailWithAMessageAndGiveNoCells) {
          },
          true},
         {"encrypted.xls",
-         [](const std::string& p) { return vl::WriteFileAtomic(p, sheetfix::XlsBytes(kTwoByTwo, true)); }, false},
+         [](const std::string& p) { return vl::WriteFileAtomic(p, sheetfix::XlsBytes(kTwoByTwo, true)); },
+         false},
         {"bomb.xlsx",
          [&](const std::string& p) {
              auto parts = sheetfix::XlsxParts(good, "");
-             parts["xl/worksheets/first.xml"] = std::string(kSheetHead) + std::string(vl::sheet::kMaxPartBytes, ' ') + kSheetTail;
+             parts["xl/worksheets/first.xml"] =
+                 std::string(kSheetHead) + std::string(vl::sheet::kMaxPartBytes, ' ') + kSheetTail;
              return sheetfix::WriteZip(p, parts, 9);
          },
          true},
@@ -137,7 +141,8 @@ TEST(SheetReader, HostileFilesFailWithAMessageAndGiveNoCells) {
              auto parts = sheetfix::XlsxParts(good, "");
              parts["xl/worksheets/first.xml"] =
                  "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
-                 "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>&b;</t></is></c></row></sheetData></worksheet>";
+                 "<worksheet><sheetData><row><c "
+                 "t=\"inlineStr\"><is><t>&b;</t></is></c></row></sheetData></worksheet>";
              return sheetfix::WriteZip(p, parts);
          },
          true},
@@ -167,7 +172,8 @@ TEST(SheetReader, HostileFilesFailWithAMessageAndGiveNoCells) {
              auto parts = sheetfix::XlsxParts(good, "");
              parts["xl/worksheets/first.xml"] = std::string(kSheetHead) +
                                                 "<row><c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c>"
-                                                "<c r=\"ZZZZ99999999\"><v>1</v></c></row>" + kSheetTail;
+                                                "<c r=\"ZZZZ99999999\"><v>1</v></c></row>" +
+                                                kSheetTail;
              return sheetfix::WriteZip(p, parts);
          },
          true},
@@ -179,7 +185,8 @@ TEST(SheetReader, HostileFilesFailWithAMessageAndGiveNoCells) {
         SheetBook book(c.xml);
         EXPECT_FALSE(book.Load(path));
         EXPECT_FALSE(book.ErrorMessage().empty());
-        if (std::string(c.name).rfind("encrypted", 0) == 0) EXPECT_NE(book.ErrorMessage().find("encrypted"), std::string::npos);
+        if (std::string(c.name).rfind("encrypted", 0) == 0)
+            EXPECT_NE(book.ErrorMessage().find("encrypted"), std::string::npos);
         EXPECT_FALSE(book.IsLoaded());
         EXPECT_EQ(book.ReadString(0, 0), nullptr);
         EXPECT_EQ(book.LastRow(), 0);
@@ -196,7 +203,8 @@ TEST(SheetReader, DamagedCopiesNeverCrashAndEitherLoadOrFail) {
         const std::vector<uint8_t> src = xml ? *xlsx : std::vector<uint8_t>(xls.begin(), xls.end());
         std::string path = dir / (xml ? "d.xlsx" : "d.xls");
         for (size_t cut = 0; cut < src.size(); cut += 211) {
-            ASSERT_TRUE(vl::WriteFileAtomic(path, std::vector<uint8_t>(src.begin(), src.begin() + long(cut))));
+            ASSERT_TRUE(
+                vl::WriteFileAtomic(path, std::vector<uint8_t>(src.begin(), src.begin() + long(cut))));
             SheetBook book(xml);
             if (!book.Load(path)) {
                 EXPECT_FALSE(book.ErrorMessage().empty());

@@ -34,7 +34,9 @@ SPathGroup* MakeGroup(const std::vector<Poly>& polys, COLORREF color = 0x0000FF,
     return ring;
 }
 
-Poly Rect(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+Poly Rect(double x0, double y0, double x1, double y1) {
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
 
 struct Row {
     double y;
@@ -245,8 +247,8 @@ TEST_F(ScanPlugin, TransparentOrLightPicturesGiveNothing) {
     const SScanImage b{&white, 0, 0, 4, 4};
     EXPECT_EQ(api_->SweepImage(&b, 0.5, 0, 0), nullptr);
     const vl::Image dark = Picture(4, 4, 24, {{0, 0}});
-    for (SScanImage bad : {SScanImage{nullptr, 0, 0, 4, 4}, SScanImage{&dark, 0, 0, 0, 4}, SScanImage{&dark, 0, 0, 4, -1},
-                           SScanImage{&dark, std::nan(""), 0, 4, 4}})
+    for (SScanImage bad : {SScanImage{nullptr, 0, 0, 4, 4}, SScanImage{&dark, 0, 0, 0, 4},
+                           SScanImage{&dark, 0, 0, 4, -1}, SScanImage{&dark, std::nan(""), 0, 4, 4}})
         EXPECT_EQ(api_->SweepImage(&bad, 0.5, 0, 0), nullptr);
     const SScanImage ok{&dark, 0, 0, 4, 4};
     EXPECT_EQ(api_->SweepImage(&ok, 0.0, 0, 0), nullptr);

@@ -1,7 +1,6 @@
 // The layer chunk of project files: golden bytes, hand-built chunks of every version read field
 // by field, and short or hostile chunks that must fail without touching the set.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include "PassBookTestUtil.h"
@@ -17,17 +16,17 @@ namespace {
 Bytes RecordBytes(int version, COLORREF color) {
     Bytes r;
     r.i32(static_cast<int32_t>(color)).i32(3).i32(0).i32(0);  // COLOR, WORK_TYPE, OUTPUT, BLOW
-    if (version >= 5) r.i32(1);                                // image-layer flag
-    r.f64(12.5).f64(0.25);                                      // CUT_SPEED (or the one speed), CUT_JOINT_LEN
-    if (version <= 2) r.i32(0x7777).i32(-9);                    // two spare words
-    r.i32(1).i32(21000).f64(11.0).f64(31.0);                    // cut laser 1
-    r.i32(1).i32(22000).f64(12.0).f64(32.0);                    // cut laser 2
-    if (version >= 2) r.f64(250.0);                             // SWEEP_SPEED
-    r.i32(1);                                                   // SWEEP_TYPE
-    if (version <= 5) r.i32(0x5555);                            // spare word
-    r.f64(0.75).i32(9);                                         // SWEEP_INCLINE_LEN, SWEEP_DPI
-    r.i32(0).i32(23000).f64(13.0).f64(33.0);                    // sweep laser 1
-    r.i32(1).i32(24000).f64(14.0).f64(34.0);                    // sweep laser 2
+    if (version >= 5) r.i32(1);                               // image-layer flag
+    r.f64(12.5).f64(0.25);                                    // CUT_SPEED (or the one speed), CUT_JOINT_LEN
+    if (version <= 2) r.i32(0x7777).i32(-9);                  // two spare words
+    r.i32(1).i32(21000).f64(11.0).f64(31.0);                  // cut laser 1
+    r.i32(1).i32(22000).f64(12.0).f64(32.0);                  // cut laser 2
+    if (version >= 2) r.f64(250.0);                           // SWEEP_SPEED
+    r.i32(1);                                                 // SWEEP_TYPE
+    if (version <= 5) r.i32(0x5555);                          // spare word
+    r.f64(0.75).i32(9);                                       // SWEEP_INCLINE_LEN, SWEEP_DPI
+    r.i32(0).i32(23000).f64(13.0).f64(33.0);                  // sweep laser 1
+    r.i32(1).i32(24000).f64(14.0).f64(34.0);                  // sweep laser 2
     return r;
 }
 
@@ -137,13 +136,13 @@ TEST(LayerChunk, VersionFourWithNoRecordsReadsEightBytes) {
 
 TEST(LayerChunk, UnknownVersionsAndImpossibleCountsAreRefused) {
     const std::vector<Bytes> hostile = {
-        Bytes().i32(7).i32(0),                                 // newer than this program
-        Bytes().i32(-1).i32(0),                                // negative
-        Bytes().i32(6).i32(-1),                                // count 0xFFFFFFFF
-        Bytes().i32(6).i32(0x7FFFFFFF).add(RecordBytes(6, 1)), // far more than the stream holds
-        Bytes().i32(3).add(RecordBytes(3, 1)),                 // version 3 always holds 21 records
-        Bytes(),                                               // nothing at all
-        Bytes().i32(6),                                        // no count
+        Bytes().i32(7).i32(0),                                  // newer than this program
+        Bytes().i32(-1).i32(0),                                 // negative
+        Bytes().i32(6).i32(-1),                                 // count 0xFFFFFFFF
+        Bytes().i32(6).i32(0x7FFFFFFF).add(RecordBytes(6, 1)),  // far more than the stream holds
+        Bytes().i32(3).add(RecordBytes(3, 1)),                  // version 3 always holds 21 records
+        Bytes(),                                                // nothing at all
+        Bytes().i32(6),                                         // no count
     };
     for (size_t i = 0; i < hostile.size(); ++i) {
         SCOPED_TRACE(i);

@@ -6,8 +6,8 @@
 #include "TestSupport.h"
 #include "core/LayerChunk.h"
 #include "core/LayerSet.h"
-#include "platform/IniFile.h"
 #include "platform/Files.h"
+#include "platform/IniFile.h"
 
 using namespace passbook;
 using pbtest::ShapeColours;
@@ -58,11 +58,11 @@ TEST_F(LayerSetFixture, SynchronisationTable) {
         bool changed;
     };
     const Step steps[] = {
-        {{{A, false}, {B, false}, {A, false}}, {A, B}, true},   // new colours in order of first use
-        {{{B, false}, {A, false}}, {A, B}, false},              // same colours: nothing refreshed
-        {{{C, false}, {B, false}, {C, false}}, {B, C}, true},   // A goes, C follows the kept B
+        {{{A, false}, {B, false}, {A, false}}, {A, B}, true},  // new colours in order of first use
+        {{{B, false}, {A, false}}, {A, B}, false},             // same colours: nothing refreshed
+        {{{C, false}, {B, false}, {C, false}}, {B, C}, true},  // A goes, C follows the kept B
         {{{B, false}}, {B}, true},
-        {{}, {}, true},                                          // no shapes: no layers
+        {{}, {}, true},  // no shapes: no layers
         {{}, {}, false},
     };
     auto set = NewSet();
@@ -89,7 +89,8 @@ TEST_F(LayerSetFixture, ExistingLayersKeepTheirRecordsAndAddresses) {
 }
 
 TEST_F(LayerSetFixture, FirstShapeOfANewColourDecidesTheImageLayer) {
-    WriteOldLpl("[LAYER_PARAMS]\nLAYER_COUNT=1\n[LAYER0]\nCOLOR=65793\nWORK_TYPE=0\nSWEEP_TYPE=1\nCUT_SPEED=33.5\n");
+    WriteOldLpl(
+        "[LAYER_PARAMS]\nLAYER_COUNT=1\n[LAYER0]\nCOLOR=65793\nWORK_TYPE=0\nSWEEP_TYPE=1\nCUT_SPEED=33.5\n");
     auto set = NewSet();
     ShapeColours shapes({{0x010101, true}, {0x010101, false}, {A, false}, {A, true}});
     set->SyncWith(shapes);
@@ -110,7 +111,7 @@ TEST_F(LayerSetFixture, MoveLayerTable) {
         Colors after;
     };
     const Case cases[] = {
-        {0, 2, 1, {B, C, A}}, {2, 0, 1, {C, A, B}}, {1, 1, 0, {A, B, C}},  {0, 3, 0, {A, B, C}},
+        {0, 2, 1, {B, C, A}},  {2, 0, 1, {C, A, B}},  {1, 1, 0, {A, B, C}}, {0, 3, 0, {A, B, C}},
         {-1, 0, 0, {A, B, C}}, {0, -1, 0, {A, B, C}}, {3, 0, 0, {A, B, C}}, {1, 0, 1, {B, A, C}},
     };
     for (const Case& c : cases) {
@@ -134,7 +135,8 @@ TEST_F(LayerSetFixture, LookUpsAndAdding) {
     set->GetAt(1)->OUTPUT = 0;
     std::vector<SLayerParam*> out{nullptr};
     EXPECT_EQ(set->GetOutputLayers(out), 3);
-    EXPECT_EQ(out, (std::vector<SLayerParam*>{nullptr, set->GetAt(0), set->GetAt(2)})) << "appended, not cleared";
+    EXPECT_EQ(out, (std::vector<SLayerParam*>{nullptr, set->GetAt(0), set->GetAt(2)}))
+        << "appended, not cleared";
     EXPECT_EQ(set->GetAt(3), nullptr);
     EXPECT_EQ(set->IndexOf(set->GetAt(2)), 2);
     SLayerParam stranger(A);
@@ -204,10 +206,11 @@ TEST_F(LayerSetFixture, RememberedFileReading) {
         size_t records;
     };
     const Case cases[] = {
-        {"[LAYER0]\nCOLOR=5\n", 0},                                          // no LAYER_COUNT
+        {"[LAYER0]\nCOLOR=5\n", 0},  // no LAYER_COUNT
         {"[LAYER_PARAMS]\nLAYER_COUNT=0\n[LAYER0]\nCOLOR=5\n", 0},
         {"[LAYER_PARAMS]\nLAYER_COUNT=abc\n[LAYER0]\nCOLOR=5\n", 0},
-        {"[LAYER_PARAMS]\nLAYER_COUNT=2\n[LAYER0]\nCOLOR=5\n[LAYER1]\nCOLOR=5\n", 2},  // a colour twice: two records
+        {"[LAYER_PARAMS]\nLAYER_COUNT=2\n[LAYER0]\nCOLOR=5\n[LAYER1]\nCOLOR=5\n",
+         2},  // a colour twice: two records
         {"[LAYER_PARAMS]\nLAYER_COUNT=1000000\n[LAYER0]\nCOLOR=5\n[LAYER1]\nCOLOR=6\n[LAYER3]\nCOLOR=8\n", 2},
     };
     for (const Case& c : cases) {
@@ -218,7 +221,9 @@ TEST_F(LayerSetFixture, RememberedFileReading) {
     }
     EXPECT_TRUE(LoadRememberedFile(dir / "missing.lpl").empty());
 
-    dir.Write("old.lpl", "[LAYER_PARAMS]\nLAYER_COUNT=1\n[LAYER0]\nCOLOR=-16777216\nWORK_TYPE=3\nSWEEP_LASER2_POWER_MAX=55.5\n");
+    dir.Write("old.lpl",
+              "[LAYER_PARAMS]\nLAYER_COUNT=1\n[LAYER0]\nCOLOR=-16777216\nWORK_TYPE=3\nSWEEP_LASER2_POWER_MAX="
+              "55.5\n");
     vl::ini::ClearCache();
     const auto r = LoadRememberedFile(dir / "old.lpl");
     ASSERT_EQ(r.size(), 1u);
@@ -235,13 +240,32 @@ TEST_F(LayerSetFixture, RememberedFileWritesEveryKeyInOrderWithSixDecimals) {
     p.sweep.laser[1].FREQ = 1234;
     ASSERT_TRUE(SaveRememberedFile(dir / "old.lpl", {p}));
     const std::vector<std::string> keys = vl::ini::GetKeyNames("LAYER0", dir / "old.lpl");
-    const std::vector<std::string> expected = {
-        "COLOR", "WORK_TYPE", "OUTPUT", "BLOW", "CUT_SPEED", "CUT_JOINT_LEN",
-        "CUT_LASER1_ENABLE", "CUT_LASER1_FREQ", "CUT_LASER1_POWER_MIN", "CUT_LASER1_POWER_MAX",
-        "CUT_LASER2_ENABLE", "CUT_LASER2_FREQ", "CUT_LASER2_POWER_MIN", "CUT_LASER2_POWER_MAX",
-        "SWEEP_SPEED", "SWEEP_TYPE", "SWEEP_INCLINE_LEN", "SWEEP_DPI",
-        "SWEEP_LASER1_ENABLE", "SWEEP_LASER1_FREQ", "SWEEP_LASER1_POWER_MIN", "SWEEP_LASER1_POWER_MAX",
-        "SWEEP_LASER2_ENABLE", "SWEEP_LASER2_FREQ", "SWEEP_LASER2_POWER_MIN", "SWEEP_LASER2_POWER_MAX"};
+    const std::vector<std::string> expected = {"COLOR",
+                                               "WORK_TYPE",
+                                               "OUTPUT",
+                                               "BLOW",
+                                               "CUT_SPEED",
+                                               "CUT_JOINT_LEN",
+                                               "CUT_LASER1_ENABLE",
+                                               "CUT_LASER1_FREQ",
+                                               "CUT_LASER1_POWER_MIN",
+                                               "CUT_LASER1_POWER_MAX",
+                                               "CUT_LASER2_ENABLE",
+                                               "CUT_LASER2_FREQ",
+                                               "CUT_LASER2_POWER_MIN",
+                                               "CUT_LASER2_POWER_MAX",
+                                               "SWEEP_SPEED",
+                                               "SWEEP_TYPE",
+                                               "SWEEP_INCLINE_LEN",
+                                               "SWEEP_DPI",
+                                               "SWEEP_LASER1_ENABLE",
+                                               "SWEEP_LASER1_FREQ",
+                                               "SWEEP_LASER1_POWER_MIN",
+                                               "SWEEP_LASER1_POWER_MAX",
+                                               "SWEEP_LASER2_ENABLE",
+                                               "SWEEP_LASER2_FREQ",
+                                               "SWEEP_LASER2_POWER_MIN",
+                                               "SWEEP_LASER2_POWER_MAX"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(vl::ini::GetString("LAYER0", "CUT_SPEED", "", dir / "old.lpl"), "0.123457");
     EXPECT_EQ(vl::ini::GetString("LAYER0", "COLOR", "", dir / "old.lpl"), "255");
@@ -253,7 +277,8 @@ TEST_F(LayerSetFixture, RememberedFileWritesEveryKeyInOrderWithSixDecimals) {
 }
 
 TEST_F(LayerSetFixture, RememberAllOverwritesAndAppends) {
-    WriteOldLpl("[LAYER_PARAMS]\nLAYER_COUNT=2\n[LAYER0]\nCOLOR=65280\nCUT_SPEED=1\n[LAYER1]\nCOLOR=16711680\n");
+    WriteOldLpl(
+        "[LAYER_PARAMS]\nLAYER_COUNT=2\n[LAYER0]\nCOLOR=65280\nCUT_SPEED=1\n[LAYER1]\nCOLOR=16711680\n");
     auto set = NewSet();
     ShapeColours ab({{A, true}, {B, false}});
     set->SyncWith(ab);
@@ -291,8 +316,9 @@ TEST_F(LayerSetFixture, RememberedListIsOneForEveryDocument) {
 }
 
 TEST_F(LayerSetFixture, RestoreRememberedKeepsTheImageFlagAndEngraveType) {
-    WriteOldLpl("[LAYER_PARAMS]\nLAYER_COUNT=2\n[LAYER0]\nCOLOR=255\nWORK_TYPE=0\nCUT_SPEED=12\n"
-                "[LAYER1]\nCOLOR=65280\nWORK_TYPE=1\nCUT_SPEED=13\n");
+    WriteOldLpl(
+        "[LAYER_PARAMS]\nLAYER_COUNT=2\n[LAYER0]\nCOLOR=255\nWORK_TYPE=0\nCUT_SPEED=12\n"
+        "[LAYER1]\nCOLOR=65280\nWORK_TYPE=1\nCUT_SPEED=13\n");
     auto set = NewSet();
     SLayerParam img(A), vec(B), other(C);
     img.bImageLayer = 1;

@@ -71,13 +71,23 @@ Bytes SweepSection() {
 }
 
 Bytes LibraryV3() {
-    return Bytes().raw("HVPL").i32(3).add(DefaultTubeSection()).add(MaterialSection(false)).add(CutSection()).add(
-        SweepSection());
+    return Bytes()
+        .raw("HVPL")
+        .i32(3)
+        .add(DefaultTubeSection())
+        .add(MaterialSection(false))
+        .add(CutSection())
+        .add(SweepSection());
 }
 
 Bytes LibraryV4() {
-    return Bytes().raw("HVPL").i32(4).add(DefaultTubeSection()).add(MaterialSection(true)).add(CutSection()).add(
-        SweepSection());
+    return Bytes()
+        .raw("HVPL")
+        .i32(4)
+        .add(DefaultTubeSection())
+        .add(MaterialSection(true))
+        .add(CutSection())
+        .add(SweepSection());
 }
 
 void ExpectFixtureContent(const SParamLibrary& lib, bool tubesInThickness) {
@@ -173,7 +183,8 @@ TEST(LibraryFile, ByteTenAndByteTwentySixSurviveTheRoundTrip) {
     lib.tubes[0]->powers.push_back(std::make_unique<STubePower>(STubePower{10, 1}));
     auto m = std::make_unique<SLibMaterial>();
     auto craft = std::make_unique<SLibCraft>();
-    craft->thicknesses.push_back(std::make_unique<SLibThickness>(SLibThickness{6.5, 0, 10}));  // 6.5 holds 0x1A
+    craft->thicknesses.push_back(
+        std::make_unique<SLibThickness>(SLibThickness{6.5, 0, 10}));  // 6.5 holds 0x1A
     m->crafts.push_back(std::move(craft));
     lib.materials.push_back(std::move(m));
     const B stored = SerializeLibraryFile(lib);
@@ -190,7 +201,8 @@ TEST(LibraryFile, ByteTenAndByteTwentySixSurviveTheRoundTrip) {
 }
 
 TEST(LibraryFile, VersionThreeAndFourFixturesReadFieldByField) {
-    for (const auto& [name, fixture, tubes] : {std::tuple{"v3", LibraryV3(), false}, std::tuple{"v4", LibraryV4(), true}}) {
+    for (const auto& [name, fixture, tubes] :
+         {std::tuple{"v3", LibraryV3(), false}, std::tuple{"v4", LibraryV4(), true}}) {
         SCOPED_TRACE(name);
         SParamLibrary lib = DefaultLibrary();
         ASSERT_EQ(ParseLibraryFile(EncodeTextMode(fixture.b), lib), ELibRead::Ok);
@@ -203,8 +215,14 @@ TEST(LibraryFile, VersionZeroReadsTypesOnlyAndDropsTheOldList) {
     const Bytes v0 = Bytes()
                          .raw("HVPL")
                          .i32(0)
-                         .i32(2).i32(0).i32(2)                 // tube types 0 and 2, no powers
-                         .i32(2).i32(7).i32(8).i32(9).i32(10)  // the dropped list
+                         .i32(2)
+                         .i32(0)
+                         .i32(2)  // tube types 0 and 2, no powers
+                         .i32(2)
+                         .i32(7)
+                         .i32(8)
+                         .i32(9)
+                         .i32(10)  // the dropped list
                          .add(MaterialSection(false))
                          .add(CutSection())
                          .add(SweepSection());
@@ -239,8 +257,10 @@ TEST(LibraryFile, HostileFilesAreRefused) {
         {"material count beyond the data", Bytes().add(head).i32(0x7FFFFFFF).i32(0).i32(0)},
         {"negative count", Bytes().add(head).i32(-2).i32(0).i32(0)},
         {"negative string length", Bytes().add(head).i32(1).i32(-5).i32(0).i32(0).i32(0).i32(0).i32(0)},
-        {"string over 256 bytes", Bytes().add(head).i32(1).str(std::string(300, '\xB0')).str("").str("").i32(0).i32(0).i32(0)},
-        {"thickness count beyond the data", Bytes().add(head).i32(1).add(Names("a", "", "")).i32(1).i32(0).i32(1000).i32(0).i32(0)},
+        {"string over 256 bytes",
+         Bytes().add(head).i32(1).str(std::string(300, '\xB0')).str("").str("").i32(0).i32(0).i32(0)},
+        {"thickness count beyond the data",
+         Bytes().add(head).i32(1).add(Names("a", "", "")).i32(1).i32(0).i32(1000).i32(0).i32(0)},
         {"power count beyond the data", Bytes().raw("HVPL").i32(4).i32(1).i32(0).i32(0x10000000)},
     };
     for (const auto& [what, bytes] : hostile) {
@@ -258,9 +278,17 @@ TEST(LibraryFile, UnknownTubeTypeEndsTheReadingThere) {
                         .raw("HVPL")
                         .i32(4)
                         .i32(2)
-                        .i32(2).i32(1).i32(50).i32(1)   // type 2: 50 W becomes removable
-                        .i32(7).i32(1).i32(20).i32(0)   // type 7: no such tube
-                        .i32(0).i32(0).i32(0);
+                        .i32(2)
+                        .i32(1)
+                        .i32(50)
+                        .i32(1)  // type 2: 50 W becomes removable
+                        .i32(7)
+                        .i32(1)
+                        .i32(20)
+                        .i32(0)  // type 7: no such tube
+                        .i32(0)
+                        .i32(0)
+                        .i32(0);
     SParamLibrary lib = FilledLibrary();
     EXPECT_EQ(ParseLibraryFile(b.b, lib), ELibRead::Partial);
     EXPECT_EQ(lib.FindTube(2)->powers[1]->removable, 1);
@@ -288,9 +316,17 @@ TEST(LastChoiceFile, RoundTripAndDamage) {
     lib.lastChoices.push_back(std::move(c));
     const B stored = SerializeLastChoices(lib);
     const B expected = EncodeTextMode(Bytes()
-                                          .raw("TMPF").i32(0).i32(1)
-                                          .i32(0xFF000A).f64(6.5).i32(0).i32(80).i32(2)
-                                          .str("木板").str("").str("Wood")
+                                          .raw("TMPF")
+                                          .i32(0)
+                                          .i32(1)
+                                          .i32(0xFF000A)
+                                          .f64(6.5)
+                                          .i32(0)
+                                          .i32(80)
+                                          .i32(2)
+                                          .str("木板")
+                                          .str("")
+                                          .str("Wood")
                                           .b);
     EXPECT_EQ(stored, expected);
 
@@ -305,7 +341,8 @@ TEST(LastChoiceFile, RoundTripAndDamage) {
     for (size_t len = 0; len < stored.size(); ++len) {
         SParamLibrary kept = DefaultLibrary();
         ASSERT_EQ(ParseLastChoices(stored, kept), ELibRead::Ok);
-        EXPECT_EQ(ParseLastChoices(B(stored.begin(), stored.begin() + static_cast<long>(len)), kept), ELibRead::Failed);
+        EXPECT_EQ(ParseLastChoices(B(stored.begin(), stored.begin() + static_cast<long>(len)), kept),
+                  ELibRead::Failed);
         EXPECT_EQ(kept.lastChoices.size(), 1u);
     }
 }
@@ -378,8 +415,8 @@ TEST_F(StoreFixture, BackupNameCarriesTheLocalTime) {
     std::tm tm{};
     localtime_r(&t, &tm);
     char expected[64];
-    std::snprintf(expected, sizeof expected, "lib%04d%02d%02d%02d%02d%02d.bck", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    std::snprintf(expected, sizeof expected, "lib%04d%02d%02d%02d%02d%02d.bck", tm.tm_year + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
     EXPECT_EQ(store->BackupName("lib"), expected);
 }
 

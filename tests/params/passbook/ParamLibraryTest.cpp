@@ -24,7 +24,8 @@ std::unique_ptr<SLibMaterial> Material(const std::string& name,
     for (auto& [craft, thicknesses] : crafts) {
         auto c = std::make_unique<SLibCraft>();
         c->craft = craft;
-        for (const SLibThickness& t : thicknesses) c->thicknesses.push_back(std::make_unique<SLibThickness>(t));
+        for (const SLibThickness& t : thicknesses)
+            c->thicknesses.push_back(std::make_unique<SLibThickness>(t));
         m->crafts.push_back(std::move(c));
     }
     return m;
@@ -50,7 +51,8 @@ TEST(ParamLibrary, FreshLibraryHoldsTheDefaultTubesOnly) {
     for (const auto& t : lib.tubes)
         for (const auto& p : t->powers) EXPECT_EQ(p->removable, 0);
     EXPECT_EQ(lib.version, 4);
-    EXPECT_TRUE(lib.materials.empty() && lib.cutRecords.empty() && lib.sweepRecords.empty() && lib.lastChoices.empty());
+    EXPECT_TRUE(lib.materials.empty() && lib.cutRecords.empty() && lib.sweepRecords.empty() &&
+                lib.lastChoices.empty());
 }
 
 TEST(ParamLibrary, RecordLookUpsMatchThicknessWithinAMillionth) {
@@ -83,7 +85,8 @@ TEST(ParamLibrary, MergeAddsWhatTheTargetLacksAndKeepsItsEntries) {
     SParamLibrary source;
     source.BuildDefaultTubes();
     source.tubes[0]->powers.push_back(std::make_unique<STubePower>(STubePower{70, 1}));
-    source.materials.push_back(Material("A", {{2, {{3.0, -1, -1}, {1.5, -1, -1}, {3.0, 0, 80}}}, {0, {{5.0, 0, 80}}}}));
+    source.materials.push_back(
+        Material("A", {{2, {{3.0, -1, -1}, {1.5, -1, -1}, {3.0, 0, 80}}}, {0, {{5.0, 0, 80}}}}));
     source.materials.push_back(Material("B", {{1, {{2.0, -1, -1}}}}));
     auto same = std::make_unique<SLibCutRecord>();
     same->key = Key(2.0, "A");

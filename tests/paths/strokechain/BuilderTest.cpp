@@ -100,7 +100,8 @@ TEST_F(Builder, RectangleWithLeadInAndLeadOut) {
     ASSERT_EQ(s.size(), 6u);  // lead-in, four sides (the last one closing), lead-out
     EXPECT_NEAR(std::hypot(s[0][2] - s[0][0], s[0][3] - s[0][1]), 3.0, 1e-5);
     EXPECT_NEAR(std::hypot(s[5][2] - s[5][0], s[5][3] - s[5][1]), 2.0, 1e-5);
-    const std::vector<std::vector<double>> sides = {{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 10}, {0, 10, 0, 0}};
+    const std::vector<std::vector<double>> sides = {
+        {0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 10}, {0, 10, 0, 0}};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(s[i + 1], sides[i]) << i;
     EXPECT_TRUE(Connected(p));
     // Bounds of the path and extent of the set include the lead lines (outside the square).
@@ -179,8 +180,8 @@ TEST_F(Builder, EngravedSquareAndRing) {
     auto s = Segments(out_.groups->paths);
     ASSERT_EQ(s.size(), 20u);
     for (size_t k = 0; k < s.size(); ++k) {
-        const std::vector<double> want =
-            k % 2 ? std::vector<double>{10, k * 0.5, 0, k * 0.5} : std::vector<double>{0, k * 0.5, 10, k * 0.5};
+        const std::vector<double> want = k % 2 ? std::vector<double>{10, k * 0.5, 0, k * 0.5}
+                                               : std::vector<double>{0, k * 0.5, 10, k * 0.5};
         EXPECT_EQ(s[k], want) << k;
     }
 
@@ -220,9 +221,9 @@ TEST_F(Builder, PicturesOfAnImageLayerShareTheirRows) {
     ASSERT_EQ(Build({&engrave_}), 0);
     ASSERT_EQ(Groups().size(), 1u);
     ASSERT_EQ(CountPaths(out_.groups->paths), 1);
-    const std::vector<std::vector<double>> want = {
-        {0, 0, 4, 0},       {10, 0, 14, 0},     {14, 0.5, 10, 0.5}, {4, 0.5, 0, 0.5},
-        {0, 1, 4, 1},       {10, 1, 14, 1},     {14, 1.5, 10, 1.5}, {4, 1.5, 0, 1.5}};
+    const std::vector<std::vector<double>> want = {{0, 0, 4, 0},       {10, 0, 14, 0},  {14, 0.5, 10, 0.5},
+                                                   {4, 0.5, 0, 0.5},   {0, 1, 4, 1},    {10, 1, 14, 1},
+                                                   {14, 1.5, 10, 1.5}, {4, 1.5, 0, 1.5}};
     EXPECT_EQ(Segments(out_.groups->paths), want);
     EXPECT_EQ(out_.width, 14);
     EXPECT_EQ(out_.height, 1.5);

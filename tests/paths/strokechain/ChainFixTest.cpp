@@ -24,7 +24,8 @@ TEST(ScanOffset, InterpolatesBetweenEntriesAndClampsAbove) {
     struct Case {
         double speed, offset;
     } cases[] = {{150, 0.15}, {50, 0.05}, {2000, 1.0}, {100, 0.1}, {1000, 1.0}, {0, 0.0}};
-    for (const Case& c : cases) EXPECT_NEAR(ScanOffsetForSpeed(u.sOffsetTable, c.speed), c.offset, 1e-12) << c.speed;
+    for (const Case& c : cases)
+        EXPECT_NEAR(ScanOffsetForSpeed(u.sOffsetTable, c.speed), c.offset, 1e-12) << c.speed;
 }
 
 TEST(ScanOffset, ZeroSpeedEntryNeverDividesByZero) {
@@ -72,13 +73,27 @@ TEST(SweepInterval, TableIndexElevenAndOutside) {
     struct Case {
         int index;
         double mm;
-    } cases[] = {{0, 0.5},  {1, 0.25}, {2, 0.16},  {3, 0.12}, {4, 0.1},  {5, 0.08}, {6, 0.07},
-                 {7, 0.06}, {8, 0.05}, {9, 0.04},  {10, 0.03}, {11, 0.02}, {12, 0.3628571428571428},
-                 {13, 0.08}, {-1, 0.08}};
+    } cases[] = {{0, 0.5},
+                 {1, 0.25},
+                 {2, 0.16},
+                 {3, 0.12},
+                 {4, 0.1},
+                 {5, 0.08},
+                 {6, 0.07},
+                 {7, 0.06},
+                 {8, 0.05},
+                 {9, 0.04},
+                 {10, 0.03},
+                 {11, 0.02},
+                 {12, 0.3628571428571428},
+                 {13, 0.08},
+                 {-1, 0.08}};
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(SweepIntervalForDpi(c.index), c.mm) << c.index;
 }
 
-SPath* Square(double side) { return Chain({{0, 0}, {side, 0}, {side, side}, {0, side}, {0, 0}}); }
+SPath* Square(double side) {
+    return Chain({{0, 0}, {side, 0}, {side, side}, {0, side}, {0, 0}});
+}
 
 TEST(ClosingOverlap, Table) {
     struct Case {
@@ -102,7 +117,8 @@ TEST(ClosingOverlap, Table) {
         auto segs = Segments(g->paths);
         ASSERT_EQ(segs.size(), before + c.added.size()) << c.name;
         for (size_t i = 0; i < c.added.size(); ++i)
-            for (int k = 0; k < 4; ++k) EXPECT_NEAR(segs[before + i][k], c.added[i][k], 1e-12) << c.name << " " << i;
+            for (int k = 0; k < 4; ++k)
+                EXPECT_NEAR(segs[before + i][k], c.added[i][k], 1e-12) << c.name << " " << i;
         EXPECT_TRUE(Connected(g->paths)) << c.name;
         FreePathGroupRing(&g);
     }
@@ -197,9 +213,9 @@ TEST(StartPoints, OpenChainsTurnTowardTheHeadAndTheWalkGoesOn) {
     engrave.WORK_TYPE = EWORK_SWP_SHALLOW;
     std::vector<SLayerParam*> layers = {&cut, &engrave};
     SPathSet set{};
-    set.groups = Group(0x01, {Chain({{0, 0}, {10, 0}}),     // starts at the head
-                              Chain({{20, 0}, {10, 1}}),    // end nearer the current point (10, 0): reversed
-                              Chain({{0, 5}, {40, 5}})});   // equally far from (20, 0): kept
+    set.groups = Group(0x01, {Chain({{0, 0}, {10, 0}}),    // starts at the head
+                              Chain({{20, 0}, {10, 1}}),   // end nearer the current point (10, 0): reversed
+                              Chain({{0, 5}, {40, 5}})});  // equally far from (20, 0): kept
     AppendPathGroup(&set.groups, Group(0x02, {Spans({{5, 5, 0, 5}})}));
     // The head is now where the scan ended, (0, 5): from there this chain's end is nearer.
     AppendPathGroup(&set.groups, Group(0x01, {Chain({{60, 5}, {2, 5}})}));

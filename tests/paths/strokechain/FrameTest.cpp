@@ -29,7 +29,9 @@ struct Recorder {
     }
 };
 
-SPathGroup* Ring(COLORREF color) { return Group(color, {Chain({{0, 0}, {1, 1}})}); }
+SPathGroup* Ring(COLORREF color) {
+    return Group(color, {Chain({{0, 0}, {1, 1}})});
+}
 
 TEST(FreeQueue, RingsAreFreedInTheOrderQueuedNullSkipped) {
     vltest::ProgramFolder folder;

@@ -52,7 +52,8 @@ TEST(TextChains, LetterCountersStayOpenAndFiguresStaySeparate) {
         for (auto& [y, spans] : rows) {
             if (spans.size() == 2) ++rowsWithTwo;
             if (std::fabs(y - box.Height / 2) < 2)
-                for (SSegment* s : spans) EXPECT_FALSE(std::min(s->x0, s->x1) < midX && midX < std::max(s->x0, s->x1));
+                for (SSegment* s : spans)
+                    EXPECT_FALSE(std::min(s->x0, s->x1) < midX && midX < std::max(s->x0, s->x1));
         }
         EXPECT_GT(rowsWithTwo, 5) << order;
         FreePathGroupRing(&out.groups);

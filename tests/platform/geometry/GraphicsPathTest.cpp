@@ -1,18 +1,18 @@
-#include "platform/geometry/GraphicsPath.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
 #include "PathChecks.h"
+#include "platform/geometry/GraphicsPath.h"
 
 using pathcheck::Points;
 using pathcheck::Types;
 
 namespace {
 
-constexpr BYTE S = PathPointTypeStart, L = PathPointTypeLine, B = PathPointTypeBezier, C = PathPointTypeCloseSubpath;
+constexpr BYTE S = PathPointTypeStart, L = PathPointTypeLine, B = PathPointTypeBezier,
+               C = PathPointTypeCloseSubpath;
 
 void ExpectPoint(const PointF& p, double x, double y, double eps = 1e-4) {
     EXPECT_NEAR(p.X, x, eps);
@@ -56,11 +56,12 @@ TEST(GraphicsPath, ArcRunsClockwiseOnThePageInQuarterPieces) {
         int points;
         double endX, endY;
     } cases[] = {
-        {0, 90, 4, 0, 10},      // right end to the bottom
-        {0, -90, 4, 0, -10},    // negative sweep: to the top
-        {90, 180, 7, 0, -10},   // bottom, left, top: two pieces
+        {0, 90, 4, 0, 10},     // right end to the bottom
+        {0, -90, 4, 0, -10},   // negative sweep: to the top
+        {90, 180, 7, 0, -10},  // bottom, left, top: two pieces
         {0, 100, 7, std::cos(100 * std::numbers::pi / 180) * 10, std::sin(100 * std::numbers::pi / 180) * 10},
-        {45, 270, 10, std::cos(315 * std::numbers::pi / 180) * 10, std::sin(315 * std::numbers::pi / 180) * 10},
+        {45, 270, 10, std::cos(315 * std::numbers::pi / 180) * 10,
+         std::sin(315 * std::numbers::pi / 180) * 10},
         {0, 360, 13, 10, 0},
         {0, 720, 13, 10, 0},  // more than a turn: one whole ellipse
     };
@@ -91,7 +92,7 @@ TEST(GraphicsPath, ArcAnglesAreTrueDirectionsOnAnEllipse) {
 TEST(GraphicsPath, AddCallsContinueAnOpenFigure) {
     GraphicsPath p;
     p.AddLine(0, 0, 10, 0);
-    p.AddLine(10, 0, 10, 10);  // same point: not repeated
+    p.AddLine(10, 0, 10, 10);          // same point: not repeated
     p.AddArc(20, 0, 10, 10, 180, 90);  // begins at (20, 5): joined by a line
     EXPECT_EQ(Types(p), (std::vector<BYTE>{S, L, L, L, B, B, B}));
     ExpectPoint(Points(p)[3], 20, 5);
@@ -140,7 +141,8 @@ TEST(GraphicsPath, ClosedCardinalCurvePassesThroughEveryPoint) {
     pathcheck::ExpectWellFormed(p);
     // Smooth at every point: the control points on both sides are collinear with it.
     for (int i = 1; i <= 5; ++i) {
-        PointF before = p.Points()[3 * i - 1], at = p.Points()[(3 * i) % 15], after = p.Points()[(3 * i + 1) % 15];
+        PointF before = p.Points()[3 * i - 1], at = p.Points()[(3 * i) % 15],
+               after = p.Points()[(3 * i + 1) % 15];
         double cross = (at.X - before.X) * (after.Y - at.Y) - (at.Y - before.Y) * (after.X - at.X);
         EXPECT_NEAR(cross, 0.0, 1e-3) << i;
     }
@@ -180,7 +182,8 @@ TEST(GraphicsPath, FlattenStaysWithinTheFlatness) {
                     const PointF& a = poly[i];
                     const PointF& b = poly[(i + 1) % poly.size()];
                     double dx = b.X - a.X, dy = b.Y - a.Y, len2 = dx * dx + dy * dy;
-                    double t = len2 > 0 ? std::clamp(((q.X - a.X) * dx + (q.Y - a.Y) * dy) / len2, 0.0, 1.0) : 0;
+                    double t =
+                        len2 > 0 ? std::clamp(((q.X - a.X) * dx + (q.Y - a.Y) * dy) / len2, 0.0, 1.0) : 0;
                     best = std::min(best, std::hypot(a.X + t * dx - q.X, a.Y + t * dy - q.Y));
                 }
                 worst = std::max(worst, best);

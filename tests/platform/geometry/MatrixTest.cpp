@@ -1,6 +1,6 @@
-#include "platform/geometry/Matrix.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/geometry/Matrix.h"
 
 TEST(Matrix, PositiveRotationTurnsClockwiseOnThePage) {
     Matrix m;

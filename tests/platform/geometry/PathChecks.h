@@ -10,7 +10,9 @@
 
 namespace pathcheck {
 
-inline std::vector<BYTE> Types(const GraphicsPath& p) { return std::vector<BYTE>(p.Types(), p.Types() + p.GetPointCount()); }
+inline std::vector<BYTE> Types(const GraphicsPath& p) {
+    return std::vector<BYTE>(p.Types(), p.Types() + p.GetPointCount());
+}
 inline std::vector<PointF> Points(const GraphicsPath& p) {
     return std::vector<PointF>(p.Points(), p.Points() + p.GetPointCount());
 }
@@ -35,7 +37,8 @@ inline void ExpectWellFormed(const GraphicsPath& p) {
 inline PointF BezierAt(const PointF& p0, const PointF& p1, const PointF& p2, const PointF& p3, double t) {
     double u = 1 - t;
     double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-    return PointF(float(a * p0.X + b * p1.X + c * p2.X + d * p3.X), float(a * p0.Y + b * p1.Y + c * p2.Y + d * p3.Y));
+    return PointF(float(a * p0.X + b * p1.X + c * p2.X + d * p3.X),
+                  float(a * p0.Y + b * p1.Y + c * p2.Y + d * p3.Y));
 }
 
 // Dense samples of the path's curves and lines (each figure in order, closing lines included).

@@ -1,6 +1,6 @@
-#include "platform/geometry/qt/QtPath.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/geometry/qt/QtPath.h"
 
 TEST(QtPath, RoundTripKeepsFiguresCurvesAndClosure) {
     GraphicsPath p;

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "ImageTestUtil.h"
+#include "TestSupport.h"
 #include "platform/ByteIO.h"
 #include "platform/Files.h"
 #include "platform/image/Image.h"
-#include "TestSupport.h"
 
 using imagetest::Pattern;
 using imagetest::SamePixels;
@@ -28,11 +28,16 @@ struct RoundTrip {
 
 std::string Name(ImageFormat f) {
     switch (f) {
-    case ImageFormat::Bmp: return "bmp";
-    case ImageFormat::Png: return "png";
-    case ImageFormat::Jpeg: return "jpg";
-    case ImageFormat::Tiff: return "tif";
-    default: return "unknown";
+        case ImageFormat::Bmp:
+            return "bmp";
+        case ImageFormat::Png:
+            return "png";
+        case ImageFormat::Jpeg:
+            return "jpg";
+        case ImageFormat::Tiff:
+            return "tif";
+        default:
+            return "unknown";
     }
 }
 
@@ -40,16 +45,20 @@ std::string Name(ImageFormat f) {
 
 TEST(ImageCodec, LosslessRoundTripsKeepEveryPixelDepthAndResolution) {
     const RoundTrip cases[] = {
-        {ImageFormat::Bmp, 1, false, 1},  {ImageFormat::Bmp, 4, true, 4},   {ImageFormat::Bmp, 8, false, 8},
-        {ImageFormat::Bmp, 8, true, 8},   {ImageFormat::Bmp, 24, false, 24}, {ImageFormat::Bmp, 32, false, 32},
-        {ImageFormat::Png, 1, false, 1},  {ImageFormat::Png, 4, false, 4},   {ImageFormat::Png, 4, true, 4},
-        {ImageFormat::Png, 8, false, 8},  {ImageFormat::Png, 8, true, 8},    {ImageFormat::Png, 24, false, 24},
-        {ImageFormat::Png, 32, false, 32}, {ImageFormat::Tiff, 1, false, 1}, {ImageFormat::Tiff, 4, true, 4},
-        {ImageFormat::Tiff, 8, false, 8}, {ImageFormat::Tiff, 8, true, 8},   {ImageFormat::Tiff, 24, false, 24},
+        {ImageFormat::Bmp, 1, false, 1},    {ImageFormat::Bmp, 4, true, 4},
+        {ImageFormat::Bmp, 8, false, 8},    {ImageFormat::Bmp, 8, true, 8},
+        {ImageFormat::Bmp, 24, false, 24},  {ImageFormat::Bmp, 32, false, 32},
+        {ImageFormat::Png, 1, false, 1},    {ImageFormat::Png, 4, false, 4},
+        {ImageFormat::Png, 4, true, 4},     {ImageFormat::Png, 8, false, 8},
+        {ImageFormat::Png, 8, true, 8},     {ImageFormat::Png, 24, false, 24},
+        {ImageFormat::Png, 32, false, 32},  {ImageFormat::Tiff, 1, false, 1},
+        {ImageFormat::Tiff, 4, true, 4},    {ImageFormat::Tiff, 8, false, 8},
+        {ImageFormat::Tiff, 8, true, 8},    {ImageFormat::Tiff, 24, false, 24},
         {ImageFormat::Tiff, 32, false, 32},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Name(c.format) + " " + std::to_string(c.bpp) + (c.colourPalette ? " colour palette" : ""));
+        SCOPED_TRACE(Name(c.format) + " " + std::to_string(c.bpp) +
+                     (c.colourPalette ? " colour palette" : ""));
         // Odd sizes exercise row padding and partial bytes.
         Image src = Pattern(13, 7, c.bpp);
         if (c.colourPalette) imagetest::ColourPalette(src);
@@ -179,7 +188,7 @@ TEST(ImageCodec, BmpVariantsReadTheSamePicture) {
         }
     };
     // 24 bpp bottom-up: the file starts with the bottom row.
-    std::vector<uint8_t> rows24 = {255, 255, 255, 0, 0, 0, 128, 128, 128, 0, 0, 0,
+    std::vector<uint8_t> rows24 = {255, 255, 255, 0, 0,   0, 128, 128, 128, 0, 0, 0,
                                    0,   0,   255, 0, 255, 0, 255, 0,   0,   0, 0, 0};
     {
         SCOPED_TRACE("24 bottom-up");
@@ -235,8 +244,8 @@ TEST(ImageCodec, BmpVariantsReadTheSamePicture) {
             return std::vector<uint8_t>{uint8_t(v & 0xFF), uint8_t(v >> 8)};
         };
         std::vector<uint8_t> px;
-        for (auto c : {p565(255, 255, 255), p565(0, 0, 0), p565(0, 0, 0), std::vector<uint8_t>{0, 0}, p565(255, 0, 0),
-                       p565(0, 255, 0), p565(0, 0, 255), std::vector<uint8_t>{0, 0}})
+        for (auto c : {p565(255, 255, 255), p565(0, 0, 0), p565(0, 0, 0), std::vector<uint8_t>{0, 0},
+                       p565(255, 0, 0), p565(0, 255, 0), p565(0, 0, 255), std::vector<uint8_t>{0, 0}})
             px.insert(px.end(), c.begin(), c.end());
         Image im;
         ASSERT_TRUE(im.Decode(MakeBmp(3, 2, 16, 3, {}, {0xF800, 0x07E0, 0x001F}, px)));
@@ -250,14 +259,14 @@ TEST(ImageCodec, BmpVariantsReadTheSamePicture) {
 TEST(ImageCodec, BmpWithImpossibleFieldsIsRefused) {
     std::vector<uint8_t> px(8, 0);
     const std::vector<uint8_t> cases[] = {
-        MakeBmp(0, 2, 24, 0, {}, {}, px),                    // no width
-        MakeBmp(3, 0, 24, 0, {}, {}, px),                    // no height
-        MakeBmp(1 << 20, 1 << 20, 1, 0, {}, {}, px),         // beyond the pixel limit
-        MakeBmp(100, 100, 24, 0, {}, {}, px),                // pixel data shorter than stated
-        MakeBmp(3, -2, 8, 1, {0}, {}, px),                   // run-length data cannot be top-down
-        MakeBmp(3, 2, 7, 0, {}, {}, px),                     // no such depth
+        MakeBmp(0, 2, 24, 0, {}, {}, px),                        // no width
+        MakeBmp(3, 0, 24, 0, {}, {}, px),                        // no height
+        MakeBmp(1 << 20, 1 << 20, 1, 0, {}, {}, px),             // beyond the pixel limit
+        MakeBmp(100, 100, 24, 0, {}, {}, px),                    // pixel data shorter than stated
+        MakeBmp(3, -2, 8, 1, {0}, {}, px),                       // run-length data cannot be top-down
+        MakeBmp(3, 2, 7, 0, {}, {}, px),                         // no such depth
         MakeBmp(3, 2, 32, 3, {}, {0xF0F0, 0xFF0000, 0xFF}, px),  // gaps in a bit field
-        MakeBmp(3, 2, 24, 4, {}, {}, px),                    // embedded JPEG is not taken
+        MakeBmp(3, 2, 24, 4, {}, {}, px),                        // embedded JPEG is not taken
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         Image im;
@@ -280,10 +289,9 @@ std::vector<uint8_t> Sample(ImageFormat f, int bpp) {
 }  // namespace
 
 TEST(ImageCodec, TruncatedFilesFailCleanly) {
-    const std::pair<ImageFormat, int> kinds[] = {{ImageFormat::Bmp, 8},  {ImageFormat::Bmp, 24},
-                                                 {ImageFormat::Png, 24}, {ImageFormat::Png, 4},
-                                                 {ImageFormat::Jpeg, 24}, {ImageFormat::Tiff, 24},
-                                                 {ImageFormat::Tiff, 1}};
+    const std::pair<ImageFormat, int> kinds[] = {
+        {ImageFormat::Bmp, 8},   {ImageFormat::Bmp, 24},  {ImageFormat::Png, 24}, {ImageFormat::Png, 4},
+        {ImageFormat::Jpeg, 24}, {ImageFormat::Tiff, 24}, {ImageFormat::Tiff, 1}};
     for (auto [format, bpp] : kinds) {
         SCOPED_TRACE(Name(format) + " " + std::to_string(bpp));
         std::vector<uint8_t> full = Sample(format, bpp);
@@ -309,10 +317,9 @@ TEST(ImageCodec, TruncatedFilesFailCleanly) {
 }
 
 TEST(ImageCodec, FlippedBytesNeverCrash) {
-    const std::pair<ImageFormat, int> kinds[] = {{ImageFormat::Bmp, 4},  {ImageFormat::Bmp, 32},
-                                                 {ImageFormat::Png, 8},  {ImageFormat::Png, 32},
-                                                 {ImageFormat::Jpeg, 8}, {ImageFormat::Jpeg, 24},
-                                                 {ImageFormat::Tiff, 8}, {ImageFormat::Tiff, 32}};
+    const std::pair<ImageFormat, int> kinds[] = {
+        {ImageFormat::Bmp, 4},  {ImageFormat::Bmp, 32},  {ImageFormat::Png, 8},  {ImageFormat::Png, 32},
+        {ImageFormat::Jpeg, 8}, {ImageFormat::Jpeg, 24}, {ImageFormat::Tiff, 8}, {ImageFormat::Tiff, 32}};
     std::srand(12345);
     for (auto [format, bpp] : kinds) {
         SCOPED_TRACE(Name(format) + " " + std::to_string(bpp));
@@ -355,8 +362,9 @@ TEST(ImageCodec, UnknownOrEmptyDataIsRefused) {
     EXPECT_EQ(Image::FormatFromExtension("a.TIFF"), ImageFormat::Tiff);
 }
 
-#include <cstdio>
 #include <jpeglib.h>
+
+#include <cstdio>
 
 namespace {
 

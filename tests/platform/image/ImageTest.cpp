@@ -105,7 +105,7 @@ TEST(Image, RaisingTheDepthKeepsTheLook) {
         int from, to;
         bool colourPalette;
     };
-    const Case cases[] = {{1, 4, false}, {1, 8, false}, {1, 24, false}, {4, 8, false}, {4, 8, true},
+    const Case cases[] = {{1, 4, false}, {1, 8, false}, {1, 24, false}, {4, 8, false},  {4, 8, true},
                           {4, 32, true}, {8, 24, true}, {8, 32, false}, {24, 32, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
@@ -131,7 +131,8 @@ TEST(Image, RaisingTheDepthKeepsTheLook) {
 
 TEST(Image, LoweringTheDepthPicksNearestColours) {
     Image grey(4, 1, 24);
-    for (int x = 0; x < 4; ++x) grey.SetPixelColor(x, 0, ImageColor(uint8_t(x * 80), uint8_t(x * 80), uint8_t(x * 80)));
+    for (int x = 0; x < 4; ++x)
+        grey.SetPixelColor(x, 0, ImageColor(uint8_t(x * 80), uint8_t(x * 80), uint8_t(x * 80)));
     Image g8(grey);
     ASSERT_TRUE(g8.DecreaseBpp(8));
     EXPECT_TRUE(g8.IsGrayRamp());
@@ -329,7 +330,8 @@ TEST(Image, SketchStepsKeepWhiteWhiteAndBlackBlack) {
     for (int level : {0, 255}) {
         Image p(6, 6, 24);
         for (int y = 0; y < 6; ++y)
-            for (int x = 0; x < 6; ++x) p.SetPixelColor(x, y, ImageColor(uint8_t(level), uint8_t(level), uint8_t(level)));
+            for (int x = 0; x < 6; ++x)
+                p.SetPixelColor(x, y, ImageColor(uint8_t(level), uint8_t(level), uint8_t(level)));
         Image a(p), b(p);
         ASSERT_TRUE(a.Light(0, 50));
         ASSERT_TRUE(b.Negative());

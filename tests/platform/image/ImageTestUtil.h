@@ -17,7 +17,8 @@ inline vl::Image Pattern(int w, int h, int bpp) {
                 im.SetPixelIndex(x, y, static_cast<uint8_t>((x * 7 + y * 3) % (1 << bpp)));
             } else {
                 vl::ImageColor c(static_cast<uint8_t>(x * 37 + y), static_cast<uint8_t>(y * 53 + x * 2),
-                                 static_cast<uint8_t>((x ^ y) * 29), bpp == 32 ? static_cast<uint8_t>(255 - x * 11) : 255);
+                                 static_cast<uint8_t>((x ^ y) * 29),
+                                 bpp == 32 ? static_cast<uint8_t>(255 - x * 11) : 255);
                 im.SetPixelColor(x, y, c);
             }
         }

@@ -10,10 +10,14 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kTiny = 1e-6;
 
-double Len(double x, double y) { return std::sqrt(x * x + y * y); }
+double Len(double x, double y) {
+    return std::sqrt(x * x + y * y);
+}
 
 // The square root of a value that rounding may have pushed a hair below zero.
-double SafeSqrt(double v) { return std::sqrt(std::max(0.0, v)); }
+double SafeSqrt(double v) {
+    return std::sqrt(std::max(0.0, v));
+}
 
 bool TooSmall(float width, float height) {
     return !(width > canvasgeom::kMinShapeSize) || !(height > canvasgeom::kMinShapeSize);
@@ -79,7 +83,8 @@ CShapeText* NewTextShape(const SText* text, float x, float y) {
     return s;
 }
 
-CShape* HitTest(CShapeList* list, BOOL fromFirst, Point point, double tolerance, const LayerOutputTest& outputs) {
+CShape* HitTest(CShapeList* list, BOOL fromFirst, Point point, double tolerance,
+                const LayerOutputTest& outputs) {
     if (!list) return nullptr;
     int n = list->GetCount();
     for (int k = 0; k < n; ++k) {
@@ -118,7 +123,8 @@ double DistanceToSegment(PointF s1, PointF s2, PointF q, PointF* foot) {
         return d1;
     }
     if (foot)
-        *foot = PointF(static_cast<float>(x1 + (x2 - x1) * t1 / l), static_cast<float>(y1 + (y2 - y1) * t1 / l));
+        *foot =
+            PointF(static_cast<float>(x1 + (x2 - x1) * t1 / l), static_cast<float>(y1 + (y2 - y1) * t1 / l));
     return h;
 }
 

@@ -22,7 +22,8 @@ void DrawDashedLine(SMemDC* b, int x1, int y1, int x2, int y2, COLORREF colour) 
     if (b && b->dc) b->dc->DashedLine(x1, y1, x2, y2, colour);
 }
 void DrawGdipText(const SGdipText& t, COLORREF colour, SMemDC* b) {
-    if (b && b->dc) b->dc->Text(t.text, t.size, t.bold != 0, t.centred != 0, t.angle, t.vertical != 0, t.rect, colour);
+    if (b && b->dc)
+        b->dc->Text(t.text, t.size, t.bold != 0, t.centred != 0, t.angle, t.vertical != 0, t.rect, colour);
 }
 
 void DrawSelectionFrame(SMemDC* b, int x, int y, int w, int h) {
@@ -53,13 +54,18 @@ void SBackBuffer::Free() {
     width = height = 0;
 }
 
-void SetCanvasPainter(ICanvasPainter* painter) { g_painter = painter; }
-ICanvasPainter* GetCanvasPainter() { return g_painter; }
+void SetCanvasPainter(ICanvasPainter* painter) {
+    g_painter = painter;
+}
+ICanvasPainter* GetCanvasPainter() {
+    return g_painter;
+}
 
 SThumbnailPlacement PlaceThumbnail(const RectF& box, int width, int height) {
     SThumbnailPlacement p;
     if (width <= 4 || height <= 4) return p;
-    double f = std::max(static_cast<double>(box.Height) / (height - 4), static_cast<double>(box.Width) / (width - 4));
+    double f = std::max(static_cast<double>(box.Height) / (height - 4),
+                        static_cast<double>(box.Width) / (width - 4));
     if (!(f > 0.0) || !std::isfinite(f)) return p;
     p.ok = true;
     p.scale = f;
@@ -70,11 +76,16 @@ SThumbnailPlacement PlaceThumbnail(const RectF& box, int width, int height) {
 
 SizeF GetPaperSize(int index) {
     switch (index) {
-    case 0: return SizeF(297, 420);
-    case 2: return SizeF(148, 210);
-    case 3: return SizeF(250, 354);
-    case 4: return SizeF(182, 257);
-    default: return SizeF(210, 297);
+        case 0:
+            return SizeF(297, 420);
+        case 2:
+            return SizeF(148, 210);
+        case 3:
+            return SizeF(250, 354);
+        case 4:
+            return SizeF(182, 257);
+        default:
+            return SizeF(210, 297);
     }
 }
 

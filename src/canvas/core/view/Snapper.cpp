@@ -17,7 +17,9 @@ constexpr double kAlignTolMm = 0.01;
 constexpr long kMaxGridLines = 100000;
 
 // Pixels of |v| / zoom rounded half up, the same for both signs.
-int AbsPixels(double v, double zoom) { return ToPixels(std::fabs(v) / zoom); }
+int AbsPixels(double v, double zoom) {
+    return ToPixels(std::fabs(v) / zoom);
+}
 
 void AppendGrid(SnapLines& out, double step, float width, float height) {
     if (!(step > 0.0) || !std::isfinite(step)) return;
@@ -62,8 +64,8 @@ void AppendShapeLines(const CShapeList* list, SnapLines& out, BOOL includeSelect
     }
 }
 
-void Collect(const CShapeList* list, SnapLines& out, BOOL includeSelected, BOOL withGrid,
-             double gridStep, float width, float height, int axis) {
+void Collect(const CShapeList* list, SnapLines& out, BOOL includeSelected, BOOL withGrid, double gridStep,
+             float width, float height, int axis) {
     out.clear();
     PushAttachLine(out, ATTACH_LEFT, 0.0);
     PushAttachLine(out, ATTACH_TOP, 0.0);
@@ -100,11 +102,14 @@ void Gather(const SSnapSource& src, SSnapOptions options, int axis, SnapLines& o
 // The line's position with the edge gap: near edges (left, top) minus, far edges plus.
 double Gapped(const SAttachLine& line, double gap) {
     switch (line.type) {
-    case ATTACH_LEFT:
-    case ATTACH_TOP: return line.pos - gap;
-    case ATTACH_RIGHT:
-    case ATTACH_BOTTOM: return line.pos + gap;
-    default: return line.pos;
+        case ATTACH_LEFT:
+        case ATTACH_TOP:
+            return line.pos - gap;
+        case ATTACH_RIGHT:
+        case ATTACH_BOTTOM:
+            return line.pos + gap;
+        default:
+            return line.pos;
     }
 }
 
@@ -113,7 +118,9 @@ double Gapped(const SAttachLine& line, double gap) {
 BOOL IsVerticalKind(int type) {
     return type == ATTACH_VCENTER || type == ATTACH_LEFT || type == ATTACH_RIGHT;
 }
-BOOL IsVerticalLine(const SAttachLine& line) { return IsVerticalKind(line.type); }
+BOOL IsVerticalLine(const SAttachLine& line) {
+    return IsVerticalKind(line.type);
+}
 BOOL IsHorizontalLine(const SAttachLine& line) {
     return line.type == ATTACH_HCENTER || line.type == ATTACH_TOP || line.type == ATTACH_BOTTOM;
 }
@@ -121,8 +128,12 @@ BOOL IsHorizontalLine(const SAttachLine& line) {
 void PushAttachLine(AttachLineArray& lines, int type, double pos) {
     lines.push_back(std::make_unique<SAttachLine>(SAttachLine{pos, pos, type}));
 }
-void PushAttachLine(SnapLines& lines, int type, double pos) { lines.push_back(SAttachLine{pos, pos, type}); }
-void FreeAttachLines(AttachLineArray& lines) { lines.clear(); }
+void PushAttachLine(SnapLines& lines, int type, double pos) {
+    lines.push_back(SAttachLine{pos, pos, type});
+}
+void FreeAttachLines(AttachLineArray& lines) {
+    lines.clear();
+}
 
 int FindGuideLineAt(float x, float y, double zoom, const AttachLineArray& lines) {
     if (!(zoom > 0.0)) return -1;
@@ -151,16 +162,22 @@ void CollectSnapLines(const CShapeList* list, SnapLines& out, BOOL includeSelect
     Collect(list, out, includeSelected, withGrid, gridStep, width, height, 0);
 }
 
-void CollectSnapLinesOneAxis(const CShapeList* list, SnapLines& out, BOOL includeSelected,
-                             BOOL withGrid, double gridStep, int type, float width, float height) {
+void CollectSnapLinesOneAxis(const CShapeList* list, SnapLines& out, BOOL includeSelected, BOOL withGrid,
+                             double gridStep, int type, float width, float height) {
     Collect(list, out, includeSelected, withGrid, gridStep, width, height, IsVerticalKind(type) ? 1 : 2);
 }
 
 double GetEdgeGap(bool hasTool, int toolType, double attachDistance) {
     if (!hasTool || toolType < 2 || toolType > 17) return attachDistance;
     switch (toolType) {
-    case 5: case 11: case 13: case 14: case 15: return attachDistance;
-    default: return 1.0;
+        case 5:
+        case 11:
+        case 13:
+        case 14:
+        case 15:
+            return attachDistance;
+        default:
+            return 1.0;
     }
 }
 
@@ -190,8 +207,8 @@ double SnapValue(const SSnapSource& src, int type, SSnapOptions options, double 
     return value;
 }
 
-RectF SnapRect(const SSnapSource& src, SSnapOptions options, SnapLines* snapped, float x, float y,
-               float w, float h) {
+RectF SnapRect(const SSnapSource& src, SSnapOptions options, SnapLines* snapped, float x, float y, float w,
+               float h) {
     SnapLines lines;
     GatherSnapLines(src, options, lines);
     if (lines.empty() || !(src.zoom > 0.0)) return RectF(x, y, w, h);
@@ -235,21 +252,27 @@ RectF SnapRect(const SSnapSource& src, SSnapOptions options, SnapLines* snapped,
     return RectF(x, y, w, h);
 }
 
-void ComputeAlignFlags(const SSnapSource& src, SSnapOptions options, int flags[6], float x, float y,
-                       float w, float h) {
+void ComputeAlignFlags(const SSnapSource& src, SSnapOptions options, int flags[6], float x, float y, float w,
+                       float h) {
     for (int i = 0; i < 6; ++i) flags[i] = 0;
     SnapLines lines;
     GatherSnapLines(src, options, lines);
     for (const SAttachLine& l : lines) {
         double g = Gapped(l, src.edgeGap);
         if (IsVerticalLine(l)) {
-            if (std::fabs(x - g) < kAlignTolMm) flags[0] = 1;
-            else if (std::fabs(x + w - g) < kAlignTolMm) flags[2] = 1;
-            else if (std::fabs(x + w / 2 - g) < kAlignTolMm) flags[1] = 1;
+            if (std::fabs(x - g) < kAlignTolMm)
+                flags[0] = 1;
+            else if (std::fabs(x + w - g) < kAlignTolMm)
+                flags[2] = 1;
+            else if (std::fabs(x + w / 2 - g) < kAlignTolMm)
+                flags[1] = 1;
         } else {
-            if (std::fabs(y - g) < kAlignTolMm) flags[3] = 1;
-            else if (std::fabs(y + h - g) < kAlignTolMm) flags[5] = 1;
-            else if (std::fabs(y + h / 2 - g) < kAlignTolMm) flags[4] = 1;
+            if (std::fabs(y - g) < kAlignTolMm)
+                flags[3] = 1;
+            else if (std::fabs(y + h - g) < kAlignTolMm)
+                flags[5] = 1;
+            else if (std::fabs(y + h / 2 - g) < kAlignTolMm)
+                flags[4] = 1;
         }
     }
 }

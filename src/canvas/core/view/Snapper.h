@@ -59,8 +59,8 @@ struct SSnapOptions {
 void CollectSnapLines(const CShapeList* list, SnapLines& out, BOOL includeSelected, BOOL withGrid,
                       double gridStep, float width, float height);
 // The same with the shapes' lines of type's axis only (canvas edges and grid of both axes).
-void CollectSnapLinesOneAxis(const CShapeList* list, SnapLines& out, BOOL includeSelected,
-                             BOOL withGrid, double gridStep, int type, float width, float height);
+void CollectSnapLinesOneAxis(const CShapeList* list, SnapLines& out, BOOL includeSelected, BOOL withGrid,
+                             double gridStep, int type, float width, float height);
 
 // The edge gap of the current tool: the attach distance for no tool, the Select (0), Move (1),
 // rounded-rectangle (5), drag (11), Gap (13), Eraser (14) and round-corner (15) tools and ids
@@ -73,12 +73,12 @@ struct SSnapSource {
     const CShapeList* shapes = nullptr;
     int attachShape = 1;
     int attachLine = 1;
-    int attachGrid = 0;       // the snap-to-grid switch
-    double gridStep = 10.0;   // mm; 0 or below gives no grid lines
-    float width = 900.0f;     // the canvas, mm
+    int attachGrid = 0;      // the snap-to-grid switch
+    double gridStep = 10.0;  // mm; 0 or below gives no grid lines
+    float width = 900.0f;    // the canvas, mm
     float height = 600.0f;
-    double zoom = 1.0;        // mm per pixel
-    double edgeGap = 0.0;     // GetEdgeGap of the current tool
+    double zoom = 1.0;     // mm per pixel
+    double edgeGap = 0.0;  // GetEdgeGap of the current tool
     const AttachLineArray* guides = nullptr;
 };
 

@@ -88,9 +88,13 @@ double StepForScale(double r) {
 
 }  // namespace
 
-int ToPixels(double mmOverZoom) { return TruncToInt(mmOverZoom + 0.5); }
+int ToPixels(double mmOverZoom) {
+    return TruncToInt(mmOverZoom + 0.5);
+}
 
-int ScrollSquare(double zoom) { return ToPixels(kScrollSquareMm / zoom); }
+int ScrollSquare(double zoom) {
+    return ToPixels(kScrollSquareMm / zoom);
+}
 
 Rect PageRect(const SViewState& s) {
     int pw = ToPixels(s.pageW / s.zoom);
@@ -142,10 +146,18 @@ void CenterScroll(SViewState& s) {
     s.scrollY = sq > s.clientH ? (sq - s.clientH) / 2 : 0;
 }
 
-bool ZoomInAt(SViewState& s, int x, int y) { return ZoomStepAt(s, x, y, 1.0 / kZoomFactor); }
-bool ZoomOutAt(SViewState& s, int x, int y) { return ZoomStepAt(s, x, y, kZoomFactor); }
-bool ZoomIn(SViewState& s) { return ZoomInAt(s, s.clientW / 2, s.clientH / 2); }
-bool ZoomOut(SViewState& s) { return ZoomOutAt(s, s.clientW / 2, s.clientH / 2); }
+bool ZoomInAt(SViewState& s, int x, int y) {
+    return ZoomStepAt(s, x, y, 1.0 / kZoomFactor);
+}
+bool ZoomOutAt(SViewState& s, int x, int y) {
+    return ZoomStepAt(s, x, y, kZoomFactor);
+}
+bool ZoomIn(SViewState& s) {
+    return ZoomInAt(s, s.clientW / 2, s.clientH / 2);
+}
+bool ZoomOut(SViewState& s) {
+    return ZoomOutAt(s, s.clientW / 2, s.clientH / 2);
+}
 
 bool ZoomActual(SViewState& s) {
     if (!s.HasClient() || ZoomOutLimit(s) < 1.0) return false;
@@ -199,7 +211,9 @@ bool SetZoomPercent(SViewState& s, double fraction) {
     return true;
 }
 
-int GetZoomPercent(const SViewState& s) { return TruncToInt(100.0 / s.zoom); }
+int GetZoomPercent(const SViewState& s) {
+    return TruncToInt(100.0 / s.zoom);
+}
 
 bool OnScrollCode(SViewState& s, bool vertical, unsigned code, int trackPos) {
     if (!s.HasClient()) return false;
@@ -208,16 +222,29 @@ bool OnScrollCode(SViewState& s, bool vertical, unsigned code, int trackPos) {
     int step = size / 20;
     int delta = 0;
     switch (code) {
-    case 0: delta = -step; break;
-    case 1: delta = step; break;
-    case 2: delta = -size; break;
-    case 3: delta = size; break;
-    case 5: delta = trackPos - offset; break;
-    default: return false;
+        case 0:
+            delta = -step;
+            break;
+        case 1:
+            delta = step;
+            break;
+        case 2:
+            delta = -size;
+            break;
+        case 3:
+            delta = size;
+            break;
+        case 5:
+            delta = trackPos - offset;
+            break;
+        default:
+            return false;
     }
     if (delta == 0) return false;
-    if (vertical) SetScrollY(s, offset + delta);
-    else SetScrollX(s, offset + delta);
+    if (vertical)
+        SetScrollY(s, offset + delta);
+    else
+        SetScrollX(s, offset + delta);
     return true;
 }
 
@@ -227,16 +254,29 @@ bool ScrollViewTo(SViewState& s, bool horizontal, unsigned type, int pos) {
     int offset = horizontal ? s.scrollX : s.scrollY;
     int delta = 0;
     switch (type) {
-    case 0: delta = -offset; break;
-    case 1: delta = ScrollSquare(s.zoom) - size - offset; break;
-    case 2: delta = -(size / 20); break;
-    case 3: delta = size / 20; break;
-    case 4: delta = pos - offset; break;
-    default: return false;
+        case 0:
+            delta = -offset;
+            break;
+        case 1:
+            delta = ScrollSquare(s.zoom) - size - offset;
+            break;
+        case 2:
+            delta = -(size / 20);
+            break;
+        case 3:
+            delta = size / 20;
+            break;
+        case 4:
+            delta = pos - offset;
+            break;
+        default:
+            return false;
     }
     if (delta == 0) return false;
-    if (horizontal) SetScrollX(s, offset + delta);
-    else SetScrollY(s, offset + delta);
+    if (horizontal)
+        SetScrollX(s, offset + delta);
+    else
+        SetScrollY(s, offset + delta);
     return true;
 }
 
@@ -244,7 +284,9 @@ bool WheelZoom(SViewState& s, int delta, int x, int y) {
     return delta < 0 ? ZoomOutAt(s, x, y) : ZoomInAt(s, x, y);
 }
 
-double ConvertRulerLength(int rulerUnit, double mm) { return rulerUnit == 0 ? mm / kMmPerInch : mm; }
+double ConvertRulerLength(int rulerUnit, double mm) {
+    return rulerUnit == 0 ? mm / kMmPerInch : mm;
+}
 
 double RulerStep(double W, int Wpx, double zoom) {
     double r = Wpx > 0 ? W / Wpx : zoom;
@@ -307,6 +349,8 @@ std::string RulerLabel(double value, double stepInUnit) {
     return text;
 }
 
-const char* RulerUnitName(int rulerUnit) { return rulerUnit == 0 ? "inch" : "mm"; }
+const char* RulerUnitName(int rulerUnit) {
+    return rulerUnit == 0 ? "inch" : "mm";
+}
 
 }  // namespace canvas

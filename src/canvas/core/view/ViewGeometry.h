@@ -29,7 +29,7 @@ struct SViewState {
     double zoom = 1.0;  // mm per pixel, kept at kMinZoom or more
     int scrollX = 0;    // pixel offsets of the client's top-left corner in the scroll square
     int scrollY = 0;
-    int clientW = 0;    // view client size, pixels
+    int clientW = 0;  // view client size, pixels
     int clientH = 0;
     float pageW = 900.0f;  // the work area, mm
     float pageH = 600.0f;

@@ -51,7 +51,9 @@ SimController::SimController(std::string stateFolder) : stateFolder_(std::move(s
     }
 }
 
-SimController::~SimController() { SaveIfChanged(); }
+SimController::~SimController() {
+    SaveIfChanged();
+}
 
 std::optional<Frame> SimController::HandleFrame(const Frame& request) {
     std::lock_guard g(m_);
@@ -143,13 +145,19 @@ uint16_t SimController::Execute(uint16_t command, const std::vector<uint8_t>& in
         case proto::kAxisMove: {
             int32_t mode, flag;
             double a, b;
-            if (!r.ReadI32(mode) || !r.ReadF64(a) || !r.ReadF64(b) || !r.ReadI32(flag)) return MK_ERR_ARGUMENT;
+            if (!r.ReadI32(mode) || !r.ReadF64(a) || !r.ReadF64(b) || !r.ReadI32(flag))
+                return MK_ERR_ARGUMENT;
             if (running_) return MK_ERR_RUNNING;
             double dx = 0, dy = 0;
-            if (mode == 1) dx = a;
-            else if (mode == 2) dy = a;
-            else if (mode == 5) { dx = a; dy = b; }
-            else return MK_ERR_ARGUMENT;
+            if (mode == 1)
+                dx = a;
+            else if (mode == 2)
+                dy = a;
+            else if (mode == 5) {
+                dx = a;
+                dy = b;
+            } else
+                return MK_ERR_ARGUMENT;
             x_ += dx;
             y_ += dy;
             lengthX_ += std::fabs(dx);
@@ -174,7 +182,8 @@ uint16_t SimController::Execute(uint16_t command, const std::vector<uint8_t>& in
             int32_t key;
             if (!r.ReadI32(key)) return MK_ERR_ARGUMENT;
             // Key-up carries the key's number; its press code is 16 above it.
-            keys_.erase(std::remove_if(keys_.begin(), keys_.end(), [key](int k) { return k == key || k == key + 16; }),
+            keys_.erase(std::remove_if(keys_.begin(), keys_.end(),
+                                       [key](int k) { return k == key || k == key + 16; }),
                         keys_.end());
             return MK_OK;
         }
@@ -265,8 +274,10 @@ uint16_t SimController::Execute(uint16_t command, const std::vector<uint8_t>& in
             if (!r.ReadI32(index) || !docAt(index)) return MK_ERR_ARGUMENT;
             if ((running_ && runDoc_ == index) || (calculating_ && calcDoc_ == index)) return MK_ERR_RUNNING;
             docs_.erase(docs_.begin() + (index - 1));
-            if (current_ == index) current_ = 0;
-            else if (current_ > index) --current_;
+            if (current_ == index)
+                current_ = 0;
+            else if (current_ > index)
+                --current_;
             if (running_ && runDoc_ > index) --runDoc_;
             if (calculating_ && calcDoc_ > index) --calcDoc_;
             changed_ = true;
@@ -355,11 +366,21 @@ uint16_t SimController::Execute(uint16_t command, const std::vector<uint8_t>& in
             proto::PutI32(out, 0);
             int v = 0;
             switch (counter) {
-                case proto::kCounterWorkTime: v = static_cast<int>(workMs_ / 1000); break;
-                case proto::kCounterOpenTime: v = static_cast<int>(openMs_ / 1000); break;
-                case proto::kCounterLaserTime: v = static_cast<int>(laserMs_ / 1000); break;
-                case proto::kCounterLengthX: v = static_cast<int>(lengthX_); break;
-                default: v = static_cast<int>(lengthY_); break;
+                case proto::kCounterWorkTime:
+                    v = static_cast<int>(workMs_ / 1000);
+                    break;
+                case proto::kCounterOpenTime:
+                    v = static_cast<int>(openMs_ / 1000);
+                    break;
+                case proto::kCounterLaserTime:
+                    v = static_cast<int>(laserMs_ / 1000);
+                    break;
+                case proto::kCounterLengthX:
+                    v = static_cast<int>(lengthX_);
+                    break;
+                default:
+                    v = static_cast<int>(lengthY_);
+                    break;
             }
             out.clear();
             proto::PutI32(out, v);
@@ -369,11 +390,21 @@ uint16_t SimController::Execute(uint16_t command, const std::vector<uint8_t>& in
             int32_t counter, v;
             if (!r.ReadI32(counter) || !r.ReadI32(v) || counter < 0 || counter > 4) return MK_ERR_ARGUMENT;
             switch (counter) {
-                case proto::kCounterWorkTime: workMs_ = v * 1000.0; break;
-                case proto::kCounterOpenTime: openMs_ = v * 1000.0; break;
-                case proto::kCounterLaserTime: laserMs_ = v * 1000.0; break;
-                case proto::kCounterLengthX: lengthX_ = v; break;
-                default: lengthY_ = v; break;
+                case proto::kCounterWorkTime:
+                    workMs_ = v * 1000.0;
+                    break;
+                case proto::kCounterOpenTime:
+                    openMs_ = v * 1000.0;
+                    break;
+                case proto::kCounterLaserTime:
+                    laserMs_ = v * 1000.0;
+                    break;
+                case proto::kCounterLengthX:
+                    lengthX_ = v;
+                    break;
+                default:
+                    lengthY_ = v;
+                    break;
             }
             changed_ = true;
             return MK_OK;
@@ -405,8 +436,8 @@ uint16_t SimController::Execute(uint16_t command, const std::vector<uint8_t>& in
                       Crc(upgrade_.data() + 16, length) == crc;
             upgrade_.clear();
             if (!ok) return MK_ERR_FAILED;
-            version_ = "MKSim " + std::to_string(version >> 16) + "." + std::to_string((version >> 8) & 0xFF) + "." +
-                       std::to_string(version & 0xFF);
+            version_ = "MKSim " + std::to_string(version >> 16) + "." +
+                       std::to_string((version >> 8) & 0xFF) + "." + std::to_string(version & 0xFF);
             changed_ = true;
             return MK_OK;
         }
@@ -450,8 +481,9 @@ bool SimController::BuildRun(const SimDocument& doc, std::vector<Move>* moves) c
                 bool work = rec.tag == mk::job::kTagLineTo;
                 // A move to where the head already is costs nothing and is no travel.
                 if (work || std::fabs(x - cx) > 1e-9 || std::fabs(y - cy) > 1e-9) {
-                    double speed = work ? (penSpeed.count(pen) && penSpeed[pen] > 0 ? penSpeed[pen] : kDefaultWorkSpeed)
-                                        : travel;
+                    double speed =
+                        work ? (penSpeed.count(pen) && penSpeed[pen] > 0 ? penSpeed[pen] : kDefaultWorkSpeed)
+                             : travel;
                     moves->push_back({cx, cy, x, y, speed, work});
                 }
                 cx = x;
@@ -466,7 +498,8 @@ bool SimController::BuildRun(const SimDocument& doc, std::vector<Move>* moves) c
     if (!res.ok) return false;
     // The job runs repeat times, each pass from where the last one ended.
     const size_t once = moves->size();
-    if (once > 0) repeat = static_cast<int>(std::min<size_t>(static_cast<size_t>(repeat), 1 + 20000000 / once));
+    if (once > 0)
+        repeat = static_cast<int>(std::min<size_t>(static_cast<size_t>(repeat), 1 + 20000000 / once));
     if (repeat > 1) moves->reserve((once + 1) * static_cast<size_t>(repeat));
     for (int pass = 1; pass < repeat && once > 0; ++pass) {
         const Move last = moves->back();
@@ -576,42 +609,117 @@ void SimController::AdvanceLocked(double ms) {
 
 // ---- faults and inspection ----
 
-void SimController::FailNthReply(int n) { std::lock_guard g(m_); failCountdown_ = n; }
-void SimController::LoseNthReply(int n) { std::lock_guard g(m_); loseCountdown_ = n; }
-void SimController::DropLinkAfter(int replies) { std::lock_guard g(m_); dropCountdown_ = replies; }
+void SimController::FailNthReply(int n) {
+    std::lock_guard g(m_);
+    failCountdown_ = n;
+}
+void SimController::LoseNthReply(int n) {
+    std::lock_guard g(m_);
+    loseCountdown_ = n;
+}
+void SimController::DropLinkAfter(int replies) {
+    std::lock_guard g(m_);
+    dropCountdown_ = replies;
+}
 void SimController::RestoreLink() {
     std::lock_guard g(m_);
     dropped_ = false;
     dropCountdown_ = -1;
 }
-bool SimController::LinkDropped() const { std::lock_guard g(m_); return dropped_; }
-void SimController::SetEndlessJobs(bool on) { std::lock_guard g(m_); endless_ = on; }
-void SimController::SetCalcDurationMs(double ms) { std::lock_guard g(m_); calcDurationMs_ = ms; }
-std::vector<SimDocument> SimController::Documents() const { std::lock_guard g(m_); return docs_; }
-int SimController::CurrentDocument() const { std::lock_guard g(m_); return current_; }
-bool SimController::Running() const { std::lock_guard g(m_); return running_ || calculating_; }
-bool SimController::Paused() const { std::lock_guard g(m_); return running_ && paused_; }
-void SimController::SetPosition(double x, double y) { std::lock_guard g(m_); x_ = x; y_ = y; }
-void SimController::GetPosition(double* x, double* y) const { std::lock_guard g(m_); *x = x_; *y = y_; }
-void SimController::SetPanelSpeed(double v) { std::lock_guard g(m_); panelSpeed_ = v; }
-double SimController::EngraveSpeed() const { std::lock_guard g(m_); return engSpeed_; }
-double SimController::LaserPower() const { std::lock_guard g(m_); return maxPower_; }
-std::map<int, double> SimController::MachineParams() const { std::lock_guard g(m_); return machine_; }
-std::map<int, int> SimController::CustomParams() const { std::lock_guard g(m_); return custom_; }
-void SimController::SetMachineParam(int id, double v) { std::lock_guard g(m_); machine_[id] = v; changed_ = true; }
-void SimController::SetCustomParam(int id, int v) { std::lock_guard g(m_); custom_[id] = v; changed_ = true; }
-std::string SimController::Version() const { std::lock_guard g(m_); return version_; }
-std::vector<int> SimController::KeysDown() const { std::lock_guard g(m_); return keys_; }
-int SimController::RequestCount() const { std::lock_guard g(m_); return requests_; }
+bool SimController::LinkDropped() const {
+    std::lock_guard g(m_);
+    return dropped_;
+}
+void SimController::SetEndlessJobs(bool on) {
+    std::lock_guard g(m_);
+    endless_ = on;
+}
+void SimController::SetCalcDurationMs(double ms) {
+    std::lock_guard g(m_);
+    calcDurationMs_ = ms;
+}
+std::vector<SimDocument> SimController::Documents() const {
+    std::lock_guard g(m_);
+    return docs_;
+}
+int SimController::CurrentDocument() const {
+    std::lock_guard g(m_);
+    return current_;
+}
+bool SimController::Running() const {
+    std::lock_guard g(m_);
+    return running_ || calculating_;
+}
+bool SimController::Paused() const {
+    std::lock_guard g(m_);
+    return running_ && paused_;
+}
+void SimController::SetPosition(double x, double y) {
+    std::lock_guard g(m_);
+    x_ = x;
+    y_ = y;
+}
+void SimController::GetPosition(double* x, double* y) const {
+    std::lock_guard g(m_);
+    *x = x_;
+    *y = y_;
+}
+void SimController::SetPanelSpeed(double v) {
+    std::lock_guard g(m_);
+    panelSpeed_ = v;
+}
+double SimController::EngraveSpeed() const {
+    std::lock_guard g(m_);
+    return engSpeed_;
+}
+double SimController::LaserPower() const {
+    std::lock_guard g(m_);
+    return maxPower_;
+}
+std::map<int, double> SimController::MachineParams() const {
+    std::lock_guard g(m_);
+    return machine_;
+}
+std::map<int, int> SimController::CustomParams() const {
+    std::lock_guard g(m_);
+    return custom_;
+}
+void SimController::SetMachineParam(int id, double v) {
+    std::lock_guard g(m_);
+    machine_[id] = v;
+    changed_ = true;
+}
+void SimController::SetCustomParam(int id, int v) {
+    std::lock_guard g(m_);
+    custom_[id] = v;
+    changed_ = true;
+}
+std::string SimController::Version() const {
+    std::lock_guard g(m_);
+    return version_;
+}
+std::vector<int> SimController::KeysDown() const {
+    std::lock_guard g(m_);
+    return keys_;
+}
+int SimController::RequestCount() const {
+    std::lock_guard g(m_);
+    return requests_;
+}
 
 int SimController::Counter(int counter) const {
     std::lock_guard g(m_);
     switch (counter) {
-        case proto::kCounterWorkTime: return static_cast<int>(workMs_ / 1000);
-        case proto::kCounterOpenTime: return static_cast<int>(openMs_ / 1000);
-        case proto::kCounterLaserTime: return static_cast<int>(laserMs_ / 1000);
-        case proto::kCounterLengthX: return static_cast<int>(lengthX_);
-        default: return static_cast<int>(lengthY_);
+        case proto::kCounterWorkTime:
+            return static_cast<int>(workMs_ / 1000);
+        case proto::kCounterOpenTime:
+            return static_cast<int>(openMs_ / 1000);
+        case proto::kCounterLaserTime:
+            return static_cast<int>(laserMs_ / 1000);
+        case proto::kCounterLengthX:
+            return static_cast<int>(lengthX_);
+        default:
+            return static_cast<int>(lengthY_);
     }
 }
 
@@ -663,7 +771,8 @@ void SimController::Load() {
     vl::ByteReader r(*bytes);
     char magic[4];
     uint32_t version = 0, n = 0;
-    if (!r.ReadBytes(magic, 4) || std::memcmp(magic, "MKSS", 4) != 0 || !r.ReadU32(version) || version != 1) return;
+    if (!r.ReadBytes(magic, 4) || std::memcmp(magic, "MKSS", 4) != 0 || !r.ReadU32(version) || version != 1)
+        return;
     std::vector<SimDocument> docs;
     if (!r.ReadU32(n) || !r.CanHold(n, 12)) return;
     for (uint32_t i = 0; i < n; ++i) {

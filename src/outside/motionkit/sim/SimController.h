@@ -36,12 +36,12 @@ public:
     void Advance(double ms);
 
     // ---- fault injection ----
-    void FailNthReply(int n);        // the n-th request from now (1 = the next) fails
-    void LoseNthReply(int n);        // the n-th request from now runs but its reply is lost once
-    void DropLinkAfter(int replies); // answer this many more requests, then stop answering
-    void RestoreLink();              // answer again
+    void FailNthReply(int n);         // the n-th request from now (1 = the next) fails
+    void LoseNthReply(int n);         // the n-th request from now runs but its reply is lost once
+    void DropLinkAfter(int replies);  // answer this many more requests, then stop answering
+    void RestoreLink();               // answer again
     bool LinkDropped() const;
-    void SetEndlessJobs(bool on);    // runs never finish
+    void SetEndlessJobs(bool on);  // runs never finish
     void SetCalcDurationMs(double ms);
 
     // ---- inspection and set-up (tests, the program) ----

@@ -42,7 +42,8 @@ bool SimServer::Open(const ServerOptions& options) {
             listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
             int one = 1;
             ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-            if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listenFd_, 4) != 0) {
+            if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+                ::listen(listenFd_, 4) != 0) {
                 error_ = std::string("cannot listen: ") + std::strerror(errno);
                 ::close(listenFd_);
                 listenFd_ = -1;
@@ -92,7 +93,9 @@ void SimServer::Start() {
     thread_ = std::thread([this] { Loop(stop_); });
 }
 
-void SimServer::Run(const std::atomic<bool>& stop) { Loop(stop); }
+void SimServer::Run(const std::atomic<bool>& stop) {
+    Loop(stop);
+}
 
 void SimServer::Stop() {
     stop_ = true;
@@ -148,8 +151,10 @@ void SimServer::Loop(const std::atomic<bool>& stop) {
     std::vector<uint8_t> dgram(proto::kMaxPayload + proto::kFrameOverhead);
     while (!stop) {
         std::vector<pollfd> fds;
-        if (connFd_ >= 0) fds.push_back({connFd_, POLLIN, 0});
-        else if (listenFd_ >= 0) fds.push_back({listenFd_, POLLIN, 0});
+        if (connFd_ >= 0)
+            fds.push_back({connFd_, POLLIN, 0});
+        else if (listenFd_ >= 0)
+            fds.push_back({listenFd_, POLLIN, 0});
         if (udpFd_ >= 0) fds.push_back({udpFd_, POLLIN, 0});
         if (ptyMaster_ >= 0) fds.push_back({ptyMaster_, POLLIN, 0});
         int pr = ::poll(fds.data(), fds.size(), 20);
@@ -188,7 +193,8 @@ void SimServer::Loop(const std::atomic<bool>& stop) {
             } else if (p.fd == udpFd_) {
                 sockaddr_in from{};
                 socklen_t len = sizeof from;
-                ssize_t n = ::recvfrom(udpFd_, dgram.data(), dgram.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
+                ssize_t n = ::recvfrom(udpFd_, dgram.data(), dgram.size(), 0,
+                                       reinterpret_cast<sockaddr*>(&from), &len);
                 if (n <= 0) continue;
                 auto f = proto::DecodeDatagram(dgram.data(), static_cast<size_t>(n));
                 if (!f) continue;

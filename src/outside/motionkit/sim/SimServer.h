@@ -14,7 +14,7 @@ namespace mksim {
 
 struct ServerOptions {
     std::string address = "127.0.0.1";
-    int port = 0;          // 0: an ephemeral port (see Port())
+    int port = 0;  // 0: an ephemeral port (see Port())
     bool network = true;
     bool pty = false;      // also serve a pseudo-terminal (see PtyPath())
     double timeScale = 0;  // simulated ms per real ms; 0: time moves only through Advance

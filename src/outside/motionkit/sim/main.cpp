@@ -20,7 +20,9 @@
 
 namespace {
 std::atomic<bool> g_stop{false};
-void OnSignal(int) { g_stop = true; }
+void OnSignal(int) {
+    g_stop = true;
+}
 
 int Usage() {
     std::fprintf(stderr,
@@ -33,7 +35,8 @@ int Usage() {
 int main(int argc, char** argv) {
     mksim::ServerOptions opt;
     opt.timeScale = 1.0;
-    opt.port = vl::ini::GetInt("Network", "Port", mk::proto::kDefaultNetPort, vl::ProgramFolder() + "MotionKit.ini");
+    opt.port =
+        vl::ini::GetInt("Network", "Port", mk::proto::kDefaultNetPort, vl::ProgramFolder() + "MotionKit.ini");
     std::string state;
     int failReply = 0, dropAfter = -1;
     bool endless = false, allowRemote = false;
@@ -45,21 +48,33 @@ int main(int argc, char** argv) {
             return true;
         };
         std::string v;
-        if (a == "--listen" && value(&v)) opt.address = v;
-        else if (a == "--port" && value(&v)) opt.port = std::atoi(v.c_str());
-        else if (a == "--state" && value(&v)) state = v;
-        else if (a == "--pty") opt.pty = true;
-        else if (a == "--no-network") opt.network = false;
-        else if (a == "--allow-remote") allowRemote = true;
-        else if (a == "--time-scale" && value(&v)) opt.timeScale = vl::ParseDouble(v).value_or(1.0);
-        else if (a == "--fail-reply" && value(&v)) failReply = std::atoi(v.c_str());
-        else if (a == "--drop-after" && value(&v)) dropAfter = std::atoi(v.c_str());
-        else if (a == "--endless-job") endless = true;
-        else return Usage();
+        if (a == "--listen" && value(&v))
+            opt.address = v;
+        else if (a == "--port" && value(&v))
+            opt.port = std::atoi(v.c_str());
+        else if (a == "--state" && value(&v))
+            state = v;
+        else if (a == "--pty")
+            opt.pty = true;
+        else if (a == "--no-network")
+            opt.network = false;
+        else if (a == "--allow-remote")
+            allowRemote = true;
+        else if (a == "--time-scale" && value(&v))
+            opt.timeScale = vl::ParseDouble(v).value_or(1.0);
+        else if (a == "--fail-reply" && value(&v))
+            failReply = std::atoi(v.c_str());
+        else if (a == "--drop-after" && value(&v))
+            dropAfter = std::atoi(v.c_str());
+        else if (a == "--endless-job")
+            endless = true;
+        else
+            return Usage();
     }
     if (opt.port < 0 || opt.port > 65535) return Usage();
     if (opt.network && !allowRemote && opt.address.rfind("127.", 0) != 0) {
-        std::fprintf(stderr, "MotionKitSim: %s is not a loopback address (use --allow-remote)\n", opt.address.c_str());
+        std::fprintf(stderr, "MotionKitSim: %s is not a loopback address (use --allow-remote)\n",
+                     opt.address.c_str());
         return 2;
     }
     mksim::SimController controller(state);

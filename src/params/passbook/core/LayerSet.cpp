@@ -12,7 +12,9 @@ constexpr COLORREF kPalette[19] = {0x3C46E4, 0x0BABFF, 0xF48244, 0xFFFF00, 0xFF0
 
 }  // namespace
 
-COLORREF DefaultLayerColour(int index) { return index >= 1 && index <= 19 ? kPalette[index - 1] : 0; }
+COLORREF DefaultLayerColour(int index) {
+    return index >= 1 && index <= 19 ? kPalette[index - 1] : 0;
+}
 
 CLayerSet::CLayerSet(std::shared_ptr<SLayerShared> shared, CPassBookOwner* owner)
     : shared_(std::move(shared)), owner_(owner) {
@@ -60,7 +62,8 @@ bool CLayerSet::SyncWith(IShapeColours& shapes) {
     for (auto& l : added) layers_.push_back(std::move(l));
 
     bool changed = layers_.size() != n;
-    for (size_t i = 0; i < n && i < layers_.size() && !changed; ++i) changed = layers_[i]->COLOR != snapshot[i];
+    for (size_t i = 0; i < n && i < layers_.size() && !changed; ++i)
+        changed = layers_[i]->COLOR != snapshot[i];
     if (changed && shared_->view) shared_->view->ShowSet(this);
     return changed;
 }
@@ -69,11 +72,17 @@ void CLayerSet::Activate() {
     if (shared_->view) shared_->view->ShowSet(this);
 }
 
-int CLayerSet::GetCount() { return static_cast<int>(layers_.size()); }
+int CLayerSet::GetCount() {
+    return static_cast<int>(layers_.size());
+}
 
-COLORREF CLayerSet::GetDefaultColor(int index) { return DefaultLayerColour(index); }
+COLORREF CLayerSet::GetDefaultColor(int index) {
+    return DefaultLayerColour(index);
+}
 
-COLORREF CLayerSet::GetImageColor() { return kImageColour; }
+COLORREF CLayerSet::GetImageColor() {
+    return kImageColour;
+}
 
 SLayerParam* CLayerSet::FindByColor(COLORREF color) {
     for (auto& l : layers_) {
@@ -82,7 +91,9 @@ SLayerParam* CLayerSet::FindByColor(COLORREF color) {
     return nullptr;
 }
 
-SLayerParam* CLayerSet::GetAt(unsigned index) { return index < layers_.size() ? layers_[index].get() : nullptr; }
+SLayerParam* CLayerSet::GetAt(unsigned index) {
+    return index < layers_.size() ? layers_[index].get() : nullptr;
+}
 
 int CLayerSet::IndexOf(SLayerParam* layer) {
     for (size_t i = 0; i < layers_.size(); ++i) {

@@ -170,8 +170,9 @@ ELibRead ParseLibraryFile(const std::vector<uint8_t>& stored, SParamLibrary& lib
         if (!ReadCount(r, kCutMin, n)) return ELibRead::Failed;
         for (uint32_t i = 0; i < n; ++i) {
             auto c = std::make_unique<SLibCutRecord>();
-            if (!(ReadKey(r, c->key) && r.ReadF64(c->powerMax) && r.ReadF64(c->powerMin) && r.ReadF64(c->speed) &&
-                  r.ReadInt(c->frequency) && r.ReadInt(c->blow) && r.ReadF64(c->jointLen) && ReadNames(r, c->remark))) {
+            if (!(ReadKey(r, c->key) && r.ReadF64(c->powerMax) && r.ReadF64(c->powerMin) &&
+                  r.ReadF64(c->speed) && r.ReadInt(c->frequency) && r.ReadInt(c->blow) &&
+                  r.ReadF64(c->jointLen) && ReadNames(r, c->remark))) {
                 return ELibRead::Failed;
             }
             cuts.push_back(std::move(c));
@@ -179,9 +180,9 @@ ELibRead ParseLibraryFile(const std::vector<uint8_t>& stored, SParamLibrary& lib
         if (!ReadCount(r, kSweepMin, n)) return ELibRead::Failed;
         for (uint32_t i = 0; i < n; ++i) {
             auto s = std::make_unique<SLibSweepRecord>();
-            if (!(ReadKey(r, s->key) && r.ReadF64(s->power) && r.ReadInt(s->frequency) && r.ReadF64(s->speed) &&
-                  r.ReadInt(s->dpiIndex) && r.ReadInt(s->blow) && r.ReadF64(s->inclineLen) && r.ReadInt(s->sweepType) &&
-                  ReadNames(r, s->remark))) {
+            if (!(ReadKey(r, s->key) && r.ReadF64(s->power) && r.ReadInt(s->frequency) &&
+                  r.ReadF64(s->speed) && r.ReadInt(s->dpiIndex) && r.ReadInt(s->blow) &&
+                  r.ReadF64(s->inclineLen) && r.ReadInt(s->sweepType) && ReadNames(r, s->remark))) {
                 return ELibRead::Failed;
             }
             sweeps.push_back(std::move(s));
@@ -330,7 +331,8 @@ std::string ExportLibraryPath(const std::string& chosen) {
         if (ch >= 'A' && ch <= 'Z') path[i] = static_cast<char>(ch - 'A' + 'a');
     }
     constexpr std::string_view ext = ".vrpl";
-    if (path.size() < nameStart + ext.size() || path.compare(path.size() - ext.size(), ext.size(), ext) != 0) {
+    if (path.size() < nameStart + ext.size() ||
+        path.compare(path.size() - ext.size(), ext.size(), ext) != 0) {
         path += ext;
     }
     return path;

@@ -40,10 +40,18 @@ CLibraryStore::CLibraryStore(std::string programFolder)
     library_.BuildDefaultTubes();
 }
 
-std::string CLibraryStore::LibraryPath() const { return folder_ + "Data/vr.vrpl"; }
-std::string CLibraryStore::LastChoicePath() const { return folder_ + "Data/vr.tmp"; }
-std::string CLibraryStore::SetupPath() const { return folder_ + "Setup/setup.vrpl"; }
-std::string CLibraryStore::BackupFolder() const { return folder_ + "Data/Backup/"; }
+std::string CLibraryStore::LibraryPath() const {
+    return folder_ + "Data/vr.vrpl";
+}
+std::string CLibraryStore::LastChoicePath() const {
+    return folder_ + "Data/vr.tmp";
+}
+std::string CLibraryStore::SetupPath() const {
+    return folder_ + "Setup/setup.vrpl";
+}
+std::string CLibraryStore::BackupFolder() const {
+    return folder_ + "Data/Backup/";
+}
 
 std::string CLibraryStore::BackupName(const std::string& prefix) const {
     const std::time_t now = clock_();
@@ -58,8 +66,8 @@ std::string CLibraryStore::BackupName(const std::string& prefix) const {
         second = tm.tm_sec;
     }
     char name[96];
-    std::snprintf(name, sizeof name, "%s%04i%02i%02i%02i%02i%02i.bck", prefix.c_str(), year, month, day, hour, minute,
-                  second);
+    std::snprintf(name, sizeof name, "%s%04i%02i%02i%02i%02i%02i.bck", prefix.c_str(), year, month, day, hour,
+                  minute, second);
     return name;
 }
 
@@ -81,14 +89,14 @@ bool CLibraryStore::BackupBeforeWrite(const std::string& path, const std::string
     const bool copied = CopyWhole(path, backup);
     if (copied) {
         needsBackup = false;
-        vl::MessageBox(FillIn(LangText("LIBRARY_FILE", "DAMAGED_BACKED_UP",
-                                                  "参数库文件 %s 无法完整读取，已备份为 %s。"),
-                                         {path, backup}),
-                       GetSoftwareName(GetLangFile()), vl::MB_OK | vl::MB_ICONWARNING);
+        vl::MessageBox(
+            FillIn(LangText("LIBRARY_FILE", "DAMAGED_BACKED_UP", "参数库文件 %s 无法完整读取，已备份为 %s。"),
+                   {path, backup}),
+            GetSoftwareName(GetLangFile()), vl::MB_OK | vl::MB_ICONWARNING);
     } else {
         vl::MessageBox(FillIn(LangText("LIBRARY_FILE", "DAMAGED_NOT_SAVED",
-                                                  "参数库文件 %s 无法完整读取，且无法备份到 %s，未保存修改。"),
-                                         {path, BackupFolder()}),
+                                       "参数库文件 %s 无法完整读取，且无法备份到 %s，未保存修改。"),
+                              {path, BackupFolder()}),
                        GetSoftwareName(GetLangFile()), vl::MB_OK | vl::MB_ICONERROR);
     }
     return copied;

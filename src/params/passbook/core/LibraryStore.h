@@ -23,10 +23,10 @@ public:
 
     SParamLibrary& Library() { return library_; }
     const std::string& ProgramFolder() const { return folder_; }
-    std::string LibraryPath() const;      // Data/vr.vrpl
-    std::string LastChoicePath() const;   // Data/vr.tmp
-    std::string SetupPath() const;        // Setup/setup.vrpl
-    std::string BackupFolder() const;     // Data/Backup/
+    std::string LibraryPath() const;     // Data/vr.vrpl
+    std::string LastChoicePath() const;  // Data/vr.tmp
+    std::string SetupPath() const;       // Setup/setup.vrpl
+    std::string BackupFolder() const;    // Data/Backup/
 
     // Reads the library, then the last choices; silent. A file that exists and was not taken
     // whole is marked for a backup before it is next written.

@@ -1,8 +1,9 @@
 #include "ParamLibrary.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
-#include <strings.h>
 
 namespace passbook {
 
@@ -27,7 +28,8 @@ void SortPowers(STubeType& tube) {
 }
 
 bool HasPower(const STubeType& tube, int watts) {
-    return std::any_of(tube.powers.begin(), tube.powers.end(), [&](const auto& p) { return p->watts == watts; });
+    return std::any_of(tube.powers.begin(), tube.powers.end(),
+                       [&](const auto& p) { return p->watts == watts; });
 }
 
 }  // namespace
@@ -60,8 +62,12 @@ int SParamLibrary::FindMaterial(const std::string& name) const {
     return -1;
 }
 
-int SParamLibrary::FindCutRecord(const SLibKey& key) const { return FindRecord(cutRecords, key); }
-int SParamLibrary::FindSweepRecord(const SLibKey& key) const { return FindRecord(sweepRecords, key); }
+int SParamLibrary::FindCutRecord(const SLibKey& key) const {
+    return FindRecord(cutRecords, key);
+}
+int SParamLibrary::FindSweepRecord(const SLibKey& key) const {
+    return FindRecord(sweepRecords, key);
+}
 
 SLibLastChoice* SParamLibrary::FindLastChoice(COLORREF color) const {
     for (const auto& c : lastChoices) {
@@ -71,7 +77,8 @@ SLibLastChoice* SParamLibrary::FindLastChoice(COLORREF color) const {
 }
 
 void SParamLibrary::SortTubes() {
-    std::stable_sort(tubes.begin(), tubes.end(), [](const auto& a, const auto& b) { return a->type < b->type; });
+    std::stable_sort(tubes.begin(), tubes.end(),
+                     [](const auto& a, const auto& b) { return a->type < b->type; });
     for (auto& t : tubes) SortPowers(*t);
 }
 
@@ -85,7 +92,8 @@ SLibCraft* FindCraft(const SLibMaterial& material, int craft) {
 int FindThickness(const SLibCraft& craft, double thickness, int tubeType, int tubePower) {
     for (size_t i = 0; i < craft.thicknesses.size(); ++i) {
         const SLibThickness& t = *craft.thicknesses[i];
-        if (std::fabs(t.thickness - thickness) < kThicknessTolMm && t.tubeType == tubeType && t.tubePower == tubePower) {
+        if (std::fabs(t.thickness - thickness) < kThicknessTolMm && t.tubeType == tubeType &&
+            t.tubePower == tubePower) {
             return static_cast<int>(i);
         }
     }

@@ -27,11 +27,17 @@ HWND CPassBookModuleIns::CreateLayerDialog(HWND /*parent*/, CPlantConfigApi* pla
     return nullptr;
 }
 
-void CPassBookModuleIns::SetLanguage(SLanguage* lang) { app_.SetLanguage(lang); }
+void CPassBookModuleIns::SetLanguage(SLanguage* lang) {
+    app_.SetLanguage(lang);
+}
 
-void CPassBookModuleIns::SetUnit(int metric) { app_.SetUnit(metric); }
+void CPassBookModuleIns::SetUnit(int metric) {
+    app_.SetUnit(metric);
+}
 
-CPassBookApi* CPassBookModuleIns::NewPassBook(CPassBookOwner* owner) { return newSet_(app_.Shared(), owner); }
+CPassBookApi* CPassBookModuleIns::NewPassBook(CPassBookOwner* owner) {
+    return newSet_(app_.Shared(), owner);
+}
 
 int CPassBookModuleIns::DeletePassBook(CPassBookApi* book) {
     if (!book) return 0;
@@ -39,6 +45,8 @@ int CPassBookModuleIns::DeletePassBook(CPassBookApi* book) {
     return 1;
 }
 
-void CPassBookModuleIns::MergeSetupLibrary() { app_.Store().MergeSetupLibrary(); }
+void CPassBookModuleIns::MergeSetupLibrary() {
+    app_.Store().MergeSetupLibrary();
+}
 
 }  // namespace passbook

@@ -21,12 +21,17 @@ struct SField {
     double* (*realOf)(SLayerParam&);
 };
 
-#define PB_INT(name, expr) {name, false, [](SLayerParam& p) -> int* { return reinterpret_cast<int*>(&(expr)); }, nullptr}
-#define PB_REAL(name, expr) {name, true, nullptr, [](SLayerParam& p) -> double* { return &(expr); }}
-#define PB_LASER(prefix, block, i)                                        \
-    PB_INT(prefix "_ENABLE", p.block.laser[i].ENABLE),                    \
-        PB_INT(prefix "_FREQ", p.block.laser[i].FREQ),                    \
-        PB_REAL(prefix "_POWER_MIN", p.block.laser[i].POWER_MIN),         \
+#define PB_INT(name, expr)                                                                           \
+    {                                                                                                \
+        name, false, [](SLayerParam& p) -> int* { return reinterpret_cast<int*>(&(expr)); }, nullptr \
+    }
+#define PB_REAL(name, expr)                                                    \
+    {                                                                          \
+        name, true, nullptr, [](SLayerParam& p) -> double* { return &(expr); } \
+    }
+#define PB_LASER(prefix, block, i)                                                                    \
+    PB_INT(prefix "_ENABLE", p.block.laser[i].ENABLE), PB_INT(prefix "_FREQ", p.block.laser[i].FREQ), \
+        PB_REAL(prefix "_POWER_MIN", p.block.laser[i].POWER_MIN),                                     \
         PB_REAL(prefix "_POWER_MAX", p.block.laser[i].POWER_MAX)
 
 const SField kFields[] = {
@@ -50,7 +55,9 @@ const SField kFields[] = {
 #undef PB_REAL
 #undef PB_INT
 
-std::string SectionOf(size_t i) { return "LAYER" + std::to_string(i); }
+std::string SectionOf(size_t i) {
+    return "LAYER" + std::to_string(i);
+}
 
 std::string FormatField(const SField& f, SLayerParam& p) {
     return f.real ? vl::FormatFixed(*f.realOf(p), 6) : vl::FormatInt(*f.intOf(p));

@@ -31,7 +31,8 @@ void AppendQPainterPath(GraphicsPath& out, const QPainterPath& in) {
     auto closeIfBack = [&](size_t figStart) {
         // Qt closes a subpath by a line back to its start: keep it as our close flag.
         if (types.size() > figStart + 1 && pts.back().Equals(pts[figStart])) {
-            if ((types.back() & PathPointTypePathTypeMask) == PathPointTypeLine && types.size() > figStart + 2) {
+            if ((types.back() & PathPointTypePathTypeMask) == PathPointTypeLine &&
+                types.size() > figStart + 2) {
                 pts.pop_back();
                 types.pop_back();
             }
@@ -42,28 +43,28 @@ void AppendQPainterPath(GraphicsPath& out, const QPainterPath& in) {
     for (int i = 0; i < n; ++i) {
         QPainterPath::Element e = in.elementAt(i);
         switch (e.type) {
-        case QPainterPath::MoveToElement:
-            if (!pts.empty()) closeIfBack(figStart);
-            figStart = pts.size();
-            pts.emplace_back(float(e.x), float(e.y));
-            types.push_back(PathPointTypeStart);
-            break;
-        case QPainterPath::LineToElement:
-            pts.emplace_back(float(e.x), float(e.y));
-            types.push_back(PathPointTypeLine);
-            break;
-        case QPainterPath::CurveToElement:
-            if (i + 2 < n) {
-                QPainterPath::Element c2 = in.elementAt(i + 1), end = in.elementAt(i + 2);
+            case QPainterPath::MoveToElement:
+                if (!pts.empty()) closeIfBack(figStart);
+                figStart = pts.size();
                 pts.emplace_back(float(e.x), float(e.y));
-                pts.emplace_back(float(c2.x), float(c2.y));
-                pts.emplace_back(float(end.x), float(end.y));
-                types.insert(types.end(), 3, PathPointTypeBezier);
-                i += 2;
-            }
-            break;
-        default:
-            break;
+                types.push_back(PathPointTypeStart);
+                break;
+            case QPainterPath::LineToElement:
+                pts.emplace_back(float(e.x), float(e.y));
+                types.push_back(PathPointTypeLine);
+                break;
+            case QPainterPath::CurveToElement:
+                if (i + 2 < n) {
+                    QPainterPath::Element c2 = in.elementAt(i + 1), end = in.elementAt(i + 2);
+                    pts.emplace_back(float(e.x), float(e.y));
+                    pts.emplace_back(float(c2.x), float(c2.y));
+                    pts.emplace_back(float(end.x), float(end.y));
+                    types.insert(types.end(), 3, PathPointTypeBezier);
+                    i += 2;
+                }
+                break;
+            default:
+                break;
         }
     }
     if (!pts.empty()) {

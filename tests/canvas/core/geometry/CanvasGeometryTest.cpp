@@ -1,11 +1,11 @@
-#include "CanvasGeometry.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <numbers>
+
+#include "CanvasGeometry.h"
 
 namespace {
 
@@ -149,11 +149,8 @@ TEST(GeometryHelpers, DistanceToSegment) {
         double dist;
         PointF foot;
     } cases[] = {
-        {{5, 3}, 3, {5, 0}},
-        {{14, 0}, 4, {10, 0}},  // beyond S2 on the line
-        {{-3, 4}, 5, {0, 0}},
-        {{0, 0}, 0, {0, 0}},
-        {{10, 0}, 0, {10, 0}},
+        {{5, 3}, 3, {5, 0}},  {{14, 0}, 4, {10, 0}},  // beyond S2 on the line
+        {{-3, 4}, 5, {0, 0}}, {{0, 0}, 0, {0, 0}},   {{10, 0}, 0, {10, 0}},
     };
     for (const Case& c : cases) {
         PointF foot;
