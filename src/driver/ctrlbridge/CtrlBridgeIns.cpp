@@ -130,12 +130,6 @@ void CCtrlBridgeIns::Disconnect() {
     connectDepth_ = 0;
 }
 
-#define CONNECT_OR_RETURN(source)            \
-    do {                                     \
-        int rc_ = Connect(source, __LINE__); \
-        if (rc_ != 0) return rc_;            \
-    } while (0)
-
 int CCtrlBridgeIns::ReadStatus(MK_STATUS& st, const char* source, int line) {
     if (kit_->GetMachineStatus(&st) != 0) {
         Log(LOG_ERROR, source, line, "MK_GetMachineStauts失败");
@@ -254,124 +248,110 @@ int CCtrlBridgeIns::IsPollingEnabled() {
 // ---- panel keys ----
 
 int CCtrlBridgeIns::PressKey(int code) {
-    Lock lock(opLock_);
-    CONNECT_OR_RETURN(CB_SRC_LINK);
-    CLinkSession s(*this);
-    if (kit_->KeyDown(code) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "按键(%d)失败", code);
-        return DRIVER_ERR_FAILED;
-    }
-    return 0;
+    return OnLink(CB_SRC_LINK, [&]() -> int {
+        if (kit_->KeyDown(code) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "按键(%d)失败", code);
+            return DRIVER_ERR_FAILED;
+        }
+        return 0;
+    });
 }
 
 int CCtrlBridgeIns::ReleaseKey(int number) {
-    Lock lock(opLock_);
     // A key that stays down keeps the head moving: the key-up goes out whatever else fails,
     // and a link that does not open at once is tried again.
-    int rc = DRIVER_ERR_CONNECT;
-    for (int attempt = 0; attempt < 3 && rc != 0; ++attempt) {
-        if (attempt > 0) Sleep(50);
-        rc = Connect(CB_SRC_LINK, __LINE__);
-    }
-    if (rc != 0) return rc;
-    CLinkSession s(*this);
-    int result = 0;
-    if (kit_->SetEngVel(100.0) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置当前速度失败");
-        result = DRIVER_ERR_SET;
-    }
-    if (kit_->KeyUp(number) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "松开按键(%d)失败", number);
-        if (result == 0) result = DRIVER_ERR_FAILED;
-    }
-    return result;
+    return OnLink(
+        CB_SRC_LINK,
+        [&]() -> int {
+            int result = 0;
+            if (kit_->SetEngVel(100.0) != 0) {
+                Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置当前速度失败");
+                result = DRIVER_ERR_SET;
+            }
+            if (kit_->KeyUp(number) != 0) {
+                Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "松开按键(%d)失败", number);
+                if (result == 0) result = DRIVER_ERR_FAILED;
+            }
+            return result;
+        },
+        3);
 }
 
 int CCtrlBridgeIns::FocusZ() {
-    Lock lock(opLock_);
-    CONNECT_OR_RETURN(CB_SRC_LINK);
-    CLinkSession s(*this);
-    return kit_->FocusZ() == 0 ? 0 : DRIVER_ERR_FAILED;
+    return OnLink(CB_SRC_LINK, [&] { return kit_->FocusZ() == 0 ? 0 : DRIVER_ERR_FAILED; });
 }
 
 int CCtrlBridgeIns::HomeXY() {
-    Lock lock(opLock_);
-    CONNECT_OR_RETURN(CB_SRC_LINK);
-    CLinkSession s(*this);
-    return kit_->HomeXY() == 0 ? 0 : DRIVER_ERR_FAILED;
+    return OnLink(CB_SRC_LINK, [&] { return kit_->HomeXY() == 0 ? 0 : DRIVER_ERR_FAILED; });
 }
 
 // ---- run control ----
 
 int CCtrlBridgeIns::StartOrResume() {
-    Lock lock(opLock_);
-    CONNECT_OR_RETURN(CB_SRC_KEY);
-    CLinkSession s(*this);
-    MK_STATUS st{};
-    if (int rc = ReadStatus(st, CB_SRC_KEY, __LINE__)) return rc;
-    if (st.nRunning && st.nPaused) {
-        if (kit_->RestoreProcess() != 0) {
-            Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_RestoreProcess失败");
-            return DRIVER_ERR_FAILED;
+    return OnLink(CB_SRC_KEY, [&]() -> int {
+        MK_STATUS st{};
+        if (int rc = ReadStatus(st, CB_SRC_KEY, __LINE__)) return rc;
+        if (st.nRunning && st.nPaused) {
+            if (kit_->RestoreProcess() != 0) {
+                Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_RestoreProcess失败");
+                return DRIVER_ERR_FAILED;
+            }
+        } else if (!st.nRunning) {
+            int index = 0;
+            if (kit_->GetCurFileIdx(&index) != 0) {
+                Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_GetCurFileIdx失败");
+                return DRIVER_ERR_READ;
+            }
+            if (kit_->StrtSelDocument(index) != 0) {
+                Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_StrtSelDocument失败");
+                return DRIVER_ERR_FAILED;
+            }
         }
-    } else if (!st.nRunning) {
-        int index = 0;
-        if (kit_->GetCurFileIdx(&index) != 0) {
-            Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_GetCurFileIdx失败");
-            return DRIVER_ERR_READ;
-        }
-        if (kit_->StrtSelDocument(index) != 0) {
-            Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_StrtSelDocument失败");
-            return DRIVER_ERR_FAILED;
-        }
-    }
-    return 0;
+        return 0;
+    });
 }
 
 int CCtrlBridgeIns::Pause() {
-    Lock lock(opLock_);
-    CONNECT_OR_RETURN(CB_SRC_KEY);
-    CLinkSession s(*this);
-    MK_STATUS st{};
-    if (int rc = ReadStatus(st, CB_SRC_KEY, __LINE__)) return rc;
-    if (st.nRunning && !st.nPaused && kit_->PauseProcess() != 0) {
-        Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_PauseProcess失败");
-        return DRIVER_ERR_FAILED;
-    }
-    return 0;
+    return OnLink(CB_SRC_KEY, [&]() -> int {
+        MK_STATUS st{};
+        if (int rc = ReadStatus(st, CB_SRC_KEY, __LINE__)) return rc;
+        if (st.nRunning && !st.nPaused && kit_->PauseProcess() != 0) {
+            Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_PauseProcess失败");
+            return DRIVER_ERR_FAILED;
+        }
+        return 0;
+    });
 }
 
 int CCtrlBridgeIns::Stop() {
-    Lock lock(opLock_);
-    CONNECT_OR_RETURN(CB_SRC_KEY);
-    CLinkSession s(*this);
-    MK_STATUS st{};
-    if (int rc = ReadStatus(st, CB_SRC_KEY, __LINE__)) return rc;
-    if (st.nRunning && kit_->StopProcess() != 0) {
-        Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_StopProcess失败");
-        return DRIVER_ERR_FAILED;
-    }
-    return 0;
+    return OnLink(CB_SRC_KEY, [&]() -> int {
+        MK_STATUS st{};
+        if (int rc = ReadStatus(st, CB_SRC_KEY, __LINE__)) return rc;
+        if (st.nRunning && kit_->StopProcess() != 0) {
+            Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_StopProcess失败");
+            return DRIVER_ERR_FAILED;
+        }
+        return 0;
+    });
 }
 
 // ---- motion ----
 
 int CCtrlBridgeIns::GetPosition(double* x, double* y) {
-    Lock lock(opLock_);
-    CONNECT_OR_RETURN(CB_SRC_LINK);
-    CLinkSession s(*this);
-    double px = 0, py = 0;
-    if (kit_->GetAxisPos(1, &px) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取X坐标失败");
-        return DRIVER_ERR_READ;
-    }
-    if (kit_->GetAxisPos(2, &py) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取Y坐标失败");
-        return DRIVER_ERR_READ;
-    }
-    if (x) *x = px;
-    if (y) *y = py;
-    return 0;
+    return OnLink(CB_SRC_LINK, [&]() -> int {
+        double px = 0, py = 0;
+        if (kit_->GetAxisPos(1, &px) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取X坐标失败");
+            return DRIVER_ERR_READ;
+        }
+        if (kit_->GetAxisPos(2, &py) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取Y坐标失败");
+            return DRIVER_ERR_READ;
+        }
+        if (x) *x = px;
+        if (y) *y = py;
+        return 0;
+    });
 }
 
 int CCtrlBridgeIns::MoveTo(double x, double y) {
@@ -379,180 +359,173 @@ int CCtrlBridgeIns::MoveTo(double x, double y) {
     double hx = 0, hy = 0;
     int rc = GetPosition(&hx, &hy);
     if (rc != 0) return rc;
-    CONNECT_OR_RETURN(CB_SRC_LINK);
-    CLinkSession s(*this);
-    double speed = 0;
-    if (kit_->GetPanelVel(&speed) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取面板速度失败");
-        return DRIVER_ERR_READ;
-    }
-    if (kit_->SetEngVel(speed) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置当前速度失败");
-        return DRIVER_ERR_SET;
-    }
-    if (kit_->AxisMove(5, x - hx, y - hy, 2) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "移到失败");
-        return DRIVER_ERR_FAILED;
-    }
-    return 0;
+    return OnLink(CB_SRC_LINK, [&]() -> int {
+        double speed = 0;
+        if (kit_->GetPanelVel(&speed) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取面板速度失败");
+            return DRIVER_ERR_READ;
+        }
+        if (kit_->SetEngVel(speed) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置当前速度失败");
+            return DRIVER_ERR_SET;
+        }
+        if (kit_->AxisMove(5, x - hx, y - hy, 2) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "移到失败");
+            return DRIVER_ERR_FAILED;
+        }
+        return 0;
+    });
 }
 
 int CCtrlBridgeIns::MoveBy(double dx, double dy) {
-    Lock lock(opLock_);
-    CONNECT_OR_RETURN(CB_SRC_LINK);
-    CLinkSession s(*this);
-    double speed = 0;
-    if (kit_->GetPanelVel(&speed) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取面板速度失败");
-        return DRIVER_ERR_READ;
-    }
-    if (kit_->SetEngVel(speed) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置当前速度失败");
-        return DRIVER_ERR_SET;
-    }
-    if (kit_->AxisMove(1, dx, 0, 2) != 0 || kit_->AxisMove(2, dy, 0, 2) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "移到失败");
-        return DRIVER_ERR_FAILED;
-    }
-    return 0;
+    return OnLink(CB_SRC_LINK, [&]() -> int {
+        double speed = 0;
+        if (kit_->GetPanelVel(&speed) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取面板速度失败");
+            return DRIVER_ERR_READ;
+        }
+        if (kit_->SetEngVel(speed) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置当前速度失败");
+            return DRIVER_ERR_SET;
+        }
+        if (kit_->AxisMove(1, dx, 0, 2) != 0 || kit_->AxisMove(2, dy, 0, 2) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "移到失败");
+            return DRIVER_ERR_FAILED;
+        }
+        return 0;
+    });
 }
 
 int CCtrlBridgeIns::SetOriginHere() {
-    Lock lock(opLock_);
-    CONNECT_OR_RETURN(CB_SRC_LINK);
-    CLinkSession s(*this);
-    double x = 0, y = 0;
-    if (kit_->GetAxisPos(1, &x) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取X坐标失败");
-        return DRIVER_ERR_READ;
-    }
-    if (kit_->GetAxisPos(2, &y) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取Y坐标失败");
-        return DRIVER_ERR_READ;
-    }
-    if (kit_->SetPositionPoint(x, y) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置定位点失败");
-        return DRIVER_ERR_SET;
-    }
-    return 0;
+    return OnLink(CB_SRC_LINK, [&]() -> int {
+        double x = 0, y = 0;
+        if (kit_->GetAxisPos(1, &x) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取X坐标失败");
+            return DRIVER_ERR_READ;
+        }
+        if (kit_->GetAxisPos(2, &y) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取Y坐标失败");
+            return DRIVER_ERR_READ;
+        }
+        if (kit_->SetPositionPoint(x, y) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置定位点失败");
+            return DRIVER_ERR_SET;
+        }
+        return 0;
+    });
 }
 
 int CCtrlBridgeIns::TraceBox(double width, double height, double speed, double power) {
     if (width <= 0 || height <= 0) return 0;
-    Lock lock(opLock_);
-    CONNECT_OR_RETURN(CB_SRC_LINK);
-    CLinkSession s(*this);
-    int rc = CheckStatus(CB_SRC_LINK, __LINE__);
-    if (rc != 0) return rc;
-    if (kit_->SetEngVel(speed) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置速度失败");
-        return DRIVER_ERR_FAILED;
-    }
-    bool powerSet = false;
-    auto laserOff = [&] {
-        // A trace that stops half-way must not leave the laser at the trace power.
-        if (powerSet) {
-            kit_->ExSetMaxPower(0, 0, 1);
-            kit_->ExSetMinPower(0, 0, 1);
+    return OnLink(CB_SRC_LINK, [&]() -> int {
+        int rc = CheckStatus(CB_SRC_LINK, __LINE__);
+        if (rc != 0) return rc;
+        if (kit_->SetEngVel(speed) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置速度失败");
+            return DRIVER_ERR_FAILED;
         }
-    };
-    powerSet = true;
-    if (kit_->ExSetMinPower(power, power, 1) != 0 || kit_->ExSetMaxPower(power, power, 1) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置功率失败");
-        laserOff();
-        return DRIVER_ERR_FAILED;
-    }
-    if (kit_->AxisMove(1, width, 0, 3) != 0 || kit_->AxisMove(2, height, 0, 3) != 0 ||
-        kit_->AxisMove(1, -width, 0, 3) != 0 || kit_->AxisMove(2, -height, 0, 3) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "移到失败");
-        laserOff();
-        return DRIVER_ERR_FAILED;
-    }
-    return 0;
+        bool powerSet = false;
+        auto laserOff = [&] {
+            // A trace that stops half-way must not leave the laser at the trace power.
+            if (powerSet) {
+                kit_->ExSetMaxPower(0, 0, 1);
+                kit_->ExSetMinPower(0, 0, 1);
+            }
+        };
+        powerSet = true;
+        if (kit_->ExSetMinPower(power, power, 1) != 0 || kit_->ExSetMaxPower(power, power, 1) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置功率失败");
+            laserOff();
+            return DRIVER_ERR_FAILED;
+        }
+        if (kit_->AxisMove(1, width, 0, 3) != 0 || kit_->AxisMove(2, height, 0, 3) != 0 ||
+            kit_->AxisMove(1, -width, 0, 3) != 0 || kit_->AxisMove(2, -height, 0, 3) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "移到失败");
+            laserOff();
+            return DRIVER_ERR_FAILED;
+        }
+        return 0;
+    });
 }
 
 // ---- counters and firmware ----
 
 int CCtrlBridgeIns::ReadMachineInfo(SMachineInfo* info) {
-    Lock lock(opLock_);
-    CONNECT_OR_RETURN(CB_SRC_LINK);
-    CLinkSession s(*this);
-    SMachineInfo out{};
-    if (info) out = *info;
-    char version[MK_VERSION_SIZE] = {};
-    if (kit_->GetManiboardVer(version) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取版本号失败");
-        return DRIVER_ERR_READ;
-    }
-    std::memcpy(out.szVersion, version, sizeof out.szVersion);
-    out.szVersion[sizeof out.szVersion - 1] = 0;
-    if (kit_->GetTotalWorkTime(&out.nWorkTime) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取累计加工时间失败");
-        return DRIVER_ERR_READ;
-    }
-    if (kit_->GetTotalLaserWorkTime(&out.nLaserTime) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取累计出光时间失败");
-        return DRIVER_ERR_READ;
-    }
-    if (kit_->GetTotalWorkLength(1, &out.nLengthX) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取累计行程(X)失败");
-        return DRIVER_ERR_READ;
-    }
-    if (kit_->GetTotalWorkLength(2, &out.nLengthY) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取累计行程(Y)失败");
-        return DRIVER_ERR_READ;
-    }
-    if (info) *info = out;
-    return 0;
+    return OnLink(CB_SRC_LINK, [&]() -> int {
+        SMachineInfo out{};
+        if (info) out = *info;
+        char version[MK_VERSION_SIZE] = {};
+        if (kit_->GetManiboardVer(version) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取版本号失败");
+            return DRIVER_ERR_READ;
+        }
+        std::memcpy(out.szVersion, version, sizeof out.szVersion);
+        out.szVersion[sizeof out.szVersion - 1] = 0;
+        if (kit_->GetTotalWorkTime(&out.nWorkTime) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取累计加工时间失败");
+            return DRIVER_ERR_READ;
+        }
+        if (kit_->GetTotalLaserWorkTime(&out.nLaserTime) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取累计出光时间失败");
+            return DRIVER_ERR_READ;
+        }
+        if (kit_->GetTotalWorkLength(1, &out.nLengthX) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取累计行程(X)失败");
+            return DRIVER_ERR_READ;
+        }
+        if (kit_->GetTotalWorkLength(2, &out.nLengthY) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取累计行程(Y)失败");
+            return DRIVER_ERR_READ;
+        }
+        if (info) *info = out;
+        return 0;
+    });
 }
 
 int CCtrlBridgeIns::ResetTotals() {
-    Lock lock(opLock_);
-    CONNECT_OR_RETURN(CB_SRC_LINK);
-    CLinkSession s(*this);
-    if (kit_->SetTotalWorkTime(0) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置累计加工时间失败");
-        return DRIVER_ERR_READ;
-    }
-    if (kit_->SetTotalOpenTime(0) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置累计开机时间失败");
-        return DRIVER_ERR_READ;
-    }
-    if (kit_->SetTotalLaserWorkTime(0) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置累计出光时间失败");
-        return DRIVER_ERR_READ;
-    }
-    if (kit_->SetTotalWorkLength(1, 0) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置累计行程(X)失败");
-        return DRIVER_ERR_READ;
-    }
-    if (kit_->SetTotalWorkLength(2, 0) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置累计行程(Y)失败");
-        return DRIVER_ERR_READ;
-    }
-    return 0;
+    return OnLink(CB_SRC_LINK, [&]() -> int {
+        if (kit_->SetTotalWorkTime(0) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置累计加工时间失败");
+            return DRIVER_ERR_READ;
+        }
+        if (kit_->SetTotalOpenTime(0) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置累计开机时间失败");
+            return DRIVER_ERR_READ;
+        }
+        if (kit_->SetTotalLaserWorkTime(0) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置累计出光时间失败");
+            return DRIVER_ERR_READ;
+        }
+        if (kit_->SetTotalWorkLength(1, 0) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置累计行程(X)失败");
+            return DRIVER_ERR_READ;
+        }
+        if (kit_->SetTotalWorkLength(2, 0) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置累计行程(Y)失败");
+            return DRIVER_ERR_READ;
+        }
+        return 0;
+    });
 }
 
 int CCtrlBridgeIns::GetFlashSpace(int* space) {
-    Lock lock(opLock_);
-    CONNECT_OR_RETURN(CB_SRC_LINK);
-    CLinkSession s(*this);
-    int v = 0;
-    if (kit_->GetFlashSpace(&v) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取剩余空间失败");
-        return DRIVER_ERR_READ;
-    }
-    if (space) *space = v;
-    return 0;
+    return OnLink(CB_SRC_LINK, [&]() -> int {
+        int v = 0;
+        if (kit_->GetFlashSpace(&v) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取剩余空间失败");
+            return DRIVER_ERR_READ;
+        }
+        if (space) *space = v;
+        return 0;
+    });
 }
 
 int CCtrlBridgeIns::UpgradeFirmware(const char* file) {
-    Lock lock(opLock_);
-    CONNECT_OR_RETURN(CB_SRC_LINK);
-    CLinkSession s(*this);
-    if (!file || kit_->Upgrade(file) != 0) {
-        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "主板升级失败");
-        return DRIVER_ERR_FAILED;
-    }
-    return 0;
+    return OnLink(CB_SRC_LINK, [&]() -> int {
+        if (!file || kit_->Upgrade(file) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "主板升级失败");
+            return DRIVER_ERR_FAILED;
+        }
+        return 0;
+    });
 }

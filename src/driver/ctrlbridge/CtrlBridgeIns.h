@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <source_location>
 #include <string>
 
 #include "MotionKitApi.h"
@@ -109,8 +110,28 @@ public:
     bool ParamsUploaded() const { return paramsUploaded_; }
 
 private:
-    friend class CLinkSession;
     using Lock = std::unique_lock<std::recursive_timed_mutex>;
+
+    // Runs op on the open link and returns its result. The operation lock is held for op's whole
+    // length; the link is opened (or the one an outer operation holds is shared), tried up to
+    // `attempts` times 50 ms apart, and when it does not open op is skipped and the connect error
+    // (logged at the caller's line under `source`) returned. The link closes when op returns.
+    template <class Op>
+    int OnLink(const char* source, Op&& op, int attempts = 1,
+               std::source_location where = std::source_location::current()) {
+        Lock lock(opLock_);
+        int rc = DRIVER_ERR_CONNECT;
+        for (int attempt = 0; attempt < attempts && rc != 0; ++attempt) {
+            if (attempt > 0) Sleep(50);
+            rc = Connect(source, static_cast<int>(where.line()));
+        }
+        if (rc != 0) return rc;
+        struct Session {
+            CCtrlBridgeIns& driver;
+            ~Session() { driver.Disconnect(); }
+        } session{*this};
+        return op();
+    }
 
     // Link use: Connect opens (or reuses) the link, Disconnect closes it.
     int Connect(const char* source, int line);
@@ -154,18 +175,6 @@ private:
     int pollDisabled_ = 0;  // callers that disabled polling and have not enabled it again
     bool probeRunning_ = false;
     std::atomic<int> lastOnline_{0};
-};
-
-// Closes the link when an operation ends, whichever way it ends.
-class CLinkSession {
-public:
-    explicit CLinkSession(CCtrlBridgeIns& d) : d_(d) {}
-    ~CLinkSession() { d_.Disconnect(); }
-    CLinkSession(const CLinkSession&) = delete;
-    CLinkSession& operator=(const CLinkSession&) = delete;
-
-private:
-    CCtrlBridgeIns& d_;
 };
 
 // Source names of the log lines.

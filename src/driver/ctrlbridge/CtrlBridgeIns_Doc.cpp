@@ -27,148 +27,123 @@ int ClampCount(int n) {
 }  // namespace
 
 int CCtrlBridgeIns::DownloadJobFile(const char* path) {
-    Lock lock(opLock_);
-    int rc = Connect(CB_SRC_DOC, __LINE__);
-    if (rc != 0) return rc;
-    CLinkSession s(*this);
-    rc = CheckStatus(CB_SRC_DOC, __LINE__);
-    if (rc != 0) return rc;
-    const std::string name = DocumentName(path);
+    return OnLink(CB_SRC_DOC, [&]() -> int {
+        int rc = CheckStatus(CB_SRC_DOC, __LINE__);
+        if (rc != 0) return rc;
+        const std::string name = DocumentName(path);
 
-    // Documents of the same name go first, highest index first so the lower ones stay valid.
-    int count = 0;
-    if (kit_->GetTotalDocNum(&count) != 0) {
-        Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "_Doc_DeleteSameFile失败");
-        return DRIVER_ERR_JOB_FILE;
-    }
-    count = ClampCount(count);
-    if (count > 0) {
-        std::vector<std::string> names(static_cast<size_t>(count));
-        for (int i = 1; i <= count; ++i) {
-            char buf[MK_NAME_SIZE] = {};
-            kit_->GetDocumentName(i, buf);
-            buf[MK_NAME_SIZE - 1] = 0;
-            names[static_cast<size_t>(i - 1)] = buf;
+        // Documents of the same name go first, highest index first so the lower ones stay valid.
+        int count = 0;
+        if (kit_->GetTotalDocNum(&count) != 0) {
+            Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "_Doc_DeleteSameFile失败");
+            return DRIVER_ERR_JOB_FILE;
         }
-        bool deleted = false;
-        for (int i = count; i >= 1; --i) {
-            if (names[static_cast<size_t>(i - 1)] == name && kit_->DeleteDocument(i) == 0) deleted = true;
+        count = ClampCount(count);
+        if (count > 0) {
+            std::vector<std::string> names(static_cast<size_t>(count));
+            for (int i = 1; i <= count; ++i) {
+                char buf[MK_NAME_SIZE] = {};
+                kit_->GetDocumentName(i, buf);
+                buf[MK_NAME_SIZE - 1] = 0;
+                names[static_cast<size_t>(i - 1)] = buf;
+            }
+            bool deleted = false;
+            for (int i = count; i >= 1; --i) {
+                if (names[static_cast<size_t>(i - 1)] == name && kit_->DeleteDocument(i) == 0) deleted = true;
+            }
+            if (deleted) Sleep(1000);
         }
-        if (deleted) Sleep(1000);
-    }
 
-    FILE* f = path ? std::fopen(path, "rb") : nullptr;
-    if (!f) {
-        Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "打开文件失败");
-        return DRIVER_ERR_JOB_FILE;
-    }
-    kit_->StrtWFile(nullptr);
-    if (kit_->StrtDownFile(name.c_str()) != 0) {
-        Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_StrtDownFile失败");
-        std::fclose(f);
-        return DRIVER_ERR_JOB_FILE;
-    }
-    char block[1024];
-    while (true) {
-        size_t n = std::fread(block, 1, sizeof block, f);
-        if (n == 0) break;
-        if (kit_->WritePort(block, static_cast<int>(n)) != 0) {
-            Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_WritePort失败");
+        FILE* f = path ? std::fopen(path, "rb") : nullptr;
+        if (!f) {
+            Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "打开文件失败");
+            return DRIVER_ERR_JOB_FILE;
+        }
+        kit_->StrtWFile(nullptr);
+        if (kit_->StrtDownFile(name.c_str()) != 0) {
+            Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_StrtDownFile失败");
             std::fclose(f);
             return DRIVER_ERR_JOB_FILE;
         }
-    }
-    std::fclose(f);
-    if (kit_->GetTotalDocNum(&count) == 0 && count > 0) kit_->SetCurFileIdx(count);
-    return 0;
+        char block[1024];
+        while (true) {
+            size_t n = std::fread(block, 1, sizeof block, f);
+            if (n == 0) break;
+            if (kit_->WritePort(block, static_cast<int>(n)) != 0) {
+                Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_WritePort失败");
+                std::fclose(f);
+                return DRIVER_ERR_JOB_FILE;
+            }
+        }
+        std::fclose(f);
+        if (kit_->GetTotalDocNum(&count) == 0 && count > 0) kit_->SetCurFileIdx(count);
+        return 0;
+    });
 }
 
 int CCtrlBridgeIns::UploadDocument(const char* file, int index) {
     if (!file || !*file) return DRIVER_ERR_CONNECT;
-    // The pages go to a temporary file beside the target, renamed over it once all arrived.
-    const std::string temp = std::string(file) + ".part";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return DRIVER_ERR_CONNECT;
-    auto discard = [&] {
-        if (f) std::fclose(f);
-        f = nullptr;
-        vl::DeleteFile(temp);
-    };
-    Lock lock(opLock_);
-    int rc = Connect(CB_SRC_DOC, __LINE__);
-    if (rc != 0) {
-        discard();
-        return rc;
-    }
-    CLinkSession s(*this);
-    int pages = 0;
-    if (kit_->GetDocumentPageNum(index + 1, &pages) != 0) {
-        Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_GetDocumentPageNum失败");
-        discard();
-        return DRIVER_ERR_READ;
-    }
-    std::vector<unsigned char> buf(MK_PAGE_SIZE);
-    for (int page = 0; page < pages; ++page) {
-        std::fill(buf.begin(), buf.end(), 0);
-        int length = 0;
-        short r = kit_->GetDocumentPageData(index + 1, page, buf.data(), &length);
-        if (r != 0 && r != MK_LAST_PAGE) {
-            Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_GetDocumentPageData失败");
-            discard();
+    // A target folder that is not there fails before the controller is asked for anything.
+    const std::string folder = vl::FolderOf(file);
+    if (!folder.empty() && !vl::FolderExists(folder)) return DRIVER_ERR_CONNECT;
+    std::string data;
+    const int rc = OnLink(CB_SRC_DOC, [&]() -> int {
+        int pages = 0;
+        if (kit_->GetDocumentPageNum(index + 1, &pages) != 0) {
+            Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_GetDocumentPageNum失败");
             return DRIVER_ERR_READ;
         }
-        if (length > MK_PAGE_SIZE || (r != MK_LAST_PAGE && length < 1)) {
-            Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_GetDocumentPageData失败");
-            discard();
-            return DRIVER_ERR_READ;
+        std::vector<char> buf(MK_PAGE_SIZE);
+        for (int page = 0; page < pages; ++page) {
+            std::fill(buf.begin(), buf.end(), 0);
+            int length = 0;
+            short r = kit_->GetDocumentPageData(index + 1, page, buf.data(), &length);
+            if (r != 0 && r != MK_LAST_PAGE) {
+                Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_GetDocumentPageData失败");
+                return DRIVER_ERR_READ;
+            }
+            if (length > MK_PAGE_SIZE || (r != MK_LAST_PAGE && length < 1)) {
+                Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_GetDocumentPageData失败");
+                return DRIVER_ERR_READ;
+            }
+            if (length > 0) data.append(buf.data(), static_cast<size_t>(length));
+            if (r == MK_LAST_PAGE) break;
         }
-        if (length > 0 &&
-            std::fwrite(buf.data(), 1, static_cast<size_t>(length), f) != static_cast<size_t>(length)) {
-            discard();
-            return DRIVER_ERR_CONNECT;
-        }
-        if (r == MK_LAST_PAGE) break;
-    }
-    bool ok = std::fflush(f) == 0;
-    ok = (std::fclose(f) == 0) && ok;
-    f = nullptr;
-    if (!ok || std::rename(temp.c_str(), file) != 0) {
-        vl::DeleteFile(temp);
-        return DRIVER_ERR_CONNECT;
-    }
-    return 0;
+        return 0;
+    });
+    if (rc != 0) return rc;
+    // Every page arrived: the file is replaced whole or left as it was.
+    return vl::WriteFileAtomic(file, data) ? 0 : DRIVER_ERR_CONNECT;
 }
 
 int CCtrlBridgeIns::ListDocuments(SDocumentInfo** list, int* count) {
-    Lock lock(opLock_);
-    int rc = Connect(CB_SRC_DOC, __LINE__);
-    if (rc != 0) return rc;
-    CLinkSession s(*this);
-    int n = 0;
-    if (kit_->GetTotalDocNum(&n) != 0) {
-        Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_GetTotalDocNum失败");
-        return DRIVER_ERR_READ;
-    }
-    n = ClampCount(n);
-    SDocumentInfo* docs = nullptr;
-    if (n > 0) {
-        docs = new SDocumentInfo[static_cast<size_t>(n)];
-        std::memset(docs, 0, sizeof(SDocumentInfo) * static_cast<size_t>(n));
-        for (int i = 1; i <= n; ++i) {
-            char name[MK_NAME_SIZE] = {};
-            kit_->GetDocumentName(i, name);
-            std::memcpy(docs[i - 1].szName, name, sizeof docs[i - 1].szName);
-            docs[i - 1].szName[sizeof docs[i - 1].szName - 1] = 0;
-            kit_->GetDocumentTime(i, &docs[i - 1].nTime);
+    return OnLink(CB_SRC_DOC, [&]() -> int {
+        int n = 0;
+        if (kit_->GetTotalDocNum(&n) != 0) {
+            Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_GetTotalDocNum失败");
+            return DRIVER_ERR_READ;
         }
-    }
-    if (list) {
-        *list = docs;
-    } else {
-        delete[] docs;
-    }
-    if (count) *count = n;
-    return 0;
+        n = ClampCount(n);
+        SDocumentInfo* docs = nullptr;
+        if (n > 0) {
+            docs = new SDocumentInfo[static_cast<size_t>(n)];
+            std::memset(docs, 0, sizeof(SDocumentInfo) * static_cast<size_t>(n));
+            for (int i = 1; i <= n; ++i) {
+                char name[MK_NAME_SIZE] = {};
+                kit_->GetDocumentName(i, name);
+                std::memcpy(docs[i - 1].szName, name, sizeof docs[i - 1].szName);
+                docs[i - 1].szName[sizeof docs[i - 1].szName - 1] = 0;
+                kit_->GetDocumentTime(i, &docs[i - 1].nTime);
+            }
+        }
+        if (list) {
+            *list = docs;
+        } else {
+            delete[] docs;
+        }
+        if (count) *count = n;
+        return 0;
+    });
 }
 
 int CCtrlBridgeIns::FreeDocumentList(SDocumentInfo* list) {
@@ -177,77 +152,67 @@ int CCtrlBridgeIns::FreeDocumentList(SDocumentInfo* list) {
 }
 
 int CCtrlBridgeIns::GetDocumentCount(int* count, int* current) {
-    Lock lock(opLock_);
-    int rc = Connect(CB_SRC_DOC, __LINE__);
-    if (rc != 0) return rc;
-    CLinkSession s(*this);
-    int n = 0, cur = 0;
-    if (kit_->GetTotalDocNum(&n) != 0) {
-        Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_GetTotalDocNum失败");
-        return DRIVER_ERR_READ;
-    }
-    if (kit_->GetCurFileIdx(&cur) != 0) {
-        Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_GetCurFileIdx失败");
-        return DRIVER_ERR_READ;
-    }
-    n = ClampCount(n);
-    if (count) *count = n;
-    if (current) *current = std::clamp(cur, 0, n) - 1;
-    return 0;
+    return OnLink(CB_SRC_DOC, [&]() -> int {
+        int n = 0, cur = 0;
+        if (kit_->GetTotalDocNum(&n) != 0) {
+            Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_GetTotalDocNum失败");
+            return DRIVER_ERR_READ;
+        }
+        if (kit_->GetCurFileIdx(&cur) != 0) {
+            Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_GetCurFileIdx失败");
+            return DRIVER_ERR_READ;
+        }
+        n = ClampCount(n);
+        if (count) *count = n;
+        if (current) *current = std::clamp(cur, 0, n) - 1;
+        return 0;
+    });
 }
 
 int CCtrlBridgeIns::GetDocumentTime(int index, int* time) {
-    Lock lock(opLock_);
-    int rc = Connect(CB_SRC_DOC, __LINE__);
-    if (rc != 0) return rc;
-    CLinkSession s(*this);
-    int t = 0;
-    if (kit_->GetDocumentTime(index + 1, &t) != 0) {
-        Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_GetDocumentTime失败");
-        return DRIVER_ERR_READ;
-    }
-    if (time) *time = t;
-    return 0;
+    return OnLink(CB_SRC_DOC, [&]() -> int {
+        int t = 0;
+        if (kit_->GetDocumentTime(index + 1, &t) != 0) {
+            Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_GetDocumentTime失败");
+            return DRIVER_ERR_READ;
+        }
+        if (time) *time = t;
+        return 0;
+    });
 }
 
 int CCtrlBridgeIns::DeleteDocument(int index) {
-    Lock lock(opLock_);
-    int rc = Connect(CB_SRC_DOC, __LINE__);
-    if (rc != 0) return rc;
-    CLinkSession s(*this);
-    if (kit_->DeleteDocument(index + 1) != 0) {
-        Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_DeleteDocument失败");
-        return DRIVER_ERR_READ;
-    }
-    return 0;
+    return OnLink(CB_SRC_DOC, [&]() -> int {
+        if (kit_->DeleteDocument(index + 1) != 0) {
+            Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_DeleteDocument失败");
+            return DRIVER_ERR_READ;
+        }
+        return 0;
+    });
 }
 
 int CCtrlBridgeIns::StartDocument(int index) {
-    Lock lock(opLock_);
-    int rc = Connect(CB_SRC_DOC, __LINE__);
-    if (rc != 0) return rc;
-    CLinkSession s(*this);
-    rc = CheckStatus(CB_SRC_DOC, __LINE__);
-    if (rc != 0) return rc;
-    if (kit_->StrtSelDocument(index + 1) != 0) {
-        Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_StrtSelDocument失败");
-        return DRIVER_ERR_FAILED;
-    }
-    return 0;
+    return OnLink(CB_SRC_DOC, [&]() -> int {
+        int rc = CheckStatus(CB_SRC_DOC, __LINE__);
+        if (rc != 0) return rc;
+        if (kit_->StrtSelDocument(index + 1) != 0) {
+            Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_StrtSelDocument失败");
+            return DRIVER_ERR_FAILED;
+        }
+        return 0;
+    });
 }
 
 int CCtrlBridgeIns::SetCurrentDocument(int index) {
-    Lock lock(opLock_);
-    int rc = Connect(CB_SRC_DOC, __LINE__);
-    if (rc != 0) return rc;
-    CLinkSession s(*this);
-    rc = CheckStatus(CB_SRC_DOC, __LINE__);
-    if (rc != 0) return rc;
-    if (kit_->SetCurFileIdx(index + 1) != 0) {
-        Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_SetCurFileIdx失败");
-        return DRIVER_ERR_FAILED;
-    }
-    return 0;
+    return OnLink(CB_SRC_DOC, [&]() -> int {
+        int rc = CheckStatus(CB_SRC_DOC, __LINE__);
+        if (rc != 0) return rc;
+        if (kit_->SetCurFileIdx(index + 1) != 0) {
+            Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_SetCurFileIdx失败");
+            return DRIVER_ERR_FAILED;
+        }
+        return 0;
+    });
 }
 
 int CCtrlBridgeIns::WaitUntilIdle(const char* source, int line, const char* readFailText,
@@ -279,17 +244,15 @@ int CCtrlBridgeIns::WaitUntilIdle(const char* source, int line, const char* read
 }
 
 int CCtrlBridgeIns::EstimateDocumentTime(int index) {
-    Lock lock(opLock_);
-    int rc = Connect(CB_SRC_DOC, __LINE__);
-    if (rc != 0) return rc;
-    CLinkSession s(*this);
-    rc = CheckStatus(CB_SRC_DOC, __LINE__);
-    if (rc != 0) return rc;
-    if (kit_->CalDocumentTime(index + 1) != 0) {
-        Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_CalDocumentTime失败");
-        return DRIVER_ERR_FAILED;
-    }
-    return WaitUntilIdle(CB_SRC_DOC, __LINE__, "MK_GetMachineStauts失败", false);
+    return OnLink(CB_SRC_DOC, [&]() -> int {
+        int rc = CheckStatus(CB_SRC_DOC, __LINE__);
+        if (rc != 0) return rc;
+        if (kit_->CalDocumentTime(index + 1) != 0) {
+            Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_CalDocumentTime失败");
+            return DRIVER_ERR_FAILED;
+        }
+        return WaitUntilIdle(CB_SRC_DOC, __LINE__, "MK_GetMachineStauts失败", false);
+    });
 }
 
 int CCtrlBridgeIns::RunCalibration(const char* path) {
@@ -330,12 +293,13 @@ int CCtrlBridgeIns::RunCalibration(const char* path) {
     } else {
         Log(LOG_INFO, CB_SRC_DOC, __LINE__, "等待加工完成");
         Sleep(1000);
-        if (Connect(CB_SRC_DOC, __LINE__) != 0) {
+        // The wait never answers DRIVER_ERR_CONNECT: that one means the link did not open.
+        const int waited =
+            OnLink(CB_SRC_DOC, [&] { return WaitUntilIdle(CB_SRC_DOC, __LINE__, "获取机器状态失败", true); });
+        if (waited == DRIVER_ERR_CONNECT) {
             Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "联机失败");
             result = DRIVER_ERR_CONNECT;
         } else {
-            int waited = WaitUntilIdle(CB_SRC_DOC, __LINE__, "获取机器状态失败", true);
-            Disconnect();
             if (waited == DRIVER_ERR_STATUS) return waited;
             result = waited;
         }

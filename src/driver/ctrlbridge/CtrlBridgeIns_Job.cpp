@@ -19,11 +19,7 @@ bool HasPaths(const SPathGroup* g) {
 
 int CCtrlBridgeIns::WriteJobFile(CPassBookApi* layers, SPathSet* chains, int repeat, const SUserParam* user,
                                  const char* path) {
-    Lock lock(opLock_);
-    int rc = Connect(CB_SRC_DOC, __LINE__);
-    if (rc != 0) return rc;
-    CLinkSession s(*this);
-    return WriteJob(layers, chains, repeat, user, path);
+    return OnLink(CB_SRC_DOC, [&] { return WriteJob(layers, chains, repeat, user, path); });
 }
 
 int CCtrlBridgeIns::WriteJobFileOffline(CPassBookApi* layers, SPathSet* chains, int repeat,

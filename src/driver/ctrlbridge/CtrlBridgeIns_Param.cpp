@@ -267,62 +267,54 @@ int CCtrlBridgeIns::DownloadParams() {
 }
 
 int CCtrlBridgeIns::ReadFactoryParams(SFactoryParam* param) {
-    Lock lock(opLock_);
-    int rc = Connect(CB_SRC_PARAM, __LINE__);
-    if (rc != 0) return rc;
-    CLinkSession s(*this);
-    rc = UploadParams();
-    if (rc != 0) {
-        Log(LOG_ERROR, CB_SRC_PARAM, __LINE__, "读取参数失败");
-        return rc;
-    }
-    if (!param) return 0;
-    SFactoryParam copy = *param;
-    ParamIo io{*kit_, false};
-    TransferFactory(io, copy);
-    *param = copy;
-    return 0;
+    return OnLink(CB_SRC_PARAM, [&]() -> int {
+        int rc = UploadParams();
+        if (rc != 0) {
+            Log(LOG_ERROR, CB_SRC_PARAM, __LINE__, "读取参数失败");
+            return rc;
+        }
+        if (!param) return 0;
+        SFactoryParam copy = *param;
+        ParamIo io{*kit_, false};
+        TransferFactory(io, copy);
+        *param = copy;
+        return 0;
+    });
 }
 
 int CCtrlBridgeIns::WriteFactoryParams(SFactoryParam* param) {
-    Lock lock(opLock_);
-    int rc = Connect(CB_SRC_PARAM, __LINE__);
-    if (rc != 0) return rc;
-    CLinkSession s(*this);
-    if (!param) return DRIVER_ERR_FAILED;
-    for (SMotorParam& m : param->motor) m.MOTOR_HARD_LIMIT_PROTECT = 1;
-    ParamIo io{*kit_, true};
-    TransferFactory(io, *param);
-    return DownloadParams();
+    return OnLink(CB_SRC_PARAM, [&]() -> int {
+        if (!param) return DRIVER_ERR_FAILED;
+        for (SMotorParam& m : param->motor) m.MOTOR_HARD_LIMIT_PROTECT = 1;
+        ParamIo io{*kit_, true};
+        TransferFactory(io, *param);
+        return DownloadParams();
+    });
 }
 
 int CCtrlBridgeIns::ReadUserParams(SUserParam* param) {
-    Lock lock(opLock_);
-    int rc = Connect(CB_SRC_PARAM, __LINE__);
-    if (rc != 0) return rc;
-    CLinkSession s(*this);
-    rc = UploadParams();
-    if (rc != 0) {
-        Log(LOG_ERROR, CB_SRC_PARAM, __LINE__, "读取参数失败");
-        return rc;
-    }
-    if (!param) return 0;
-    SUserParam copy = *param;
-    ParamIo io{*kit_, false};
-    TransferUser(io, copy);
-    *param = copy;
-    return 0;
+    return OnLink(CB_SRC_PARAM, [&]() -> int {
+        int rc = UploadParams();
+        if (rc != 0) {
+            Log(LOG_ERROR, CB_SRC_PARAM, __LINE__, "读取参数失败");
+            return rc;
+        }
+        if (!param) return 0;
+        SUserParam copy = *param;
+        ParamIo io{*kit_, false};
+        TransferUser(io, copy);
+        *param = copy;
+        return 0;
+    });
 }
 
 int CCtrlBridgeIns::WriteUserParams(const SUserParam* param) {
-    Lock lock(opLock_);
-    int rc = Connect(CB_SRC_PARAM, __LINE__);
-    if (rc != 0) return rc;
-    CLinkSession s(*this);
-    if (!param) return DRIVER_ERR_FAILED;
-    kit_->SetCustomPara(63, 0);
-    SUserParam copy = *param;
-    ParamIo io{*kit_, true};
-    TransferUser(io, copy);
-    return DownloadParams();
+    return OnLink(CB_SRC_PARAM, [&]() -> int {
+        if (!param) return DRIVER_ERR_FAILED;
+        kit_->SetCustomPara(63, 0);
+        SUserParam copy = *param;
+        ParamIo io{*kit_, true};
+        TransferUser(io, copy);
+        return DownloadParams();
+    });
 }
