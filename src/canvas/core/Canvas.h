@@ -115,6 +115,33 @@ public:
     int SetSelectionColor(COLORREF colour);
     void SetSelectionLayer(int index);
 
+    // ---- arrangement (Arrange.cpp) ----
+    // Moves the selected unlocked shapes (one undo step; nothing for offsets of at most 1e-6).
+    void MoveSelectionBy(double dx, double dy);
+    // An arrow key of the Select tool: first is the key going down (one undo step); the repeats
+    // of a held key move the current list in place, so a held key is one undo step.
+    void NudgeSelection(BOOL first, double dx, double dy);
+    // The selected shapes scaled and moved together into (x, y, w, h); one undo step. Nothing
+    // without a selected unlocked shape; a flat selection keeps its zero side.
+    void ResizeSelection(float x, float y, float w, float h);
+    // Selects the shapes whose bounds lie inside the rectangle, edges included (after deselecting
+    // all unless add); no undo step.
+    void SelectShapesInRect(BOOL add, float x, float y, float w, float h);
+    // The selection's new width (height), the point of OBJECT_XY fixed; keep scales the other side.
+    void SetSelectionWidth(BOOL keep, double width);
+    void SetSelectionHeight(BOOL keep, double height);
+    // The size dialog's values: filled by OutputSizeRequest, answered by the dialog.
+    struct SSizeAnswer {
+        double width = 0.0, height = 0.0;
+        double percentWidth = 100.0, percentHeight = 100.0;
+        int keepRatio = 0;
+    };
+    // FALSE when there is nothing to size (no selected unlocked shape).
+    bool OutputSizeRequest(SSizeAnswer& request) const;
+    void ApplyOutputSize(const SSizeAnswer& answer);
+    // Whether a selected shape is unlocked (the counters' S - SL).
+    bool HasUnlockedSelection() const;
+
     // ---- view geometry ----
     struct SSizeF {
         float width, height;
@@ -265,6 +292,19 @@ private:
     void CmdImport(void* data);
     void CmdExport(void* data);  // plotter and DXF files
     void CmdExportToGallery(void* data);
+    // arrangement
+    void CmdMoveBy(void* data);
+    void CmdMoveTo(void* data);
+    void CmdAlign(void* data);
+    void CmdSpacing(void* data);
+    void CmdSameSize(void* data);
+    void CmdTurn(void* data);  // rotations and mirrors
+    void CmdSetSize(void* data);
+    void CmdOutputSize(void* data);
+    // Commits clone when changed, else frees it (no undo step).
+    void CommitOrDiscard(CShapeList* clone, bool changed);
+    // The dialogs the commands open (CanvasAsk.cpp): true with the answer, false when cancelled.
+    bool AskSize(SSizeAnswer& answer);
     // the command being dispatched (for the handlers shared by several ids)
     int currentCmd_ = -1;
 

@@ -1,0 +1,380 @@
+// Moving, aligning, spacing, sizing, turning and mirroring the selection, and the selection
+// helpers the tools call (nudges, rubber-band selection, numeric width and height).
+//
+// Every edit clones the document, changes the clone and commits it as one undo step; a clone
+// the command left as it was is released, so a command that changes nothing adds no step.
+#include <cfloat>
+#include <cmath>
+
+#include "Canvas.h"
+#include "CanvasModule.h"
+#include "outside/shape/Shape.h"
+
+namespace canvas {
+
+namespace {
+
+constexpr double kTiny = 1e-6;
+
+bool Tiny(double v) {
+    return std::fabs(v) <= kTiny;
+}
+
+void FreeList(CShapeList* list) {
+    if (!list) return;
+    list->DeleteAll();
+    CShapeList::Release(list);
+}
+
+bool Selected(const CShape* s) {
+    return s->IsSelect() != 0;
+}
+
+bool SelectedUnlocked(const CShape* s) {
+    return s->IsSelect() && !s->IsLock();
+}
+
+// Offsets the selected unlocked shapes of list; the number moved.
+int OffsetSelectedUnlocked(CShapeList* list, double dx, double dy) {
+    int moved = 0;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        CShape* s = list->GetShape(i);
+        if (!SelectedUnlocked(s)) continue;
+        s->Offset(dx, dy);
+        ++moved;
+    }
+    return moved;
+}
+
+// The fraction of a size change that the reference point of OBJECT_XY moves the left (top)
+// edge by: 0 keeps the left edge, 1/2 the centre, 1 the right edge. Values outside 0-8 keep the
+// top left.
+void ReferenceFractions(int objectXY, double& cx, double& cy) {
+    if (objectXY < 0 || objectXY > 8) {
+        cx = cy = 0.0;
+        return;
+    }
+    cx = (objectXY % 3) * 0.5;
+    cy = (objectXY / 3) * 0.5;
+}
+
+}  // namespace
+
+bool CCanvas::HasUnlockedSelection() const {
+    return stats_.selected - stats_.selLocked > 0;
+}
+
+void CCanvas::CommitOrDiscard(CShapeList* clone, bool changed) {
+    if (changed)
+        CommitShapeList(clone, FALSE);
+    else
+        FreeList(clone);
+}
+
+// ---------------------------------------------------------------- the tools' selection helpers
+
+void CCanvas::MoveSelectionBy(double dx, double dy) {
+    if (Tiny(dx) && Tiny(dy)) return;
+    if (shapes_->GetCount() == 0) return;
+    CShapeList* clone = shapes_->Clone();
+    CommitOrDiscard(clone, OffsetSelectedUnlocked(clone, dx, dy) > 0);
+}
+
+// The first step of a held key is an undo step of its own; the repeats move the current list in
+// place, so undoing once returns the shapes to where they were before the key went down.
+void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
+    if (shapes_->GetCount() == 0) return;
+    if (first) {
+        CShapeList* clone = shapes_->Clone();
+        CommitOrDiscard(clone, OffsetSelectedUnlocked(clone, dx, dy) > 0);
+        return;
+    }
+    if (OffsetSelectedUnlocked(shapes_, dx, dy) == 0) return;
+    PostToView(NOTICE_SELECTION_CHANGED);
+    Redraw();
+}
+
+void CCanvas::ResizeSelection(float x, float y, float w, float h) {
+    if (!HasUnlockedSelection()) return;
+    CShapeList* clone = shapes_->Clone();
+    CShapeList* picked = CShapeList::New();
+    clone->GetSelectedShapes(picked);
+    RectF before = picked->GetRect(0);
+    // A flat selection (a horizontal or vertical line) keeps its zero side.
+    if (before.Width <= 0.0f) w = before.Width;
+    if (before.Height <= 0.0f) h = before.Height;
+    RectF target(x, y, w, h);
+    bool changed = picked->GetCount() > 0 && !target.Equals(before);
+    if (changed) picked->Resize(target);
+    picked->RemoveAll();
+    CShapeList::Release(picked);
+    CommitOrDiscard(clone, changed);
+}
+
+void CCanvas::SelectShapesInRect(BOOL add, float x, float y, float w, float h) {
+    if (!add) shapes_->Select(FALSE);
+    for (int i = 0; i < shapes_->GetCount(); ++i) {
+        CShape* s = shapes_->GetShape(i);
+        RectF b = s->GetRect(0);
+        if (x <= b.X && b.X + b.Width <= x + w && y <= b.Y && b.Y + b.Height <= y + h) s->Select(TRUE);
+    }
+    UpdateCounts();
+    Redraw();
+}
+
+void CCanvas::SetSelectionWidth(BOOL keep, double width) {
+    if (width <= 0.0 || !HasUnlockedSelection() || shapes_->GetSelectedCount(0) == 0) return;
+    RectF r = GetSelectedRect();
+    if (r.Width <= 0.0f) return;
+    double newW = width;
+    double newH = keep ? r.Height * width / r.Width : r.Height;
+    double cx = 0.0, cy = 0.0;
+    ReferenceFractions(Module().objectXY, cx, cy);
+    double newX = r.X - (newW - r.Width) * cx;
+    double newY = r.Y - (newH - r.Height) * cy;
+    ResizeSelection(static_cast<float>(newX), static_cast<float>(newY), static_cast<float>(newW),
+                    static_cast<float>(newH));
+}
+
+void CCanvas::SetSelectionHeight(BOOL keep, double height) {
+    if (height <= 0.0 || !HasUnlockedSelection() || shapes_->GetSelectedCount(0) == 0) return;
+    RectF r = GetSelectedRect();
+    if (r.Height <= 0.0f) return;
+    double newH = height;
+    double newW = keep ? r.Width * height / r.Height : r.Width;
+    double cx = 0.0, cy = 0.0;
+    ReferenceFractions(Module().objectXY, cx, cy);
+    double newX = r.X - (newW - r.Width) * cx;
+    double newY = r.Y - (newH - r.Height) * cy;
+    ResizeSelection(static_cast<float>(newX), static_cast<float>(newY), static_cast<float>(newW),
+                    static_cast<float>(newH));
+}
+
+// ---------------------------------------------------------------- commands
+
+void CCanvas::CmdMoveBy(void* data) {
+    if (!data) return;
+    const float* d = static_cast<const float*>(data);
+    MoveSelectionBy(d[0], d[1]);
+}
+
+// The selected unlocked shapes move by the offset that brings the whole drawing's bounds to the
+// canvas edge or centre.
+void CCanvas::CmdMoveTo(void*) {
+    if (shapes_->GetCount() == 0) return;
+    SSizeF size = GetCanvasSize();
+    RectF b = shapes_->GetRect(0);
+    double W = size.width, H = size.height;
+    double dx = 0.0, dy = 0.0;
+    switch (currentCmd_) {
+        case CANVAS_CMD_MOVETO_TOP_LEFT:
+            dx = -b.X;
+            dy = -b.Y;
+            break;
+        case CANVAS_CMD_MOVETO_TOP_RIGHT:
+            dx = W - b.Width - b.X;
+            dy = -b.Y;
+            break;
+        case CANVAS_CMD_MOVETO_BOTTOM_LEFT:
+            dx = -b.X;
+            dy = H - b.Height - b.Y;
+            break;
+        case CANVAS_CMD_MOVETO_BOTTOM_RIGHT:
+            dx = W - b.Width - b.X;
+            dy = H - b.Height - b.Y;
+            break;
+        case CANVAS_CMD_MOVETO_CENTER_HORZ:
+            dx = W / 2 - b.Width / 2.0 - b.X;
+            break;
+        case CANVAS_CMD_MOVETO_CENTER_VERT:
+            dy = H / 2 - b.Height / 2.0 - b.Y;
+            break;
+        default:
+            return;
+    }
+    MoveSelectionBy(dx, dy);
+}
+
+// Every selected shape, locked ones included, lines up with the selection's bounds.
+void CCanvas::CmdAlign(void*) {
+    if (shapes_->GetCount() <= 1) return;
+    CShapeList* clone = shapes_->Clone();
+    RectF R = clone->GetSelectedRect();
+    bool changed = false;
+    for (int i = 0; i < clone->GetCount(); ++i) {
+        CShape* s = clone->GetShape(i);
+        if (!Selected(s)) continue;
+        RectF b = s->GetRect(0);
+        double dx = 0.0, dy = 0.0;
+        switch (currentCmd_) {
+            case CANVAS_CMD_ALIGN_LEFT:
+                dx = R.X - b.X;
+                break;
+            case CANVAS_CMD_ALIGN_RIGHT:
+                dx = (R.X + R.Width) - (b.X + b.Width);
+                break;
+            case CANVAS_CMD_ALIGN_TOP:
+                dy = R.Y - b.Y;
+                break;
+            case CANVAS_CMD_ALIGN_BOTTOM:
+                dy = (R.Y + R.Height) - (b.Y + b.Height);
+                break;
+            case CANVAS_CMD_ALIGN_HORZ:
+                dx = (R.X + R.Width / 2.0) - (b.X + b.Width / 2.0);
+                break;
+            case CANVAS_CMD_ALIGN_VERT:
+                dy = (R.Y + R.Height / 2.0) - (b.Y + b.Height / 2.0);
+                break;
+            default:
+                break;
+        }
+        if (dx == 0.0 && dy == 0.0) continue;
+        s->Offset(dx, dy);
+        changed = true;
+    }
+    CommitOrDiscard(clone, changed);
+}
+
+// The selected shapes after the first one follow each other in list order, gap apart (a
+// negative gap overlaps them); locked shapes move too.
+void CCanvas::CmdSpacing(void* data) {
+    if (!data) return;
+    double gap = *static_cast<const double*>(data);
+    if (shapes_->GetCount() <= 1) return;
+    bool horizontal = currentCmd_ == CANVAS_CMD_SAME_DIS_HORZ;
+    CShapeList* clone = shapes_->Clone();
+    bool havePrev = false, changed = false;
+    RectF prev;
+    for (int i = 0; i < clone->GetCount(); ++i) {
+        CShape* s = clone->GetShape(i);
+        if (!Selected(s)) continue;
+        RectF b = s->GetRect(0);
+        if (havePrev) {
+            double d = horizontal ? (prev.X + prev.Width) + gap - b.X : (prev.Y + prev.Height) + gap - b.Y;
+            if (d != 0.0) {
+                s->Offset(horizontal ? d : 0.0, horizontal ? 0.0 : d);
+                changed = true;
+                b = s->GetRect(0);
+            }
+        }
+        prev = b;
+        havePrev = true;
+    }
+    CommitOrDiscard(clone, changed);
+}
+
+// Every selected shape after the first takes the first one's width, height or both, keeping its
+// own top-left corner. With keep-ratio the other side follows, except on a flat shape, whose
+// zero side stays.
+void CCanvas::CmdSameSize(void*) {
+    if (shapes_->GetCount() <= 1) return;
+    CShapeList* clone = shapes_->Clone();
+    CShape* first = clone->GetFirstSelectedShape();
+    if (!first) {
+        FreeList(clone);
+        return;
+    }
+    RectF F = first->GetRect(0);
+    bool changed = false;
+    for (int i = 0; i < clone->GetCount(); ++i) {
+        CShape* s = clone->GetShape(i);
+        if (s == first || !Selected(s)) continue;
+        RectF b = s->GetRect(0);
+        double w = b.Width, h = b.Height;
+        switch (currentCmd_) {
+            case CANVAS_CMD_SAME_WIDTH:
+                w = F.Width;
+                if (keepRatio) h = b.Width > 0.0f ? F.Width * b.Height / b.Width : b.Height;
+                break;
+            case CANVAS_CMD_SAME_HEIGHT:
+                h = F.Height;
+                if (keepRatio) w = b.Height > 0.0f ? F.Height * b.Width / b.Height : b.Width;
+                break;
+            case CANVAS_CMD_SAME_SIZE:
+                w = F.Width;
+                h = F.Height;
+                break;
+            default:
+                break;
+        }
+        s->Resize(RectF(b.X, b.Y, static_cast<float>(w), static_cast<float>(h)));
+        if (!s->GetRect(0).Equals(b)) changed = true;
+    }
+    CommitOrDiscard(clone, changed);
+}
+
+// Turns and mirrors act on the selected shapes (locked ones included) about their common centre.
+void CCanvas::CmdTurn(void* data) {
+    if (!HasUnlockedSelection()) return;
+    double degrees = 0.0;
+    if (currentCmd_ == CANVAS_CMD_ROTATE) {
+        if (!data) return;
+        int d = *static_cast<const int*>(data);
+        if (d % 360 == 0) return;  // a whole turn changes nothing
+        degrees = d;
+    }
+    CShapeList* clone = shapes_->Clone();
+    CShapeList* picked = CShapeList::New();
+    clone->GetSelectedShapes(picked);
+    PointF centre = picked->GetRectCenter();
+    switch (currentCmd_) {
+        case CANVAS_CMD_ROTATE:
+            picked->Rotate(degrees, centre);
+            break;
+        case CANVAS_CMD_ROTATE_LEFT:
+            picked->RotateLeft(centre);
+            break;
+        case CANVAS_CMD_ROTATE_RIGHT:
+            picked->RotateRight(centre);
+            break;
+        case CANVAS_CMD_MIRROR_HORZ:
+            picked->MirrorX(centre.X);
+            break;
+        case CANVAS_CMD_MIRROR_VERT:
+            picked->MirrorY(centre.Y);
+            break;
+        default:
+            break;
+    }
+    bool changed = picked->GetCount() > 0;
+    picked->RemoveAll();
+    CShapeList::Release(picked);
+    CommitOrDiscard(clone, changed);
+}
+
+void CCanvas::CmdSetSize(void* data) {
+    if (!data) return;
+    double v = *static_cast<const double*>(data);
+    if (currentCmd_ == CANVAS_CMD_SET_WIDTH)
+        SetSelectionWidth(keepRatio, v);
+    else
+        SetSelectionHeight(keepRatio, v);
+}
+
+bool CCanvas::OutputSizeRequest(SSizeAnswer& request) const {
+    if (!HasUnlockedSelection()) return false;
+    RectF r = GetSelectedRect();
+    request.width = r.Width;
+    request.height = r.Height;
+    request.percentWidth = 100.0;
+    request.percentHeight = 100.0;
+    request.keepRatio = keepRatio;
+    return true;
+}
+
+// The size dialog's OK: the selection takes the new size with its top left fixed; sizes of
+// (about) zero are refused.
+void CCanvas::ApplyOutputSize(const SSizeAnswer& answer) {
+    if (!HasUnlockedSelection()) return;
+    if (!(answer.width > FLT_EPSILON) || !(answer.height > FLT_EPSILON)) return;
+    RectF r = GetSelectedRect();
+    ResizeSelection(r.X, r.Y, static_cast<float>(answer.width), static_cast<float>(answer.height));
+}
+
+void CCanvas::CmdOutputSize(void*) {
+    SSizeAnswer answer;
+    if (!OutputSizeRequest(answer)) return;
+    if (AskSize(answer)) ApplyOutputSize(answer);
+}
+
+}  // namespace canvas

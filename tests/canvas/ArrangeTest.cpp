@@ -1,0 +1,355 @@
+// Moving, aligning, spacing, sizing and turning the selection, on a few rectangles.
+#include <cmath>
+
+#include "CommandFixture.h"
+
+namespace {
+
+using canvastest::CommandFixture;
+using canvastest::MakeLine;
+using canvastest::RectNear;
+using canvastest::SShapeSpec;
+
+enum EData { kNone, kFloat2, kDouble, kInt, kNull };
+
+struct SArrangeCase {
+    const char* name;
+    std::vector<SShapeSpec> shapes;
+    int cmd;
+    EData kind;
+    double a, b;
+    std::vector<RectF> want;  // every shape's bounds afterwards
+    int steps;                // undo steps made (0 or 1)
+};
+
+void PrintTo(const SArrangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A (10, 10, 20 x 10), B (50, 30, 10 x 40), C (100, 5, 30 x 30) unless a row says otherwise.
+SShapeSpec A(bool sel = false, bool lock = false) {
+    return {10, 10, 20, 10, sel, lock};
+}
+SShapeSpec B(bool sel = false, bool lock = false) {
+    return {50, 30, 10, 40, sel, lock};
+}
+SShapeSpec C(bool sel = false, bool lock = false) {
+    return {100, 5, 30, 30, sel, lock};
+}
+const RectF kA(10, 10, 20, 10), kB(50, 30, 10, 40), kC(100, 5, 30, 30);
+
+const std::vector<SArrangeCase>& Cases() {
+    static const std::vector<SArrangeCase> cases = {
+        // Part of the drawing selected: it moves by what brings the whole drawing to the corner.
+        {"MovetoTopLeftPartSelected",
+         {A(), B(true), C(true)},
+         CANVAS_CMD_MOVETO_TOP_LEFT,
+         kNone,
+         0,
+         0,
+         {kA, RectF(40, 25, 10, 40), RectF(90, 0, 30, 30)},
+         1},
+        {"MovetoTopLeftAlreadyThere",
+         {{0, 0, 10, 10, true}, {20, 5, 10, 10}},
+         CANVAS_CMD_MOVETO_TOP_LEFT,
+         kNone,
+         0,
+         0,
+         {RectF(0, 0, 10, 10), RectF(20, 5, 10, 10)},
+         0},
+        {"MovetoBottomRight",
+         {A(true), C()},
+         CANVAS_CMD_MOVETO_BOTTOM_RIGHT,
+         kNone,
+         0,
+         0,
+         {RectF(780, 575, 20, 10), kC},
+         1},
+        {"MovetoCenterHorzMovesOnlyX",
+         {A(true)},
+         CANVAS_CMD_MOVETO_CENTER_HORZ,
+         kNone,
+         0,
+         0,
+         {RectF(440, 10, 20, 10)},
+         1},
+        // ALIGN moves a selected locked shape; MOVE_BY does not.
+        {"AlignLeftMovesLocked",
+         {A(true), B(true, true), C()},
+         CANVAS_CMD_ALIGN_LEFT,
+         kNone,
+         0,
+         0,
+         {kA, RectF(10, 30, 10, 40), kC},
+         1},
+        {"MoveByLeavesLocked",
+         {A(true), B(true, true), C()},
+         CANVAS_CMD_MOVE_BY,
+         kFloat2,
+         5,
+         -2,
+         {RectF(15, 8, 20, 10), kB, kC},
+         1},
+        {"AlignBottom",
+         {A(true), B(true), C(true)},
+         CANVAS_CMD_ALIGN_BOTTOM,
+         kNone,
+         0,
+         0,
+         {RectF(10, 60, 20, 10), kB, RectF(100, 40, 30, 30)},
+         1},
+        {"AlignVertCentres",
+         {A(true), B(true)},
+         CANVAS_CMD_ALIGN_VERT,
+         kNone,
+         0,
+         0,
+         {RectF(10, 35, 20, 10), RectF(50, 20, 10, 40)},
+         1},
+        {"AlignAlreadyAlignedNoStep",
+         {{10, 10, 5, 5, true}, {10, 40, 8, 8, true}},
+         CANVAS_CMD_ALIGN_LEFT,
+         kNone,
+         0,
+         0,
+         {RectF(10, 10, 5, 5), RectF(10, 40, 8, 8)},
+         0},
+        {"MoveByBelowThreshold", {A(true)}, CANVAS_CMD_MOVE_BY, kFloat2, 0.000001, 0, {kA}, 0},
+        {"MoveByJustAboveThreshold", {A(true)}, CANVAS_CMD_MOVE_BY, kFloat2, 0.00001, 0, {kA}, 1},
+        {"MoveByNothingUnlockedSelected",
+         {A(true, true), B()},
+         CANVAS_CMD_MOVE_BY,
+         kFloat2,
+         5,
+         5,
+         {kA, kB},
+         0},
+        {"MoveByNullData", {A(true)}, CANVAS_CMD_MOVE_BY, kNull, 0, 0, {kA}, 0},
+        // Spacing, gap 0: edge to edge in list order after the first selected one, whatever
+        // their previous places; unselected shapes stay.
+        {"SpacingHorzGapZero",
+         {C(true), A(), B(true), {0, 0, 5, 5, true, true}},
+         CANVAS_CMD_SAME_DIS_HORZ,
+         kDouble,
+         0,
+         0,
+         {kC, kA, RectF(130, 30, 10, 40), RectF(140, 0, 5, 5)},
+         1},
+        {"SpacingVertNegativeGap",
+         {A(true), C(true)},
+         CANVAS_CMD_SAME_DIS_VERT,
+         kDouble,
+         -4,
+         0,
+         {kA, RectF(100, 16, 30, 30)},
+         1},
+        {"SpacingNullData", {A(true), B(true)}, CANVAS_CMD_SAME_DIS_HORZ, kNull, 0, 0, {kA, kB}, 0},
+        {"SameSizeLocksIncluded",
+         {A(true), B(true, true), C()},
+         CANVAS_CMD_SAME_SIZE,
+         kNone,
+         0,
+         0,
+         {kA, RectF(50, 30, 20, 10), kC},
+         1},
+        {"SameWidthKeepRatio",
+         {A(true), B(true)},
+         CANVAS_CMD_SAME_WIDTH,
+         kNone,
+         0,
+         0,
+         {kA, RectF(50, 30, 20, 80)},
+         1},
+        {"SameHeightKeepRatio",
+         {A(true), C(true)},
+         CANVAS_CMD_SAME_HEIGHT,
+         kNone,
+         0,
+         0,
+         {kA, RectF(100, 5, 10, 10)},
+         1},
+        {"RotateRightAboutCentre",
+         {A(true)},
+         CANVAS_CMD_ROTATE_RIGHT,
+         kNone,
+         0,
+         0,
+         {RectF(15, 5, 10, 20)},
+         1},
+        {"Rotate90AboutSelectionCentre",
+         {{0, 0, 10, 10, true}, {30, 0, 10, 10, true}},
+         CANVAS_CMD_ROTATE,
+         kInt,
+         90,
+         0,
+         {RectF(15, -15, 10, 10), RectF(15, 15, 10, 10)},
+         1},
+        {"RotateWholeTurnNoStep", {A(true)}, CANVAS_CMD_ROTATE, kInt, 360, 0, {kA}, 0},
+        {"RotateNullData", {A(true)}, CANVAS_CMD_ROTATE, kNull, 0, 0, {kA}, 0},
+        {"MirrorHorzAboutSelection",
+         {{0, 0, 10, 10, true}, {30, 0, 10, 20, true}},
+         CANVAS_CMD_MIRROR_HORZ,
+         kNone,
+         0,
+         0,
+         {RectF(30, 0, 10, 10), RectF(0, 0, 10, 20)},
+         1},
+        // SET_WIDTH 100 on 50 x 20, keep-ratio on, reference point the centre (OBJECT_XY 4).
+        {"SetWidthAboutCentre",
+         {{10, 10, 50, 20, true}},
+         CANVAS_CMD_SET_WIDTH,
+         kDouble,
+         100,
+         0,
+         {RectF(-15, 0, 100, 40)},
+         1},
+        {"SetHeightAboutCentre",
+         {{10, 10, 50, 20, true}},
+         CANVAS_CMD_SET_HEIGHT,
+         kDouble,
+         10,
+         0,
+         {RectF(22.5f, 15, 25, 10)},
+         1},
+        {"SetWidthZeroRefused", {A(true)}, CANVAS_CMD_SET_WIDTH, kDouble, 0, 0, {kA}, 0},
+        {"SetWidthNullData", {A(true)}, CANVAS_CMD_SET_WIDTH, kNull, 0, 0, {kA}, 0},
+        {"SetWidthSameNoStep", {A(true)}, CANVAS_CMD_SET_WIDTH, kDouble, 20, 0, {kA}, 0},
+    };
+    return cases;
+}
+
+class ArrangeTable : public CommandFixture, public ::testing::WithParamInterface<SArrangeCase> {};
+
+TEST_P(ArrangeTable, ShapesAndUndoSteps) {
+    const SArrangeCase& c = GetParam();
+    canvas::Module().objectXY = 4;
+    Doc().keepRatio = 1;
+    Load(c.shapes);
+    int before = Steps();
+    float f2[2] = {static_cast<float>(c.a), static_cast<float>(c.b)};
+    double d = c.a;
+    int n = static_cast<int>(c.a);
+    void* data = nullptr;
+    switch (c.kind) {
+        case kFloat2:
+            data = f2;
+            break;
+        case kDouble:
+            data = &d;
+            break;
+        case kInt:
+            data = &n;
+            break;
+        default:
+            break;
+    }
+    Exec(c.cmd, data);
+    ASSERT_EQ(Shapes()->GetCount(), static_cast<int>(c.shapes.size()));
+    for (int i = 0; i < Shapes()->GetCount(); ++i)
+        EXPECT_TRUE(RectNear(RectAt(i), c.want[i])) << "shape " << i;
+    EXPECT_EQ(Steps() - before, c.steps);
+    if (c.steps) {
+        // One undo step restores every shape.
+        Doc().Undo();
+        for (int i = 0; i < Shapes()->GetCount(); ++i) {
+            const SShapeSpec& s = c.shapes[i];
+            EXPECT_TRUE(RectNear(RectAt(i), RectF(s.x, s.y, s.w, s.h))) << "undo, shape " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ArrangeTable, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<SArrangeCase>& info) { return info.param.name; });
+
+using Arrange = CommandFixture;
+
+// A flat selection keeps its zero side: set width does nothing, same width with keep-ratio
+// and a plain resize never stretch it from a zero extent.
+TEST_F(Arrange, FlatSelectionKeepsItsZeroSide) {
+    Doc().keepRatio = 1;
+    LoadShapes({MakeLine(40, 10, 40, 50, true)});
+    double w = 100;
+    Exec(CANVAS_CMD_SET_WIDTH, &w);
+    EXPECT_EQ(Steps(), 1);
+    EXPECT_TRUE(RectNear(RectAt(0), RectF(40, 10, 0, 40)));
+
+    Doc().ResizeSelection(0, 0, 30, 80);
+    EXPECT_TRUE(RectNear(RectAt(0), RectF(0, 0, 0, 80)));
+    for (float v : {RectAt(0).X, RectAt(0).Y, RectAt(0).Width, RectAt(0).Height})
+        EXPECT_TRUE(std::isfinite(v));
+
+    LoadShapes({canvastest::MakeRect({0, 0, 20, 10, true}), MakeLine(40, 10, 40, 50, true)});
+    Exec(CANVAS_CMD_SAME_WIDTH);
+    EXPECT_TRUE(RectNear(RectAt(1), RectF(40, 10, 0, 40)));
+    EXPECT_EQ(Steps(), 1);  // nothing changed
+}
+
+// Ten repeats of a held arrow key are one undo step back to where the shapes were.
+TEST_F(Arrange, HeldNudgeIsOneUndoStep) {
+    Load({A(true), B()});
+    Doc().NudgeSelection(TRUE, 1, 0);
+    for (int i = 0; i < 9; ++i) Doc().NudgeSelection(FALSE, 1, 0.5);
+    EXPECT_TRUE(RectNear(RectAt(0), RectF(20, 14.5f, 20, 10)));
+    EXPECT_TRUE(RectNear(RectAt(1), kB));
+    EXPECT_EQ(Steps(), 2);
+    ASSERT_EQ(Doc().Undo(), 1);
+    EXPECT_TRUE(RectNear(RectAt(0), kA));
+    // Redo gives the shapes where the held key left them.
+    ASSERT_EQ(Doc().Redo(), 1);
+    EXPECT_TRUE(RectNear(RectAt(0), RectF(20, 14.5f, 20, 10)));
+}
+
+TEST_F(Arrange, NudgeWithNothingSelectedMakesNoStep) {
+    Load({A(), B(true, true)});
+    Doc().NudgeSelection(TRUE, 1, 0);
+    Doc().NudgeSelection(FALSE, 1, 0);
+    EXPECT_EQ(Steps(), 1);
+    EXPECT_TRUE(RectNear(RectAt(0), kA));
+    EXPECT_TRUE(RectNear(RectAt(1), kB));
+}
+
+// The rubber band selects what lies inside, edges included; add keeps the earlier selection.
+TEST_F(Arrange, SelectShapesInRect) {
+    Load({A(), B(), C(true)});
+    Doc().SelectShapesInRect(FALSE, 10, 10, 50, 60);
+    EXPECT_TRUE(At(0)->IsSelect());
+    EXPECT_TRUE(At(1)->IsSelect());
+    EXPECT_FALSE(At(2)->IsSelect());
+    EXPECT_EQ(Doc().GetStats().selected, 2);
+
+    Doc().SelectShapesInRect(FALSE, 10.01f, 10, 50, 60);  // A's left edge is just outside
+    EXPECT_FALSE(At(0)->IsSelect());
+    EXPECT_TRUE(At(1)->IsSelect());
+
+    Doc().SelectShapesInRect(TRUE, 90, 0, 50, 50);
+    EXPECT_TRUE(At(1)->IsSelect());
+    EXPECT_TRUE(At(2)->IsSelect());
+    EXPECT_EQ(Steps(), 1);
+}
+
+// The size dialog's answer: top left fixed; sizes of about zero are refused; without a dialog
+// the command changes nothing.
+TEST_F(Arrange, OutputSize) {
+    Load({A(true), B()});
+    Exec(CANVAS_CMD_OUTPUT_SIZE);
+    EXPECT_EQ(Steps(), 1);
+
+    canvas::CCanvas::SSizeAnswer q;
+    ASSERT_TRUE(Doc().OutputSizeRequest(q));
+    EXPECT_DOUBLE_EQ(q.width, 20);
+    EXPECT_DOUBLE_EQ(q.height, 10);
+    EXPECT_DOUBLE_EQ(q.percentWidth, 100);
+    q.width = 0;
+    Doc().ApplyOutputSize(q);
+    EXPECT_EQ(Steps(), 1);
+    q.width = 40;
+    q.height = 30;
+    Doc().ApplyOutputSize(q);
+    EXPECT_EQ(Steps(), 2);
+    EXPECT_TRUE(RectNear(RectAt(0), RectF(10, 10, 40, 30)));
+
+    Load({A(true, true)});
+    EXPECT_FALSE(Doc().OutputSizeRequest(q));
+}
+
+}  // namespace
