@@ -6,7 +6,8 @@
 class CPostscriptImportApi {
 public:
     virtual ~CPostscriptImportApi() = default;
-    // Fills out (see the conventions of SImportResult). Returns 0; a file that cannot be opened
-    // leaves the result empty.
+    // Fills out (see the conventions of SImportResult). Returns IMPORT_OK, IMPORT_ERR_OPEN when
+    // the file cannot be opened or IMPORT_ERR_PDF_BASED for a PDF-based file; on failure the
+    // result is left empty.
     virtual int Import(const char* path, SImportResult* out) = 0;
 };

@@ -163,9 +163,10 @@ TEST_F(ReaderPlugin, FailuresAreReportedAndLeaveTheListAlone) {
     // A type no reader handles.
     EXPECT_NE(api->Import(dir.Write("x.pdf", "%PDF").c_str(), FILE_TYPE_PDF, 0, 1, out.list), 0);
     EXPECT_EQ(boxes.texts.size(), 2u);
-    // Readers that are not there (SVG, AI, and DXF once CadImport is gone).
-    EXPECT_NE(api->Import(dir.Write("x.svg", "<svg/>").c_str(), FILE_TYPE_SVG, 0, 1, out.list), 0);
-    EXPECT_NE(api->Import(dir.Write("x.ai", "%!PS").c_str(), FILE_TYPE_AI, 0, 1, out.list), 0);
+    // The readers' own answers: markup without an svg element, a missing drawing.
+    EXPECT_NE(api->Import(dir.Write("x.svg", "<html/>").c_str(), FILE_TYPE_SVG, 0, 1, out.list), 0);
+    EXPECT_NE(api->Import((dir / "none.ai").c_str(), FILE_TYPE_AI, 0, 1, out.list), 0);
+    // A reader that is not there (DXF once CadImport is gone).
     std::filesystem::remove(folder / "CadImport.so");
     std::filesystem::remove(folder / "CadImportPlus.so");
     EXPECT_NE(api->Import(dir.Write("c.dxf", dxftest::Drawing("0|LINE|8|0")).c_str(), FILE_TYPE_DXF, 0, 1,
@@ -175,6 +176,26 @@ TEST_F(ReaderPlugin, FailuresAreReportedAndLeaveTheListAlone) {
     EXPECT_NE(boxes.texts[4].find("\xE7\xBC\xBA\xE5\xB0\x91"), std::string::npos);  // "missing"
     EXPECT_NE(api->ExportDxf((dir / "out.dxf").c_str(), out.list), 0);
     EXPECT_EQ(out.list->GetCount(), 0);
+}
+
+TEST_F(ReaderPlugin, SvgDrawingBecomesShapes) {
+    ShapeList out;
+    const std::string svg =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='40mm' height='20mm' viewBox='0 0 4 2'>"
+        "<rect width='4' height='2' fill='red'/><path d='M0 0 L1 1 M2 2 L3 1' stroke='#0000ff'/></svg>";
+    EXPECT_EQ(api->Import(dir.Write("a.svg", svg).c_str(), FILE_TYPE_SVG, 0, 1, out.list), 0);
+    ASSERT_EQ(out.list->GetCount(), 3);
+    CShape* rect = out.list->GetShape(0);
+    EXPECT_EQ(rect->GetColor(), RGB(255, 0, 0));
+    EXPECT_TRUE(rect->IsClose());
+    RectF r = rect->GetRect(0);
+    EXPECT_NEAR(r.Width, 40, 1e-3);
+    EXPECT_NEAR(r.Height, 20, 1e-3);
+    // The newer subpath first, in the stroke's colour.
+    EXPECT_EQ(out.list->GetShape(1)->GetColor(), RGB(0, 0, 255));
+    ExpectNear(Points(out.list->GetShape(1)).front(), 20, 20);
+    ExpectNear(Points(out.list->GetShape(2)).front(), 0, 0);
+    EXPECT_TRUE(boxes.texts.empty());
 }
 
 TEST_F(ReaderPlugin, PicturesAtTheirPrintedSize) {

@@ -37,7 +37,7 @@ private:
     T* api_ = nullptr;
 };
 
-enum class Outcome { Ok, CannotRead, BinaryDxf, NoReader, Unsupported };
+enum class Outcome { Ok, CannotRead, BinaryDxf, PdfBasedAi, NoReader, Unsupported };
 
 class CReaderIns : public CReaderApi {
 public:
@@ -75,6 +75,11 @@ private:
                 text = Message("ERR_BINARY_DXF",
                                "Binary DXF files cannot be imported; save the drawing as an ASCII DXF file:");
                 break;
+            case Outcome::PdfBasedAi:
+                text = Message("ERR_PDF_AI",
+                               "This Illustrator file is PDF-based and cannot be imported; save it as an "
+                               "Illustrator 8 (or older) file or as SVG:");
+                break;
             case Outcome::NoReader:
                 text = Message("ERR_NO_READER", "The reader for this kind of file is missing:");
                 break;
@@ -91,6 +96,7 @@ private:
         FreePathGroupRing(&res.groups);
         FreeTextItems(res.texts);
         if (rc == IMPORT_ERR_BINARY_DXF) return Outcome::BinaryDxf;
+        if (rc == IMPORT_ERR_PDF_BASED) return Outcome::PdfBasedAi;
         return rc == IMPORT_OK ? Outcome::Ok : Outcome::CannotRead;
     }
 
@@ -112,17 +118,14 @@ private:
             case FILE_TYPE_AI: {
                 Plugin<CPostscriptImportApi> ps("PostscriptImport.dll");
                 if (!ps) return Outcome::NoReader;
-                if (!vl::FileExists(path)) return Outcome::CannotRead;
                 SImportResult res{};
-                ps->Import(path, &res);
-                return FromResult(IMPORT_OK, res, out);
+                const int rc = ps->Import(path, &res);
+                return FromResult(rc, res, out);
             }
             case FILE_TYPE_SVG: {
                 Plugin<CMarkupImportApi> svg("MarkupImport.dll");
                 if (!svg) return Outcome::NoReader;
-                if (!vl::FileExists(path)) return Outcome::CannotRead;
-                svg->Import(path, out);
-                return Outcome::Ok;
+                return svg->Import(path, out) == 0 ? Outcome::Ok : Outcome::CannotRead;
             }
             case FILE_TYPE_BMP:
             case FILE_TYPE_JPG:

@@ -1,0 +1,37 @@
+// The MarkupImport plug-in: every outline of an SVG drawing becomes one vector shape.
+#include <vector>
+
+#include "PluginLoader.h"
+#include "Shape.h"
+#include "SvgImage.h"
+#include "interfaces/MarkupImportApi.h"
+
+namespace {
+
+class CMarkupImportIns : public CMarkupImportApi {
+public:
+    int Import(const char* path, CShapeList* out) override {
+        if (!path || !out) return 1;
+        markup::SvgResult r = markup::ParseSvgFile(path);
+        if (r.status != markup::SvgStatus::Ok) return 1;
+        std::vector<PointF> pts;
+        for (const markup::SvgOutline& o : markup::MakeOutlines(*r.image)) {
+            CShape* shape = CShape::NewShape(SHAPE_TYPE_VECTOR);
+            if (!shape) break;
+            if (o.hasColour) shape->SetColor(o.colour);
+            pts.clear();
+            for (const markup::SvgPoint& p : o.points)
+                pts.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
+            GraphicsPath gp;
+            gp.AddLines(pts.data(), static_cast<int>(pts.size()));
+            if (o.closed) gp.CloseFigure();
+            shape->SetPath(&gp);
+            out->AddTail(shape);
+        }
+        return 0;
+    }
+};
+
+}  // namespace
+
+VL_PLUGIN_EXPORTS(CMarkupImportIns, CMarkupImportApi)

@@ -1,0 +1,424 @@
+// SVG markup into outlines: true size, styles, the path language, hidden content, references and
+// the limits that keep hostile files harmless.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "SvgImage.h"
+
+using namespace markup;
+
+namespace {
+
+// A drawing whose user unit is one millimetre.
+std::string Mm(const std::string& body, const std::string& extra = "") {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200mm\" height=\"200mm\" viewBox=\"0 0 200 "
+           "200\"" +
+           extra + ">" + body + "</svg>";
+}
+
+std::vector<SvgOutline> Outlines(const std::string& text) {
+    SvgResult r = ParseSvg(text);
+    EXPECT_EQ(r.status, SvgStatus::Ok) << text;
+    if (!r.image) return {};
+    return MakeOutlines(*r.image);
+}
+
+struct Box {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    double w() const { return x1 - x0; }
+    double h() const { return y1 - y0; }
+};
+
+Box Bounds(const std::vector<SvgOutline>& v) {
+    Box b;
+    for (const auto& o : v)
+        for (const auto& p : o.points) {
+            b.x0 = std::min(b.x0, p.x);
+            b.y0 = std::min(b.y0, p.y);
+            b.x1 = std::max(b.x1, p.x);
+            b.y1 = std::max(b.y1, p.y);
+        }
+    return b;
+}
+
+constexpr uint32_t kRed = 0x0000ff, kBlue = 0xff0000;
+
+}  // namespace
+
+TEST(MarkupImport, TrueSize) {
+    struct Case {
+        const char* root;
+        const char* body;
+        double w, h;
+    } cases[] = {
+        // The viewBox maps user units onto the root's size.
+        {R"(width="100mm" height="100mm" viewBox="0 0 10 10")", R"(<rect width="10" height="10"/>)", 100,
+         100},
+        // Lengths follow CSS at 96 px per inch.
+        {R"(width="300" height="300")", R"(<rect width="1in" height="2cm"/>)", 25.4, 20},
+        {R"(width="100" height="100")", R"(<rect width="72pt" height="96px"/>)", 25.4, 25.4},
+        // No size, or a size in %: the viewBox's size taken as px.
+        {R"(viewBox="0 0 96 48")", R"(<rect width="96" height="48"/>)", 25.4, 12.7},
+        {R"(width="100%" height="100%" viewBox="0 0 96 96")", R"(<rect width="96" height="96"/>)", 25.4,
+         25.4},
+        // preserveAspectRatio: meet keeps the aspect, none stretches.
+        {R"(width="20mm" height="10mm" viewBox="0 0 10 10")", R"(<rect width="10" height="10"/>)", 10, 10},
+        {R"(width="20mm" height="10mm" viewBox="0 0 10 10" preserveAspectRatio="none")",
+         R"(<rect width="10" height="10"/>)", 20, 10},
+        // Percentages are of the viewBox.
+        {R"(width="50mm" height="50mm" viewBox="0 0 10 10")", R"(<rect width="50%" height="100%"/>)", 25, 50},
+    };
+    for (const Case& c : cases) {
+        auto o = Outlines(std::string("<svg ") + c.root + ">" + c.body + "</svg>");
+        ASSERT_EQ(o.size(), 1u) << c.root << c.body;
+        Box b = Bounds(o);
+        EXPECT_NEAR(b.w(), c.w, 1e-6) << c.root << c.body;
+        EXPECT_NEAR(b.h(), c.h, 1e-6) << c.root << c.body;
+    }
+    // xMidYMid meet centres the drawing in the wider viewport.
+    Box b = Bounds(Outlines(
+        R"(<svg width="20mm" height="10mm" viewBox="0 0 10 10"><rect width="10" height="10"/></svg>)"));
+    EXPECT_NEAR(b.x0, 5, 1e-9);
+}
+
+TEST(MarkupImport, TransformsAndSubpaths) {
+    auto o =
+        Outlines(Mm(R"~(<g transform="translate(10,0)"><path transform="scale(2)" d="M1 1 L2 1"/></g>)~"));
+    ASSERT_EQ(o.size(), 1u);
+    ASSERT_EQ(o[0].points.size(), 2u);
+    EXPECT_NEAR(o[0].points[0].x, 12, 1e-9);
+    EXPECT_NEAR(o[0].points[0].y, 2, 1e-9);
+    EXPECT_NEAR(o[0].points[1].x, 14, 1e-9);
+    EXPECT_FALSE(o[0].closed);
+
+    // Two closed subpaths of one element: the second first.
+    o = Outlines(Mm(R"(<path d="M 0 0 L 10 0 Z M 20 0 L 30 0 Z"/>)"));
+    ASSERT_EQ(o.size(), 2u);
+    EXPECT_TRUE(o[0].closed && o[1].closed);
+    EXPECT_NEAR(o[0].points[0].x, 20, 1e-9);
+    EXPECT_NEAR(o[1].points[0].x, 0, 1e-9);
+
+    // rotate about a centre, then a list applied right to left.
+    o = Outlines(Mm(R"~(<path transform="rotate(90 10 10)" d="M20 10 L21 10"/>)~"));
+    EXPECT_NEAR(o[0].points[0].x, 10, 1e-9);
+    EXPECT_NEAR(o[0].points[0].y, 20, 1e-9);
+    o = Outlines(Mm(R"~(<path transform="translate(5 0) scale(3)" d="M1 1 L2 1"/>)~"));
+    EXPECT_NEAR(o[0].points[0].x, 8, 1e-9);
+}
+
+TEST(MarkupImport, Colours) {
+    struct Case {
+        const char* fill;
+        uint32_t colour;
+    } cases[] = {
+        {"#f00", kRed},
+        {"#ff0000", kRed},
+        {"rgb(255,0,0)", kRed},
+        {"rgb(100%,0%,0%)", kRed},
+        {"red", kRed},
+        {"RED", kRed},
+        {"orange", 0x00a5ff},
+        {"#ff00", 0},
+        {"rebeccapurple", 0x993366},
+        {"nonsense", 0x808080},
+    };
+    for (const Case& c : cases) {
+        auto o = Outlines(Mm(std::string("<rect width=\"5\" height=\"5\" fill=\"") + c.fill + "\"/>"));
+        ASSERT_EQ(o.size(), 1u);
+        EXPECT_TRUE(o[0].hasColour);
+        EXPECT_EQ(o[0].colour, c.colour) << c.fill;
+    }
+    // Stroke over fill; no stroke: the fill; neither given: black (the default fill).
+    auto o = Outlines(Mm(R"(<rect width="5" height="5" fill="red" stroke="blue"/>)"));
+    EXPECT_EQ(o[0].colour, kBlue);
+    o = Outlines(Mm(R"(<rect width="5" height="5" fill="red" stroke="none"/>)"));
+    EXPECT_EQ(o[0].colour, kRed);
+    o = Outlines(Mm(R"(<rect width="5" height="5"/>)"));
+    EXPECT_TRUE(o[0].hasColour);
+    EXPECT_EQ(o[0].colour, 0u);
+    // currentColor takes the inherited color property.
+    o = Outlines(Mm(R"(<g color="blue"><rect width="5" height="5" fill="currentColor"/></g>)"));
+    EXPECT_EQ(o[0].colour, kBlue);
+    // A gradient, existing or not, and no stroke: no colour of its own.
+    o = Outlines(Mm(R"~(<defs><linearGradient id="g"/></defs><rect width="5" height="5" fill="url(#g)"/>)~"
+                    R"~(<rect width="5" height="5" fill="url(#missing)"/>)~"));
+    ASSERT_EQ(o.size(), 2u);
+    EXPECT_FALSE(o[0].hasColour);
+    EXPECT_FALSE(o[1].hasColour);
+}
+
+TEST(MarkupImport, StylePrecedence) {
+    // Presentation attribute < element rule < class rule < id rule < style attribute.
+    const std::string css = R"(<style><![CDATA[ rect { fill: #00ff00 } .a, .b { fill: red } #x { fill: blue }
+        /* circle { fill: red } */ @media print { rect { fill: black } } ]]></style>)";
+    auto o = Outlines(Mm(css + R"(<rect width="5" height="5" fill="black"/>)"
+                               R"(<rect class="q b" width="5" height="5" fill="black"/>)"
+                               R"(<rect id="x" class="a" width="5" height="5"/>)"
+                               R"(<rect id="x2" class="a" width="5" height="5" style="fill:#00ffff"/>)"
+                               R"(<circle r="3" fill="#010203"/>)"));
+    ASSERT_EQ(o.size(), 5u);
+    EXPECT_EQ(o[0].colour, 0x00ff00u);
+    EXPECT_EQ(o[1].colour, kRed);
+    EXPECT_EQ(o[2].colour, kBlue);
+    EXPECT_EQ(o[3].colour, 0xffff00u);
+    EXPECT_EQ(o[4].colour, 0x030201u);
+    // Inherited through groups; a child overrides.
+    o = Outlines(Mm(
+        R"(<g style="fill:red"><rect width="5" height="5"/><rect width="5" height="5" fill="blue"/></g>)"));
+    EXPECT_EQ(o[0].colour, kRed);
+    EXPECT_EQ(o[1].colour, kBlue);
+}
+
+TEST(MarkupImport, BasicShapes) {
+    // A rect: one closed outline of five points, the start again last.
+    auto o = Outlines(Mm(R"(<rect x="1" y="2" width="10" height="5"/>)"));
+    ASSERT_EQ(o.size(), 1u);
+    EXPECT_TRUE(o[0].closed);
+    ASSERT_EQ(o[0].points.size(), 5u);
+    const double corners[5][2] = {{1, 2}, {11, 2}, {11, 7}, {1, 7}, {1, 2}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(o[0].points[i].x, corners[i][0], 1e-9);
+        EXPECT_NEAR(o[0].points[i].y, corners[i][1], 1e-9);
+    }
+    // A circle: vertices on the circle, chords within 0.05 of it.
+    o = Outlines(Mm(R"(<circle cx="50" cy="50" r="10"/>)"));
+    ASSERT_EQ(o.size(), 1u);
+    EXPECT_TRUE(o[0].closed);
+    const auto& p = o[0].points;
+    EXPECT_GT(p.size(), 20u);
+    for (size_t i = 0; i + 1 < p.size(); ++i) {
+        const double r = std::hypot(p[i].x - 50, p[i].y - 50);
+        EXPECT_NEAR(r, 10, 0.003);
+        const double mx = (p[i].x + p[i + 1].x) / 2, my = (p[i].y + p[i + 1].y) / 2;
+        EXPECT_LE(10 - std::hypot(mx - 50, my - 50), 0.05 + 0.003);
+    }
+    // Degenerate shapes give nothing; a rounded rect, ellipse, line, polyline and polygon one each.
+    o = Outlines(
+        Mm(R"(<rect width="0" height="5"/><circle r="0"/><ellipse rx="3"/><polyline points="1 1"/>)"));
+    EXPECT_TRUE(o.empty());
+    o = Outlines(Mm(
+        R"(<rect width="10" height="10" rx="2"/><ellipse cx="5" cy="5" rx="4" ry="2"/>)"
+        R"(<line x1="0" y1="0" x2="3" y2="4"/><polyline points="0,0 1,1 2,0"/><polygon points="0 0 1 1 2 0 3"/>)"));
+    ASSERT_EQ(o.size(), 5u);
+    Box b = Bounds({o[0]});
+    EXPECT_NEAR(b.w(), 10, 1e-9);
+    EXPECT_NEAR(b.h(), 10, 1e-9);
+    EXPECT_FALSE(o[2].closed);
+    EXPECT_FALSE(o[3].closed);
+    EXPECT_TRUE(o[4].closed);
+    EXPECT_EQ(o[3].points.size(), 3u);
+}
+
+TEST(MarkupImport, PathLanguage) {
+    struct Case {
+        const char* d;
+        double endX, endY;  // last point of the first outline
+        size_t outlines;
+    } cases[] = {
+        // Compact arc flags: "a1 1 0 00.5.5" is an arc to (+0.5, +0.5).
+        {"M10 10 a1 1 0 00.5.5", 10.5, 10.5, 1},
+        {"M10 10 a1 1 0 1 0 .5 .5", 10.5, 10.5, 1},
+        // Numbers run together; implicit repetition; relative moves go on as lines.
+        {"M1-1.5.5L2 2 3 3", 3, 3, 1},
+        {"m1 1 2 0 0 2", 3, 3, 1},
+        {"M0 0H5V5h-5v-5", 0, 0, 1},
+        {"M0 0 Q 5 5 10 0 T 20 0", 20, 0, 1},
+        {"M0 0 C 0 5 10 5 10 0 S 20 -5 20 0", 20, 0, 1},
+        // An arc whose radii are 0 is a line; one too small is scaled up.
+        {"M0 0 A0 0 0 0 1 5 5", 5, 5, 1},
+        {"M0 0 A1 1 0 0 1 10 0", 10, 0, 1},
+        // Stray characters are stepped over; unknown commands eat their numbers.
+        {"M0 0 # L 4 4", 4, 4, 1},
+        {"M0 0 L1 1 X 9 9 L 2 2", 2, 2, 1},
+        // A path of one point adds nothing; a non-finite number drops the element.
+        {"M5 5", 0, 0, 0},
+        {"M0 0 L 1e999 0", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto o = Outlines(Mm(std::string("<path d=\"") + c.d + "\"/>"));
+        ASSERT_EQ(o.size(), c.outlines) << c.d;
+        if (o.empty()) continue;
+        EXPECT_NEAR(o[0].points.back().x, c.endX, 1e-6) << c.d;
+        EXPECT_NEAR(o[0].points.back().y, c.endY, 1e-6) << c.d;
+    }
+    // A half circle arc stays on its circle.
+    auto o = Outlines(Mm("<path d=\"M0 0 A5 5 0 0 1 10 0\"/>"));
+    for (const auto& p : o[0].points) EXPECT_NEAR(std::hypot(p.x - 5, p.y), 5, 0.003);
+}
+
+TEST(MarkupImport, HiddenContentIsNotDrawn) {
+    const char* hidden[] = {"defs",  "symbol", "clipPath", "mask",          "marker", "pattern",
+                            "title", "desc",   "metadata", "foreignObject", "text",   "image"};
+    for (const char* h : hidden) {
+        auto o = Outlines(Mm(std::string("<") + h + "><rect width=\"5\" height=\"5\"/></" + h + ">"));
+        EXPECT_TRUE(o.empty()) << h;
+    }
+    auto o = Outlines(Mm(
+        R"(<g display="none"><rect width="5" height="5"/></g><rect width="5" height="5" style="display:none"/>)"));
+    EXPECT_TRUE(o.empty());
+    // Unknown wrappers are passed through.
+    o = Outlines(Mm(R"(<a><rect width="5" height="5"/></a>)"));
+    EXPECT_EQ(o.size(), 1u);
+}
+
+TEST(MarkupImport, UseSymbolSwitchAndNestedSvg) {
+    // A forward reference, moved by x and y, in the use's colour.
+    auto o = Outlines(
+        Mm(R"(<use href="#r" x="10" y="20" fill="blue"/><defs><rect id="r" width="5" height="5"/></defs>)"));
+    ASSERT_EQ(o.size(), 1u);
+    EXPECT_NEAR(Bounds(o).x0, 10, 1e-9);
+    EXPECT_NEAR(Bounds(o).y0, 20, 1e-9);
+    EXPECT_EQ(o[0].colour, kBlue);
+    // xlink:href and a use of itself or of its ancestor.
+    o = Outlines(
+        Mm(R"(<g id="g"><rect width="5" height="5"/><use xlink:href="#g" x="9"/><use id="u" href="#u"/></g>)",
+           R"( xmlns:xlink="http://www.w3.org/1999/xlink")"));
+    EXPECT_EQ(o.size(), 1u);
+    // A symbol is drawn through use only, with its viewBox mapped onto the use's size.
+    o = Outlines(Mm(
+        R"(<symbol id="s" viewBox="0 0 1 1"><rect width="1" height="1"/></symbol><use href="#s" width="8" height="8"/>)"));
+    ASSERT_EQ(o.size(), 1u);
+    EXPECT_NEAR(Bounds(o).w(), 8, 1e-9);
+    // switch: the first child without a test attribute.
+    o = Outlines(Mm(
+        R"(<switch><rect systemLanguage="xx" width="1" height="1"/><rect width="2" height="2"/><rect width="3" height="3"/></switch>)"));
+    ASSERT_EQ(o.size(), 1u);
+    EXPECT_NEAR(Bounds(o).w(), 2, 1e-9);
+    // A nested svg is a group with its own place and viewBox.
+    o = Outlines(Mm(
+        R"(<svg x="10" y="10" width="20" height="20" viewBox="0 0 2 2"><rect width="1" height="1"/></svg>)"));
+    ASSERT_EQ(o.size(), 1u);
+    EXPECT_NEAR(Bounds(o).x0, 10, 1e-9);
+    EXPECT_NEAR(Bounds(o).w(), 10, 1e-9);
+}
+
+TEST(MarkupImport, MarkupAsXml) {
+    // Prefixed names, a DTD entity, an attribute holding ">" and comments with markup.
+    auto o = Outlines(R"(<?xml version="1.0"?>
+<!DOCTYPE svg [ <!ENTITY w "7"> ]>
+<svg:svg xmlns:svg="http://www.w3.org/2000/svg" width="100mm" height="100mm" viewBox="0 0 100 100">
+  <!-- <rect width="50" height="50"/> -->
+  <svg:rect width="&w;" height="3" data-note="a > b"/>
+</svg:svg>)");
+    ASSERT_EQ(o.size(), 1u);
+    EXPECT_NEAR(Bounds(o).w(), 7, 1e-9);
+    // An external entity is never loaded.
+    o = Outlines(
+        R"(<!DOCTYPE svg [ <!ENTITY x SYSTEM "/etc/passwd"> ]><svg width="10mm" height="10mm" viewBox="0 0 10 10"><rect width="1" height="1" id="&x;"/></svg>)");
+    EXPECT_LE(o.size(), 1u);
+}
+
+TEST(MarkupImport, FailuresAndPartialFiles) {
+    EXPECT_EQ(ParseSvgFile("/nonexistent/dir/x.svg").status, SvgStatus::CannotOpen);
+    EXPECT_EQ(ParseSvg("").status, SvgStatus::NotSvg);
+    EXPECT_EQ(ParseSvg("<html><body/></html>").status, SvgStatus::NotSvg);
+    EXPECT_EQ(ParseSvg("not markup at all").status, SvgStatus::NotSvg);
+    // Broken after its first shapes: they are kept.
+    auto o = Outlines(Mm("<rect width=\"5\" height=\"5\"/><rect width=\"6\" height=\"6\"/><rect width="));
+    EXPECT_EQ(o.size(), 2u);
+}
+
+// ---- robustness ---------------------------------------------------------------------------------
+
+namespace {
+
+const char* kFixture = R"~(<?xml version="1.0"?>
+<!DOCTYPE svg [ <!ENTITY c "red"> ]>
+<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="10cm" height="5cm" viewBox="0 0 100 50">
+<style>.k { stroke: &c; } #p { fill: none }</style>
+<defs><linearGradient id="lg"><stop offset="0" stop-color="red"/></linearGradient>
+<g id="part"><path id="p" class="k" d="M10 10 C 20 0 30 20 40 10 S 60 0 70 10 Q 80 20 90 10 T 95 5 A5 3 30 1 0 10 10z"/></g></defs>
+<g transform="translate(1,2) rotate(30 50 25) skewX(10) scale(0.5)">
+<use xlink:href="#part" x="3"/><rect x="1" y="1" width="20%" height="10" rx="2" fill="url(#lg)"/>
+<circle cx="50" cy="25" r="1em" style="fill:rgb(10%,20%,30%)"/><ellipse cx="1" cy="2" rx="3" ry="4"/>
+<polygon points="1,2 3,4 5,6"/><polyline points="1 2 3 4"/><line x1="0" x2="1in" y1="0" y2="1pc"/>
+<switch><g requiredFeatures="x"/><svg x="1" width="10" height="10" viewBox="0 0 1 1"><rect width="1" height="1"/></svg></switch>
+</g></svg>)~";
+
+template <class F>
+double Seconds(F&& f) {
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace
+
+TEST(MarkupImportRobustness, PrefixesAndChangedBytes) {
+    const std::string full = kFixture;
+    auto whole = Outlines(full);
+    EXPECT_GE(whole.size(), 8u);
+    const double t = Seconds([&] {
+        for (size_t n = 0; n <= full.size(); ++n) {
+            SvgResult r = ParseSvg(std::string_view(full).substr(0, n));
+            if (r.image) MakeOutlines(*r.image);
+        }
+        const char repl[] = {'<', '>', '"', '&', '#', ';', '0',  '9',
+                             'e', '-', '.', ' ', '(', ')', '\0', '\xff'};
+        for (size_t i = 0; i < full.size(); ++i) {
+            std::string s = full;
+            s[i] = repl[i % sizeof repl];
+            SvgResult r = ParseSvg(s);
+            if (r.image) MakeOutlines(*r.image);
+        }
+    });
+    EXPECT_LT(t, 120.0);
+}
+
+TEST(MarkupImportRobustness, HostileFiles) {
+    // Entity expansion: expat's amplification limit refuses it.
+    std::string laughs =
+        "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY a0 \"lollollollollollollollollollol\">";
+    for (int i = 1; i <= 9; ++i) {
+        laughs += "<!ENTITY a" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k) laughs += "&a" + std::to_string(i - 1) + ";";
+        laughs += "\">";
+    }
+    laughs += "]><svg width=\"10mm\" height=\"10mm\"><rect width=\"1\" height=\"1\"/><desc>&a9;</desc></svg>";
+    EXPECT_LT(Seconds([&] { ParseSvg(laughs); }), 10.0);
+
+    // 100,000 nested groups: the deep ones are skipped, the shallow rect is drawn.
+    std::string deep = "<svg width=\"10mm\" height=\"10mm\"><rect width=\"1\" height=\"1\"/>";
+    for (int i = 0; i < 100000; ++i) deep += "<g>";
+    deep += "<rect width=\"2\" height=\"2\"/>";
+    for (int i = 0; i < 100000; ++i) deep += "</g>";
+    deep += "</svg>";
+    std::vector<SvgOutline> o;
+    EXPECT_LT(Seconds([&] { o = Outlines(deep); }), 20.0);
+    EXPECT_EQ(o.size(), 1u);
+
+    // use cycles and an exponential fan-out of uses end within the budgets.
+    o = Outlines(
+        Mm(R"(<g id="a"><use href="#b"/></g><g id="b"><use href="#a"/><rect width="1" height="1"/></g>)"));
+    EXPECT_GE(o.size(), 1u);
+    std::string fan = "<g id=\"u0\"><rect width=\"1\" height=\"1\"/></g>";
+    for (int i = 1; i < 40; ++i) {
+        const std::string prev = "#u" + std::to_string(i - 1);
+        fan += "<g id=\"u" + std::to_string(i) + "\"><use href=\"" + prev + "\"/><use href=\"" + prev +
+               "\"/></g>";
+    }
+    SvgLimits small;
+    small.maxVisits = 200000;
+    SvgResult r;
+    EXPECT_LT(Seconds([&] { r = ParseSvg(Mm(fan), small); }), 20.0);
+    ASSERT_TRUE(r.image);
+    EXPECT_TRUE(r.image->truncated);
+
+    // A million L commands: drawn whole, or cut by the point budget.
+    std::string big = "<svg width=\"10mm\" height=\"10mm\"><path d=\"M0 0";
+    for (int i = 0; i < 1000000; ++i) big += " L" + std::to_string(i % 100) + " " + std::to_string(i % 7);
+    big += "\"/></svg>";
+    EXPECT_LT(Seconds([&] { o = Outlines(big); }), 60.0);
+    ASSERT_EQ(o.size(), 1u);
+    EXPECT_EQ(o[0].points.size(), 1000001u);
+    small = SvgLimits{};
+    small.maxPoints = 1000;
+    r = ParseSvg(big, small);
+    ASSERT_TRUE(r.image);
+    EXPECT_TRUE(r.image->truncated);
+    EXPECT_TRUE(r.image->shapes.empty());
+}
