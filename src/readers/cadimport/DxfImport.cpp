@@ -4,6 +4,7 @@
 
 #include "DxfConvert.h"
 #include "DxfParser.h"
+#include "readers/common/ImportGroups.h"
 
 namespace cadimport {
 namespace {
@@ -12,47 +13,6 @@ STextItem* Placeholder() {
     STextItem* t = new STextItem();
     SetTextItemStyle("STANDARD", t);
     return t;
-}
-
-double ColorDistance(COLORREF a, COLORREF b) {
-    const double dr = GetRValue(a) - GetRValue(b), dg = GetGValue(a) - GetGValue(b),
-                 db = GetBValue(a) - GetBValue(b);
-    return dr * dr + dg * dg + db * db;
-}
-
-// Groups past the 32 the colour table holds join the group of the nearest colour among the
-// first 32, so nothing is lost and every index stays valid.
-void MergeOverflowGroups(SPathGroup*& ring) {
-    int n = 0;
-    SPathGroup* keep[kImportColorCount] = {};
-    for (SPathGroup* g : RingRange<SPathGroup>(ring)) {
-        if (n < kImportColorCount) keep[n] = g;
-        ++n;
-    }
-    if (n <= kImportColorCount) return;
-    SPathGroup* g = keep[kImportColorCount - 1]->next;
-    while (g != ring) {
-        SPathGroup* next = g->next;
-        const COLORREF c = AciToRgb(g->index);
-        SPathGroup* target = keep[0];
-        for (SPathGroup* k : keep)
-            if (ColorDistance(AciToRgb(k->index), c) < ColorDistance(AciToRgb(target->index), c)) target = k;
-        while (g->paths) {
-            SPath* p = g->paths;
-            if (p->next == p) {
-                g->paths = nullptr;
-            } else {
-                p->prev->next = p->next;
-                p->next->prev = p->prev;
-                g->paths = p->next;
-            }
-            AppendPath(&target->paths, p);
-        }
-        g->prev->next = g->next;
-        g->next->prev = g->prev;
-        DeletePathGroup(&g);
-        g = next;
-    }
 }
 
 int Finish(Drawing& d, int unit, SImportResult* out, CCurveKitApi* kit, STextItem* head) {
@@ -68,7 +28,7 @@ int Finish(Drawing& d, int unit, SImportResult* out, CCurveKitApi* kit, STextIte
             t->height *= scale;
         }
     }
-    MergeOverflowGroups(groups);
+    readers::MergeOverflowGroups(groups, [](const SPathGroup* g) { return AciToRgb(g->index); });
     int i = 0;
     for (SPathGroup* g : RingRange<SPathGroup>(groups)) {
         out->colours[i] = AciToRgb(g->index);
