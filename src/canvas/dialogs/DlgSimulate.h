@@ -1,0 +1,117 @@
+// The simulation dialog: read-outs of the document's segment chains (size, cut and air length),
+// then an animation of the tool path at a chosen pace with start, pause/continue and stop, a
+// speed slider and a progress slider that also scrubs a still preview.
+//
+// The chains are built under BusyRunner's progress window; the read-outs are set on the
+// user-interface thread once the build has returned. The animation is a timer on the
+// user-interface thread: each tick draws, into the drawing area's own image, as many steps as the
+// elapsed time allows at the speed slider's pace. No other thread touches a widget.
+#pragma once
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "canvas/core/SimulateModel.h"
+#include "interfaces/BusyRunnerApi.h"
+
+class CDrawSlider;
+class CLabel;
+class CPngButton;
+class QGroupBox;
+
+namespace canvas {
+
+class CCanvas;
+class CSimArea;
+
+class CDlgSimulate : public QDialog, public CBusyRunnerOwner {
+public:
+    enum EState { kIdle = 0, kPaused = 1, kRunning = 2 };
+
+    explicit CDlgSimulate(CCanvas* canvas, QWidget* parent = nullptr);
+    ~CDlgSimulate() override;
+
+    // Fits the drawing and builds the chains now (otherwise half a second after the dialog
+    // shows). A failed build closes the dialog.
+    void Prepare();
+    // One animation tick: as many steps as the time since the last tick allows.
+    void Tick();
+    // The clock of the pacing, in milliseconds (tests drive their own).
+    void SetClock(std::function<double()> nowMs);
+    // The build of the chains (worker thread); the document's simulation build by default.
+    void SetBuilder(std::function<void(SPathSet& set)> build);
+
+    EState State() const { return state_; }
+    int ProgressShown() const { return lastShown_; }
+    const SSimStats& Stats() const { return stats_; }
+    const SSimFit& Fit() const { return fit_; }
+    CPngButton* StartButton() const { return start_; }
+    CPngButton* PauseButton() const { return pause_; }
+    CPngButton* StopButton() const { return stop_; }
+    CDrawSlider* SpeedSlider() const { return speed_; }
+    CDrawSlider* ProgressSlider() const { return progress_; }
+    // 0 size, 1 cut length, 2 air length, 3 speed, 4 progress, 5 work time.
+    CLabel* ReadOut(int index) const { return readOuts_[index]; }
+    QWidget* DrawingArea() const;
+
+    // CBusyRunnerOwner: task 0 builds the chains and their statistics (worker thread).
+    int Run(int task, void* data) override;
+    int Stop(void* data) override;
+    int GetTexts(int task, char* text, char* button) override;
+
+    // Paints the drawing area: the run so far during a run, else the still preview.
+    void PaintArea(QImage& target);
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void OnStart();
+    void OnPauseContinue();
+    void OnStop();
+    void OnSpeed(int value);
+    void OnProgressSlider(int value);
+    void OnProgress(int percent);
+    void ApplyState(EState state);
+    void EndRun();
+    void SetTexts();
+
+    CCanvas* canvas_;
+    CSimChains chains_;
+    SSimStats stats_;
+    SSimFit fit_;
+    bool built_ = false;
+    bool initialised_ = false;
+    EState state_ = kIdle;
+    int speedValue_ = 50;
+    int progressPos_ = 0;
+    int lastShown_ = -1;  // the last progress shown, this dialog's own
+    std::unique_ptr<CSimRun> run_;
+    QImage runImage_;
+    double budgetMs_ = 0.0, lastMs_ = 0.0;
+    std::function<double()> clock_;
+    std::function<void(SPathSet& set)> build_;
+    QElapsedTimer elapsed_;
+    QTimer prepareTimer_, stepTimer_;
+
+    CSimArea* area_ = nullptr;
+    QGroupBox* shapeGroup_ = nullptr;
+    QGroupBox* simGroup_ = nullptr;
+    CDrawSlider* speed_ = nullptr;
+    CDrawSlider* progress_ = nullptr;
+    CLabel* readOuts_[6] = {};
+    CPngButton* start_ = nullptr;
+    CPngButton* pause_ = nullptr;
+    CPngButton* stop_ = nullptr;
+};
+
+// Opens the simulation of a document modally (nothing without a GUI application).
+void RunSimulationDialog(CCanvas* canvas);
+
+}  // namespace canvas
