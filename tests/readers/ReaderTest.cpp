@@ -198,6 +198,29 @@ TEST_F(ReaderPlugin, SvgDrawingBecomesShapes) {
     EXPECT_TRUE(boxes.texts.empty());
 }
 
+TEST_F(ReaderPlugin, IllustratorDrawingBecomesShapesAndPdfBasedIsRefused) {
+    ShapeList out;
+    const std::string ai =
+        "%!PS-Adobe-3.0\r\n0 0 1 Xa\r\n0 0 m\r\n72 0 l\r\n72 72 l\r\nS\r\n"
+        "/_Helvetica 12 Tf\r\n1 0 0 1 0 -72 Tm\r\n(Hi) Tx\r\nU\r\n";
+    EXPECT_EQ(api->Import(dir.Write("a.ai", ai).c_str(), FILE_TYPE_AI, 0, 1, out.list), 0);
+    ASSERT_EQ(out.list->GetCount(), 2);
+    CShape* line = out.list->GetShape(0);
+    EXPECT_EQ(line->GetColor(), RGB(0, 0, 255));
+    // Points become millimetres; page y is the drawing's -y.
+    auto pts = Points(line);
+    ExpectNear(pts.front(), 0, 0);
+    ExpectNear(pts.back(), 25.4, -25.4);
+    EXPECT_EQ(out.list->GetShape(1)->GetShapeType(), SHAPE_TYPE_TEXT);
+    EXPECT_TRUE(boxes.texts.empty());
+
+    EXPECT_NE(api->Import(dir.Write("b.ai", "%PDF-1.4\n").c_str(), FILE_TYPE_AI, 0, 1, out.list), 0);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("PDF"), std::string::npos);
+    EXPECT_NE(boxes.texts[0].find("b.ai"), std::string::npos);
+    EXPECT_EQ(out.list->GetCount(), 2);
+}
+
 TEST_F(ReaderPlugin, PicturesAtTheirPrintedSize) {
     vl::Image img(200, 100, 24);
     img.SetXDpi(254);

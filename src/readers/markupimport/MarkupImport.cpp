@@ -15,9 +15,9 @@ public:
         markup::SvgResult r = markup::ParseSvgFile(path);
         if (r.status != markup::SvgStatus::Ok) return 1;
         std::vector<PointF> pts;
-        for (const markup::SvgOutline& o : markup::MakeOutlines(*r.image)) {
+        markup::ForEachOutline(*r.image, [&](const markup::SvgOutline& o) {
             CShape* shape = CShape::NewShape(SHAPE_TYPE_VECTOR);
-            if (!shape) break;
+            if (!shape) return;
             if (o.hasColour) shape->SetColor(o.colour);
             pts.clear();
             for (const markup::SvgPoint& p : o.points)
@@ -27,7 +27,7 @@ public:
             if (o.closed) gp.CloseFigure();
             shape->SetPath(&gp);
             out->AddTail(shape);
-        }
+        });
         return 0;
     }
 };

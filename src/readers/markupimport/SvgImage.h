@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,8 +75,12 @@ struct SvgOutline {
     uint32_t colour = 0;  // COLORREF: red in the low byte, no opacity
 };
 
-// Every subpath of every shape in order, newest subpath of an element first; a subpath that
-// flattens to fewer than two points gives none. Stops once maxPoints points were given.
-std::vector<SvgOutline> MakeOutlines(const SvgImage& image, size_t maxPoints = SvgLimits{}.maxPoints);
+// Every subpath of every shape in order, newest subpath of an element first, handed to f; a
+// subpath that flattens to fewer than two points gives none. Stops before the outline that would
+// pass maxPoints points in all and then returns false.
+constexpr size_t kMaxOutlinePoints = 32'000'000;
+bool ForEachOutline(const SvgImage& image, const std::function<void(const SvgOutline&)>& f,
+                    size_t maxPoints = kMaxOutlinePoints);
+std::vector<SvgOutline> MakeOutlines(const SvgImage& image, size_t maxPoints = kMaxOutlinePoints);
 
 }  // namespace markup

@@ -1263,25 +1263,31 @@ void FlattenPath(const SvgPath& path, std::vector<SvgPoint>& out, double toleran
         Subdivide(&path.points[i], out, tolerance * tolerance, 0, maxDepth);
 }
 
-std::vector<SvgOutline> MakeOutlines(const SvgImage& image, size_t maxPoints) {
-    std::vector<SvgOutline> out;
+bool ForEachOutline(const SvgImage& image, const std::function<void(const SvgOutline&)>& f,
+                    size_t maxPoints) {
     size_t total = 0;
+    SvgOutline o;
     for (const SvgShape& s : image.shapes) {
+        const SvgPaint* paint = s.stroke.kind == 1 ? &s.stroke : s.fill.kind == 1 ? &s.fill : nullptr;
         for (const SvgPath& p : s.paths) {
-            SvgOutline o;
             o.closed = p.closed;
-            const SvgPaint* paint = s.stroke.kind == 1 ? &s.stroke : s.fill.kind == 1 ? &s.fill : nullptr;
-            if (paint) {
-                o.hasColour = true;
-                o.colour = paint->colour & 0xffffff;
-            }
+            o.hasColour = paint != nullptr;
+            o.colour = paint ? paint->colour & 0xffffff : 0;
+            o.points.clear();
             FlattenPath(p, o.points);
             if (o.points.size() < 2) continue;
             total += o.points.size();
-            if (total > maxPoints) return out;
-            out.push_back(std::move(o));
+            if (total > maxPoints) return false;
+            f(o);
         }
     }
+    return true;
+}
+
+std::vector<SvgOutline> MakeOutlines(const SvgImage& image, size_t maxPoints) {
+    std::vector<SvgOutline> out;
+    ForEachOutline(
+        image, [&](const SvgOutline& o) { out.push_back(o); }, maxPoints);
     return out;
 }
 

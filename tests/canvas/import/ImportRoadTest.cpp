@@ -182,4 +182,40 @@ TEST_F(ImportRoad, PictureArrivesAsAnImageShapeOnTheImageLayer) {
     EXPECT_TRUE(image->IsSelect());
 }
 
+// The same 40 x 20 mm red rectangle drawn as SVG and as a PostScript-based Illustrator file
+// arrives as one closed red outline of the same size either way.
+TEST_F(ImportRoad, SvgAndIllustratorRectanglesArriveAlike) {
+    const std::string svg = f.folder() + "rect.svg";
+    ASSERT_TRUE(vl::WriteFileAtomic(
+        svg,
+        "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40mm\" "
+        "height=\"20mm\" viewBox=\"0 0 400 200\">\n<rect width=\"400\" height=\"200\" fill=\"none\" "
+        "stroke=\"#ff0000\"/>\n</svg>\n"));
+    const std::string ai = f.folder() + "rect.ai";
+    // 40 x 20 mm in points.
+    const double w = 40 * 72 / 25.4, h = 20 * 72 / 25.4;
+    const std::string num[] = {std::to_string(w), std::to_string(h)};
+    ASSERT_TRUE(vl::WriteFileAtomic(
+        ai, "%!PS-Adobe-3.0\r\n%%Creator: test\r\n0 0 0 0 K\r\n0 1 1 0 K\r\n0 0 m\r\n" + num[0] + " 0 l\r\n" +
+                num[0] + " " + num[1] + " l\r\n0 " + num[1] + " l\r\n0 0 l\r\nS\r\n%%EOF\r\n"));
+    RectF box[2];
+    COLORREF colour[2] = {};
+    const std::string files[2] = {svg, ai};
+    for (int i = 0; i < 2; ++i) {
+        CCanvas doc;
+        doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(files[i].c_str()));
+        ASSERT_EQ(doc.GetShapes()->GetCount(), 1) << files[i];
+        CShape* s = doc.GetShapes()->GetShape(0);
+        EXPECT_TRUE(s->IsClose()) << files[i];
+        box[i] = doc.GetShapes()->GetRect(0);
+        colour[i] = s->GetColor();
+    }
+    EXPECT_NEAR(box[0].Width, 40, 0.01);
+    EXPECT_NEAR(box[0].Height, 20, 0.01);
+    EXPECT_NEAR(box[1].Width, box[0].Width, 0.01);
+    EXPECT_NEAR(box[1].Height, box[0].Height, 0.01);
+    EXPECT_EQ(colour[0], RGB(255, 0, 0));
+    EXPECT_EQ(colour[1], colour[0]);
+}
+
 }  // namespace
