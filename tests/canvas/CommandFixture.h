@@ -50,7 +50,9 @@ inline CShape* MakeLine(float x1, float y1, float x2, float y2, bool selected) {
 class CommandFixture : public ::testing::Test {
 protected:
     // Without the layer plug-in every colour counts as shown, so the counters see every shape.
-    CommandFixture() : folder_({}, {}) {
+    CommandFixture() : CommandFixture(std::vector<std::string>{}) {}
+    // reals: the build's own plug-ins to load, by library name.
+    explicit CommandFixture(const std::vector<std::string>& reals) : folder_({}, reals) {
         canvas::Module().Init(&host_, WM_CANVAS_NOTIFY);
         doc_ = std::make_unique<canvas::CCanvas>();
         doc_->SetWnd(&view_);

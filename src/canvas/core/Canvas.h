@@ -26,6 +26,7 @@ namespace canvas {
 
 class CTool;
 class CUndoHistory;
+struct SOrderParam;
 
 // The twelve counters of the document's statistics, as UpdateCounts fills them.
 struct SCanvasStats {
@@ -141,6 +142,14 @@ public:
     void ApplyOutputSize(const SSizeAnswer& answer);
     // Whether a selected shape is unlocked (the counters' S - SL).
     bool HasUnlockedSelection() const;
+
+    // ---- objects (ObjectCommands.cpp) ----
+    // Locks or unlocks the selected shapes; one undo step when at least one changed. Returns the
+    // number changed.
+    int SetSelectionLock(BOOL lock);
+    // Appends a generator's shapes (taken over; the list object is released) selected, as one
+    // undo step; an empty list changes nothing.
+    void AddGeneratedShapes(CShapeList* made);
 
     // ---- view geometry ----
     struct SSizeF {
@@ -301,10 +310,30 @@ private:
     void CmdTurn(void* data);  // rotations and mirrors
     void CmdSetSize(void* data);
     void CmdOutputSize(void* data);
+    // list order and selection rules
+    void CmdMoveInList(void* data);
+    void CmdReverse(void* data);
+    void CmdPathOrder(void* data);
+    void CmdSelectRule(void* data);
+    bool SelectOverlapping();
+    // objects
+    void CmdDelete(void* data);
+    void CmdGroup(void* data);
+    void CmdUngroup(void* data);
+    void CmdLock(void* data);  // lock and unlock
+    void CmdMakeBox(void* data);
+    void CmdPasteArray(void* data);
+    void CmdRotateClone(void* data);
+    void CmdTextEffect(void* data);
     // Commits clone when changed, else frees it (no undo step).
     void CommitOrDiscard(CShapeList* clone, bool changed);
     // The dialogs the commands open (CanvasAsk.cpp): true with the answer, false when cancelled.
     bool AskSize(SSizeAnswer& answer);
+    bool AskOrder(SOrderParam& options);
+    // The array, rotated-copy and text-on-arc dialogs commit their own results.
+    bool AskPasteArray();
+    bool AskRotateClone();
+    bool AskTextEffect();
     // the command being dispatched (for the handlers shared by several ids)
     int currentCmd_ = -1;
 

@@ -1,0 +1,127 @@
+// The shape list as the manual cutting order: moving the first selected shape within it,
+// reversing path directions and the order options; and selecting shapes by rule.
+//
+// Order edits commit a clone as one undo step (none when nothing changes); selection rules act
+// on the current list in place, recount and repaint, without an undo step.
+#include <vector>
+
+#include "Canvas.h"
+#include "CanvasModule.h"
+#include "interfaces/AlgorithmApi.h"
+#include "outside/shape/Shape.h"
+
+namespace canvas {
+
+namespace {
+
+// Whether two bounds overlap or touch (edges included).
+bool BoundsTouch(const RectF& a, const RectF& b) {
+    return a.X <= b.X + b.Width && b.X <= a.X + a.Width && a.Y <= b.Y + b.Height && b.Y <= a.Y + a.Height;
+}
+
+}  // namespace
+
+// Only the first selected shape moves, even when several are selected.
+void CCanvas::CmdMoveInList(void*) {
+    CShape* first = shapes_->GetFirstSelectedShape();
+    if (!first) return;
+    int i = shapes_->FindShape(first);
+    int n = shapes_->GetCount();
+    int cmd = currentCmd_;
+    if ((cmd == CANVAS_CMD_MOVE_FIRST || cmd == CANVAS_CMD_MOVE_PREV) && i <= 0) return;
+    if ((cmd == CANVAS_CMD_MOVE_NEXT || cmd == CANVAS_CMD_MOVE_LAST) && (i < 0 || i >= n - 1)) return;
+    CShapeList* clone = shapes_->Clone();
+    CShape* moving = clone->Remove(i);
+    switch (cmd) {
+        case CANVAS_CMD_MOVE_FIRST:
+            clone->AddHead(moving);
+            break;
+        case CANVAS_CMD_MOVE_PREV:
+            clone->Insert(moving, i - 1);
+            break;
+        case CANVAS_CMD_MOVE_NEXT:
+            clone->Insert(moving, i + 1);
+            break;
+        default:
+            clone->AddTail(moving);
+            break;
+    }
+    CommitShapeList(clone, FALSE);
+}
+
+// Every shape's direction is reversed, selected or not, locked or not.
+void CCanvas::CmdReverse(void*) {
+    if (!shapes_->GetFirstSelectedShape()) return;
+    CShapeList* clone = shapes_->Clone();
+    for (int i = 0; i < clone->GetCount(); ++i) clone->GetShape(i)->ReverseDir();
+    CommitShapeList(clone, FALSE);
+}
+
+void CCanvas::CmdPathOrder(void*) {
+    SOrderParam options = Module().order;
+    if (AskOrder(options)) Module().order = options;
+}
+
+void CCanvas::CmdSelectRule(void*) {
+    int n = shapes_->GetCount();
+    switch (currentCmd_) {
+        case CANVAS_CMD_SELECT_ALL:
+            if (n == 0) return;
+            shapes_->Select(TRUE);
+            break;
+        case CANVAS_CMD_SELECT_INVERT:
+            if (n == 0) return;
+            for (int i = 0; i < n; ++i) {
+                CShape* s = shapes_->GetShape(i);
+                s->Select(!s->IsSelect());
+            }
+            break;
+        case CANVAS_CMD_SELECT_UNCLOSED:
+            if (n == 0) return;
+            shapes_->Select(FALSE);
+            for (int i = 0; i < n; ++i) {
+                CShape* s = shapes_->GetShape(i);
+                if (s->GetShapeType() == SHAPE_TYPE_VECTOR && !s->IsClose()) s->Select(TRUE);
+            }
+            break;
+        case CANVAS_CMD_SELECT_OVERLAP:
+            if (!SelectOverlapping()) return;
+            break;
+        default:
+            return;
+    }
+    UpdateCounts();
+    Redraw();
+}
+
+// Selects the closed shapes that meet another closed shape (a shape with itself counts when the
+// Algorithm plug-in says its outline crosses itself). Pairs whose bounds do not touch cannot
+// meet and are not asked about. False (nothing changed) with fewer than two shapes or without
+// Algorithm.
+bool CCanvas::SelectOverlapping() {
+    CAlgorithmApi* algorithm = Module().plugins.algorithm;
+    int n = shapes_->GetCount();
+    if (n < 2 || !algorithm) return false;
+    shapes_->Select(FALSE);
+    std::vector<CShape*> closed;
+    std::vector<RectF> bounds;
+    for (int i = 0; i < n; ++i) {
+        CShape* s = shapes_->GetShape(i);
+        if (!s->IsClose()) continue;
+        closed.push_back(s);
+        bounds.push_back(s->GetRect(0));
+    }
+    for (size_t a = 0; a < closed.size(); ++a) {
+        for (size_t b = 0; b < closed.size(); ++b) {
+            if (!BoundsTouch(bounds[a], bounds[b])) continue;
+            if (closed[a]->IsSelect() && closed[b]->IsSelect()) continue;  // nothing left to learn
+            if (algorithm->IsIntersect(closed[a], closed[b])) {
+                closed[a]->Select(TRUE);
+                closed[b]->Select(TRUE);
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace canvas

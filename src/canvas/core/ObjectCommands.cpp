@@ -1,0 +1,144 @@
+// Deleting, grouping, ungrouping, locking and unlocking shapes, the box generator of JoinerKit
+// and the commands that open the array, rotated-copy and text-on-arc dialogs.
+#include "Canvas.h"
+#include "CanvasModule.h"
+#include "common/PluginLoader.h"
+#include "interfaces/JoinerKitApi.h"
+#include "outside/shape/Shape.h"
+
+namespace canvas {
+
+namespace {
+
+void FreeList(CShapeList* list) {
+    if (!list) return;
+    list->DeleteAll();
+    CShapeList::Release(list);
+}
+
+bool SelectedUnlocked(const CShape* s) {
+    return s->IsSelect() && !s->IsLock();
+}
+
+}  // namespace
+
+void CCanvas::CmdDelete(void*) {
+    if (shapes_->GetCount() == 0) return;
+    CShapeList* clone = shapes_->Clone();
+    CommitOrDiscard(clone, clone->DeleteSelectedShapes() > 0);
+}
+
+// The selected unlocked shapes become one group at the end of the list, keeping their relative
+// order; selected locked shapes stay where they are, deselected.
+void CCanvas::CmdGroup(void*) {
+    if (shapes_->GetSelectedCount(0) < 2) return;
+    CShapeList* clone = shapes_->Clone();
+    auto* group = static_cast<CShapeGroup*>(CShape::NewShape(SHAPE_TYPE_GROUP));
+    CShapeList* members = group->GetShapeList();
+    for (int i = clone->GetCount() - 1; i >= 0; --i) {
+        CShape* s = clone->GetShape(i);
+        if (!SelectedUnlocked(s)) continue;
+        clone->Remove(i);
+        members->AddHead(s);
+    }
+    if (members->GetCount() == 0) {  // every selected shape is locked
+        CShape::Release(group);
+        FreeList(clone);
+        return;
+    }
+    group->ResetPath();
+    clone->Select(FALSE);
+    group->Select(TRUE);
+    clone->AddTail(group);
+    CommitShapeList(clone, FALSE);
+}
+
+// Each selected unlocked group gives way to its members, selected, at the end of the list;
+// every other shape ends up deselected.
+void CCanvas::CmdUngroup(void*) {
+    int groups = 0;
+    for (int i = 0; i < shapes_->GetCount(); ++i) {
+        CShape* s = shapes_->GetShape(i);
+        if (SelectedUnlocked(s) && s->GetShapeType() == SHAPE_TYPE_GROUP) ++groups;
+    }
+    if (groups == 0) return;
+    CShapeList* clone = shapes_->Clone();
+    for (int i = clone->GetCount() - 1; i >= 0; --i) {
+        CShape* s = clone->GetShape(i);
+        if (!SelectedUnlocked(s)) {
+            s->Select(FALSE);
+            continue;
+        }
+        if (s->GetShapeType() != SHAPE_TYPE_GROUP) {
+            s->Select(FALSE);
+            continue;
+        }
+        CShapeList* members = static_cast<CShapeGroup*>(s)->GetShapeList();
+        members->Select(TRUE);
+        clone->AddTail(members);
+        members->RemoveAll();
+        clone->Delete(i);
+    }
+    CommitShapeList(clone, FALSE);
+}
+
+int CCanvas::SetSelectionLock(BOOL lock) {
+    if (shapes_->GetCount() == 0) return 0;
+    CShapeList* clone = shapes_->Clone();
+    int changed = 0;
+    for (int i = 0; i < clone->GetCount(); ++i) {
+        CShape* s = clone->GetShape(i);
+        if (!s->IsSelect() || (s->IsLock() != 0) == (lock != 0)) continue;
+        s->Lock(lock);
+        ++changed;
+    }
+    CommitOrDiscard(clone, changed > 0);
+    return changed;
+}
+
+void CCanvas::CmdLock(void*) {
+    SetSelectionLock(currentCmd_ == CANVAS_CMD_LOCK ? TRUE : FALSE);
+}
+
+// The generator's shapes join the document selected, one undo step. The plug-in is loaded for
+// each use and unloaded after it.
+void CCanvas::CmdMakeBox(void*) {
+    auto* kit = LoadInterfaceAs<CJoinerKitApi>("JoinerKit.dll", true);
+    if (!kit) return;
+    CanvasModule& m = Module();
+    CShapeList* made = kit->RunDialog(m.plugins.inkPanel, m.language);
+    AddGeneratedShapes(made);
+    UnloadInterface(kit);
+}
+
+void CCanvas::AddGeneratedShapes(CShapeList* made) {
+    if (!made) return;
+    if (made->GetCount() > 0) {
+        CShapeList* clone = shapes_->Clone();
+        clone->Select(FALSE);
+        made->Select(TRUE);
+        clone->AddTail(made);
+        made->RemoveAll();
+        CommitShapeList(clone, FALSE);
+    }
+    CShapeList::Release(made);
+}
+
+// The array and rotated-copy dialogs commit their own results; the view is repainted whatever
+// the answer.
+void CCanvas::CmdPasteArray(void*) {
+    AskPasteArray();
+    Redraw();
+}
+
+void CCanvas::CmdRotateClone(void*) {
+    AskRotateClone();
+    Redraw();
+}
+
+void CCanvas::CmdTextEffect(void*) {
+    if (stats_.selTexts <= 0) return;
+    if (AskTextEffect()) Redraw();
+}
+
+}  // namespace canvas

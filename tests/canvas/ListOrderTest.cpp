@@ -1,0 +1,183 @@
+// The list as cutting order (moves within it, reversal, order options) and selecting by rule.
+#include <algorithm>
+#include <string>
+
+#include "CommandFixture.h"
+
+namespace {
+
+using canvastest::CommandFixture;
+using canvastest::MakeLine;
+using canvastest::MakeRect;
+using canvastest::SShapeSpec;
+
+// Shapes are told apart by their left edge: shape k sits at x = 10 k.
+SShapeSpec Nth(int k, bool sel = false) {
+    return {10.0f * k, 0, 5, 5, sel};
+}
+
+std::string Order(CShapeList* list) {
+    std::string out;
+    for (int i = 0; i < list->GetCount(); ++i)
+        out += static_cast<char>('0' + static_cast<int>(list->GetShape(i)->GetRect(0).X / 10.0f + 0.5f));
+    return out;
+}
+
+struct SMoveCase {
+    const char* name;
+    int cmd;
+    std::vector<int> selected;  // indexes of the selected shapes among 0, 1, 2, 3
+    const char* want;
+};
+
+void PrintTo(const SMoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ListMoves : public CommandFixture, public ::testing::WithParamInterface<SMoveCase> {};
+
+// Only the first selected shape moves; a move that cannot happen makes no undo step.
+TEST_P(ListMoves, OrderAndUndo) {
+    const SMoveCase& c = GetParam();
+    std::vector<SShapeSpec> specs;
+    for (int k = 0; k < 4; ++k) specs.push_back(Nth(k));
+    for (int k : c.selected) specs[k].selected = true;
+    Load(specs);
+    Exec(c.cmd);
+    EXPECT_EQ(Order(Shapes()), c.want);
+    bool moved = std::string(c.want) != "0123";
+    EXPECT_EQ(Steps(), moved ? 2 : 1);
+    if (moved) {
+        Doc().Undo();
+        EXPECT_EQ(Order(Shapes()), "0123");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ListMoves,
+    ::testing::Values(SMoveCase{"FirstFromMiddle", CANVAS_CMD_MOVE_FIRST, {2}, "2013"},
+                      SMoveCase{"FirstAlreadyFirst", CANVAS_CMD_MOVE_FIRST, {0, 2}, "0123"},
+                      SMoveCase{"PrevMovesOnlyFirstSelected", CANVAS_CMD_MOVE_PREV, {1, 3}, "1023"},
+                      SMoveCase{"PrevAtHead", CANVAS_CMD_MOVE_PREV, {0}, "0123"},
+                      SMoveCase{"NextFromHead", CANVAS_CMD_MOVE_NEXT, {0}, "1023"},
+                      SMoveCase{"NextAtTail", CANVAS_CMD_MOVE_NEXT, {3}, "0123"},
+                      SMoveCase{"LastFromHead", CANVAS_CMD_MOVE_LAST, {0, 1}, "1230"},
+                      SMoveCase{"LastAtTail", CANVAS_CMD_MOVE_LAST, {3}, "0123"},
+                      SMoveCase{"NothingSelected", CANVAS_CMD_MOVE_FIRST, {}, "0123"}),
+    [](const ::testing::TestParamInfo<SMoveCase>& info) { return info.param.name; });
+
+using ListOrder = CommandFixture;
+
+PointF FirstPoint(CShape* s) {
+    return s->GetPath()->Points()[0];
+}
+
+// REVERSE turns every shape, selected or not; without a selection it does nothing.
+TEST_F(ListOrder, ReverseTurnsEveryShape) {
+    LoadShapes({MakeLine(0, 0, 10, 0, true), MakeLine(0, 5, 10, 5, false)});
+    Exec(CANVAS_CMD_REVERSE);
+    EXPECT_EQ(Steps(), 2);
+    EXPECT_FLOAT_EQ(FirstPoint(At(0)).X, 10);
+    EXPECT_FLOAT_EQ(FirstPoint(At(1)).X, 10);
+
+    LoadShapes({MakeLine(0, 0, 10, 0, false)});
+    Exec(CANVAS_CMD_REVERSE);
+    EXPECT_EQ(Steps(), 1);
+    EXPECT_FLOAT_EQ(FirstPoint(At(0)).X, 0);
+}
+
+// Without the dialog (cancelled) the process-wide order options stay as they were.
+TEST_F(ListOrder, PathOrderCancelledKeepsOptions) {
+    canvas::Module().order.BLOCK_COUNT = 7.5;
+    Exec(CANVAS_CMD_PATH_ORDER);
+    EXPECT_DOUBLE_EQ(canvas::Module().order.BLOCK_COUNT, 7.5);
+}
+
+std::string Selection(CShapeList* list) {
+    std::string out;
+    for (int i = 0; i < list->GetCount(); ++i) out += list->GetShape(i)->IsSelect() ? '1' : '0';
+    return out;
+}
+
+CShape* Text() {
+    auto* t = static_cast<CShapeText*>(CShape::NewShape(SHAPE_TYPE_TEXT));
+    SText rec;
+    rec.pText = const_cast<char*>("T");
+    rec.dHeight = 10;
+    t->SetText(rec);
+    return t;
+}
+
+CShape* OpenGroup() {
+    auto* g = static_cast<CShapeGroup*>(CShape::NewShape(SHAPE_TYPE_GROUP));
+    g->GetShapeList()->AddTail(MakeLine(0, 40, 10, 40, false));
+    g->ResetPath();
+    return g;
+}
+
+// The selection rules act in place: no undo step, counters recomputed.
+TEST_F(ListOrder, SelectionRules) {
+    struct Row {
+        int cmd;
+        const char* before;
+        const char* after;
+    };
+    // rect, open line, text, open group, rect (locked), open line
+    const Row rows[] = {
+        {CANVAS_CMD_SELECT_ALL, "000000", "111111"},
+        {CANVAS_CMD_SELECT_INVERT, "110010", "001101"},
+        {CANVAS_CMD_SELECT_UNCLOSED, "101010", "010001"},  // no text or group, even an open one
+    };
+    for (const Row& row : rows) {
+        std::vector<CShape*> shapes = {MakeRect({0, 0, 5, 5}),
+                                       MakeLine(0, 10, 5, 10, false),
+                                       Text(),
+                                       OpenGroup(),
+                                       MakeRect({20, 0, 5, 5, false, true}),
+                                       MakeLine(0, 20, 5, 20, false)};
+        for (size_t i = 0; i < shapes.size(); ++i) shapes[i]->Select(row.before[i] == '1');
+        LoadShapes(shapes);
+        Exec(row.cmd);
+        EXPECT_EQ(Selection(Shapes()), row.after) << row.cmd;
+        EXPECT_EQ(Doc().GetStats().selected, static_cast<int>(std::count(row.after, row.after + 6, '1')));
+        EXPECT_EQ(Steps(), 1);
+    }
+    // Inverting twice restores the selection.
+    Exec(CANVAS_CMD_SELECT_INVERT);
+    Exec(CANVAS_CMD_SELECT_INVERT);
+    EXPECT_EQ(Selection(Shapes()), "010001");
+
+    LoadShapes({});
+    Exec(CANVAS_CMD_SELECT_ALL);
+    EXPECT_EQ(Shapes()->GetCount(), 0);
+}
+
+// Without Algorithm the overlap rule does nothing at all, the selection included.
+TEST_F(ListOrder, SelectOverlapWithoutAlgorithmDoesNothing) {
+    Load({{0, 0, 10, 10, true}, {5, 5, 10, 10}});
+    Exec(CANVAS_CMD_SELECT_OVERLAP);
+    EXPECT_EQ(Selection(Shapes()), "10");
+}
+
+class SelectOverlap : public CommandFixture {
+protected:
+    SelectOverlap() : CommandFixture({"Algorithm", "PathOps", "CutOrder"}) {}
+};
+
+// Closed shapes that meet are selected; ones apart, and open shapes, are not.
+TEST_F(SelectOverlap, SelectsClosedShapesThatMeet) {
+    ASSERT_NE(canvas::Module().plugins.algorithm, nullptr);
+    LoadShapes({MakeRect({0, 0, 10, 10, true}), MakeRect({5, 5, 10, 10}), MakeRect({100, 100, 10, 10, true}),
+                MakeLine(0, 0, 20, 20, true), MakeRect({30, 0, 10, 10}), MakeRect({32, 2, 4, 4}),
+                MakeRect({60, 0, 10, 10}), MakeRect({70, 0, 10, 10})});
+    Exec(CANVAS_CMD_SELECT_OVERLAP);
+    // overlapping pair, lone square, open line, square holding another, squares sharing an edge
+    EXPECT_EQ(Selection(Shapes()), "11001111");
+    EXPECT_EQ(Steps(), 1);
+
+    Load({{0, 0, 10, 10, true}});  // one shape: nothing changes
+    Exec(CANVAS_CMD_SELECT_OVERLAP);
+    EXPECT_EQ(Selection(Shapes()), "1");
+}
+
+}  // namespace
