@@ -29,12 +29,14 @@ bool WriteAll(int fd, const void* data, size_t size) {
     return true;
 }
 
-bool WriteAtomic(const std::string& path, const void* data, size_t size) {
+// mode < 0: the new file's permissions come from the umask.
+bool WriteAtomic(const std::string& path, const void* data, size_t size, int mode = -1) {
     static std::atomic<unsigned> counter{0};
     std::string tmp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, data, size) && (mode < 0 || ::fchmod(fd, static_cast<mode_t>(mode)) == 0) &&
+              ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
     if (!ok) ::unlink(tmp.c_str());
@@ -114,7 +116,13 @@ bool DeleteFile(const std::string& path) {
 bool CopyFile(const std::string& from, const std::string& to, bool overwrite) {
     if (!overwrite && FileExists(to)) return false;
     auto bytes = ReadFileBytes(from);
-    return bytes && WriteFileAtomic(to, *bytes);
+    if (!bytes) return false;
+    // A replaced file keeps its permissions (an add-in made executable or read-only by its host
+    // stays so); a symbolic link in its place is replaced, never written through.
+    struct stat st {};
+    int mode =
+        ::lstat(to.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<int>(st.st_mode & 0777) : -1;
+    return WriteAtomic(to, bytes->data(), bytes->size(), mode);
 }
 
 static std::vector<std::string> List(const std::string& folder, bool wantDirs) {

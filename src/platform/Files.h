@@ -29,6 +29,8 @@ VL_EXPORT bool EnsureFolderTree(const std::string& path);
 // Removes the folder and everything below it; failures are not reported.
 VL_EXPORT void DeleteFolderTree(const std::string& path);
 VL_EXPORT bool DeleteFile(const std::string& path);
+// Through a temporary file renamed over the target, which keeps the permissions of the file it
+// replaces.
 VL_EXPORT bool CopyFile(const std::string& from, const std::string& to, bool overwrite);
 // Plain file names in the folder (no sub-folders), sorted.
 VL_EXPORT std::vector<std::string> ListFiles(const std::string& folder);

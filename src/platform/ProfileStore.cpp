@@ -1,5 +1,7 @@
 #include "ProfileStore.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <mutex>
 
@@ -106,6 +108,31 @@ bool WriteInt(std::string_view keyPath, std::string_view name, int value) {
 
 bool DeleteValue(std::string_view keyPath, std::string_view name) {
     return ini::DeleteKey(Section(keyPath), Name(name), File());
+}
+
+std::vector<std::string> SubKeys(std::string_view keyPath) {
+    std::string prefix = Section(keyPath);
+    while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+    if (!prefix.empty()) prefix += '/';
+    auto sameText = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) ==
+                          std::tolower(static_cast<unsigned char>(y));
+               });
+    };
+    std::vector<std::string> names;
+    for (const std::string& section : ini::GetSectionNames(StorePath())) {
+        if (section.size() <= prefix.size() ||
+            !sameText(std::string_view(section).substr(0, prefix.size()), prefix))
+            continue;
+        std::string_view rest = std::string_view(section).substr(prefix.size());
+        std::string_view name = rest.substr(0, rest.find('/'));
+        if (name.empty()) continue;
+        bool seen =
+            std::any_of(names.begin(), names.end(), [&](const std::string& n) { return sameText(n, name); });
+        if (!seen) names.emplace_back(name);
+    }
+    return names;
 }
 
 }  // namespace vl::profile

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "interfaces/Export.h"
 
@@ -18,6 +19,9 @@ VL_EXPORT bool HasValue(std::string_view keyPath, std::string_view name);
 VL_EXPORT bool WriteString(std::string_view keyPath, std::string_view name, std::string_view value);
 VL_EXPORT bool WriteInt(std::string_view keyPath, std::string_view name, int value);
 VL_EXPORT bool DeleteValue(std::string_view keyPath, std::string_view name);
+// Names of the keys one level below keyPath, in file order, each once (a key exists when it or a
+// key below it holds a value, as the store keeps no empty keys).
+VL_EXPORT std::vector<std::string> SubKeys(std::string_view keyPath);
 
 // The file behind the store; tests point it at a temporary file (empty: back to the default).
 VL_EXPORT std::string StorePath();

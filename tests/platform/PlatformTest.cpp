@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cmath>
@@ -132,6 +134,30 @@ TEST(Files, AtomicWriteAndSafeNames) {
     EXPECT_EQ(ToSlashes("Lang\\Chs\\Main.ini"), "Lang/Chs/Main.ini");
 }
 
+TEST(Files, CopyKeepsTheModeOfTheReplacedFileAndReplacesLinks) {
+    vltest::TempDir dir;
+    std::string from = dir.Write("from.so", "new");
+    std::string to = dir.Write("to.so", "old");
+    ASSERT_EQ(::chmod(to.c_str(), 0750), 0);
+    ASSERT_TRUE(CopyFile(from, to, true));
+    EXPECT_EQ(*ReadFileText(to), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(to.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0750u);
+    EXPECT_FALSE(CopyFile(from, to, false));  // exists
+    // A link in the target's place is replaced; the file it points at stays as it was.
+    std::string outside = dir.Write("outside.txt", "keep");
+    ASSERT_EQ(::symlink(outside.c_str(), (dir / "link.so").c_str()), 0);
+    ASSERT_TRUE(CopyFile(from, dir / "link.so", true));
+    EXPECT_EQ(*ReadFileText(outside), "keep");
+    ASSERT_EQ(::lstat((dir / "link.so").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_FALSE(CopyFile(dir / "missing", dir / "m.so", true));
+    EXPECT_FALSE(FileExists(dir / "m.so"));
+    EXPECT_EQ(ListFiles(dir.path()),
+              (std::vector<std::string>{"from.so", "link.so", "outside.txt", "to.so"}));
+}
+
 TEST(DynLib, MapsDllNamesIntoTheProgramFolder) {
     SetProgramFolder("/opt/prog");
     EXPECT_EQ(ProgramFolder(), "/opt/prog/");
@@ -157,5 +183,20 @@ TEST(ProfileStore, KeepsValuesUnderKeyPaths) {
     EXPECT_EQ(profile::GetInt("Settings", "Width", 0), 1280);
     EXPECT_TRUE(profile::DeleteValue("Settings", "Width"));
     EXPECT_EQ(profile::GetInt("Settings", "Width", 3), 3);
+    profile::SetStorePath("");
+}
+
+TEST(ProfileStore, ListsSubKeysOnceInFileOrder) {
+    vltest::TempDir dir;
+    profile::SetStorePath(dir / "profile.ini");
+    ASSERT_TRUE(profile::WriteString("SOFTWARE\\Maker\\App\\R2\\P1", "Location", "/opt/a"));
+    ASSERT_TRUE(profile::WriteString("SOFTWARE\\Maker\\App\\R1", "Version", "1"));
+    ASSERT_TRUE(profile::WriteString("software\\maker\\app\\r2\\P2", "Location", "/opt/b"));
+    ASSERT_TRUE(profile::WriteString("SOFTWARE\\Maker\\Application", "X", "1"));
+    EXPECT_EQ(profile::SubKeys("SOFTWARE\\Maker\\App"), (std::vector<std::string>{"R2", "R1"}));
+    EXPECT_EQ(profile::SubKeys("SOFTWARE\\MAKER\\APP\\R2\\"), (std::vector<std::string>{"P1", "P2"}));
+    EXPECT_EQ(profile::SubKeys("SOFTWARE\\Maker"), (std::vector<std::string>{"App", "Application"}));
+    EXPECT_TRUE(profile::SubKeys("SOFTWARE\\Maker\\App\\R1").empty());
+    EXPECT_TRUE(profile::SubKeys("SOFTWARE\\Other").empty());
     profile::SetStorePath("");
 }
