@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <random>
 
-#include "QtCanvasPainter.h"
-#include "Shape.h"
+#include "canvas/core/view/ViewGeometry.h"
+#include "canvas/view/QtCanvasPainter.h"
 #include "common/PluginLoader.h"
+#include "outside/shape/Shape.h"
 #include "platform/DynLib.h"
-#include "view/ViewGeometry.h"
 
 using namespace canvas;
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "CtrlBridgeIns.h"
-#include "Doubles.h"
-#include "SimController.h"
-#include "SimServer.h"
+#include "driver/ctrlbridge/CtrlBridgeIns.h"
+#include "driver/ctrlbridge/Doubles.h"
+#include "outside/motionkit/sim/SimController.h"
+#include "outside/motionkit/sim/SimServer.h"
 #include "platform/DynLib.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"

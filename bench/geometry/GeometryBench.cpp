@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "CanvasGeometry.h"
-#include "Shape.h"
+#include "canvas/core/geometry/CanvasGeometry.h"
+#include "outside/shape/Shape.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <numeric>
 #include <random>
 
-#include "Boolean.h"
-#include "PluginLoader.h"
-#include "Shape.h"
 #include "clipper.hpp"
+#include "common/PluginLoader.h"
 #include "interfaces/CutOrderApi.h"
 #include "interfaces/PathOpsApi.h"
+#include "outside/shape/Shape.h"
+#include "paths/core/Boolean.h"
 #include "platform/DynLib.h"
 
 using namespace vl::paths;

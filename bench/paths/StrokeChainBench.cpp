@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "ChainBuilder.h"
-#include "ChainFix.h"
-#include "PluginLoader.h"
-#include "Shape.h"
+#include "common/PluginLoader.h"
 #include "interfaces/SharedEnums.h"
 #include "interfaces/StrokeChainApi.h"
 #include "interfaces/StrokeChainScanApi.h"
+#include "outside/shape/Shape.h"
+#include "paths/strokechain/ChainBuilder.h"
+#include "paths/strokechain/ChainFix.h"
 #include "platform/DynLib.h"
 
 namespace {

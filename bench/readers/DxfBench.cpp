@@ -12,11 +12,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "DxfImport.h"
-#include "PluginLoader.h"
+#include "common/PluginLoader.h"
 #include "dl_creationadapter.h"
 #include "dl_dxf.h"
 #include "platform/Files.h"
+#include "readers/cadimport/DxfImport.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "SvgImage.h"
 #include "platform/Files.h"
+#include "readers/markupimport/SvgImage.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The six exports of the canvas component, called by SheetHost.
-#include "Canvas.h"
-#include "CanvasModule.h"
+#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasModule.h"
 #include "interfaces/CanvasApi.h"
 #include "interfaces/Export.h"
 

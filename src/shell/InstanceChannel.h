@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "Handover.h"
+#include "shell/core/Handover.h"
 
 class QLocalServer;
 class QLocalSocket;

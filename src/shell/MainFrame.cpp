@@ -29,16 +29,16 @@
 #include <cstdio>
 #include <ctime>
 
-#include "AppState.h"
 #include "InstanceChannel.h"
-#include "PluginLoader.h"
-#include "ShellIds.h"
 #include "TavloView.h"
+#include "common/PluginLoader.h"
 #include "interfaces/CanvasApi.h"
 #include "interfaces/SheetHostApi.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtNotice.h"
+#include "shell/core/AppState.h"
+#include "shell/core/ShellIds.h"
 
 namespace shell {
 namespace {

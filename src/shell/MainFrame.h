@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "CommandTable.h"
-#include "Handover.h"
-#include "OpenDocument.h"
-#include "ViewCore.h"
+#include "shell/core/CommandTable.h"
+#include "shell/core/Handover.h"
+#include "shell/core/OpenDocument.h"
+#include "shell/core/ViewCore.h"
 
 class QAction;
 class QDockWidget;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "AppState.h"
 #include "InstanceChannel.h"
+#include "shell/core/AppState.h"
 
 namespace shell {
 

@@ -8,11 +8,11 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "AppState.h"
-#include "CommandTable.h"
 #include "MainFrame.h"
 #include "interfaces/CanvasApi.h"
 #include "platform/qt/QtNotice.h"
+#include "shell/core/AppState.h"
+#include "shell/core/CommandTable.h"
 
 namespace shell {
 namespace {

@@ -8,8 +8,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "ViewCore.h"
 #include "interfaces/CanvasView.h"
+#include "shell/core/ViewCore.h"
 
 namespace vl {
 class QtNoticeTarget;

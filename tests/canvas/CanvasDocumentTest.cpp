@@ -6,14 +6,14 @@
 #include <cstring>
 #include <memory>
 
-#include "Canvas.h"
-#include "CanvasModule.h"
 #include "FakeView.h"
 #include "HostFixture.h"
-#include "Shape.h"
-#include "Tool.h"
-#include "UndoHistory.h"
+#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasModule.h"
+#include "canvas/core/Tool.h"
+#include "canvas/core/UndoHistory.h"
 #include "interfaces/PassBookApi.h"
+#include "outside/shape/Shape.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "platform/Notice.h"

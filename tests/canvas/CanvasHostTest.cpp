@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <map>
 
-#include "CanvasModule.h"
 #include "HostFixture.h"
-#include "LangText.h"
+#include "canvas/core/CanvasModule.h"
+#include "common/LangText.h"
 #include "interfaces/Language.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"

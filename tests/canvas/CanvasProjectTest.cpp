@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "Canvas.h"
-#include "CanvasModule.h"
 #include "FakeView.h"
 #include "HostFixture.h"
-#include "Shape.h"
-#include "UndoHistory.h"
+#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasModule.h"
+#include "canvas/core/UndoHistory.h"
+#include "outside/shape/Shape.h"
 #include "platform/ByteIO.h"
 #include "platform/Files.h"
 #include "platform/Notice.h"

@@ -1,10 +1,10 @@
 // Settings files of the canvas component: paths, defaults, thousandths.
 #include <gtest/gtest.h>
 
-#include "CanvasSettings.h"
-#include "TestSupport.h"
+#include "canvas/core/CanvasSettings.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "support/TestSupport.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Canvas.h"
-#include "CanvasModule.h"
 #include "FakeView.h"
 #include "HostFixture.h"
-#include "UndoHistory.h"
+#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasModule.h"
+#include "canvas/core/UndoHistory.h"
 #include "outside/shape/Shape.h"
 #include "platform/Notice.h"
 

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "CommandRules.h"
+#include "canvas/core/CommandRules.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Probe.h"
-#include "TestSupport.h"
+#include "canvas/fakes/Probe.h"
 #include "platform/DynLib.h"
+#include "support/TestSupport.h"
 
 namespace canvastest {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "LangText.h"
-#include "NameRules.h"
+#include "canvas/core/NameRules.h"
+#include "common/LangText.h"
 
 using canvas::CheckName;
 using canvas::ENameCheck;

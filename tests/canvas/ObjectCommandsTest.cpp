@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "CommandFixture.h"
-#include "TextOnArc.h"
+#include "canvas/core/TextOnArc.h"
 
 namespace {
 

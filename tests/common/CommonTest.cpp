@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "GeomHelpers.h"
-#include "LangText.h"
-#include "PluginLoader.h"
 #include "TestPluginApi.h"
-#include "TestSupport.h"
-#include "Utils.h"
+#include "common/GeomHelpers.h"
+#include "common/LangText.h"
+#include "common/PluginLoader.h"
+#include "common/Utils.h"
 #include "interfaces/Language.h"
 #include "platform/DynLib.h"
 #include "platform/Files.h"
+#include "support/TestSupport.h"
 
 namespace {
 

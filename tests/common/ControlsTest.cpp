@@ -13,11 +13,11 @@
 #include <array>
 #include <set>
 
-#include "TestSupport.h"
 #include "common/qt/DrawSlider.h"
 #include "common/qt/FontComboBox.h"
 #include "common/qt/Label.h"
 #include "common/qt/PngButton.h"
+#include "support/TestSupport.h"
 
 namespace {
 

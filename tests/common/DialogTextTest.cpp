@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "DialogText.h"
-#include "TestSupport.h"
+#include "common/qt/DialogText.h"
+#include "support/TestSupport.h"
 
 TEST(DialogText, SetsControlTextsFromTheLanguageFile) {
     vltest::TempDir dir;

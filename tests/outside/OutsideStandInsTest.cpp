@@ -4,14 +4,14 @@
 #include <thread>
 #include <vector>
 
-#include "PluginLoader.h"
-#include "TestSupport.h"
+#include "common/PluginLoader.h"
 #include "interfaces/FaultBookApi.h"
 #include "interfaces/Language.h"
 #include "interfaces/LogApi.h"
 #include "interfaces/NoticeBoxApi.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "support/TestSupport.h"
 
 namespace {
 

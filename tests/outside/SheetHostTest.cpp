@@ -3,13 +3,13 @@
 
 #include <cstdio>
 
-#include "../canvas/FakeView.h"
-#include "PluginLoader.h"
-#include "TestSupport.h"
+#include "canvas/FakeView.h"
+#include "common/PluginLoader.h"
 #include "interfaces/CanvasApi.h"
 #include "interfaces/SheetHostApi.h"
 #include "platform/IniFile.h"
 #include "platform/Notice.h"
+#include "support/TestSupport.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Offset.h"
+#include "paths/core/Offset.h"
 
 using namespace vl::paths;
 

@@ -7,13 +7,13 @@
 #include <numeric>
 #include <random>
 
-#include "Boolean.h"
-#include "Containment.h"
-#include "Join.h"
-#include "Offset.h"
-#include "Order.h"
-#include "StartPoint.h"
-#include "Trim.h"
+#include "paths/core/Boolean.h"
+#include "paths/core/Containment.h"
+#include "paths/core/Join.h"
+#include "paths/core/Offset.h"
+#include "paths/core/Order.h"
+#include "paths/core/StartPoint.h"
+#include "paths/core/Trim.h"
 
 using namespace vl::paths;
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "PluginLoader.h"
-#include "Shape.h"
-#include "TestSupport.h"
+#include "common/PluginLoader.h"
+#include "outside/shape/Shape.h"
+#include "support/TestSupport.h"
 
 namespace pathtest {
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "TestSupport.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "support/TestSupport.h"
 
 using namespace vl;
 

@@ -5,13 +5,13 @@
 #include <clocale>
 #include <cmath>
 
-#include "TestSupport.h"
 #include "platform/ByteIO.h"
 #include "platform/DynLib.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/ProfileStore.h"
 #include "platform/Utf8.h"
+#include "support/TestSupport.h"
 
 using namespace vl;
 

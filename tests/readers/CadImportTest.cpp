@@ -3,14 +3,14 @@
 
 #include <cmath>
 
-#include "DxfConvert.h"
-#include "DxfParser.h"
 #include "DxfTestUtil.h"
-#include "MText.h"
-#include "PluginLoader.h"
-#include "TestSupport.h"
-#include "TextDecode.h"
+#include "common/PluginLoader.h"
 #include "interfaces/SharedEnums.h"
+#include "readers/cadimport/DxfConvert.h"
+#include "readers/cadimport/DxfParser.h"
+#include "readers/cadimport/MText.h"
+#include "readers/cadimport/TextDecode.h"
+#include "support/TestSupport.h"
 
 using namespace dxftest;
 

@@ -4,10 +4,10 @@
 #include <random>
 #include <vector>
 
-#include "BezierSplit.h"
-#include "PluginLoader.h"
-#include "TestSupport.h"
+#include "common/PluginLoader.h"
 #include "interfaces/CurveKitApi.h"
+#include "readers/curvekit/BezierSplit.h"
+#include "support/TestSupport.h"
 
 using curvekit::Pt;
 

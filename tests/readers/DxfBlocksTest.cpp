@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "DxfConvert.h"
-#include "DxfParser.h"
 #include "DxfTestUtil.h"
 #include "interfaces/SharedEnums.h"
+#include "readers/cadimport/DxfConvert.h"
+#include "readers/cadimport/DxfParser.h"
 
 using namespace dxftest;
 

@@ -1,8 +1,8 @@
 #include "DxfTestUtil.h"
 
-#include "DxfImport.h"
-#include "PluginLoader.h"
-#include "TestSupport.h"
+#include "common/PluginLoader.h"
+#include "readers/cadimport/DxfImport.h"
+#include "support/TestSupport.h"
 
 namespace dxftest {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "SvgImage.h"
+#include "readers/markupimport/SvgImage.h"
 
 using namespace markup;
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "AiImport.h"
-#include "TestSupport.h"
 #include "platform/Files.h"
+#include "readers/postscriptimport/AiImport.h"
+#include "support/TestSupport.h"
 
 namespace {
 

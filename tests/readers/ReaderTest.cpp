@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "DxfTestUtil.h"
-#include "PluginLoader.h"
-#include "ResultShapes.h"
-#include "Shape.h"
-#include "TestSupport.h"
+#include "common/PluginLoader.h"
 #include "interfaces/ReaderApi.h"
 #include "interfaces/SharedEnums.h"
+#include "outside/reader/ResultShapes.h"
+#include "outside/shape/Shape.h"
 #include "platform/image/Image.h"
+#include "support/TestSupport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Command routing over host answers, accelerators and toolbar tooltips.
-#include "CommandTable.h"
 #include "ShellFixture.h"
-#include "ShellIds.h"
+#include "shell/core/CommandTable.h"
+#include "shell/core/ShellIds.h"
 
 using namespace shell;
 

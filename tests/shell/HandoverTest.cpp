@@ -1,7 +1,7 @@
 // Hand-over messages: frames, payloads, the add-in drop, the upgrade notice, the instance lock.
-#include "Handover.h"
 #include "ShellFixture.h"
 #include "platform/Files.h"
+#include "shell/core/Handover.h"
 
 using namespace shell;
 

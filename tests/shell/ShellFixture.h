@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "AppState.h"
 #include "FakeSheetHost.h"
-#include "OpenDocument.h"
-#include "ViewCore.h"
 #include "platform/ProfileStore.h"
+#include "shell/core/AppState.h"
+#include "shell/core/OpenDocument.h"
+#include "shell/core/ViewCore.h"
 #include "support/TestSupport.h"
 
 class FakeDocs : public shell::IShellDocs {

@@ -13,11 +13,11 @@
 #include <thread>
 
 #include "FakeSheetHost.h"
-#include "MainFrame.h"
-#include "ShellIds.h"
-#include "TavloApp.h"
-#include "TavloView.h"
 #include "platform/ProfileStore.h"
+#include "shell/MainFrame.h"
+#include "shell/TavloApp.h"
+#include "shell/TavloView.h"
+#include "shell/core/ShellIds.h"
 #include "support/TestSupport.h"
 
 using namespace shell;

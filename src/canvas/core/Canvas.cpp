@@ -6,13 +6,13 @@
 
 #include "CanvasModule.h"
 #include "CanvasSettings.h"
-#include "Shape.h"
 #include "Tool.h"
 #include "UndoHistory.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/CanvasView.h"
 #include "interfaces/JobForgeApi.h"
 #include "interfaces/PlantConfigApi.h"
+#include "outside/shape/Shape.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 

@@ -10,13 +10,13 @@
 #include <string>
 
 #include "CommandRules.h"
+#include "canvas/core/view/CanvasPaint.h"
+#include "canvas/core/view/Snapper.h"
+#include "canvas/core/view/ViewGeometry.h"
 #include "interfaces/CanvasApi.h"
 #include "interfaces/MachineHubApi.h"
 #include "interfaces/PassBookApi.h"
 #include "platform/geometry/GeomTypes.h"
-#include "view/CanvasPaint.h"
-#include "view/Snapper.h"
-#include "view/ViewGeometry.h"
 
 class CShape;
 class CShapeList;

@@ -6,8 +6,8 @@
 #include "Canvas.h"
 #include "CanvasModule.h"
 #include "CanvasSettings.h"
-#include "Shape.h"
 #include "Tool.h"
+#include "outside/shape/Shape.h"
 #include "platform/Utf8.h"
 
 namespace canvas {

@@ -4,9 +4,9 @@
 
 #include "Canvas.h"
 #include "CanvasModule.h"
-#include "Shape.h"
 #include "Tool.h"
 #include "UndoHistory.h"
+#include "outside/shape/Shape.h"
 
 namespace canvas {
 

@@ -6,10 +6,9 @@
 #include "CanvasSettings.h"
 #include "GalleryOwner.h"
 #include "JobSeams.h"
-#include "LangText.h"
-#include "PluginLoader.h"
-#include "Shape.h"
-#include "Utils.h"
+#include "common/LangText.h"
+#include "common/PluginLoader.h"
+#include "common/Utils.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/AlgorithmApi.h"
 #include "interfaces/CanvasView.h"
@@ -25,6 +24,7 @@
 #include "interfaces/PlantConfigApi.h"
 #include "interfaces/ReaderApi.h"
 #include "interfaces/StrokeChainApi.h"
+#include "outside/shape/Shape.h"
 #include "platform/Notice.h"
 
 namespace canvas {

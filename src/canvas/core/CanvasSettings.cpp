@@ -1,6 +1,6 @@
 #include "CanvasSettings.h"
 
-#include "Utils.h"
+#include "common/Utils.h"
 #include "platform/IniFile.h"
 #include "platform/Numbers.h"
 

@@ -8,11 +8,11 @@
 
 #include "Canvas.h"
 #include "CanvasModule.h"
-#include "Shape.h"
 #include "Tool.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/InkPanelApi.h"
 #include "interfaces/PlantConfigApi.h"
+#include "outside/shape/Shape.h"
 
 namespace canvas {
 

@@ -5,12 +5,12 @@
 #include "CanvasSettings.h"
 #include "DeviceOps.h"
 #include "JobOrder.h"
-#include "Shape.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/DriverApi.h"
 #include "interfaces/PassBookApi.h"
 #include "interfaces/PlantConfigApi.h"
 #include "interfaces/StrokeChainApi.h"
+#include "outside/shape/Shape.h"
 
 namespace canvas {
 

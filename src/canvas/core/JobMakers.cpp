@@ -6,10 +6,10 @@
 #include "CanvasModule.h"
 #include "DeviceOps.h"
 #include "JobSeams.h"
-#include "Shape.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/JobForgeApi.h"
 #include "interfaces/PassBookApi.h"
+#include "outside/shape/Shape.h"
 #include "platform/Files.h"
 
 namespace canvas {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "Shape.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/AlgorithmApi.h"
 #include "interfaces/PassBookApi.h"
+#include "outside/shape/Shape.h"
 #include "platform/geometry/GraphicsPath.h"
 
 namespace canvas {

@@ -1,6 +1,6 @@
 #include "NameRules.h"
 
-#include "LangText.h"
+#include "common/LangText.h"
 #include "platform/Utf8.h"
 
 namespace canvas {

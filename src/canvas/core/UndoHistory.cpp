@@ -1,6 +1,6 @@
 #include "UndoHistory.h"
 
-#include "Shape.h"
+#include "outside/shape/Shape.h"
 
 namespace canvas {
 

@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "DeviceOps.h"
-#include "DialogText.h"
-#include "LangText.h"
-#include "NameRules.h"
+#include "canvas/core/DeviceOps.h"
+#include "canvas/core/NameRules.h"
+#include "common/LangText.h"
+#include "common/qt/DialogText.h"
 #include "platform/MessageBox.h"
 
 namespace canvas {

@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "canvas/core/view/ViewGeometry.h"
 #include "interfaces/SharedEnums.h"
-#include "view/ViewGeometry.h"
 
 namespace canvas {
 

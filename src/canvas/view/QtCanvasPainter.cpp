@@ -8,10 +8,10 @@
 #include <QRegion>
 #include <cmath>
 
-#include "Shape.h"
+#include "canvas/core/view/ViewGeometry.h"
 #include "interfaces/CanvasView.h"
+#include "outside/shape/Shape.h"
 #include "platform/Files.h"
-#include "view/ViewGeometry.h"
 
 namespace canvas {
 

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "view/CanvasPaint.h"
+#include "canvas/core/view/CanvasPaint.h"
 
 namespace canvas {
 

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QVariant>
 
-#include "LangText.h"
+#include "common/LangText.h"
 
 namespace {
 constexpr const char* kIdProperty = "vlControlId";

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "MotionKit.h"
+#include "outside/motionkit/MotionKit.h"
 
 class IMotionKit {
 public:

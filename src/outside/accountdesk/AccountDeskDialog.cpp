@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "LangText.h"
+#include "common/LangText.h"
 
 namespace accountdesk {
 

@@ -4,7 +4,7 @@
 
 #include "AccountDeskDialog.h"
 #include "AccountDeskStore.h"
-#include "PluginLoader.h"
+#include "common/PluginLoader.h"
 #include "interfaces/AccountDeskApi.h"
 
 namespace {

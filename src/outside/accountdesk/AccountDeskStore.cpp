@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "Utils.h"
+#include "common/Utils.h"
 #include "platform/IniFile.h"
 #include "platform/Numbers.h"
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "ImageDots.h"
-#include "PluginLoader.h"
-#include "Shape.h"
-#include "ShapeMeet.h"
+#include "common/PluginLoader.h"
+#include "outside/shape/Shape.h"
+#include "paths/shared/ShapeMeet.h"
 #include "platform/image/Image.h"
 
 namespace {
@@ -74,7 +74,7 @@ int CAlgorithmIns::Trim(CShape* a, CShape* b, CShapeList* out) {
 
 int CAlgorithmIns::IsIntersect(CShape* a, CShape* b) {
     if (!a || !b) return 0;
-    return ShapesMeet(*a, *b) ? 1 : 0;
+    return vl::paths::ShapesMeet(*a, *b) ? 1 : 0;
 }
 
 int CAlgorithmIns::ImageToDots(CShapeImage* image, double mmPerDot) {

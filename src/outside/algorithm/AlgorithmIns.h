@@ -1,5 +1,5 @@
 // The geometry dispatcher: loads PathOps and CutOrder and passes the canvas's calls on to them;
-// answers IsIntersect and ImageToDots itself.
+// IsIntersect goes to the path library's meeting test; answers ImageToDots itself.
 #pragma once
 
 #include "interfaces/AlgorithmApi.h"

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <thread>
 
-#include "BusyRunnerApi.h"
 #include "BusyRunnerControl.h"
+#include "interfaces/BusyRunnerApi.h"
 
 namespace {
 

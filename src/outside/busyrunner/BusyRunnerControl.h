@@ -1,7 +1,7 @@
 // Extra entry of the BusyRunner library for programs without a user interface (tests, tools).
 #pragma once
 
-#include "Export.h"
+#include "interfaces/Export.h"
 
 // 1: BusyRunnerRun shows no window and waits for the worker; 0 (the default): the progress
 // window shows whenever a QApplication runs and the call comes on its thread.

@@ -3,8 +3,8 @@
 // A code without a text shows [ERROR] UNKNOWN with the number after it.
 #include <string>
 
-#include "LangText.h"
-#include "PluginLoader.h"
+#include "common/LangText.h"
+#include "common/PluginLoader.h"
 #include "interfaces/FaultBookApi.h"
 #include "interfaces/Language.h"
 #include "platform/MessageBox.h"

@@ -5,10 +5,10 @@
 #include <QTransform>
 #include <cmath>
 
-#include "Shape.h"
 #include "common/PluginLoader.h"
 #include "interfaces/ParamRecords.h"
 #include "interfaces/PassBookApi.h"
+#include "outside/shape/Shape.h"
 #include "platform/image/Image.h"
 
 namespace {

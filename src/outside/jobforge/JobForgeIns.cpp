@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "PluginLoader.h"
-#include "Shape.h"
+#include "common/PluginLoader.h"
 #include "interfaces/JobForgeApi.h"
 #include "interfaces/PassBookApi.h"
+#include "outside/shape/Shape.h"
 #include "platform/ByteIO.h"
 #include "platform/Files.h"
 

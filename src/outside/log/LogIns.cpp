@@ -6,8 +6,8 @@
 #include <mutex>
 #include <string>
 
-#include "PluginLoader.h"
-#include "Utils.h"
+#include "common/PluginLoader.h"
+#include "common/Utils.h"
 #include "interfaces/LogApi.h"
 #include "platform/Files.h"
 

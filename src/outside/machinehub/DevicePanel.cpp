@@ -15,7 +15,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "LangText.h"
+#include "common/LangText.h"
 #include "interfaces/DriverApi.h"
 #include "interfaces/MachineHubApi.h"
 

@@ -6,9 +6,9 @@
 #include <mutex>
 
 #include "DevicePanel.h"
-#include "LangText.h"
-#include "PluginLoader.h"
-#include "Utils.h"
+#include "common/LangText.h"
+#include "common/PluginLoader.h"
+#include "common/Utils.h"
 #include "interfaces/DriverApi.h"
 #include "interfaces/FaultBookApi.h"
 #include "interfaces/MachineHubApi.h"

@@ -2,7 +2,7 @@
 // language ("Lang/<folder>/NoticeBox.ini", [NOTICE_BOX] TITLE).
 #include <mutex>
 
-#include "LangText.h"
+#include "common/LangText.h"
 #include "interfaces/Language.h"
 #include "interfaces/NoticeBoxApi.h"
 #include "platform/MessageBox.h"

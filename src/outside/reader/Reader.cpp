@@ -2,16 +2,16 @@
 #include <cmath>
 #include <memory>
 
-#include "LangText.h"
-#include "PluginLoader.h"
 #include "ResultShapes.h"
-#include "Shape.h"
+#include "common/LangText.h"
+#include "common/PluginLoader.h"
 #include "interfaces/CadImportApi.h"
 #include "interfaces/CadImportPlusApi.h"
 #include "interfaces/MarkupImportApi.h"
 #include "interfaces/PostscriptImportApi.h"
 #include "interfaces/ReaderApi.h"
 #include "interfaces/SharedEnums.h"
+#include "outside/shape/Shape.h"
 #include "platform/DynLib.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Shape.h"
 #include "interfaces/AciColors.h"
+#include "outside/shape/Shape.h"
 
 namespace reader {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "PluginLoader.h"
+#include "common/PluginLoader.h"
 #include "interfaces/CanvasApi.h"
 #include "interfaces/SheetHostApi.h"
 #include "platform/DynLib.h"

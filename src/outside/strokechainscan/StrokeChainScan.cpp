@@ -1,6 +1,6 @@
 // The scan plug-in: fills outlines and pictures with engraving spans (see StrokeChainScanApi.h).
-#include "PluginLoader.h"
 #include "ScanFill.h"
+#include "common/PluginLoader.h"
 #include "interfaces/SharedEnums.h"
 #include "interfaces/StrokeChainScanApi.h"
 

@@ -3,8 +3,8 @@
 #include "ShapeListColours.h"
 #include "common/PluginLoader.h"
 #include "common/Utils.h"
-#include "core/PassBookApp.h"
 #include "outside/shape/Shape.h"
+#include "params/passbook/core/PassBookApp.h"
 
 namespace passbook {
 namespace {

@@ -2,7 +2,7 @@
 // a shape of kind 0 is an image.
 #pragma once
 
-#include "core/LayerSet.h"
+#include "params/passbook/core/LayerSet.h"
 
 namespace passbook {
 

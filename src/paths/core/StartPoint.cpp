@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "GeomHelpers.h"
+#include "common/GeomHelpers.h"
 
 namespace vl::paths {
 namespace {

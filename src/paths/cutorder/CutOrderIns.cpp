@@ -1,9 +1,9 @@
 #include "CutOrderIns.h"
 
-#include "Order.h"
-#include "PluginLoader.h"
-#include "ShapePaths.h"
-#include "StartPoint.h"
+#include "common/PluginLoader.h"
+#include "paths/core/Order.h"
+#include "paths/core/StartPoint.h"
+#include "paths/shared/ShapePaths.h"
 
 using namespace vl::paths;
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "Boolean.h"
-#include "Join.h"
-#include "Offset.h"
-#include "PluginLoader.h"
-#include "ShapePaths.h"
-#include "Trim.h"
+#include "common/PluginLoader.h"
+#include "paths/core/Boolean.h"
+#include "paths/core/Join.h"
+#include "paths/core/Offset.h"
+#include "paths/core/Trim.h"
+#include "paths/shared/ShapePaths.h"
 
 using namespace vl::paths;
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "Containment.h"
-#include "PolyTypes.h"
-#include "Shape.h"
+#include "outside/shape/Shape.h"
+#include "paths/core/Containment.h"
+#include "paths/core/PolyTypes.h"
 
 namespace vl::paths {
 

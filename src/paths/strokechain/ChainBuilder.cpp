@@ -4,8 +4,8 @@
 
 #include "ChainFix.h"
 #include "ScanMerge.h"
-#include "Shape.h"
 #include "interfaces/StrokeChainScanApi.h"
+#include "outside/shape/Shape.h"
 
 namespace strokechain {
 

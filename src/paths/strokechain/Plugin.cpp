@@ -1,5 +1,5 @@
 // Exports of StrokeChain.so.
-#include "PluginLoader.h"
 #include "StrokeChainIns.h"
+#include "common/PluginLoader.h"
 
 VL_PLUGIN_EXPORTS(CStrokeChainIns, CStrokeChainApi)

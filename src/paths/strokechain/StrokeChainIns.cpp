@@ -2,7 +2,7 @@
 
 #include "ChainBuilder.h"
 #include "ChainFix.h"
-#include "PluginLoader.h"
+#include "common/PluginLoader.h"
 #include "interfaces/StrokeChainScanApi.h"
 
 CStrokeChainIns::CStrokeChainIns(strokechain::FreeQueue::Release release) : queue_(std::move(release)) {}

@@ -1,6 +1,6 @@
 // The CadImport plug-in.
 #include "DxfImport.h"
-#include "PluginLoader.h"
+#include "common/PluginLoader.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "BezierSplit.h"
-#include "PluginLoader.h"
+#include "common/PluginLoader.h"
 #include "interfaces/CurveKitApi.h"
 
 namespace {

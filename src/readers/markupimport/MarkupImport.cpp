@@ -1,10 +1,10 @@
 // The MarkupImport plug-in: every outline of an SVG drawing becomes one vector shape.
 #include <vector>
 
-#include "PluginLoader.h"
-#include "Shape.h"
 #include "SvgImage.h"
+#include "common/PluginLoader.h"
 #include "interfaces/MarkupImportApi.h"
+#include "outside/shape/Shape.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The PostscriptImport plug-in.
 #include "AiImport.h"
-#include "PluginLoader.h"
+#include "common/PluginLoader.h"
 #include "interfaces/PostscriptImportApi.h"
 
 namespace {

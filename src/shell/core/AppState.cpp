@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "LangText.h"
+#include "common/LangText.h"
 #include "interfaces/CanvasApi.h"
 #include "interfaces/SheetHostApi.h"
 #include "platform/Files.h"

@@ -4,11 +4,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "TestSupport.h"
 #include "canvas/core/MaintainTip.h"
 #include "canvas/dialogs/DlgMaintainTip.h"
 #include "common/LangText.h"
 #include "platform/DynLib.h"
+#include "support/TestSupport.h"
 
 using namespace canvas;
 

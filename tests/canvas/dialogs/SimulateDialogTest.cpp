@@ -3,7 +3,6 @@
 
 #include <QTest>
 
-#include "TestSupport.h"
 #include "canvas/core/DeviceOps.h"
 #include "canvas/dialogs/DlgSimulate.h"
 #include "common/LangText.h"
@@ -11,6 +10,7 @@
 #include "common/qt/DrawSlider.h"
 #include "common/qt/Label.h"
 #include "common/qt/PngButton.h"
+#include "support/TestSupport.h"
 
 using namespace canvas;
 

@@ -1,8 +1,8 @@
 // One recording fake plug-in, chosen by a FAKE_<NAME> definition (see FakePlugins.inc).
 #include <string>
 
-#include "PluginLoader.h"
 #include "Probe.h"
+#include "common/PluginLoader.h"
 
 // The generated body comes last: it uses what the headers above declare.
 // clang-format off

@@ -5,18 +5,18 @@
 #include <filesystem>
 #include <string>
 
-#include "Canvas.h"
-#include "CanvasModule.h"
-#include "DeviceOps.h"
-#include "FileImport.h"
-#include "JobBuild.h"
-#include "JobFile.h"
-#include "LangText.h"
-#include "Shape.h"
-#include "SimFixture.h"
+#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasModule.h"
+#include "canvas/core/DeviceOps.h"
+#include "canvas/core/FileImport.h"
+#include "canvas/core/JobBuild.h"
+#include "common/LangText.h"
 #include "interfaces/DriverApi.h"
 #include "interfaces/PassBookApi.h"
 #include "interfaces/StrokeChainApi.h"
+#include "outside/motionkit/JobFile.h"
+#include "outside/motionkit/SimFixture.h"
+#include "outside/shape/Shape.h"
 #include "platform/Files.h"
 
 using namespace canvas;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "Shape.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/AlgorithmApi.h"
 #include "interfaces/DriverApi.h"
@@ -13,6 +12,7 @@
 #include "interfaces/PassBookApi.h"
 #include "interfaces/PlantConfigApi.h"
 #include "interfaces/StrokeChainApi.h"
+#include "outside/shape/Shape.h"
 
 namespace jobtest {
 

@@ -6,17 +6,17 @@
 #include <filesystem>
 #include <memory>
 
-#include "Canvas.h"
-#include "CanvasModule.h"
-#include "CanvasSettings.h"
-#include "DeviceOps.h"
-#include "JobBuild.h"
 #include "JobDoubles.h"
-#include "JobOrder.h"
-#include "JobSeams.h"
-#include "LangText.h"
-#include "TestSupport.h"
+#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasModule.h"
+#include "canvas/core/CanvasSettings.h"
+#include "canvas/core/DeviceOps.h"
+#include "canvas/core/JobBuild.h"
+#include "canvas/core/JobOrder.h"
+#include "canvas/core/JobSeams.h"
+#include "common/LangText.h"
 #include "platform/Files.h"
+#include "support/TestSupport.h"
 
 using namespace canvas;
 using namespace jobtest;

@@ -2,12 +2,12 @@
 // to the view, and snapping with the document's settings.
 #include <gtest/gtest.h>
 
-#include "Canvas.h"
-#include "CanvasModule.h"
-#include "FakeView.h"
-#include "HostFixture.h"
-#include "QtCanvasPainter.h"
-#include "Shape.h"
+#include "canvas/FakeView.h"
+#include "canvas/HostFixture.h"
+#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasModule.h"
+#include "canvas/view/QtCanvasPainter.h"
+#include "outside/shape/Shape.h"
 
 namespace {
 

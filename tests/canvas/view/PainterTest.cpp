@@ -4,14 +4,14 @@
 
 #include <QImage>
 
-#include "QtCanvasPainter.h"
-#include "Shape.h"
-#include "TestSupport.h"
+#include "canvas/core/view/ViewGeometry.h"
+#include "canvas/view/QtCanvasPainter.h"
 #include "common/PluginLoader.h"
 #include "interfaces/ParamRecords.h"
 #include "interfaces/PassBookApi.h"
+#include "outside/shape/Shape.h"
 #include "platform/DynLib.h"
-#include "view/ViewGeometry.h"
+#include "support/TestSupport.h"
 
 using namespace canvas;
 

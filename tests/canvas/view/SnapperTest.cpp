@@ -1,8 +1,8 @@
 // Snapping tables: candidate lines, single values, moving rectangles, guide lines.
 #include <gtest/gtest.h>
 
-#include "Shape.h"
-#include "view/Snapper.h"
+#include "canvas/core/view/Snapper.h"
+#include "outside/shape/Shape.h"
 
 using namespace canvas;
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "view/ViewGeometry.h"
+#include "canvas/core/view/ViewGeometry.h"
 
 using namespace canvas;
 

@@ -7,7 +7,7 @@
 #include <QWheelEvent>
 #include <vector>
 
-#include "CanvasViewWidget.h"
+#include "canvas/view/CanvasViewWidget.h"
 
 using namespace canvas;
 

@@ -1,11 +1,11 @@
 // Documents and parameters on a scripted library: calls, result codes and log lines.
 #include <gtest/gtest.h>
 
-#include "CtrlBridgeIns.h"
 #include "Doubles.h"
 #include "FakeMotionKit.h"
-#include "TestSupport.h"
+#include "driver/ctrlbridge/CtrlBridgeIns.h"
 #include "platform/Files.h"
+#include "support/TestSupport.h"
 
 namespace {
 

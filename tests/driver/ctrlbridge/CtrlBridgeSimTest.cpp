@@ -2,9 +2,9 @@
 // pseudo-terminal. The driver's waits advance the controller's simulated time.
 #include <gtest/gtest.h>
 
-#include "CtrlBridgeIns.h"
 #include "Doubles.h"
-#include "SimFixture.h"
+#include "driver/ctrlbridge/CtrlBridgeIns.h"
+#include "outside/motionkit/SimFixture.h"
 #include "platform/Files.h"
 
 namespace {

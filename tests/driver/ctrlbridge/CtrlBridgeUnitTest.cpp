@@ -6,12 +6,12 @@
 #include <future>
 #include <thread>
 
-#include "CtrlBridgeIns.h"
 #include "Doubles.h"
 #include "FakeMotionKit.h"
-#include "PluginLoader.h"
-#include "TestSupport.h"
+#include "common/PluginLoader.h"
+#include "driver/ctrlbridge/CtrlBridgeIns.h"
 #include "platform/Files.h"
+#include "support/TestSupport.h"
 
 namespace {
 

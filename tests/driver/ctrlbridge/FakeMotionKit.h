@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "MotionKitApi.h"
+#include "driver/ctrlbridge/MotionKitApi.h"
 
 class FakeMotionKit final : public IMotionKit {
 public:

@@ -1,12 +1,12 @@
 // Job files written by the driver on the real library, checked by decoding them.
 #include <gtest/gtest.h>
 
-#include "CtrlBridgeIns.h"
 #include "Doubles.h"
 #include "FakeMotionKit.h"
-#include "JobFile.h"
-#include "TestSupport.h"
+#include "driver/ctrlbridge/CtrlBridgeIns.h"
+#include "outside/motionkit/JobFile.h"
 #include "platform/Files.h"
+#include "support/TestSupport.h"
 
 using namespace mk::job;
 

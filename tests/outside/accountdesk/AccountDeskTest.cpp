@@ -6,12 +6,12 @@
 #include <thread>
 #include <vector>
 
-#include "AccountDeskStore.h"
-#include "PluginLoader.h"
-#include "TestSupport.h"
+#include "common/PluginLoader.h"
 #include "interfaces/AccountDeskApi.h"
+#include "outside/accountdesk/AccountDeskStore.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "support/TestSupport.h"
 
 using accountdesk::CUserStore;
 

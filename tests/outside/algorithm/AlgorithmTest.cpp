@@ -2,8 +2,8 @@
 // halftone dots.
 #include <filesystem>
 
-#include "../../paths/PluginTestHelpers.h"
 #include "interfaces/AlgorithmApi.h"
+#include "paths/PluginTestHelpers.h"
 #include "platform/image/Image.h"
 
 using namespace pathtest;

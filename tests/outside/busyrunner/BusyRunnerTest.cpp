@@ -8,8 +8,8 @@
 #include <cstring>
 #include <thread>
 
-#include "BusyRunnerApi.h"
-#include "BusyRunnerControl.h"
+#include "interfaces/BusyRunnerApi.h"
+#include "outside/busyrunner/BusyRunnerControl.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "JobDoubles.h"
-#include "LinkPoller.h"
-#include "PluginLoader.h"
-#include "TestSupport.h"
+#include "canvas/job/JobDoubles.h"
+#include "common/PluginLoader.h"
 #include "interfaces/MachineHubApi.h"
+#include "outside/machinehub/LinkPoller.h"
+#include "support/TestSupport.h"
 
 using namespace machinehub;
 

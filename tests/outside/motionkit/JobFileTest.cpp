@@ -2,10 +2,10 @@
 // incomplete files are refused with a reason.
 #include <gtest/gtest.h>
 
-#include "JobFile.h"
-#include "MotionKit.h"
-#include "TestSupport.h"
+#include "outside/motionkit/JobFile.h"
+#include "outside/motionkit/MotionKit.h"
 #include "platform/Files.h"
+#include "support/TestSupport.h"
 
 using namespace mk::job;
 

@@ -10,10 +10,10 @@
 
 #include <cstring>
 
-#include "JobFile.h"
-#include "MotionKit.h"
-#include "Protocol.h"
 #include "SimFixture.h"
+#include "outside/motionkit/JobFile.h"
+#include "outside/motionkit/MotionKit.h"
+#include "outside/motionkit/Protocol.h"
 #include "platform/Files.h"
 
 namespace {

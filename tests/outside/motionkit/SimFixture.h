@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "SimController.h"
-#include "SimServer.h"
-#include "TestSupport.h"
+#include "outside/motionkit/sim/SimController.h"
+#include "outside/motionkit/sim/SimServer.h"
 #include "platform/IniFile.h"
+#include "support/TestSupport.h"
 
 namespace vltest {
 

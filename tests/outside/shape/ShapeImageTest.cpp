@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "Shape.h"
-#include "TestSupport.h"
+#include "outside/shape/Shape.h"
+#include "support/TestSupport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Shape.h"
+#include "outside/shape/Shape.h"
 
 namespace {
 

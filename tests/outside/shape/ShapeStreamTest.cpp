@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Shape.h"
+#include "outside/shape/Shape.h"
 
 namespace {
 

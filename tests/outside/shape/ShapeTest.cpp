@@ -3,8 +3,8 @@
 #include <cmath>
 #include <memory>
 
-#include "PathChecks.h"
-#include "Shape.h"
+#include "outside/shape/Shape.h"
+#include "platform/geometry/PathChecks.h"
 
 namespace {
 

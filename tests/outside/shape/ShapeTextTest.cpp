@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "Shape.h"
+#include "outside/shape/Shape.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "SheetFixtures.h"
-#include "SheetReader.h"
-#include "TestSupport.h"
+#include "outside/sheetreader/SheetReader.h"
 #include "platform/Files.h"
+#include "support/TestSupport.h"
 
 using vl::sheet::SheetBook;
 

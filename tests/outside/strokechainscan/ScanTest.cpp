@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "PluginLoader.h"
-#include "ScanFill.h"
-#include "TestSupport.h"
+#include "common/PluginLoader.h"
 #include "interfaces/ParamRecords.h"
 #include "interfaces/StrokeChainScanApi.h"
+#include "outside/strokechainscan/ScanFill.h"
 #include "platform/image/Image.h"
+#include "support/TestSupport.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "PassBookTestUtil.h"
-#include "core/LayerChunk.h"
+#include "params/passbook/core/LayerChunk.h"
 
 using namespace passbook;
 using pbtest::Bytes;

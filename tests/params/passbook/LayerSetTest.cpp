@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "PassBookTestUtil.h"
-#include "TestSupport.h"
-#include "core/LayerChunk.h"
-#include "core/LayerSet.h"
+#include "params/passbook/core/LayerChunk.h"
+#include "params/passbook/core/LayerSet.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "support/TestSupport.h"
 
 using namespace passbook;
 using pbtest::ShapeColours;

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "PassBookTestUtil.h"
-#include "TestSupport.h"
-#include "core/LibraryFiles.h"
-#include "core/LibraryStore.h"
-#include "core/TextModeCodec.h"
+#include "params/passbook/core/LibraryFiles.h"
+#include "params/passbook/core/LibraryStore.h"
+#include "params/passbook/core/TextModeCodec.h"
 #include "platform/Files.h"
+#include "support/TestSupport.h"
 
 using namespace passbook;
 using pbtest::Bytes;

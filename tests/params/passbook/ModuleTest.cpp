@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "PassBookTestUtil.h"
-#include "ShapeListColours.h"
-#include "TestSupport.h"
 #include "common/LangText.h"
-#include "core/LibraryFiles.h"
-#include "core/PassBookApp.h"
 #include "interfaces/Language.h"
+#include "params/passbook/ShapeListColours.h"
+#include "params/passbook/core/LibraryFiles.h"
+#include "params/passbook/core/PassBookApp.h"
 #include "platform/Files.h"
+#include "support/TestSupport.h"
 
 using namespace passbook;
 

@@ -1,7 +1,7 @@
 // The parameter library model: defaults, look-ups with their tolerances, and the merge.
 #include <gtest/gtest.h>
 
-#include "core/ParamLibrary.h"
+#include "params/passbook/core/ParamLibrary.h"
 
 using namespace passbook;
 
@@ -128,7 +128,7 @@ TEST(ParamLibrary, NameShownFollowsTheLanguageFolder) {
 
 // ---- giving a layer its library parameters --------------------------------------------------
 
-#include "core/LibraryChoice.h"
+#include "params/passbook/core/LibraryChoice.h"
 
 TEST(LibraryChoice, KeyWithoutRecordAppendsADefaultCutRecordAndAppliesIt) {
     SParamLibrary lib;

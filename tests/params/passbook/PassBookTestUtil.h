@@ -91,7 +91,7 @@ inline void ExpectSameLayer(const SLayerParam& a, const SLayerParam& b) {
 
 #include <memory>
 
-#include "core/LayerSet.h"
+#include "params/passbook/core/LayerSet.h"
 
 namespace pbtest {
 

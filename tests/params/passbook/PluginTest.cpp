@@ -1,13 +1,13 @@
 // PassBook.so loaded the way the canvas loads it, with real shape lists.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
 #include "common/PluginLoader.h"
-#include "core/LibraryFiles.h"
 #include "interfaces/PassBookApi.h"
 #include "outside/shape/Shape.h"
+#include "params/passbook/core/LibraryFiles.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "support/TestSupport.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <map>
 
-#include "ChainBuilder.h"
 #include "ChainHelpers.h"
-#include "PluginLoader.h"
-#include "Shape.h"
-#include "TestSupport.h"
+#include "common/PluginLoader.h"
 #include "interfaces/StrokeChainScanApi.h"
+#include "outside/shape/Shape.h"
+#include "paths/strokechain/ChainBuilder.h"
 #include "platform/image/Image.h"
+#include "support/TestSupport.h"
 
 using namespace chaintest;
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "ChainFix.h"
 #include "ChainHelpers.h"
 #include "interfaces/SharedEnums.h"
+#include "paths/strokechain/ChainFix.h"
 
 using namespace chaintest;
 using namespace strokechain;

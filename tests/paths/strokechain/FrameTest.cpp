@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "ChainHelpers.h"
-#include "PluginLoader.h"
-#include "Shape.h"
-#include "StrokeChainIns.h"
-#include "TestSupport.h"
+#include "common/PluginLoader.h"
+#include "outside/shape/Shape.h"
+#include "paths/strokechain/StrokeChainIns.h"
 #include "platform/DynLib.h"
+#include "support/TestSupport.h"
 
 using namespace chaintest;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ChainHelpers.h"
-#include "ScanMerge.h"
+#include "paths/strokechain/ScanMerge.h"
 
 using namespace chaintest;
 using namespace strokechain;

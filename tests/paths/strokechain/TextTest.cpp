@@ -3,12 +3,12 @@
 #include <cstring>
 #include <map>
 
-#include "ChainBuilder.h"
 #include "ChainHelpers.h"
-#include "PluginLoader.h"
-#include "Shape.h"
-#include "TestSupport.h"
+#include "common/PluginLoader.h"
 #include "interfaces/StrokeChainScanApi.h"
+#include "outside/shape/Shape.h"
+#include "paths/strokechain/ChainBuilder.h"
+#include "support/TestSupport.h"
 
 using namespace chaintest;
 

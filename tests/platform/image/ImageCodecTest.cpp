@@ -6,10 +6,10 @@
 #include <string>
 
 #include "ImageTestUtil.h"
-#include "TestSupport.h"
 #include "platform/ByteIO.h"
 #include "platform/Files.h"
 #include "platform/image/Image.h"
+#include "support/TestSupport.h"
 
 using imagetest::Pattern;
 using imagetest::SamePixels;

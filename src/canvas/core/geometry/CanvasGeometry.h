@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "Shape.h"
 #include "interfaces/WinTypes.h"
+#include "outside/shape/Shape.h"
 #include "platform/geometry/GraphicsPath.h"
 
 namespace canvasgeom {

@@ -1,4 +1,4 @@
-#include "view/CanvasPaint.h"
+#include "canvas/core/view/CanvasPaint.h"
 
 #include <algorithm>
 #include <cmath>

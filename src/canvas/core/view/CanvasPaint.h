@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "canvas/core/view/Snapper.h"
 #include "interfaces/InkPanelApi.h"
 #include "interfaces/WinTypes.h"
 #include "platform/geometry/GeomTypes.h"
-#include "view/Snapper.h"
 
 class ICanvasView;
 class CShape;

@@ -1,10 +1,10 @@
-#include "view/Snapper.h"
+#include "canvas/core/view/Snapper.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Shape.h"
-#include "view/ViewGeometry.h"
+#include "canvas/core/view/ViewGeometry.h"
+#include "outside/shape/Shape.h"
 
 namespace canvas {
 

@@ -1,4 +1,4 @@
-#include "view/ViewGeometry.h"
+#include "canvas/core/view/ViewGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "JobFile.h"
-#include "MotionKit.h"
+#include "outside/motionkit/JobFile.h"
+#include "outside/motionkit/MotionKit.h"
 #include "platform/ByteIO.h"
 #include "platform/Files.h"
 

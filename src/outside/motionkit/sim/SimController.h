@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Protocol.h"
+#include "outside/motionkit/Protocol.h"
 
 namespace mksim {
 

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "Protocol.h"
 #include "SimController.h"
 #include "SimServer.h"
+#include "outside/motionkit/Protocol.h"
 #include "platform/DynLib.h"
 #include "platform/IniFile.h"
 #include "platform/Numbers.h"

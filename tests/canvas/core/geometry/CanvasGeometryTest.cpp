@@ -5,7 +5,7 @@
 #include <memory>
 #include <numbers>
 
-#include "CanvasGeometry.h"
+#include "canvas/core/geometry/CanvasGeometry.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Containment.h"
 #include "ShapePaths.h"
-#include "Trim.h"
+#include "paths/core/Containment.h"
+#include "paths/core/Trim.h"
 
 using namespace vl::paths;
 
@@ -81,7 +81,7 @@ bool AnyPointInside(const std::vector<Figure>& from, const std::vector<Figure>& 
 
 }  // namespace
 
-bool ShapesMeet(const CShape& a, const CShape& b) {
+bool vl::paths::ShapesMeet(const CShape& a, const CShape& b) {
     const std::vector<Figure> fa = FlattenedFigures(*a.GetPath(), kMeetFlatnessMm);
     if (&a == &b) return CrossesItself(fa);
     const std::vector<Figure> fb = FlattenedFigures(*b.GetPath(), kMeetFlatnessMm);
