@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "BinaryHeaders.h"
-#include "TestSupport.h"
 #include "installer/core/HostBitness.h"
+#include "support/TestSupport.h"
 
 using namespace installer;
 using installertest::ElfHeader;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
 #include "installer/core/AddinInstall.h"
+#include "support/TestSupport.h"
 
 namespace installertest {
 
