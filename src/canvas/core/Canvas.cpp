@@ -24,11 +24,9 @@ constexpr UINT kVkLeft = 37;
 constexpr UINT kVkUp = 38;
 constexpr UINT kVkRight = 39;
 constexpr UINT kVkDown = 40;
-// The view scrolls over a square of this side (mm) in which the canvas is centred.
-constexpr double kScrollAreaMm = 100000.0;
 
-int RoundPixels(double value) {
-    return static_cast<int>(value + 0.5);
+SPixelRect ToPixelRect(const Rect& r) {
+    return SPixelRect{r.X, r.Y, r.Width, r.Height};
 }
 }  // namespace
 
@@ -70,10 +68,10 @@ void CCanvas::ResetToSelectTool() {
 
 void CCanvas::SetWnd(ICanvasView* view) {
     view_ = view;
-    width_ = static_cast<float>(
-        vl::FromThousandths(ReadTmpParamInt("CANVAS", "WDITH", vl::ToThousandths(width_))));
-    height_ = static_cast<float>(
-        vl::FromThousandths(ReadTmpParamInt("CANVAS", "HEIGHT", vl::ToThousandths(height_))));
+    viewState_.pageW = static_cast<float>(
+        vl::FromThousandths(ReadTmpParamInt("CANVAS", "WDITH", vl::ToThousandths(viewState_.pageW))));
+    viewState_.pageH = static_cast<float>(
+        vl::FromThousandths(ReadTmpParamInt("CANVAS", "HEIGHT", vl::ToThousandths(viewState_.pageH))));
 }
 
 LRESULT CCanvas::SendToView(int code, LPARAM data) {
@@ -86,9 +84,8 @@ void CCanvas::PostToView(int code) {
 }
 
 void CCanvas::OnMouse(int kind, UINT flags, int x, int y) {
-    SPixelRect page = GetPageRect();
-    float mx = static_cast<float>((x - page.x) * zoom_);
-    float my = static_cast<float>((y - page.y) * zoom_);
+    const PointF mm = PixelToMm(CurrentView(), x, y);
+    const float mx = mm.X, my = mm.Y;
     if (!tool_) ResetToSelectTool();
     switch (kind) {
         case MOUSE_LBUTTON_DOWN:
@@ -139,27 +136,27 @@ int CCanvas::OnKeyDown(UINT key, UINT, UINT) {
     bool horizontal = false;
     switch (key) {
         case kVkLeft:
-            step = -(client.width / 20);
+            step = -LineStep(client.width);
             horizontal = true;
             break;
         case kVkRight:
-            step = client.width / 20;
+            step = LineStep(client.width);
             horizontal = true;
             break;
         case kVkUp:
-            step = -(client.height / 20);
+            step = -LineStep(client.height);
             break;
         case kVkDown:
-            step = client.height / 20;
+            step = LineStep(client.height);
             break;
         default:
             return 0;
     }
     if (step != 0) {
         if (horizontal)
-            SetScrollX(scrollX_ + step);
+            SetScrollX(viewState_.scrollX + step);
         else
-            SetScrollY(scrollY_ + step);
+            SetScrollY(viewState_.scrollY + step);
     }
     Redraw();
     return 1;
@@ -266,10 +263,10 @@ CCanvas::SSizeF CCanvas::GetCanvasSize() {
     if (m.plugins.plantConfig) {
         SFactoryParam f;
         m.plugins.plantConfig->GetFactoryParam(&f);
-        width_ = static_cast<float>(f.motor[0].MOTOR_SIZE);
-        height_ = static_cast<float>(f.motor[1].MOTOR_SIZE);
+        viewState_.pageW = static_cast<float>(f.motor[0].MOTOR_SIZE);
+        viewState_.pageH = static_cast<float>(f.motor[1].MOTOR_SIZE);
     }
-    return {width_, height_};
+    return {viewState_.pageW, viewState_.pageH};
 }
 
 RectF CCanvas::GetSelectedRect() const {
@@ -281,7 +278,8 @@ int CCanvas::CountShapesOutsideCanvas() {
     int count = 0;
     for (int i = 0; i < shapes_->GetCount(); ++i) {
         RectF r = shapes_->GetShape(i)->GetRect(0);
-        if (r.X < 0 || r.X + r.Width > width_ || r.Y < 0 || r.Y + r.Height > height_) ++count;
+        if (r.X < 0 || r.X + r.Width > viewState_.pageW || r.Y < 0 || r.Y + r.Height > viewState_.pageH)
+            ++count;
     }
     return count;
 }
@@ -293,33 +291,21 @@ SPixelRect CCanvas::GetViewClientRect() const {
 }
 
 SPixelRect CCanvas::GetPageRect() {
-    GetCanvasSize();
-    int pageW = RoundPixels(width_ / zoom_);
-    int pageH = RoundPixels(height_ / zoom_);
-    int extent = RoundPixels(kScrollAreaMm / zoom_);
-    SPixelRect r;
-    r.x = (extent - pageW) / 2 - scrollX_;
-    r.y = (extent - pageH) / 2 - scrollY_;
-    r.width = pageW;
-    r.height = pageH;
-    return r;
+    return ToPixelRect(PageRect(CurrentView()));
 }
 
 Point CCanvas::MmToPixelPoint(float x, float y) {
-    SPixelRect page = GetPageRect();
-    return Point(page.x + static_cast<int>(x / zoom_ + 0.5), page.y + static_cast<int>(y / zoom_ + 0.5));
+    return MmToPixel(CurrentView(), x, y);
 }
 
 SPixelRect CCanvas::MmToPixelRect(float x, float y, float width, float height) {
-    Point p = MmToPixelPoint(x, y);
-    return SPixelRect{p.X, p.Y, static_cast<int>(width / zoom_ + 0.5),
-                      static_cast<int>(height / zoom_ + 0.5)};
+    return ToPixelRect(canvas::MmToPixelRect(CurrentView(), x, y, width, height));
 }
 
 SPixelRect CCanvas::GetRulerRect(BOOL vertical) const {
     SPixelRect c = GetViewClientRect();
-    if (vertical) return SPixelRect{c.x, c.y + 20, 23, c.height};
-    return SPixelRect{c.x + 23, c.y, c.width, 20};
+    if (vertical) return SPixelRect{c.x, c.y + kRulerHeight, kRulerWidth, c.height};
+    return SPixelRect{c.x + kRulerWidth, c.y, c.width, kRulerHeight};
 }
 
 // The text dialog arrives with the dialogs; for a text nothing is shown yet.

@@ -230,10 +230,10 @@ public:
     const SCanvasStats& GetStats() const { return stats_; }
     const CUndoHistory* GetHistory() const { return history_.get(); }
     const std::string& GetPath() const { return path_; }
-    double GetZoom() const { return zoom_; }
-    void SetZoom(double zoom) { zoom_ = zoom; }
-    int GetScrollX() const { return scrollX_; }
-    int GetScrollY() const { return scrollY_; }
+    double GetZoom() const { return viewState_.zoom; }
+    void SetZoom(double zoom) { viewState_.zoom = zoom; }
+    int GetScrollX() const { return viewState_.scrollX; }
+    int GetScrollY() const { return viewState_.scrollY; }
     // Clamped to the scroll square (no repaint).
     void SetScrollX(int offset);
     void SetScrollY(int offset);
@@ -294,6 +294,8 @@ private:
     void CmdSetCornerRadius(void* data);
     void CmdView(void* data);  // zoom, fit, centre and set-zoom commands
     bool RunView(bool (*op)(SViewState&));
+    // The held view state with the view's client size and the canvas size brought up to date.
+    SViewState& CurrentView();
     void FitShapesBy(int which);  // 0 width, 1 height, 2 both
     void OnScrollBar(bool vertical, UINT code, UINT pos);
     template <typename Fn>
@@ -338,16 +340,14 @@ private:
     int currentCmd_ = -1;
 
     ICanvasView* view_ = nullptr;
-    int scrollX_ = 0;
-    int scrollY_ = 0;
+    // Zoom, scroll offsets and the canvas size (the page, mm) held once; the client size is
+    // taken from the view whenever the state is used (CurrentView).
+    SViewState viewState_;
     std::unique_ptr<CTool> tool_;
-    double zoom_ = 1.0;
     int rulerCursorX_ = 0;
     int rulerCursorY_ = 0;
     std::string path_;
     std::string name_ = "Untitled";
-    float width_ = 900.0f;
-    float height_ = 600.0f;
     CShapeList* shapes_ = nullptr;
     CPassBookApi* layers_ = nullptr;
     std::unique_ptr<CUndoHistory> history_;

@@ -180,7 +180,7 @@ void CCanvas::CmdGetTool(void* data) {
 }
 
 void CCanvas::CmdGetZoom(void* data) {
-    if (data) *static_cast<int*>(data) = static_cast<int>(100.0 / zoom_);
+    if (data) *static_cast<int*>(data) = GetZoomPercent(viewState_);
 }
 
 void CCanvas::CmdGetInt(void* data) {

@@ -16,24 +16,22 @@
 
 namespace canvas {
 
-SViewState CCanvas::GetViewState() {
-    SViewState s;
-    SSizeF size = GetCanvasSize();
-    s.zoom = zoom_;
-    s.scrollX = scrollX_;
-    s.scrollY = scrollY_;
+SViewState& CCanvas::CurrentView() {
+    GetCanvasSize();
     SPixelRect client = GetViewClientRect();
-    s.clientW = client.width;
-    s.clientH = client.height;
-    s.pageW = size.width;
-    s.pageH = size.height;
-    return s;
+    viewState_.clientW = client.width;
+    viewState_.clientH = client.height;
+    return viewState_;
+}
+
+SViewState CCanvas::GetViewState() {
+    return CurrentView();
 }
 
 void CCanvas::SetViewState(const SViewState& s) {
-    zoom_ = s.zoom;
-    scrollX_ = s.scrollX;
-    scrollY_ = s.scrollY;
+    viewState_.zoom = s.zoom;
+    viewState_.scrollX = s.scrollX;
+    viewState_.scrollY = s.scrollY;
 }
 
 bool CCanvas::RunView(bool (*op)(SViewState&)) {
@@ -46,15 +44,11 @@ bool CCanvas::RunView(bool (*op)(SViewState&)) {
 }
 
 void CCanvas::SetScrollX(int offset) {
-    SViewState s = GetViewState();
-    canvas::SetScrollX(s, offset);
-    scrollX_ = s.scrollX;
+    canvas::SetScrollX(CurrentView(), offset);
 }
 
 void CCanvas::SetScrollY(int offset) {
-    SViewState s = GetViewState();
-    canvas::SetScrollY(s, offset);
-    scrollY_ = s.scrollY;
+    canvas::SetScrollY(CurrentView(), offset);
 }
 
 void CCanvas::CenterScroll(BOOL repaint) {
@@ -234,7 +228,7 @@ auto CCanvas::WithSnapSource(Fn fn) {
     src.gridStep = GetGridStep();
     src.width = size.width;
     src.height = size.height;
-    src.zoom = zoom_;
+    src.zoom = viewState_.zoom;
     src.edgeGap = GetEdgeGap();
     src.guides = &guideLines;
     auto result = fn(src);
@@ -284,9 +278,9 @@ void CCanvas::Redraw() {
         r.clientW = client.width;
         r.clientH = client.height;
         r.page = Rect(page.x, page.y, page.width, page.height);
-        r.zoom = zoom_;
-        r.canvasW = width_;
-        r.canvasH = height_;
+        r.zoom = viewState_.zoom;
+        r.canvasW = viewState_.pageW;
+        r.canvasH = viewState_.pageH;
         r.showGrid = showGrid;
         r.gridStep = GetGridStep();
         if (m.plugins.plantConfig) {
@@ -326,7 +320,7 @@ void CCanvas::Redraw() {
             r.markerY = p.Y;
         }
         painter->Paint(r, backBuffer_, view_);
-        view_->SetScrollSquare(ScrollSquare(zoom_), scrollX_, scrollY_);
+        view_->SetScrollSquare(ScrollSquare(viewState_.zoom), viewState_.scrollX, viewState_.scrollY);
     }
     rulerCursorX_ = 0;
     rulerCursorY_ = 0;
@@ -354,7 +348,7 @@ void CCanvas::DrawShapeInView(CShape* shape, SMemDC* buffer) {
     ctx.pDC = buffer->dc->NativePainter();
     ctx.nOriginX = page.x;
     ctx.nOriginY = page.y;
-    ctx.dScale = zoom_;
+    ctx.dScale = viewState_.zoom;
     ctx.nWidth = buffer->cx;
     ctx.nHeight = buffer->cy;
     ctx.bShowPath = Module().showPath;

@@ -92,6 +92,10 @@ int ToPixels(double mmOverZoom) {
     return TruncToInt(mmOverZoom + 0.5);
 }
 
+int LineStep(int clientSide) {
+    return clientSide / kLinesPerClient;
+}
+
 int ScrollSquare(double zoom) {
     return ToPixels(kScrollSquareMm / zoom);
 }
@@ -219,7 +223,7 @@ bool OnScrollCode(SViewState& s, bool vertical, unsigned code, int trackPos) {
     if (!s.HasClient()) return false;
     int size = vertical ? s.clientH : s.clientW;
     int offset = vertical ? s.scrollY : s.scrollX;
-    int step = size / 20;
+    int step = LineStep(size);
     int delta = 0;
     switch (code) {
         case 0:
@@ -261,10 +265,10 @@ bool ScrollViewTo(SViewState& s, bool horizontal, unsigned type, int pos) {
             delta = ScrollSquare(s.zoom) - size - offset;
             break;
         case 2:
-            delta = -(size / 20);
+            delta = -LineStep(size);
             break;
         case 3:
-            delta = size / 20;
+            delta = LineStep(size);
             break;
         case 4:
             delta = pos - offset;

@@ -19,9 +19,12 @@ constexpr int kFitMarginY = 120;              // pixels left free by the vertica
 constexpr int kFitWidthTop = 60;              // page top after FitCanvasWidth, client pixels
 constexpr int kRulerWidth = 23;               // the vertical ruler strip, pixels
 constexpr int kRulerHeight = 20;              // the horizontal ruler strip, pixels
+constexpr int kLinesPerClient = 20;           // one line of scrolling: a twentieth of the client
 
 // Millimetres per pixel as drawn; mm / zoom rounds half up ((int)(v + 0.5), truncating toward 0).
 int ToPixels(double mmOverZoom);
+// One line of scrolling for a client side of the given pixels (arrow keys, scroll-bar lines).
+int LineStep(int clientSide);
 
 // One document's view. A client of 0 x 0 means no view (or an empty one): the operations below
 // then change nothing.
