@@ -124,6 +124,7 @@ TEST(MarkupImport, Colours) {
         {"orange", 0x00a5ff},
         {"#ff00", 0},
         {"rebeccapurple", 0x993366},
+        {"rgba(255, 0, 0, 0.5)", kRed},
         {"nonsense", 0x808080},
     };
     for (const Case& c : cases) {
@@ -407,6 +408,21 @@ TEST(MarkupImportRobustness, HostileFiles) {
     EXPECT_LT(Seconds([&] { r = ParseSvg(Mm(fan), small); }), 20.0);
     ASSERT_TRUE(r.image);
     EXPECT_TRUE(r.image->truncated);
+
+    // Quadratic traps: a transform of unclosed items, a style sheet of comments, many rules
+    // tried on many elements.
+    std::string traps = "<svg width=\"10mm\" height=\"10mm\"><style>";
+    for (int i = 0; i < 100000; ++i) traps += "/**/";
+    for (int i = 0; i < 5000; ++i) traps += ".c" + std::to_string(i % 3) + " { fill: red }\n";
+    traps += "</style><g transform=\"";
+    for (int i = 0; i < 200000; ++i) traps += "scale(";
+    traps += "\">";
+    for (int i = 0; i < 20000; ++i) traps += "<rect class=\"c0 c1 c2\" width=\"1\" height=\"1\"/>";
+    traps += "</g></svg>";
+    EXPECT_LT(Seconds([&] { r = ParseSvg(traps); }), 30.0);
+    ASSERT_TRUE(r.image);
+    EXPECT_GT(r.image->shapes.size(), 0u);
+    EXPECT_EQ(r.image->shapes[0].fill.colour & 0xffffff, kRed);
 
     // A million L commands: drawn whole, or cut by the point budget.
     std::string big = "<svg width=\"10mm\" height=\"10mm\"><path d=\"M0 0";

@@ -19,7 +19,15 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMmPerPx = 25.4 / 96.0;
-constexpr size_t kMaxStyleText = 1 << 20;
+constexpr size_t kMaxStyleText = 1 << 20;  // of all style elements together
+constexpr size_t kMaxRules = 10000;
+constexpr int kMaxAttributes = 256;
+constexpr size_t kMaxRuleWork = 5'000'000;  // style rules tried on elements, per import
+
+// The properties the drawing uses.
+constexpr const char* kProps[] = {"fill",         "stroke",  "color",     "opacity",
+                                  "fill-opacity", "display", "font-size", "stroke-opacity"};
+constexpr int kPropCount = sizeof(kProps) / sizeof(kProps[0]);
 
 // ---- element tree ---------------------------------------------------------------------------
 
@@ -48,6 +56,7 @@ struct TreeBuilder {
     std::deque<Node> nodes;  // stable addresses, freed without recursion
     std::vector<Node*> open;
     int skipping = 0;  // depth inside a subtree that is not kept
+    size_t styleBytes = 0;
     const Node* root = nullptr;
 
     explicit TreeBuilder(const SvgLimits& l) : limits(l) {
@@ -74,7 +83,7 @@ struct TreeBuilder {
         }
         Node& n = b->nodes.emplace_back();
         n.name = LocalName(name);
-        for (int i = 0; atts[i]; i += 2) {
+        for (int i = 0; atts[i] && i < 2 * kMaxAttributes; i += 2) {
             const char* full = atts[i];
             if (std::strncmp(full, "xmlns", 5) == 0) continue;
             std::string_view local = LocalName(full);
@@ -106,7 +115,9 @@ struct TreeBuilder {
         auto* b = static_cast<TreeBuilder*>(data);
         if (b->skipping > 0 || b->open.empty() || b->open.back()->name != "style") return;
         std::string& t = b->open.back()->text;
-        if (t.size() + static_cast<size_t>(len) <= kMaxStyleText) t.append(s, static_cast<size_t>(len));
+        if (b->styleBytes + static_cast<size_t>(len) > kMaxStyleText) return;
+        b->styleBytes += static_cast<size_t>(len);
+        t.append(s, static_cast<size_t>(len));
     }
     // False once the markup is broken; what was built so far stays.
     bool Feed(const char* data, size_t n, bool last) {
@@ -244,12 +255,14 @@ Matrix ParseTransform(std::string_view s) {
         size_t j = i;
         while (j < s.size() && std::isalpha(static_cast<unsigned char>(s[j]))) ++j;
         std::string name(s.substr(i, j - i));
-        size_t open = s.find('(', j), close = open == std::string_view::npos ? open : s.find(')', open);
-        if (open == std::string_view::npos || close == std::string_view::npos ||
-            Trim(s.substr(j, open - j)).size()) {
+        size_t open = j;
+        while (open < s.size() && IsSpace(s[open])) ++open;
+        if (open >= s.size() || s[open] != '(') {
             i = j;
             continue;
         }
+        const size_t close = s.find(')', open);
+        if (close == std::string_view::npos) break;
         Scanner sc(s.substr(open + 1, close - open - 1));
         double v[6] = {};
         int n = 0;
@@ -322,8 +335,8 @@ uint32_t ParseColour(std::string_view v, uint32_t current) {
         return 0;
     }
     const std::string low = Lower(v);
-    if (low.rfind("rgb(", 0) == 0) {
-        Scanner sc(std::string_view(low).substr(4));
+    if (low.rfind("rgb(", 0) == 0 || low.rfind("rgba(", 0) == 0) {
+        Scanner sc(std::string_view(low).substr(low.find('(') + 1));
         uint32_t out = 0;
         for (int i = 0; i < 3; ++i) {
             sc.SkipSeparators();
@@ -431,10 +444,15 @@ bool ParseSelector(std::string_view s, Rule& r) {
     return true;
 }
 
-void ParseStyleSheet(std::string text, std::vector<Rule>& rules) {
-    for (size_t c = text.find("/*"); c != std::string::npos; c = text.find("/*", c)) {
-        const size_t end = text.find("*/", c + 2);
-        text.erase(c, end == std::string::npos ? std::string::npos : end + 2 - c);
+void ParseStyleSheet(const std::string& sheet, std::vector<Rule>& rules) {
+    std::string text;
+    text.reserve(sheet.size());
+    for (size_t c = 0; c < sheet.size();) {
+        const size_t open = sheet.find("/*", c);
+        text.append(sheet, c, open == std::string::npos ? std::string::npos : open - c);
+        if (open == std::string::npos) break;
+        const size_t end = sheet.find("*/", open + 2);
+        c = end == std::string::npos ? sheet.size() : end + 2;
     }
     size_t i = 0;
     while (i < text.size()) {
@@ -452,14 +470,19 @@ void ParseStyleSheet(std::string text, std::vector<Rule>& rules) {
         std::string_view body = std::string_view(text).substr(open + 1, (depth == 0 ? j - 1 : j) - open - 1);
         i = j;
         if (prelude.empty() || prelude[0] == '@') continue;
-        Decls decls;
-        ParseDeclarations(body, decls);
+        Decls all, decls;
+        ParseDeclarations(body, all);
+        for (auto& kv : all)
+            if (std::find_if(std::begin(kProps), std::end(kProps),
+                             [&](const char* p) { return kv.first == p; }) != std::end(kProps))
+                decls.push_back(std::move(kv));
+        if (decls.empty()) continue;
         size_t k = 0;
         while (k <= prelude.size()) {
             size_t comma = prelude.find(',', k);
             if (comma == std::string_view::npos) comma = prelude.size();
             Rule r;
-            if (ParseSelector(prelude.substr(k, comma - k), r)) {
+            if (rules.size() < kMaxRules && ParseSelector(prelude.substr(k, comma - k), r)) {
                 r.order = rules.size();
                 r.decls = decls;
                 rules.push_back(std::move(r));
@@ -597,7 +620,17 @@ public:
             if (const std::string* id = n->Attr("id")) ids_.emplace(*id, n);
             if (n->name == "style") sheet += n->text + "\n";
         }
-        if (!sheet.empty()) ParseStyleSheet(std::move(sheet), rules_);
+        if (!sheet.empty()) ParseStyleSheet(sheet, rules_);
+        for (const Rule& r : rules_) {
+            if (!r.id.empty())
+                byId_[r.id].push_back(&r);
+            else if (!r.classes.empty())
+                byClass_[r.classes.front()].push_back(&r);
+            else if (!r.tag.empty())
+                byTag_[r.tag].push_back(&r);
+            else
+                anyTag_.push_back(&r);
+        }
 
         State s;
         double vb[4];
@@ -633,33 +666,73 @@ private:
     const SvgLimits& limits_;
     std::unordered_map<std::string, const Node*> ids_;
     std::vector<Rule> rules_;
+    std::unordered_map<std::string, std::vector<const Rule*>> byId_, byClass_, byTag_;
+    std::vector<const Rule*> anyTag_;
     std::vector<const Node*> active_;  // elements being drawn, through use references too
-    size_t visits_ = 0, points_ = 0;
+    size_t visits_ = 0, points_ = 0, ruleWork_ = 0;
     bool display_none_ = false;
     bool stop_ = false;
 
     // Presentation attributes, then the style sheet's rules, then the style attribute.
     void ApplyStyle(const Node& n, State& s, const State& parent) {
-        Decls d;
-        static const char* const kProps[] = {"fill",         "stroke",  "color",     "opacity",
-                                             "fill-opacity", "display", "font-size", "stroke-opacity"};
-        for (const char* p : kProps)
-            if (const std::string* v = n.Attr(p)) d.emplace_back(p, *v);
+        // The winning value of each property: presentation attributes, then the style sheet's
+        // rules by specificity and order, then the style attribute.
+        const std::string* slot[kPropCount] = {};
+        auto set = [&](std::string_view name, const std::string& value) {
+            for (int i = 0; i < kPropCount; ++i)
+                if (name == kProps[i]) slot[i] = &value;
+        };
+        for (int i = 0; i < kPropCount; ++i)
+            if (const std::string* v = n.Attr(kProps[i])) slot[i] = v;
         if (!rules_.empty()) {
+            // Candidates by the element's id, classes and name; each one tried costs budget.
             std::vector<const Rule*> hit;
-            for (const Rule& r : rules_)
-                if (Matches(r, n)) hit.push_back(&r);
-            std::stable_sort(hit.begin(), hit.end(),
-                             [](const Rule* a, const Rule* b) { return a->specificity < b->specificity; });
-            for (const Rule* r : hit) d.insert(d.end(), r->decls.begin(), r->decls.end());
+            auto tryAll = [&](const std::vector<const Rule*>* list) {
+                if (!list) return;
+                ruleWork_ += list->size();
+                for (const Rule* r : *list)
+                    if (Matches(*r, n)) hit.push_back(r);
+            };
+            auto find = [](auto& map, const std::string& key) -> const std::vector<const Rule*>* {
+                auto it = map.find(key);
+                return it == map.end() ? nullptr : &it->second;
+            };
+            if (const std::string* id = n.Attr("id")) tryAll(find(byId_, *id));
+            if (const std::string* cls = n.Attr("class")) {
+                std::vector<std::string> seen;
+                std::string_view cs = *cls;
+                for (size_t i = 0; i < cs.size();) {
+                    while (i < cs.size() && IsSpace(cs[i])) ++i;
+                    size_t j = i;
+                    while (j < cs.size() && !IsSpace(cs[j])) ++j;
+                    std::string c(cs.substr(i, j - i));
+                    i = j;
+                    if (c.empty() || std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
+                    tryAll(find(byClass_, c));
+                    seen.push_back(std::move(c));
+                }
+            }
+            tryAll(find(byTag_, n.name));
+            tryAll(&anyTag_);
+            std::sort(hit.begin(), hit.end(), [](const Rule* a, const Rule* b) {
+                return a->specificity != b->specificity ? a->specificity < b->specificity
+                                                        : a->order < b->order;
+            });
+            for (const Rule* r : hit)
+                for (const auto& kv : r->decls) set(kv.first, kv.second);
+            if (ruleWork_ > kMaxRuleWork) {
+                stop_ = true;
+                image_.truncated = true;
+            }
         }
-        if (const std::string* st = n.Attr("style")) ParseDeclarations(*st, d);
+        Decls styleDecls;
+        if (const std::string* st = n.Attr("style")) ParseDeclarations(*st, styleDecls);
+        for (const auto& kv : styleDecls) set(kv.first, kv.second);
         auto last = [&](const char* name) -> const std::string* {
-            const std::string* v = nullptr;
-            for (const auto& kv : d)
-                if (kv.first == name) v = &kv.second;
-            if (v && Trim(*v) == "inherit") return nullptr;
-            return v;
+            for (int i = 0; i < kPropCount; ++i)
+                if (std::strcmp(name, kProps[i]) == 0)
+                    return slot[i] && Trim(*slot[i]) != "inherit" ? slot[i] : nullptr;
+            return nullptr;
         };
         display_none_ = false;
         if (const std::string* v = last("display")) display_none_ = Trim(*v) == "none";
