@@ -97,8 +97,8 @@ void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
 void CCanvas::ResizeSelection(float x, float y, float w, float h) {
     if (!HasUnlockedSelection()) return;
     CShapeList* clone = shapes_->Clone();
-    CShapeList* picked = CShapeList::New();
-    clone->GetSelectedShapes(picked);
+    ShapeRefListPtr picked = NewShapeRefList();  // the clone's shapes
+    clone->GetSelectedShapes(picked.get());
     RectF before = picked->GetRect(0);
     // A flat selection (a horizontal or vertical line) keeps its zero side.
     if (before.Width <= 0.0f) w = before.Width;
@@ -106,8 +106,6 @@ void CCanvas::ResizeSelection(float x, float y, float w, float h) {
     RectF target(x, y, w, h);
     bool changed = picked->GetCount() > 0 && !target.Equals(before);
     if (changed) picked->Resize(target);
-    picked->RemoveAll();
-    CShapeList::Release(picked);
     CommitOrDiscard(clone, changed);
 }
 
@@ -314,8 +312,8 @@ void CCanvas::CmdTurn(void* data) {
         degrees = d;
     }
     CShapeList* clone = shapes_->Clone();
-    CShapeList* picked = CShapeList::New();
-    clone->GetSelectedShapes(picked);
+    ShapeRefListPtr picked = NewShapeRefList();  // the clone's shapes
+    clone->GetSelectedShapes(picked.get());
     PointF centre = picked->GetRectCenter();
     switch (currentCmd_) {
         case CANVAS_CMD_ROTATE:
@@ -337,8 +335,6 @@ void CCanvas::CmdTurn(void* data) {
             break;
     }
     bool changed = picked->GetCount() > 0;
-    picked->RemoveAll();
-    CShapeList::Release(picked);
     CommitOrDiscard(clone, changed);
 }
 

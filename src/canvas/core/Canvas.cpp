@@ -181,10 +181,7 @@ BOOL CCanvas::OpenProject(const char* path) {
     shapes_->Select(FALSE);
     path_ = path;
     if (layers_) {
-        CShapeList* flat = FlatClone();
-        layers_->SyncWithShapes(flat);
-        flat->DeleteAll();
-        CShapeList::Release(flat);
+        layers_->SyncWithShapes(FlatClone().get());
     }
     UpdateCounts();
     if (layers_) layers_->Activate();
@@ -316,16 +313,15 @@ int CCanvas::EditTextShape() {
     return first->GetShapeType();
 }
 
-CShapeList* CloneShapesFlat(const CShapeList* list) {
-    CShapeList* out = CShapeList::New();
+ShapeListPtr CloneShapesFlat(const CShapeList* list) {
+    ShapeListPtr out = NewShapeList();
     if (!list) return out;
     for (int i = 0; i < list->GetCount(); ++i) {
         CShape* s = list->GetShape(i);
         if (s->GetShapeType() == SHAPE_TYPE_GROUP) {
-            CShapeList* inner = CloneShapesFlat(static_cast<CShapeGroup*>(s)->GetShapeList());
-            out->AddTail(inner);
-            inner->RemoveAll();
-            CShapeList::Release(inner);
+            ShapeListPtr inner = CloneShapesFlat(static_cast<CShapeGroup*>(s)->GetShapeList());
+            out->AddTail(inner.get());
+            inner->RemoveAll();  // its clones now belong to out
         } else {
             out->AddTail(s->Clone());
         }

@@ -16,10 +16,9 @@
 #include "interfaces/CanvasApi.h"
 #include "interfaces/MachineHubApi.h"
 #include "interfaces/PassBookApi.h"
+#include "outside/shape/Shape.h"
 #include "platform/geometry/GeomTypes.h"
 
-class CShape;
-class CShapeList;
 class ICanvasView;
 
 namespace canvas {
@@ -104,9 +103,9 @@ public:
     void TruncateRedo();
     void SyncLayers(BOOL moveBlackLast);
     void UpdateCounts();
-    // A new container (the caller releases it, not the shapes): every unlocked shape that is a
+    // A container of the document's own shapes (the handle frees none): every unlocked shape that is a
     // selected group, or selected and on a layer whose output is on.
-    CShapeList* CollectSelectedShapes();
+    ShapeRefListPtr CollectSelectedShapes();
     // Takes out of list (without deleting) the shapes whose colour has a layer with OUTPUT 0.
     void RemoveHiddenLayerShapes(CShapeList* list);
     // Appends shape (taken over) to a clone of the document, selected alone, and commits.
@@ -220,7 +219,7 @@ public:
     // The import task reads on BusyRunner's worker; the document is only changed on the
     // user-interface thread: the task leaves its result here and CmdImport commits it.
     bool deferImportCommit = false;
-    CShapeList* pendingImport = nullptr;
+    ShapeListPtr pendingImport;
 
     // ---- access ----
     ICanvasView* GetView() const { return view_; }
@@ -264,7 +263,7 @@ private:
     // without a layer set every colour counts as shown).
     SLayerParam* LayerOf(COLORREF colour) const;
     void MoveBlackLayerLast();
-    CShapeList* FlatClone() const;
+    ShapeListPtr FlatClone() const;
 
     // command handlers
     void CmdNothing(void*) {}
@@ -360,9 +359,8 @@ private:
 int RenderListToBitmap(CShapeList* list, const std::string& bmpPath, COLORREF background, int width,
                        int height);
 
-// A clone of list with every group replaced by clones of its members (recursively); the caller
-// owns it (DeleteAll, then Release).
-CShapeList* CloneShapesFlat(const CShapeList* list);
+// A clone of list with every group replaced by clones of its members (recursively).
+ShapeListPtr CloneShapesFlat(const CShapeList* list);
 // Deletes from list the shapes whose path has fewer than two points.
 void DropDegenerateShapes(CShapeList* list);
 

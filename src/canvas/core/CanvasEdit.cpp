@@ -10,19 +10,11 @@
 
 namespace canvas {
 
-namespace {
-void FreeList(CShapeList* list) {
-    if (!list) return;
-    list->DeleteAll();
-    CShapeList::Release(list);
-}
-}  // namespace
-
 SLayerParam* CCanvas::LayerOf(COLORREF colour) const {
     return layers_ ? layers_->FindByColor(colour) : nullptr;
 }
 
-CShapeList* CCanvas::FlatClone() const {
+ShapeListPtr CCanvas::FlatClone() const {
     return CloneShapesFlat(shapes_);
 }
 
@@ -47,9 +39,7 @@ void CCanvas::CommitShapeList(CShapeList* list, BOOL moveBlackLast) {
 
 void CCanvas::SyncLayers(BOOL moveBlackLast) {
     if (!layers_) return;
-    CShapeList* flat = FlatClone();
-    layers_->SyncWithShapes(flat);
-    FreeList(flat);
+    layers_->SyncWithShapes(FlatClone().get());
     if (moveBlackLast) {
         MoveBlackLayerLast();
         layers_->Activate();
@@ -90,8 +80,8 @@ void CCanvas::TruncateRedo() {
     history_->TruncateRedo();
 }
 
-CShapeList* CCanvas::CollectSelectedShapes() {
-    CShapeList* out = CShapeList::New();
+ShapeRefListPtr CCanvas::CollectSelectedShapes() {
+    ShapeRefListPtr out = NewShapeRefList();
     for (int i = 0; i < shapes_->GetCount(); ++i) {
         CShape* s = shapes_->GetShape(i);
         if (!s->IsSelect() || s->IsLock()) continue;
@@ -120,14 +110,12 @@ void CCanvas::RemoveHiddenLayerShapes(CShapeList* list) {
 // Without a layer set (PassBook missing) every shape counts as on a shown layer, so the document
 // stays editable.
 void CCanvas::UpdateCounts() {
-    CShapeList* selected = CollectSelectedShapes();
+    ShapeRefListPtr selected = CollectSelectedShapes();
     for (int i = 0; i < selected->GetCount(); ++i) {
         CShape* s = selected->GetShape(i);
         SLayerParam* layer = LayerOf(s->GetColor());
         if (layer && !layer->OUTPUT) s->Select(FALSE);
     }
-    selected->RemoveAll();
-    CShapeList::Release(selected);
 
     stats_ = SCanvasStats{};
     stats_.total = shapes_->GetCount();
@@ -228,7 +216,7 @@ void CCanvas::CopySelection() {
 int CCanvas::Paste() {
     CanvasModule& m = Module();
     if (!m.clipboard || m.clipboard->GetCount() == 0) return 0;
-    CShapeList* pasted = m.clipboard->Clone();
+    ShapeListPtr pasted(m.clipboard->Clone());
     if (m.clipboardSource == this) {
         RectF r = pasted->GetRect(0);
         pasted->Offset(r.Width, r.Height);
@@ -247,16 +235,15 @@ int CCanvas::Paste() {
     CShapeList* doc = shapes_->Clone();
     doc->Select(FALSE);
     pasted->Select(TRUE);
-    doc->AddTail(pasted);
-    pasted->RemoveAll();
-    CShapeList::Release(pasted);
+    doc->AddTail(pasted.get());
+    pasted->RemoveAll();  // its shapes now belong to doc
     CommitShapeList(doc, TRUE);
     if (layers_) layers_->Activate();
     return 1;
 }
 
 int CCanvas::SetSelectionColor(COLORREF colour) {
-    CShapeList* clone = shapes_->Clone();
+    ShapeListPtr clone(shapes_->Clone());
     int changed = 0;
     for (int i = 0; i < clone->GetCount(); ++i) {
         CShape* s = clone->GetShape(i);
@@ -265,11 +252,8 @@ int CCanvas::SetSelectionColor(COLORREF colour) {
             ++changed;
         }
     }
-    if (!changed) {
-        FreeList(clone);
-        return 0;
-    }
-    CommitShapeList(clone, FALSE);
+    if (!changed) return 0;
+    CommitShapeList(clone.release(), FALSE);
     return 1;
 }
 
@@ -308,7 +292,7 @@ void CCanvas::SetSelectionLayer(int index) {
             return;
         }
     }
-    CShapeList* clone = shapes_->Clone();
+    ShapeListPtr clone(shapes_->Clone());
     int changed = 0;
     for (int i = 0; i < clone->GetCount(); ++i) {
         CShape* s = clone->GetShape(i);
@@ -317,11 +301,8 @@ void CCanvas::SetSelectionLayer(int index) {
             ++changed;
         }
     }
-    if (!changed) {
-        FreeList(clone);
-        return;
-    }
-    CommitShapeList(clone, FALSE);
+    if (!changed) return;
+    CommitShapeList(clone.release(), FALSE);
 }
 
 }  // namespace canvas

@@ -215,11 +215,11 @@ double CCanvas::GetGridStep() const {
 template <typename Fn>
 auto CCanvas::WithSnapSource(Fn fn) {
     SSnapSource src;
-    CShapeList* copy = nullptr;
+    ShapeListPtr copy;
     if (attachShape) {
         copy = FlatClone();
-        RemoveHiddenLayerShapes(copy);
-        src.shapes = copy;
+        RemoveHiddenLayerShapes(copy.get());
+        src.shapes = copy.get();
     }
     SSizeF size = GetCanvasSize();
     src.attachShape = attachShape;
@@ -231,12 +231,7 @@ auto CCanvas::WithSnapSource(Fn fn) {
     src.zoom = viewState_.zoom;
     src.edgeGap = GetEdgeGap();
     src.guides = &guideLines;
-    auto result = fn(src);
-    if (copy) {
-        copy->DeleteAll();
-        CShapeList::Release(copy);
-    }
-    return result;
+    return fn(src);
 }
 
 void CCanvas::GatherSnapLines(SnapLines& out, SSnapOptions options) {
@@ -334,10 +329,7 @@ void CCanvas::RestoreViewFromBackBuffer() {
 void CCanvas::DrawListFlat(CShapeList* list, SDrawContext* ctx) {
     CInkPanelApi* ink = Module().plugins.inkPanel;
     if (!ink || !list || list->GetCount() == 0) return;
-    CShapeList* copy = CloneShapesFlat(list);
-    ink->DrawShapeList(copy, ctx);
-    copy->DeleteAll();
-    CShapeList::Release(copy);
+    ink->DrawShapeList(CloneShapesFlat(list).get(), ctx);
 }
 
 void CCanvas::DrawShapeInView(CShape* shape, SMemDC* buffer) {
@@ -360,11 +352,9 @@ int RenderListToBitmap(CShapeList* list, const std::string& bmpPath, COLORREF ba
                        int height) {
     ICanvasPainter* painter = GetCanvasPainter();
     if (!painter) return 0;
-    CShapeList* copy = CloneShapesFlat(list);
-    int saved =
-        painter->RenderListToBitmap(Module().plugins.inkPanel, copy, bmpPath, background, width, height);
-    copy->DeleteAll();
-    CShapeList::Release(copy);
+    ShapeListPtr copy = CloneShapesFlat(list);
+    int saved = painter->RenderListToBitmap(Module().plugins.inkPanel, copy.get(), bmpPath, background, width,
+                                            height);
     return saved;
 }
 

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <utility>
 
 #include "Canvas.h"
 #include "CanvasModule.h"
@@ -55,16 +56,14 @@ int CleanImportedShapes(CShapeList* list) {
     DropDegenerateShapes(list);
     CAlgorithmApi* algorithm = Module().plugins.algorithm;
     if (!algorithm) return 1;
-    CShapeList* temp = CShapeList::New();
+    ShapeListPtr temp = NewShapeList();
     temp->AddTail(list);
     list->RemoveAll();
-    algorithm->JoinPaths(temp, 0.01, list);
+    algorithm->JoinPaths(temp.get(), 0.01, list);
     temp->DeleteAll();
     temp->AddTail(list);
     list->RemoveAll();
-    algorithm->CloseShapes(temp, 0.01, list);
-    temp->DeleteAll();
-    CShapeList::Release(temp);
+    algorithm->CloseShapes(temp.get(), 0.01, list);
     return 1;
 }
 
@@ -159,28 +158,28 @@ int CCanvas::ImportFile(const char* path) {
     CanvasModule& m = Module();
     SUserParam user;
     if (m.plugins.accountDesk) m.plugins.accountDesk->GetUserParam(&user);
-    CShapeList* result = CShapeList::New();
-    CShapeList* incoming = CShapeList::New();
+    ShapeListPtr result = NewShapeList();
+    ShapeListPtr incoming = NewShapeList();
     importedFromSheet = 0;
     importError.clear();
 
     const EFILE_TYPE type = GetFileTypeFromPath(path);
     if (type == FILE_TYPE_XLS || type == FILE_TYPE_XLSX) {
-        ImportSpreadsheet(result, this, path, type == FILE_TYPE_XLSX);
+        ImportSpreadsheet(result.get(), this, path, type == FILE_TYPE_XLSX);
         if (importError.empty()) {
             importedFromSheet = 1;
             sheetPath = path;
         }
     } else if (m.plugins.reader) {
-        m.plugins.reader->Import(path, type, user.nImportUnit, 1, incoming);
+        m.plugins.reader->Import(path, type, user.nImportUnit, 1, incoming.get());
         if (incoming->GetCount() > 0) {
             COLORREF imageColour = layers_ ? layers_->GetImageColor() : 0;
             for (int i = 0; i < incoming->GetCount(); ++i) {
                 CShape* s = incoming->GetShape(i);
                 if (s && s->GetShapeType() == SHAPE_TYPE_IMAGE && layers_) s->SetColor(imageColour);
             }
-            CleanImportedShapes(incoming);
-            result->AddTail(incoming);
+            CleanImportedShapes(incoming.get());
+            result->AddTail(incoming.get());
             incoming->RemoveAll();
         }
     }
@@ -199,23 +198,16 @@ int CCanvas::ImportFile(const char* path) {
         }
         SSizeF canvasSize = GetCanvasSize();
         result->Offset((canvasSize.width - b.Width) / 2.0 - b.X, (canvasSize.height - b.Height) / 2.0 - b.Y);
-        CShapeList* clone = shapes_->Clone();
+        ShapeListPtr clone(shapes_->Clone());
         clone->Select(FALSE);
         result->Select(TRUE);
-        clone->AddTail(result);
+        clone->AddTail(result.get());
         result->RemoveAll();
-        if (deferImportCommit) {
-            if (pendingImport) {
-                pendingImport->DeleteAll();
-                CShapeList::Release(pendingImport);
-            }
-            pendingImport = clone;
-        } else {
-            CommitShapeList(clone, FALSE);
-        }
+        if (deferImportCommit)
+            pendingImport = std::move(clone);
+        else
+            CommitShapeList(clone.release(), FALSE);
     }
-    CShapeList::Release(result);
-    CShapeList::Release(incoming);
     return 0;
 }
 
@@ -230,11 +222,7 @@ void CCanvas::CmdImport(void* data) {
     else
         BusyRunnerRun(&owner, BUSY_TASK_IMPORT_FILES, const_cast<char*>(path), 0);
     deferImportCommit = false;
-    if (pendingImport) {
-        CShapeList* list = pendingImport;
-        pendingImport = nullptr;
-        CommitShapeList(list, FALSE);
-    }
+    if (pendingImport) CommitShapeList(pendingImport.release(), FALSE);
     UpdateCounts();
     Redraw();
     // Shown here, on the user-interface thread, once the worker is done.

@@ -1,5 +1,7 @@
 #include "JobBuild.h"
 
+#include <utility>
+
 #include "Canvas.h"
 #include "CanvasModule.h"
 #include "CanvasSettings.h"
@@ -16,38 +18,39 @@ namespace canvas {
 
 namespace {
 
-void FreeList(CShapeList*& list) {
-    if (!list) return;
-    list->DeleteAll();
-    CShapeList::Release(list);
-    list = nullptr;
-}
-
 bool UsesRotary(const SUserParam& user) {
     return user.bRotary && user.dRotaryDiameter > 0.0 && user.dRotaryPulse > 0.0;
 }
 
-// Orders a flattened copy unless the operator orders by hand; the copy is freed either way and
-// the ordered list returned. An ordering that yields nothing keeps the unordered copy.
-CShapeList* OrderCopy(CShapeList* copy, CPassBookApi* layers) {
+// Orders a flattened copy unless the operator orders by hand; the ordered list replaces the copy.
+// An ordering that yields nothing keeps the unordered copy.
+ShapeListPtr OrderCopy(ShapeListPtr copy, CPassBookApi* layers) {
     CanvasModule& m = Module();
     if (m.orderMan) return copy;
     CShapeList* ordered = nullptr;
-    OrderForOutput(&ordered, m.order, layers, copy);
+    OrderForOutput(&ordered, m.order, layers, copy.get());
     if (!ordered) return copy;
-    FreeList(copy);
-    return ordered;
+    return ShapeListPtr(ordered);
 }
 
 }  // namespace
 
-void CopyLayerParams(std::vector<SLayerParam*>& out, CPassBookApi* layers) {
-    if (!layers) return;
+std::vector<SLayerParam> CopyLayerParams(CPassBookApi* layers) {
+    std::vector<SLayerParam> out;
+    if (!layers) return out;
     const int count = layers->GetCount();
     for (int i = 0; i < count; ++i) {
         SLayerParam* layer = layers->GetAt(static_cast<unsigned>(i));
-        if (layer) out.push_back(new SLayerParam(*layer));
+        if (layer) out.push_back(*layer);
     }
+    return out;
+}
+
+std::vector<SLayerParam*> LayerPointers(std::vector<SLayerParam>& copies) {
+    std::vector<SLayerParam*> out;
+    out.reserve(copies.size());
+    for (SLayerParam& l : copies) out.push_back(&l);
+    return out;
 }
 
 void ResetSweepMinPower(CPassBookApi* layers) {
@@ -81,12 +84,10 @@ int BuildOutput(CCanvas* doc, SPathSet* out, BOOL keepScanOffsets, BOOL vectorOn
     SFactoryParam factory = ReadBuildFactoryParam(user);
     CPassBookApi* layers = doc->GetLayers();
 
-    CShapeList* list = CloneShapesFlat(doc->GetShapes());
-    std::vector<SLayerParam*> layerCopies;
-    CopyLayerParams(layerCopies, layers);
+    std::vector<SLayerParam> layerCopies = CopyLayerParams(layers);
     if (vectorOnly)
-        for (SLayerParam* l : layerCopies) l->WORK_TYPE = 0;
-    list = OrderCopy(list, layers);
+        for (SLayerParam& l : layerCopies) l.WORK_TYPE = 0;
+    ShapeListPtr list = OrderCopy(CloneShapesFlat(doc->GetShapes()), layers);
 
     RectF all = list->GetRect(0);
     bool leftOut = false;
@@ -106,8 +107,9 @@ int BuildOutput(CCanvas* doc, SPathSet* out, BOOL keepScanOffsets, BOOL vectorOn
     ResetSweepMinPower(layers);
     if (!keepScanOffsets) user.sOffsetTable.bEnable = 0;
 
-    m.plugins.strokeChain->BuildChains(list, all.X, all.Y, all.Width, all.Height, layerCopies, &user,
-                                       &factory, ReadRotateSweepSetting(), out);
+    m.plugins.strokeChain->BuildChains(list.get(), all.X, all.Y, all.Width, all.Height,
+                                       LayerPointers(layerCopies), &user, &factory, ReadRotateSweepSetting(),
+                                       out);
     if (leftOut && list->GetCount() > 0) {
         // Measured from the bounds of every candidate shape, so switching a layer off moves nothing.
         double dx = static_cast<double>(kept.X) - all.X, dy = static_cast<double>(kept.Y) - all.Y;
@@ -120,10 +122,8 @@ int BuildOutput(CCanvas* doc, SPathSet* out, BOOL keepScanOffsets, BOOL vectorOn
     if (!m.orderMan && m.order.CHECK_START_POINT) {
         float x = factory.machine.MACHINE_ZERO ? static_cast<float>(out->width) : 0.0f;
         m.plugins.strokeChain->OptimizeStartPoints(out, static_cast<ESTART_POINT_TYPE>(m.order.START_POINT),
-                                                   layerCopies, x, 0.0f);
+                                                   LayerPointers(layerCopies), x, 0.0f);
     }
-    FreeList(list);
-    DeleteAllPointers(layerCopies);
     return 0;
 }
 
@@ -145,25 +145,24 @@ int BuildSelectionOutput(CCanvas* doc, SPathSet* out) {
         m.plugins.plantConfig->GetFactoryParam(&factory);
     }
     CPassBookApi* layers = doc->GetLayers();
-    CShapeList* flat = CloneShapesFlat(doc->GetShapes());
-    CShapeList* list = CShapeList::New();
-    for (int i = 0; i < flat->GetCount(); ++i)
-        if (flat->GetShape(i)->IsSelect()) list->AddTail(flat->GetShape(i)->Clone());
-    FreeList(flat);
-    std::vector<SLayerParam*> layerCopies;
-    CopyLayerParams(layerCopies, layers);
-    list = OrderCopy(list, layers);
+    ShapeListPtr selected = NewShapeList();
+    {
+        ShapeListPtr flat = CloneShapesFlat(doc->GetShapes());
+        for (int i = 0; i < flat->GetCount(); ++i)
+            if (flat->GetShape(i)->IsSelect()) selected->AddTail(flat->GetShape(i)->Clone());
+    }
+    std::vector<SLayerParam> layerCopies = CopyLayerParams(layers);
+    ShapeListPtr list = OrderCopy(std::move(selected), layers);
     RectF all = list->GetRect(0);
     ResetSweepMinPower(layers);
-    m.plugins.strokeChain->BuildChains(list, all.X, all.Y, all.Width, all.Height, layerCopies, &user,
-                                       &factory, ReadRotateSweepSetting(), out);
+    m.plugins.strokeChain->BuildChains(list.get(), all.X, all.Y, all.Width, all.Height,
+                                       LayerPointers(layerCopies), &user, &factory, ReadRotateSweepSetting(),
+                                       out);
     if (!m.orderMan && m.order.CHECK_START_POINT) {
         float x = factory.machine.MACHINE_ZERO ? static_cast<float>(out->width) : 0.0f;
         m.plugins.strokeChain->OptimizeStartPoints(out, static_cast<ESTART_POINT_TYPE>(m.order.START_POINT),
-                                                   layerCopies, x, 0.0f);
+                                                   LayerPointers(layerCopies), x, 0.0f);
     }
-    FreeList(list);
-    DeleteAllPointers(layerCopies);
     return 0;
 }
 

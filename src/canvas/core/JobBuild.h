@@ -30,17 +30,12 @@ int BuildSimulationOutput(CCanvas* doc, SPathSet* out);
 // code of a failed controller read of the machine record, or 1005 without the driver.
 int BuildSelectionOutput(CCanvas* doc, SPathSet* out);
 
-// Appends an owned copy of every layer of the set, in layer order.
-void CopyLayerParams(std::vector<SLayerParam*>& out, CPassBookApi* layers);
+// A copy of every layer of the set, in layer order (empty without a set).
+std::vector<SLayerParam> CopyLayerParams(CPassBookApi* layers);
+// Pointers to the copies, for the calls that take the layers that way.
+std::vector<SLayerParam*> LayerPointers(std::vector<SLayerParam>& copies);
 // Both sweep lasers of every layer get POWER_MIN 5.0 (nothing without PlantConfig).
 void ResetSweepMinPower(CPassBookApi* layers);
-template <typename T>
-void DeleteAllPointers(std::vector<T*>& items) {
-    while (!items.empty()) {
-        delete items.back();
-        items.pop_back();
-    }
-}
 
 // The machine record of a build: the controller's when the rotary axis is in use (motor[1]
 // pulse 1.0 when that read fails), else PlantConfig's.

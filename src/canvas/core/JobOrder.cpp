@@ -62,7 +62,7 @@ void OrderInBands(CShapeList* list, const SOrderParam& o, CShapeList* output, CA
     const bool oneBand = !(b > 0.0);
     bool fromLeft = true;
     auto place = [&](double top, bool topDown) {
-        CShapeList* band = CShapeList::New();
+        ShapeRefListPtr band = NewShapeRefList();
         for (int i = list->GetCount() - 1; i >= 0; --i) {
             double shapeTop = list->GetShape(i)->GetRect(0).Y;
             bool inBand = oneBand || (topDown ? shapeTop < top + b + 1.0 : shapeTop > top - 1.0);
@@ -71,11 +71,9 @@ void OrderInBands(CShapeList* list, const SOrderParam& o, CShapeList* output, CA
         if (band->GetCount() > 0) {
             double sx = fromLeft ? x - 1.0 : x + w + 1.0;
             double sy = topDown ? top - 1.0 : top + b + 1.0;
-            SortBand(band, o, static_cast<float>(sx), static_cast<float>(sy), algorithm);
-            output->AddTail(band);
-            band->RemoveAll();
+            SortBand(band.get(), o, static_cast<float>(sx), static_cast<float>(sy), algorithm);
+            output->AddTail(band.get());
         }
-        CShapeList::Release(band);
         fromLeft = !fromLeft;
     };
     if (oneBand) {
@@ -96,12 +94,12 @@ void OrderByLayer(CShapeList* list, CPassBookApi* layers, CShapeList** out, cons
                   CAlgorithmApi* algorithm) {
     if (OrderTrivially(list, layers, out, o, algorithm)) return;
     CShapeList* work = *out;
-    CShapeList* result = CShapeList::New();
+    ShapeRefListPtr result = NewShapeRefList();
     const int count = layers->GetCount();
     for (int li = 0; li < count; ++li) {
         SLayerParam* layer = layers->GetAt(static_cast<unsigned>(li));
         if (!layer) continue;
-        CShapeList* part = CShapeList::New();
+        ShapeRefListPtr part = NewShapeRefList();
         for (int i = 0; i < work->GetCount();) {
             if (work->GetShape(i)->GetColor() == layer->COLOR)
                 part->AddTail(work->Remove(i));
@@ -109,24 +107,18 @@ void OrderByLayer(CShapeList* list, CPassBookApi* layers, CShapeList** out, cons
                 ++i;
         }
         if (o.CHECK_BLOCK) {
-            CShapeList* banded = CShapeList::New();
-            OrderInBands(part, o, banded, algorithm);
-            result->AddTail(banded);
-            banded->RemoveAll();
-            CShapeList::Release(banded);
+            ShapeRefListPtr banded = NewShapeRefList();
+            OrderInBands(part.get(), o, banded.get(), algorithm);
+            result->AddTail(banded.get());
         } else if (part->GetCount() > 0) {
-            SortWhole(part, o, algorithm);
-            result->AddTail(part);
+            SortWhole(part.get(), o, algorithm);
+            result->AddTail(part.get());
         }
-        part->RemoveAll();
-        CShapeList::Release(part);
     }
-    ExpandTextsForCut(result, layers, algorithm);
-    if (o.CHECK_START_POINT) SetStartPoints(result, o, algorithm);
+    ExpandTextsForCut(result.get(), layers, algorithm);
+    if (o.CHECK_START_POINT) SetStartPoints(result.get(), o, algorithm);
     work->DeleteAll();  // shapes whose colour has no layer
-    work->AddTail(result);
-    result->RemoveAll();
-    CShapeList::Release(result);
+    work->AddTail(result.get());
 }
 
 void OrderByShape(CShapeList* list, CPassBookApi* layers, CShapeList** out, const SOrderParam& o,
@@ -134,11 +126,9 @@ void OrderByShape(CShapeList* list, CPassBookApi* layers, CShapeList** out, cons
     if (OrderTrivially(list, layers, out, o, algorithm)) return;
     CShapeList* work = *out;
     if (o.CHECK_BLOCK) {
-        CShapeList* banded = CShapeList::New();
-        OrderInBands(work, o, banded, algorithm);
-        work->AddTail(banded);
-        banded->RemoveAll();
-        CShapeList::Release(banded);
+        ShapeRefListPtr banded = NewShapeRefList();
+        OrderInBands(work, o, banded.get(), algorithm);
+        work->AddTail(banded.get());
     } else {
         SortWhole(work, o, algorithm);
     }
@@ -158,12 +148,11 @@ void ExpandTextsForCut(CShapeList* list, CPassBookApi* layers, CAlgorithmApi* al
             list->AddTail(s);
             continue;
         }
-        CShapeList* figures = nullptr;
-        SplitShapeFigures(s, &figures);
-        if (algorithm) algorithm->SortInnerFirst(figures, 0.0f, 0.0f);
-        list->AddTail(figures);
-        figures->RemoveAll();
-        CShapeList::Release(figures);
+        CShapeList* split = nullptr;
+        SplitShapeFigures(s, &split);
+        ShapeRefListPtr figures(split);  // the figures go on to list
+        if (algorithm) algorithm->SortInnerFirst(figures.get(), 0.0f, 0.0f);
+        list->AddTail(figures.get());
         CShape::Release(s);
     }
 }

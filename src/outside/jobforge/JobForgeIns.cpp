@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "common/PluginLoader.h"
@@ -24,14 +23,6 @@ constexpr uint32_t kVersion = 1;
 constexpr size_t kMaxProjectBytes = size_t(1) << 30;
 
 enum : int { kOk = 0, kMissing = 1, kNotProject = 2, kDamaged = 3, kWriteFailed = 4 };
-
-struct ListDeleter {
-    void operator()(CShapeList* l) const {
-        l->DeleteAll();
-        CShapeList::Release(l);
-    }
-};
-using ListPtr = std::unique_ptr<CShapeList, ListDeleter>;
 
 // The layer chunk through the layer set's stream interface, in memory.
 bool SaveLayers(CPassBookApi* layers, std::vector<uint8_t>& out) {
@@ -77,7 +68,7 @@ public:
         if (!in.ReadU32(layerBytes) || in.Remaining() != layerBytes) return kDamaged;
         const uint8_t* layerData = bytes->data() + in.Position();
 
-        ListPtr fresh(CShapeList::New());
+        ShapeListPtr fresh = NewShapeList();
         vl::ByteReader shapeIn(shapeData, shapeBytes);
         if (!fresh->Read(shapeIn) || !shapeIn.AtEnd()) return kDamaged;
         if (!ReadLayers(layers, layerData, layerBytes)) return kDamaged;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -406,3 +407,28 @@ public:
 private:
     std::vector<CShape*> shapes_;
 };
+
+// Owning handles for a list made by CShapeList::New. ShapeListPtr owns the shapes in it too: it
+// frees them with the container. ShapeRefListPtr holds a container only: its shapes belong to
+// someone else (or have been handed on) and are taken out, not freed, when the handle goes.
+struct ShapeListDeleter {
+    void operator()(CShapeList* list) const {
+        list->DeleteAll();
+        CShapeList::Release(list);
+    }
+};
+struct ShapeRefListDeleter {
+    void operator()(CShapeList* list) const {
+        list->RemoveAll();
+        CShapeList::Release(list);
+    }
+};
+using ShapeListPtr = std::unique_ptr<CShapeList, ShapeListDeleter>;
+using ShapeRefListPtr = std::unique_ptr<CShapeList, ShapeRefListDeleter>;
+
+inline ShapeListPtr NewShapeList() {
+    return ShapeListPtr(CShapeList::New());
+}
+inline ShapeRefListPtr NewShapeRefList() {
+    return ShapeRefListPtr(CShapeList::New());
+}

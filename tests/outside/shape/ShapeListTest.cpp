@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "outside/shape/Shape.h"
 
 namespace {
@@ -152,4 +154,24 @@ TEST(ShapeList, ResizeMapsTheListBoundsOntoTheRectangle) {
     EXPECT_NEAR(l->GetRect(0).X, -160, 1e-3);
     l->MirrorX(0);
     EXPECT_NEAR(l->GetRect(0).X, 100, 1e-3);
+}
+
+// Run under AddressSanitizer: a container-only handle that freed its shapes shows as a use after
+// free below, an owning handle that left them behind as a leak.
+TEST(ShapeList, HandlesFreeTheShapesOrOnlyTheContainer) {
+    CShape* kept = MakeRect(0, 0, 3, 2);
+    {
+        ShapeRefListPtr refs = NewShapeRefList();
+        refs->AddTail(kept);
+        ASSERT_EQ(refs->GetCount(), 1);
+    }
+    EXPECT_FLOAT_EQ(kept->GetRect(0).Width, 3.0f);
+    {
+        ShapeListPtr owned = NewShapeList();
+        owned->AddTail(kept);
+        owned->AddTail(MakeRect(5, 5, 1, 1));
+        ShapeListPtr moved = std::move(owned);
+        EXPECT_EQ(owned, nullptr);
+        EXPECT_EQ(moved->GetCount(), 2);
+    }
 }
