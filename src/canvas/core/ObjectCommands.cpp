@@ -10,12 +10,6 @@ namespace canvas {
 
 namespace {
 
-void FreeList(CShapeList* list) {
-    if (!list) return;
-    list->DeleteAll();
-    CShapeList::Release(list);
-}
-
 bool SelectedUnlocked(const CShape* s) {
     return s->IsSelect() && !s->IsLock();
 }
@@ -32,7 +26,7 @@ void CCanvas::CmdDelete(void*) {
 // order; selected locked shapes stay where they are, deselected.
 void CCanvas::CmdGroup(void*) {
     if (shapes_->GetSelectedCount(0) < 2) return;
-    CShapeList* clone = shapes_->Clone();
+    ShapeListPtr clone(shapes_->Clone());
     auto* group = static_cast<CShapeGroup*>(CShape::NewShape(SHAPE_TYPE_GROUP));
     CShapeList* members = group->GetShapeList();
     for (int i = clone->GetCount() - 1; i >= 0; --i) {
@@ -43,14 +37,13 @@ void CCanvas::CmdGroup(void*) {
     }
     if (members->GetCount() == 0) {  // every selected shape is locked
         CShape::Release(group);
-        FreeList(clone);
         return;
     }
     group->ResetPath();
     clone->Select(FALSE);
     group->Select(TRUE);
     clone->AddTail(group);
-    CommitShapeList(clone, FALSE);
+    CommitShapeList(clone.release(), FALSE);
 }
 
 // Each selected unlocked group gives way to its members, selected, at the end of the list;
@@ -111,17 +104,15 @@ void CCanvas::CmdMakeBox(void*) {
     UnloadInterface(kit);
 }
 
-void CCanvas::AddGeneratedShapes(CShapeList* made) {
-    if (!made) return;
-    if (made->GetCount() > 0) {
-        CShapeList* clone = shapes_->Clone();
-        clone->Select(FALSE);
-        made->Select(TRUE);
-        clone->AddTail(made);
-        made->RemoveAll();
-        CommitShapeList(clone, FALSE);
-    }
-    CShapeList::Release(made);
+void CCanvas::AddGeneratedShapes(CShapeList* list) {
+    ShapeListPtr made(list);
+    if (!made || made->GetCount() == 0) return;
+    CShapeList* clone = shapes_->Clone();
+    clone->Select(FALSE);
+    made->Select(TRUE);
+    clone->AddTail(made.get());
+    made->RemoveAll();  // its shapes now belong to the clone
+    CommitShapeList(clone, FALSE);
 }
 
 // The array and rotated-copy dialogs commit their own results; the view is repainted whatever
