@@ -2,9 +2,11 @@
 
 #include <QEnterEvent>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -107,6 +109,11 @@ void CPngButton::DrawImageNineSlice(QPainter& p, const QImage& image, int w, int
         if (piece.src.width() <= 0 || piece.src.height() <= 0) continue;
         p.drawImage(piece.dst, image, piece.src);
     }
+}
+
+QSize CPngButton::sizeHint() const {
+    const QFontMetrics metrics(font_);
+    return QSize(std::max(48, metrics.horizontalAdvance(text()) + 24), std::max(24, metrics.height() + 10));
 }
 
 void CPngButton::SetTextColor(const QColor& colour) {

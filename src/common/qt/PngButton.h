@@ -52,6 +52,8 @@ public:
     // dark on the light face.
     void SetTextColor(const QColor& colour);
     bool IsHovered() const { return hover_; }
+    // Room for the caption in the button's own font.
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

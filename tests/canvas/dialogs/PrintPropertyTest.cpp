@@ -1,0 +1,213 @@
+// Printing and the property facts: the layout table, the settings' limits, printing to a PDF
+// file with the preview's sheets, and the document and image facts.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTreeWidget>
+#include <cstring>
+
+#include "FakeView.h"
+#include "TestSupport.h"
+#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasModule.h"
+#include "canvas/core/CanvasSettings.h"
+#include "canvas/core/PrintLayout.h"
+#include "canvas/core/PropertyFacts.h"
+#include "canvas/dialogs/DlgPrint.h"
+#include "canvas/dialogs/DlgProperty.h"
+#include "common/LangText.h"
+#include "common/Utils.h"
+#include "common/qt/PngButton.h"
+#include "outside/shape/Shape.h"
+
+using namespace canvas;
+
+namespace {
+
+// The layout of a 500 x 200 mm drawing on A4 with a 10 mm margin.
+TEST(PrintLayout, SheetsAcrossAndDown) {
+    SPrintSettings s;
+    SPrintLayout l = ComputePrintLayout(500, 200, s);  // automatic: wide, so turned
+    EXPECT_TRUE(l.turned);
+    EXPECT_FLOAT_EQ(l.paperWidth, 297);
+    EXPECT_FLOAT_EQ(l.paperHeight, 210);
+    EXPECT_TRUE(l.Landscape());
+    EXPECT_EQ(l.columns, 1);
+    EXPECT_EQ(l.rows, 3);
+    EXPECT_EQ(PrintFooterLeft("plate", 2, l), "plate 3/3");
+    EXPECT_EQ(PrintFooterRight(2, l), "3-1");
+    s.direction = 1;
+    l = ComputePrintLayout(500, 200, s);
+    EXPECT_FALSE(l.turned);
+    EXPECT_FALSE(l.Landscape());
+    EXPECT_EQ(l.columns, 3);
+    EXPECT_EQ(l.rows, 1);
+    EXPECT_EQ(ComputePrintLayout(380, 100, s).columns, 3);  // an exact multiple of 190 gets its extra sheet
+    s.direction = 2;
+    EXPECT_TRUE(ComputePrintLayout(100, 400, s).turned);
+    l = ComputePrintLayout(0, 0, SPrintSettings{});  // empty document
+    EXPECT_EQ(l.Pages(), 1);
+    // B4 and B5 are the table's millimetres.
+    EXPECT_FLOAT_EQ(GetPaperSize(3).Width, 250);
+    EXPECT_FLOAT_EQ(GetPaperSize(4).Height, 257);
+    EXPECT_FLOAT_EQ(GetPaperSize(9).Width, 210);
+}
+
+TEST(PrintLayout, MarginLimits) {
+    EXPECT_TRUE(MarginFits(10, 1));
+    EXPECT_TRUE(MarginFits(100, 1));  // 210 - 200 leaves 10 mm
+    EXPECT_FALSE(MarginFits(100.5, 1));
+    EXPECT_FALSE(MarginFits(-1, 1));
+    SPrintLayout l;
+    SSheetGeometry g = PrinterGeometry(600, 600, l, 10);
+    EXPECT_NEAR(g.sheet.Width(), 600 * 210.0 / 25.4, 2.0);
+    EXPECT_NEAR((g.printable.left - g.sheet.left) * g.scale, 10, 0.1);
+}
+
+TEST(PropertyFacts, Formats) {
+    EXPECT_EQ(FormatResolution(1000, 500, 100, 50), "(254.00 X 254.00)");
+    EXPECT_EQ(FormatResolution(1000, 500, 0, 50), "-");
+    EXPECT_EQ(FormatFileSize(1048575), "(1024.00 KB)");
+    EXPECT_EQ(FormatFileSize(1048576), "(1.00 MB)");
+}
+
+// The canvas component started in a program folder with the build's plug-ins.
+class WithCanvas : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureFolder((folder / "Data").c_str());
+        Module().Init(nullptr, 0);
+        SetLangFile(nullptr, "Canvas.ini");
+    }
+    void TearDown() override {
+        SetPrintDialogHook(nullptr);
+        Module().Exit();
+    }
+    void AddRect(CCanvas& doc, RectF r, bool selected = false) {
+        CShapeList* list = doc.GetShapes()->Clone();
+        auto* s = new CShapeVector();
+        s->SetShapeRect(r);
+        s->SetColor(0x0000FF);
+        s->Select(selected ? TRUE : FALSE);
+        list->AddTail(s);
+        doc.CommitShapeList(list, FALSE);
+    }
+    vltest::ProgramFolder folder{{"Lang"}};
+    vltest::MessageBoxRecorder boxes;
+};
+
+struct NamedView : canvastest::FakeView {
+    LRESULT Send(UINT msg, WPARAM code, LPARAM data) override {
+        if (code == NOTICE_GET_DOC_NAME && data) std::strcpy(reinterpret_cast<char*>(data), "Document 3");
+        return FakeView::Send(msg, code, data);
+    }
+};
+
+}  // namespace
+
+TEST_F(WithCanvas, PrintsTheSheetsOfThePreviewToPdf) {
+    CCanvas doc;
+    AddRect(doc, RectF(0, 0, 500, 200));
+    const std::string pdf = folder / "out.pdf";
+    SetPrintDialogHook([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    });
+    CDlgPrint dlg;
+    dlg.Attach(&doc, "plate", &DrawPrintPage);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_EQ(dlg.View()->Layout().Pages(), 3);
+    EXPECT_FALSE(dlg.Button(2)->isEnabled());  // first page: first and previous off
+    EXPECT_FALSE(dlg.Button(3)->isEnabled());
+    QTest::mouseClick(dlg.Button(5), Qt::LeftButton);
+    EXPECT_EQ(dlg.View()->page, 2);
+    EXPECT_FALSE(dlg.Button(4)->isEnabled());  // last page: next and last off
+    EXPECT_FALSE(dlg.Button(5)->isEnabled());
+    // The preview draws the drawing's part of the sheet.
+    QImage shot = dlg.View()->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (qRed(shot.pixel(x, y)) > 200 && qBlue(shot.pixel(x, y)) < 80) ++red;
+    EXPECT_GT(red, 20);
+
+    std::vector<std::string> footers;
+    ASSERT_TRUE(dlg.Print(&footers));
+    ASSERT_EQ(footers.size(), 6u);
+    EXPECT_EQ(footers[4], "plate 3/3");
+    EXPECT_EQ(footers[5], "3-1");
+    QFile file(QString::fromStdString(pdf));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(file.readAll());
+    EXPECT_EQ(text.count(QRegularExpression("/Type\\s*/Page[^s]")), 3);
+    QRegularExpressionMatch box =
+        QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)").match(text);
+    ASSERT_TRUE(box.hasMatch());
+    const double w = box.captured(1).toDouble(), h = box.captured(2).toDouble();
+    EXPECT_NEAR(w, 297 / 25.4 * 72, 2);  // landscape A4, as previewed
+    EXPECT_NEAR(h, 210 / 25.4 * 72, 2);
+
+    // A cancelled print dialog prints nothing.
+    SetPrintDialogHook([](QPrinter&) { return false; });
+    EXPECT_FALSE(dlg.Print());
+}
+
+TEST_F(WithCanvas, SettingsAreCheckedRememberedAndRestartThePreview) {
+    CCanvas doc;
+    AddRect(doc, RectF(0, 0, 500, 200));
+    {
+        CDlgPrint dlg;
+        dlg.Attach(&doc, "plate", &DrawPrintPage);
+        dlg.GoTo(2);
+        CDlgPrintSetting setting(dlg.View()->settings);
+        boxes.texts.clear();
+        setting.MarginEdit()->setText("150");  // leaves nothing printable on A4
+        setting.accept();
+        EXPECT_EQ(setting.result(), 0);
+        EXPECT_EQ(boxes.texts.size(), 1u);
+        setting.MarginEdit()->setText("abc");
+        setting.accept();
+        EXPECT_EQ(boxes.texts.size(), 2u);
+        setting.MarginEdit()->setText("4");  // raised to 10
+        setting.DirectionList()->setCurrentIndex(1);
+        setting.PaperList()->setCurrentIndex(0);
+        setting.accept();
+        EXPECT_EQ(setting.result(), QDialog::Accepted);
+        EXPECT_DOUBLE_EQ(setting.settings.margin, 10.0);
+        dlg.View()->settings = setting.settings;
+        dlg.View()->settings.margin = 12.3456;
+        dlg.GoTo(0);
+        EXPECT_EQ(dlg.View()->Layout().columns, 2);  // A3 across: 500 / 272.3 + 1
+        dlg.reject();
+    }
+    EXPECT_EQ(ReadTmpParamInt("DLG_PRINT", "TMP_PRINT_EDGE", 0), 12346);  // rounded
+    SPrintSettings back = LoadPrintSettings();
+    EXPECT_EQ(back.direction, 1);
+    EXPECT_EQ(back.paper, 0);
+    WriteTmpParamInt("DLG_PRINT", "TMP_PRINT_EDGE", 200000);  // a stored margin too large: 10 mm
+    EXPECT_DOUBLE_EQ(LoadPrintSettings().margin, 10.0);
+}
+
+TEST_F(WithCanvas, DocumentFactsAndTheImageFactsOfAVectorSelection) {
+    CCanvas doc;
+    NamedView view;
+    doc.SetWnd(&view);
+    AddRect(doc, RectF(10, 10, 40, 20), true);
+    auto facts = PropertyFacts(&doc, 0);
+    ASSERT_EQ(facts.size(), 2u);
+    EXPECT_EQ(facts[0].rows[0].value, "Document 3");  // unsaved: the view's name
+    EXPECT_EQ(facts[0].rows[2].value, "(40.00 X 20.00)mm");
+    EXPECT_EQ(facts[1].rows[1].value, "1");
+    EXPECT_TRUE(PropertyFacts(&doc, 1).empty());  // a vector shape has no image facts
+    CDlgProperty dlg(&doc, 0);
+    EXPECT_EQ(dlg.Grid()->topLevelItemCount(), 2);
+    EXPECT_EQ(dlg.windowTitle(), QString::fromStdString(LangText("DLG_PROPERTY", "TITLE")));
+    doc.SetWnd(nullptr);
+}
