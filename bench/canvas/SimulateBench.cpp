@@ -62,11 +62,13 @@ int main(int argc, char** argv) {
     const SSimFit fit = FitSimulation(true, 600, 400, 0, 0, area.width(), area.height());
     const SSimStats stats = ComputeSimStats(ring, fit.pixelsPerMm);
     CSimRun run(ring, fit, stats.totalPixels, [](COLORREF) { return ESimDraw::kCut; });
-    ImageSink sink(area);
     long steps = 0;
     CSimRun::SStep st;
     auto t0 = std::chrono::steady_clock::now();
-    while (run.Next(sink, st)) ++steps;
+    {
+        ImageSink sink(area);  // its painter ends before the pages paint the same image
+        while (run.Next(sink, st)) ++steps;
+    }
     const double simS = Seconds(t0);
     const double perStepMs = simS * 1000.0 / std::max(1L, steps);
     std::printf("simulation: %ld steps of 100000 segments in %.3f s, %.5f ms a step\n", steps, simS,

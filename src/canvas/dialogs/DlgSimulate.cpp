@@ -205,13 +205,15 @@ void CDlgSimulate::SetBuilder(std::function<void(SPathSet& set)> build) {
 
 void CDlgSimulate::Prepare() {
     prepareTimer_.stop();
-    if (built_) return;
+    if (built_ || preparing_) return;  // the build's progress window runs events: no second build
+    preparing_ = true;
     CShapeList* shapes = canvas_ ? canvas_->GetShapes() : nullptr;
     const bool hasShapes = shapes && shapes->GetCount() > 0;
     RectF box = hasShapes ? shapes->GetRect(0) : RectF();
     fit_ = FitSimulation(hasShapes, box.Width, box.Height, 0, 0, area_->width(), area_->height());
     SDeviceHooks& h = DeviceHooks();
     const int rc = h.runTask ? h.runTask(this, 0, nullptr) : BusyRunnerRun(this, 0, nullptr, 0);
+    preparing_ = false;
     if (rc != 0) {
         QDialog::reject();
         return;

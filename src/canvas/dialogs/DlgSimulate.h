@@ -46,6 +46,7 @@ public:
     void SetBuilder(std::function<void(SPathSet& set)> build);
 
     EState State() const { return state_; }
+    bool Built() const { return built_; }
     int ProgressShown() const { return lastShown_; }
     const SSimStats& Stats() const { return stats_; }
     const SSimFit& Fit() const { return fit_; }
@@ -87,6 +88,7 @@ private:
     SSimStats stats_;
     SSimFit fit_;
     bool built_ = false;
+    bool preparing_ = false;
     bool initialised_ = false;
     EState state_ = kIdle;
     int speedValue_ = 50;
