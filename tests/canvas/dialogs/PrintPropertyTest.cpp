@@ -11,8 +11,7 @@
 #include <QTreeWidget>
 #include <cstring>
 
-#include "FakeView.h"
-#include "TestSupport.h"
+#include "canvas/FakeView.h"
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
 #include "canvas/core/CanvasSettings.h"
@@ -24,6 +23,7 @@
 #include "common/Utils.h"
 #include "common/qt/PngButton.h"
 #include "outside/shape/Shape.h"
+#include "support/TestSupport.h"
 
 using namespace canvas;
 

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "TestSupport.h"
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
 #include "canvas/core/DeviceOps.h"
@@ -28,6 +27,7 @@
 #include "interfaces/MachineHubApi.h"
 #include "interfaces/StrokeChainApi.h"
 #include "outside/shape/Shape.h"
+#include "support/TestSupport.h"
 
 using namespace canvas;
 
