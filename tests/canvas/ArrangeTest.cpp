@@ -352,4 +352,15 @@ TEST_F(Arrange, OutputSize) {
     EXPECT_FALSE(Doc().OutputSizeRequest(q));
 }
 
+// The attach distance: unchanged without the dialog; a set value is stored for new documents.
+TEST_F(Arrange, AttachDistance) {
+    Doc().attachDistance = 2.5;
+    Exec(CANVAS_CMD_ATTACH_DISTANCE);
+    EXPECT_DOUBLE_EQ(Doc().attachDistance, 2.5);
+    Doc().SetAttachDistance(3.25);
+    EXPECT_DOUBLE_EQ(Doc().attachDistance, 3.25);
+    canvas::CCanvas next;
+    EXPECT_DOUBLE_EQ(next.attachDistance, 3.25);
+}
+
 }  // namespace

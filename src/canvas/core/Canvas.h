@@ -244,6 +244,8 @@ public:
 
     int keepRatio = 1;
     double attachDistance = 0.0;
+    // Sets the attach distance (mm) and writes it to the settings at once.
+    void SetAttachDistance(double mm);
     int attachLine = 1;
     int attachShape = 1;
     int attachGrid = 0;
@@ -291,6 +293,7 @@ private:
     void CmdSetFlag(void* data);
     void CmdSetPolygonSides(void* data);
     void CmdSetCornerRadius(void* data);
+    void CmdAttachDistance(void* data);
     void CmdView(void* data);  // zoom, fit, centre and set-zoom commands
     bool RunView(bool (*op)(SViewState&));
     // The held view state with the view's client size and the canvas size brought up to date.
@@ -331,6 +334,7 @@ private:
     // The dialogs the commands open (CanvasAsk.cpp): true with the answer, false when cancelled.
     bool AskSize(SSizeAnswer& answer);
     bool AskOrder(SOrderParam& options);
+    bool AskAttachDistance(double& mm);  // the one-value dialog, attach distance
     // The array, rotated-copy and text-on-arc dialogs commit their own results.
     bool AskPasteArray();
     bool AskRotateClone();

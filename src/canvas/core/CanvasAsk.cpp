@@ -13,6 +13,10 @@ bool CCanvas::AskOrder(SOrderParam&) {
     return false;
 }
 
+bool CCanvas::AskAttachDistance(double&) {
+    return false;
+}
+
 bool CCanvas::AskPasteArray() {
     return false;
 }

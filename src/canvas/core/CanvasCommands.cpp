@@ -94,7 +94,7 @@ const CCanvas::SHandlerEntry CCanvas::kHandlers[kCanvasCommandCount] = {
     {CANVAS_CMD_SAVE_AS, &CCanvas::CmdSaveAs},
     {CANVAS_CMD_OPEN, &CCanvas::CmdOpen},
     {CANVAS_CMD_IMPORT, &CCanvas::CmdImport},
-    {CANVAS_CMD_ATTACH_DISTANCE, &CCanvas::CmdLater},
+    {CANVAS_CMD_ATTACH_DISTANCE, &CCanvas::CmdAttachDistance},
     {CANVAS_CMD_OUTPUT_SIZE, &CCanvas::CmdOutputSize},
     {CANVAS_CMD_SET_COLOR, &CCanvas::CmdSetColor},
     {CANVAS_CMD_SET_LAYER, &CCanvas::CmdSetLayer},
@@ -263,6 +263,17 @@ void CCanvas::CmdSetFlag(void* data) {
             return;
     }
     Redraw();
+}
+
+// The one-value dialog preset with the document's attach distance; OK sets and stores it.
+void CCanvas::CmdAttachDistance(void*) {
+    double mm = attachDistance;
+    if (AskAttachDistance(mm)) SetAttachDistance(mm);
+}
+
+void CCanvas::SetAttachDistance(double mm) {
+    attachDistance = mm;
+    WriteAttachDist(mm);
 }
 
 void CCanvas::CmdSetPolygonSides(void* data) {
