@@ -17,6 +17,7 @@
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "platform/Notice.h"
+#include "support/FakeCanvasUi.h"
 
 namespace {
 
@@ -402,16 +403,17 @@ TEST(CanvasDocument, SetLayerKeepsImagesAndLogsWhy) {
 
     // The colour dialog cancelled changes nothing; chosen, it colours the vector shape.
     int before = doc.GetHistory()->Length();
-    Module().colorDialog = [](COLORREF&) { return false; };
+    canvastest::FakeCanvasUi ui;
+    ui.chooseColour = [](COLORREF&) { return false; };
     int dialog = 20;
     doc.ExecCommand(CANVAS_CMD_SET_LAYER, &dialog);
     EXPECT_EQ(doc.GetHistory()->Length(), before);
-    Module().colorDialog = [](COLORREF& c) {
+    ui.chooseColour = [](COLORREF& c) {
         c = RGB(9, 8, 7);
         return true;
     };
     doc.ExecCommand(CANVAS_CMD_SET_LAYER, &dialog);
-    Module().colorDialog = nullptr;
+    ui.chooseColour = nullptr;
     EXPECT_EQ(doc.GetShapes()->GetShape(1)->GetColor(), RGB(9, 8, 7));
     EXPECT_EQ(Module().drawColor, palette3);  // the dialog's colour does not become the pen
 }

@@ -2,6 +2,7 @@
 // layer; failures leave the document and its path as they were and are reported.
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <cstring>
 
 #include "FakeView.h"
@@ -9,11 +10,14 @@
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
 #include "canvas/core/UndoHistory.h"
+#include "canvas/dialogs/CanvasUiQt.h"
 #include "outside/shape/Shape.h"
 #include "platform/ByteIO.h"
 #include "platform/Files.h"
 #include "platform/Notice.h"
 #include "platform/image/Image.h"
+#include "support/FakeCanvasUi.h"
+#include "support/ModalAnswer.h"
 
 namespace {
 
@@ -31,12 +35,10 @@ struct Session {
     explicit Session(const std::vector<std::string>& reals) : folder({}, reals) {
         Module().Init(&host, WM_CANVAS_NOTIFY);
     }
-    ~Session() {
-        Module().saveDialog = nullptr;
-        Module().Exit();
-    }
+    ~Session() { Module().Exit(); }
     HostFolder folder;
     NullTarget host;
+    canvastest::FakeCanvasUi ui;
 };
 
 std::vector<uint8_t> Bytes(const CShape* s) {
@@ -196,7 +198,7 @@ TEST(CanvasProject, SaveAsNamesAndFailures) {
     CCanvas doc;
     Fill(doc);
     std::string chosen = session.folder / "plain";
-    Module().saveDialog = [&](std::string& p) {
+    session.ui.saveProjectAs = [&](std::string& p) {
         p = chosen;
         return true;
     };
@@ -216,14 +218,14 @@ TEST(CanvasProject, SaveAsNamesAndFailures) {
     EXPECT_EQ(session.folder.boxes.texts[0], "保存文件失败！");
 
     // Cancel changes nothing; CANVAS_CMD_SAVE of a document whose file exists saves in place.
-    Module().saveDialog = [](std::string&) { return false; };
+    session.ui.saveProjectAs = [](std::string&) { return false; };
     CCanvas fresh;
     fresh.ExecCommand(CANVAS_CMD_SAVE, nullptr);
     EXPECT_EQ(fresh.GetPath(), "");
     vl::DeleteFile(before);
     doc.ExecCommand(CANVAS_CMD_SAVE, nullptr);  // file gone: acts as save-as, which is cancelled
     EXPECT_FALSE(vl::FileExists(before));
-    Module().saveDialog = nullptr;
+    session.ui.saveProjectAs = nullptr;
     ASSERT_TRUE(doc.SaveProject(before.c_str()));
     doc.ExecCommand(CANVAS_CMD_SAVE, nullptr);
     EXPECT_TRUE(vl::FileExists(before));
@@ -231,6 +233,48 @@ TEST(CanvasProject, SaveAsNamesAndFailures) {
 
 // The shell's path buffer holds 260 bytes: a longer path is cut on a character boundary, never
 // written past the buffer.
+// Save on an untitled document opens the save-as window Canvas.so installs; the project goes to
+// the path typed there and opens again with every shape. A cancelled window saves nothing.
+TEST(CanvasProject, UntitledDocumentSavedThroughTheSaveAsWindow) {
+    Session session({"JobForge", "PassBook"});
+    canvas::CQtCanvasUi windows;
+    canvas::ICanvasUi* before = canvas::SetCanvasUi(&windows);
+    CCanvas doc;
+    Fill(doc);
+    ASSERT_EQ(doc.GetPath(), "");
+    const std::string typed = session.folder / "untitled";
+    {
+        vltest::ModalAnswer<QFileDialog> answer([&](QFileDialog* dialog) {
+            EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+            EXPECT_TRUE(dialog->nameFilters().join(";").contains("*.vlp"));
+            dialog->selectFile(QString::fromStdString(typed));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        doc.ExecCommand(CANVAS_CMD_SAVE, nullptr);
+        EXPECT_TRUE(answer.Answered());
+    }
+    ASSERT_EQ(doc.GetPath(), typed + ".vlp");
+    EXPECT_FALSE(doc.IsCommandEnabled(CANVAS_CMD_UNDO));
+
+    CCanvas copy;
+    ASSERT_TRUE(copy.OpenProject(doc.GetPath().c_str()));
+    ASSERT_EQ(copy.GetShapes()->GetCount(), doc.GetShapes()->GetCount());
+    for (int i = 0; i < doc.GetShapes()->GetCount(); ++i) {
+        CShape* a = doc.GetShapes()->GetShape(i);
+        a->Select(FALSE);
+        EXPECT_EQ(Bytes(a), Bytes(copy.GetShapes()->GetShape(i))) << "shape " << i;
+    }
+
+    CCanvas fresh;
+    {
+        vltest::ModalAnswer<QFileDialog> answer([](QFileDialog* dialog) { dialog->reject(); });
+        fresh.ExecCommand(CANVAS_CMD_SAVE, nullptr);
+        EXPECT_TRUE(answer.Answered());
+    }
+    EXPECT_EQ(fresh.GetPath(), "");
+    canvas::SetCanvasUi(before);
+}
+
 TEST(CanvasProject, LongPathsAreCutForTheShellsBuffer) {
     Session session({"JobForge", "PassBook"});
     CCanvas doc;

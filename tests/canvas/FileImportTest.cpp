@@ -20,6 +20,7 @@
 #include "platform/IniFile.h"
 #include "platform/Notice.h"
 #include "platform/Utf8.h"
+#include "support/FakeCanvasUi.h"
 
 namespace {
 
@@ -38,21 +39,16 @@ struct Session {
     explicit Session(const std::vector<std::string>& reals) : folder({}, reals) {
         Module().Init(&host, WM_CANVAS_NOTIFY);
         atStart = folder.boxes.texts.size();
-        canvas::DeviceHooks().runTask = [](CBusyRunnerOwner* owner, int task, void* data) {
-            return owner->Run(task, data);
-        };
+        ui.runTask = [](CBusyRunnerOwner* owner, int task, void* data) { return owner->Run(task, data); };
     }
-    ~Session() {
-        canvas::DeviceHooks().runTask = nullptr;
-        canvas::FileHooks() = canvas::SFileHooks{};
-        Module().Exit();
-    }
+    ~Session() { Module().Exit(); }
     // Message boxes shown since the component started (Init reports the plug-ins it lacks).
     std::vector<std::string> Boxes() const {
         return std::vector<std::string>(folder.boxes.texts.begin() + long(atStart), folder.boxes.texts.end());
     }
     HostFolder folder;
     NullTarget host;
+    canvastest::FakeCanvasUi ui;
     size_t atStart = folder.boxes.texts.size();
 };
 
@@ -131,7 +127,7 @@ TEST(FileImport, OnlyTheUserInterfaceThreadChangesTheDocument) {
     const std::string dxf = s.folder.dir_.Write("r.dxf", DxfRectangle(100, 50));
     const int steps = doc.GetHistory()->Length();
     int stepsWhenTheWorkerWasDone = -1;
-    canvas::DeviceHooks().runTask = [&](CBusyRunnerOwner* owner, int task, void* data) {
+    s.ui.runTask = [&](CBusyRunnerOwner* owner, int task, void* data) {
         int r = 0;
         std::thread worker([&] { r = owner->Run(task, data); });
         worker.join();
@@ -300,7 +296,7 @@ TEST(PltFile, WritePltReportsEmptyDocumentsAndUnwritableFiles) {
     EXPECT_EQ(vl::ReadFileText(s.folder / "ok.plt").value_or(""), std::string(kPltHeader) + "SP0;");
 
     std::string chosen;
-    canvas::FileHooks().exportDialog = [&](const std::string& ext, std::string& path) {
+    s.ui.exportPath = [&](const std::string& ext, std::string& path) {
         EXPECT_EQ(ext, ".plt");
         path = chosen;
         return true;
@@ -327,7 +323,7 @@ TEST(Gallery, NamesAreCheckedAndExistingDesignsKept) {
     rect->SetShapeRect(RectF(0, 0, 10, 10));
     doc.AddShapeAndCommit(rect);
     std::string typed;
-    canvas::FileHooks().galleryNameDialog = [&](std::string& name) {
+    s.ui.galleryName = [&](std::string& name) {
         name = typed;
         return true;
     };

@@ -8,6 +8,7 @@
 #include "CanvasSettings.h"
 #include "Tool.h"
 #include "UndoHistory.h"
+#include "canvas/core/CanvasUi.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/CanvasView.h"
 #include "interfaces/JobForgeApi.h"
@@ -202,8 +203,8 @@ BOOL CCanvas::SaveProject(const char* path) {
 
 void CCanvas::SaveAs() {
     CanvasModule& m = Module();
-    std::string chosen;
-    if (!m.saveDialog || !m.saveDialog(chosen) || chosen.empty()) return;
+    std::string chosen = path_;
+    if (!CanvasUi().SaveProjectAs(chosen) || chosen.empty()) return;
     if (chosen.find(".vlp") == std::string::npos) chosen += ".vlp";
     // A failed save keeps the old path: the document is not in the file it would name.
     if (!SaveProject(chosen.c_str())) m.ShowMessageText("MSG_SAVE_FAILED");

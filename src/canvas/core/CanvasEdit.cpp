@@ -6,6 +6,7 @@
 #include "CanvasModule.h"
 #include "Tool.h"
 #include "UndoHistory.h"
+#include "canvas/core/CanvasUi.h"
 #include "outside/shape/Shape.h"
 
 namespace canvas {
@@ -266,7 +267,7 @@ void CCanvas::SetSelectionLayer(int index) {
     }
     COLORREF colour = 0;
     if (index == 20) {
-        if (!m.colorDialog || !m.colorDialog(colour)) return;
+        if (!CanvasUi().ChooseColour(colour)) return;
     } else {
         if (!layers_) return;  // the palette belongs to the layer plug-in
         colour = layers_->GetDefaultColor(index);

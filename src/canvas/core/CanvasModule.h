@@ -3,7 +3,6 @@
 // Canvas.so call into it on the user-interface thread.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -113,11 +112,6 @@ public:
     double cornerRadius = 5.0;
     COLORREF drawColor = 0x000000;
     SUserParam user;
-
-    // The two standard dialogs the core asks for, installed by the windows layer (or a test):
-    // true with the choice, false when cancelled. Without a hook the dialog counts as cancelled.
-    std::function<bool(COLORREF& colour)> colorDialog;
-    std::function<bool(std::string& path)> saveDialog;  // save-as, ".vlp" files
 
 private:
     void ResetState();

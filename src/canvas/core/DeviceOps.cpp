@@ -1,17 +1,16 @@
 #include "DeviceOps.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
-#include <thread>
 
 #include "Canvas.h"
 #include "CanvasModule.h"
 #include "CanvasSettings.h"
 #include "JobBuild.h"
+#include "canvas/core/CanvasUi.h"
 #include "common/LangText.h"
 #include "common/Utils.h"
 #include "interfaces/AccountDeskApi.h"
@@ -52,11 +51,7 @@ int WithDriver(F&& call) {
 }
 
 void Pause(int ms) {
-    SDeviceHooks& h = DeviceHooks();
-    if (h.sleep)
-        h.sleep(ms);
-    else
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    CanvasUi().Pause(ms);
 }
 
 void LogDeviceError(const char* text, int line) {
@@ -76,9 +71,7 @@ std::string JobPathFor(const char* name) {
 
 int RunTask(CCanvas* doc, int task, void* data) {
     CCanvasTaskOwner owner(doc);
-    SDeviceHooks& h = DeviceHooks();
-    if (h.runTask) return h.runTask(&owner, task, data);
-    return BusyRunnerRun(&owner, task, data, 0);
+    return CanvasUi().RunTask(&owner, task, data);
 }
 
 void CopyText(char* dst, size_t size, const std::string& text) {
@@ -134,9 +127,8 @@ int WriteAndDownload(CCanvas* doc, SPathSet& set, const SDownloadParam* param, S
 // Name dialog, then the download task; the result shown.
 int DownloadWith(CCanvas* doc, int task) {
     CanvasModule& m = Module();
-    SDeviceHooks& h = DeviceHooks();
     std::string name = ReadTmpParamString("CANVAS", "DOC_TITLE");
-    if (!h.nameDialog || !h.nameDialog(name)) return 0;
+    if (!CanvasUi().DownloadName(name)) return 0;
     if (!IsUsableDocumentName(name)) {
         std::string text =
             LangText("MSG", "EC_DEVICE_BAD_DOC_NAME", "The document name cannot be used as a file name.");
@@ -163,11 +155,6 @@ bool HasDesk() {
 }
 
 }  // namespace
-
-SDeviceHooks& DeviceHooks() {
-    static SDeviceHooks hooks;
-    return hooks;
-}
 
 bool IsUsableDocumentName(const std::string& name) {
     return vl::IsSafeFileName(name) && vl::CodePageLength(name) <= 16;
@@ -387,8 +374,7 @@ int CCanvas::DownloadSelection() {
 }
 
 int CCanvas::ShowSimulation() {
-    SDeviceHooks& h = DeviceHooks();
-    if (GetShapes()->GetCount() > 0 && h.simulationDialog) h.simulationDialog(this);
+    if (GetShapes()->GetCount() > 0) CanvasUi().ShowSimulation(this);
     return 0;
 }
 
@@ -423,8 +409,7 @@ int CCanvas::EstimateWorkTime() {
 
 int CCanvas::CheckMaintenance() {
     SMaintenanceDue due = CheckMaintenanceAt(static_cast<long long>(std::time(nullptr)));
-    SDeviceHooks& h = DeviceHooks();
-    if (due.Any() && h.maintenanceTip) h.maintenanceTip(due);
+    if (due.Any()) CanvasUi().ShowMaintenanceTip(due);
     return 0;
 }
 

@@ -4,7 +4,6 @@
 // and 1, so the link poller stays out.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "interfaces/BusyRunnerApi.h"
@@ -57,16 +56,5 @@ struct SMaintenanceDue {
     bool Any() const { return lens || dust || oil || water; }
 };
 SMaintenanceDue CheckMaintenanceAt(long long now);
-
-// Hooks of the windows layer (and the tests). Without them: no name (cancelled), no tip shown,
-// no simulation, and the task pauses sleep for real.
-struct SDeviceHooks {
-    std::function<bool(std::string& name)> nameDialog;
-    std::function<void(const SMaintenanceDue& due)> maintenanceTip;
-    std::function<void(CCanvas* doc)> simulationDialog;
-    std::function<void(int ms)> sleep;
-    std::function<int(CBusyRunnerOwner* owner, int task, void* data)> runTask;  // BusyRunnerRun
-};
-SDeviceHooks& DeviceHooks();
 
 }  // namespace canvas

@@ -8,6 +8,7 @@
 #include "Canvas.h"
 #include "CanvasModule.h"
 #include "DeviceOps.h"
+#include "canvas/core/CanvasUi.h"
 #include "common/Utils.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/AlgorithmApi.h"
@@ -44,11 +45,6 @@ std::string WithExtension(const std::string& path, const std::string& ext) {
     if (path.size() >= ext.size() && strcasecmp(path.c_str() + path.size() - ext.size(), ext.c_str()) == 0)
         return path;
     return path + ext;
-}
-
-SFileHooks& FileHooks() {
-    static SFileHooks hooks;
-    return hooks;
 }
 
 int CleanImportedShapes(CShapeList* list) {
@@ -215,12 +211,8 @@ void CCanvas::CmdImport(void* data) {
     const char* path = static_cast<const char*>(data);
     if (!path || !vl::FileExists(path)) return;
     CCanvasTaskOwner owner(this);
-    SDeviceHooks& h = DeviceHooks();
     deferImportCommit = true;
-    if (h.runTask)
-        h.runTask(&owner, BUSY_TASK_IMPORT_FILES, const_cast<char*>(path));
-    else
-        BusyRunnerRun(&owner, BUSY_TASK_IMPORT_FILES, const_cast<char*>(path), 0);
+    CanvasUi().RunTask(&owner, BUSY_TASK_IMPORT_FILES, const_cast<char*>(path));
     deferImportCommit = false;
     if (pendingImport) CommitShapeList(pendingImport.release(), FALSE);
     UpdateCounts();

@@ -3,7 +3,6 @@
 // HPGL plotter file and the save into the custom gallery.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "interfaces/PathModel.h"
@@ -32,15 +31,6 @@ int CleanImportedShapes(CShapeList* list);
 // The plotter file's text for the chains; height is the document's height (the file's y points
 // up). A set without groups gives the 161-byte header and "SP0;".
 std::string FormatPlt(const SPathSet& set, double height);
-
-// The windows layer's dialogs (or a test's). Without a hook the dialog counts as cancelled.
-struct SFileHooks {
-    // The save-file dialog of an export; ext is ".plt" or ".dxf".
-    std::function<bool(const std::string& ext, std::string& path)> exportDialog;
-    // The name dialog of the gallery save (64 bytes, 32 wide characters), preset with the name.
-    std::function<bool(std::string& name)> galleryNameDialog;
-};
-SFileHooks& FileHooks();
 
 // path with ext appended unless it already ends in ext (any case).
 std::string WithExtension(const std::string& path, const std::string& ext);

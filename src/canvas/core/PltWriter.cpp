@@ -5,6 +5,7 @@
 #include "CanvasModule.h"
 #include "FileImport.h"
 #include "JobBuild.h"
+#include "canvas/core/CanvasUi.h"
 #include "common/Utils.h"
 #include "interfaces/GalleryApi.h"
 #include "interfaces/JobForgeApi.h"
@@ -73,8 +74,7 @@ void CCanvas::CmdExport(void*) {
     const bool plt = currentCmd_ == CANVAS_CMD_EXPORT_PLT;
     const std::string ext = plt ? ".plt" : ".dxf";
     std::string path;
-    SFileHooks& hooks = FileHooks();
-    if (!hooks.exportDialog || !hooks.exportDialog(ext, path) || path.empty()) return;
+    if (!CanvasUi().ExportPath(ext, path) || path.empty()) return;
     path = WithExtension(path, ext);
     if (plt) {
         if (!WritePlt(path.c_str())) vl::MessageBox("操作失败!");
@@ -84,9 +84,8 @@ void CCanvas::CmdExport(void*) {
 }
 
 void CCanvas::CmdExportToGallery(void*) {
-    SFileHooks& hooks = FileHooks();
     std::string name = name_;
-    if (!hooks.galleryNameDialog || !hooks.galleryNameDialog(name)) return;
+    if (!CanvasUi().GalleryName(name)) return;
     // The typed name becomes a file name: only plain names are taken.
     if (!vl::IsSafeFileName(name) || vl::CodePageLength(name) > 64) {
         vl::MessageBox("操作失败!");

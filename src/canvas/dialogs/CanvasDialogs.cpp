@@ -1,21 +1,20 @@
 #include "canvas/dialogs/CanvasDialogs.h"
 
-#include "canvas/core/DeviceOps.h"
-#include "canvas/dialogs/DlgMaintainTip.h"
-#include "canvas/dialogs/DlgSimulate.h"
+#include "canvas/dialogs/CanvasUiQt.h"
 
 namespace canvas {
+namespace {
+
+CQtCanvasUi g_windows;
+
+}  // namespace
 
 void InstallCanvasDialogs() {
-    SDeviceHooks& h = DeviceHooks();
-    h.simulationDialog = [](CCanvas* doc) { RunSimulationDialog(doc); };
-    h.maintenanceTip = [](const SMaintenanceDue& due) { RunMaintenanceTip(due); };
+    SetCanvasUi(&g_windows);
 }
 
 void RemoveCanvasDialogs() {
-    SDeviceHooks& h = DeviceHooks();
-    h.simulationDialog = nullptr;
-    h.maintenanceTip = nullptr;
+    if (&CanvasUi() == &g_windows) SetCanvasUi(nullptr);
 }
 
 }  // namespace canvas

@@ -3,7 +3,7 @@
 
 namespace canvas {
 
-// Puts the simulation and maintenance-tip dialogs into the core's window hooks (the windowed
+// Installs the component's Qt windows (CQtCanvasUi) as the core's window interface (the windowed
 // program and the window tests call it); RemoveCanvasDialogs takes them out again.
 void InstallCanvasDialogs();
 void RemoveCanvasDialogs();

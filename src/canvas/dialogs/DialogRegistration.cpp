@@ -1,6 +1,5 @@
 // Installs the canvas component's windows into the core when the library is loaded into a
 // program, and takes them out when it is unloaded.
-#include "canvas/core/DeviceOps.h"
 #include "canvas/dialogs/CanvasDialogs.h"
 
 namespace canvas {

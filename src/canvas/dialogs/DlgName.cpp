@@ -1,7 +1,7 @@
-// The name dialog (document names for downloads): one field, OK checks the limits and keeps the
-// dialog open with a message when a name does not fit. Installed as the download's name hook
-// when the library is loaded into a program with windows.
-#include <QApplication>
+// The name dialog: one field, OK checks the limits and keeps the dialog open with a message when
+// a name does not fit.
+#include "canvas/dialogs/DlgName.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "canvas/core/DeviceOps.h"
 #include "canvas/core/NameRules.h"
 #include "common/LangText.h"
 #include "common/qt/DialogText.h"
@@ -62,18 +61,13 @@ private:
     QLineEdit* edit_;
 };
 
-struct NameDialogRegistration {
-    NameDialogRegistration() {
-        DeviceHooks().nameDialog = [](std::string& name) {
-            if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-            CDlgName dlg(16, 4, name.empty() ? std::string("DEFAULT") : name);
-            if (DoModalInModule(&dlg) != QDialog::Accepted) return false;
-            name = dlg.Name();
-            return true;
-        };
-    }
-    ~NameDialogRegistration() { DeviceHooks().nameDialog = nullptr; }
-} g_nameDialog;
-
 }  // namespace
+
+bool RunNameDialog(unsigned maxBytes, unsigned maxChinese, std::string& name) {
+    CDlgName dlg(maxBytes, maxChinese, name);
+    if (DoModalInModule(&dlg) != QDialog::Accepted) return false;
+    name = dlg.Name();
+    return true;
+}
+
 }  // namespace canvas

@@ -14,6 +14,7 @@
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasSettings.h"
+#include "canvas/core/CanvasUi.h"
 #include "canvas/core/DeviceOps.h"
 #include "canvas/core/JobBuild.h"
 #include "canvas/dialogs/SharedControls.h"
@@ -211,8 +212,7 @@ void CDlgSimulate::Prepare() {
     const bool hasShapes = shapes && shapes->GetCount() > 0;
     RectF box = hasShapes ? shapes->GetRect(0) : RectF();
     fit_ = FitSimulation(hasShapes, box.Width, box.Height, 0, 0, area_->width(), area_->height());
-    SDeviceHooks& h = DeviceHooks();
-    const int rc = h.runTask ? h.runTask(this, 0, nullptr) : BusyRunnerRun(this, 0, nullptr, 0);
+    const int rc = CanvasUi().RunTask(this, 0, nullptr);
     preparing_ = false;
     if (rc != 0) {
         QDialog::reject();

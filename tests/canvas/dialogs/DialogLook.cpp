@@ -12,6 +12,7 @@
 #include "common/qt/PngButton.h"
 #include "interfaces/Language.h"
 #include "platform/DynLib.h"
+#include "support/FakeCanvasUi.h"
 
 using namespace canvas;
 
@@ -21,9 +22,8 @@ int main(int argc, char** argv) {
     SLanguage lang(argc > 2 ? argv[2] : "Chs");
     SetLangFile(&lang, "Canvas.ini");
     CPngButton::LoadSharedImagesFrom(VL_BIN_DIR "/");
-    DeviceHooks().runTask = [](CBusyRunnerOwner* owner, int task, void* data) {
-        return owner->Run(task, data);
-    };
+    canvastest::FakeCanvasUi ui;
+    ui.runTask = [](CBusyRunnerOwner* owner, int task, void* data) { return owner->Run(task, data); };
     const char* which = argc > 1 ? argv[1] : "simulate";
     if (!std::strcmp(which, "simulate")) {
         CDlgSimulate dlg(nullptr);

@@ -10,6 +10,7 @@
 #include "common/qt/DrawSlider.h"
 #include "common/qt/Label.h"
 #include "common/qt/PngButton.h"
+#include "support/FakeCanvasUi.h"
 #include "support/TestSupport.h"
 
 using namespace canvas;
@@ -21,12 +22,12 @@ protected:
     void SetUp() override {
         EnsureFolder((folder / "Data").c_str());
         SetLangFile(nullptr, "Canvas.ini");
-        DeviceHooks().runTask = [](CBusyRunnerOwner* owner, int task, void* data) {
+        ui.runTask = [](CBusyRunnerOwner* owner, int task, void* data) {
             ++builds;
             return owner->Run(task, data);
         };
     }
-    void TearDown() override { DeviceHooks() = SDeviceHooks{}; }
+    canvastest::FakeCanvasUi ui;
 
     // A dialog on screen with a 100 mm line (two segments) built in, prepared.
     std::unique_ptr<CDlgSimulate> Open(bool withChains = true) {

@@ -18,6 +18,7 @@
 #include "outside/motionkit/SimFixture.h"
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
+#include "support/FakeCanvasUi.h"
 
 using namespace canvas;
 
@@ -80,24 +81,19 @@ protected:
         std::filesystem::copy(vltest::BinDir() + "/Lang", f.folder() + "Lang",
                               std::filesystem::copy_options::recursive, ec);
         Module().Init(nullptr, 0);
-        DeviceHooks() = SDeviceHooks{};
-        DeviceHooks().runTask = [](CBusyRunnerOwner* owner, int task, void* data) {
-            return owner->Run(task, data);
-        };
-        DeviceHooks().nameDialog = [](std::string& name) {
+        ui.runTask = [](CBusyRunnerOwner* owner, int task, void* data) { return owner->Run(task, data); };
+        ui.downloadName = [](std::string& name) {
             name = "Imported";
             return true;
         };
         dxf = f.folder() + "rect.dxf";
         ASSERT_TRUE(vl::WriteFileAtomic(dxf, DxfRectangle()));
     }
-    void TearDown() override {
-        DeviceHooks() = SDeviceHooks{};
-        Module().Exit();
-    }
+    void TearDown() override { Module().Exit(); }
     vltest::SimFixture f;
     vltest::MessageBoxRecorder boxes;
     std::string dxf;
+    canvastest::FakeCanvasUi ui;
 };
 
 TEST_F(ImportRoad, ImportedDrawingReachesTheControllerSegmentForSegment) {

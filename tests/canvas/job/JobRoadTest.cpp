@@ -18,6 +18,7 @@
 #include "outside/motionkit/SimFixture.h"
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
+#include "support/FakeCanvasUi.h"
 
 using namespace canvas;
 
@@ -48,16 +49,12 @@ protected:
         std::filesystem::copy(vltest::BinDir() + "/Lang", f.folder() + "Lang",
                               std::filesystem::copy_options::recursive, ec);
         Module().Init(nullptr, 0);
-        DeviceHooks() = SDeviceHooks{};
-        DeviceHooks().nameDialog = [](std::string& name) {
+        ui.downloadName = [](std::string& name) {
             name = "Road1";
             return true;
         };
     }
-    void TearDown() override {
-        DeviceHooks() = SDeviceHooks{};
-        Module().Exit();
-    }
+    void TearDown() override { Module().Exit(); }
     // A cut rectangle and an engraved (filled) ellipse.
     void Fill(CCanvas& doc) {
         CShapeList* list = CShapeList::New();
@@ -71,6 +68,7 @@ protected:
     }
     vltest::SimFixture f;
     vltest::MessageBoxRecorder boxes;
+    canvastest::FakeCanvasUi ui;
 };
 
 TEST_F(JobRoad, DownloadReachesTheControllerWithPensCutsAndScanRows) {

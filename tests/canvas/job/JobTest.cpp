@@ -16,6 +16,7 @@
 #include "canvas/core/JobSeams.h"
 #include "common/LangText.h"
 #include "platform/Files.h"
+#include "support/FakeCanvasUi.h"
 #include "support/TestSupport.h"
 
 using namespace canvas;
@@ -33,13 +34,11 @@ protected:
         Module().plugins = SPluginTable{};
         Module().order = SOrderParam{};
         Module().orderMan = 0;
-        DeviceHooks() = SDeviceHooks{};
-        DeviceHooks().sleep = [this](int ms) { sleeps.push_back(ms); };
+        ui.pause = [this](int ms) { sleeps.push_back(ms); };
     }
     void TearDown() override {
         Module().plugins = SPluginTable{};
         Module().order = SOrderParam{};
-        DeviceHooks() = SDeviceHooks{};
     }
     void UseDoubles() {
         SPluginTable& p = Module().plugins;
@@ -55,6 +54,7 @@ protected:
     RecordingDriver driver;
     RecordingLog log;
     std::vector<int> sleeps;
+    canvastest::FakeCanvasUi ui;
 };
 
 CShapeList* ListOf(std::initializer_list<CShape*> shapes) {
@@ -347,7 +347,7 @@ TEST_F(JobFixture, PanelRequests) {
     UseDoubles();
     int names = 0;
     std::string typed = "Part7";
-    DeviceHooks().nameDialog = [&](std::string& name) {
+    ui.downloadName = [&](std::string& name) {
         ++names;
         name = typed;
         return true;

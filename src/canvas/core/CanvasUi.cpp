@@ -1,0 +1,59 @@
+#include "canvas/core/CanvasUi.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "interfaces/BusyRunnerApi.h"
+
+namespace canvas {
+
+bool ICanvasUi::ChooseColour(COLORREF&) {
+    return false;
+}
+
+bool ICanvasUi::SaveProjectAs(std::string&) {
+    return false;
+}
+
+bool ICanvasUi::ExportPath(const std::string&, std::string&) {
+    return false;
+}
+
+bool ICanvasUi::DownloadName(std::string&) {
+    return false;
+}
+
+bool ICanvasUi::GalleryName(std::string&) {
+    return false;
+}
+
+void ICanvasUi::ShowMaintenanceTip(const SMaintenanceDue&) {}
+
+void ICanvasUi::ShowSimulation(CCanvas*) {}
+
+int ICanvasUi::RunTask(CBusyRunnerOwner* owner, int task, void* data) {
+    return BusyRunnerRun(owner, task, data, 0);
+}
+
+void ICanvasUi::Pause(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+namespace {
+
+ICanvasUi g_defaultUi;
+std::atomic<ICanvasUi*> g_installed{nullptr};
+
+}  // namespace
+
+ICanvasUi& CanvasUi() {
+    ICanvasUi* ui = g_installed.load();
+    return ui ? *ui : g_defaultUi;
+}
+
+ICanvasUi* SetCanvasUi(ICanvasUi* ui) {
+    return g_installed.exchange(ui);
+}
+
+}  // namespace canvas

@@ -1,0 +1,52 @@
+// The windows the canvas core opens, behind one interface. The core never shows a window itself:
+// it asks CanvasUi(), which is the interface installed by the windows layer of Canvas.so when it
+// runs in a program with windows, a test's double, or else the default below, where every dialog
+// counts as cancelled and every notice as not shown. Called on the user-interface thread, except
+// Pause, which the long tasks call on their worker.
+#pragma once
+
+#include <string>
+
+#include "interfaces/WinTypes.h"
+
+class CBusyRunnerOwner;
+
+namespace canvas {
+
+class CCanvas;
+struct SMaintenanceDue;
+
+class ICanvasUi {
+public:
+    virtual ~ICanvasUi() = default;
+
+    // The colour dialog, preset with colour: true with the choice, false when cancelled.
+    virtual bool ChooseColour(COLORREF& colour);
+    // Save-as of a project (".vlp" files), preset with the document's path (empty when untitled):
+    // true with the chosen path, false when cancelled.
+    virtual bool SaveProjectAs(std::string& path);
+    // The save-file dialog of an export; ext is ".plt" or ".dxf". true with the chosen path.
+    virtual bool ExportPath(const std::string& ext, std::string& path);
+    // The name dialog of a download (16 bytes, 4 wide characters), preset with the last name.
+    virtual bool DownloadName(std::string& name);
+    // The name dialog of the gallery save (64 bytes, 32 wide characters), preset with the name.
+    virtual bool GalleryName(std::string& name);
+    // The tip of the maintenance work that is due.
+    virtual void ShowMaintenanceTip(const SMaintenanceDue& due);
+    // The simulation window of a document.
+    virtual void ShowSimulation(CCanvas* doc);
+
+    // Not dialogs, but the same seam for the tests; their defaults do the real thing.
+    // A long task under BusyRunner's progress window; returns the task's result.
+    virtual int RunTask(CBusyRunnerOwner* owner, int task, void* data);
+    // The pause between two device steps of a long task (worker thread).
+    virtual void Pause(int ms);
+};
+
+// The installed interface, or the default one.
+ICanvasUi& CanvasUi();
+// Installs ui (not owned; it must outlive its installation); null puts the default back.
+// Returns the interface installed before.
+ICanvasUi* SetCanvasUi(ICanvasUi* ui);
+
+}  // namespace canvas

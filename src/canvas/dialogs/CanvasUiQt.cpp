@@ -1,0 +1,88 @@
+#include "canvas/dialogs/CanvasUiQt.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+
+#include "canvas/dialogs/DlgMaintainTip.h"
+#include "canvas/dialogs/DlgName.h"
+#include "canvas/dialogs/DlgSimulate.h"
+#include "common/LangText.h"
+#include "common/qt/DialogText.h"
+
+namespace canvas {
+namespace {
+
+bool Windowed() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+QString Text(const char* key, const char* fallback) {
+    return QString::fromStdString(LangText("DLG_FILE", key, fallback));
+}
+
+// A save-file dialog preset with path; true with the chosen path.
+bool SaveFileDialog(const QString& title, const QString& filter, std::string& path) {
+    QFileDialog dialog(QApplication::activeWindow(), title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!path.empty()) dialog.selectFile(QString::fromStdString(path));
+    if (DoModalInModule(&dialog) != QDialog::Accepted) return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.front().isEmpty()) return false;
+    path = chosen.front().toStdString();
+    return true;
+}
+
+}  // namespace
+
+bool CQtCanvasUi::ChooseColour(COLORREF& colour) {
+    if (!Windowed()) return ICanvasUi::ChooseColour(colour);
+    // COLORREF keeps red in the low byte.
+    QColorDialog dialog(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)),
+                        QApplication::activeWindow());
+    dialog.setWindowTitle(Text("COLOR_TITLE", "Colour"));
+    if (DoModalInModule(&dialog) != QDialog::Accepted) return false;
+    const QColor c = dialog.selectedColor();
+    if (!c.isValid()) return false;
+    colour = RGB(c.red(), c.green(), c.blue());
+    return true;
+}
+
+bool CQtCanvasUi::SaveProjectAs(std::string& path) {
+    if (!Windowed()) return ICanvasUi::SaveProjectAs(path);
+    return SaveFileDialog(Text("SAVE_AS_TITLE", "Save as"), Text("FILTER_VLP", "Project files (*.vlp)"),
+                          path);
+}
+
+bool CQtCanvasUi::ExportPath(const std::string& ext, std::string& path) {
+    if (!Windowed()) return ICanvasUi::ExportPath(ext, path);
+    const QString filter =
+        ext == ".dxf" ? Text("FILTER_DXF", "DXF files (*.dxf)") : Text("FILTER_PLT", "PLT files (*.plt)");
+    return SaveFileDialog(Text("EXPORT_TITLE", "Export"), filter, path);
+}
+
+bool CQtCanvasUi::DownloadName(std::string& name) {
+    if (!Windowed()) return ICanvasUi::DownloadName(name);
+    std::string typed = name.empty() ? std::string("DEFAULT") : name;
+    if (!RunNameDialog(16, 4, typed)) return false;
+    name = typed;
+    return true;
+}
+
+bool CQtCanvasUi::GalleryName(std::string& name) {
+    if (!Windowed()) return ICanvasUi::GalleryName(name);
+    return RunNameDialog(64, 32, name);
+}
+
+void CQtCanvasUi::ShowMaintenanceTip(const SMaintenanceDue& due) {
+    if (!Windowed()) return ICanvasUi::ShowMaintenanceTip(due);
+    RunMaintenanceTip(due);
+}
+
+void CQtCanvasUi::ShowSimulation(CCanvas* doc) {
+    if (!Windowed()) return ICanvasUi::ShowSimulation(doc);
+    RunSimulationDialog(doc);
+}
+
+}  // namespace canvas
