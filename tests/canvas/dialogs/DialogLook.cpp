@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <cstring>
 
+#include "canvas/core/CanvasUi.h"
 #include "canvas/core/DeviceOps.h"
 #include "canvas/dialogs/DlgMaintainTip.h"
 #include "canvas/dialogs/DlgPrint.h"
@@ -12,7 +13,6 @@
 #include "common/qt/PngButton.h"
 #include "interfaces/Language.h"
 #include "platform/DynLib.h"
-#include "support/FakeCanvasUi.h"
 
 using namespace canvas;
 
@@ -22,8 +22,11 @@ int main(int argc, char** argv) {
     SLanguage lang(argc > 2 ? argv[2] : "Chs");
     SetLangFile(&lang, "Canvas.ini");
     CPngButton::LoadSharedImagesFrom(VL_BIN_DIR "/");
-    canvastest::FakeCanvasUi ui;
-    ui.runTask = [](CBusyRunnerOwner* owner, int task, void* data) { return owner->Run(task, data); };
+    // Long tasks run on the calling thread: no progress window over the dialog.
+    struct DirectTasks : ICanvasUi {
+        int RunTask(CBusyRunnerOwner* owner, int task, void* data) override { return owner->Run(task, data); }
+    } ui;
+    SetCanvasUi(&ui);
     const char* which = argc > 1 ? argv[1] : "simulate";
     if (!std::strcmp(which, "simulate")) {
         CDlgSimulate dlg(nullptr);
