@@ -513,4 +513,56 @@ TEST(CanvasDocument, LinkStateGoesToTheHostWindow) {
     EXPECT_EQ(session.host.sent[0], std::make_pair(static_cast<int>(NOTICE_CONNECTION), 11));
 }
 
+// ---------------------------------------------------------------- print, property and simulation
+
+TEST(CanvasDocument, WindowCommandsReachTheirWindowsWithTheDocument) {
+    Session session({}, {"PassBook"});
+    CCanvas doc;
+    canvastest::FakeCanvasUi ui;
+    std::vector<std::pair<std::string, int>> shown;  // window, kind
+    std::vector<CCanvas*> docs;
+    ui.print = [&](CCanvas* d) { shown.emplace_back("print", -1), docs.push_back(d); };
+    ui.property = [&](CCanvas* d, int kind) { shown.emplace_back("property", kind), docs.push_back(d); };
+    ui.simulation = [&](CCanvas* d) { shown.emplace_back("simulation", -1), docs.push_back(d); };
+    auto run = [&](int cmd) {
+        shown.clear();
+        docs.clear();
+        doc.ExecCommand(cmd, nullptr);
+    };
+
+    // An empty document: no image to describe, nothing to simulate; nothing is changed.
+    const int steps = doc.GetHistory()->Length();
+    run(CANVAS_CMD_IMAGE_PROPERTY);
+    EXPECT_TRUE(shown.empty());
+    run(CANVAS_CMD_SIMULATE);
+    EXPECT_TRUE(shown.empty());
+    run(CANVAS_CMD_CANVAS_INFO);
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, int>>{{"property", 0}}));
+    run(CANVAS_CMD_PRINT);
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, int>>{{"print", -1}}));
+    EXPECT_EQ(doc.GetHistory()->Length(), steps);
+
+    // A selected shape that is not an image has no image facts either.
+    CommitWith(doc, Rect(0, 0, 5, 5, kRed, true));
+    run(CANVAS_CMD_IMAGE_PROPERTY);
+    EXPECT_TRUE(shown.empty());
+
+    // The first selected shape an image: its facts; shapes to simulate: the simulation window.
+    CShapeList* clone = doc.GetShapes()->Clone();
+    clone->Select(FALSE);
+    auto* image = new CShapeImage();
+    image->Select(TRUE);
+    clone->AddTail(image);
+    doc.CommitShapeList(clone, FALSE);
+    const std::vector<std::pair<std::string, int>> expected[] = {
+        {{"property", 1}}, {{"property", 0}}, {{"print", -1}}, {{"simulation", -1}}};
+    const int commands[] = {CANVAS_CMD_IMAGE_PROPERTY, CANVAS_CMD_CANVAS_INFO, CANVAS_CMD_PRINT,
+                            CANVAS_CMD_SIMULATE};
+    for (int i = 0; i < 4; ++i) {
+        run(commands[i]);
+        EXPECT_EQ(shown, expected[i]) << "command " << commands[i];
+        EXPECT_EQ(docs, std::vector<CCanvas*>{&doc}) << "command " << commands[i];
+    }
+}
+
 }  // namespace

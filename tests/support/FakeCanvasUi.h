@@ -24,6 +24,8 @@ public:
     std::function<bool(std::string&)> galleryName;
     std::function<void(const canvas::SMaintenanceDue&)> maintenanceTip;
     std::function<void(canvas::CCanvas*)> simulation;
+    std::function<void(canvas::CCanvas*)> print;
+    std::function<void(canvas::CCanvas*, int kind)> property;
     std::function<int(CBusyRunnerOwner*, int task, void* data)> runTask;
     std::function<void(int ms)> pause;
 
@@ -39,6 +41,12 @@ public:
     }
     void ShowSimulation(canvas::CCanvas* doc) override {
         if (simulation) simulation(doc);
+    }
+    void ShowPrint(canvas::CCanvas* doc) override {
+        if (print) print(doc);
+    }
+    void ShowProperty(canvas::CCanvas* doc, int kind) override {
+        if (property) property(doc, kind);
     }
     int RunTask(CBusyRunnerOwner* owner, int task, void* data) override {
         return runTask ? runTask(owner, task, data) : canvas::ICanvasUi::RunTask(owner, task, data);

@@ -219,6 +219,20 @@ void CCanvas::CmdSave(void*) {
     }
 }
 
+void CCanvas::CmdPrint(void*) {
+    CanvasUi().ShowPrint(this);
+}
+
+void CCanvas::CmdCanvasInfo(void*) {
+    CanvasUi().ShowProperty(this, 0);
+}
+
+// The property window of the first selected shape, when it is an image.
+void CCanvas::CmdImageProperty(void*) {
+    CShape* first = shapes_->GetFirstSelectedShape();
+    if (first && first->GetShapeType() == SHAPE_TYPE_IMAGE) CanvasUi().ShowProperty(this, 1);
+}
+
 void CCanvas::CmdOpen(void* data) {
     if (data) OpenProject(static_cast<const char*>(data));
 }

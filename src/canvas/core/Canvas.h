@@ -276,6 +276,10 @@ private:
     void CmdCopy(void*) { CopySelection(); }
     void CmdPaste(void*) { Paste(); }
     void CmdTextProperty(void*) { EditTextShape(); }
+    void CmdPrint(void*);
+    void CmdCanvasInfo(void*);
+    void CmdImageProperty(void*);
+    void CmdSimulate(void*) { ShowSimulation(); }
     void CmdActivate(void*) { Activate(); }
     void CmdSave(void*);
     void CmdSaveAs(void*) { SaveAs(); }

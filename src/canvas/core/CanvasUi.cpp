@@ -32,6 +32,10 @@ void ICanvasUi::ShowMaintenanceTip(const SMaintenanceDue&) {}
 
 void ICanvasUi::ShowSimulation(CCanvas*) {}
 
+void ICanvasUi::ShowPrint(CCanvas*) {}
+
+void ICanvasUi::ShowProperty(CCanvas*, int) {}
+
 int ICanvasUi::RunTask(CBusyRunnerOwner* owner, int task, void* data) {
     return BusyRunnerRun(owner, task, data, 0);
 }

@@ -35,6 +35,10 @@ public:
     virtual void ShowMaintenanceTip(const SMaintenanceDue& due);
     // The simulation window of a document.
     virtual void ShowSimulation(CCanvas* doc);
+    // The print preview of a document, from which it is printed.
+    virtual void ShowPrint(CCanvas* doc);
+    // The property window: the document's facts (kind 0) or its first selected image's (kind 1).
+    virtual void ShowProperty(CCanvas* doc, int kind);
 
     // Not dialogs, but the same seam for the tests; their defaults do the real thing.
     // A long task under BusyRunner's progress window; returns the task's result.

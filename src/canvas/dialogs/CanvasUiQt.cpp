@@ -6,6 +6,8 @@
 
 #include "canvas/dialogs/DlgMaintainTip.h"
 #include "canvas/dialogs/DlgName.h"
+#include "canvas/dialogs/DlgPrint.h"
+#include "canvas/dialogs/DlgProperty.h"
 #include "canvas/dialogs/DlgSimulate.h"
 #include "common/LangText.h"
 #include "common/qt/DialogText.h"
@@ -83,6 +85,16 @@ void CQtCanvasUi::ShowMaintenanceTip(const SMaintenanceDue& due) {
 void CQtCanvasUi::ShowSimulation(CCanvas* doc) {
     if (!Windowed()) return ICanvasUi::ShowSimulation(doc);
     RunSimulationDialog(doc);
+}
+
+void CQtCanvasUi::ShowPrint(CCanvas* doc) {
+    if (!Windowed()) return ICanvasUi::ShowPrint(doc);
+    RunPrintDialog(doc);
+}
+
+void CQtCanvasUi::ShowProperty(CCanvas* doc, int kind) {
+    if (!Windowed()) return ICanvasUi::ShowProperty(doc, kind);
+    RunPropertyDialog(doc, kind);
 }
 
 }  // namespace canvas

@@ -1,6 +1,6 @@
 // The windows of the canvas core in a program with windows: the standard colour and file dialogs,
-// the name dialog, the simulation dialog and the maintenance tip. Each answers cancelled / not shown when the
-// process has no QApplication (a headless host), like the core's default.
+// the name dialog, the simulation, print and property dialogs and the maintenance tip. Each answers cancelled
+// / not shown when the process has no QApplication (a headless host), like the core's default.
 #pragma once
 
 #include "canvas/core/CanvasUi.h"
@@ -16,6 +16,8 @@ public:
     bool GalleryName(std::string& name) override;
     void ShowMaintenanceTip(const SMaintenanceDue& due) override;
     void ShowSimulation(CCanvas* doc) override;
+    void ShowPrint(CCanvas* doc) override;
+    void ShowProperty(CCanvas* doc, int kind) override;
 };
 
 }  // namespace canvas
