@@ -8,6 +8,7 @@
 #include "CanvasSettings.h"
 #include "Tool.h"
 #include "UndoHistory.h"
+#include "canvas/core/AutoBackup.h"
 #include "canvas/core/CanvasUi.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/CanvasView.h"
@@ -51,6 +52,7 @@ CCanvas::~CCanvas() {
     CanvasModule& m = Module();
     // Nobody may reach this document once it is gone: active canvas, device panel, clipboard.
     m.OnDocumentDestroyed(this);
+    RemoveAutoBackup(this);
     tool_.reset();
     history_.reset();  // owns every list, the document's included
     shapes_ = nullptr;
@@ -168,7 +170,7 @@ int CCanvas::OnKeyUp(UINT key, UINT, UINT) {
     return tool_->OnKeyUp(key);
 }
 
-BOOL CCanvas::OpenProject(const char* path) {
+BOOL CCanvas::LoadProjectFile(const char* path) {
     CanvasModule& m = Module();
     if (!path || !m.plugins.jobForge) return FALSE;
     if (m.plugins.jobForge->LoadProject(path, shapes_, layers_) != 0) return FALSE;
@@ -179,6 +181,12 @@ BOOL CCanvas::OpenProject(const char* path) {
         layers_->RestoreRemembered();
         MoveBlackLayerLast();
     }
+    return TRUE;
+}
+
+BOOL CCanvas::OpenProject(const char* path) {
+    CanvasModule& m = Module();
+    if (!LoadProjectFile(path)) return FALSE;
     shapes_->Select(FALSE);
     path_ = path;
     if (layers_) {

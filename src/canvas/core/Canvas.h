@@ -6,6 +6,7 @@
 // commits it (CommitShapeList), one undo step per edit. All calls come on the UI thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "platform/geometry/GeomTypes.h"
 
 class ICanvasView;
+struct SGuideLine;
 
 namespace canvas {
 
@@ -70,6 +72,10 @@ public:
     // history down to the current list. FALSE on failure, with the document and its path as they
     // were.
     BOOL OpenProject(const char* path);
+    // The loading part of OpenProject: the file's shapes and layers replace the document's
+    // (history untouched), degenerate shapes are dropped and the remembered layer parameters
+    // restored when the user settings ask for it. FALSE, with nothing changed, on failure.
+    BOOL LoadProjectFile(const char* path);
     BOOL SaveProject(const char* path);
     // The save-as dialog (through the module's file-dialog hook); ".vlp" is appended when the
     // chosen name lacks it. The path changes only when the save succeeded.
@@ -141,6 +147,30 @@ public:
     void ApplyOutputSize(const SSizeAnswer& answer);
     // Whether a selected shape is unlocked (the counters' S - SL).
     bool HasUnlockedSelection() const;
+    // ---- path operations (PathCommands.cpp) ----
+    // The operations behind the commands, with the dialog's answer as an argument. Each returns
+    // 1 when it committed one undo step and 0 when nothing changed (no undo step then).
+    int CloseCurves(double tolerance);
+    SGuideLine GetLeadLinePreset() const;  // the first selected shape's lead lines
+    int SetLeadLines(const SGuideLine& guide);
+    int LinkCurves(double tolerance);
+    int CombineSelection(bool intersect);  // weld (union) or intersect
+    int ClipSelection();
+    int BridgeSelection();
+    // Whether the shape's colour has a layer with OUTPUT on (every colour without a layer set).
+    bool IsOnOutputLayer(const CShape* shape) const;
+
+    // ---- image commands (ImageCommands.cpp), on the first selected shape when it is an image ----
+    int ReverseImage();
+    // The picture's present resolution (pixels per inch across its width as loaded); 0 for none.
+    UINT FirstImageDpi() const;
+    bool CanMakeImageDots() const;
+    int MakeImageDots(UINT dpi);
+    // dialog gets the clone's image shape and crops it; true commits.
+    int CropImage(const std::function<bool(CShapeImage*)>& dialog);
+    int SketchImage();
+    int TraceImage();
+    int FirstSelectedImageIndex() const;  // -1 unless the first selected shape is an image
 
     // ---- objects (ObjectCommands.cpp) ----
     // Locks or unlocks the selected shapes; one undo step when at least one changed. Returns the
@@ -343,6 +373,21 @@ private:
     bool AskPasteArray();
     bool AskRotateClone();
     bool AskTextEffect();
+    // path operations, image commands, auto-backup
+    void CmdCloseCurves(void*);
+    void CmdGuideLine(void*);
+    void CmdParallel(void*);
+    void CmdLinkCurves(void*);
+    void CmdWeld(void*);  // weld and intersect
+    void CmdClip(void*);
+    void CmdBridge(void*);
+    void CmdImageReverse(void*);
+    void CmdImageDots(void*);
+    void CmdImageCrop(void*);
+    void CmdImageEdit(void*);
+    void CmdImageOutline(void*);
+    void CmdInitAutoBackup(void*);
+    void CmdOnTimer(void* data);
     // the command being dispatched (for the handlers shared by several ids)
     int currentCmd_ = -1;
 

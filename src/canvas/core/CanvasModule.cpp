@@ -6,6 +6,7 @@
 #include "CanvasSettings.h"
 #include "GalleryOwner.h"
 #include "JobSeams.h"
+#include "canvas/core/AutoBackup.h"
 #include "common/LangText.h"
 #include "common/PluginLoader.h"
 #include "common/Utils.h"
@@ -120,6 +121,7 @@ int CanvasModule::Init(vl::INoticeTarget* hostTarget, UINT msg) {
     galleryOwner_ = std::make_unique<CModuleGalleryOwner>();
     user = SUserParam();
     if (plugins.accountDesk) plugins.accountDesk->GetUserParam(&user);
+    autoBackup = std::make_unique<CAutoBackupRegistry>();
     ApplyAutoBackupSettings(&user.sAutoBackup);
     started_ = true;
     return 0;
@@ -185,6 +187,7 @@ int CanvasModule::Exit() {
     if (plugins.log) plugins.log->Close();
     Unload(plugins.log);
     galleryOwner_.reset();
+    autoBackup.reset();
     activeCanvas_ = nullptr;
     clipboardSource = nullptr;
     started_ = false;

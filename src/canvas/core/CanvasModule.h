@@ -34,6 +34,7 @@ class INoticeTarget;
 namespace canvas {
 
 class CCanvas;
+class CAutoBackupRegistry;
 
 // The job-order options (section DLG_ORDER of Data/tmpParam.ini), in their record order.
 struct SOrderParam {
@@ -112,6 +113,10 @@ public:
     double cornerRadius = 5.0;
     COLORREF drawColor = 0x000000;
     SUserParam user;
+
+    // The auto-backup registry: made by Init (reading the list file of an earlier run), freed
+    // by Exit.
+    std::unique_ptr<CAutoBackupRegistry> autoBackup;
 
 private:
     void ResetState();

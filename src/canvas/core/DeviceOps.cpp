@@ -32,12 +32,6 @@ constexpr const char* kDeviceInfo = "DEVICE_INFO";
 constexpr long long kWeek = 3600LL * 24 * 7;
 constexpr int kLensBlockSeconds = 14400;
 
-// The task data of the image-dot task.
-struct SImageDotParam {
-    CShapeImage* pImage;
-    double dMmPerDot;
-};
-
 // Runs one driver call under the lock with polling held off; 1005 without the driver.
 template <typename F>
 int WithDriver(F&& call) {
@@ -275,6 +269,10 @@ int SaveJobFileTask(CCanvas* doc, const char* path, BOOL forcePerLayer) {
 }
 
 // ---- long-task interface ----
+
+int RunDocumentTask(CCanvas* doc, int task, void* data) {
+    return RunTask(doc, task, data);
+}
 
 int CCanvasTaskOwner::Run(int task, void* data) {
     CanvasModule& m = Module();

@@ -11,6 +11,7 @@
 #include "interfaces/PathModel.h"
 
 class CPassBookApi;
+class CShapeImage;
 
 namespace canvas {
 
@@ -20,6 +21,12 @@ class CCanvas;
 struct SDownloadParam {
     char szName[64];  // the document name, zero-terminated
     int nRepeat;
+};
+
+// Task data of the image-dot task.
+struct SImageDotParam {
+    CShapeImage* pImage;
+    double dMmPerDot;
 };
 
 // The long-task interface of a document: runs the device tasks on BusyRunner's worker.
@@ -33,6 +40,10 @@ public:
 private:
     CCanvas* doc_;
 };
+
+// Runs a task of the document behind BusyRunner's progress window (or the runTask hook) and
+// returns its result.
+int RunDocumentTask(CCanvas* doc, int task, void* data);
 
 // The task bodies (also called directly by the job makers and the tests).
 int DownloadTask(CCanvas* doc, SDownloadParam* param);

@@ -1,12 +1,70 @@
-#include "GalleryOwner.h"
+#include "canvas/core/GalleryOwner.h"
 
-#include "CanvasModule.h"
+#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasModule.h"
+#include "canvas/core/FileImport.h"
+#include "interfaces/ReaderApi.h"
+#include "outside/shape/Shape.h"
+#include "platform/Files.h"
 
 namespace canvas {
 
-BOOL CModuleGalleryOwner::MakeThumbnail(const char*, const char*, int, int, COLORREF) {
-    return FALSE;
+CGalleryDesign::CGalleryDesign() = default;
+
+CGalleryDesign::~CGalleryDesign() {
+    Clear();
 }
+
+void CGalleryDesign::Clear() {
+    canvas_.reset();
+    if (list_) {
+        list_->DeleteAll();
+        CShapeList::Release(list_);
+        list_ = nullptr;
+    }
+}
+
+bool CGalleryDesign::Load(const char* path) {
+    Clear();
+    if (!path) return false;
+    const EFILE_TYPE type = GetFileTypeFromPath(path);
+    if (type == FILE_TYPE_VLP) {
+        auto doc = std::make_unique<CCanvas>();
+        if (!doc->LoadProjectFile(path)) return false;
+        canvas_ = std::move(doc);
+        return true;
+    }
+    CReaderApi* reader = Module().plugins.reader;
+    if (!reader) return false;
+    CShapeList* list = CShapeList::New();
+    reader->Import(path, type, IMPORT_UNIT_MM, 1, list);
+    if (list->GetCount() == 0) {
+        CShapeList::Release(list);
+        return false;
+    }
+    list_ = list;
+    return true;
+}
+
+CShapeList* CGalleryDesign::Shapes() const {
+    return canvas_ ? canvas_->GetShapes() : list_;
+}
+
+std::string GalleryDesignName(const char* designPath) {
+    std::string name = vl::FileNameOf(vl::ToSlashes(designPath ? designPath : ""));
+    size_t dot = name.find('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+BOOL CModuleGalleryOwner::MakeThumbnail(const char* designPath, const char* bmpPath, int width, int height,
+                                        COLORREF background) {
+    if (!bmpPath) return FALSE;
+    CGalleryDesign design;
+    if (!design.Load(designPath)) return FALSE;
+    if (design.IsProject()) design.Shapes()->Select(FALSE);
+    return RenderListToBitmap(design.Shapes(), bmpPath, background, width, height) ? TRUE : FALSE;
+}
+
 BOOL CModuleGalleryOwner::BeginDrag(const char*) {
     return FALSE;
 }
@@ -17,7 +75,7 @@ int CModuleGalleryOwner::Drop() {
     return 0;
 }
 int CModuleGalleryOwner::CancelDrag() {
-    return 0;
+    return 1;
 }
 
 RECT CModuleGalleryOwner::GetCanvasRect() {

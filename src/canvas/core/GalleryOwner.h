@@ -1,16 +1,53 @@
-// The component's one CGalleryOwner: what the gallery panel asks of the active canvas.
+// The component's one CGalleryOwner: what the gallery panel asks of the canvas (thumbnails of
+// design files, dragging a design onto the active canvas).
 #pragma once
+
+#include <memory>
+#include <string>
 
 #include "interfaces/GalleryApi.h"
 
+class CShapeList;
+
 namespace canvas {
+
+class CCanvas;
+
+// A design file loaded for the gallery. A project (".vlp") goes through JobForge into a
+// temporary document (with its after-open step); any other file through Reader into a list.
+class CGalleryDesign {
+public:
+    CGalleryDesign();
+    ~CGalleryDesign();
+    CGalleryDesign(const CGalleryDesign&) = delete;
+    CGalleryDesign& operator=(const CGalleryDesign&) = delete;
+
+    // False when the file could not be loaded (no JobForge or Reader, a failed read, or a file
+    // that gave no shapes); nothing is kept then.
+    bool Load(const char* path);
+    bool IsProject() const { return canvas_ != nullptr; }
+    // The loaded shapes (owned here); null before a successful Load.
+    CShapeList* Shapes() const;
+    // The temporary document of a project; null for other files.
+    CCanvas* ProjectCanvas() const { return canvas_.get(); }
+
+private:
+    void Clear();
+    std::unique_ptr<CCanvas> canvas_;
+    CShapeList* list_ = nullptr;
+};
+
+// The name a dragged design takes: the file name without its folder and without everything
+// from its first '.' on ("box.two.dxf" gives "box").
+std::string GalleryDesignName(const char* designPath);
 
 class CModuleGalleryOwner : public CGalleryOwner {
 public:
-    // Thumbnails and dragging designs onto the canvas come with the drag tool; until then they
-    // report that nothing was made.
+    // Renders the design into a bitmap file of width x height pixels on background. FALSE (and
+    // no file written) when the design cannot be loaded or the picture not be saved.
     BOOL MakeThumbnail(const char* designPath, const char* bmpPath, int width, int height,
                        COLORREF background) override;
+    // Dragging designs comes with the drag tool; until then a drag does not start.
     BOOL BeginDrag(const char* designPath) override;
     int DragMove(int x, int y) override;
     int Drop() override;

@@ -6,7 +6,5 @@
 namespace canvas {
 
 // MakeCutJob and MakeSweepJob: JobMakers.cpp; InitMaintenance: DeviceOps.cpp.
-void ApplyAutoBackupSettings(const SAutoBackup*) {}
-void AutoRestore() {}
 
 }  // namespace canvas

@@ -1,0 +1,297 @@
+#include "canvas/core/AutoBackup.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasModule.h"
+#include "canvas/core/CanvasUiSeam.h"
+#include "common/Utils.h"
+#include "interfaces/CanvasView.h"
+#include "interfaces/JobForgeApi.h"
+#include "platform/ByteIO.h"
+#include "platform/Files.h"
+#include "platform/Notice.h"
+#include "platform/Utf8.h"
+
+namespace canvas {
+
+namespace {
+
+constexpr char kMagic[4] = {'A', 'B', 'U', 'P'};
+constexpr uint32_t kVersion = 0;
+constexpr size_t kNameMax = sizeof(SBackupEntry{}.szName) - 1;
+constexpr size_t kFolderMax = sizeof(SBackupEntry{}.szFolder) - 1;
+constexpr size_t kListFileMax = 64u << 20;
+constexpr int kDefaultMinutes = 10;
+
+std::string ListFilePath() {
+    return GetModuleFolder() + kAutoBackupListFile;
+}
+
+bool ReadMagic(vl::ByteReader& in) {
+    char m[4];
+    return in.ReadBytes(m, 4) && std::memcmp(m, kMagic, 4) == 0;
+}
+
+// A length-prefixed string of at most max bytes into a zero-terminated field.
+bool ReadField(vl::ByteReader& in, char* field, size_t max) {
+    uint32_t length = 0;
+    if (!in.ReadU32(length) || length > max || length > in.Remaining()) return false;
+    std::memset(field, 0, max + 1);
+    return in.ReadBytes(field, length);
+}
+
+void WriteField(std::vector<uint8_t>& out, const char* field) {
+    uint32_t length = static_cast<uint32_t>(std::strlen(field));
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(length >> (8 * i)));
+    out.insert(out.end(), field, field + length);
+}
+
+void SetField(char* field, size_t max, const std::string& value) {
+    std::memset(field, 0, max + 1);
+    std::memcpy(field, value.data(), std::min(value.size(), max));
+}
+
+// Milliseconds since the system started (wraps like a 32-bit tick count).
+uint32_t TickCount() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000 +
+                                 static_cast<uint64_t>(ts.tv_nsec) / 1000000);
+}
+
+std::string TimeStampedName() {
+    std::time_t now = std::time(nullptr);
+    std::tm t{};
+    int year = 0, month = 0, day = 0, hour = -1, minute = -1, second = -1;
+    if (localtime_r(&now, &t)) {
+        year = t.tm_year + 1900;
+        month = t.tm_mon + 1;
+        day = t.tm_mday;
+        hour = t.tm_hour;
+        minute = t.tm_min;
+        second = t.tm_sec;
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04i%02i%02i%02i%02i%02i%u", year, month, day, hour, minute, second,
+                  TickCount());
+    return buf;
+}
+
+}  // namespace
+
+std::string SBackupEntry::ProjectPath() const {
+    return vl::JoinPath(szFolder, std::string(szName) + ".vlp");
+}
+
+std::string BackupFileName(const std::string& documentName) {
+    std::string name;
+    for (unsigned char c : documentName)
+        name += (c < 0x20 || c == 0x7F || std::strchr("/\\:*?\"<>|", c)) ? '_' : static_cast<char>(c);
+    name = vl::Utf8CutBytes(name, kNameMax);
+    if (name.empty() || name == "." || name == "..") name = "_";
+    return name;
+}
+
+CAutoBackupRegistry::CAutoBackupRegistry() {
+    settings_ = SAutoBackup{};
+    settings_.bEnable = 1;
+    settings_.nMinutes = kDefaultMinutes;
+    try {
+        LoadAutoBackupList();
+    } catch (...) {
+        restore_.clear();
+    }
+}
+
+CAutoBackupRegistry::~CAutoBackupRegistry() = default;
+
+BOOL CAutoBackupRegistry::LoadAutoBackupList() {
+    const std::string path = ListFilePath();
+    auto bytes = vl::ReadFileBytes(path, kListFileMax);
+    if (!bytes) return FALSE;
+    vl::ByteReader in(*bytes);
+    uint32_t version = 0;
+    if (!ReadMagic(in) || !in.ReadU32(version) || version != kVersion) return FALSE;
+    uint32_t count = 0;
+    bool ok = in.ReadU32(count);
+    for (uint32_t i = 0; ok && i < count; ++i) {
+        auto entry = std::make_unique<SBackupEntry>();
+        ok = ReadField(in, entry->szName, kNameMax) && ReadField(in, entry->szFolder, kFolderMax);
+        if (ok) restore_.push_back(std::move(entry));
+    }
+    ok = ok && ReadMagic(in);
+    vl::DeleteFile(path);
+    if (!ok) {
+        restore_.clear();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CAutoBackupRegistry::SaveAutoBackupList() {
+    std::vector<uint8_t> out(kMagic, kMagic + 4);
+    auto put32 = [&out](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    put32(kVersion);
+    put32(static_cast<uint32_t>(live_.size()));
+    for (const auto& e : live_) {
+        WriteField(out, e->szName);
+        WriteField(out, e->szFolder);
+    }
+    out.insert(out.end(), kMagic, kMagic + 4);
+    return vl::WriteFileAtomic(ListFilePath(), out) ? TRUE : FALSE;
+}
+
+std::string CAutoBackupRegistry::BaseFolder() const {
+    std::string folder = vl::ToSlashes(settings_.szFolder);
+    // An empty setting would put the backups at the root of the file system.
+    if (folder.empty()) return GetModuleFolder() + "AutoBackup";
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+UINT CAutoBackupRegistry::IntervalMs() const {
+    constexpr int kMaxMinutes = INT_MAX / 60000;
+    int minutes = std::clamp(settings_.nMinutes, 1, kMaxMinutes);
+    return static_cast<UINT>(minutes) * 60000u;
+}
+
+void CAutoBackupRegistry::StartTimer(SBackupEntry& entry) {
+    if (!entry.pCanvas || !entry.pCanvas->GetView()) return;
+    entry.pCanvas->GetView()->SetTimer(kAutoBackupTimerId, IntervalMs());
+    entry.bTimerSet = 1;
+}
+
+void CAutoBackupRegistry::ApplySettings(const SAutoBackup& settings) {
+    settings_ = settings;
+    settings_.szFolder[sizeof settings_.szFolder - 1] = 0;
+    if (settings_.nMinutes < 1) settings_.nMinutes = 1;
+    if (!settings_.bEnable) {
+        // Dropped entries would leave their folders behind for good: no document could delete
+        // them any more.
+        for (const auto& e : live_) vl::DeleteFolderTree(e->szFolder);
+        live_.clear();
+        SaveAutoBackupList();
+        return;
+    }
+    for (const auto& e : live_) StartTimer(*e);
+}
+
+void CAutoBackupRegistry::InitAutoBackup(CCanvas* canvas) {
+    if (!canvas) return;
+    auto entry = std::make_unique<SBackupEntry>();
+    entry->pCanvas = canvas;
+    const std::string base = BaseFolder();
+    if (!settings_.szFolder[0]) vl::EnsureFolder(base);
+    // A folder is never shared: two documents registered within the same millisecond would
+    // otherwise back up into one folder and the first to close would delete both backups.
+    const std::string stem = vl::JoinPath(base, TimeStampedName());
+    std::string folder = stem;
+    auto taken = [this](const std::string& f) {
+        if (vl::FileExists(f)) return true;
+        for (const auto& e : live_)
+            if (f == e->szFolder) return true;
+        return false;
+    };
+    for (int n = 2; taken(folder); ++n) folder = stem + "_" + std::to_string(n);
+    if (folder.size() > kFolderMax) return;  // the list file could not hold it
+    SetField(entry->szFolder, kFolderMax, folder);
+    vl::EnsureFolder(folder);
+    SBackupEntry& e = *entry;
+    live_.push_back(std::move(entry));
+    if (settings_.bEnable) StartTimer(e);
+}
+
+BOOL CAutoBackupRegistry::OnTimer(CCanvas* canvas, int timerId) {
+    if (timerId != static_cast<int>(kAutoBackupTimerId) || !settings_.bEnable) return FALSE;
+    auto it =
+        std::find_if(live_.rbegin(), live_.rend(), [canvas](const auto& e) { return e->pCanvas == canvas; });
+    if (it == live_.rend()) return FALSE;
+    SBackupEntry& entry = **it;
+    if (canvas->GetView()) canvas->GetView()->KillTimer(kAutoBackupTimerId);
+    Backup(entry);
+    StartTimer(entry);
+    return TRUE;
+}
+
+BOOL CAutoBackupRegistry::Backup(SBackupEntry& entry) {
+    if (!settings_.bEnable || !entry.pCanvas) return FALSE;
+    SetField(entry.szName, kNameMax, BackupFileName(entry.pCanvas->GetName()));
+    CJobForgeApi* forge = Module().plugins.jobForge;
+    // JobForge writes through a temporary file, so the previous backup survives a failed save.
+    if (forge)
+        forge->SaveProject(entry.ProjectPath().c_str(), entry.pCanvas->GetShapes(),
+                           entry.pCanvas->GetLayers());
+    SaveAutoBackupList();
+    return TRUE;
+}
+
+void CAutoBackupRegistry::RemoveAutoBackup(CCanvas* canvas) {
+    for (size_t i = live_.size(); i-- > 0;) {
+        if (live_[i]->pCanvas != canvas) continue;
+        vl::DeleteFolderTree(live_[i]->szFolder);
+        live_.erase(live_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void CAutoBackupRegistry::PrepareRestoreList(BackupEntries& out) {
+    for (const auto& e : restore_)
+        if (vl::FileExists(e->ProjectPath())) out.push_back(std::make_unique<SBackupEntry>(*e));
+    restore_.clear();
+}
+
+void CAutoBackupRegistry::AutoRestore() {
+    BackupEntries offer;
+    PrepareRestoreList(offer);
+    if (offer.empty() || !AskAutoRestore(offer)) return;
+    std::vector<std::string> paths;
+    for (const auto& e : offer) paths.push_back(e->ProjectPath());
+    CanvasModule& m = Module();
+    if (m.host && !paths.empty())
+        m.host->Send(m.notifyMsg, NOTICE_OPEN_FILES, reinterpret_cast<LPARAM>(&paths));
+}
+
+// ---- entry points ----
+
+CAutoBackupRegistry* AutoBackups() {
+    return Module().autoBackup.get();
+}
+
+void ApplyAutoBackupSettings(const SAutoBackup* settings) {
+    if (CAutoBackupRegistry* r = AutoBackups(); r && settings) r->ApplySettings(*settings);
+}
+
+void AutoRestore() {
+    if (CAutoBackupRegistry* r = AutoBackups()) r->AutoRestore();
+}
+
+void InitAutoBackup(CCanvas* canvas) {
+    if (CAutoBackupRegistry* r = AutoBackups()) r->InitAutoBackup(canvas);
+}
+
+BOOL OnAutoBackupTimer(CCanvas* canvas, int timerId) {
+    CAutoBackupRegistry* r = AutoBackups();
+    return r ? r->OnTimer(canvas, timerId) : FALSE;
+}
+
+void RemoveAutoBackup(CCanvas* canvas) {
+    if (CAutoBackupRegistry* r = AutoBackups()) r->RemoveAutoBackup(canvas);
+}
+
+// ---- the document's commands ----
+
+void CCanvas::CmdInitAutoBackup(void*) {
+    InitAutoBackup(this);
+}
+
+void CCanvas::CmdOnTimer(void* data) {
+    if (data) OnAutoBackupTimer(this, *static_cast<int*>(data));
+}
+
+}  // namespace canvas

@@ -1,0 +1,109 @@
+// Auto-backup: every open document is saved as a project file into a folder of its own on a
+// timer (id 1001 on its view), and the list of these backups is kept in "AutoBackup.tmp" in the
+// program folder. After a crash the list and the folders remain; the next start reads the list
+// once and offers the backups whose project files still exist for restoring.
+//
+// "AutoBackup.tmp" (unsigned 32-bit little-endian integers, no padding): "ABUP", version 0,
+// entry count n, n x (name length, name bytes, folder length, folder bytes; no terminators),
+// "ABUP". A backup's project file is "<folder>/<name>.vlp".
+//
+// Everything runs on the user-interface thread.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "interfaces/ParamRecords.h"
+#include "interfaces/WinTypes.h"
+
+namespace canvas {
+
+class CCanvas;
+
+inline constexpr UINT kAutoBackupTimerId = 1001;
+inline constexpr const char* kAutoBackupListFile = "AutoBackup.tmp";
+
+// One backup: the document's name and its backup folder.
+struct SBackupEntry {
+    char szName[64] = {};        // at most 63 bytes
+    char szFolder[260] = {};     // at most 259 bytes
+    CCanvas* pCanvas = nullptr;  // null for entries read from the list file
+    int bTimerSet = 0;
+
+    // "<folder>/<name>.vlp"
+    std::string ProjectPath() const;
+};
+
+using BackupEntries = std::vector<std::unique_ptr<SBackupEntry>>;
+
+// The process-wide registry: the live entries of the open documents, the entries read from the
+// list file at start-up and the settings.
+class CAutoBackupRegistry {
+public:
+    // Settings (on, 10 minutes, default folder), then the list file is read.
+    CAutoBackupRegistry();
+    ~CAutoBackupRegistry();
+
+    // Reads the list file into the restore list. FALSE without a file, with a foreign leading
+    // magic or version (the file stays), or with a damaged body: a wrong trailing magic, an
+    // entry longer than its field or than the bytes left (the file is deleted, nothing is
+    // kept). A file read whole is deleted and TRUE returned.
+    BOOL LoadAutoBackupList();
+    // Writes the live list (through a temporary file). FALSE when it cannot be written.
+    BOOL SaveAutoBackupList();
+
+    // Takes the settings (under 1 minute counts as 1). Off: every live entry is dropped with its
+    // folder and the list file rewritten empty; on: every document with a view (re)starts its
+    // timer.
+    void ApplySettings(const SAutoBackup& settings);
+    // A new document: its own new folder "<base>/<yyyymmddhhmmss><ms tick>" (a suffix when that
+    // name is taken), its entry, and its timer when backups are on and it has a view.
+    void InitAutoBackup(CCanvas* canvas);
+    // The timer: saves the document's backup and restarts the timer. FALSE for another timer,
+    // with backups off or for a document without entry.
+    BOOL OnTimer(CCanvas* canvas, int timerId);
+    // Saves the entry's document into its folder and rewrites the list file; the previous
+    // backup stays until the new one is written. FALSE with backups off.
+    BOOL Backup(SBackupEntry& entry);
+    // A closing document: its folders are deleted and its entries dropped.
+    void RemoveAutoBackup(CCanvas* canvas);
+    // Copies of the restore-list entries whose project files exist; the restore list is emptied
+    // (the offer is made once per process).
+    void PrepareRestoreList(BackupEntries& out);
+    // The restore offer: on OK the project files of the entries left are sent to the host as
+    // NOTICE_OPEN_FILES (a std::vector<std::string> of paths).
+    void AutoRestore();
+
+    const SAutoBackup& Settings() const { return settings_; }
+    // The folder the backup folders are made in: the settings' folder, or "AutoBackup" in the
+    // program folder when it is empty.
+    std::string BaseFolder() const;
+    const BackupEntries& Live() const { return live_; }
+    const BackupEntries& RestoreList() const { return restore_; }
+
+private:
+    void StartTimer(SBackupEntry& entry);
+    UINT IntervalMs() const;
+
+    BackupEntries live_;
+    BackupEntries restore_;
+    SAutoBackup settings_;
+};
+
+// The module's registry between Init and Exit; null otherwise.
+CAutoBackupRegistry* AutoBackups();
+
+// Entry points of the module and of the document's commands (nothing without a registry).
+void ApplyAutoBackupSettings(const SAutoBackup* settings);
+void AutoRestore();
+void InitAutoBackup(CCanvas* canvas);
+BOOL OnAutoBackupTimer(CCanvas* canvas, int timerId);
+void RemoveAutoBackup(CCanvas* canvas);
+
+// The file-name form of a document name: characters a file name cannot hold become '_', "."
+// and ".." and an empty name become "_", and the result is cut to 63 bytes on a character
+// boundary.
+std::string BackupFileName(const std::string& documentName);
+
+}  // namespace canvas

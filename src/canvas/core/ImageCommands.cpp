@@ -1,0 +1,202 @@
+// Image commands on the first selected image shape: invert, halftone dots, crop, pencil sketch
+// and outline tracing. Each works on a clone of the document and commits it as one undo step,
+// or discards it.
+#include <cstdio>
+#include <ctime>
+
+#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasModule.h"
+#include "canvas/core/CanvasUiSeam.h"
+#include "canvas/core/DeviceOps.h"
+#include "canvas/core/ImageTrace.h"
+#include "common/Utils.h"
+#include "interfaces/AlgorithmApi.h"
+#include "outside/shape/Shape.h"
+#include "platform/Files.h"
+#include "platform/image/Image.h"
+
+namespace canvas {
+
+namespace {
+
+constexpr double kTraceJoinMm = 1.5;
+constexpr int kSketchContrast = 50;
+constexpr double kSketchBlurRadius = 16.0;
+
+void FreeList(CShapeList* list) {
+    if (!list) return;
+    list->DeleteAll();
+    CShapeList::Release(list);
+}
+
+// The image shape of the clone standing where the document's first selected shape stands.
+CShapeImage* ImageAt(CShapeList* clone, int index) {
+    CShape* s = clone->GetShape(index);
+    return s && s->GetShapeType() == SHAPE_TYPE_IMAGE ? static_cast<CShapeImage*>(s) : nullptr;
+}
+
+// The halftone picture is also kept as a BMP in the program folder's "VorlentaData" when that
+// folder exists (named by the local time); otherwise, or when the save fails, nothing happens.
+void KeepDotsPicture(const vl::Image* picture) {
+    std::string folder = GetModuleFolder() + "VorlentaData";
+    if (!picture || !vl::FolderExists(folder)) return;
+    std::time_t now = std::time(nullptr);
+    std::tm t{};
+    if (!localtime_r(&now, &t)) t = std::tm{};
+    char name[64];
+    std::snprintf(name, sizeof name, "%04i%02i%02i%02i%02i%02i.bmp", t.tm_year + 1900, t.tm_mon + 1,
+                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    picture->Save(vl::JoinPath(folder, name), vl::ImageFormat::Bmp);
+}
+
+}  // namespace
+
+int CCanvas::FirstSelectedImageIndex() const {
+    CShape* first = shapes_->GetFirstSelectedShape();
+    if (!first || first->GetShapeType() != SHAPE_TYPE_IMAGE) return -1;
+    return shapes_->FindShape(first);
+}
+
+int CCanvas::ReverseImage() {
+    int index = FirstSelectedImageIndex();
+    if (shapes_->GetCount() == 0 || index < 0) return 0;
+    CShapeList* clone = shapes_->Clone();
+    CShapeImage* image = ImageAt(clone, index);
+    if (!image || !image->Reverse()) {
+        FreeList(clone);
+        return 0;
+    }
+    CommitShapeList(clone, FALSE);
+    return 1;
+}
+
+UINT CCanvas::FirstImageDpi() const {
+    int index = FirstSelectedImageIndex();
+    if (index < 0) return 0;
+    auto* image = static_cast<CShapeImage*>(shapes_->GetShape(index));
+    RectF box = image->GetRect(0);
+    if (box.Width <= 0) return 0;
+    double dpi = image->GetOriginalPixelSize().cx / box.Width * 25.4;
+    return dpi > 0 ? static_cast<UINT>(dpi) : 0;
+}
+
+bool CCanvas::CanMakeImageDots() const {
+    int index = FirstSelectedImageIndex();
+    if (shapes_->GetCount() == 0 || !Module().plugins.algorithm || index < 0) return false;
+    return static_cast<CShapeImage*>(shapes_->GetShape(index))->GetBpp() != 1;
+}
+
+int CCanvas::MakeImageDots(UINT dpi) {
+    if (!CanMakeImageDots() || dpi == 0) return 0;
+    CShapeList* clone = shapes_->Clone();
+    CShapeImage* image = ImageAt(clone, FirstSelectedImageIndex());
+    SImageDotParam param{image, 25.4 / dpi};
+    RunDocumentTask(this, BUSY_TASK_IMAGE_DOT, &param);
+    KeepDotsPicture(image->GetImage());
+    CommitShapeList(clone, FALSE);
+    return 1;
+}
+
+int CCanvas::CropImage(const std::function<bool(CShapeImage*)>& dialog) {
+    int index = FirstSelectedImageIndex();
+    if (shapes_->GetCount() == 0 || !Module().plugins.algorithm || index < 0) return 0;
+    CShapeList* clone = shapes_->Clone();
+    if (!dialog || !dialog(ImageAt(clone, index))) {
+        FreeList(clone);
+        return 0;
+    }
+    CommitShapeList(clone, FALSE);
+    return 1;
+}
+
+// Pencil sketch: a contrast-raised copy A and a blurred negative B are blended as a colour dodge,
+// v = a + a n / (256 - n), and every pixel becomes that grey.
+int CCanvas::SketchImage() {
+    int index = FirstSelectedImageIndex();
+    if (shapes_->GetCount() == 0 || !Module().plugins.algorithm || index < 0) return 0;
+    CShapeList* clone = shapes_->Clone();
+    vl::Image* picture = ImageAt(clone, index)->GetImage();
+    if (!picture || !picture->IsValid()) {
+        FreeList(clone);
+        return 0;
+    }
+    vl::Image a(*picture);
+    vl::Image b(*picture);
+    a.Light(0, kSketchContrast);
+    b.Negative();
+    b.GaussianBlur(kSketchBlurRadius);
+    const int w = picture->GetWidth(), h = picture->GetHeight();
+    // Deep pictures take the grey in their colour bytes (alpha kept); paletted ones become 8-bit
+    // grey, where the index is the grey (a nearest palette colour would not be).
+    const bool direct = picture->GetBpp() >= 24;
+    if (!direct) picture->GrayScale();
+    const int step = picture->GetBpp() / 8;
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = picture->GetBits(y);
+        for (int x = 0; x < w; ++x) {
+            int av = a.GetPixelColor(x, y).r;
+            int nv = b.GetPixelColor(x, y).r;
+            int v = av + (nv * av) / (256 - nv);
+            if (v > 255) v = 255;
+            uint8_t* p = row + static_cast<size_t>(x) * step;
+            p[0] = static_cast<uint8_t>(v);
+            if (direct) p[1] = p[2] = static_cast<uint8_t>(v);
+        }
+    }
+    CommitShapeList(clone, FALSE);
+    return 1;
+}
+
+int CCanvas::TraceImage() {
+    CAlgorithmApi* alg = Module().plugins.algorithm;
+    int index = FirstSelectedImageIndex();
+    if (shapes_->GetCount() == 0 || !alg || index < 0) return 0;
+    CShapeList* clone = shapes_->Clone();
+    CShapeList* traced = CShapeList::New();
+    TraceImageOutline(ImageAt(clone, index), traced);
+    if (traced->GetCount() == 0) {
+        CShapeList::Release(traced);
+        FreeList(clone);
+        return 0;
+    }
+    CShapeList* joined = CShapeList::New();
+    CShapeList* closed = CShapeList::New();
+    alg->JoinPaths(traced, kTraceJoinMm, joined);
+    alg->CloseShapes(joined, kTraceJoinMm, closed);
+    FreeList(traced);
+    FreeList(joined);
+    clone->Select(FALSE);
+    closed->Select(TRUE);
+    clone->AddTail(closed);
+    closed->RemoveAll();
+    CShapeList::Release(closed);
+    CommitShapeList(clone, FALSE);
+    return 1;
+}
+
+// ---- command handlers ----
+
+void CCanvas::CmdImageReverse(void*) {
+    ReverseImage();
+}
+
+void CCanvas::CmdImageDots(void*) {
+    if (!CanMakeImageDots()) return;
+    UINT current = FirstImageDpi();
+    UINT dpi = current;
+    if (AskImageDots(this, current, dpi)) MakeImageDots(dpi);
+}
+
+void CCanvas::CmdImageCrop(void*) {
+    CropImage([this](CShapeImage* image) { return RunImageCrop(this, image); });
+}
+
+void CCanvas::CmdImageEdit(void*) {
+    SketchImage();
+}
+
+void CCanvas::CmdImageOutline(void*) {
+    TraceImage();
+}
+
+}  // namespace canvas

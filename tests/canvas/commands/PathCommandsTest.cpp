@@ -1,0 +1,303 @@
+// Path operation commands with the build's Algorithm (PathOps behind it): what reaches the
+// document, in how many undo steps, and that a command that changes nothing leaves no step.
+#include <gtest/gtest.h>
+
+#include "CommandFixture.h"
+#include "canvas/core/CanvasUiSeam.h"
+
+namespace {
+
+using canvastest::Area;
+using canvastest::Circle;
+using canvastest::DocSession;
+using canvastest::Polyline;
+using canvastest::Rect;
+using canvastest::TotalArea;
+
+void ExpectRect(const RectF& r, float x, float y, float w, float h, float tol = 0.01f) {
+    EXPECT_NEAR(r.X, x, tol);
+    EXPECT_NEAR(r.Y, y, tol);
+    EXPECT_NEAR(r.Width, w, tol);
+    EXPECT_NEAR(r.Height, h, tol);
+}
+
+// Dialog answers for the commands sent through the table; reset after each test.
+struct Dialogs {
+    ~Dialogs() { canvas::CommandDialogs() = canvas::SCommandDialogs(); }
+};
+
+TEST(PathCommands, WeldOverlappingShapesIsOneSelectedShapeInOneStep) {
+    DocSession s;
+    s.Add({Rect(0, 0, 20, 20, true), Rect(10, 10, 20, 20, true), Rect(100, 0, 5, 5)});
+    const int steps = s.Steps();
+    s.doc->ExecCommand(CANVAS_CMD_WELD, nullptr);
+    ASSERT_EQ(s.Shapes()->GetCount(), 2);
+    CShape* welded = s.Shapes()->GetShape(1);
+    EXPECT_TRUE(welded->IsSelect());
+    EXPECT_FALSE(s.Shapes()->GetShape(0)->IsSelect());  // the unselected square stays first
+    EXPECT_NEAR(Area(welded), 400 + 400 - 100, 0.5);
+    ExpectRect(welded->GetRect(0), 0, 0, 30, 30);
+    EXPECT_EQ(s.Steps(), steps + 1);
+    s.doc->Undo();
+    EXPECT_EQ(s.Shapes()->GetCount(), 3);
+}
+
+TEST(PathCommands, WeldChainsSquaresAndCircles) {
+    DocSession s;
+    // A square, a circle on its right edge and a square overlapping the circle.
+    s.Add({Rect(0, 0, 20, 20, true), Circle(20, 10, 5, true), Rect(23, 8, 10, 4, true)});
+    s.doc->CombineSelection(false);
+    ASSERT_EQ(s.Shapes()->GetCount(), 1);
+    ExpectRect(s.Shapes()->GetShape(0)->GetRect(0), 0, 0, 33, 20, 0.05f);
+    // The square, the half disc outside it and the bar outside the disc (the disc covers
+    // between 6 and 8 mm² of the bar).
+    const double halfDisc = 3.14159265 * 25 / 2;
+    EXPECT_GT(Area(s.Shapes()->GetShape(0)), 400 + halfDisc + 40 - 8);
+    EXPECT_LT(Area(s.Shapes()->GetShape(0)), 400 + halfDisc + 40 - 6);
+}
+
+TEST(PathCommands, WeldAndIntersectThatChangeNothingLeaveNoStep) {
+    struct Case {
+        const char* name;
+        std::vector<CShape*> shapes;
+        bool intersect;
+    };
+    auto text = [] {
+        CShape* t = CShape::NewShape(SHAPE_TYPE_TEXT);
+        t->Select(TRUE);
+        return t;
+    };
+    std::vector<Case> cases = {
+        {"one vector and one text", {Rect(0, 0, 10, 10, true), text()}, false},
+        {"two apart (a union of two outlines)", {Rect(0, 0, 10, 10, true), Rect(50, 0, 10, 10, true)}, false},
+        {"bounds that meet, outlines that do not",
+         {Rect(0, 0, 10, 10, true), Circle(12, 12, 2.5f, true)},
+         false},
+        {"only one selected", {Rect(0, 0, 10, 10, true), Rect(5, 5, 10, 10)}, false},
+        {"intersect of two apart", {Rect(0, 0, 10, 10, true), Rect(50, 0, 10, 10, true)}, true},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocSession s;
+        CShapeList* clone = s.Shapes()->Clone();
+        for (CShape* shape : c.shapes) clone->AddTail(shape);
+        s.doc->CommitShapeList(clone, FALSE);
+        CShapeList* before = s.Shapes();
+        const int steps = s.Steps();
+        EXPECT_EQ(s.doc->CombineSelection(c.intersect), 0);
+        EXPECT_EQ(s.Shapes(), before);
+        EXPECT_EQ(s.Steps(), steps);
+        EXPECT_EQ(s.Shapes()->GetCount(), static_cast<int>(c.shapes.size()));
+    }
+}
+
+TEST(PathCommands, IntersectKeepsTheCommonPart) {
+    DocSession s;
+    s.Add({Rect(0, 0, 20, 20, true), Rect(10, 10, 20, 20, true)});
+    const int steps = s.Steps();
+    s.doc->ExecCommand(CANVAS_CMD_INTERSECT, nullptr);
+    ASSERT_EQ(s.Shapes()->GetCount(), 1);
+    EXPECT_NEAR(Area(s.Shapes()->GetShape(0)), 100, 0.5);
+    ExpectRect(s.Shapes()->GetShape(0)->GetRect(0), 10, 10, 10, 10);
+    EXPECT_EQ(s.Steps(), steps + 1);
+}
+
+TEST(PathCommands, WithoutAlgorithmNothingHappens) {
+    DocSession s(std::vector<std::string>{});
+    s.Add({Rect(0, 0, 20, 20, true), Rect(10, 10, 20, 20, true)});
+    const int steps = s.Steps();
+    for (int cmd : {CANVAS_CMD_WELD, CANVAS_CMD_INTERSECT, CANVAS_CMD_CLIP, CANVAS_CMD_BRIDGE})
+        s.doc->ExecCommand(cmd, nullptr);
+    EXPECT_EQ(s.Shapes()->GetCount(), 2);
+    EXPECT_EQ(s.Steps(), steps);
+}
+
+TEST(PathCommands, ClipCutsEveryShapeItMeetsAndLeaves) {
+    DocSession s;
+    // The cutter overlaps each square by 5 x 10 on their facing sides.
+    s.Add({Rect(0, 0, 20, 20), Rect(30, 0, 20, 20), Rect(100, 100, 10, 10), Rect(15, 5, 20, 10, true)});
+    const int steps = s.Steps();
+    s.doc->ExecCommand(CANVAS_CMD_CLIP, nullptr);
+    ASSERT_EQ(s.Shapes()->GetCount(), 3);
+    EXPECT_EQ(s.Steps(), steps + 1);
+    ExpectRect(s.Shapes()->GetShape(0)->GetRect(0), 100, 100, 10, 10);  // untouched, in front
+    EXPECT_NEAR(Area(s.Shapes()->GetShape(1)), 350, 0.5);
+    EXPECT_NEAR(Area(s.Shapes()->GetShape(2)), 350, 0.5);
+    ExpectRect(s.Shapes()->GetShape(1)->GetRect(0), 0, 0, 20, 20);
+    ExpectRect(s.Shapes()->GetShape(2)->GetRect(0), 30, 0, 20, 20);
+    EXPECT_EQ(s.Shapes()->GetSelectedCount(0), 0);  // the cutter is gone
+    s.doc->Undo();
+    EXPECT_EQ(s.Shapes()->GetCount(), 4);
+}
+
+TEST(PathCommands, ClipByACircle) {
+    DocSession s;
+    s.Add({Rect(0, 0, 20, 20), Circle(20, 10, 5, true)});
+    s.doc->ClipSelection();
+    ASSERT_EQ(s.Shapes()->GetCount(), 1);
+    EXPECT_NEAR(Area(s.Shapes()->GetShape(0)), 400 - 3.14159265 * 25 / 2, 0.5);
+}
+
+TEST(PathCommands, ClipThatMeetsNothingOrIsNotAVectorChangesNothing) {
+    DocSession s;
+    s.Add({Rect(0, 0, 20, 20), Rect(50, 50, 5, 5, true)});
+    CShapeList* before = s.Shapes();
+    const int steps = s.Steps();
+    EXPECT_EQ(s.doc->ClipSelection(), 0);
+    EXPECT_EQ(s.Shapes(), before);
+    EXPECT_EQ(s.Steps(), steps);
+    EXPECT_EQ(s.Shapes()->GetCount(), 2);
+
+    // Two selected shapes: nothing either.
+    s.Add({Rect(5, 5, 5, 5, true)});
+    const int steps2 = s.Steps();
+    EXPECT_EQ(s.doc->ClipSelection(), 0);
+    EXPECT_EQ(s.Steps(), steps2);
+}
+
+TEST(PathCommands, BridgeTrimsTheFirstShapeItMeetsAndStays) {
+    DocSession s;
+    // A bar across the square's middle, and a second square the bar also meets (later in list).
+    s.Add({Rect(0, 0, 20, 20), Rect(-20, -20, 5, 5), Rect(8, -5, 4, 30, true), Rect(5, 22, 10, 10)});
+    const int steps = s.Steps();
+    s.doc->ExecCommand(CANVAS_CMD_BRIDGE, nullptr);
+    EXPECT_EQ(s.Steps(), steps + 1);
+    CShapeList* list = s.Shapes();
+    // The first square became two open pieces at the end; the bar and the others stay.
+    ASSERT_EQ(list->GetCount(), 5);
+    EXPECT_TRUE(list->GetShape(1)->IsSelect());
+    ExpectRect(list->GetShape(1)->GetRect(0), 8, -5, 4, 30);
+    ExpectRect(list->GetShape(2)->GetRect(0), 5, 22, 10, 10);
+    for (int i : {3, 4}) EXPECT_FALSE(list->GetShape(i)->IsClose());
+    RectF a = list->GetShape(3)->GetRect(0), b = list->GetShape(4)->GetRect(0);
+    EXPECT_NEAR(std::min(a.X, b.X), 0, 0.01);
+    EXPECT_NEAR(std::max(a.X + a.Width, b.X + b.Width), 20, 0.01);
+    EXPECT_NEAR(a.Width + b.Width, 16, 0.01);  // 8 mm each side of the bar
+}
+
+TEST(PathCommands, BridgeWithoutPartnerChangesNothing) {
+    DocSession s;
+    s.Add({Rect(0, 0, 20, 20), Rect(50, 0, 4, 30, true)});
+    const int steps = s.Steps();
+    EXPECT_EQ(s.doc->BridgeSelection(), 0);
+    EXPECT_EQ(s.Steps(), steps);
+}
+
+TEST(PathCommands, CloseCurvesJoinsAndClosesWithinTheTolerance) {
+    DocSession s;
+    // Two halves of a square meeting within 0.5 mm, a U whose ends are 0.8 apart, an open
+    // unselected line.
+    s.Add({Polyline({{0, 0}, {10, 0}, {10, 10}}, true), Polyline({{10.3f, 10.2f}, {0, 10}, {0, 0.4f}}, true),
+           Polyline({{20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 0.8f}}, true), Polyline({{40, 0}, {50, 0}})});
+    const int steps = s.Steps();
+    EXPECT_EQ(s.doc->CloseCurves(1.0), 1);
+    EXPECT_EQ(s.Steps(), steps + 1);
+    CShapeList* list = s.Shapes();
+    ASSERT_EQ(list->GetCount(), 3);
+    EXPECT_FALSE(list->GetShape(0)->IsClose());  // the unselected line
+    int closed = 0;
+    for (int i = 1; i < 3; ++i) closed += list->GetShape(i)->IsClose() ? 1 : 0;
+    EXPECT_EQ(closed, 2);
+    // Again: everything selected is closed already.
+    EXPECT_EQ(s.doc->CloseCurves(1.0), 0);
+    EXPECT_EQ(s.Steps(), steps + 1);
+}
+
+TEST(PathCommands, CloseCurvesThroughTheCommandAsksTheTolerance) {
+    Dialogs reset;
+    DocSession s;
+    s.Add({Polyline({{20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 2}}, true)});
+    const int steps = s.Steps();
+    s.doc->ExecCommand(CANVAS_CMD_CLOSE_CURVES, nullptr);  // no dialog: cancelled
+    EXPECT_EQ(s.Steps(), steps);
+    double asked = -1;
+    canvas::CommandDialogs().oneValue = [&](canvas::CCanvas*, canvas::EONE_PARAM_TYPE kind, double& v) {
+        EXPECT_EQ(kind, canvas::ONE_PARAM_GRAPHIC_CLOSE);
+        asked = v;
+        v = 1.0;  // too small for the 2 mm gap
+        return true;
+    };
+    s.doc->ExecCommand(CANVAS_CMD_CLOSE_CURVES, nullptr);
+    EXPECT_DOUBLE_EQ(asked, 1.0);
+    EXPECT_EQ(s.Steps(), steps);
+    canvas::CommandDialogs().oneValue = [](canvas::CCanvas*, canvas::EONE_PARAM_TYPE, double& v) {
+        v = 3.0;
+        return true;
+    };
+    s.doc->ExecCommand(CANVAS_CMD_CLOSE_CURVES, nullptr);
+    EXPECT_EQ(s.Steps(), steps + 1);
+    EXPECT_TRUE(s.Shapes()->GetShape(0)->IsClose());
+}
+
+TEST(PathCommands, LinkCurvesJoinsUnselectedShapesToo) {
+    Dialogs reset;
+    DocSession s;
+    s.Add({Polyline({{0, 0}, {10, 0}}), Polyline({{10, 0}, {10, 10}}), Rect(50, 50, 5, 5)});
+    const int steps = s.Steps();
+    canvas::CommandDialogs().oneValue = [](canvas::CCanvas*, canvas::EONE_PARAM_TYPE kind, double& v) {
+        EXPECT_EQ(kind, canvas::ONE_PARAM_GRAPHIC_LINK);
+        EXPECT_DOUBLE_EQ(v, 0.0);
+        return true;
+    };
+    s.doc->ExecCommand(CANVAS_CMD_LINK_CURVES, nullptr);
+    EXPECT_EQ(s.Steps(), steps + 1);
+    ASSERT_EQ(s.Shapes()->GetCount(), 2);
+    // Nothing left to join: no step.
+    s.doc->ExecCommand(CANVAS_CMD_LINK_CURVES, nullptr);
+    EXPECT_EQ(s.Steps(), steps + 1);
+}
+
+TEST(PathCommands, LeadLinesGoToSelectedVectorsAndGroupsOnly) {
+    Dialogs reset;
+    DocSession s;
+    auto* group = new CShapeGroup();
+    group->GetShapeList()->AddTail(Rect(0, 0, 5, 5));
+    group->ResetPath();
+    group->Select(TRUE);
+    CShape* text = CShape::NewShape(SHAPE_TYPE_TEXT);
+    text->Select(TRUE);
+    CShape* locked = Rect(10, 0, 5, 5, true);
+    locked->Lock(TRUE);
+    s.Add({Rect(0, 20, 5, 5, true), group, text, locked, Rect(30, 0, 5, 5)});
+    const int steps = s.Steps();
+    SGuideLine guide;
+    guide.bLeadIn = 1;
+    guide.dLeadInLen = 2.5;
+    guide.nSide = 0;
+    canvas::CommandDialogs().leadLines = [&](canvas::CCanvas*, SGuideLine& g) {
+        EXPECT_EQ(g.bLeadIn, 0);  // preset from the first selected shape
+        g = guide;
+        return true;
+    };
+    s.doc->ExecCommand(CANVAS_CMD_GUIDE_LINE, nullptr);
+    EXPECT_EQ(s.Steps(), steps + 1);
+    CShapeList* list = s.Shapes();
+    for (int i : {0, 1, 3}) EXPECT_EQ(list->GetShape(i)->GetGuideLine().bLeadIn, 1) << i;
+    EXPECT_DOUBLE_EQ(list->GetShape(1)->GetGuideLine().dLeadInLen, 2.5);
+    for (int i : {2, 4}) EXPECT_EQ(list->GetShape(i)->GetGuideLine().bLeadIn, 0) << i;
+    // The same lead lines again change nothing.
+    EXPECT_EQ(s.doc->SetLeadLines(guide), 0);
+    EXPECT_EQ(s.Steps(), steps + 1);
+}
+
+TEST(PathCommands, OffsetDialogsOpenOnlyForASelectedUnlockedVector) {
+    Dialogs reset;
+    DocSession s;
+    std::vector<bool> opened;
+    canvas::CommandDialogs().offset = [&](canvas::CCanvas*, bool ex) {
+        opened.push_back(ex);
+        return false;
+    };
+    s.doc->ExecCommand(CANVAS_CMD_PARALLEL, nullptr);  // empty document
+    CShape* locked = Rect(0, 0, 5, 5, true);
+    locked->Lock(TRUE);
+    s.Add({locked});
+    s.doc->ExecCommand(CANVAS_CMD_PARALLEL, nullptr);
+    EXPECT_TRUE(opened.empty());
+    s.Add({Rect(10, 0, 5, 5, true)});
+    s.doc->ExecCommand(CANVAS_CMD_PARALLEL, nullptr);
+    s.doc->ExecCommand(CANVAS_CMD_PARALLEL_EX, nullptr);
+    EXPECT_EQ(opened, (std::vector<bool>{false, true}));
+}
+
+}  // namespace
