@@ -1,0 +1,285 @@
+// The auto-backup registry: the list file, the folders, the timer and the restore offer after a
+// crash, with the build's JobForge writing the project files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "CommandFixture.h"
+#include "canvas/core/AutoBackup.h"
+#include "canvas/core/CanvasUiSeam.h"
+#include "platform/Files.h"
+
+namespace {
+
+using canvas::AutoBackups;
+using canvas::CAutoBackupRegistry;
+using canvas::CCanvas;
+using canvas::Module;
+using canvastest::FakeView;
+using canvastest::HostFolder;
+using canvastest::RecordingHost;
+using canvastest::Rect;
+
+std::string U32(uint32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(v >> (8 * i));
+    return s;
+}
+
+std::string Entry(const std::string& name, const std::string& folder) {
+    return U32(static_cast<uint32_t>(name.size())) + name + U32(static_cast<uint32_t>(folder.size())) +
+           folder;
+}
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+SAutoBackup Settings(int enable, int minutes, const std::string& folder = "") {
+    SAutoBackup s{};
+    s.bEnable = enable;
+    s.nMinutes = minutes;
+    std::strncpy(s.szFolder, folder.c_str(), sizeof s.szFolder - 1);
+    return s;
+}
+
+struct Restore {
+    ~Restore() { canvas::CommandDialogs() = canvas::SCommandDialogs(); }
+};
+
+TEST(AutoBackup, ListFileCases) {
+    struct Case {
+        const char* name;
+        std::string content;
+        bool loaded;
+        size_t entries;
+        bool fileStays;
+    };
+    const std::string magic = "ABUP";
+    const std::string one = Entry("Drawing", "/tmp/b/1");
+    std::vector<Case> cases = {
+        {"empty list", magic + U32(0) + U32(0) + magic, true, 0, false},
+        {"two entries", magic + U32(0) + U32(2) + one + Entry("图纸", "/x/2") + magic, true, 2, false},
+        {"bad trailing magic", magic + U32(0) + U32(1) + one + "ABUQ", false, 0, false},
+        {"no trailing magic", magic + U32(0) + U32(1) + one, false, 0, false},
+        {"foreign leading magic", "ABUX" + U32(0) + U32(0) + magic, false, 0, true},
+        {"other version", magic + U32(1) + U32(0) + magic, false, 0, true},
+        {"empty file", "", false, 0, true},
+        {"name of 64 bytes", magic + U32(0) + U32(1) + Entry(std::string(64, 'n'), "/f") + magic, false, 0,
+         false},
+        {"name of 63 bytes", magic + U32(0) + U32(1) + Entry(std::string(63, 'n'), "/f") + magic, true, 1,
+         false},
+        {"folder of 260 bytes", magic + U32(0) + U32(1) + Entry("n", std::string(260, 'f')) + magic, false, 0,
+         false},
+        {"length past the end", magic + U32(0) + U32(1) + U32(40) + "abc", false, 0, false},
+        {"count past the end", magic + U32(0) + U32(1000000) + one + magic, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostFolder folder({});
+        const std::string file = folder / "AutoBackup.tmp";
+        CAutoBackupRegistry registry;  // no file yet
+        folder.dir_.Write("AutoBackup.tmp", c.content);
+        EXPECT_EQ(registry.LoadAutoBackupList(), c.loaded ? TRUE : FALSE);
+        EXPECT_EQ(registry.RestoreList().size(), c.entries);
+        EXPECT_EQ(vl::FileExists(file), c.fileStays);
+        if (std::string(c.name) == "two entries") {
+            EXPECT_STREQ(registry.RestoreList()[0]->szName, "Drawing");
+            EXPECT_STREQ(registry.RestoreList()[0]->szFolder, "/tmp/b/1");
+            EXPECT_STREQ(registry.RestoreList()[1]->szName, "图纸");
+            EXPECT_EQ(registry.RestoreList()[1]->pCanvas, nullptr);
+        }
+        // Written back, the live list reads again (here: empty).
+        EXPECT_TRUE(registry.SaveAutoBackupList());
+        EXPECT_EQ(*vl::ReadFileText(file), magic + U32(0) + U32(0) + magic);
+    }
+}
+
+TEST(AutoBackup, DocumentNamesBecomeSafeFileNames) {
+    struct Case {
+        std::string in, out;
+    };
+    std::vector<Case> cases = {
+        {"Drawing 1", "Drawing 1"},
+        {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"},
+        {"", "_"},
+        {".", "_"},
+        {"..", "_"},
+        {"..\\..", ".._.."},
+        {std::string(70, 'x'), std::string(63, 'x')},
+        // 21 characters of three bytes fit 63 bytes; the 22nd is left out whole.
+        {Repeat("图", 22), Repeat("图", 21)},
+        {"x" + Repeat("图", 21), "x" + Repeat("图", 20)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(canvas::BackupFileName(c.in), c.out) << c.in;
+}
+
+// A started component with JobForge only; backups on every 5 minutes unless a test changes it.
+struct BackupSession {
+    BackupSession() : folder({}, {"JobForge"}) {
+        Module().Init(&host, WM_CANVAS_NOTIFY);
+        SAutoBackup on = Settings(1, 5);
+        canvas::ApplyAutoBackupSettings(&on);
+    }
+    ~BackupSession() {
+        if (Module().IsStarted()) Module().Exit();
+    }
+    std::unique_ptr<CCanvas> NewDoc(FakeView& view, const std::string& name) {
+        auto doc = std::make_unique<CCanvas>();
+        doc->SetWnd(&view);
+        doc->SetName(name);
+        doc->ExecCommand(CANVAS_CMD_INIT_AUTO_BACKUP, nullptr);
+        return doc;
+    }
+    static void Fire(CCanvas& doc, int id = 1001) { doc.ExecCommand(CANVAS_CMD_ON_TIMER, &id); }
+    static void AddShape(CCanvas& doc, float x) {
+        CShapeList* clone = doc.GetShapes()->Clone();
+        clone->AddTail(Rect(x, 0, 10, 10));
+        doc.CommitShapeList(clone, FALSE);
+    }
+    HostFolder folder;
+    RecordingHost host;
+};
+
+TEST(AutoBackup, TwoDocumentsInOneSecondGetTwoFoldersAndCloseOnlyTheirOwn) {
+    BackupSession s;
+    FakeView v1, v2;
+    auto d1 = s.NewDoc(v1, "First");
+    auto d2 = s.NewDoc(v2, "Second");
+    const auto& live = AutoBackups()->Live();
+    ASSERT_EQ(live.size(), 2u);
+    std::string f1 = live[0]->szFolder, f2 = live[1]->szFolder;
+    EXPECT_NE(f1, f2);
+    EXPECT_EQ(vl::FolderOf(f1), s.folder / "AutoBackup/");  // the empty setting: in the program folder
+    EXPECT_TRUE(vl::FolderExists(f1));
+    EXPECT_TRUE(vl::FolderExists(f2));
+    EXPECT_EQ(v1.timers[1001], 300000u);
+    EXPECT_EQ(v2.timers[1001], 300000u);
+
+    BackupSession::AddShape(*d1, 0);
+    BackupSession::AddShape(*d2, 0);
+    BackupSession::Fire(*d1);
+    BackupSession::Fire(*d2);
+    EXPECT_TRUE(vl::FileExists(vl::JoinPath(f1, "First.vlp")));
+    EXPECT_TRUE(vl::FileExists(vl::JoinPath(f2, "Second.vlp")));
+    std::string list = *vl::ReadFileText(s.folder / "AutoBackup.tmp");
+    EXPECT_NE(list.find("First"), std::string::npos);
+    EXPECT_NE(list.find("Second"), std::string::npos);
+
+    d1.reset();  // closing the first deletes its folder only
+    EXPECT_FALSE(vl::FolderExists(f1));
+    EXPECT_TRUE(vl::FileExists(vl::JoinPath(f2, "Second.vlp")));
+    ASSERT_EQ(live.size(), 1u);
+    BackupSession::Fire(*d2);
+    list = *vl::ReadFileText(s.folder / "AutoBackup.tmp");
+    EXPECT_EQ(list.find("First"), std::string::npos);
+    EXPECT_NE(list.find("Second"), std::string::npos);
+}
+
+TEST(AutoBackup, TimerRulesAndSwitchingOff) {
+    BackupSession s;
+    SAutoBackup quick = Settings(1, 0, s.folder / "mine/");
+    vl::EnsureFolder(s.folder / "mine");
+    canvas::ApplyAutoBackupSettings(&quick);
+    FakeView view;
+    auto doc = s.NewDoc(view, "Doc");
+    EXPECT_EQ(view.timers[1001], 60000u);  // under one minute counts as one
+    std::string folder = AutoBackups()->Live()[0]->szFolder;
+    EXPECT_EQ(vl::FolderOf(folder), s.folder / "mine/");
+
+    int other = 1002;
+    doc->ExecCommand(CANVAS_CMD_ON_TIMER, &other);
+    EXPECT_FALSE(vl::FileExists(s.folder / "AutoBackup.tmp"));
+    EXPECT_FALSE(canvas::OnAutoBackupTimer(doc.get(), 1002));
+    EXPECT_TRUE(canvas::OnAutoBackupTimer(doc.get(), 1001));
+    EXPECT_TRUE(vl::FileExists(vl::JoinPath(folder, "Doc.vlp")));
+
+    // A renamed document is saved under its new (safe) name.
+    doc->SetName("a/b");
+    BackupSession::Fire(*doc);
+    EXPECT_TRUE(vl::FileExists(vl::JoinPath(folder, "a_b.vlp")));
+
+    // Off: the entry and its folder go, the list is written empty, timers do nothing.
+    SAutoBackup off = Settings(0, 5);
+    canvas::ApplyAutoBackupSettings(&off);
+    EXPECT_TRUE(AutoBackups()->Live().empty());
+    EXPECT_FALSE(vl::FolderExists(folder));
+    EXPECT_EQ(vl::ReadFileText(s.folder / "AutoBackup.tmp")->size(), 16u);
+    EXPECT_FALSE(canvas::OnAutoBackupTimer(doc.get(), 1001));
+
+    // Without a view there is no timer, but the entry is there.
+    CCanvas headless;
+    headless.ExecCommand(CANVAS_CMD_INIT_AUTO_BACKUP, nullptr);
+    EXPECT_EQ(AutoBackups()->Live().size(), 1u);
+    EXPECT_EQ(AutoBackups()->Live()[0]->bTimerSet, 0);
+}
+
+TEST(AutoBackup, CrashAndRestoreEndToEnd) {
+    Restore reset;
+    BackupSession s;
+    FakeView v1, v2;
+    auto d1 = s.NewDoc(v1, "Plate");
+    auto d2 = s.NewDoc(v2, "铭牌");
+    BackupSession::AddShape(*d1, 0);
+    BackupSession::AddShape(*d2, 20);
+    BackupSession::AddShape(*d2, 40);
+    BackupSession::Fire(*d1);
+    BackupSession::Fire(*d2);
+
+    // The crash: the component goes without the documents being closed.
+    Module().Exit();
+    Module().Init(&s.host, WM_CANVAS_NOTIFY);
+    ASSERT_EQ(AutoBackups()->RestoreList().size(), 2u);
+    EXPECT_FALSE(vl::FileExists(s.folder / "AutoBackup.tmp"));  // read once, then gone
+
+    std::vector<std::string> offered;
+    canvas::CommandDialogs().autoRestore = [&](canvas::BackupEntries& entries) {
+        for (const auto& e : entries) offered.push_back(e->szName);
+        return true;
+    };
+    Module().StaticCommand(STATIC_CMD_AUTO_RESTORE, nullptr);
+    EXPECT_EQ(offered, (std::vector<std::string>{"Plate", "铭牌"}));
+    ASSERT_EQ(s.host.opened.size(), 2u);
+    std::vector<CCanvas*> before = {d1.get(), d2.get()};
+    for (size_t i = 0; i < 2; ++i) {
+        CCanvas reopened;
+        ASSERT_TRUE(reopened.OpenProject(s.host.opened[i].c_str())) << s.host.opened[i];
+        CShapeList* got = reopened.GetShapes();
+        CShapeList* was = before[i]->GetShapes();
+        ASSERT_EQ(got->GetCount(), was->GetCount());
+        for (int k = 0; k < got->GetCount(); ++k) {
+            EXPECT_FLOAT_EQ(got->GetShape(k)->GetRect(0).X, was->GetShape(k)->GetRect(0).X);
+            EXPECT_FLOAT_EQ(got->GetShape(k)->GetRect(0).Width, was->GetShape(k)->GetRect(0).Width);
+        }
+    }
+    // The offer is made once per process.
+    offered.clear();
+    Module().StaticCommand(STATIC_CMD_AUTO_RESTORE, nullptr);
+    EXPECT_TRUE(offered.empty());
+}
+
+TEST(AutoBackup, RestoreOfferSkipsMissingFilesAndDeleteAllOpensNothing) {
+    Restore reset;
+    HostFolder folder({});
+    vltest::TempDir kept;
+    kept.Write("Kept.vlp", "x");
+    folder.dir_.Write("AutoBackup.tmp", "ABUP" + U32(0) + U32(2) +
+                                            Entry("Kept", kept.path().substr(0, kept.path().size() - 1)) +
+                                            Entry("Gone", folder / "nowhere") + "ABUP");
+    RecordingHost host;
+    Module().Init(&host, WM_CANVAS_NOTIFY);
+    size_t offered = 0;
+    canvas::CommandDialogs().autoRestore = [&](canvas::BackupEntries& entries) {
+        offered = entries.size();
+        entries.clear();  // "delete all"
+        return false;
+    };
+    Module().StaticCommand(STATIC_CMD_AUTO_RESTORE, nullptr);
+    EXPECT_EQ(offered, 1u);
+    EXPECT_EQ(host.sends, 0);
+    Module().Exit();
+}
+
+}  // namespace
