@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "CommandFixture.h"
+#include "DocFixture.h"
 #include "canvas/core/AutoBackup.h"
 #include "canvas/core/CanvasUiSeam.h"
 #include "platform/Files.h"

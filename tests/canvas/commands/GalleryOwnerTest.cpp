@@ -2,7 +2,7 @@
 // the design-name rule.
 #include <gtest/gtest.h>
 
-#include "CommandFixture.h"
+#include "DocFixture.h"
 #include "canvas/core/GalleryOwner.h"
 #include "canvas/view/QtCanvasPainter.h"
 #include "platform/Files.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "CommandFixture.h"
+#include "DocFixture.h"
 #include "canvas/core/CanvasUiSeam.h"
 #include "canvas/core/DeviceOps.h"
 #include "canvas/core/ImageTrace.h"

@@ -2,7 +2,7 @@
 // document, in how many undo steps, and that a command that changes nothing leaves no step.
 #include <gtest/gtest.h>
 
-#include "CommandFixture.h"
+#include "DocFixture.h"
 #include "canvas/core/CanvasUiSeam.h"
 
 namespace {
