@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "FakeView.h"
-#include "HostFixture.h"
+#include "canvas/FakeView.h"
+#include "canvas/HostFixture.h"
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
 #include "canvas/core/UndoHistory.h"
