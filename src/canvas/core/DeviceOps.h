@@ -41,8 +41,8 @@ private:
     CCanvas* doc_;
 };
 
-// Runs a task of the document behind BusyRunner's progress window (or the runTask hook) and
-// returns its result.
+// Runs a task of the document behind BusyRunner's progress window (through the window interface's
+// RunTask) and returns its result.
 int RunDocumentTask(CCanvas* doc, int task, void* data);
 
 // The task bodies (also called directly by the job makers and the tests).

@@ -10,6 +10,7 @@
 #include "canvas/core/ImageTrace.h"
 #include "platform/Files.h"
 #include "platform/image/Image.h"
+#include "support/FakeCanvasUi.h"
 
 namespace {
 
@@ -182,10 +183,8 @@ TEST(ImageTrace, SmoothingKeepsTheChainConnected) {
 // ---------------------------------------------------------------- commands
 
 struct Hooks {
-    ~Hooks() {
-        canvas::CommandDialogs() = canvas::SCommandDialogs();
-        canvas::DeviceHooks().runTask = nullptr;
-    }
+    ~Hooks() { canvas::CommandDialogs() = canvas::SCommandDialogs(); }
+    canvastest::FakeCanvasUi ui;  // long tasks run for real unless ui.runTask is set
 };
 
 TEST(ImageCommands, OutlineAddsSelectedShapesAndKeepsTheImage) {
@@ -272,7 +271,7 @@ TEST(ImageCommands, SketchOfAGreyEdgeDarkensOnlyNearIt) {
 TEST(ImageCommands, DotsRunTheTaskAndKeepABitmapOnlyWhereTheFolderExists) {
     Hooks reset;
     DocSession s;
-    canvas::DeviceHooks().runTask = [](CBusyRunnerOwner* owner, int task, void* data) {
+    reset.ui.runTask = [](CBusyRunnerOwner* owner, int task, void* data) {
         EXPECT_EQ(task, BUSY_TASK_IMAGE_DOT);
         return owner->Run(task, data);
     };
