@@ -60,4 +60,15 @@ inline COLORREF AciToRgb(int index) {
     return RGB(kAci[index][0], kAci[index][1], kAci[index][2]);
 }
 
+// White lines vanish on the white page, so a colour of exactly white is drawn black: the readers'
+// results and the Reader's shapes all go through this.
+inline COLORREF VisibleOnPage(COLORREF c) {
+    return c == RGB(255, 255, 255) ? RGB(0, 0, 0) : c;
+}
+
+// The colour an imported ACI index is drawn with (colour 7 and 255 give black).
+inline COLORREF AciToPageRgb(int index) {
+    return VisibleOnPage(AciToRgb(index));
+}
+
 }  // namespace aci

@@ -79,7 +79,7 @@ TEST(DxfEntities, EachKindGivesItsPaths) {
         EXPECT_EQ(p.segs[0].y1, 6);
         EXPECT_EQ(p.minX, 1);
         EXPECT_EQ(p.maxY, 6);
-        EXPECT_EQ(r.groups[0].rgb, RGB(255, 255, 255));
+        EXPECT_EQ(r.groups[0].rgb, RGB(0, 0, 0));
     }
     // XLINE: ten direction lengths from its point.
     {
@@ -191,20 +191,36 @@ TEST(DxfEntities, LayersColoursAndSpaces) {
         "|0|LINE|8|RED|62|256|10|0|20|0|11|1|21|0"
         "|0|LINE|8|RED|62|0|10|0|20|0|11|1|21|0");
     ASSERT_EQ(r.groups.size(), 3u);
-    // Sorted by colour index: 1 (red), 3 (green), 7 (white).
+    // Sorted by colour index: 1 (red), 3 (green), 7 (white, drawn black on the white page).
     EXPECT_EQ(r.groups[0].rgb, RGB(255, 0, 0));
     EXPECT_EQ(r.groups[0].paths.size(), 2u);
     EXPECT_EQ(r.groups[1].rgb, RGB(0, 255, 0));
-    EXPECT_EQ(r.groups[2].rgb, RGB(255, 255, 255));
+    EXPECT_EQ(r.groups[2].rgb, RGB(0, 0, 0));
     EXPECT_EQ(r.count, 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(r.groups[i].index, i + 1);
 
     // A layer that is off, and paper space, give nothing.
     EXPECT_EQ(Import("0|LINE|8|OFF|10|0|20|0|11|1|21|0|0|LINE|8|0|67|1|10|0|20|0|11|1|21|0").PathCount(), 0);
-    // A layer the table does not list is created with colour 0 (white).
+    // A layer the table does not list is created with colour 0 (white, drawn black).
     Result n = Import("0|LINE|8|NEW|10|0|20|0|11|1|21|0");
     ASSERT_EQ(n.groups.size(), 1u);
-    EXPECT_EQ(n.groups[0].rgb, RGB(255, 255, 255));
+    EXPECT_EQ(n.groups[0].rgb, RGB(0, 0, 0));
+}
+
+TEST(DxfEntities, NoImportedColourIsWhite) {
+    // By block outside any block, colour 7, by layer on the colour-7 layer, colour 255 (white in
+    // our table) and colours 1-6: every group gets a colour that shows on the white page.
+    std::string e;
+    for (const char* c : {"0", "7", "256", "255", "1", "2", "3", "4", "5", "6"})
+        e += (e.empty() ? "" : "|") + std::string("0|LINE|8|0|62|") + c + "|10|0|20|0|11|1|21|0";
+    e += "|0|TEXT|8|0|62|7|10|0|20|0|40|1|1|T";
+    Result r = Import(e);
+    EXPECT_EQ(r.PathCount(), 10);
+    ASSERT_EQ(r.groups.size(), 8u);  // 1-6, 7 (with 0 and 256), 255
+    for (const auto& g : r.groups) EXPECT_NE(g.rgb, RGB(255, 255, 255)) << g.index;
+    EXPECT_EQ(r.groups[6].rgb, RGB(0, 0, 0));
+    EXPECT_EQ(r.groups[6].paths.size(), 3u);
+    EXPECT_EQ(r.groups[0].rgb, RGB(255, 0, 0));
 }
 
 TEST(DxfEntities, MoreThan32ColoursShareTheTable) {

@@ -149,6 +149,40 @@ TEST_F(ReaderPlugin, DxfDrawingBecomesShapes) {
     EXPECT_TRUE(boxes.texts.empty());
 }
 
+TEST_F(ReaderPlugin, WhiteDxfColoursBecomeBlackShapes) {
+    // Colour 0 outside a block, 7, 256 on a colour-7 layer and 1-6, plus a white text.
+    std::string e;
+    for (const char* c : {"0", "7", "256", "1", "2", "3", "4", "5", "6"})
+        e += std::string(e.empty() ? "" : "|") + "0|LINE|8|0|62|" + c + "|10|0|20|0|11|10|21|0";
+    e += "|0|TEXT|8|0|62|7|10|0|20|-20|40|5|1|Hi";
+    const std::string dxf =
+        dxftest::Drawing(e, "", "0|TABLE|2|LAYER|70|1|0|LAYER|2|0|70|0|62|7|6|CONTINUOUS|0|ENDTAB");
+    ShapeList out;
+    ASSERT_EQ(api->Import(dir.Write("w.dxf", dxf).c_str(), FILE_TYPE_DXF, IMPORT_UNIT_MM, 1, out.list), 0);
+    ASSERT_EQ(out.list->GetCount(), 10);
+    int black = 0;
+    for (int i = 0; i < out.list->GetCount(); ++i) {
+        const COLORREF c = out.list->GetShape(i)->GetColor();
+        EXPECT_NE(c, RGB(255, 255, 255)) << i;
+        black += c == RGB(0, 0, 0);
+    }
+    EXPECT_EQ(black, 4);  // three lines and the text
+    // Whatever reader filled the result, an exactly white palette entry is drawn black.
+    SImportResult r{};
+    SPathGroup* g = NewPathGroup();
+    g->index = 1;
+    SPath* p = NewPath();
+    AddLineSegment(p, 0, 0, 1, 1);
+    AppendPath(&g->paths, p);
+    AppendPathGroup(&r.groups, g);
+    r.count = 1;
+    r.colours[0] = RGB(255, 255, 255);
+    ShapeList direct;
+    EXPECT_EQ(reader::AppendResultShapes(r, direct.list), 1);
+    EXPECT_EQ(direct.list->GetShape(0)->GetColor(), RGB(0, 0, 0));
+    FreePathGroupRing(&r.groups);
+}
+
 TEST_F(ReaderPlugin, FailuresAreReportedAndLeaveTheListAlone) {
     ShapeList out;
     // A binary DXF.

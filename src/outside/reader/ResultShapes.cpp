@@ -135,7 +135,7 @@ int AppendResultShapes(const SImportResult& result, CShapeList* out) {
     int n = 0;
     for (SPathGroup* g : RingRange<SPathGroup>(result.groups)) {
         const COLORREF colour = (g->index >= 1 && g->index <= result.count && g->index <= kImportColorCount)
-                                    ? result.colours[g->index - 1]
+                                    ? aci::VisibleOnPage(result.colours[g->index - 1])
                                     : RGB(0, 0, 0);
         for (SPath* p : RingRange<SPath>(g->paths)) {
             CShape* shape = PathToShape(*p, colour);
@@ -156,7 +156,7 @@ int AppendResultShapes(const SImportResult& result, CShapeList* out) {
         std::strncpy(rec.szFaceName, face.c_str(), sizeof rec.szFaceName - 1);
         rec.dHeight = t->height;
         shape->SetText(rec);
-        shape->SetColor(aci::AciToRgb(t->color == 0 ? 7 : t->color));
+        shape->SetColor(aci::AciToPageRgb(t->color == 0 ? 7 : t->color));
         // The insertion point is the base line's left end, middle or right end.
         const RectF r = shape->GetRect(0);
         double ax = r.X;

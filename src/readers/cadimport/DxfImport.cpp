@@ -31,7 +31,7 @@ int Finish(Drawing& d, int unit, SImportResult* out, CCurveKitApi* kit, STextIte
     readers::MergeOverflowGroups(groups, [](const SPathGroup* g) { return AciToRgb(g->index); });
     int i = 0;
     for (SPathGroup* g : RingRange<SPathGroup>(groups)) {
-        out->colours[i] = AciToRgb(g->index);
+        out->colours[i] = aci::AciToPageRgb(g->index);
         g->index = ++i;
         g->color = 0;
     }
