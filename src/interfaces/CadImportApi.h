@@ -80,6 +80,7 @@ enum EIMPORT_RESULT : int {
     IMPORT_ERR_OPEN = 1,        // the file cannot be read, or is empty
     IMPORT_ERR_BINARY_DXF = 2,  // a binary DXF, which is not read
     IMPORT_ERR_PDF_BASED = 3,   // an Illustrator file in the PDF-based form, which is not read
+    IMPORT_ERR_DAMAGED = 4,     // a truncated or damaged file (no end marker) that gave nothing
 };
 
 class CCadImportApi {

@@ -119,6 +119,19 @@ TEST(FileImport, TallDrawingIsFittedByItsHeightAndMissingFilesImportNothing) {
     EXPECT_EQ(doc.GetHistory()->Length(), steps);
 }
 
+TEST(FileImport, CutOffDrawingShowsWhyAndAddsNoStep) {
+    Session s({"Reader", "CadImport", "CurveKit"});
+    CCanvas doc;
+    const std::string whole = DxfRectangle(10, 10);
+    const std::string dxf = s.folder.dir_.Write("cut.dxf", whole.substr(0, whole.find("ENTITIES")));
+    const int steps = doc.GetHistory()->Length();
+    doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
+    EXPECT_EQ(doc.GetShapes()->GetCount(), 0);
+    EXPECT_EQ(doc.GetHistory()->Length(), steps);
+    ASSERT_EQ(s.Boxes().size(), 1u);
+    EXPECT_NE(s.Boxes()[0].find(dxf), std::string::npos) << s.Boxes()[0];
+}
+
 TEST(FileImport, OnlyTheUserInterfaceThreadChangesTheDocument) {
     // The import runs on BusyRunner's worker while the window may repaint the document; the
     // worker only prepares the shapes, the commit follows once the task is back.

@@ -308,7 +308,14 @@ TEST(DxfTexts, MTextCodes) {
     } cases[] = {
         {"{\\fArial|b0|i0|c0|p34;Hello}", "Hello"},
         {"One\\PTwo", "One\nTwo"},
-        {"A\\~B", "AB"},
+        {"A\\~B", "A B"},
+        {"OPEN\\~SOURCE\\~RELEASE", "OPEN SOURCE RELEASE"},
+        // Special codes, either case; other "%%" sequences stay.
+        {"%%pIT", "\xC2\xB1IT"},
+        {"45%%D %%c8 %%%",
+         "45\xC2\xB0 \xE2\x8C\x80"
+         "8 %"},
+        {"100%% %%x", "100%% %%x"},
         {"x\\S1#2;y", "xy"},
         {"x\\S1^2;y", "x\\S1^2;y"},
         {"\\pi-7.5,l7.5;Item", "Item"},
@@ -332,6 +339,24 @@ TEST(DxfTexts, MTextCodes) {
     EXPECT_EQ(cadimport::CleanMText(big).text, std::string(20000, 'x'));
     std::string nosemi = "\\S" + std::string(200000, '#');
     EXPECT_EQ(cadimport::CleanMText(nosemi).text, nosemi);
+}
+
+TEST(DxfTexts, SpecialCodesAndLongMTextPieces) {
+    // TEXT decodes the special codes as MTEXT does.
+    Result t = Import("0|TEXT|8|0|10|0|20|0|40|1|1|%%c10 %%p0.1 90%%d %%%");
+    ASSERT_EQ(t.texts.size(), 1u);
+    EXPECT_EQ(t.texts[0].text,
+              "\xE2\x8C\x80"
+              "10 \xC2\xB1"
+              "0.1 90\xC2\xB0 %");
+
+    // A long MTEXT: a 250-character piece (group 3) ending in a blank, then the rest (group 1)
+    // starting with one; both blanks are kept where the pieces meet.
+    const std::string first = std::string(249, 'a') + " ";
+    ASSERT_EQ(first.size(), 250u);
+    Result m = Import("0|MTEXT|8|0|10|0|20|0|40|1|3|" + first + "|1| b\\~c");
+    ASSERT_EQ(m.texts.size(), 1u);
+    EXPECT_EQ(m.texts[0].text, first + " b c");
 }
 
 TEST(DxfTexts, CodePagesAndUtf8) {
@@ -364,6 +389,18 @@ TEST(DxfImport, FailuresAndFileForms) {
     EXPECT_EQ(none.count, 0);
     EXPECT_TRUE(none.groups.empty());
     EXPECT_EQ(ImportPath(dir.Write("empty.dxf", "")).rc, IMPORT_ERR_OPEN);
+    // Cut off before its end marker: nothing read is reported; what was read is kept; a
+    // complete drawing without entities is simply empty.
+    const std::string whole = Drawing("0|LINE|8|0|10|0|20|0|11|1|21|0", "9|$ACADVER|1|AC1015");
+    const std::string cut = whole.substr(0, whole.find("ENTITIES"));
+    Result damaged = ImportText(cut);
+    EXPECT_EQ(damaged.rc, IMPORT_ERR_DAMAGED);
+    EXPECT_TRUE(damaged.placeholder);
+    EXPECT_TRUE(damaged.groups.empty());
+    EXPECT_EQ(ImportText(whole.substr(0, whole.find("ENDSEC", whole.find("LINE")))).rc, IMPORT_OK);
+    EXPECT_EQ(ImportText(whole.substr(0, whole.find("ENDSEC", whole.find("LINE"))) + "\n").PathCount(), 1);
+    EXPECT_EQ(ImportText(Drawing("", "9|$ACADVER|1|AC1015")).rc, IMPORT_OK);
+    EXPECT_EQ(ImportText(whole + "\r\n\r\n").rc, IMPORT_OK);
     // Binary DXF: refused.
     std::string bin = std::string("AutoCAD Binary DXF\r\n\x1a") + std::string(1, '\0') + "\x00\x00";
     EXPECT_EQ(ImportPath(dir.Write("bin.dxf", bin)).rc, IMPORT_ERR_BINARY_DXF);

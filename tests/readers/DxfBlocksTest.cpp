@@ -148,6 +148,8 @@ TEST(DxfUnits, DeclaredUnitsWinOverTheCallersUnit) {
         {"9|$INSUNITS|70|14", IMPORT_UNIT_MM, 100},    // decimetres
         {"9|$INSUNITS|70|0", IMPORT_UNIT_INCH, 25.4},  // unitless: the caller's unit
         {"9|$INSUNITS|70|10", IMPORT_UNIT_CM, 10},     // yards are not taken: the caller's unit
+        // Variables after an early end of the header section still count.
+        {"9|$ACADVER|1|AC1015|0|ENDSEC|9|$INSUNITS|70|4", IMPORT_UNIT_INCH, 1},
         {"", IMPORT_UNIT_CM, 10},
         {"", 7, 1},
     };

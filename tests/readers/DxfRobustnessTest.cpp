@@ -31,8 +31,12 @@ TEST(DxfRobustness, EveryPrefixImports) {
             Result r = ImportText(full.substr(0, n), 0, Kit());
             if (n == 0)
                 EXPECT_EQ(r.rc, IMPORT_ERR_OPEN);
-            else
-                ASSERT_EQ(r.rc, IMPORT_OK) << name << " prefix " << n;
+            else if (n == full.size())
+                ASSERT_EQ(r.rc, IMPORT_OK) << name;
+            else  // a cut-off file imports what it holds, or is reported when that is nothing
+                ASSERT_TRUE(r.rc == IMPORT_OK ||
+                            (r.rc == IMPORT_ERR_DAMAGED && r.groups.empty() && r.texts.empty()))
+                    << name << " prefix " << n;
         }
     }
 }
@@ -70,7 +74,8 @@ TEST(DxfRobustness, ChangedBytesImport) {
                 if (s.empty()) s = "0";
             }
             Result r = ImportText(s, round % 3, Kit());
-            ASSERT_TRUE(r.rc == IMPORT_OK || r.rc == IMPORT_ERR_BINARY_DXF) << name << " round " << round;
+            ASSERT_TRUE(r.rc == IMPORT_OK || r.rc == IMPORT_ERR_BINARY_DXF || r.rc == IMPORT_ERR_DAMAGED)
+                << name << " round " << round;
         }
     }
 }

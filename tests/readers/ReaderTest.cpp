@@ -183,6 +183,20 @@ TEST_F(ReaderPlugin, WhiteDxfColoursBecomeBlackShapes) {
     FreePathGroupRing(&r.groups);
 }
 
+TEST_F(ReaderPlugin, CutOffDxfThatGivesNothingIsReported) {
+    const std::string whole = dxftest::Drawing("0|LINE|8|0|10|0|20|0|11|1|21|0");
+    const std::string path = dir.Write("cut.dxf", whole.substr(0, whole.find("ENTITIES")));
+    ShapeList out;
+    EXPECT_NE(api->Import(path.c_str(), FILE_TYPE_DXF, IMPORT_UNIT_MM, 1, out.list), 0);
+    EXPECT_EQ(out.list->GetCount(), 0);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    const std::string& box = boxes.texts[0];
+    EXPECT_TRUE(box.find("damaged") != std::string::npos ||
+                box.find("\xE6\x8D\x9F\xE5\x9D\x8F") != std::string::npos)
+        << box;
+    EXPECT_NE(boxes.texts[0].find(path), std::string::npos);
+}
+
 TEST_F(ReaderPlugin, FailuresAreReportedAndLeaveTheListAlone) {
     ShapeList out;
     // A binary DXF.

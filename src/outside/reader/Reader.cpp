@@ -37,7 +37,7 @@ private:
     T* api_ = nullptr;
 };
 
-enum class Outcome { Ok, CannotRead, BinaryDxf, PdfBasedAi, NoReader, Unsupported };
+enum class Outcome { Ok, CannotRead, Damaged, BinaryDxf, PdfBasedAi, NoReader, Unsupported };
 
 class CReaderIns : public CReaderApi {
 public:
@@ -71,6 +71,10 @@ private:
             case Outcome::CannotRead:
                 text = Message("ERR_READ", "The file cannot be read:");
                 break;
+            case Outcome::Damaged:
+                text =
+                    Message("ERR_DAMAGED", "The file is cut off or damaged; nothing could be read from it:");
+                break;
             case Outcome::BinaryDxf:
                 text = Message("ERR_BINARY_DXF",
                                "Binary DXF files cannot be imported; save the drawing as an ASCII DXF file:");
@@ -96,6 +100,7 @@ private:
         FreePathGroupRing(&res.groups);
         FreeTextItems(res.texts);
         if (rc == IMPORT_ERR_BINARY_DXF) return Outcome::BinaryDxf;
+        if (rc == IMPORT_ERR_DAMAGED) return Outcome::Damaged;
         if (rc == IMPORT_ERR_PDF_BASED) return Outcome::PdfBasedAi;
         return rc == IMPORT_OK ? Outcome::Ok : Outcome::CannotRead;
     }

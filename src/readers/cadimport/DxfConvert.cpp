@@ -681,7 +681,7 @@ double MappedHeight(const Affine& m, double deg, double h) {
 void Converter::DoText(const TextEntity& e, const Ctx& ctx) {
     STextItem* t = NewTextItem();
     // Characters outside the drawing's code page come as "\U+XXXX" escapes in TEXT as well.
-    SetTextItemText(DecodeUnicodeEscapes(e.text).c_str(), t);
+    SetTextItemText(DecodeTextCodes(e.text).c_str(), t);
     t->color = ColorOf(e.h, ctx);
     const bool justified = e.hasP2 && (e.hJust == 1 || e.hJust == 2 || e.hJust == 4);
     Pt p = ctx.m.Apply(justified ? Pt{e.p2.x, e.p2.y} : Pt{e.p.x, e.p.y});

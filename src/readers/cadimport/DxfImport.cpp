@@ -36,6 +36,12 @@ int Finish(Drawing& d, int unit, SImportResult* out, CCurveKitApi* kit, STextIte
         g->color = 0;
     }
     out->count = i;
+    // A cut-off or damaged file that gave nothing is reported rather than imported as empty.
+    if (!d.complete && !groups && !head->next) {
+        out->count = 0;
+        out->texts = head;
+        return IMPORT_ERR_DAMAGED;
+    }
     if (groups) out->groups = groups;
     out->texts = head;
     return IMPORT_OK;

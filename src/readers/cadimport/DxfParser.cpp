@@ -44,6 +44,7 @@ int ParseCode(std::string_view line) {
 bool GroupReader::Next(Group& g) {
     g.code = -10;
     g.value = {};
+    g.line = {};
     if (pos_ >= data_.size()) return false;
     size_t lf = data_.find('\n', pos_);
     if (lf == std::string_view::npos) {
@@ -62,7 +63,9 @@ bool GroupReader::Next(Group& g) {
         return false;
     }
     g.code = code;
-    g.value = Trim(data_.substr(pos_, lf - pos_));
+    g.line = data_.substr(pos_, lf - pos_);
+    if (!g.line.empty() && g.line.back() == '\r') g.line.remove_suffix(1);
+    g.value = Trim(g.line);
     pos_ = lf + 1;
     return true;
 }
@@ -225,7 +228,14 @@ void Parser::Header() {
     size_t before = r_.Pos();
     while (r_.Next(g)) {
         if (g.code == 0) {
-            if (g.value != "ENDSEC") r_.Seek(before);
+            // Variables that some writers put after an early ENDSEC, before the next section,
+            // still belong to the header.
+            if (g.value == "ENDSEC") {
+                before = r_.Pos();
+                var = {};
+                continue;
+            }
+            r_.Seek(before);
             return;
         }
         before = r_.Pos();
@@ -733,7 +743,8 @@ void Parser::Entities(Container* block, std::string_view endMarker) {
                 switch (f.code) {
                     case 1:
                     case 3:
-                        e.text += Text(f.value);
+                        // A long text comes in pieces; a blank at a piece's end belongs to the text.
+                        e.text += Text(f.line);
                         break;
                     case 7:
                         e.style = Text(f.value);
@@ -895,9 +906,23 @@ void Parser::Entities(Container* block, std::string_view endMarker) {
 
 }  // namespace
 
+// Whether the last two lines that are not blank are the group "0" / "EOF".
+static bool EndsWithEof(std::string_view data) {
+    auto lastLine = [&data]() {
+        data = Trim(data);
+        const size_t lf = data.find_last_of('\n');
+        std::string_view line = lf == std::string_view::npos ? data : data.substr(lf + 1);
+        data = lf == std::string_view::npos ? std::string_view() : data.substr(0, lf);
+        return Trim(line);
+    };
+    if (lastLine() != "EOF") return false;
+    return lastLine() == "0";
+}
+
 LoadStatus ParseDrawing(std::string_view data, Drawing& out) {
     if (data.rfind("\xEF\xBB\xBF", 0) == 0) data.remove_prefix(3);
     if (data.rfind(kBinaryDxfSentinel, 0) == 0) return LoadStatus::Binary;
+    out.complete = EndsWithEof(data);
     Parser(data, out).Run();
     if (out.layerContent.size() < out.layers.size()) out.layerContent.resize(out.layers.size());
     return LoadStatus::Ok;

@@ -12,7 +12,8 @@ namespace cadimport {
 // One group: code and value (white space trimmed on both sides).
 struct Group {
     int code = -10;
-    std::string_view value;
+    std::string_view value;  // blanks around it removed
+    std::string_view line;   // the value line as it stands (only its line ending removed)
 };
 
 // Reads groups from a buffer. A code line or value line without a following line feed ends

@@ -127,7 +127,7 @@ std::string RemoveMTextCodes(std::string_view s, int pattern) {
 
 CleanedMText CleanMText(std::string_view s) {
     CleanedMText out;
-    std::string w = DecodeUnicodeEscapes(s);
+    std::string w = DecodeTextCodes(s);
     // A font code "{\fName|b0|i0|...;" names the text's font.
     size_t b = w.find("{\\f");
     if (b != std::string::npos) {
@@ -135,7 +135,13 @@ CleanedMText CleanMText(std::string_view s) {
         if (e == std::string::npos) e = w.size();
         out.font = w.substr(b + 3, e - (b + 3));
     }
-    for (int p = 1; p <= 8; ++p) w = RemoveMTextCodes(w, p);
+    for (int p = 1; p <= 8; ++p) {
+        // A non-breaking space is a space in the plain text.
+        if (p == 6)
+            ReplaceAll(w, "\\~", " ");
+        else
+            w = RemoveMTextCodes(w, p);
+    }
     ReplaceAll(w, "\\P", "\n");
     out.text = std::move(w);
     return out;

@@ -6,11 +6,12 @@
 //   3. \S<c><not ;>*[#\]<c><not ;>*;   stacked text written with # or a backslash
 //   4. \[fFCHTQWA]<c><not ;>*;    font, colour, height, tracking, oblique, width, alignment
 //   5. \L \O \l \o                underline and overline switches
-//   6. \~                         non-breaking spaces (dropped)
+//   6. \~                         non-breaking spaces (each becomes a space)
 //   7. \r\n                       the four characters backslash r backslash n
 //   8. { }                        braces
 // <c> is one character other than a line feed; <not ;>* the longest run without ';' that
-// still lets the rest match. Then every "\P" becomes a line feed.
+// still lets the rest match. Then every "\P" becomes a line feed. The "\U+XXXX" escapes and the
+// special codes ("%%d"...) are decoded first.
 #pragma once
 
 #include <string>
@@ -26,7 +27,8 @@ struct CleanedMText {
 // s is UTF-8 with "\U+XXXX" escapes still in it.
 CleanedMText CleanMText(std::string_view s);
 
-// One scanner, for tests: the input with the matches of pattern n (1..8) removed.
+// One scanner, for tests: the input with the matches of pattern n (1..8) removed (CleanMText turns
+// the matches of pattern 6 into spaces instead).
 std::string RemoveMTextCodes(std::string_view s, int pattern);
 
 }  // namespace cadimport

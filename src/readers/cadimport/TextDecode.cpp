@@ -127,4 +127,31 @@ std::string DecodeUnicodeEscapes(std::string_view s) {
     return out;
 }
 
+std::string DecodeSpecialCodes(std::string_view s) {
+    if (s.find("%%") == std::string_view::npos) return std::string(s);
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        if (s[i] == '%' && i + 2 < s.size() && s[i + 1] == '%') {
+            const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i + 2])));
+            const char* sign = c == 'd'   ? "\u00B0"
+                               : c == 'p' ? "\u00B1"
+                               : c == 'c' ? "\u2300"
+                               : c == '%' ? "%"
+                                          : nullptr;
+            if (sign) {
+                out += sign;
+                i += 3;
+                continue;
+            }
+        }
+        out += s[i++];
+    }
+    return out;
+}
+
+std::string DecodeTextCodes(std::string_view s) {
+    return DecodeSpecialCodes(DecodeUnicodeEscapes(s));
+}
+
 }  // namespace cadimport

@@ -33,4 +33,11 @@ std::string IconvNameOfCodePage(const std::string& codePage);
 // Replaces every "\U+XXXX" escape (up to four hex digits) by the character.
 std::string DecodeUnicodeEscapes(std::string_view s);
 
+// Replaces the special codes of TEXT and MTEXT: "%%d" degree, "%%p" plus-minus, "%%c" diameter
+// (either case) and "%%%" a percent sign. Other "%%" sequences are kept as they stand.
+std::string DecodeSpecialCodes(std::string_view s);
+
+// What TEXT and MTEXT strings share: the "\U+XXXX" escapes, then the special codes.
+std::string DecodeTextCodes(std::string_view s);
+
 }  // namespace cadimport
