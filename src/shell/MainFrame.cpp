@@ -217,6 +217,16 @@ QKeySequence SequenceOf(const Accelerator& a) {
 
 // --- Right-hand pane ---------------------------------------------------------------------------
 
+namespace {
+// The right pane's empty caption: a plain widget's size hint is invalid (-1, -1), which the dock
+// turns into a negative minimum size (and a warning on every start).
+class CNoCaption : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {0, 0}; }
+};
+}  // namespace
+
 CDlgPanel::CDlgPanel(int variant, QWidget* parent) : QWidget(parent), variant_(variant) {}
 
 void CDlgPanel::resizeEvent(QResizeEvent* e) {
@@ -351,7 +361,7 @@ void CMainFrame::BuildRightPane() {
     rightPane_ = new QDockWidget("Panel Right", this);
     rightPane_->setObjectName("PanelRight");
     rightPane_->setFeatures(QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetMovable);
-    rightPane_->setTitleBarWidget(new QWidget(rightPane_));  // no caption
+    rightPane_->setTitleBarWidget(new CNoCaption(rightPane_));  // no caption
     dlgPanel_ = new CDlgPanel(app_.variant, rightPane_);
     rightPane_->setWidget(dlgPanel_);
     addDockWidget(Qt::RightDockWidgetArea, rightPane_);

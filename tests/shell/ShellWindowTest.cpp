@@ -199,6 +199,23 @@ TEST_F(WindowTest, EachShortcutIsRegisteredOnce) {
     EXPECT_EQ(keys.size(), UniqueAccelerators().size());
 }
 
+TEST_F(WindowTest, StartsWithoutQtWarnings) {
+    static std::vector<QString> warnings;
+    warnings.clear();
+    QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+            if (type == QtWarningMsg && m.contains("Negative sizes")) warnings.push_back(m);
+        });
+    {
+        CMainFrame frame(app, "/x/Vorlenta");
+        ASSERT_TRUE(frame.Create());
+        frame.show();
+        QApplication::processEvents();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.empty()) << warnings.front().toStdString();
+}
+
 TEST_F(WindowTest, DroppedFilesAreOpened) {
     CMainFrame frame(app, "/x/Vorlenta");
     ASSERT_TRUE(frame.Create());
