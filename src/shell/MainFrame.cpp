@@ -569,6 +569,10 @@ ViewCore* CMainFrame::OpenDocumentFile(const std::string& path) {
     return shell::OpenDocumentFile(app_, *this, path);
 }
 
+ViewCore* CMainFrame::OpenStartupFiles(const std::vector<std::string>& paths) {
+    return shell::OpenStartupFiles(app_, *this, paths);
+}
+
 void CMainFrame::SetActiveView(CTavloView* view) {
     if (!view || activeView_ == view) return;
     activeView_ = view;
@@ -747,9 +751,16 @@ void CMainFrame::RunLocal(int id, ViewCore* view) {
         case ID_PREV_PANE:
             mdi_->activatePreviousSubWindow();
             break;
-        case IDC_HELP_DOC:
-            OpenLink(app_.programFolder + "Doc/Course.pdf");
+        case IDC_HELP_DOC: {
+            const std::string course = app_.programFolder + "Doc/Course.pdf";
+            if (vl::FileExists(course))
+                OpenLink(course);
+            else
+                vl::MessageBox(
+                    app_.Text("MAINFRAME", "NO_COURSE", "The course is not installed:") + "\n" + course, "",
+                    vl::MB_OK | vl::MB_ICONINFORMATION);
             break;
+        }
         case IDC_HELP_ONLINE:
             OpenLink(kProductSite);
             break;

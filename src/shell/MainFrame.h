@@ -72,6 +72,7 @@ public:
     void OpenDroppedFiles(const QList<QUrl>& urls);
     // Every file goes through here.
     ViewCore* OpenDocumentFile(const std::string& path);
+    ViewCore* OpenStartupFiles(const std::vector<std::string>& paths);
     CTavloView* ActiveTavloView() const { return activeView_; }
     void SetActiveView(CTavloView* view);
     void ViewDestroyed(CTavloView* view);

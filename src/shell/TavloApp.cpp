@@ -41,16 +41,15 @@ bool CTavloApp::InitInstance(const std::vector<std::string>& args, const std::st
     // Only the holder of the lock answers later instances.
     if (lock_.Held()) frame_->StartInstanceServer(names_.SocketPath());
 
-    // The first argument that is not a flag is a file to open; none, or one that cannot be
-    // opened, gives a new empty document.
-    ViewCore* opened = nullptr;
+    // Every argument that is not a flag is a file to open, each in its own document; when none
+    // opens, a new empty document.
+    std::vector<std::string> paths;
     for (const std::string& a : args) {
         if (a.empty() || a[0] == '-') continue;
-        std::string path = ForwardableArguments({a}, cwd).empty() ? a : ForwardableArguments({a}, cwd)[0];
-        opened = frame_->OpenDocumentFile(path);
-        break;
+        const std::vector<std::string> found = ForwardableArguments({a}, cwd);
+        paths.push_back(found.empty() ? a : found[0]);
     }
-    if (!opened) frame_->CreateDocument();
+    if (!frame_->OpenStartupFiles(paths)) frame_->CreateDocument();
     frame_->ShowMainWindowAndStart();
     return true;
 }

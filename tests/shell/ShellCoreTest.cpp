@@ -28,6 +28,31 @@ struct OpenCase {
     int expectHandle;  // handle that receives it
 };
 
+TEST_F(ShellTest, StartupFilesEachOpenTheirOwnDocument) {
+    vltest::MessageBoxRecorder boxes;
+    const std::string a = tmp.Write("a.dxf", "x"), b = tmp.Write("b.jpg", "x"), p = tmp.Write("c.vlp", "x");
+    const std::string missing = tmp / "missing.dxf";
+    ViewCore* last = OpenStartupFiles(app, docs, {a, missing, b, p, a});
+    ASSERT_EQ(docs.views.size(), 3u);
+    EXPECT_EQ(last, docs.views.back().get());
+    auto opens = host.Of("Exec");
+    std::erase_if(opens,
+                  [](const HostCall& k) { return k.code != CANVAS_CMD_OPEN && k.code != CANVAS_CMD_IMPORT; });
+    ASSERT_EQ(opens.size(), 3u);
+    EXPECT_EQ(opens[0].text, a);
+    EXPECT_EQ(opens[1].text, b);
+    EXPECT_EQ(opens[2].code, CANVAS_CMD_OPEN);
+    EXPECT_EQ(opens[2].text, p);
+    EXPECT_NE(opens[0].handle, opens[1].handle);
+    EXPECT_NE(opens[1].handle, opens[2].handle);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find(missing), std::string::npos);
+    // Nothing that opens: null, so the caller makes an empty document.
+    docs.views.clear();
+    EXPECT_EQ(OpenStartupFiles(app, docs, {missing}), nullptr);
+    EXPECT_TRUE(docs.views.empty());
+}
+
 TEST_F(ShellTest, OpenDocumentFileTable) {
     const OpenCase cases[] = {
         {"project into untouched active", 1, false, false, "a.vlp", 1, CANVAS_CMD_OPEN, 1},

@@ -216,6 +216,15 @@ TEST_F(WindowTest, StartsWithoutQtWarnings) {
     EXPECT_TRUE(warnings.empty()) << warnings.front().toStdString();
 }
 
+TEST_F(WindowTest, HelpWithoutTheCourseSaysSo) {
+    vltest::MessageBoxRecorder boxes;
+    CMainFrame frame(app, "/x/Vorlenta");
+    ASSERT_TRUE(frame.Create());
+    frame.RunCommand(IDC_HELP_DOC);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("Doc/Course.pdf"), std::string::npos) << boxes.texts[0];
+}
+
 TEST_F(WindowTest, DroppedFilesAreOpened) {
     CMainFrame frame(app, "/x/Vorlenta");
     ASSERT_TRUE(frame.Create());

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "AppState.h"
@@ -62,6 +63,28 @@ ViewCore* OpenDocumentFile(AppState& app, IShellDocs& docs, const std::string& p
     ViewCore* v = OpenInFramework(app, docs, path);
     if (v) v->ImportFile(path);
     return v;
+}
+
+ViewCore* OpenStartupFiles(AppState& app, IShellDocs& docs, const std::vector<std::string>& paths) {
+    ViewCore* last = nullptr;
+    std::vector<std::string> done;
+    for (const std::string& path : paths) {
+        if (std::find(done.begin(), done.end(), path) != done.end()) continue;
+        done.push_back(path);
+        if (path.empty() || !vl::FileExists(path) || vl::FolderExists(path)) {
+            std::string text = app.Text("MAINFRAME", "OPEN_FAILED", "无法打开文件:");
+            vl::MessageBox(text + "\n" + path, "", vl::MB_OK | vl::MB_ICONWARNING);
+            continue;
+        }
+        ViewCore* v = OpenInFramework(app, docs, path);  // reports a file it cannot read
+        if (!v) continue;
+        if (IsProjectPath(path))
+            v->LoadProject(path);
+        else
+            v->ImportFile(path);
+        last = v;
+    }
+    return last;
 }
 
 void OpenChosenImport(AppState& app, IShellDocs& docs, ViewCore& view, const std::string& path) {

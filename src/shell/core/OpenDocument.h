@@ -39,6 +39,11 @@ ViewCore* OpenInFramework(AppState& app, IShellDocs& docs, const std::string& pa
 // none is open. Null for a missing file or when nothing could take it.
 ViewCore* OpenDocumentFile(AppState& app, IShellDocs& docs, const std::string& path);
 
+// Files named on the command line: each opens in a document of its own (a project is loaded,
+// any other file imported), in order. A file that cannot be opened is named in a message and
+// the others still open. Returns the last document opened, null when none.
+ViewCore* OpenStartupFiles(AppState& app, IShellDocs& docs, const std::vector<std::string>& paths);
+
 // A path chosen in the import dialog: projects are opened, other files imported into view. The
 // path keeps its case (file names on this system are case-sensitive).
 void OpenChosenImport(AppState& app, IShellDocs& docs, ViewCore& view, const std::string& path);
