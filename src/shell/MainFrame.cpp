@@ -691,8 +691,8 @@ void CMainFrame::RunLocal(int id, ViewCore* view) {
         if (index < recentPaths_.size()) OpenDocumentFile(recentPaths_[index]);
         return;
     }
-    if (id >= 33119 && id <= 33127) {
-        int i = id - 33119;
+    if (id >= ID_LANGUAGE_FIRST && id <= ID_LANGUAGE_LAST) {
+        int i = id - ID_LANGUAGE_FIRST;
         if (i != app_.langs.CurrentIndex() && i < app_.langs.Count()) {
             app_.SelectLanguage(i);
             ApplyTexts();
@@ -801,7 +801,8 @@ std::optional<bool> CMainFrame::LocalCheck(int id) {
     if (id == IDC_BTN_TOOLBAR_EX) return extraBar_->isVisible();
     if (id == ID_VIEW_COLOR_BAR) return colorBar_->isVisible();
     if (id == IDC_BTN_GALLERY) return dlgPanel_->galleryPanel && dlgPanel_->galleryPanel->isVisible();
-    if (id >= 33119 && id <= 33127) return id - 33119 == app_.langs.CurrentIndex();
+    if (id >= ID_LANGUAGE_FIRST && id <= ID_LANGUAGE_LAST)
+        return id - ID_LANGUAGE_FIRST == app_.langs.CurrentIndex();
     return std::nullopt;
 }
 

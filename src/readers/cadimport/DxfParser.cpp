@@ -164,6 +164,33 @@ private:
     void Entities(Container* block, std::string_view endMarker);
     bool Common(const Group& g, EntityHeader& h);
     void Store(Container* block, bool paper, int layer, auto&& add);
+    // Layer "0" for an entity that names none.
+    void DefaultLayer(EntityHeader& h);
+    // Groups xCode, xCode + 10 and xCode + 20 of a point; true when f is one of them.
+    static bool PointField(const Group& f, int xCode, DxfPoint& p);
+    // The groups TEXT and MTEXT share: text (1, 3), style (7), insertion point (10),
+    // second point (11: TEXT's alignment point, MTEXT's direction), height (40), rotation (50).
+    template <class E>
+    bool TextField(const Group& f, E& e, DxfPoint& second, bool& hasSecond);
+
+    // One reader per entity kind: reads the entity's groups and stores what it gives.
+    using EntityReader = void (Parser::*)(Container* block, std::string_view kind);
+    struct EntityKind {
+        std::string_view name;
+        EntityReader read;
+    };
+    static const EntityKind kEntityKinds[];
+    void ReadLine(Container* block, std::string_view kind);
+    void ReadPoint(Container* block, std::string_view kind);
+    void ReadArc(Container* block, std::string_view kind);
+    void ReadEllipse(Container* block, std::string_view kind);
+    void ReadLwPolyline(Container* block, std::string_view kind);
+    void ReadPolyline(Container* block, std::string_view kind);
+    void ReadSpline(Container* block, std::string_view kind);
+    void ReadText(Container* block, std::string_view kind);
+    void ReadMText(Container* block, std::string_view kind);
+    void ReadMLine(Container* block, std::string_view kind);
+    void ReadInsert(Container* block, std::string_view kind);
 
     std::string Text(std::string_view raw) { return dec_.Decode(raw); }
     void SetupDecoder() {
@@ -421,6 +448,68 @@ void Parser::Store(Container* block, bool paper, int layer, auto&& add) {
     add(d_.layerContent[layer]);
 }
 
+void Parser::DefaultLayer(EntityHeader& h) {
+    if (!hasLayer_) h.layer = d_.FindOrAddLayer("0");
+}
+
+bool Parser::PointField(const Group& f, int xCode, DxfPoint& p) {
+    if (f.code == xCode) {
+        p.x = ToDouble(f.value);
+    } else if (f.code == xCode + 10) {
+        p.y = ToDouble(f.value);
+    } else if (f.code == xCode + 20) {
+        p.z = ToDouble(f.value);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+template <class E>
+bool Parser::TextField(const Group& f, E& e, DxfPoint& second, bool& hasSecond) {
+    switch (f.code) {
+        case 1:
+        case 3:
+            e.text += Text(f.value);
+            return true;
+        case 7:
+            e.style = Text(f.value);
+            return true;
+        case 11:
+        case 21:
+            hasSecond = true;
+            return PointField(f, 11, second);
+        case 31:
+            return PointField(f, 11, second);
+        case 40:
+            e.height = ToDouble(f.value);
+            return true;
+        case 50:
+            e.rotation = ToDouble(f.value);
+            return true;
+        default:
+            return PointField(f, 10, e.p);
+    }
+}
+
+// The readers of the kinds that give paths; HATCH, DIMENSION and every other kind are passed
+// over.
+const Parser::EntityKind Parser::kEntityKinds[] = {
+    {"LINE", &Parser::ReadLine},
+    {"XLINE", &Parser::ReadLine},
+    {"POINT", &Parser::ReadPoint},
+    {"CIRCLE", &Parser::ReadArc},
+    {"ARC", &Parser::ReadArc},
+    {"ELLIPSE", &Parser::ReadEllipse},
+    {"LWPOLYLINE", &Parser::ReadLwPolyline},
+    {"POLYLINE", &Parser::ReadPolyline},
+    {"SPLINE", &Parser::ReadSpline},
+    {"TEXT", &Parser::ReadText},
+    {"MTEXT", &Parser::ReadMText},
+    {"MLINE", &Parser::ReadMLine},
+    {"INSERT", &Parser::ReadInsert},
+};
+
 void Parser::Entities(Container* block, std::string_view endMarker) {
     Group g;
     size_t before = r_.Pos();
@@ -441,467 +530,312 @@ void Parser::Entities(Container* block, std::string_view endMarker) {
         }
         paper_ = false;
         hasLayer_ = false;
-        if (kind == "LINE" || kind == "XLINE") {
-            LineEntity e;
-            Fields([&](const Group& f) {
-                if (Common(f, e.h)) return;
-                switch (f.code) {
-                    case 10:
-                        e.p0.x = ToDouble(f.value);
-                        break;
-                    case 20:
-                        e.p0.y = ToDouble(f.value);
-                        break;
-                    case 30:
-                        e.p0.z = ToDouble(f.value);
-                        break;
-                    case 11:
-                        e.p1.x = ToDouble(f.value);
-                        break;
-                    case 21:
-                        e.p1.y = ToDouble(f.value);
-                        break;
-                    case 31:
-                        e.p1.z = ToDouble(f.value);
-                        break;
-                    default:
-                        break;
-                }
-            });
-            if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
-            const bool x = kind == "XLINE";
-            Store(block, paper_, e.h.layer,
-                  [&](Container& c) { (x ? c.xlines : c.lines).push_back(std::move(e)); });
-        } else if (kind == "POINT") {
-            PointEntity e;
-            Fields([&](const Group& f) {
-                if (Common(f, e.h)) return;
-                switch (f.code) {
-                    case 10:
-                        e.p.x = ToDouble(f.value);
-                        break;
-                    case 20:
-                        e.p.y = ToDouble(f.value);
-                        break;
-                    case 30:
-                        e.p.z = ToDouble(f.value);
-                        break;
-                    default:
-                        break;
-                }
-            });
-            if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
-            Store(block, paper_, e.h.layer, [&](Container& c) { c.points.push_back(std::move(e)); });
-        } else if (kind == "CIRCLE" || kind == "ARC") {
-            ArcEntity e;
-            Fields([&](const Group& f) {
-                if (Common(f, e.h)) return;
-                switch (f.code) {
-                    case 10:
-                        e.c.x = ToDouble(f.value);
-                        break;
-                    case 20:
-                        e.c.y = ToDouble(f.value);
-                        break;
-                    case 30:
-                        e.c.z = ToDouble(f.value);
-                        break;
-                    case 40:
-                        e.r = ToDouble(f.value);
-                        break;
-                    case 50:
-                        e.start = ToDouble(f.value);
-                        break;
-                    case 51:
-                        e.end = ToDouble(f.value);
-                        break;
-                    case 230:
-                        e.h.mirrored = ToDouble(f.value) < 0;
-                        break;
-                    default:
-                        break;
-                }
-            });
-            if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
-            if (kind == "ARC") {
-                Store(block, paper_, e.h.layer, [&](Container& c) { c.arcs.push_back(std::move(e)); });
-            } else {
-                CircleEntity ce{e.h, e.c, e.r};
-                Store(block, paper_, ce.h.layer, [&](Container& c) { c.circles.push_back(std::move(ce)); });
-            }
-        } else if (kind == "ELLIPSE") {
-            EllipseEntity e;
-            Fields([&](const Group& f) {
-                if (Common(f, e.h)) return;
-                switch (f.code) {
-                    case 10:
-                        e.c.x = ToDouble(f.value);
-                        break;
-                    case 20:
-                        e.c.y = ToDouble(f.value);
-                        break;
-                    case 30:
-                        e.c.z = ToDouble(f.value);
-                        break;
-                    case 11:
-                        e.major.x = ToDouble(f.value);
-                        break;
-                    case 21:
-                        e.major.y = ToDouble(f.value);
-                        break;
-                    case 31:
-                        e.major.z = ToDouble(f.value);
-                        break;
-                    case 40:
-                        e.ratio = ToDouble(f.value);
-                        break;
-                    case 41:
-                        e.start = ToDouble(f.value);
-                        break;
-                    case 42:
-                        e.end = ToDouble(f.value);
-                        break;
-                    case 230:
-                        e.extrusionZ = ToDouble(f.value);
-                        break;
-                    default:
-                        break;
-                }
-            });
-            if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
-            Store(block, paper_, e.h.layer, [&](Container& c) { c.ellipses.push_back(std::move(e)); });
-        } else if (kind == "LWPOLYLINE") {
-            PolylineEntity e;
-            Fields([&](const Group& f) {
-                if (Common(f, e.h)) return;
-                switch (f.code) {
-                    case 10:
-                        e.v.push_back({ToDouble(f.value), 0, 0, 0});
-                        break;
-                    case 20:
-                        if (!e.v.empty()) e.v.back().y = ToDouble(f.value);
-                        break;
-                    case 42:
-                        if (!e.v.empty()) e.v.back().bulge = ToDouble(f.value);
-                        break;
-                    case 70:
-                        e.closed = (ToInt(f.value) & 1) != 0;
-                        break;
-                    case 230:
-                        e.h.mirrored = ToDouble(f.value) < 0;
-                        break;
-                    default:
-                        break;
-                }
-            });
-            if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
-            Store(block, paper_, e.h.layer, [&](Container& c) { c.lwpolylines.push_back(std::move(e)); });
-        } else if (kind == "POLYLINE") {
-            PolylineEntity e;
-            int flags = 0;
-            Fields([&](const Group& f) {
-                if (Common(f, e.h)) return;
-                if (f.code == 70)
-                    flags = ToInt(f.value);
-                else if (f.code == 230)
-                    e.h.mirrored = ToDouble(f.value) < 0;
-            });
-            if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
-            const bool paper = paper_;
-            e.closed = (flags & 1) != 0;
-            if (flags & 8) e.h.mirrored = false;  // a 3D polyline has world coordinates
-            while (Take0("VERTEX")) {
-                PolyVertex v;
-                int vflags = 0;
-                Fields([&](const Group& f) {
-                    switch (f.code) {
-                        case 10:
-                            v.x = ToDouble(f.value);
-                            break;
-                        case 20:
-                            v.y = ToDouble(f.value);
-                            break;
-                        case 30:
-                            v.z = ToDouble(f.value);
-                            break;
-                        case 42:
-                            v.bulge = ToDouble(f.value);
-                            break;
-                        case 70:
-                            vflags = ToInt(f.value);
-                            break;
-                        default:
-                            break;
-                    }
-                });
-                // Face records of a polyface mesh and the frame of a spline-fit polyline are
-                // not points of the line.
-                if ((vflags & 128) && !(vflags & 64)) continue;
-                if (vflags & 16) continue;
-                e.v.push_back(v);
-            }
-            if (Take0("SEQEND")) Fields([](const Group&) {});
-            // Polyface and polygon meshes are surfaces, not lines.
-            if (!(flags & (16 | 64)))
-                Store(block, paper, e.h.layer, [&](Container& c) { c.polylines.push_back(std::move(e)); });
-        } else if (kind == "SPLINE") {
-            SplineEntity e;
-            Fields([&](const Group& f) {
-                if (Common(f, e.h)) return;
-                switch (f.code) {
-                    case 10:
-                        e.control.push_back({ToDouble(f.value), 0, 0});
-                        break;
-                    case 20:
-                        if (!e.control.empty()) e.control.back().y = ToDouble(f.value);
-                        break;
-                    case 30:
-                        if (!e.control.empty()) e.control.back().z = ToDouble(f.value);
-                        break;
-                    case 11:
-                        e.fit.push_back({ToDouble(f.value), 0, 0});
-                        break;
-                    case 21:
-                        if (!e.fit.empty()) e.fit.back().y = ToDouble(f.value);
-                        break;
-                    case 31:
-                        if (!e.fit.empty()) e.fit.back().z = ToDouble(f.value);
-                        break;
-                    case 40:
-                        e.knots.push_back(ToDouble(f.value));
-                        break;
-                    case 71:
-                        e.degree = ToInt(f.value);
-                        break;
-                    default:
-                        break;
-                }
-            });
-            if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
-            if (e.control.size() == 2) {
-                // Two control points: the straight line between them.
-                LineEntity l{e.h, e.control[0], e.control[1]};
-                Store(block, paper_, l.h.layer, [&](Container& c) { c.lines.push_back(std::move(l)); });
-            } else {
-                Store(block, paper_, e.h.layer, [&](Container& c) { c.splines.push_back(std::move(e)); });
-            }
-        } else if (kind == "TEXT") {
-            TextEntity e;
-            Fields([&](const Group& f) {
-                if (Common(f, e.h)) return;
-                switch (f.code) {
-                    case 1:
-                    case 3:
-                        e.text += Text(f.value);
-                        break;
-                    case 7:
-                        e.style = Text(f.value);
-                        break;
-                    case 10:
-                        e.p.x = ToDouble(f.value);
-                        break;
-                    case 20:
-                        e.p.y = ToDouble(f.value);
-                        break;
-                    case 30:
-                        e.p.z = ToDouble(f.value);
-                        break;
-                    case 11:
-                        e.p2.x = ToDouble(f.value);
-                        e.hasP2 = true;
-                        break;
-                    case 21:
-                        e.p2.y = ToDouble(f.value);
-                        e.hasP2 = true;
-                        break;
-                    case 31:
-                        e.p2.z = ToDouble(f.value);
-                        break;
-                    case 40:
-                        e.height = ToDouble(f.value);
-                        break;
-                    case 41:
-                        e.widthFactor = ToDouble(f.value);
-                        break;
-                    case 50:
-                        e.rotation = ToDouble(f.value);
-                        break;
-                    case 72:
-                        e.hJust = ToInt(f.value);
-                        break;
-                    default:
-                        break;
-                }
-            });
-            if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
-            e.h.lineType.clear();
-            Store(block, paper_, e.h.layer, [&](Container& c) { c.texts.push_back(std::move(e)); });
-        } else if (kind == "MTEXT") {
-            MTextEntity e;
-            Fields([&](const Group& f) {
-                if (Common(f, e.h)) return;
-                switch (f.code) {
-                    case 1:
-                    case 3:
-                        // A long text comes in pieces; a blank at a piece's end belongs to the text.
-                        e.text += Text(f.line);
-                        break;
-                    case 7:
-                        e.style = Text(f.value);
-                        break;
-                    case 10:
-                        e.p.x = ToDouble(f.value);
-                        break;
-                    case 20:
-                        e.p.y = ToDouble(f.value);
-                        break;
-                    case 30:
-                        e.p.z = ToDouble(f.value);
-                        break;
-                    case 11:
-                        e.dir.x = ToDouble(f.value);
-                        e.hasDir = true;
-                        break;
-                    case 21:
-                        e.dir.y = ToDouble(f.value);
-                        e.hasDir = true;
-                        break;
-                    case 31:
-                        e.dir.z = ToDouble(f.value);
-                        break;
-                    case 40:
-                        e.height = ToDouble(f.value);
-                        break;
-                    case 50:
-                        e.rotation = ToDouble(f.value);
-                        break;
-                    case 71: {
-                        int a = ToInt(f.value);
-                        e.column = ((a % 3) + 3) % 3 - 1;
-                        e.row = (a >= 1 && a <= 9) ? (a - 1) / 3 : 0;
-                        break;
-                    }
-                    default:
-                        break;
-                }
-            });
-            if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
-            e.h.lineType.clear();
-            Store(block, paper_, e.h.layer, [&](Container& c) { c.mtexts.push_back(std::move(e)); });
-        } else if (kind == "MLINE") {
-            MLineEntity e;
-            int element = 0;
-            std::vector<double>* params = nullptr;
-            Fields([&](const Group& f) {
-                if (f.code == 2) return;  // the MLINE style
-                if (Common(f, e.h)) return;
-                auto* cur = e.v.empty() ? nullptr : &e.v.back();
-                switch (f.code) {
-                    case 71:
-                        e.flags = ToInt(f.value);
-                        break;
-                    case 11:
-                        e.v.emplace_back();
-                        e.v.back().p.x = ToDouble(f.value);
-                        element = 0;
-                        params = nullptr;
-                        break;
-                    case 21:
-                        if (cur) cur->p.y = ToDouble(f.value);
-                        break;
-                    case 31:
-                        if (cur) cur->p.z = ToDouble(f.value);
-                        break;
-                    case 12:
-                        if (cur) cur->dir.x = ToDouble(f.value);
-                        break;
-                    case 22:
-                        if (cur) cur->dir.y = ToDouble(f.value);
-                        break;
-                    case 32:
-                        if (cur) cur->dir.z = ToDouble(f.value);
-                        break;
-                    case 13:
-                        if (cur) cur->miter.x = ToDouble(f.value);
-                        break;
-                    case 23:
-                        if (cur) cur->miter.y = ToDouble(f.value);
-                        break;
-                    case 33:
-                        if (cur) cur->miter.z = ToDouble(f.value);
-                        break;
-                    case 74:
-                        if (cur) {
-                            cur->params.emplace_back();
-                            params = &cur->params.back();
-                            ++element;
-                        }
-                        break;
-                    case 41:
-                        if (params) params->push_back(ToDouble(f.value));
-                        break;
-                    default:
-                        break;
-                }
-            });
-            if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
-            Store(block, paper_, e.h.layer, [&](Container& c) { c.mlines.push_back(std::move(e)); });
-        } else if (kind == "INSERT") {
-            InsertEntity e;
-            Fields([&](const Group& f) {
-                if (Common(f, e.h)) return;
-                switch (f.code) {
-                    case 2:
-                        e.block = std::string(f.value);
-                        break;
-                    case 10:
-                        e.p.x = ToDouble(f.value);
-                        break;
-                    case 20:
-                        e.p.y = ToDouble(f.value);
-                        break;
-                    case 30:
-                        e.p.z = ToDouble(f.value);
-                        break;
-                    case 41:
-                        e.sx = ToDouble(f.value);
-                        break;
-                    case 42:
-                        e.sy = ToDouble(f.value);
-                        break;
-                    case 43:
-                        e.sz = ToDouble(f.value);
-                        break;
-                    case 50:
-                        e.rotation = ToDouble(f.value);
-                        break;
-                    case 70:
-                        e.columns = ToInt(f.value);
-                        break;
-                    case 71:
-                        e.rows = ToInt(f.value);
-                        break;
-                    case 44:
-                        e.columnSpacing = ToDouble(f.value);
-                        break;
-                    case 45:
-                        e.rowSpacing = ToDouble(f.value);
-                        break;
-                    case 230:
-                        e.h.mirrored = ToDouble(f.value) < 0;
-                        break;
-                    default:
-                        break;
-                }
-            });
-            if (!hasLayer_) e.h.layer = d_.FindOrAddLayer("0");
-            Store(block, paper_, e.h.layer, [&](Container& c) { c.inserts.push_back(std::move(e)); });
+        auto reader = std::find_if(std::begin(kEntityKinds), std::end(kEntityKinds),
+                                   [&](const EntityKind& k) { return k.name == kind; });
+        if (reader != std::end(kEntityKinds)) {
+            (this->*reader->read)(block, kind);
         } else {
-            // HATCH, DIMENSION and every other kind give no paths: passed over.
             Fields([](const Group&) {});
         }
         before = r_.Pos();
     }
+}
+
+void Parser::ReadLine(Container* block, std::string_view kind) {
+    LineEntity e;
+    Fields([&](const Group& f) {
+        if (Common(f, e.h)) return;
+        if (!PointField(f, 10, e.p0)) PointField(f, 11, e.p1);
+    });
+    DefaultLayer(e.h);
+    const bool x = kind == "XLINE";
+    Store(block, paper_, e.h.layer, [&](Container& c) { (x ? c.xlines : c.lines).push_back(std::move(e)); });
+}
+
+void Parser::ReadPoint(Container* block, std::string_view) {
+    PointEntity e;
+    Fields([&](const Group& f) {
+        if (Common(f, e.h)) return;
+        PointField(f, 10, e.p);
+    });
+    DefaultLayer(e.h);
+    Store(block, paper_, e.h.layer, [&](Container& c) { c.points.push_back(std::move(e)); });
+}
+
+void Parser::ReadArc(Container* block, std::string_view kind) {
+    ArcEntity e;
+    Fields([&](const Group& f) {
+        if (Common(f, e.h) || PointField(f, 10, e.c)) return;
+        switch (f.code) {
+            case 40:
+                e.r = ToDouble(f.value);
+                break;
+            case 50:
+                e.start = ToDouble(f.value);
+                break;
+            case 51:
+                e.end = ToDouble(f.value);
+                break;
+            case 230:
+                e.h.mirrored = ToDouble(f.value) < 0;
+                break;
+            default:
+                break;
+        }
+    });
+    DefaultLayer(e.h);
+    if (kind == "ARC") {
+        Store(block, paper_, e.h.layer, [&](Container& c) { c.arcs.push_back(std::move(e)); });
+    } else {
+        CircleEntity ce{e.h, e.c, e.r};
+        Store(block, paper_, ce.h.layer, [&](Container& c) { c.circles.push_back(std::move(ce)); });
+    }
+}
+
+void Parser::ReadEllipse(Container* block, std::string_view) {
+    EllipseEntity e;
+    Fields([&](const Group& f) {
+        if (Common(f, e.h) || PointField(f, 10, e.c) || PointField(f, 11, e.major)) return;
+        switch (f.code) {
+            case 40:
+                e.ratio = ToDouble(f.value);
+                break;
+            case 41:
+                e.start = ToDouble(f.value);
+                break;
+            case 42:
+                e.end = ToDouble(f.value);
+                break;
+            case 230:
+                e.extrusionZ = ToDouble(f.value);
+                break;
+            default:
+                break;
+        }
+    });
+    DefaultLayer(e.h);
+    Store(block, paper_, e.h.layer, [&](Container& c) { c.ellipses.push_back(std::move(e)); });
+}
+
+void Parser::ReadLwPolyline(Container* block, std::string_view) {
+    PolylineEntity e;
+    Fields([&](const Group& f) {
+        if (Common(f, e.h)) return;
+        switch (f.code) {
+            case 10:
+                e.v.push_back({ToDouble(f.value), 0, 0, 0});
+                break;
+            case 20:
+                if (!e.v.empty()) e.v.back().y = ToDouble(f.value);
+                break;
+            case 42:
+                if (!e.v.empty()) e.v.back().bulge = ToDouble(f.value);
+                break;
+            case 70:
+                e.closed = (ToInt(f.value) & 1) != 0;
+                break;
+            case 230:
+                e.h.mirrored = ToDouble(f.value) < 0;
+                break;
+            default:
+                break;
+        }
+    });
+    DefaultLayer(e.h);
+    Store(block, paper_, e.h.layer, [&](Container& c) { c.lwpolylines.push_back(std::move(e)); });
+}
+
+void Parser::ReadPolyline(Container* block, std::string_view) {
+    PolylineEntity e;
+    int flags = 0;
+    Fields([&](const Group& f) {
+        if (Common(f, e.h)) return;
+        if (f.code == 70)
+            flags = ToInt(f.value);
+        else if (f.code == 230)
+            e.h.mirrored = ToDouble(f.value) < 0;
+    });
+    DefaultLayer(e.h);
+    const bool paper = paper_;
+    e.closed = (flags & 1) != 0;
+    if (flags & 8) e.h.mirrored = false;  // a 3D polyline has world coordinates
+    while (Take0("VERTEX")) {
+        PolyVertex v;
+        DxfPoint at;
+        int vflags = 0;
+        Fields([&](const Group& f) {
+            if (PointField(f, 10, at)) return;
+            if (f.code == 42)
+                v.bulge = ToDouble(f.value);
+            else if (f.code == 70)
+                vflags = ToInt(f.value);
+        });
+        // Face records of a polyface mesh and the frame of a spline-fit polyline are not points
+        // of the line.
+        if ((vflags & 128) && !(vflags & 64)) continue;
+        if (vflags & 16) continue;
+        v.x = at.x;
+        v.y = at.y;
+        v.z = at.z;
+        e.v.push_back(v);
+    }
+    if (Take0("SEQEND")) Fields([](const Group&) {});
+    // Polyface and polygon meshes are surfaces, not lines.
+    if (!(flags & (16 | 64)))
+        Store(block, paper, e.h.layer, [&](Container& c) { c.polylines.push_back(std::move(e)); });
+}
+
+void Parser::ReadSpline(Container* block, std::string_view) {
+    SplineEntity e;
+    Fields([&](const Group& f) {
+        if (Common(f, e.h)) return;
+        switch (f.code) {
+            case 10:
+                e.control.push_back({ToDouble(f.value), 0, 0});
+                break;
+            case 20:
+                if (!e.control.empty()) e.control.back().y = ToDouble(f.value);
+                break;
+            case 30:
+                if (!e.control.empty()) e.control.back().z = ToDouble(f.value);
+                break;
+            case 11:
+                e.fit.push_back({ToDouble(f.value), 0, 0});
+                break;
+            case 21:
+                if (!e.fit.empty()) e.fit.back().y = ToDouble(f.value);
+                break;
+            case 31:
+                if (!e.fit.empty()) e.fit.back().z = ToDouble(f.value);
+                break;
+            case 40:
+                e.knots.push_back(ToDouble(f.value));
+                break;
+            case 71:
+                e.degree = ToInt(f.value);
+                break;
+            default:
+                break;
+        }
+    });
+    DefaultLayer(e.h);
+    if (e.control.size() == 2) {
+        // Two control points: the straight line between them.
+        LineEntity l{e.h, e.control[0], e.control[1]};
+        Store(block, paper_, l.h.layer, [&](Container& c) { c.lines.push_back(std::move(l)); });
+    } else {
+        Store(block, paper_, e.h.layer, [&](Container& c) { c.splines.push_back(std::move(e)); });
+    }
+}
+
+void Parser::ReadText(Container* block, std::string_view) {
+    TextEntity e;
+    Fields([&](const Group& f) {
+        if (Common(f, e.h) || TextField(f, e, e.p2, e.hasP2)) return;
+        if (f.code == 41)
+            e.widthFactor = ToDouble(f.value);
+        else if (f.code == 72)
+            e.hJust = ToInt(f.value);
+    });
+    DefaultLayer(e.h);
+    e.h.lineType.clear();
+    Store(block, paper_, e.h.layer, [&](Container& c) { c.texts.push_back(std::move(e)); });
+}
+
+void Parser::ReadMText(Container* block, std::string_view) {
+    MTextEntity e;
+    Fields([&](const Group& f) {
+        if (f.code == 1 || f.code == 3) {
+            // A long text comes in pieces; a blank at a piece's end belongs to the text.
+            e.text += Text(f.line);
+            return;
+        }
+        if (Common(f, e.h) || TextField(f, e, e.dir, e.hasDir)) return;
+        if (f.code == 71) {
+            int a = ToInt(f.value);
+            e.column = ((a % 3) + 3) % 3 - 1;
+            e.row = (a >= 1 && a <= 9) ? (a - 1) / 3 : 0;
+        }
+    });
+    DefaultLayer(e.h);
+    e.h.lineType.clear();
+    Store(block, paper_, e.h.layer, [&](Container& c) { c.mtexts.push_back(std::move(e)); });
+}
+
+void Parser::ReadMLine(Container* block, std::string_view) {
+    MLineEntity e;
+    std::vector<double>* params = nullptr;
+    Fields([&](const Group& f) {
+        if (f.code == 2) return;  // the MLINE style
+        if (Common(f, e.h)) return;
+        if (f.code == 71) {
+            e.flags = ToInt(f.value);
+            return;
+        }
+        if (f.code == 11) {
+            e.v.emplace_back();
+            e.v.back().p.x = ToDouble(f.value);
+            params = nullptr;
+            return;
+        }
+        if (e.v.empty()) return;
+        auto& cur = e.v.back();
+        if (f.code == 21 || f.code == 31) {
+            PointField(f, 11, cur.p);
+        } else if (f.code == 74) {
+            cur.params.emplace_back();
+            params = &cur.params.back();
+        } else if (f.code == 41) {
+            if (params) params->push_back(ToDouble(f.value));
+        } else if (!PointField(f, 12, cur.dir)) {
+            PointField(f, 13, cur.miter);
+        }
+    });
+    DefaultLayer(e.h);
+    Store(block, paper_, e.h.layer, [&](Container& c) { c.mlines.push_back(std::move(e)); });
+}
+
+void Parser::ReadInsert(Container* block, std::string_view) {
+    InsertEntity e;
+    Fields([&](const Group& f) {
+        if (Common(f, e.h) || PointField(f, 10, e.p)) return;
+        switch (f.code) {
+            case 2:
+                e.block = std::string(f.value);
+                break;
+            case 41:
+                e.sx = ToDouble(f.value);
+                break;
+            case 42:
+                e.sy = ToDouble(f.value);
+                break;
+            case 43:
+                e.sz = ToDouble(f.value);
+                break;
+            case 50:
+                e.rotation = ToDouble(f.value);
+                break;
+            case 70:
+                e.columns = ToInt(f.value);
+                break;
+            case 71:
+                e.rows = ToInt(f.value);
+                break;
+            case 44:
+                e.columnSpacing = ToDouble(f.value);
+                break;
+            case 45:
+                e.rowSpacing = ToDouble(f.value);
+                break;
+            case 230:
+                e.h.mirrored = ToDouble(f.value) < 0;
+                break;
+            default:
+                break;
+        }
+    });
+    DefaultLayer(e.h);
+    Store(block, paper_, e.h.layer, [&](Container& c) { c.inserts.push_back(std::move(e)); });
 }
 
 }  // namespace

@@ -91,359 +91,491 @@ std::optional<Frame> SimController::HandleFrame(const Frame& request) {
     return reply;
 }
 
+const SimController::CommandEntry SimController::kCommands[] = {
+    {proto::kHello, &SimController::OnHello},
+    {proto::kGetStatus, &SimController::OnGetStatus},
+    {proto::kGetAxisPos, &SimController::OnGetAxisPos},
+    {proto::kGetPositionPoint, &SimController::OnGetPositionPoint},
+    {proto::kSetPositionPoint, &SimController::OnSetPositionPoint},
+    {proto::kGetPanelVel, &SimController::OnGetPanelVel},
+    {proto::kSetEngVel, &SimController::OnSetEngVel},
+    {proto::kAxisMove, &SimController::OnAxisMove},
+    {proto::kHomeXY, &SimController::OnHomeXY},
+    {proto::kFocusZ, &SimController::OnFocusZ},
+    {proto::kKeyDown, &SimController::OnKeyDown},
+    {proto::kKeyUp, &SimController::OnKeyUp},
+    {proto::kStartDocument, &SimController::OnStartDocument},
+    {proto::kPause, &SimController::OnPause},
+    {proto::kRestore, &SimController::OnRestore},
+    {proto::kStop, &SimController::OnStop},
+    {proto::kStartDownload, &SimController::OnStartDownload},
+    {proto::kWriteData, &SimController::OnWriteData},
+    {proto::kGetDocCount, &SimController::OnGetDocCount},
+    {proto::kGetCurrentDoc, &SimController::OnGetCurrentDoc},
+    {proto::kSetCurrentDoc, &SimController::OnSetCurrentDoc},
+    {proto::kGetDocName, &SimController::OnGetDocName},
+    {proto::kGetDocTime, &SimController::OnGetDocTime},
+    {proto::kDeleteDoc, &SimController::OnDeleteDoc},
+    {proto::kCalcDocTime, &SimController::OnCalcDocTime},
+    {proto::kGetDocPageCount, &SimController::OnGetDocPageCount},
+    {proto::kGetDocPage, &SimController::OnGetDocPage},
+    {proto::kUploadParams, &SimController::OnUploadParams},
+    {proto::kDownloadParams, &SimController::OnDownloadParams},
+    {proto::kGetVersion, &SimController::OnGetVersion},
+    {proto::kGetCounter, &SimController::OnGetCounter},
+    {proto::kSetCounter, &SimController::OnSetCounter},
+    {proto::kGetFlashSpace, &SimController::OnGetFlashSpace},
+    {proto::kUpgradeBegin, &SimController::OnUpgradeBegin},
+    {proto::kUpgradeData, &SimController::OnUpgradeData},
+    {proto::kUpgradeEnd, &SimController::OnUpgradeEnd},
+    {proto::kSetMinPower, &SimController::OnSetMinPower},
+    {proto::kSetMaxPower, &SimController::OnSetMaxPower},
+};
+
+SimDocument* SimController::DocAt(int index) {
+    if (index < 1 || index > static_cast<int>(docs_.size())) return nullptr;
+    return &docs_[static_cast<size_t>(index - 1)];
+}
+
 uint16_t SimController::Execute(uint16_t command, const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
-    vl::ByteReader r(in);
-    auto docAt = [this](int index) -> SimDocument* {
-        if (index < 1 || index > static_cast<int>(docs_.size())) return nullptr;
-        return &docs_[static_cast<size_t>(index - 1)];
-    };
     // Anything but streaming data ends a download in progress.
     if (command != proto::kWriteData) downloading_ = 0;
+    auto entry = std::find_if(std::begin(kCommands), std::end(kCommands),
+                              [command](const CommandEntry& e) { return e.command == command; });
+    if (entry == std::end(kCommands)) return MK_ERR_ARGUMENT;
+    vl::ByteReader r(in);
+    return (this->*entry->handler)(r, in, out);
+}
 
-    switch (command) {
-        case proto::kHello: {
-            uint32_t session = 0;
-            r.ReadU32(session);
-            session_ = session;
-            proto::PutBytes(out, version_.data(), version_.size());
-            return MK_OK;
-        }
-        case proto::kGetStatus:
-            proto::PutI32(out, running_ || calculating_ ? 1 : 0);
-            proto::PutI32(out, running_ && paused_ ? 1 : 0);
-            proto::PutI32(out, running_ ? runDoc_ : 0);
-            proto::PutF64(out, x_);
-            proto::PutF64(out, y_);
-            return MK_OK;
-        case proto::kGetAxisPos: {
-            int32_t axis = 0;
-            if (!r.ReadI32(axis) || (axis != 1 && axis != 2)) return MK_ERR_ARGUMENT;
-            proto::PutF64(out, axis == 1 ? x_ : y_);
-            return MK_OK;
-        }
-        case proto::kGetPositionPoint:
-            proto::PutF64(out, originX_);
-            proto::PutF64(out, originY_);
-            return MK_OK;
-        case proto::kSetPositionPoint: {
-            double x, y;
-            if (!r.ReadF64(x) || !r.ReadF64(y)) return MK_ERR_ARGUMENT;
-            originX_ = x;
-            originY_ = y;
-            changed_ = true;
-            return MK_OK;
-        }
-        case proto::kGetPanelVel:
-            proto::PutF64(out, panelSpeed_);
-            return MK_OK;
-        case proto::kSetEngVel: {
-            double v;
-            if (!r.ReadF64(v) || !(v > 0)) return MK_ERR_ARGUMENT;
-            engSpeed_ = v;
-            return MK_OK;
-        }
-        case proto::kAxisMove: {
-            int32_t mode, flag;
-            double a, b;
-            if (!r.ReadI32(mode) || !r.ReadF64(a) || !r.ReadF64(b) || !r.ReadI32(flag))
-                return MK_ERR_ARGUMENT;
-            if (running_) return MK_ERR_RUNNING;
-            double dx = 0, dy = 0;
-            if (mode == 1)
-                dx = a;
-            else if (mode == 2)
-                dy = a;
-            else if (mode == 5) {
-                dx = a;
-                dy = b;
-            } else
-                return MK_ERR_ARGUMENT;
-            x_ += dx;
-            y_ += dy;
-            lengthX_ += std::fabs(dx);
-            lengthY_ += std::fabs(dy);
-            if (flag == 3 && maxPower_ > 0) laserMs_ += std::hypot(dx, dy) / engSpeed_ * 1000.0;
-            changed_ = true;
-            return MK_OK;
-        }
-        case proto::kHomeXY:
-            if (running_) return MK_ERR_RUNNING;
-            x_ = y_ = 0;
-            return MK_OK;
-        case proto::kFocusZ:
-            return running_ ? MK_ERR_RUNNING : MK_OK;
-        case proto::kKeyDown: {
-            int32_t key;
-            if (!r.ReadI32(key)) return MK_ERR_ARGUMENT;
-            if (std::find(keys_.begin(), keys_.end(), key) == keys_.end()) keys_.push_back(key);
-            return MK_OK;
-        }
-        case proto::kKeyUp: {
-            int32_t key;
-            if (!r.ReadI32(key)) return MK_ERR_ARGUMENT;
-            // Key-up carries the key's number; its press code is 16 above it.
-            keys_.erase(std::remove_if(keys_.begin(), keys_.end(),
-                                       [key](int k) { return k == key || k == key + 16; }),
-                        keys_.end());
-            return MK_OK;
-        }
-        case proto::kSetMinPower:
-        case proto::kSetMaxPower: {
-            double p1, p2;
-            int32_t apply;
-            if (!r.ReadF64(p1) || !r.ReadF64(p2) || !r.ReadI32(apply)) return MK_ERR_ARGUMENT;
-            if (p1 < 0 || p1 > 100 || p2 < 0 || p2 > 100) return MK_ERR_ARGUMENT;
-            (command == proto::kSetMinPower ? minPower_ : maxPower_) = p1;
-            return MK_OK;
-        }
-        case proto::kStartDocument: {
-            int32_t index;
-            if (!r.ReadI32(index)) return MK_ERR_ARGUMENT;
-            if (running_ || calculating_) return MK_ERR_RUNNING;
-            SimDocument* d = docAt(index);
-            if (!d) return MK_ERR_ARGUMENT;
-            std::vector<Move> moves;
-            if (!BuildRun(*d, &moves)) return MK_ERR_FAILED;
-            moves_ = std::move(moves);
-            moveIndex_ = 0;
-            moveDoneMm_ = 0;
-            running_ = true;
-            paused_ = false;
-            runDoc_ = index;
-            return MK_OK;
-        }
-        case proto::kPause:
-            if (running_) paused_ = true;
-            return MK_OK;
-        case proto::kRestore:
-            paused_ = false;
-            return MK_OK;
-        case proto::kStop:
-            running_ = false;
-            paused_ = false;
-            runDoc_ = 0;
-            moves_.clear();
-            return MK_OK;
-        case proto::kStartDownload: {
-            uint16_t n = 0;
-            std::string name;
-            if (!r.Read(n) || n >= MK_NAME_SIZE || !r.ReadString(name, n)) return MK_ERR_ARGUMENT;
-            if (running_ || calculating_) return MK_ERR_RUNNING;
-            docs_.push_back({name, {}, 0});
-            downloading_ = static_cast<int>(docs_.size());
-            changed_ = true;
-            return MK_OK;
-        }
-        case proto::kWriteData: {
-            SimDocument* d = docAt(downloading_);
-            if (!d) return MK_ERR_FAILED;
-            if (UsedBytes() + static_cast<int64_t>(in.size()) > kFlashBytes) return MK_ERR_FAILED;
-            d->bytes.insert(d->bytes.end(), in.begin(), in.end());
-            changed_ = true;
-            return MK_OK;
-        }
-        case proto::kGetDocCount:
-            proto::PutI32(out, static_cast<int32_t>(docs_.size()));
-            return MK_OK;
-        case proto::kGetCurrentDoc:
-            proto::PutI32(out, current_);
-            return MK_OK;
-        case proto::kSetCurrentDoc: {
-            int32_t index;
-            if (!r.ReadI32(index) || !docAt(index)) return MK_ERR_ARGUMENT;
-            current_ = index;
-            changed_ = true;
-            return MK_OK;
-        }
-        case proto::kGetDocName: {
-            int32_t index;
-            SimDocument* d = r.ReadI32(index) ? docAt(index) : nullptr;
-            if (!d) return MK_ERR_ARGUMENT;
-            proto::PutBytes(out, d->name.data(), d->name.size());
-            return MK_OK;
-        }
-        case proto::kGetDocTime: {
-            int32_t index;
-            SimDocument* d = r.ReadI32(index) ? docAt(index) : nullptr;
-            if (!d) return MK_ERR_ARGUMENT;
-            proto::PutI32(out, d->timeMs);
-            return MK_OK;
-        }
-        case proto::kDeleteDoc: {
-            int32_t index;
-            if (!r.ReadI32(index) || !docAt(index)) return MK_ERR_ARGUMENT;
-            if ((running_ && runDoc_ == index) || (calculating_ && calcDoc_ == index)) return MK_ERR_RUNNING;
-            docs_.erase(docs_.begin() + (index - 1));
-            if (current_ == index)
-                current_ = 0;
-            else if (current_ > index)
-                --current_;
-            if (running_ && runDoc_ > index) --runDoc_;
-            if (calculating_ && calcDoc_ > index) --calcDoc_;
-            changed_ = true;
-            return MK_OK;
-        }
-        case proto::kCalcDocTime: {
-            int32_t index;
-            if (!r.ReadI32(index) || !docAt(index)) return MK_ERR_ARGUMENT;
-            if (running_ || calculating_) return MK_ERR_RUNNING;
-            std::vector<Move> moves;
-            if (!BuildRun(*docAt(index), &moves)) return MK_ERR_FAILED;
-            calculating_ = true;
-            calcDoc_ = index;
-            calcLeftMs_ = calcDurationMs_;
-            return MK_OK;
-        }
-        case proto::kGetDocPageCount: {
-            int32_t index;
-            SimDocument* d = r.ReadI32(index) ? docAt(index) : nullptr;
-            if (!d) return MK_ERR_ARGUMENT;
-            size_t pages = std::max<size_t>(1, (d->bytes.size() + MK_PAGE_SIZE - 1) / MK_PAGE_SIZE);
-            proto::PutI32(out, static_cast<int32_t>(pages));
-            return MK_OK;
-        }
-        case proto::kGetDocPage: {
-            int32_t index, page;
-            if (!r.ReadI32(index) || !r.ReadI32(page)) return MK_ERR_ARGUMENT;
-            SimDocument* d = docAt(index);
-            if (!d) return MK_ERR_ARGUMENT;
-            size_t pages = std::max<size_t>(1, (d->bytes.size() + MK_PAGE_SIZE - 1) / MK_PAGE_SIZE);
-            if (page < 0 || static_cast<size_t>(page) >= pages) return MK_ERR_ARGUMENT;
-            size_t from = static_cast<size_t>(page) * MK_PAGE_SIZE;
-            size_t to = std::min(d->bytes.size(), from + MK_PAGE_SIZE);
-            if (from < to) proto::PutBytes(out, d->bytes.data() + from, to - from);
-            return static_cast<size_t>(page) + 1 == pages ? MK_LAST_PAGE : MK_OK;
-        }
-        case proto::kUploadParams: {
-            uint8_t table;
-            if (!r.Read(table) || table > 1) return MK_ERR_ARGUMENT;
-            bool user = table == proto::kTableUser;
-            std::vector<std::pair<int, double>> m;
-            for (auto& [id, v] : machine_) {
-                if (proto::IsUserMachineParam(id) == user) m.push_back({id, v});
-            }
-            proto::PutU32(out, static_cast<uint32_t>(m.size()));
-            for (auto& [id, v] : m) {
-                proto::PutI32(out, id);
-                proto::PutF64(out, v);
-            }
-            proto::PutU32(out, user ? static_cast<uint32_t>(custom_.size()) : 0u);
-            if (user) {
-                for (auto& [id, v] : custom_) {
-                    proto::PutI32(out, id);
-                    proto::PutI32(out, v);
-                }
-            }
-            return MK_OK;
-        }
-        case proto::kDownloadParams: {
-            uint8_t table;
-            uint32_t n = 0;
-            if (!r.Read(table) || table > 1 || !r.ReadU32(n) || !r.CanHold(n, 12)) return MK_ERR_ARGUMENT;
-            std::vector<std::pair<int32_t, double>> m(n);
-            for (auto& e : m) {
-                r.ReadI32(e.first);
-                r.ReadF64(e.second);
-            }
-            if (!r.ReadU32(n) || !r.CanHold(n, 8)) return MK_ERR_ARGUMENT;
-            std::vector<std::pair<int32_t, int32_t>> c(n);
-            for (auto& e : c) {
-                r.ReadI32(e.first);
-                r.ReadI32(e.second);
-            }
-            if (!r.Ok()) return MK_ERR_ARGUMENT;
-            for (auto& e : m) machine_[e.first] = e.second;
-            for (auto& e : c) custom_[e.first] = e.second;
-            changed_ = true;
-            return MK_OK;
-        }
-        case proto::kGetVersion:
-            proto::PutBytes(out, version_.data(), version_.size());
-            return MK_OK;
-        case proto::kGetCounter: {
-            int32_t counter;
-            if (!r.ReadI32(counter) || counter < 0 || counter > 4) return MK_ERR_ARGUMENT;
-            proto::PutI32(out, 0);
-            int v = 0;
-            switch (counter) {
-                case proto::kCounterWorkTime:
-                    v = static_cast<int>(workMs_ / 1000);
-                    break;
-                case proto::kCounterOpenTime:
-                    v = static_cast<int>(openMs_ / 1000);
-                    break;
-                case proto::kCounterLaserTime:
-                    v = static_cast<int>(laserMs_ / 1000);
-                    break;
-                case proto::kCounterLengthX:
-                    v = static_cast<int>(lengthX_);
-                    break;
-                default:
-                    v = static_cast<int>(lengthY_);
-                    break;
-            }
-            out.clear();
-            proto::PutI32(out, v);
-            return MK_OK;
-        }
-        case proto::kSetCounter: {
-            int32_t counter, v;
-            if (!r.ReadI32(counter) || !r.ReadI32(v) || counter < 0 || counter > 4) return MK_ERR_ARGUMENT;
-            switch (counter) {
-                case proto::kCounterWorkTime:
-                    workMs_ = v * 1000.0;
-                    break;
-                case proto::kCounterOpenTime:
-                    openMs_ = v * 1000.0;
-                    break;
-                case proto::kCounterLaserTime:
-                    laserMs_ = v * 1000.0;
-                    break;
-                case proto::kCounterLengthX:
-                    lengthX_ = v;
-                    break;
-                default:
-                    lengthY_ = v;
-                    break;
-            }
-            changed_ = true;
-            return MK_OK;
-        }
-        case proto::kGetFlashSpace:
-            proto::PutI32(out, static_cast<int32_t>((kFlashBytes - UsedBytes()) / 1024));
-            return MK_OK;
-        case proto::kUpgradeBegin: {
-            int32_t size;
-            if (!r.ReadI32(size) || size < 16 || size > 16 * 1024 * 1024) return MK_ERR_ARGUMENT;
-            if (running_) return MK_ERR_RUNNING;
-            upgrade_.clear();
-            upgrade_.reserve(static_cast<size_t>(size));
-            upgrading_ = true;
-            return MK_OK;
-        }
-        case proto::kUpgradeData:
-            if (!upgrading_ || upgrade_.size() + in.size() > 16 * 1024 * 1024) return MK_ERR_FAILED;
-            upgrade_.insert(upgrade_.end(), in.begin(), in.end());
-            return MK_OK;
-        case proto::kUpgradeEnd: {
-            if (!upgrading_) return MK_ERR_FAILED;
-            upgrading_ = false;
-            vl::ByteReader h(upgrade_);
-            char magic[4];
-            uint32_t version = 0, length = 0, crc = 0;
-            bool ok = h.ReadBytes(magic, 4) && std::memcmp(magic, "MKFW", 4) == 0 && h.ReadU32(version) &&
-                      h.ReadU32(length) && h.ReadU32(crc) && h.Remaining() == length &&
-                      Crc(upgrade_.data() + 16, length) == crc;
-            upgrade_.clear();
-            if (!ok) return MK_ERR_FAILED;
-            version_ = "MKSim " + std::to_string(version >> 16) + "." +
-                       std::to_string((version >> 8) & 0xFF) + "." + std::to_string(version & 0xFF);
-            changed_ = true;
-            return MK_OK;
-        }
-        default:
-            return MK_ERR_ARGUMENT;
+uint16_t SimController::OnHello(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                std::vector<uint8_t>& out) {
+    uint32_t session = 0;
+    r.ReadU32(session);
+    session_ = session;
+    proto::PutBytes(out, version_.data(), version_.size());
+    return MK_OK;
+}
+
+uint16_t SimController::OnGetStatus(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                    std::vector<uint8_t>& out) {
+    proto::PutI32(out, running_ || calculating_ ? 1 : 0);
+    proto::PutI32(out, running_ && paused_ ? 1 : 0);
+    proto::PutI32(out, running_ ? runDoc_ : 0);
+    proto::PutF64(out, x_);
+    proto::PutF64(out, y_);
+    return MK_OK;
+}
+
+uint16_t SimController::OnGetAxisPos(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                     std::vector<uint8_t>& out) {
+    int32_t axis = 0;
+    if (!r.ReadI32(axis) || (axis != 1 && axis != 2)) return MK_ERR_ARGUMENT;
+    proto::PutF64(out, axis == 1 ? x_ : y_);
+    return MK_OK;
+}
+
+uint16_t SimController::OnGetPositionPoint(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                           std::vector<uint8_t>& out) {
+    proto::PutF64(out, originX_);
+    proto::PutF64(out, originY_);
+    return MK_OK;
+}
+
+uint16_t SimController::OnSetPositionPoint(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                           std::vector<uint8_t>& out) {
+    double x, y;
+    if (!r.ReadF64(x) || !r.ReadF64(y)) return MK_ERR_ARGUMENT;
+    originX_ = x;
+    originY_ = y;
+    changed_ = true;
+    return MK_OK;
+}
+
+uint16_t SimController::OnGetPanelVel(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                      std::vector<uint8_t>& out) {
+    proto::PutF64(out, panelSpeed_);
+    return MK_OK;
+}
+
+uint16_t SimController::OnSetEngVel(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                    std::vector<uint8_t>& out) {
+    double v;
+    if (!r.ReadF64(v) || !(v > 0)) return MK_ERR_ARGUMENT;
+    engSpeed_ = v;
+    return MK_OK;
+}
+
+uint16_t SimController::OnAxisMove(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                   std::vector<uint8_t>& out) {
+    int32_t mode, flag;
+    double a, b;
+    if (!r.ReadI32(mode) || !r.ReadF64(a) || !r.ReadF64(b) || !r.ReadI32(flag)) return MK_ERR_ARGUMENT;
+    if (running_) return MK_ERR_RUNNING;
+    double dx = 0, dy = 0;
+    if (mode == 1)
+        dx = a;
+    else if (mode == 2)
+        dy = a;
+    else if (mode == 5) {
+        dx = a;
+        dy = b;
+    } else
+        return MK_ERR_ARGUMENT;
+    x_ += dx;
+    y_ += dy;
+    lengthX_ += std::fabs(dx);
+    lengthY_ += std::fabs(dy);
+    if (flag == 3 && maxPower_ > 0) laserMs_ += std::hypot(dx, dy) / engSpeed_ * 1000.0;
+    changed_ = true;
+    return MK_OK;
+}
+
+uint16_t SimController::OnHomeXY(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                 std::vector<uint8_t>& out) {
+    if (running_) return MK_ERR_RUNNING;
+    x_ = y_ = 0;
+    return MK_OK;
+}
+
+uint16_t SimController::OnFocusZ(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                 std::vector<uint8_t>& out) {
+    return running_ ? MK_ERR_RUNNING : MK_OK;
+}
+
+uint16_t SimController::OnKeyDown(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                  std::vector<uint8_t>& out) {
+    int32_t key;
+    if (!r.ReadI32(key)) return MK_ERR_ARGUMENT;
+    if (std::find(keys_.begin(), keys_.end(), key) == keys_.end()) keys_.push_back(key);
+    return MK_OK;
+}
+
+uint16_t SimController::OnKeyUp(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                std::vector<uint8_t>& out) {
+    int32_t key;
+    if (!r.ReadI32(key)) return MK_ERR_ARGUMENT;
+    // Key-up carries the key's number; its press code is 16 above it.
+    keys_.erase(
+        std::remove_if(keys_.begin(), keys_.end(), [key](int k) { return k == key || k == key + 16; }),
+        keys_.end());
+    return MK_OK;
+}
+
+uint16_t SimController::OnStartDocument(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                        std::vector<uint8_t>& out) {
+    int32_t index;
+    if (!r.ReadI32(index)) return MK_ERR_ARGUMENT;
+    if (running_ || calculating_) return MK_ERR_RUNNING;
+    SimDocument* d = DocAt(index);
+    if (!d) return MK_ERR_ARGUMENT;
+    std::vector<Move> moves;
+    if (!BuildRun(*d, &moves)) return MK_ERR_FAILED;
+    moves_ = std::move(moves);
+    moveIndex_ = 0;
+    moveDoneMm_ = 0;
+    running_ = true;
+    paused_ = false;
+    runDoc_ = index;
+    return MK_OK;
+}
+
+uint16_t SimController::OnPause(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                std::vector<uint8_t>& out) {
+    if (running_) paused_ = true;
+    return MK_OK;
+}
+
+uint16_t SimController::OnRestore(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                  std::vector<uint8_t>& out) {
+    paused_ = false;
+    return MK_OK;
+}
+
+uint16_t SimController::OnStop(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+    running_ = false;
+    paused_ = false;
+    runDoc_ = 0;
+    moves_.clear();
+    return MK_OK;
+}
+
+uint16_t SimController::OnStartDownload(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                        std::vector<uint8_t>& out) {
+    uint16_t n = 0;
+    std::string name;
+    if (!r.Read(n) || n >= MK_NAME_SIZE || !r.ReadString(name, n)) return MK_ERR_ARGUMENT;
+    if (running_ || calculating_) return MK_ERR_RUNNING;
+    docs_.push_back({name, {}, 0});
+    downloading_ = static_cast<int>(docs_.size());
+    changed_ = true;
+    return MK_OK;
+}
+
+uint16_t SimController::OnWriteData(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                    std::vector<uint8_t>& out) {
+    SimDocument* d = DocAt(downloading_);
+    if (!d) return MK_ERR_FAILED;
+    if (UsedBytes() + static_cast<int64_t>(in.size()) > kFlashBytes) return MK_ERR_FAILED;
+    d->bytes.insert(d->bytes.end(), in.begin(), in.end());
+    changed_ = true;
+    return MK_OK;
+}
+
+uint16_t SimController::OnGetDocCount(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                      std::vector<uint8_t>& out) {
+    proto::PutI32(out, static_cast<int32_t>(docs_.size()));
+    return MK_OK;
+}
+
+uint16_t SimController::OnGetCurrentDoc(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                        std::vector<uint8_t>& out) {
+    proto::PutI32(out, current_);
+    return MK_OK;
+}
+
+uint16_t SimController::OnSetCurrentDoc(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                        std::vector<uint8_t>& out) {
+    int32_t index;
+    if (!r.ReadI32(index) || !DocAt(index)) return MK_ERR_ARGUMENT;
+    current_ = index;
+    changed_ = true;
+    return MK_OK;
+}
+
+uint16_t SimController::OnGetDocName(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                     std::vector<uint8_t>& out) {
+    int32_t index;
+    SimDocument* d = r.ReadI32(index) ? DocAt(index) : nullptr;
+    if (!d) return MK_ERR_ARGUMENT;
+    proto::PutBytes(out, d->name.data(), d->name.size());
+    return MK_OK;
+}
+
+uint16_t SimController::OnGetDocTime(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                     std::vector<uint8_t>& out) {
+    int32_t index;
+    SimDocument* d = r.ReadI32(index) ? DocAt(index) : nullptr;
+    if (!d) return MK_ERR_ARGUMENT;
+    proto::PutI32(out, d->timeMs);
+    return MK_OK;
+}
+
+uint16_t SimController::OnDeleteDoc(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                    std::vector<uint8_t>& out) {
+    int32_t index;
+    if (!r.ReadI32(index) || !DocAt(index)) return MK_ERR_ARGUMENT;
+    if ((running_ && runDoc_ == index) || (calculating_ && calcDoc_ == index)) return MK_ERR_RUNNING;
+    docs_.erase(docs_.begin() + (index - 1));
+    if (current_ == index)
+        current_ = 0;
+    else if (current_ > index)
+        --current_;
+    if (running_ && runDoc_ > index) --runDoc_;
+    if (calculating_ && calcDoc_ > index) --calcDoc_;
+    changed_ = true;
+    return MK_OK;
+}
+
+uint16_t SimController::OnCalcDocTime(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                      std::vector<uint8_t>& out) {
+    int32_t index;
+    if (!r.ReadI32(index) || !DocAt(index)) return MK_ERR_ARGUMENT;
+    if (running_ || calculating_) return MK_ERR_RUNNING;
+    std::vector<Move> moves;
+    if (!BuildRun(*DocAt(index), &moves)) return MK_ERR_FAILED;
+    calculating_ = true;
+    calcDoc_ = index;
+    calcLeftMs_ = calcDurationMs_;
+    return MK_OK;
+}
+
+uint16_t SimController::OnGetDocPageCount(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                          std::vector<uint8_t>& out) {
+    int32_t index;
+    SimDocument* d = r.ReadI32(index) ? DocAt(index) : nullptr;
+    if (!d) return MK_ERR_ARGUMENT;
+    size_t pages = std::max<size_t>(1, (d->bytes.size() + MK_PAGE_SIZE - 1) / MK_PAGE_SIZE);
+    proto::PutI32(out, static_cast<int32_t>(pages));
+    return MK_OK;
+}
+
+uint16_t SimController::OnGetDocPage(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                     std::vector<uint8_t>& out) {
+    int32_t index, page;
+    if (!r.ReadI32(index) || !r.ReadI32(page)) return MK_ERR_ARGUMENT;
+    SimDocument* d = DocAt(index);
+    if (!d) return MK_ERR_ARGUMENT;
+    size_t pages = std::max<size_t>(1, (d->bytes.size() + MK_PAGE_SIZE - 1) / MK_PAGE_SIZE);
+    if (page < 0 || static_cast<size_t>(page) >= pages) return MK_ERR_ARGUMENT;
+    size_t from = static_cast<size_t>(page) * MK_PAGE_SIZE;
+    size_t to = std::min(d->bytes.size(), from + MK_PAGE_SIZE);
+    if (from < to) proto::PutBytes(out, d->bytes.data() + from, to - from);
+    return static_cast<size_t>(page) + 1 == pages ? MK_LAST_PAGE : MK_OK;
+}
+
+uint16_t SimController::OnUploadParams(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                       std::vector<uint8_t>& out) {
+    uint8_t table;
+    if (!r.Read(table) || table > 1) return MK_ERR_ARGUMENT;
+    bool user = table == proto::kTableUser;
+    std::vector<std::pair<int, double>> m;
+    for (auto& [id, v] : machine_) {
+        if (proto::IsUserMachineParam(id) == user) m.push_back({id, v});
     }
+    proto::PutU32(out, static_cast<uint32_t>(m.size()));
+    for (auto& [id, v] : m) {
+        proto::PutI32(out, id);
+        proto::PutF64(out, v);
+    }
+    proto::PutU32(out, user ? static_cast<uint32_t>(custom_.size()) : 0u);
+    if (user) {
+        for (auto& [id, v] : custom_) {
+            proto::PutI32(out, id);
+            proto::PutI32(out, v);
+        }
+    }
+    return MK_OK;
+}
+
+uint16_t SimController::OnDownloadParams(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                         std::vector<uint8_t>& out) {
+    uint8_t table;
+    uint32_t n = 0;
+    if (!r.Read(table) || table > 1 || !r.ReadU32(n) || !r.CanHold(n, 12)) return MK_ERR_ARGUMENT;
+    std::vector<std::pair<int32_t, double>> m(n);
+    for (auto& e : m) {
+        r.ReadI32(e.first);
+        r.ReadF64(e.second);
+    }
+    if (!r.ReadU32(n) || !r.CanHold(n, 8)) return MK_ERR_ARGUMENT;
+    std::vector<std::pair<int32_t, int32_t>> c(n);
+    for (auto& e : c) {
+        r.ReadI32(e.first);
+        r.ReadI32(e.second);
+    }
+    if (!r.Ok()) return MK_ERR_ARGUMENT;
+    for (auto& e : m) machine_[e.first] = e.second;
+    for (auto& e : c) custom_[e.first] = e.second;
+    changed_ = true;
+    return MK_OK;
+}
+
+uint16_t SimController::OnGetVersion(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                     std::vector<uint8_t>& out) {
+    proto::PutBytes(out, version_.data(), version_.size());
+    return MK_OK;
+}
+
+uint16_t SimController::OnGetCounter(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                     std::vector<uint8_t>& out) {
+    int32_t counter;
+    if (!r.ReadI32(counter) || counter < 0 || counter > 4) return MK_ERR_ARGUMENT;
+    proto::PutI32(out, 0);
+    int v = 0;
+    switch (counter) {
+        case proto::kCounterWorkTime:
+            v = static_cast<int>(workMs_ / 1000);
+            break;
+        case proto::kCounterOpenTime:
+            v = static_cast<int>(openMs_ / 1000);
+            break;
+        case proto::kCounterLaserTime:
+            v = static_cast<int>(laserMs_ / 1000);
+            break;
+        case proto::kCounterLengthX:
+            v = static_cast<int>(lengthX_);
+            break;
+        default:
+            v = static_cast<int>(lengthY_);
+            break;
+    }
+    out.clear();
+    proto::PutI32(out, v);
+    return MK_OK;
+}
+
+uint16_t SimController::OnSetCounter(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                     std::vector<uint8_t>& out) {
+    int32_t counter, v;
+    if (!r.ReadI32(counter) || !r.ReadI32(v) || counter < 0 || counter > 4) return MK_ERR_ARGUMENT;
+    switch (counter) {
+        case proto::kCounterWorkTime:
+            workMs_ = v * 1000.0;
+            break;
+        case proto::kCounterOpenTime:
+            openMs_ = v * 1000.0;
+            break;
+        case proto::kCounterLaserTime:
+            laserMs_ = v * 1000.0;
+            break;
+        case proto::kCounterLengthX:
+            lengthX_ = v;
+            break;
+        default:
+            lengthY_ = v;
+            break;
+    }
+    changed_ = true;
+    return MK_OK;
+}
+
+uint16_t SimController::OnGetFlashSpace(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                        std::vector<uint8_t>& out) {
+    proto::PutI32(out, static_cast<int32_t>((kFlashBytes - UsedBytes()) / 1024));
+    return MK_OK;
+}
+
+uint16_t SimController::OnUpgradeBegin(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                       std::vector<uint8_t>& out) {
+    int32_t size;
+    if (!r.ReadI32(size) || size < 16 || size > 16 * 1024 * 1024) return MK_ERR_ARGUMENT;
+    if (running_) return MK_ERR_RUNNING;
+    upgrade_.clear();
+    upgrade_.reserve(static_cast<size_t>(size));
+    upgrading_ = true;
+    return MK_OK;
+}
+
+uint16_t SimController::OnUpgradeData(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                      std::vector<uint8_t>& out) {
+    if (!upgrading_ || upgrade_.size() + in.size() > 16 * 1024 * 1024) return MK_ERR_FAILED;
+    upgrade_.insert(upgrade_.end(), in.begin(), in.end());
+    return MK_OK;
+}
+
+uint16_t SimController::OnUpgradeEnd(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                     std::vector<uint8_t>& out) {
+    if (!upgrading_) return MK_ERR_FAILED;
+    upgrading_ = false;
+    vl::ByteReader h(upgrade_);
+    char magic[4];
+    uint32_t version = 0, length = 0, crc = 0;
+    bool ok = h.ReadBytes(magic, 4) && std::memcmp(magic, "MKFW", 4) == 0 && h.ReadU32(version) &&
+              h.ReadU32(length) && h.ReadU32(crc) && h.Remaining() == length &&
+              Crc(upgrade_.data() + 16, length) == crc;
+    upgrade_.clear();
+    if (!ok) return MK_ERR_FAILED;
+    version_ = "MKSim " + std::to_string(version >> 16) + "." + std::to_string((version >> 8) & 0xFF) + "." +
+               std::to_string(version & 0xFF);
+    changed_ = true;
+    return MK_OK;
+}
+
+uint16_t SimController::SetPower(vl::ByteReader& r, double& level) {
+    double p1, p2;
+    int32_t apply;
+    if (!r.ReadF64(p1) || !r.ReadF64(p2) || !r.ReadI32(apply)) return MK_ERR_ARGUMENT;
+    if (p1 < 0 || p1 > 100 || p2 < 0 || p2 > 100) return MK_ERR_ARGUMENT;
+    level = p1;
+    return MK_OK;
+}
+
+uint16_t SimController::OnSetMinPower(vl::ByteReader& r, const std::vector<uint8_t>&, std::vector<uint8_t>&) {
+    return SetPower(r, minPower_);
+}
+
+uint16_t SimController::OnSetMaxPower(vl::ByteReader& r, const std::vector<uint8_t>&, std::vector<uint8_t>&) {
+    return SetPower(r, maxPower_);
 }
 
 bool SimController::BuildRun(const SimDocument& doc, std::vector<Move>* moves) const {

@@ -13,6 +13,10 @@
 
 #include "outside/motionkit/Protocol.h"
 
+namespace vl {
+class ByteReader;
+}
+
 namespace mksim {
 
 struct SimDocument {
@@ -75,6 +79,56 @@ private:
     };
 
     uint16_t Execute(uint16_t command, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    SimDocument* DocAt(int index);  // 1-based; null when there is no such document
+
+    // One handler per request command: reads the request's data from r (over in), writes the
+    // reply's data to out and returns the result code. Commands not in the table are refused.
+    using Handler = uint16_t (SimController::*)(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                                std::vector<uint8_t>& out);
+    struct CommandEntry {
+        uint16_t command;
+        Handler handler;
+    };
+    static const CommandEntry kCommands[];
+    uint16_t OnHello(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnGetStatus(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnGetAxisPos(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnGetPositionPoint(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnSetPositionPoint(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnGetPanelVel(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnSetEngVel(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnAxisMove(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnHomeXY(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnFocusZ(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnKeyDown(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnKeyUp(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnStartDocument(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnPause(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnRestore(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnStop(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnStartDownload(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnWriteData(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnGetDocCount(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnGetCurrentDoc(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnSetCurrentDoc(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnGetDocName(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnGetDocTime(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnDeleteDoc(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnCalcDocTime(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnGetDocPageCount(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnGetDocPage(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnUploadParams(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnDownloadParams(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnGetVersion(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnGetCounter(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnSetCounter(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnGetFlashSpace(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnUpgradeBegin(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnUpgradeData(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnUpgradeEnd(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnSetMinPower(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnSetMaxPower(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t SetPower(vl::ByteReader& r, double& level);
     bool BuildRun(const SimDocument& doc, std::vector<Move>* moves) const;
     double RunDurationMs(const std::vector<Move>& moves) const;
     void AdvanceLocked(double ms);
