@@ -18,6 +18,7 @@
 #include "platform/IniFile.h"
 #include "platform/Notice.h"
 #include "support/FakeCanvasUi.h"
+#include "support/NoticeTargets.h"
 
 namespace {
 
@@ -25,16 +26,6 @@ using canvas::CCanvas;
 using canvas::Module;
 using canvastest::FakeView;
 using canvastest::HostFolder;
-
-class NullTarget : public vl::INoticeTarget {
-public:
-    LRESULT Send(UINT, WPARAM code, LPARAM data) override {
-        sent.emplace_back(static_cast<int>(code), static_cast<int>(data));
-        return 0;
-    }
-    void Post(UINT, WPARAM, LPARAM) override {}
-    std::vector<std::pair<int, int>> sent;
-};
 
 // A started component in a program folder with the given plug-ins; stopped at the end.
 struct Session {
@@ -45,7 +36,7 @@ struct Session {
     }
     ~Session() { Module().Exit(); }
     HostFolder folder;
-    NullTarget host;
+    vltest::RecordingTarget host;
 };
 
 constexpr COLORREF kRed = RGB(255, 0, 0);

@@ -13,6 +13,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Notice.h"
+#include "support/NoticeTargets.h"
 
 namespace {
 
@@ -20,12 +21,6 @@ using canvas::Module;
 using canvastest::AllBut;
 using canvastest::AllPlugins;
 using canvastest::HostFolder;
-
-class NullTarget : public vl::INoticeTarget {
-public:
-    LRESULT Send(UINT, WPARAM, LPARAM) override { return 0; }
-    void Post(UINT, WPARAM, LPARAM) override {}
-};
 
 bool StartsWith(const std::string& s, const std::string& prefix) {
     return s.rfind(prefix, 0) == 0;
@@ -40,7 +35,7 @@ std::vector<std::string> CallsOf(const std::vector<std::string>& calls, const st
 
 TEST(CanvasHost, FirstStartWithNoFilesAndNoPlugins) {
     HostFolder folder({});
-    NullTarget host;
+    vltest::RecordingTarget host;
     Module().Init(&host, WM_CANVAS_NOTIFY);
     auto& m = Module();
     EXPECT_EQ(m.rulerUnit, 1);
@@ -82,7 +77,7 @@ TEST(CanvasHost, SettingsReadAtStartAndWrittenAtExit) {
         "Data/tmpParam.ini",
         "[CANVAS]\nOBJECT_XY=7\n[DLG_ORDER]\nCHECK_ORDER=0\nCHECK_IN_TO_OUT=0\nCHECK_START_POINT=0\n"
         "START_POINT=1\nCHECK_BLOCK=1\nBLOCK_TYPE=1\nBLOCK_COUNT=2500\n");
-    NullTarget host;
+    vltest::RecordingTarget host;
     Module().Init(&host, WM_CANVAS_NOTIFY);
     auto& m = Module();
     EXPECT_EQ(m.showPath, 0);  // never read
@@ -107,7 +102,7 @@ TEST(CanvasHost, SettingsReadAtStartAndWrittenAtExit) {
 
 TEST(CanvasHost, LoadsAndWiresThePluginsInOrder) {
     HostFolder folder(AllPlugins());
-    NullTarget host;
+    vltest::RecordingTarget host;
     Module().Init(&host, WM_CANVAS_NOTIFY);
     EXPECT_TRUE(folder.boxes.texts.empty());
     std::vector<std::string> expected = {
@@ -129,7 +124,7 @@ TEST(CanvasHost, LoadsAndWiresThePluginsInOrder) {
 // Every library goes before the ones it holds pointers to; Log is closed and unloaded last.
 TEST(CanvasHost, UnloadsEveryHolderBeforeWhatItHolds) {
     HostFolder folder(AllPlugins());
-    NullTarget host;
+    vltest::RecordingTarget host;
     Module().Init(&host, WM_CANVAS_NOTIFY);
     ProbeTake();
     Module().Exit();
@@ -195,7 +190,7 @@ TEST(CanvasHost, GlobalCommandsWithAnyPluginMissing) {
     for (const std::string& missing : variants) {
         SCOPED_TRACE("missing: " + (missing.empty() ? std::string("none") : missing));
         HostFolder folder(AllBut(missing));
-        NullTarget host;
+        vltest::RecordingTarget host;
         SLanguage lang("En");
         Module().Init(&host, WM_CANVAS_NOTIFY);
         ProbeTake();
@@ -252,7 +247,7 @@ TEST(CanvasHost, GlobalCommandsWithAnyPluginMissing) {
 
 TEST(CanvasHost, ValueCommandsAndUnknownCodes) {
     HostFolder folder({});
-    NullTarget host;
+    vltest::RecordingTarget host;
     Module().Init(&host, WM_CANVAS_NOTIFY);
     int v = 0;
     Module().StaticCommand(STATIC_CMD_SET_SHOW_RULER, &v);
@@ -281,7 +276,7 @@ TEST(CanvasHost, ValueCommandsAndUnknownCodes) {
 
 TEST(CanvasHost, LanguageReachesTheComponentAndNoticeBox) {
     HostFolder folder({"PassBook", "FaultBook"});
-    NullTarget host;
+    vltest::RecordingTarget host;
     Module().Init(&host, WM_CANVAS_NOTIFY);
     ProbeTake();
     SLanguage en("En");

@@ -18,6 +18,7 @@
 #include "platform/image/Image.h"
 #include "support/FakeCanvasUi.h"
 #include "support/ModalAnswer.h"
+#include "support/NoticeTargets.h"
 
 namespace {
 
@@ -25,19 +26,13 @@ using canvas::CCanvas;
 using canvas::Module;
 using canvastest::HostFolder;
 
-class NullTarget : public vl::INoticeTarget {
-public:
-    LRESULT Send(UINT, WPARAM, LPARAM) override { return 0; }
-    void Post(UINT, WPARAM, LPARAM) override {}
-};
-
 struct Session {
     explicit Session(const std::vector<std::string>& reals) : folder({}, reals) {
         Module().Init(&host, WM_CANVAS_NOTIFY);
     }
     ~Session() { Module().Exit(); }
     HostFolder folder;
-    NullTarget host;
+    vltest::RecordingTarget host;
     canvastest::FakeCanvasUi ui;
 };
 

@@ -21,18 +21,13 @@
 #include "platform/Notice.h"
 #include "platform/Utf8.h"
 #include "support/FakeCanvasUi.h"
+#include "support/NoticeTargets.h"
 
 namespace {
 
 using canvas::CCanvas;
 using canvas::Module;
 using canvastest::HostFolder;
-
-class NullTarget : public vl::INoticeTarget {
-public:
-    LRESULT Send(UINT, WPARAM, LPARAM) override { return 0; }
-    void Post(UINT, WPARAM, LPARAM) override {}
-};
 
 // A started component; long tasks run on the calling thread.
 struct Session {
@@ -47,7 +42,7 @@ struct Session {
         return std::vector<std::string>(folder.boxes.texts.begin() + long(atStart), folder.boxes.texts.end());
     }
     HostFolder folder;
-    NullTarget host;
+    vltest::RecordingTarget host;
     canvastest::FakeCanvasUi ui;
     size_t atStart = folder.boxes.texts.size();
 };

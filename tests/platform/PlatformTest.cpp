@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/ProfileStore.h"
+#include "platform/Strings.h"
 #include "platform/Utf8.h"
 #include "support/TestSupport.h"
 
@@ -115,6 +116,18 @@ TEST(Utf8, CutsOnCharacterBoundariesAndCountsCodePageBytes) {
               "a\xEF\xBF\xBD"
               "b");
     EXPECT_EQ(Utf32ToUtf8(Utf8ToUtf32(s)), s);
+}
+
+TEST(Strings, ReplaceAllGoesLeftToRightAndNeverRescansReplacements) {
+    struct Case {
+        const char *text, *what, *with, *expected;
+    };
+    for (const Case& c : {Case{"*a.vlp*", "*", "", "a.vlp"}, Case{"x###y###", "###", "\r\n", "x\r\ny\r\n"},
+                          Case{"aaa", "aa", "b", "ba"},  // matches do not overlap
+                          Case{"ab", "a", "aa", "aab"},  // a replacement holding the text is not searched
+                          Case{"abc", "", "x", "abc"},   // nothing to look for
+                          Case{"abc", "d", "x", "abc"}, Case{"", "a", "b", ""}})
+        EXPECT_EQ(ReplaceAll(c.text, c.what, c.with), c.expected) << c.text << " / " << c.what;
 }
 
 TEST(Files, AtomicWriteAndSafeNames) {

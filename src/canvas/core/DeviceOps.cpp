@@ -69,19 +69,7 @@ int RunTask(CCanvas* doc, int task, void* data) {
 }
 
 void CopyText(char* dst, size_t size, const std::string& text) {
-    std::string cut = text.substr(0, size - 1);
-    // Never end inside a UTF-8 sequence.
-    while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80) cut.pop_back();
-    if (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0x80)) {
-        // a lead byte whose sequence was cut off
-        size_t lead = cut.size() - 1;
-        unsigned char c = static_cast<unsigned char>(cut[lead]);
-        size_t need = (c >= 0xF0) ? 4 : (c >= 0xE0) ? 3 : 2;
-        if (text.size() < lead + need || lead + need > size - 1)
-            cut.pop_back();
-        else
-            cut = text.substr(0, lead + need);
-    }
+    const std::string cut = vl::Utf8CutBytes(text, size - 1);
     std::memset(dst, 0, size);
     std::memcpy(dst, cut.data(), cut.size());
 }
@@ -92,20 +80,15 @@ void MoveSheetToBackup(CCanvas* doc) {
     if (!doc || !doc->importedFromSheet || !doc->sheetBackupFlag || doc->sheetBackupFolder.size() <= 3)
         return;
     std::string from = doc->sheetPath;
-    size_t cut = from.find_last_of("/\\");
-    std::string name = cut == std::string::npos ? from : from.substr(cut + 1);
+    const std::string name = vl::FileNameOf(vl::ToSlashes(from));
     if (name.empty() || !vl::FileExists(from)) return;
     std::string folder = doc->sheetBackupFolder;
     if (!vl::EnsureFolder(folder)) return;
     if (folder.back() != '/' && folder.back() != '\\') folder += '/';
     std::error_code ec;
     std::filesystem::rename(from, folder + name, ec);
-    if (ec) {
-        // Another file system: copy, then remove the original only when the copy is whole.
-        if (std::filesystem::copy_file(from, folder + name, std::filesystem::copy_options::overwrite_existing,
-                                       ec))
-            std::filesystem::remove(from, ec);
-    }
+    // Another file system: copy, then remove the original only when the copy is whole.
+    if (ec && vl::CopyFile(from, folder + name, true)) vl::DeleteFile(from);
 }
 
 // Downloads chains already built: write, download, delete the local file, free the chains.

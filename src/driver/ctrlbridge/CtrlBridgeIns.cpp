@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "interfaces/LogApi.h"
+#include "platform/Utf8.h"
 
 CCtrlBridgeIns::CCtrlBridgeIns()
     : CCtrlBridgeIns(NewMotionKitLibrary(),
@@ -32,20 +33,9 @@ void CCtrlBridgeIns::Log(int level, const char* source, int line, const char* fm
     va_start(ap, fmt);
     std::vsnprintf(text, sizeof text, fmt, ap);
     va_end(ap);
-    char buf[256];
-    int n = std::snprintf(buf, sizeof buf, "[Driver]%s", text);
-    if (n >= static_cast<int>(sizeof buf)) {
-        // Cut on a character boundary: drop a trailing partial UTF-8 sequence.
-        size_t len = std::strlen(buf);
-        size_t k = len;
-        while (k > 0 && (static_cast<unsigned char>(buf[k - 1]) & 0xC0) == 0x80) --k;
-        if (k > 0 && (static_cast<unsigned char>(buf[k - 1]) & 0x80)) {
-            unsigned char lead = static_cast<unsigned char>(buf[k - 1]);
-            size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-            if (len - (k - 1) < need) buf[k - 1] = 0;
-        }
-    }
-    log_->Write(level, buf, source, line);
+    // A line the log's 256-byte buffer cannot hold is cut on a character boundary.
+    const std::string out = vl::Utf8CutBytes(std::string("[Driver]") + text, 255);
+    log_->Write(level, out.c_str(), source, line);
 }
 
 // ---- link settings ----

@@ -13,9 +13,7 @@ namespace {
 
 // The controller's name of a job file: the file name without any ".hv" in it.
 std::string DocumentName(const char* path) {
-    std::string p = path ? path : "";
-    size_t cut = p.find_last_of("/\\");
-    std::string name = cut == std::string::npos ? p : p.substr(cut + 1);
+    std::string name = vl::FileNameOf(vl::ToSlashes(path ? path : ""));
     for (size_t at; (at = name.find(".hv")) != std::string::npos;) name.erase(at, 3);
     return name;
 }

@@ -6,6 +6,7 @@
 
 #include "interfaces/AciColors.h"
 #include "outside/shape/Shape.h"
+#include "platform/Files.h"
 
 namespace reader {
 namespace {
@@ -113,9 +114,7 @@ CShape* PathToShape(const SPath& path, COLORREF colour) {
 }
 
 std::string FaceNameOfStyle(const char* style) {
-    std::string s = style ? style : "";
-    size_t slash = s.find_last_of("/\\");
-    if (slash != std::string::npos) s = s.substr(slash + 1);
+    std::string s = vl::FileNameOf(vl::ToSlashes(style ? style : ""));
     std::string lower;
     for (char c : s) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     auto ends = [&](const char* ext) {

@@ -9,6 +9,7 @@
 
 #include "Shape.h"
 #include "ShapeIO.h"
+#include "platform/Utf8.h"
 #include "platform/geometry/qt/QtPath.h"
 
 namespace {
@@ -18,10 +19,8 @@ constexpr double kReferencePixels = 200.0;
 
 void SetFace(SText& t, const std::string& face) {
     std::memset(t.szFaceName, 0, sizeof(t.szFaceName));
-    size_t n = std::min(face.size(), sizeof(t.szFaceName) - 1);
-    // Cut on a character boundary.
-    while (n > 0 && n < face.size() && (static_cast<unsigned char>(face[n]) & 0xC0) == 0x80) --n;
-    std::memcpy(t.szFaceName, face.data(), n);
+    const std::string cut = vl::Utf8CutBytes(face, sizeof(t.szFaceName) - 1);
+    std::memcpy(t.szFaceName, cut.data(), cut.size());
 }
 
 std::string FaceOf(const SText& t) {

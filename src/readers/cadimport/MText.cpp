@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "TextDecode.h"
+#include "platform/Strings.h"
 
 namespace cadimport {
 namespace {
@@ -77,23 +78,6 @@ struct Scan {
     }
 };
 
-void ReplaceAll(std::string& s, std::string_view what, std::string_view with) {
-    if (what.empty()) return;
-    std::string out;
-    out.reserve(s.size());
-    size_t i = 0;
-    while (true) {
-        size_t k = s.find(what, i);
-        if (k == std::string::npos) break;
-        out.append(s, i, k - i);
-        out.append(with);
-        i = k + what.size();
-    }
-    if (i == 0) return;
-    out.append(s, i, std::string::npos);
-    s.swap(out);
-}
-
 }  // namespace
 
 std::string RemoveMTextCodes(std::string_view s, int pattern) {
@@ -120,7 +104,7 @@ std::string RemoveMTextCodes(std::string_view s, int pattern) {
             if (x == m) dup = true;
         if (dup) continue;
         seen.emplace_back(m);
-        ReplaceAll(w, m, "");
+        w = vl::ReplaceAll(std::move(w), m, "");
     }
     return w;
 }
@@ -138,11 +122,11 @@ CleanedMText CleanMText(std::string_view s) {
     for (int p = 1; p <= 8; ++p) {
         // A non-breaking space is a space in the plain text.
         if (p == 6)
-            ReplaceAll(w, "\\~", " ");
+            w = vl::ReplaceAll(std::move(w), "\\~", " ");
         else
             w = RemoveMTextCodes(w, p);
     }
-    ReplaceAll(w, "\\P", "\n");
+    w = vl::ReplaceAll(std::move(w), "\\P", "\n");
     out.text = std::move(w);
     return out;
 }

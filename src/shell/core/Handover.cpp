@@ -15,6 +15,7 @@
 #include "platform/ByteIO.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "platform/Strings.h"
 
 namespace shell {
 
@@ -161,14 +162,6 @@ bool IsNewerVersion(int major, int minor, int build) {
     return build > kVersionBuild;
 }
 
-namespace {
-std::string ReplaceAll(std::string s, std::string_view what, std::string_view with) {
-    for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + with.size()))
-        s.replace(p, what.size(), with);
-    return s;
-}
-}  // namespace
-
 std::optional<UpgradeNotice> ReadUpgradeNotice(const std::string& file) {
     if (!vl::FileExists(file)) return std::nullopt;
     constexpr const char* kSection = "VORLENTA";
@@ -178,7 +171,7 @@ std::optional<UpgradeNotice> ReadUpgradeNotice(const std::string& file) {
     n.build = vl::ini::GetInt(kSection, "VER_CMPM", 79, file);
     if (!IsNewerVersion(n.major, n.minor, n.build)) return std::nullopt;
     n.date = vl::ini::GetString(kSection, "DATE", "", file);
-    n.info = ReplaceAll(vl::ini::GetString(kSection, "INFO", "", file), "###", "\r\n");
+    n.info = vl::ReplaceAll(vl::ini::GetString(kSection, "INFO", "", file), "###", "\r\n");
     n.download = vl::ini::GetString(kSection, "DOWNLOAD", "", file);
     char head[160];
     std::snprintf(head, sizeof head, "V%d.%d.%d", n.major, n.minor, n.build);

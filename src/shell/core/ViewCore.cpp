@@ -8,6 +8,7 @@
 #include "interfaces/CanvasApi.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "platform/Strings.h"
 #include "platform/Utf8.h"
 
 namespace shell {
@@ -15,17 +16,6 @@ namespace {
 int g_viewCount = 0;
 constexpr size_t kPathBuf = 260;
 constexpr size_t kDocNameBuf = 64;
-
-std::string AfterLastSlash(const std::string& path) {
-    size_t p = path.find_last_of('/');
-    return p == std::string::npos ? path : path.substr(p + 1);
-}
-
-std::string ReplaceAll(std::string s, std::string_view what, std::string_view with) {
-    for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + with.size()))
-        s.replace(p, what.size(), with);
-    return s;
-}
 
 // What a file looks like on disk, to tell a save that wrote it from one that did not.
 struct FileStamp {
@@ -44,11 +34,11 @@ FileStamp StampOf(const std::string& path) {
 }  // namespace
 
 std::string TitleWithoutStars(const std::string& title) {
-    return ReplaceAll(title, "*", "");
+    return vl::ReplaceAll(title, "*", "");
 }
 
 std::string DocNameForCanvas(const std::string& title) {
-    return vl::Utf8CutBytes(ReplaceAll(title, ".vlp", ""), kDocNameBuf - 1);
+    return vl::Utf8CutBytes(vl::ReplaceAll(title, ".vlp", ""), kDocNameBuf - 1);
 }
 
 ViewCore::ViewCore(AppState& app, IViewOwner* owner, ICanvasView* view) : app_(app), owner_(owner) {
@@ -81,7 +71,7 @@ void ViewCore::SetTitle(const std::string& title) {
 void ViewCore::SetPathName(const std::string& path, bool addToRecent) {
     path_ = path;
     if (addToRecent) app_.recent.Add(path);
-    SetTitle(AfterLastSlash(path));
+    SetTitle(vl::FileNameOf(path));
 }
 
 void ViewCore::InitNewDocument() {
@@ -105,7 +95,7 @@ int ViewCore::QueryInt(int cmd) const {
 void ViewCore::LoadProject(const std::string& path) {
     Exec(CANVAS_CMD_OPEN, const_cast<char*>(path.c_str()));
     SetPathName(path, true);
-    if (app_.host) app_.host->SetName(handle_, AfterLastSlash(path));
+    if (app_.host) app_.host->SetName(handle_, vl::FileNameOf(path));
 }
 
 void ViewCore::ImportFile(const std::string& path) {
@@ -128,8 +118,8 @@ bool ViewCore::SaveDocument(bool saveAs) {
     const FileStamp now = StampOf(path);
     if (!now.exists) return false;
     app_.recent.Add(path);
-    SetTitle(AfterLastSlash(path));
-    if (app_.host) app_.host->SetName(handle_, AfterLastSlash(path));
+    SetTitle(vl::FileNameOf(path));
+    if (app_.host) app_.host->SetName(handle_, vl::FileNameOf(path));
     // Unchanged file at the same path: the canvas did not write it (cancelled or failed).
     return !(path == before && now == old);
 }

@@ -13,6 +13,8 @@
 #include "interfaces/PlantConfigApi.h"
 #include "interfaces/StrokeChainApi.h"
 #include "outside/shape/Shape.h"
+#include "support/FakeLayers.h"
+#include "support/RecordingLog.h"
 
 namespace jobtest {
 
@@ -55,33 +57,8 @@ public:
     int SetStartPoint(CShape*, float, float) override { return 0; }
 };
 
-class FakeLayers : public CPassBookApi {
-public:
-    std::vector<SLayerParam> layers;
-    SLayerParam& Add(COLORREF c, int workType = EWORK_CUT_CUT) {
-        layers.emplace_back(c);
-        layers.back().WORK_TYPE = workType;
-        return layers.back();
-    }
-    void SyncWithShapes(CShapeList*) override {}
-    void Activate() override {}
-    int GetCount() override { return static_cast<int>(layers.size()); }
-    COLORREF GetDefaultColor(int) override { return 0; }
-    COLORREF GetImageColor() override { return 0; }
-    SLayerParam* FindByColor(COLORREF c) override {
-        for (auto& l : layers)
-            if (l.COLOR == c) return &l;
-        return nullptr;
-    }
-    SLayerParam* GetAt(unsigned i) override { return i < layers.size() ? &layers[i] : nullptr; }
-    int IndexOf(SLayerParam*) override { return -1; }
-    int GetOutputLayers(std::vector<SLayerParam*>&) override { return 0; }
-    SLayerParam* AddLayer(SLayerParam*) override { return nullptr; }
-    int MoveLayer(int, int) override { return 0; }
-    int Read(FILE*) override { return 0; }
-    int Save(FILE*) override { return 0; }
-    int RestoreRemembered() override { return 0; }
-};
+using vltest::FakeLayers;
+using vltest::RecordingLog;
 
 class StubDesk : public CAccountDeskApi {
 public:
@@ -134,20 +111,6 @@ public:
         return 0;
     }
     int ReadFromDevice() override { return 0; }
-};
-
-class RecordingLog : public CLogApi {
-public:
-    std::vector<int> lines;
-    std::vector<std::string> texts;
-    int Init(int, int) override { return 0; }
-    int Write(int, const char*, const char*, int) override { return 0; }
-    int WriteError(const char* text, const char*, int line) override {
-        texts.push_back(text);
-        lines.push_back(line);
-        return 0;
-    }
-    int Close() override { return 0; }
 };
 
 // Every call is recorded as its name (with its index where it has one); results are scripted

@@ -315,7 +315,7 @@ TEST_F(JobFixture, EstimateStepsFailuresAndCleanUp) {
         int rc = EstimateWorkTimeTask(&doc, &ms);
         EXPECT_EQ(rc, *row.failing ? 1005 : 0);
         EXPECT_EQ(driver.calls, row.calls);
-        EXPECT_EQ(log.lines, row.logLines);
+        EXPECT_EQ(log.ErrorLines(), row.logLines);
         EXPECT_EQ(ms, row.ms);
         EXPECT_EQ(driver.pollingViolations, 0);
         EXPECT_EQ(driver.pollingDepth, 0);
@@ -450,7 +450,7 @@ TEST_F(JobFixture, MaintenanceCounters) {
         EXPECT_EQ(ReadTmpParamInt("DEVICE_INFO", "TIME_CHANGE_WATER", -9), r.waterAfter);
         if (r.startAgo < 0) {
             EXPECT_EQ(ReadTmpParamInt("DEVICE_INFO", "TIME_SYSTEM_TICKCOUNT", 0), static_cast<int>(now));
-            EXPECT_EQ(log.lines, std::vector<int>{382});
+            EXPECT_EQ(log.ErrorLines(), std::vector<int>{382});
         }
     }
 }

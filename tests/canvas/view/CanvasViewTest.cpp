@@ -8,17 +8,12 @@
 #include "canvas/core/CanvasModule.h"
 #include "canvas/view/QtCanvasPainter.h"
 #include "outside/shape/Shape.h"
+#include "support/NoticeTargets.h"
 
 namespace {
 
 using canvas::CCanvas;
 using canvas::Module;
-
-class NullTarget : public vl::INoticeTarget {
-public:
-    LRESULT Send(UINT, WPARAM, LPARAM) override { return 0; }
-    void Post(UINT, WPARAM, LPARAM) override {}
-};
 
 // Keeps the last picture and the scroll square the canvas reported.
 class PictureView : public canvastest::FakeView {
@@ -68,7 +63,7 @@ protected:
         return z;
     }
     canvastest::HostFolder folder;
-    NullTarget host;
+    vltest::RecordingTarget host;
     PictureView view{1240, 720};
     std::unique_ptr<CCanvas> doc;
 };

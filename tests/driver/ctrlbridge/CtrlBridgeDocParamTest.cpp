@@ -2,27 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "Doubles.h"
-#include "FakeMotionKit.h"
 #include "driver/ctrlbridge/CtrlBridgeIns.h"
 #include "platform/Files.h"
+#include "support/DriverRig.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-struct Rig {
-    FakeMotionKit* kit;
-    RecordingLog log;
-    std::vector<int> sleeps;
-    std::unique_ptr<CCtrlBridgeIns> driver;
-    Rig() {
-        auto k = std::make_unique<FakeMotionKit>();
-        kit = k.get();
-        driver = std::make_unique<CCtrlBridgeIns>(std::move(k), [this](int ms) { sleeps.push_back(ms); });
-        driver->Init(nullptr, 0, &log);
-    }
-    CCtrlBridgeIns& d() { return *driver; }
-    FakeMotionKit& k() { return *kit; }
-};
+using Rig = vltest::DriverRig;
 
 MK_STATUS Status(int running) {
     MK_STATUS s{};

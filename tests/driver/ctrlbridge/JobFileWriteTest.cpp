@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "Doubles.h"
-#include "FakeMotionKit.h"
 #include "driver/ctrlbridge/CtrlBridgeIns.h"
 #include "outside/motionkit/JobFile.h"
 #include "platform/Files.h"
+#include "support/FakeMotionKit.h"
 #include "support/TestSupport.h"
 
 using namespace mk::job;

@@ -1,0 +1,15 @@
+// Small string helpers shared by every component.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "interfaces/Export.h"
+
+namespace vl {
+
+// s with every occurrence of what replaced by with, left to right, each search going on after
+// the previous match (replacements are not searched again). An empty `what` changes nothing.
+VL_EXPORT std::string ReplaceAll(std::string s, std::string_view what, std::string_view with);
+
+}  // namespace vl
