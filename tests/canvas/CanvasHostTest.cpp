@@ -231,16 +231,21 @@ TEST(CanvasHost, GlobalCommandsWithAnyPluginMissing) {
                 const char* owner = c.code == 1 ? "PassBook" : c.code == 2 ? "MachineHub" : "Gallery";
                 EXPECT_EQ(panel.pWnd != nullptr, missing != owner);
             }
-            if (c.code == STATIC_CMD_GET_ZERO) EXPECT_EQ(value, 0);
-            if (c.code == STATIC_CMD_SET_RULER_UNIT)
+            if (c.code == STATIC_CMD_GET_ZERO) {
+                EXPECT_EQ(value, 0);
+            }
+            if (c.code == STATIC_CMD_SET_RULER_UNIT) {
                 EXPECT_EQ(vl::ini::GetInt("APP_CFG", "KEY_RULER_UNIT", -1, folder / "cfg.ini"), 0);
+            }
         }
         // Panels are not made from null data.
         for (int code : {1, 2, 3}) Module().StaticCommand(code, nullptr);
         EXPECT_TRUE(ProbeTake().empty());
         Module().Exit();
         std::vector<std::string> exitCalls = ProbeTake();
-        if (!missing.empty()) EXPECT_TRUE(CallsOf(exitCalls, missing).empty());
+        if (!missing.empty()) {
+            EXPECT_TRUE(CallsOf(exitCalls, missing).empty());
+        }
         EXPECT_FALSE(Module().IsStarted());
     }
 }

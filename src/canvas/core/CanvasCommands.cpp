@@ -140,7 +140,9 @@ void CCanvas::ExecCommand(int cmd, void* data) {
     if (cmd < 0 || cmd >= kCanvasCommandCount) return;
     int outer = currentCmd_;
     currentCmd_ = cmd;
-    (this->*kHandlers[cmd].handler)(data);
+    // Through a local: GCC at -O1 with the sanitizers takes the table read for uninitialised.
+    const Handler handler = kHandlers[cmd].handler;
+    (this->*handler)(data);
     currentCmd_ = outer;
 }
 

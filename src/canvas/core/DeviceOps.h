@@ -30,7 +30,7 @@ struct SImageDotParam {
 };
 
 // The long-task interface of a document: runs the device tasks on BusyRunner's worker.
-class CCanvasTaskOwner : public CBusyRunnerOwner {
+class CCanvasTaskOwner final : public CBusyRunnerOwner {
 public:
     explicit CCanvasTaskOwner(CCanvas* doc) : doc_(doc) {}
     int Run(int task, void* data) override;

@@ -252,9 +252,9 @@ void CCanvasViewWidget::SetCapture() {}
 void CCanvasViewWidget::ReleaseCapture() {}
 
 void CCanvasViewWidget::SetScrollSquare(int square, int scrollX, int scrollY) {
-    auto keep = [](QScrollBar* bar, int square, int client, int value) {
+    auto keep = [](QScrollBar* bar, int extent, int client, int value) {
         QSignalBlocker block(bar);
-        bar->setRange(0, std::max(0, square - client));
+        bar->setRange(0, std::max(0, extent - client));
         bar->setPageStep(std::max(1, client));
         bar->setSingleStep(std::max(1, client / 20));
         bar->setValue(value);

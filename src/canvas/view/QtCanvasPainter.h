@@ -11,7 +11,7 @@
 namespace canvas {
 
 // An IDrawTarget on a QPainter.
-class QtDrawTarget : public IDrawTarget {
+class QtDrawTarget final : public IDrawTarget {
 public:
     explicit QtDrawTarget(QPainter* painter) : p_(painter) {}
     void RectOutline(int x, int y, int width, int height, COLORREF colour) override;
@@ -26,7 +26,7 @@ private:
     QPainter* p_;
 };
 
-class QtCanvasPainter : public ICanvasPainter {
+class QtCanvasPainter final : public ICanvasPainter {
 public:
     void Paint(const SPaintRequest& request, SBackBuffer& back, ICanvasView* view) override;
     int RenderListToBitmap(CInkPanelApi* ink, CShapeList* flatList, const std::string& path,

@@ -591,8 +591,10 @@ BOOL GraphicsPath::IsOutlineVisible(float x, float y, float tolerance, float fla
 
 BOOL GraphicsPath::IsVisible(const PointF& point, float flatness) const {
     if (points_.empty()) return FALSE;
-    RectF b = GetBounds();
-    if (point.X < b.X || point.X > b.GetRight() || point.Y < b.Y || point.Y > b.GetBottom()) return FALSE;
+    const RectF bounds = GetBounds();
+    if (point.X < bounds.X || point.X > bounds.GetRight() || point.Y < bounds.Y ||
+        point.Y > bounds.GetBottom())
+        return FALSE;
     GraphicsPath flat(*this);
     if (flat.Flatten(nullptr, flatness) != Ok) flat.Flatten(nullptr, FlatnessDefault);
     double px = point.X, py = point.Y;

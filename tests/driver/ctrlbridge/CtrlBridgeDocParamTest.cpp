@@ -154,7 +154,9 @@ TEST(CtrlBridgeDoc, DocumentCountsFromTheControllerAreClamped) {
         int n = -1;
         ASSERT_EQ(r.d().ListDocuments(&list, &n), 0);
         EXPECT_EQ(n, expected);
-        if (expected == 0) EXPECT_EQ(list, nullptr);
+        if (expected == 0) {
+            EXPECT_EQ(list, nullptr);
+        }
         r.d().FreeDocumentList(list);
         int count = -1, current = -1;
         ASSERT_EQ(r.d().GetDocumentCount(&count, &current), 0);

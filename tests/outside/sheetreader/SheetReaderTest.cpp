@@ -185,8 +185,9 @@ TEST(SheetReader, HostileFilesFailWithAMessageAndGiveNoCells) {
         SheetBook book(c.xml);
         EXPECT_FALSE(book.Load(path));
         EXPECT_FALSE(book.ErrorMessage().empty());
-        if (std::string(c.name).rfind("encrypted", 0) == 0)
+        if (std::string(c.name).rfind("encrypted", 0) == 0) {
             EXPECT_NE(book.ErrorMessage().find("encrypted"), std::string::npos);
+        }
         EXPECT_FALSE(book.IsLoaded());
         EXPECT_EQ(book.ReadString(0, 0), nullptr);
         EXPECT_EQ(book.LastRow(), 0);

@@ -51,9 +51,10 @@ TEST(TextChains, LetterCountersStayOpenAndFiguresStaySeparate) {
         int rowsWithTwo = 0;
         for (auto& [y, spans] : rows) {
             if (spans.size() == 2) ++rowsWithTwo;
-            if (std::fabs(y - box.Height / 2) < 2)
+            if (std::fabs(y - box.Height / 2) < 2) {
                 for (SSegment* s : spans)
                     EXPECT_FALSE(std::min(s->x0, s->x1) < midX && midX < std::max(s->x0, s->x1));
+            }
         }
         EXPECT_GT(rowsWithTwo, 5) << order;
         FreePathGroupRing(&out.groups);
