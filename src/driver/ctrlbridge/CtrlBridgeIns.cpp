@@ -327,17 +327,36 @@ int CCtrlBridgeIns::Stop() {
 
 // ---- motion ----
 
+// Both run on an open link.
+int CCtrlBridgeIns::ReadHeadPosition(double* x, double* y) {
+    if (kit_->GetAxisPos(1, x) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取X坐标失败");
+        return DRIVER_ERR_READ;
+    }
+    if (kit_->GetAxisPos(2, y) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取Y坐标失败");
+        return DRIVER_ERR_READ;
+    }
+    return 0;
+}
+
+int CCtrlBridgeIns::UsePanelSpeed() {
+    double speed = 0;
+    if (kit_->GetPanelVel(&speed) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取面板速度失败");
+        return DRIVER_ERR_READ;
+    }
+    if (kit_->SetEngVel(speed) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置当前速度失败");
+        return DRIVER_ERR_SET;
+    }
+    return 0;
+}
+
 int CCtrlBridgeIns::GetPosition(double* x, double* y) {
     return OnLink(CB_SRC_LINK, [&]() -> int {
         double px = 0, py = 0;
-        if (kit_->GetAxisPos(1, &px) != 0) {
-            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取X坐标失败");
-            return DRIVER_ERR_READ;
-        }
-        if (kit_->GetAxisPos(2, &py) != 0) {
-            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取Y坐标失败");
-            return DRIVER_ERR_READ;
-        }
+        if (int rc = ReadHeadPosition(&px, &py); rc != 0) return rc;
         if (x) *x = px;
         if (y) *y = py;
         return 0;
@@ -350,15 +369,7 @@ int CCtrlBridgeIns::MoveTo(double x, double y) {
     int rc = GetPosition(&hx, &hy);
     if (rc != 0) return rc;
     return OnLink(CB_SRC_LINK, [&]() -> int {
-        double speed = 0;
-        if (kit_->GetPanelVel(&speed) != 0) {
-            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取面板速度失败");
-            return DRIVER_ERR_READ;
-        }
-        if (kit_->SetEngVel(speed) != 0) {
-            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置当前速度失败");
-            return DRIVER_ERR_SET;
-        }
+        if (int rc = UsePanelSpeed(); rc != 0) return rc;
         if (kit_->AxisMove(5, x - hx, y - hy, 2) != 0) {
             Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "移到失败");
             return DRIVER_ERR_FAILED;
@@ -369,15 +380,7 @@ int CCtrlBridgeIns::MoveTo(double x, double y) {
 
 int CCtrlBridgeIns::MoveBy(double dx, double dy) {
     return OnLink(CB_SRC_LINK, [&]() -> int {
-        double speed = 0;
-        if (kit_->GetPanelVel(&speed) != 0) {
-            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取面板速度失败");
-            return DRIVER_ERR_READ;
-        }
-        if (kit_->SetEngVel(speed) != 0) {
-            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置当前速度失败");
-            return DRIVER_ERR_SET;
-        }
+        if (int rc = UsePanelSpeed(); rc != 0) return rc;
         if (kit_->AxisMove(1, dx, 0, 2) != 0 || kit_->AxisMove(2, dy, 0, 2) != 0) {
             Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "移到失败");
             return DRIVER_ERR_FAILED;
@@ -389,14 +392,7 @@ int CCtrlBridgeIns::MoveBy(double dx, double dy) {
 int CCtrlBridgeIns::SetOriginHere() {
     return OnLink(CB_SRC_LINK, [&]() -> int {
         double x = 0, y = 0;
-        if (kit_->GetAxisPos(1, &x) != 0) {
-            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取X坐标失败");
-            return DRIVER_ERR_READ;
-        }
-        if (kit_->GetAxisPos(2, &y) != 0) {
-            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取Y坐标失败");
-            return DRIVER_ERR_READ;
-        }
+        if (int rc = ReadHeadPosition(&x, &y); rc != 0) return rc;
         if (kit_->SetPositionPoint(x, y) != 0) {
             Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置定位点失败");
             return DRIVER_ERR_SET;

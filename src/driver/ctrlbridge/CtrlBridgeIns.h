@@ -110,6 +110,8 @@ public:
     bool ParamsUploaded() const { return paramsUploaded_; }
 
 private:
+    int ReadHeadPosition(double* x, double* y);
+    int UsePanelSpeed();
     using Lock = std::unique_lock<std::recursive_timed_mutex>;
 
     // Runs op on the open link and returns its result. The operation lock is held for op's whole
