@@ -198,7 +198,7 @@ TEST(InstallFailures, AreReportedWithFileAndFolder) {
     EXPECT_EQ(text.find("You have not installed"), std::string::npos);
 }
 
-TEST(InstallFailures, ReplacedFilesKeepTheirModeAndFailedCopiesLeaveOldOnes) {
+TEST(InstallFailures, ReplacedFilesKeepTheirModeAndNoTemporaryIsLeft) {
     CInstallerTree t;
     const std::string acad = t.Folder("acad");
     vl::WriteFileAtomic(acad + "acad.lsp", std::string("old"));
