@@ -46,6 +46,7 @@ public:
     }
     bool ReadBytes(void* out, size_t n) {
         if (!Need(n)) return false;
+        if (n == 0) return true;  // out may be the null data of an empty buffer
         std::memcpy(out, p_ + pos_, n);
         pos_ += n;
         return true;
@@ -93,6 +94,7 @@ public:
     void WriteU32(uint32_t v) { Write(v); }
     void WriteF64(double v) { Write(v); }
     void WriteBytes(const void* p, size_t n) {
+        if (n == 0) return;
         const uint8_t* b = static_cast<const uint8_t*>(p);
         buf_.insert(buf_.end(), b, b + n);
     }

@@ -169,6 +169,18 @@ TEST(CanvasProject, FailedLoadsLeaveTheDocumentAlone) {
     tail.push_back(0);
     std::string trailing = session.folder / "trailing.vlp";
     vl::WriteFileAtomic(trailing, tail);
+    // A layer block one byte longer than its chunk: the chunk reads well, the block is damaged.
+    std::vector<uint8_t> block = *bytes;
+    uint32_t shapeBytes = 0, layerBytes = 0;
+    std::memcpy(&shapeBytes, block.data() + 8, 4);
+    const size_t layerAt = 12 + size_t(shapeBytes);
+    std::memcpy(&layerBytes, block.data() + layerAt, 4);
+    ASSERT_GT(layerBytes, 0u);
+    ++layerBytes;
+    std::memcpy(block.data() + layerAt, &layerBytes, 4);
+    block.push_back(0);
+    std::string chunkTail = session.folder / "chunk-tail.vlp";
+    vl::WriteFileAtomic(chunkTail, block);
 
     CCanvas target;
     CShapeList* list = target.GetShapes()->Clone();
@@ -178,9 +190,11 @@ TEST(CanvasProject, FailedLoadsLeaveTheDocumentAlone) {
     target.CommitShapeList(list, FALSE);
     std::string own = session.folder / "own.vlp";
     ASSERT_TRUE(target.SaveProject(own.c_str()));
-    for (const std::string& p : {damaged, foreign, trailing, session.folder / "missing.vlp"}) {
+    const int layers = target.GetLayers()->GetCount();
+    for (const std::string& p : {damaged, foreign, trailing, chunkTail, session.folder / "missing.vlp"}) {
         EXPECT_FALSE(target.OpenProject(p.c_str())) << p;
         EXPECT_EQ(target.GetShapes()->GetCount(), 1) << p;
+        EXPECT_EQ(target.GetLayers()->GetCount(), layers) << p;
         EXPECT_EQ(target.GetPath(), own) << p;
     }
     EXPECT_FALSE(target.OpenProject(nullptr));

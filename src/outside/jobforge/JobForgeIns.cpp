@@ -13,6 +13,7 @@
 #include "interfaces/JobForgeApi.h"
 #include "interfaces/PassBookApi.h"
 #include "outside/shape/Shape.h"
+#include "params/passbook/core/LayerChunk.h"
 #include "platform/ByteIO.h"
 #include "platform/Files.h"
 
@@ -41,10 +42,12 @@ bool SaveLayers(CPassBookApi* layers, std::vector<uint8_t>& out) {
 
 bool ReadLayers(CPassBookApi* layers, const uint8_t* data, size_t size) {
     if (!layers || size == 0) return true;
+    // The chunk must fill its block exactly; that is known from its header, so a chunk that
+    // would read well but leave bytes over never reaches the caller's layer set.
+    if (passbook::LayerChunkBytes(data, size) != size) return false;
     FILE* f = fmemopen(const_cast<uint8_t*>(data), size, "rb");
     if (!f) return false;
     int rc = layers->Read(f);
-    // The chunk must fill its block exactly.
     bool whole = rc == 0 && std::ftell(f) == static_cast<long>(size);
     std::fclose(f);
     return whole;

@@ -2,6 +2,8 @@
 // files, and the store's backups and merges.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "PassBookTestUtil.h"
 #include "params/passbook/core/LibraryFiles.h"
 #include "params/passbook/core/LibraryStore.h"
@@ -262,6 +264,76 @@ TEST(LibraryFile, HostileFilesAreRefused) {
         {"thickness count beyond the data",
          Bytes().add(head).i32(1).add(Names("a", "", "")).i32(1).i32(0).i32(1000).i32(0).i32(0)},
         {"power count beyond the data", Bytes().raw("HVPL").i32(4).i32(1).i32(0).i32(0x10000000)},
+        // Values that are not numbers would reorder or change on every save.
+        {"NaN thickness", Bytes()
+                              .add(head)
+                              .i32(1)
+                              .add(Names("a", "", ""))
+                              .i32(1)
+                              .i32(0)
+                              .i32(2)
+                              .f64(std::nan(""))
+                              .i32(0)
+                              .i32(0)
+                              .f64(1.0)
+                              .i32(0)
+                              .i32(0)
+                              .i32(0)
+                              .i32(0)},
+        {"infinite cut speed", Bytes()
+                                   .add(head)
+                                   .i32(0)
+                                   .i32(1)
+                                   .add(KeyBytes(5.0, 0, 2, 0, "a"))
+                                   .f64(60.0)
+                                   .f64(40.0)
+                                   .f64(HUGE_VAL)
+                                   .i32(20000)
+                                   .i32(1)
+                                   .f64(0.5)
+                                   .add(Names("", "", ""))
+                                   .i32(0)},
+        {"NaN cut power", Bytes()
+                              .add(head)
+                              .i32(0)
+                              .i32(1)
+                              .add(KeyBytes(5.0, 0, 2, 0, "a"))
+                              .f64(std::nan(""))
+                              .f64(40.0)
+                              .f64(15.0)
+                              .i32(20000)
+                              .i32(1)
+                              .f64(0.5)
+                              .add(Names("", "", ""))
+                              .i32(0)},
+        {"infinite record thickness", Bytes()
+                                          .add(head)
+                                          .i32(0)
+                                          .i32(0)
+                                          .i32(1)
+                                          .add(KeyBytes(-HUGE_VAL, 2, 50, 2, "a"))
+                                          .f64(15.0)
+                                          .i32(19000)
+                                          .f64(300.0)
+                                          .i32(12)
+                                          .i32(0)
+                                          .f64(-0.5)
+                                          .i32(1)
+                                          .add(Names("", "", ""))},
+        {"NaN sweep speed", Bytes()
+                                .add(head)
+                                .i32(0)
+                                .i32(0)
+                                .i32(1)
+                                .add(KeyBytes(1.0, 2, 50, 2, "a"))
+                                .f64(15.0)
+                                .i32(19000)
+                                .f64(std::nan(""))
+                                .i32(12)
+                                .i32(0)
+                                .f64(-0.5)
+                                .i32(1)
+                                .add(Names("", "", ""))},
     };
     for (const auto& [what, bytes] : hostile) {
         SCOPED_TRACE(what);

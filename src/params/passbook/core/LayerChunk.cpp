@@ -45,6 +45,17 @@ size_t LayerRecordSize(int32_t version) {
     }
 }
 
+uint64_t LayerChunkBytes(const uint8_t* data, size_t size) {
+    vl::ByteReader r(data, size);
+    int32_t version = 0;
+    if (!r.ReadI32(version)) return 0;
+    const size_t recordSize = LayerRecordSize(version);
+    if (recordSize == 0) return 0;
+    uint32_t count = kOldChunkRecordCount;
+    if (version >= 4 && !r.ReadU32(count)) return 0;
+    return r.Position() + static_cast<uint64_t>(count) * recordSize;
+}
+
 bool ParseLayerRecord(const uint8_t* bytes, size_t size, int32_t version, SLayerParam& layer) {
     vl::ByteReader r(bytes, size);
     int32_t color = 0;

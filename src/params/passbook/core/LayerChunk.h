@@ -23,6 +23,11 @@ bool ParseLayerRecord(const uint8_t* bytes, size_t size, int32_t version, SLayer
 // One version-6 record.
 void AppendLayerRecord(std::vector<uint8_t>& out, const SLayerParam& layer);
 
+// Bytes of the chunk whose header starts data (header and records), from its version and count;
+// 0 when the header is short or of an unknown version. A chunk kept in a block of its own must
+// fill it: the project file checks this before the layer set reads anything.
+uint64_t LayerChunkBytes(const uint8_t* data, size_t size);
+
 enum class EChunkRead { Ok, Damaged };
 
 // Reads one chunk from the stream's position. On Ok the layers are appended to out and the

@@ -1,5 +1,6 @@
 #include "LibraryFiles.h"
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -44,6 +45,19 @@ bool ReadText(vl::ByteReader& r, std::string& out) {
     return true;
 }
 
+// Thicknesses, powers, speeds and lengths: a value that is not a finite number is damage (it
+// would not compare, sort or save back to the same library).
+bool ReadFinite(vl::ByteReader& r, double& v) {
+    double t = 0;
+    if (!r.ReadF64(t)) return false;
+    if (!std::isfinite(t)) {
+        r.Fail();
+        return false;
+    }
+    v = t;
+    return true;
+}
+
 bool ReadNames(vl::ByteReader& r, SLibNames& names) {
     for (std::string& n : names) {
         if (!ReadText(r, n)) return false;
@@ -52,8 +66,8 @@ bool ReadNames(vl::ByteReader& r, SLibNames& names) {
 }
 
 bool ReadKey(vl::ByteReader& r, SLibKey& k) {
-    return r.ReadF64(k.thickness) && r.ReadInt(k.tubeType) && r.ReadInt(k.tubePower) && r.ReadInt(k.craft) &&
-           ReadNames(r, k.names);
+    return ReadFinite(r, k.thickness) && r.ReadInt(k.tubeType) && r.ReadInt(k.tubePower) &&
+           r.ReadInt(k.craft) && ReadNames(r, k.names);
 }
 
 // A count that the bytes left can hold items of at least itemMin bytes each; else damage.
@@ -156,7 +170,7 @@ ELibRead ParseLibraryFile(const std::vector<uint8_t>& stored, SParamLibrary& lib
                 if (!r.ReadInt(craft->craft) || !ReadCount(r, thicknessSize, t)) return ELibRead::Failed;
                 for (uint32_t k = 0; k < t; ++k) {
                     auto th = std::make_unique<SLibThickness>();
-                    if (!r.ReadF64(th->thickness)) return ELibRead::Failed;
+                    if (!ReadFinite(r, th->thickness)) return ELibRead::Failed;
                     if (version >= 4 && !(r.ReadInt(th->tubeType) && r.ReadInt(th->tubePower))) {
                         return ELibRead::Failed;
                     }
@@ -170,9 +184,9 @@ ELibRead ParseLibraryFile(const std::vector<uint8_t>& stored, SParamLibrary& lib
         if (!ReadCount(r, kCutMin, n)) return ELibRead::Failed;
         for (uint32_t i = 0; i < n; ++i) {
             auto c = std::make_unique<SLibCutRecord>();
-            if (!(ReadKey(r, c->key) && r.ReadF64(c->powerMax) && r.ReadF64(c->powerMin) &&
-                  r.ReadF64(c->speed) && r.ReadInt(c->frequency) && r.ReadInt(c->blow) &&
-                  r.ReadF64(c->jointLen) && ReadNames(r, c->remark))) {
+            if (!(ReadKey(r, c->key) && ReadFinite(r, c->powerMax) && ReadFinite(r, c->powerMin) &&
+                  ReadFinite(r, c->speed) && r.ReadInt(c->frequency) && r.ReadInt(c->blow) &&
+                  ReadFinite(r, c->jointLen) && ReadNames(r, c->remark))) {
                 return ELibRead::Failed;
             }
             cuts.push_back(std::move(c));
@@ -180,9 +194,9 @@ ELibRead ParseLibraryFile(const std::vector<uint8_t>& stored, SParamLibrary& lib
         if (!ReadCount(r, kSweepMin, n)) return ELibRead::Failed;
         for (uint32_t i = 0; i < n; ++i) {
             auto s = std::make_unique<SLibSweepRecord>();
-            if (!(ReadKey(r, s->key) && r.ReadF64(s->power) && r.ReadInt(s->frequency) &&
-                  r.ReadF64(s->speed) && r.ReadInt(s->dpiIndex) && r.ReadInt(s->blow) &&
-                  r.ReadF64(s->inclineLen) && r.ReadInt(s->sweepType) && ReadNames(r, s->remark))) {
+            if (!(ReadKey(r, s->key) && ReadFinite(r, s->power) && r.ReadInt(s->frequency) &&
+                  ReadFinite(r, s->speed) && r.ReadInt(s->dpiIndex) && r.ReadInt(s->blow) &&
+                  ReadFinite(r, s->inclineLen) && r.ReadInt(s->sweepType) && ReadNames(r, s->remark))) {
                 return ELibRead::Failed;
             }
             sweeps.push_back(std::move(s));
