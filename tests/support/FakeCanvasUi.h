@@ -26,6 +26,9 @@ public:
     std::function<void(canvas::CCanvas*)> simulation;
     std::function<void(canvas::CCanvas*)> print;
     std::function<void(canvas::CCanvas*, int kind)> property;
+    std::function<bool(canvas::CCanvas*, int kind, double& mm)> guidePosition;
+    std::function<bool(canvas::CCanvas*, float x, float y)> newText;
+    std::function<bool(canvas::CCanvas*)> editText;
     std::function<int(CBusyRunnerOwner*, int task, void* data)> runTask;
     std::function<void(int ms)> pause;
 
@@ -48,6 +51,11 @@ public:
     void ShowProperty(canvas::CCanvas* doc, int kind) override {
         if (property) property(doc, kind);
     }
+    bool AskGuidePosition(canvas::CCanvas* doc, int kind, double& mm) override {
+        return guidePosition && guidePosition(doc, kind, mm);
+    }
+    bool NewText(canvas::CCanvas* doc, float x, float y) override { return newText && newText(doc, x, y); }
+    bool EditText(canvas::CCanvas* doc) override { return editText && editText(doc); }
     int RunTask(CBusyRunnerOwner* owner, int task, void* data) override {
         return runTask ? runTask(owner, task, data) : canvas::ICanvasUi::RunTask(owner, task, data);
     }

@@ -328,12 +328,14 @@ SPixelRect CCanvas::GetRulerRect(BOOL vertical) const {
     return SPixelRect{c.x + kRulerWidth, c.y, c.width, kRulerHeight};
 }
 
-// The text dialog arrives with the dialogs; for a text nothing is shown yet.
+// A text opens the text dialog (which commits its own change); any other first selected shape
+// only answers its kind.
 int CCanvas::EditTextShape() {
     CShape* first = shapes_->GetFirstSelectedShape();
     if (!first) return 0;
-    if (first->GetShapeType() == SHAPE_TYPE_TEXT) return 0;
-    return first->GetShapeType();
+    if (first->GetShapeType() != SHAPE_TYPE_TEXT) return first->GetShapeType();
+    canvas::CanvasUi().EditText(this);
+    return 0;
 }
 
 ShapeListPtr CloneShapesFlat(const CShapeList* list) {

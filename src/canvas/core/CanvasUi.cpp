@@ -36,6 +36,18 @@ void ICanvasUi::ShowPrint(CCanvas*) {}
 
 void ICanvasUi::ShowProperty(CCanvas*, int) {}
 
+bool ICanvasUi::AskGuidePosition(CCanvas*, int, double&) {
+    return false;
+}
+
+bool ICanvasUi::NewText(CCanvas*, float, float) {
+    return false;
+}
+
+bool ICanvasUi::EditText(CCanvas*) {
+    return false;
+}
+
 int ICanvasUi::RunTask(CBusyRunnerOwner* owner, int task, void* data) {
     return BusyRunnerRun(owner, task, data, 0);
 }

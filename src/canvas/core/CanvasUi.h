@@ -39,6 +39,15 @@ public:
     virtual void ShowPrint(CCanvas* doc);
     // The property window: the document's facts (kind 0) or its first selected image's (kind 1).
     virtual void ShowProperty(CCanvas* doc, int kind);
+    // The one-value dialog of a guide line: kind 1 a vertical line (its x), kind 2 a horizontal
+    // line (its y); preset with the position in mm, true with the entered one.
+    virtual bool AskGuidePosition(CCanvas* doc, int kind, double& mm);
+    // The text dialog for a new text at (x, y) mm on the page. The dialog commits the text
+    // itself (one undo step); true on OK.
+    virtual bool NewText(CCanvas* doc, float x, float y);
+    // The text dialog for the document's first selected shape, a text; it replaces the shape in
+    // one commit itself. True on OK.
+    virtual bool EditText(CCanvas* doc);
 
     // Not dialogs, but the same seam for the tests; their defaults do the real thing.
     // A long task under BusyRunner's progress window; returns the task's result.
