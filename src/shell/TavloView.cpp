@@ -10,14 +10,12 @@
 
 #include "MainFrame.h"
 #include "interfaces/CanvasApi.h"
+#include "interfaces/InputCodes.h"
 #include "platform/qt/QtNotice.h"
 #include "shell/core/AppState.h"
 #include "shell/core/CommandTable.h"
 
 namespace shell {
-namespace {
-constexpr UINT MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10;
-}
 
 UINT MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
     UINT f = 0;

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "interfaces/CanvasView.h"
+#include "interfaces/CanvasViewApi.h"
 #include "shell/core/ViewCore.h"
 
 namespace vl {

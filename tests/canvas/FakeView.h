@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "interfaces/CanvasView.h"
+#include "interfaces/CanvasViewApi.h"
 #include "interfaces/SharedEnums.h"
 #include "platform/geometry/GeomTypes.h"
 

@@ -23,7 +23,6 @@
 using namespace shell;
 
 namespace {
-constexpr UINT MK_LBUTTON = 0x1, MK_SHIFT = 0x4, MK_CONTROL = 0x8;
 
 class WindowTest : public ::testing::Test {
 protected:

@@ -10,7 +10,7 @@
 #include "canvas/core/CanvasModule.h"
 #include "canvas/core/CanvasUiSeam.h"
 #include "common/Utils.h"
-#include "interfaces/CanvasView.h"
+#include "interfaces/CanvasViewApi.h"
 #include "interfaces/JobForgeApi.h"
 #include "platform/ByteIO.h"
 #include "platform/Files.h"

@@ -11,7 +11,8 @@
 #include "canvas/core/AutoBackup.h"
 #include "canvas/core/CanvasUi.h"
 #include "interfaces/AccountDeskApi.h"
-#include "interfaces/CanvasView.h"
+#include "interfaces/CanvasViewApi.h"
+#include "interfaces/InputCodes.h"
 #include "interfaces/JobForgeApi.h"
 #include "interfaces/PlantConfigApi.h"
 #include "outside/shape/Shape.h"
@@ -21,12 +22,6 @@
 namespace canvas {
 
 namespace {
-constexpr UINT kVkEscape = 27;
-constexpr UINT kVkLeft = 37;
-constexpr UINT kVkUp = 38;
-constexpr UINT kVkRight = 39;
-constexpr UINT kVkDown = 40;
-
 SPixelRect ToPixelRect(const Rect& r) {
     return SPixelRect{r.X, r.Y, r.Width, r.Height};
 }
@@ -125,7 +120,7 @@ void CCanvas::OnMouse(int kind, UINT flags, int x, int y) {
 }
 
 int CCanvas::OnKeyDown(UINT key, UINT, UINT) {
-    if (key == kVkEscape) {
+    if (key == VK_ESCAPE) {
         if (!tool_ || tool_->GetToolType() != TOOL_TYPE_SELECT) ResetToSelectTool();
         shapes_->Select(FALSE);
         UpdateCounts();
@@ -138,18 +133,18 @@ int CCanvas::OnKeyDown(UINT key, UINT, UINT) {
     int step = 0;
     bool horizontal = false;
     switch (key) {
-        case kVkLeft:
+        case VK_LEFT:
             step = -LineStep(client.width);
             horizontal = true;
             break;
-        case kVkRight:
+        case VK_RIGHT:
             step = LineStep(client.width);
             horizontal = true;
             break;
-        case kVkUp:
+        case VK_UP:
             step = -LineStep(client.height);
             break;
-        case kVkDown:
+        case VK_DOWN:
             step = LineStep(client.height);
             break;
         default:

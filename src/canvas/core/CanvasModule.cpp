@@ -12,7 +12,7 @@
 #include "common/Utils.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/AlgorithmApi.h"
-#include "interfaces/CanvasView.h"
+#include "interfaces/CanvasViewApi.h"
 #include "interfaces/DriverApi.h"
 #include "interfaces/FaultBookApi.h"
 #include "interfaces/GalleryApi.h"

@@ -1,7 +1,7 @@
 #include "Tool.h"
 
 #include "Canvas.h"
-#include "interfaces/CanvasView.h"
+#include "interfaces/CanvasViewApi.h"
 
 namespace canvas {
 

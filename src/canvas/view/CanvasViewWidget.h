@@ -11,17 +11,12 @@
 #include <memory>
 
 #include "interfaces/CanvasApi.h"
-#include "interfaces/CanvasView.h"
+#include "interfaces/CanvasViewApi.h"
+#include "interfaces/InputCodes.h"
 #include "platform/qt/QtNotice.h"
 
 namespace canvas {
 
-// Key-state flags of mouse events.
-constexpr UINT MK_LBUTTON = 0x0001;
-constexpr UINT MK_RBUTTON = 0x0002;
-constexpr UINT MK_SHIFT = 0x0004;
-constexpr UINT MK_CONTROL = 0x0008;
-constexpr UINT MK_MBUTTON = 0x0010;
 constexpr int kWheelNotch = 120;
 
 // The virtual key code of a Qt key (0 for keys without one).

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "canvas/core/view/ViewGeometry.h"
-#include "interfaces/CanvasView.h"
+#include "interfaces/CanvasViewApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
 

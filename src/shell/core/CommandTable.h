@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/InputCodes.h"
+
 namespace shell {
 
 struct AppState;
@@ -61,40 +63,6 @@ const std::vector<Accelerator>& AcceleratorTable();
 std::vector<Accelerator> UniqueAccelerators();
 // The command of a key combination, or 0.
 int CommandForKey(int key, int mods);
-
-// Virtual-key codes used by the table and the view.
-enum : int {
-    VK_BACK = 0x08,
-    VK_TAB = 0x09,
-    VK_RETURN = 0x0D,
-    VK_SHIFT = 0x10,
-    VK_CONTROL = 0x11,
-    VK_MENU = 0x12,
-    VK_ESCAPE = 0x1B,
-    VK_SPACE = 0x20,
-    VK_PRIOR = 0x21,
-    VK_NEXT = 0x22,
-    VK_END = 0x23,
-    VK_HOME = 0x24,
-    VK_LEFT = 0x25,
-    VK_UP = 0x26,
-    VK_RIGHT = 0x27,
-    VK_DOWN = 0x28,
-    VK_INSERT = 0x2D,
-    VK_DELETE = 0x2E,
-    VK_NUMPAD0 = 0x60,
-    VK_MULTIPLY = 0x6A,
-    VK_ADD = 0x6B,
-    VK_SUBTRACT = 0x6D,
-    VK_DECIMAL = 0x6E,
-    VK_DIVIDE = 0x6F,
-    VK_F1 = 0x70,
-    VK_F6 = 0x75,
-    VK_OEM_PLUS = 0xBB,
-    VK_OEM_COMMA = 0xBC,
-    VK_OEM_MINUS = 0xBD,
-    VK_OEM_PERIOD = 0xBE,
-};
 
 // Section and key of a toolbar button's tooltip; nullopt for other ids.
 struct TextKey {

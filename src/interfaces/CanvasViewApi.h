@@ -1,13 +1,13 @@
 // What a canvas document needs of the window that shows it. The shell's view implements it
 // (the Qt layer); tests give a fake, so every behaviour of the canvas runs without windows.
 // All calls come on the user-interface thread except Send, which a worker may call (it blocks
-// until the UI thread has handled the notice, see platform/Notice.h).
+// until the UI thread has handled the notice, see interfaces/NoticeTarget.h).
 #pragma once
 
 #include <cstdint>
 
 #include "WinTypes.h"
-#include "platform/Notice.h"
+#include "interfaces/NoticeTarget.h"
 
 // Cursor shapes a tool can ask for.
 enum ECANVAS_CURSOR : int {

@@ -1,8 +1,6 @@
 // The document's view: zoom, fits, scrolling and the wheel over the view geometry, the rulers'
 // unit, snapping with the document's settings and guide lines, and the repaint through the
 // process's painter.
-#include "interfaces/CanvasView.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +8,7 @@
 #include "CanvasModule.h"
 #include "Tool.h"
 #include "interfaces/AccountDeskApi.h"
+#include "interfaces/CanvasViewApi.h"
 #include "interfaces/InkPanelApi.h"
 #include "interfaces/PlantConfigApi.h"
 #include "outside/shape/Shape.h"
