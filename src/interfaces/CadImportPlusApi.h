@@ -3,12 +3,22 @@
 
 class CShapeList;
 
+// Results of CCadImportPlusApi::Import.
+enum ECADPLUS_IMPORT_RESULT : int {
+    CADPLUS_IMPORT_OK = 0,           // read; its shapes (perhaps none) were appended
+    CADPLUS_IMPORT_CANNOT_READ = 1,  // missing, unreadable or empty file
+    CADPLUS_IMPORT_BINARY = 2,       // the binary form of the format
+    CADPLUS_IMPORT_FAILED = 3,       // the drawing could not be taken in
+};
+
 class CCadImportPlusApi {
 public:
     virtual ~CCadImportPlusApi() = default;
     // Appends the drawing's shapes to out (unit: EIMPORT_UNIT_TYPE for drawings without their
-    // own units). Returns 0; an unreadable file leaves out unchanged.
+    // own units; only the shapes of this import are scaled). Returns an ECADPLUS_IMPORT_RESULT;
+    // on any result but CADPLUS_IMPORT_OK out is unchanged.
     virtual int Import(const char* file, int unit, CShapeList* out) = 0;
-    // Writes the shapes as a DXF file. Returns 0 on success.
+    // Writes the shapes as a DXF file (through a temporary name, so a failure leaves an old file
+    // whole). Returns 0 on success, non-zero when the file could not be written.
     virtual int Export(const char* file, CShapeList* shapes) = 0;
 };

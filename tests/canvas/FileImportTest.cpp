@@ -322,6 +322,28 @@ TEST(PltFile, WritePltReportsEmptyDocumentsAndUnwritableFiles) {
     EXPECT_EQ(s.Boxes().size(), 1u);
 }
 
+TEST(DxfFile, ExportWritesTheDocumentAndReportsAFailure) {
+    Session s({"Reader", "CadImportPlus"});
+    CCanvas doc;
+    auto* rect = new CShapeVector();
+    rect->SetShapeRect(RectF(0, 0, 10, 20));
+    doc.AddShapeAndCommit(rect);
+    std::string chosen = s.folder / "Out";
+    s.ui.exportPath = [&](const std::string& ext, std::string& path) {
+        EXPECT_EQ(ext, ".dxf");
+        path = chosen;
+        return true;
+    };
+    doc.ExecCommand(CANVAS_CMD_EXPORT_DXF, nullptr);
+    const std::string text = vl::ReadFileText(s.folder / "Out.dxf").value_or("");
+    EXPECT_NE(text.find("LWPOLYLINE"), std::string::npos);
+    EXPECT_TRUE(s.Boxes().empty());
+    chosen = s.folder / "no/such/folder/x";
+    doc.ExecCommand(CANVAS_CMD_EXPORT_DXF, nullptr);
+    ASSERT_EQ(s.Boxes().size(), 1u);
+    EXPECT_EQ(s.Boxes()[0], "操作失败!");
+}
+
 // ---- gallery ----
 
 TEST(Gallery, NamesAreCheckedAndExistingDesignsKept) {

@@ -197,6 +197,25 @@ TEST_F(ReaderPlugin, CutOffDxfThatGivesNothingIsReported) {
     EXPECT_NE(boxes.texts[0].find(path), std::string::npos);
 }
 
+TEST_F(ReaderPlugin, CadImportPlusReadsDxfWhenCadImportIsMissing) {
+    std::filesystem::remove(folder / "CadImport.so");
+    ShapeList out;
+    const std::string dxf = dxftest::Drawing("0|LINE|8|0|62|5|10|0|20|0|11|10|21|5", "9|$INSUNITS|70|4");
+    EXPECT_EQ(api->Import(dir.Write("p.dxf", dxf).c_str(), FILE_TYPE_DXF, IMPORT_UNIT_INCH, 1, out.list), 0);
+    ASSERT_EQ(out.list->GetCount(), 1);
+    EXPECT_EQ(out.list->GetShape(0)->GetColor(), RGB(0, 0, 255));
+    RectF r = out.list->GetShape(0)->GetRect(0);
+    EXPECT_NEAR(r.Y, -5, 1e-4);
+    EXPECT_NEAR(r.Width, 10, 1e-4);
+    // Its failures are reported as CadImport's are, and leave the list alone.
+    std::string bin = std::string("AutoCAD Binary DXF\r\n\x1a") + std::string(1, '\0');
+    EXPECT_NE(api->Import(dir.Write("b.dxf", bin).c_str(), FILE_TYPE_DXF, 0, 1, out.list), 0);
+    EXPECT_NE(api->Import(dir.Write("e.dxf", "").c_str(), FILE_TYPE_DXF, 0, 1, out.list), 0);
+    EXPECT_EQ(out.list->GetCount(), 1);
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_NE(boxes.texts[0].find("ASCII"), std::string::npos);
+}
+
 TEST_F(ReaderPlugin, FailuresAreReportedAndLeaveTheListAlone) {
     ShapeList out;
     // A binary DXF.

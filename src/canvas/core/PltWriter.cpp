@@ -76,11 +76,10 @@ void CCanvas::CmdExport(void*) {
     std::string path;
     if (!CanvasUi().ExportPath(ext, path) || path.empty()) return;
     path = WithExtension(path, ext);
-    if (plt) {
-        if (!WritePlt(path.c_str())) vl::MessageBox("操作失败!");
-    } else if (Module().plugins.reader) {
-        Module().plugins.reader->ExportDxf(path.c_str(), shapes_);
-    }
+    CReaderApi* reader = Module().plugins.reader;
+    const bool ok =
+        plt ? WritePlt(path.c_str()) == TRUE : reader && reader->ExportDxf(path.c_str(), shapes_) == 0;
+    if (!ok) vl::MessageBox("操作失败!");
 }
 
 void CCanvas::CmdExportToGallery(void*) {

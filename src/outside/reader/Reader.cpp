@@ -107,19 +107,8 @@ private:
 
     static Outcome Dispatch(const char* path, int type, int unit, CShapeList* out) {
         switch (type) {
-            case FILE_TYPE_DXF: {
-                Plugin<CCadImportApi> cad("CadImport.dll");
-                if (cad) {
-                    SImportResult res{};
-                    int rc = cad->Import(path, unit, &res);
-                    return FromResult(rc, res, out);
-                }
-                Plugin<CCadImportPlusApi> plus("CadImportPlus.dll");
-                if (!plus) return Outcome::NoReader;
-                const int before = out->GetCount();
-                plus->Import(path, unit, out);
-                return out->GetCount() > before || vl::FileExists(path) ? Outcome::Ok : Outcome::CannotRead;
-            }
+            case FILE_TYPE_DXF:
+                return ImportDxf(path, unit, out);
             case FILE_TYPE_AI: {
                 Plugin<CPostscriptImportApi> ps("PostscriptImport.dll");
                 if (!ps) return Outcome::NoReader;
@@ -140,6 +129,29 @@ private:
             default:
                 return Outcome::Unsupported;
         }
+    }
+
+    // CadImport reads drawings; CadImportPlus reads a text drawing when CadImport is missing or
+    // could not read it, and then its answer counts. A drawing CadImport found damaged stays
+    // reported as such when CadImportPlus gets nothing from it either.
+    static Outcome ImportDxf(const char* path, int unit, CShapeList* out) {
+        Outcome first = Outcome::NoReader;
+        {
+            Plugin<CCadImportApi> cad("CadImport.dll");
+            if (cad) {
+                SImportResult res{};
+                const int rc = cad->Import(path, unit, &res);
+                first = FromResult(rc, res, out);
+                if (first == Outcome::Ok || first == Outcome::BinaryDxf) return first;
+            }
+        }
+        Plugin<CCadImportPlusApi> plus("CadImportPlus.dll");
+        if (!plus) return first;
+        const int before = out->GetCount();
+        const int rc = plus->Import(path, unit, out);
+        if (rc == 0 && (first == Outcome::NoReader || out->GetCount() > before)) return Outcome::Ok;
+        if (first != Outcome::NoReader) return first;
+        return rc == CADPLUS_IMPORT_BINARY ? Outcome::BinaryDxf : Outcome::CannotRead;
     }
 
     // A picture at its printed size (pixels and resolution), top-left at the origin.

@@ -1,0 +1,66 @@
+// The dxflib adapter of CadImportPlus: collects layers, blocks and the curve entities while the
+// library reads a drawing. Entities inside a BLOCK go to that block, all others to their layer
+// (created on first use, so every entity has one).
+#pragma once
+
+#include <dxflib/dl_creationadapter.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DxfEntities.h"
+
+namespace cadplus {
+
+class CCadImportPlus_CreationClass final : public DL_CreationAdapter {
+public:
+    CCadImportPlus_CreationClass() = default;
+
+    void setVariableInt(const std::string& key, int value, int code) override;
+    void setVariableVector(const std::string& key, double v1, double v2, double v3, int code) override;
+    void processCodeValuePair(unsigned int code, const std::string& value) override;
+
+    void addLayer(const DL_LayerData& data) override;
+    void addBlock(const DL_BlockData& data) override;
+    void endBlock() override;
+    void addLine(const DL_LineData& data) override;
+    void addArc(const DL_ArcData& data) override;
+    void addCircle(const DL_CircleData& data) override;
+    void addEllipse(const DL_EllipseData& data) override;
+    void addPolyline(const DL_PolylineData& data) override;
+    void addVertex(const DL_VertexData& data) override;
+    void addSpline(const DL_SplineData& data) override;
+    void addControlPoint(const DL_ControlPointData& data) override;
+    void addFitPoint(const DL_FitPointData& data) override;
+    void addKnot(const DL_KnotData& data) override;
+    void addInsert(const DL_InsertData& data) override;
+
+    double ucsX = 0, ucsY = 0;
+    int insUnits = -1;
+    std::vector<std::unique_ptr<CDX_Layer>> layers;
+    std::vector<std::unique_ptr<CDX_Block>> blocks;
+
+private:
+    // The groups of one record as they pass: the library calls the record's callback only when
+    // the next record begins, so the finished record's values are kept apart.
+    struct SRecordGroups {
+        std::string type;
+        int flags = 0;  // group 70
+        bool has62 = false, has6 = false, has370 = false;
+    };
+
+    void UseLayer(const std::string& name);
+    SEntityLists* Container();
+    template <class T>
+    T* Place(std::unique_ptr<T> e, std::vector<std::unique_ptr<T>> SEntityLists::*list);
+
+    SRecordGroups record_, finished_;
+    CDX_Polyline* polyline_ = nullptr;
+    CDX_SPLine* spline_ = nullptr;
+    CDX_Block* block_ = nullptr;
+    CDX_Layer* layer_ = nullptr;
+    std::vector<int> nesting_;  // 0: layer context, 1: inside a block
+};
+
+}  // namespace cadplus

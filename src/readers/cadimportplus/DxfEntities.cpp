@@ -1,0 +1,413 @@
+#include "DxfEntities.h"
+
+#include <dxflib/dl_attributes.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "interfaces/AciColors.h"
+#include "interfaces/SharedEnums.h"
+#include "outside/shape/Shape.h"
+
+namespace cadplus {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRadToDeg = 180.0 / kPi;
+constexpr double kEps = 1e-6;
+
+// The palette: 0-9 by name, 10-249 fifteen-degree hues in five value levels (even: full
+// saturation, odd: a third), 250-255 greys.
+struct Palette {
+    COLORREF c[256];
+    Palette() {
+        const unsigned char first[10][3] = {{0, 0, 0},     {255, 0, 0},    {255, 255, 0}, {0, 255, 0},
+                                            {0, 255, 255}, {0, 0, 255},    {255, 0, 255}, {255, 255, 255},
+                                            {65, 65, 65},  {128, 128, 128}};
+        for (int i = 0; i < 10; ++i) c[i] = RGB(first[i][0], first[i][1], first[i][2]);
+        const int levels[5] = {255, 189, 129, 104, 79};
+        for (int i = 10; i < 250; ++i) {
+            const int hue = (i - 10) / 10 * 15;
+            const double max = levels[((i - 10) % 10) / 2];
+            const double min = (i % 2) ? std::round(max * 2.0 / 3.0) : 0.0;
+            const double f = (hue % 60) / 60.0;
+            const int rise = static_cast<int>(min + (max - min) * f);
+            const int fall = static_cast<int>(max - (max - min) * f);
+            const int hi = static_cast<int>(max), lo = static_cast<int>(min);
+            int r = 0, g = 0, b = 0;
+            switch (hue / 60) {
+                case 0:
+                    r = hi, g = rise, b = lo;
+                    break;
+                case 1:
+                    r = fall, g = hi, b = lo;
+                    break;
+                case 2:
+                    r = lo, g = hi, b = rise;
+                    break;
+                case 3:
+                    r = lo, g = fall, b = hi;
+                    break;
+                case 4:
+                    r = rise, g = lo, b = hi;
+                    break;
+                default:
+                    r = hi, g = lo, b = fall;
+                    break;
+            }
+            c[i] = RGB(r, g, b);
+        }
+        const int greys[6] = {51, 80, 105, 130, 190, 255};
+        for (int i = 0; i < 6; ++i) c[250 + i] = RGB(greys[i], greys[i], greys[i]);
+    }
+};
+
+const Palette kPalette;
+
+bool Finite(std::initializer_list<double> values) {
+    for (double v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+// A vector shape holding the path, or null when the path is empty or left the float range.
+CShape* MakeShape(const GraphicsPath& path) {
+    const int n = path.GetPointCount();
+    if (n == 0) return nullptr;
+    const PointF* p = path.Points();
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(p[i].X) || !std::isfinite(p[i].Y)) return nullptr;
+    CShape* shape = CShape::NewShape(SHAPE_TYPE_VECTOR);
+    if (shape) shape->SetPath(&path);
+    return shape;
+}
+
+bool ShapeFinite(const CShape* s) {
+    const RectF r = s->GetRect(0);
+    return Finite({r.X, r.Y, r.Width, r.Height});
+}
+
+// Polar angle classes of the ellipse rule: 1-4 the quadrants, 5-8 the half axes, 0 the origin.
+int QuadrantCode(double x, double y) {
+    if (y > 0) return x > 0 ? 1 : x < 0 ? 2 : 8;
+    if (y < 0) return x > 0 ? 4 : x < 0 ? 3 : 7;
+    return x > 0 ? 6 : x < 0 ? 5 : 0;
+}
+
+double QuadrantAngle(int code, double x, double y) {
+    const double a = std::fabs(x) <= kEps ? std::fabs(std::atan2(y, x)) : std::fabs(std::atan(y / x));
+    switch (code) {
+        case 1:
+            return a;
+        case 2:
+            return kPi - a;
+        case 3:
+            return kPi + a;
+        case 4:
+            return 2 * kPi - a;
+        case 5:
+            return kPi;
+        case 6:
+            return 0;
+        case 7:
+            return 1.5 * kPi;
+        default:
+            return 0.5 * kPi;
+    }
+}
+
+double Snap(double v) {
+    return std::fabs(v) <= kEps ? 0.0 : v;
+}
+
+template <class T>
+void ConvertAll(const std::vector<std::unique_ptr<T>>& list, CShapeList* out, double dx, double dy,
+                const SConvertContext& ctx) {
+    for (const auto& e : list) {
+        CShape* s = e->ToShape(dx, dy, ctx);
+        if (!s) continue;
+        e->ApplyColor(s, ctx);
+        out->AddTail(s);
+    }
+}
+
+}  // namespace
+
+const COLORREF* const AciPalette = kPalette.c;
+
+void CDX_Base::SetAttributes(const DL_Attributes& a) {
+    layer = a.getLayer();
+    color = a.getColor();
+    color24 = a.getColor24();
+    width = a.getWidth();
+    lineType = a.getLinetype();
+    lineTypeScale = a.getLinetypeScale();
+    handle = a.getHandle();
+    paperSpace = a.isInPaperSpace();
+}
+
+CShape* CDX_Base::ToShape(double, double, const SConvertContext&) const {
+    return nullptr;
+}
+
+void CDX_Base::ApplyColor(CShape* shape, const SConvertContext& ctx) const {
+    int n = color;
+    if (n == 256) {
+        n = -1;
+        if (ctx.layers)
+            for (const auto& l : *ctx.layers)
+                if (l->name == layer) {
+                    n = l->color;
+                    break;
+                }
+    }
+    COLORREF c = 0;
+    if (n >= 0 && n <= 255)
+        c = kPalette.c[n];
+    else if (color24 >= 0)  // group 420 holds 0xRRGGBB
+        c = RGB((color24 >> 16) & 0xFF, (color24 >> 8) & 0xFF, color24 & 0xFF);
+    shape->SetColor(aci::VisibleOnPage(c));
+}
+
+CShape* CDX_Line::ToShape(double dx, double dy, const SConvertContext&) const {
+    if (!Finite({x1, y1, x2, y2})) return nullptr;
+    GraphicsPath p;
+    p.AddLine(static_cast<float>(x1 + dx), static_cast<float>(-(y1 + dy)), static_cast<float>(x2 + dx),
+              static_cast<float>(-(y2 + dy)));
+    return MakeShape(p);
+}
+
+CShape* CDX_Circle::ToShape(double dx, double dy, const SConvertContext&) const {
+    if (!Finite({cx, cy, radius}) || radius <= 0) return nullptr;
+    GraphicsPath p;
+    const double x = cx + dx, y = -(cy + dy);
+    p.AddEllipse(static_cast<float>(x - radius), static_cast<float>(y - radius),
+                 static_cast<float>(2 * radius), static_cast<float>(2 * radius));
+    return MakeShape(p);
+}
+
+CShape* CDX_Arc::ToShape(double dx, double dy, const SConvertContext&) const {
+    if (!Finite({cx, cy, radius, startAngle, endAngle}) || radius <= 0) return nullptr;
+    double sweep = endAngle - startAngle;
+    if (startAngle > endAngle) sweep += 360.0;
+    sweep = std::clamp(sweep, 0.0, 360.0);  // far-off angles give at most one turn
+    const double start = std::fmod(startAngle, 360.0);
+    GraphicsPath p;
+    const double x = cx + dx, y = -(cy + dy);
+    p.AddArc(static_cast<float>(x - radius), static_cast<float>(y - radius), static_cast<float>(2 * radius),
+             static_cast<float>(2 * radius), static_cast<float>(360.0 - start), static_cast<float>(-sweep));
+    return MakeShape(p);
+}
+
+CShape* CDX_Ellipse::ToShape(double dx, double dy, const SConvertContext&) const {
+    if (!Finite({cx, cy, mx, my, ratio, angle1, angle2, extrusionZ}) || ratio <= 0) return nullptr;
+    const double a = std::hypot(mx, my), b = a * ratio;
+    if (!(a > 0) || !std::isfinite(b) || !(b > 0)) return nullptr;
+    const double sx = Snap(a * std::cos(angle1)), sy = Snap(b * std::sin(angle1));
+    const double ex = Snap(a * std::cos(angle2)), ey = Snap(b * std::sin(angle2));
+    const int cs = QuadrantCode(sx, sy), ce = QuadrantCode(ex, ey), cm = QuadrantCode(mx, my);
+    if (cs == 0 || ce == 0 || cm == 0) return nullptr;
+    const double l = QuadrantAngle(cs, sx, sy);
+    double m = QuadrantAngle(ce, ex, ey);
+    if (std::fabs(m) <= kEps) m = 2 * kPi;
+    double sweep = m - l;
+    if (sweep <= 0) sweep += 2 * kPi;
+    double start = l;
+    if (extrusionZ > 0) {
+        start = 2 * kPi - l;
+        sweep = -sweep;
+    }
+    const double rotation = (2 * kPi - QuadrantAngle(cm, mx, my)) * kRadToDeg;
+    const double x = cx + dx, y = -(cy + dy);
+    GraphicsPath p;
+    p.AddArc(static_cast<float>(x - a), static_cast<float>(y - b), static_cast<float>(2 * a),
+             static_cast<float>(2 * b), static_cast<float>(start * kRadToDeg),
+             static_cast<float>(sweep * kRadToDeg));
+    CShape* s = MakeShape(p);
+    if (s && std::fabs(rotation) > kEps)
+        s->Rotate(rotation, PointF(static_cast<float>(x), static_cast<float>(y)));
+    return s;
+}
+
+CShape* CDX_Polyline::ToShape(double dx, double dy, const SConvertContext&) const {
+    if (vertices.size() < 2) return nullptr;
+    for (const SPlusVertex& v : vertices)
+        if (!Finite({v.x, v.y, v.bulge})) return nullptr;
+    GraphicsPath p;
+    auto seg = [&](const SPlusVertex& a, const SPlusVertex& b) {
+        AddBulgeSegment(p, a.bulge, a.x + dx, -(a.y + dy), b.x + dx, -(b.y + dy));
+    };
+    for (size_t i = 0; i + 1 < vertices.size(); ++i) seg(vertices[i], vertices[i + 1]);
+    if (flags & 1) seg(vertices.back(), vertices.front());
+    return MakeShape(p);
+}
+
+CShape* CDX_SPLine::ToShape(double dx, double dy, const SConvertContext& ctx) const {
+    if (!ctx.kit) return nullptr;
+    const size_t nc = std::min<size_t>(nControl, controlPoints.size());
+    const size_t nk = std::min<size_t>(nKnots, knots.size());
+    std::vector<double> cps(nc * 4, 0.0), fits(fitPoints.size() * 4, 0.0),
+        kn(knots.begin(), knots.begin() + nk);
+    for (size_t i = 0; i < nc; ++i) {
+        cps[i * 4] = controlPoints[i][0] + dx;
+        cps[i * 4 + 1] = controlPoints[i][1] + dy;
+    }
+    for (size_t i = 0; i < fitPoints.size(); ++i) {
+        fits[i * 4] = fitPoints[i][0] + dx;
+        fits[i * 4 + 1] = fitPoints[i][1] + dy;
+    }
+    SSpline sp;
+    sp.degree = static_cast<int>(std::min(degree, 64u));
+    sp.knotCount = static_cast<int>(nk);
+    sp.controlCount = static_cast<int>(nc);
+    sp.controlPoints = cps.empty() ? nullptr : cps.data();
+    sp.fitPoints = fits.empty() ? nullptr : fits.data();
+    sp.knots = kn.empty() ? nullptr : kn.data();
+    SPath* ring = nullptr;
+    ctx.kit->ConvertSpline(&sp, &ring);
+    if (!ring) return nullptr;
+    SPath* copy = nullptr;
+    CopyPathRing(ring, &copy);
+    ctx.kit->FreePath(ring);
+    if (!copy) return nullptr;
+
+    std::vector<PointF> pts;
+    const SSegment* first = copy->segments;
+    const SSegment* last = first ? first->prev : nullptr;
+    if (first) {
+        pts.emplace_back(static_cast<float>(first->x0), static_cast<float>(-first->y0));
+        const SSegment* s = first;
+        do {
+            pts.emplace_back(static_cast<float>(s->x1), static_cast<float>(-s->y1));
+            s = s->next;
+        } while (s && s != first);
+    }
+    GraphicsPath p;
+    for (size_t i = 0; i + 3 < pts.size(); i += 3) p.AddBezier(pts[i], pts[i + 1], pts[i + 2], pts[i + 3]);
+    if (first && std::fabs(first->x0 - last->x1) <= kEps && std::fabs(first->y0 - last->y1) <= kEps)
+        p.CloseFigure();
+    FreePathChain(copy, TRUE);
+    return MakeShape(p);
+}
+
+void SEntityLists::Convert(CShapeList* out, double dx, double dy, SConvertContext& ctx) const {
+    ConvertAll(lines, out, dx, dy, ctx);
+    ConvertAll(circles, out, dx, dy, ctx);
+    ConvertAll(arcs, out, dx, dy, ctx);
+    ConvertAll(ellipses, out, dx, dy, ctx);
+    ConvertAll(splines, out, dx, dy, ctx);
+    ConvertAll(polylines, out, dx, dy, ctx);
+    for (const auto& ins : inserts) ins->Expand(dx, dy, out, ctx);
+}
+
+void CDX_Block::Convert(CShapeList* out, SConvertContext& ctx) const {
+    ShapeListPtr tmp(CShapeList::New());
+    entities.Convert(tmp.get(), 0, 0, ctx);
+    tmp->Offset(-bx, by);
+    out->AddTail(tmp.get());
+    tmp->RemoveAll();
+}
+
+void CDX_Insert::Expand(double dx, double dy, CShapeList* out, SConvertContext& ctx) const {
+    if (!block || cols < 1 || rows < 1 || ctx.depth >= kMaxInsertDepth) return;
+    if (std::find(ctx.open.begin(), ctx.open.end(), block) != ctx.open.end()) return;  // A -> B -> A
+    if (!Finite({ipx, ipy, sx, sy, angle, colSp, rowSp, dx, dy})) return;
+    ShapeListPtr tmp(CShapeList::New());
+    ctx.open.push_back(block);
+    ++ctx.depth;
+    block->Convert(tmp.get(), ctx);
+    --ctx.depth;
+    ctx.open.pop_back();
+    const int n = tmp->GetCount();
+    if (n == 0) return;
+    for (int i = n - 1; i >= 0; --i) {
+        CShape* s = tmp->GetShape(i);
+        const RectF r = s->GetRect(0);
+        s->Resize(RectF(static_cast<float>(r.X * sx), static_cast<float>(r.Y * sy),
+                        static_cast<float>(r.Width * sx), static_cast<float>(r.Height * sy)));
+        if (std::fabs(angle) > kEps) s->Rotate(360.0 - angle, PointF(0, 0));
+        if (!ShapeFinite(s)) tmp->Delete(i);
+    }
+    const int kept = tmp->GetCount();
+    if (kept == 0) return;
+    for (int c = 0; c < cols; ++c) {
+        for (int k = 0; k < rows; ++k) {
+            if (ctx.insertedShapes + kept > kMaxInsertedShapes) return;
+            ShapeListPtr copy(tmp->Clone());
+            copy->Offset(ipx + dx + c * colSp, -(ipy + dy) - k * rowSp);
+            out->AddTail(copy.get());
+            copy->RemoveAll();
+            ctx.insertedShapes += kept;
+        }
+    }
+}
+
+void ResolveBlocks(std::vector<std::unique_ptr<CDX_Layer>>& layers,
+                   std::vector<std::unique_ptr<CDX_Block>>& blocks) {
+    std::unordered_map<std::string, const CDX_Block*> byName;
+    for (const auto& b : blocks) byName.emplace(b->name, b.get());  // the first of a name wins
+    auto bind = [&](CDX_Insert& ins) {
+        auto it = byName.find(ins.blockName);
+        if (it != byName.end()) ins.block = it->second;
+    };
+    for (auto& l : layers)
+        for (auto& ins : l->entities.inserts) bind(*ins);
+    for (auto& b : blocks) {
+        auto& list = b->entities.inserts;
+        std::erase_if(list,
+                      [&](const std::unique_ptr<CDX_Insert>& ins) { return ins->blockName == b->name; });
+        for (auto& ins : list) bind(*ins);
+    }
+}
+
+double PointAngle(double cx, double cy, double px, double py) {
+    const double dx = px - cx, dy = py - cy;
+    if (std::fabs(dy) <= kEps) return dx < 0 ? kPi : 0.0;
+    if (std::fabs(dx) <= kEps) return dy < 0 ? 1.5 * kPi : 0.5 * kPi;
+    const double a = std::atan(std::fabs(dy / dx));
+    if (dx > 0 && dy > 0) return a;
+    if (dx < 0 && dy > 0) return kPi - a;
+    if (dx < 0) return kPi + a;
+    return 2 * kPi - a;
+}
+
+void AddBulgeSegment(GraphicsPath& path, double bulge, double x0, double y0, double x1, double y1) {
+    const double chord = std::hypot(x1 - x0, y1 - y0);
+    if (std::fabs(bulge) <= kEps || chord <= kEps) {
+        path.AddLine(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
+                     static_cast<float>(y1));
+        return;
+    }
+    double cx, cy, r, sweep;
+    if (std::fabs(std::fabs(bulge) - 1.0) <= kEps) {
+        cx = (x0 + x1) / 2;
+        cy = (y0 + y1) / 2;
+        r = chord / 2;
+        sweep = bulge < 0 ? 180.0 : -180.0;
+    } else {
+        const double t = 4 * std::atan(std::fabs(bulge));
+        r = chord / (2 * std::sin(t / 2));
+        const double d = r * std::cos(t / 2);
+        // In drawing coordinates (y up) the centre of a counter-clockwise arc lies to the left of
+        // the chord P0 -> P1; shape y is drawing -y.
+        const double ux = (x1 - x0) / chord, uy = -(y1 - y0) / chord;  // chord direction, drawing
+        const double side = bulge > 0 ? 1.0 : -1.0;
+        const double mx = (x0 + x1) / 2, my = -(y0 + y1) / 2;
+        const double dcx = mx - uy * d * side, dcy = my + ux * d * side;
+        cx = dcx;
+        cy = -dcy;
+        sweep = (bulge > 0 ? -t : t) * kRadToDeg;
+    }
+    if (!Finite({cx, cy, r})) {
+        path.AddLine(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
+                     static_cast<float>(y1));
+        return;
+    }
+    const double start = PointAngle(cx, cy, x0, y0) * kRadToDeg;
+    path.AddArc(static_cast<float>(cx - r), static_cast<float>(cy - r), static_cast<float>(2 * r),
+                static_cast<float>(2 * r), static_cast<float>(start), static_cast<float>(sweep));
+}
+
+}  // namespace cadplus

@@ -1,0 +1,179 @@
+// What CadImportPlus collects from a drawing (layers, blocks, inserts and the curve entities) and
+// how each entity becomes one vector shape. Shape coordinates are drawing coordinates with y
+// negated (drawing y up, shape y down), in drawing units until the import scales them.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "interfaces/CurveKitApi.h"
+#include "interfaces/WinTypes.h"
+#include "platform/geometry/GraphicsPath.h"
+
+class CShape;
+class CShapeList;
+class DL_Attributes;
+
+namespace cadplus {
+
+class CDX_Block;
+class CDX_Layer;
+
+// The standard colour-index palette as COLORREF (red in the low byte); entry 7 is white.
+extern const COLORREF* const AciPalette;
+
+// Limits of one import's block expansion: nesting depth and the number of shapes inserts may
+// produce (each MINSERT copy counted), so a drawing of nested arrays cannot exhaust memory.
+constexpr int kMaxInsertDepth = 16;
+constexpr long long kMaxInsertedShapes = 2'000'000;
+
+// State of one import, handed down the conversion: nothing of it lives in globals, so two
+// imports (a gallery thumbnail during a long import) never see each other's data.
+struct SConvertContext {
+    CCurveKitApi* kit = nullptr;                            // may be null: splines give no shape
+    const std::vector<std::unique_ptr<CDX_Layer>>* layers;  // for colour by layer
+    long long insertedShapes = 0;                           // against kMaxInsertedShapes
+    int depth = 0;
+    std::vector<const CDX_Block*> open;  // blocks being expanded (a cycle stops there)
+};
+
+class CDX_Base {
+public:
+    virtual ~CDX_Base() = default;
+    void SetAttributes(const DL_Attributes& attributes);
+    // A new shape of the entity moved by (dx, dy) in drawing units, or null (no geometry, a
+    // degenerate or non-finite entity).
+    virtual CShape* ToShape(double dx, double dy, const SConvertContext& ctx) const;
+    // Sets the shape's colour from the colour number (256: the layer's), else from the 24-bit
+    // colour; white is drawn black.
+    void ApplyColor(CShape* shape, const SConvertContext& ctx) const;
+
+    std::string layer;
+    int color = 256;  // 256 by layer, 0 by block
+    int color24 = -1;
+    int width = 0;
+    std::string lineType;
+    double lineTypeScale = 1.0;
+    int handle = 0;
+    bool paperSpace = false;
+};
+
+class CDX_Line final : public CDX_Base {
+public:
+    CShape* ToShape(double dx, double dy, const SConvertContext& ctx) const override;
+    double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
+};
+
+class CDX_Arc final : public CDX_Base {
+public:
+    CShape* ToShape(double dx, double dy, const SConvertContext& ctx) const override;
+    double cx = 0, cy = 0, cz = 0, radius = 0, startAngle = 0, endAngle = 0;  // degrees
+};
+
+class CDX_Circle final : public CDX_Base {
+public:
+    CShape* ToShape(double dx, double dy, const SConvertContext& ctx) const override;
+    double cx = 0, cy = 0, cz = 0, radius = 0;
+};
+
+class CDX_Ellipse final : public CDX_Base {
+public:
+    CShape* ToShape(double dx, double dy, const SConvertContext& ctx) const override;
+    double cx = 0, cy = 0, cz = 0;
+    double mx = 0, my = 0, mz = 0;  // major-axis end point relative to the centre
+    double ratio = 0;
+    double angle1 = 0, angle2 = 0;  // parameters in radians
+    double extrusionZ = 1.0;
+};
+
+struct SPlusVertex {
+    double x, y, z, bulge;
+    int flags;
+};
+
+class CDX_Polyline final : public CDX_Base {
+public:
+    CShape* ToShape(double dx, double dy, const SConvertContext& ctx) const override;
+    unsigned number = 0, m = 0, n = 0;
+    double elevation = 0;
+    int flags = 0;  // bit 1: closed
+    std::vector<SPlusVertex> vertices;
+};
+
+class CDX_SPLine final : public CDX_Base {
+public:
+    CShape* ToShape(double dx, double dy, const SConvertContext& ctx) const override;
+    unsigned degree = 3, nKnots = 0, nControl = 0, nFit = 0;
+    int flags = 0;
+    double tangentStart[3] = {0, 0, 0}, tangentEnd[3] = {0, 0, 0};
+    std::vector<double> knots;
+    std::vector<std::array<double, 4>> controlPoints;  // x, y, z, weight
+    std::vector<std::array<double, 3>> fitPoints;
+};
+
+class CDX_Insert final : public CDX_Base {
+public:
+    // Appends the bound block's shapes, scaled, rotated and repeated, to out. (dx, dy) moves the
+    // insertion point only (the block's content is in block coordinates).
+    void Expand(double dx, double dy, CShapeList* out, SConvertContext& ctx) const;
+
+    std::string blockName;
+    double ipx = 0, ipy = 0, ipz = 0;
+    double sx = 1, sy = 1, sz = 1;
+    double angle = 0;  // degrees
+    int cols = 1, rows = 1;
+    double colSp = 0, rowSp = 0;
+    const CDX_Block* block = nullptr;  // borrowed
+};
+
+// The entity lists a layer or a block owns, and their conversion.
+struct SEntityLists {
+    std::vector<std::unique_ptr<CDX_Insert>> inserts;
+    std::vector<std::unique_ptr<CDX_Ellipse>> ellipses;
+    std::vector<std::unique_ptr<CDX_Circle>> circles;
+    std::vector<std::unique_ptr<CDX_Arc>> arcs;
+    std::vector<std::unique_ptr<CDX_Line>> lines;
+    std::vector<std::unique_ptr<CDX_Polyline>> polylines;
+    std::vector<std::unique_ptr<CDX_SPLine>> splines;
+
+    // Lines, circles, arcs, ellipses, splines, polylines (each in file order), then the inserts.
+    void Convert(CShapeList* out, double dx, double dy, SConvertContext& ctx) const;
+};
+
+class CDX_Block final : public CDX_Base {
+public:
+    // The block's shapes with its base point on the origin, appended to out.
+    void Convert(CShapeList* out, SConvertContext& ctx) const;
+
+    std::string name;
+    int flags = 0;
+    double bx = 0, by = 0, bz = 0;
+    SEntityLists entities;
+};
+
+class CDX_Layer final {
+public:
+    std::string name;
+    int flags = 0;
+    bool off = false;
+    int color = 0;
+    std::string lineType;
+    int width = 0;
+    SEntityLists entities;
+};
+
+// Binds every insert (of the layers and of the blocks) to the first block of that exact name;
+// a block's inserts of itself are dropped. Cycles through several blocks stay bound and are
+// stopped when expanded.
+void ResolveBlocks(std::vector<std::unique_ptr<CDX_Layer>>& layers,
+                   std::vector<std::unique_ptr<CDX_Block>>& blocks);
+
+// The bulge segment from p0 to p1 (shape coordinates): a line, or the arc whose included angle is
+// 4 atan |bulge|, counter-clockwise in drawing coordinates for a positive bulge.
+void AddBulgeSegment(GraphicsPath& path, double bulge, double x0, double y0, double x1, double y1);
+// The direction from (cx, cy) to (px, py) in radians, [0, 2 pi); differences within 1e-6 count as 0.
+double PointAngle(double cx, double cy, double px, double py);
+
+}  // namespace cadplus

@@ -1,0 +1,271 @@
+// CadImportPlus: drawings read through dxflib become vector shapes (y negated, millimetres).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "DxfTestUtil.h"
+#include "interfaces/SharedEnums.h"
+#include "outside/shape/Shape.h"
+#include "readers/cadimportplus/DxfEntities.h"
+#include "readers/cadimportplus/DxfPrescan.h"
+#include "readers/cadimportplus/PlusImport.h"
+#include "support/TestSupport.h"
+
+using dxftest::Drawing;
+
+namespace {
+
+struct ShapeInfo {
+    COLORREF colour;
+    RectF rect;
+    std::vector<PointF> points;
+};
+
+struct Imported {
+    int rc = -1;
+    std::vector<ShapeInfo> shapes;
+};
+
+std::vector<ShapeInfo> Describe(const CShapeList& list) {
+    std::vector<ShapeInfo> v;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const CShape* s = list.GetShape(i);
+        const GraphicsPath* p = s->GetPath();
+        v.push_back({s->GetColor(), s->GetRect(0),
+                     std::vector<PointF>(p->Points(), p->Points() + p->GetPointCount())});
+    }
+    return v;
+}
+
+Imported Import(const std::string& dxf, int unit = IMPORT_UNIT_MM) {
+    ShapeListPtr list(CShapeList::New());
+    Imported r;
+    r.rc = cadplus::ImportData(dxf, unit, list.get(), dxftest::Kit());
+    r.shapes = Describe(*list);
+    return r;
+}
+
+void ExpectRect(const RectF& r, double x, double y, double w, double h, double tol = 1e-3) {
+    EXPECT_NEAR(r.X, x, tol);
+    EXPECT_NEAR(r.Y, y, tol);
+    EXPECT_NEAR(r.Width, w, tol);
+    EXPECT_NEAR(r.Height, h, tol);
+}
+
+const std::string kLine10 = "0|LINE|8|0|10|0|20|0|11|10|21|0";
+
+}  // namespace
+
+TEST(CadImportPlus, UnitsAndUcsOrigin) {
+    struct Case {
+        const char* header;
+        int unit;
+        double width;
+    } cases[] = {
+        {"9|$INSUNITS|70|4", IMPORT_UNIT_INCH, 10},   // millimetres whatever the caller says
+        {"9|$INSUNITS|70|0", IMPORT_UNIT_INCH, 254},  // unitless: the caller's inch
+        {"9|$INSUNITS|70|1", IMPORT_UNIT_CM, 254},    // inch beats the caller's centimetres
+        {"9|$INSUNITS|70|6", IMPORT_UNIT_MM, 10000},  // metre
+        {"9|$INSUNITS|70|14", IMPORT_UNIT_MM, 1000},  // decimetre
+        {"9|$INSUNITS|70|7", IMPORT_UNIT_CM, 100},    // kilometre is not taken: the caller's cm
+        {"", IMPORT_UNIT_CM, 100},
+        {"", 7, 10},  // an unknown caller unit is millimetres
+    };
+    for (const Case& c : cases) {
+        Imported r = Import(Drawing(kLine10, c.header), c.unit);
+        ASSERT_EQ(r.rc, 0) << c.header;
+        ASSERT_EQ(r.shapes.size(), 1u) << c.header;
+        EXPECT_NEAR(r.shapes[0].rect.Width, c.width, 1e-3) << c.header << " unit " << c.unit;
+        EXPECT_NEAR(r.shapes[0].rect.X, 0, 1e-3);
+    }
+    // "$UCSORG" (100, 50): the line from (100, 50) to (110, 50) starts at the origin.
+    Imported r = Import(Drawing("0|LINE|8|0|10|100|20|50|11|110|21|50", "9|$UCSORG|10|100|20|50|30|0"));
+    ASSERT_EQ(r.shapes.size(), 1u);
+    ExpectRect(r.shapes[0].rect, 0, 0, 10, 0);
+}
+
+TEST(CadImportPlus, GeometryOfTheCurveEntities) {
+    // An ARC from 350 to 10 degrees sweeps 20 degrees through 0 (y negated on the page).
+    Imported arc = Import(Drawing("0|ARC|8|0|10|0|20|0|40|10|50|350|51|10"));
+    ASSERT_EQ(arc.shapes.size(), 1u);
+    ExpectRect(arc.shapes[0].rect, 10 * std::cos(10 * M_PI / 180), -10 * std::sin(10 * M_PI / 180),
+               10 - 10 * std::cos(10 * M_PI / 180), 20 * std::sin(10 * M_PI / 180));
+    EXPECT_NEAR(arc.shapes[0].points.front().Y, 10 * std::sin(10 * M_PI / 180), 1e-3);  // starts at 350
+
+    // A closed square with all bulges 1 becomes four outward half circles.
+    Imported sq =
+        Import(Drawing("0|LWPOLYLINE|8|0|90|4|70|1|10|0|20|0|42|1|10|10|20|0|42|1|10|10|20|10|42|1|"
+                       "10|0|20|10|42|1"));
+    ASSERT_EQ(sq.shapes.size(), 1u);
+    ExpectRect(sq.shapes[0].rect, -5, -15, 20, 20);
+
+    // Bulge 0.5 bulges to the same side along a level chord and along a slightly tilted one:
+    // clockwise on the page (counter-clockwise in the drawing) means below the chord.
+    for (const char* y1 : {"0", "0.1", "-0.1"}) {
+        Imported b = Import(Drawing(std::string("0|LWPOLYLINE|8|0|90|2|10|0|20|0|42|0.5|10|10|20|") + y1));
+        ASSERT_EQ(b.shapes.size(), 1u);
+        const RectF r = b.shapes[0].rect;
+        EXPECT_GT(r.Y + r.Height, 1.2) << y1;  // the sagitta, 10 / 2 * 0.5, lies below on the page
+        EXPECT_GT(r.Y, -0.2) << y1;
+    }
+
+    // A full ellipse and half ellipses on either side of their extrusion.
+    Imported full = Import(Drawing("0|ELLIPSE|8|0|10|0|20|0|11|10|21|0|40|0.5|41|0|42|6.283185307179586"));
+    ASSERT_EQ(full.shapes.size(), 1u);
+    ExpectRect(full.shapes[0].rect, -10, -5, 20, 10);
+    Imported up = Import(Drawing("0|ELLIPSE|8|0|10|0|20|0|11|10|21|0|40|0.5|41|0|42|3.141592653589793"));
+    ASSERT_EQ(up.shapes.size(), 1u);
+    ExpectRect(up.shapes[0].rect, -10, -5, 20, 5);  // the drawing's upper half
+    Imported flip =
+        Import(Drawing("0|ELLIPSE|8|0|10|0|20|0|11|10|21|0|40|0.5|41|0|42|3.141592653589793|230|-1"));
+    ASSERT_EQ(flip.shapes.size(), 1u);
+    ExpectRect(flip.shapes[0].rect, -10, 0, 20, 5);
+    // A rotated major axis (along y): the ellipse stands upright.
+    Imported tall = Import(Drawing("0|ELLIPSE|8|0|10|0|20|0|11|0|21|10|40|0.5|41|0|42|6.283185307179586"));
+    ASSERT_EQ(tall.shapes.size(), 1u);
+    ExpectRect(tall.shapes[0].rect, -5, -10, 10, 20, 1e-2);
+
+    // A clamped cubic spline through CurveKit: one Bezier from the first to the last control point.
+    Imported sp =
+        Import(Drawing("0|SPLINE|8|0|70|8|71|3|72|8|73|4|74|0|40|0|40|0|40|0|40|0|40|1|40|1|40|1|40|1|"
+                       "10|0|20|0|10|0|20|10|10|10|20|10|10|10|20|0"));
+    ASSERT_EQ(sp.shapes.size(), 1u);
+    ASSERT_EQ(sp.shapes[0].points.size(), 4u);
+    EXPECT_NEAR(sp.shapes[0].points.back().X, 10, 1e-4);
+    EXPECT_NEAR(sp.shapes[0].points[1].Y, -10, 1e-4);
+
+    // Degenerate and non-finite entities give no shape; a good one beside them still does.
+    Imported bad = Import(
+        Drawing("0|CIRCLE|8|0|10|0|20|0|40|0|0|ARC|8|0|10|0|20|0|40|-1|50|0|51|90|"
+                "0|ELLIPSE|8|0|10|0|20|0|11|10|21|0|40|0|41|0|42|1|"
+                "0|LINE|8|0|10|1e999|20|0|11|1|21|0|0|ELLIPSE|8|0|10|0|20|0|11|10|21|0|40|1e999|41|0|42|1|"
+                "0|CIRCLE|8|0|10|1e300|20|0|40|1|0|LWPOLYLINE|8|0|90|1|10|0|20|0|"
+                "0|CIRCLE|8|0|10|0|20|0|40|2"));
+    EXPECT_EQ(bad.rc, 0);
+    ASSERT_EQ(bad.shapes.size(), 1u);
+    ExpectRect(bad.shapes[0].rect, -2, -2, 4, 4);
+}
+
+TEST(CadImportPlus, ColoursByNumberLayerAndBlock) {
+    const std::string tables = "0|TABLE|2|LAYER|0|LAYER|2|RED|70|0|62|1|0|LAYER|2|OFF|70|0|62|-5|0|ENDTAB";
+    struct Case {
+        const char* groups;
+        COLORREF colour;
+    } cases[] = {
+        {"8|0|62|7", RGB(0, 0, 0)},                    // white is drawn black
+        {"8|0|62|1", RGB(255, 0, 0)},                  //
+        {"8|0|62|30", RGB(255, 127, 0)},               // the standard palette's hue ramp
+        {"8|0|62|11", RGB(255, 170, 170)},             //
+        {"8|0|62|253", RGB(130, 130, 130)},            //
+        {"8|RED|62|256", RGB(255, 0, 0)},              // by layer
+        {"8|RED", RGB(255, 0, 0)},                     // no colour group: by layer
+        {"8|NOWHERE|62|256", RGB(0, 0, 0)},            // an undeclared layer has colour 0
+        {"8|red|62|256", RGB(0, 0, 0)},                // layer names are matched exactly
+        {"8|OFF|420|3355443", RGB(0x33, 0x33, 0x33)},  // a layer that is off: the 24-bit colour
+        {"8|0|62|0", RGB(0, 0, 0)},                    // by block is taken literally
+    };
+    for (const Case& c : cases) {
+        Imported r = Import(Drawing(std::string("0|LINE|") + c.groups + "|10|0|20|0|11|1|21|1", "", tables));
+        ASSERT_EQ(r.shapes.size(), 1u) << c.groups;
+        EXPECT_EQ(r.shapes[0].colour, c.colour) << c.groups;
+    }
+    EXPECT_EQ(cadplus::AciPalette[21], RGB(255, 191, 170));
+    EXPECT_EQ(cadplus::AciPalette[13], RGB(189, 126, 126));
+    EXPECT_EQ(cadplus::AciPalette[20], RGB(255, 63, 0));
+}
+
+TEST(CadImportPlus, BlocksAndInserts) {
+    const std::string square =
+        "0|BLOCK|8|0|2|SQ|70|0|10|10|20|10|30|0|0|LINE|8|0|10|10|20|10|11|12|21|10|0|ENDBLK";
+    // Scale 2, rotation 90, base (10, 10): the block point (12, 10) lands 4 above the insertion point.
+    Imported r = Import(Drawing("0|INSERT|8|0|2|SQ|10|100|20|50|41|2|42|2|50|90", "", "", square));
+    ASSERT_EQ(r.shapes.size(), 1u);
+    ExpectRect(r.shapes[0].rect, 100, -54, 0, 4);
+
+    // MINSERT: three columns 10 apart; and the same block inserted twice gives equal copies.
+    r = Import(
+        Drawing("0|INSERT|8|0|2|SQ|10|0|20|0|70|3|71|1|44|10|0|INSERT|8|0|2|SQ|10|0|20|-30", "", "", square));
+    ASSERT_EQ(r.shapes.size(), 4u);
+    for (int i = 0; i < 3; ++i) ExpectRect(r.shapes[i].rect, 10.0 * i, 0, 2, 0);
+    ExpectRect(r.shapes[3].rect, 0, 30, 2, 0);
+
+    // A name differing in case binds to nothing.
+    EXPECT_TRUE(Import(Drawing("0|INSERT|8|0|2|sq|10|0|20|0", "", "", square)).shapes.empty());
+    // Block content is not drawn by itself, even on an undeclared layer.
+    EXPECT_TRUE(Import(Drawing("0|POINT|8|0|10|0|20|0", "", "",
+                               "0|BLOCK|8|Q|2|B|70|0|10|0|20|0|0|LINE|8|Q|10|0|20|0|11|1|21|0|0|ENDBLK"))
+                    .shapes.empty());
+
+    // A block that inserts itself loses that insert; A -> B -> A stops where the cycle closes.
+    const std::string self =
+        "0|BLOCK|8|0|2|A|70|0|10|0|20|0|0|LINE|8|0|10|0|20|0|11|1|21|0|0|INSERT|8|0|2|A|10|5|20|0|0|ENDBLK";
+    EXPECT_EQ(Import(Drawing("0|INSERT|8|0|2|A|10|0|20|0", "", "", self)).shapes.size(), 1u);
+    const std::string cycle =
+        "0|BLOCK|8|0|2|A|70|0|10|0|20|0|0|LINE|8|0|10|0|20|0|11|1|21|0|0|INSERT|8|0|2|B|10|0|20|5|0|ENDBLK|"
+        "0|BLOCK|8|0|2|B|70|0|10|0|20|0|0|LINE|8|0|10|0|20|0|11|2|21|0|0|INSERT|8|0|2|A|10|0|20|5|0|ENDBLK";
+    r = Import(Drawing("0|INSERT|8|0|2|A|10|0|20|0", "", "", cycle));
+    ASSERT_EQ(r.shapes.size(), 2u);
+    ExpectRect(r.shapes[1].rect, 0, -5, 2, 0);
+
+    // The UCS shift moves the insertion point, not the block's content: scaled by 2 at the UCS
+    // origin, the block's line from (0, 0) to (10, 0) runs from 0 to 20.
+    r = Import(Drawing("0|INSERT|8|0|2|L|10|100|20|50|41|2|42|2", "9|$UCSORG|10|100|20|50", "",
+                       "0|BLOCK|8|0|2|L|70|0|10|0|20|0|0|LINE|8|0|10|0|20|0|11|10|21|0|0|ENDBLK"));
+    ASSERT_EQ(r.shapes.size(), 1u);
+    ExpectRect(r.shapes[0].rect, 0, 0, 20, 0);
+
+    // Nested arrays far past the insert budget stop there instead of filling memory.
+    r = Import(
+        Drawing("0|INSERT|8|0|2|BIG|10|0|20|0|70|30000|71|30000|44|1|45|1", "", "",
+                "0|BLOCK|8|0|2|SMALL|70|0|10|0|20|0|0|LINE|8|0|10|0|20|0|11|1|21|0|0|ENDBLK|"
+                "0|BLOCK|8|0|2|BIG|70|0|10|0|20|0|0|INSERT|8|0|2|SMALL|10|0|20|0|70|3000|71|3000|0|ENDBLK"));
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_LE(static_cast<long long>(r.shapes.size()), cadplus::kMaxInsertedShapes);
+}
+
+TEST(CadImportPlus, PolylineVerticesAndFaceRecords) {
+    // A polyface mesh: its face records (flag 128 without 64) are not points.
+    Imported r = Import(
+        Drawing("0|POLYLINE|8|0|66|1|70|64|0|VERTEX|8|0|10|0|20|0|70|192|0|VERTEX|8|0|10|5|20|0|70|192|"
+                "0|VERTEX|8|0|10|0|20|0|70|128|71|1|72|2|0|SEQEND"));
+    ASSERT_EQ(r.shapes.size(), 1u);
+    EXPECT_EQ(r.shapes[0].points.size(), 2u);
+    ExpectRect(r.shapes[0].rect, 0, 0, 5, 0);
+}
+
+TEST(CadImportPlus, OnlyThisImportsShapesAreScaled) {
+    ShapeListPtr list(CShapeList::New());
+    CShape* before = CShape::NewShape(SHAPE_TYPE_VECTOR);
+    GraphicsPath p;
+    p.AddLine(1.0f, 1.0f, 2.0f, 1.0f);
+    before->SetPath(&p);
+    list->AddTail(before);
+    ASSERT_EQ(cadplus::ImportData(Drawing(kLine10, "9|$INSUNITS|70|1"), 0, list.get(), nullptr), 0);
+    ASSERT_EQ(list->GetCount(), 2);
+    ExpectRect(list->GetShape(0)->GetRect(0), 1, 1, 1, 0);
+    ExpectRect(list->GetShape(1)->GetRect(0), 0, 0, 254, 0);
+}
+
+TEST(CadImportPlus, FilesThatCannotBeReadLeaveTheListAlone) {
+    vltest::TempDir dir;
+    struct Case {
+        std::string data;
+        int rc;
+    } cases[] = {
+        {"", CADPLUS_IMPORT_CANNOT_READ},
+        {" \r\n\t", CADPLUS_IMPORT_CANNOT_READ},
+        {std::string("AutoCAD Binary DXF\r\n\x1a") + std::string(1, '\0') + "xx", CADPLUS_IMPORT_BINARY},
+    };
+    for (const Case& c : cases) {
+        ShapeListPtr list(CShapeList::New());
+        EXPECT_EQ(cadplus::ImportFile(dir.Write("f.dxf", c.data), 0, list.get(), nullptr), c.rc);
+        EXPECT_EQ(list->GetCount(), 0);
+    }
+    ShapeListPtr list(CShapeList::New());
+    EXPECT_EQ(cadplus::ImportFile(dir / "missing.dxf", 0, list.get(), nullptr), CADPLUS_IMPORT_CANNOT_READ);
+    // A file without entities is read and gives nothing.
+    EXPECT_EQ(cadplus::ImportData(Drawing("0|POINT|8|0|10|0|20|0"), 0, list.get(), nullptr), 0);
+    EXPECT_EQ(list->GetCount(), 0);
+}
