@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "CommandFixture.h"
+#include "support/FakeCanvasUi.h"
 
 namespace {
 
@@ -350,6 +351,49 @@ TEST_F(Arrange, OutputSize) {
 
     Load({A(true, true)});
     EXPECT_FALSE(Doc().OutputSizeRequest(q));
+}
+
+// The commands ask through the window interface: the size dialog is preset with the selection and
+// its answer applied as one step; a line keeps its zero side and sizes along the other one; the
+// one-value dialog of the attach distance is kind 3 preset with the document's distance.
+TEST_F(Arrange, DialogsAnsweredThroughTheWindowInterface) {
+    canvastest::FakeCanvasUi ui;
+    canvas::SSizeAnswer seen;
+    ui.size = [&](canvas::CCanvas* doc, canvas::SSizeAnswer& a) {
+        EXPECT_EQ(doc, &Doc());
+        seen = a;
+        a.width = 40;
+        a.height = 30;
+        return true;
+    };
+    Load({A(true), B()});
+    Exec(CANVAS_CMD_OUTPUT_SIZE);
+    EXPECT_DOUBLE_EQ(seen.width, 20);
+    EXPECT_DOUBLE_EQ(seen.height, 10);
+    EXPECT_EQ(Steps(), 2);
+    EXPECT_TRUE(RectNear(RectAt(0), RectF(10, 10, 40, 30)));
+
+    ui.size = [](canvas::CCanvas*, canvas::SSizeAnswer& a) {
+        a.width = 7;  // the flat side's answer is ignored
+        a.height = 80;
+        return true;
+    };
+    LoadShapes({MakeLine(40, 10, 40, 50, true)});
+    Exec(CANVAS_CMD_OUTPUT_SIZE);
+    EXPECT_EQ(Steps(), 2);
+    EXPECT_TRUE(RectNear(RectAt(0), RectF(40, 10, 0, 80)));
+
+    double preset = -1;
+    ui.oneValue = [&](canvas::CCanvas*, canvas::EONE_PARAM_TYPE kind, double& v) {
+        EXPECT_EQ(kind, canvas::ONE_PARAM_ATTACH_LINE_DIST);
+        preset = v;
+        v = 4;
+        return true;
+    };
+    Doc().attachDistance = 2.5;
+    Exec(CANVAS_CMD_ATTACH_DISTANCE);
+    EXPECT_DOUBLE_EQ(preset, 2.5);
+    EXPECT_DOUBLE_EQ(Doc().attachDistance, 4);
 }
 
 // The attach distance: unchanged without the dialog; a set value is stored for new documents.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CommandFixture.h"
+#include "support/FakeCanvasUi.h"
 
 namespace {
 
@@ -91,6 +92,23 @@ TEST_F(ListOrder, PathOrderCancelledKeepsOptions) {
     canvas::Module().order.BLOCK_COUNT = 7.5;
     Exec(CANVAS_CMD_PATH_ORDER);
     EXPECT_DOUBLE_EQ(canvas::Module().order.BLOCK_COUNT, 7.5);
+}
+
+// The options dialog works on a copy: OK copies it back, cancel leaves the record alone.
+TEST_F(ListOrder, PathOrderAnsweredCopiesBack) {
+    canvastest::FakeCanvasUi ui;
+    canvas::Module().order.BLOCK_COUNT = 7.5;
+    bool ok = false;
+    ui.order = [&](canvas::CCanvas*, canvas::SOrderParam& o) {
+        EXPECT_DOUBLE_EQ(o.BLOCK_COUNT, 7.5);
+        o.BLOCK_COUNT = 12;
+        return ok;
+    };
+    Exec(CANVAS_CMD_PATH_ORDER);
+    EXPECT_DOUBLE_EQ(canvas::Module().order.BLOCK_COUNT, 7.5);
+    ok = true;
+    Exec(CANVAS_CMD_PATH_ORDER);
+    EXPECT_DOUBLE_EQ(canvas::Module().order.BLOCK_COUNT, 12);
 }
 
 std::string Selection(CShapeList* list) {

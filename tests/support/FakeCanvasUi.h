@@ -31,6 +31,17 @@ public:
     std::function<bool(canvas::CCanvas*)> editText;
     std::function<int(CBusyRunnerOwner*, int task, void* data)> runTask;
     std::function<void(int ms)> pause;
+    std::function<bool(canvas::CCanvas*, canvas::EONE_PARAM_TYPE, double&)> oneValue;
+    std::function<bool(canvas::CCanvas*, canvas::SSizeAnswer&)> size;
+    std::function<bool(canvas::CCanvas*, canvas::SOrderParam&)> order;
+    std::function<bool(canvas::CCanvas*, SGuideLine&)> leadLines;
+    std::function<bool(canvas::CCanvas*, UINT current, UINT& dpi)> imageDots;
+    std::function<bool(canvas::CCanvas*, CShapeImage*)> imageCrop;
+    std::function<bool(canvas::CCanvas*, bool ex)> offset;
+    std::function<bool(canvas::CCanvas*)> pasteArray;
+    std::function<bool(canvas::CCanvas*)> rotateClone;
+    std::function<bool(canvas::CCanvas*)> textEffect;
+    std::function<bool(canvas::BackupEntries&)> autoRestore;
 
     bool ChooseColour(COLORREF& c) override { return chooseColour && chooseColour(c); }
     bool SaveProjectAs(std::string& p) override { return saveProjectAs && saveProjectAs(p); }
@@ -65,6 +76,24 @@ public:
         else
             canvas::ICanvasUi::Pause(ms);
     }
+
+    bool AskOneValue(canvas::CCanvas* d, canvas::EONE_PARAM_TYPE k, double& v) override {
+        return oneValue && oneValue(d, k, v);
+    }
+    bool AskSize(canvas::CCanvas* d, canvas::SSizeAnswer& a) override { return size && size(d, a); }
+    bool AskOrder(canvas::CCanvas* d, canvas::SOrderParam& o) override { return order && order(d, o); }
+    bool AskLeadLines(canvas::CCanvas* d, SGuideLine& g) override { return leadLines && leadLines(d, g); }
+    bool AskImageDots(canvas::CCanvas* d, UINT current, UINT& dpi) override {
+        return imageDots && imageDots(d, current, dpi);
+    }
+    bool CropImage(canvas::CCanvas* d, CShapeImage* image) override {
+        return imageCrop && imageCrop(d, image);
+    }
+    bool RunOffset(canvas::CCanvas* d, bool ex) override { return offset && offset(d, ex); }
+    bool RunPasteArray(canvas::CCanvas* d) override { return pasteArray && pasteArray(d); }
+    bool RunRotateClone(canvas::CCanvas* d) override { return rotateClone && rotateClone(d); }
+    bool RunTextEffect(canvas::CCanvas* d) override { return textEffect && textEffect(d); }
+    bool AskAutoRestore(canvas::BackupEntries& e) override { return autoRestore && autoRestore(e); }
 
 private:
     canvas::ICanvasUi* previous_;

@@ -359,18 +359,22 @@ bool CCanvas::OutputSizeRequest(SSizeAnswer& request) const {
 }
 
 // The size dialog's OK: the selection takes the new size with its top left fixed; sizes of
-// (about) zero are refused.
+// (about) zero are refused, except the zero side of a flat selection (a line), which stays.
 void CCanvas::ApplyOutputSize(const SSizeAnswer& answer) {
     if (!HasUnlockedSelection()) return;
-    if (!(answer.width > FLT_EPSILON) || !(answer.height > FLT_EPSILON)) return;
     RectF r = GetSelectedRect();
-    ResizeSelection(r.X, r.Y, static_cast<float>(answer.width), static_cast<float>(answer.height));
+    const bool flatW = !(r.Width > FLT_EPSILON), flatH = !(r.Height > FLT_EPSILON);
+    if (flatW && flatH) return;
+    if (!flatW && !(answer.width > FLT_EPSILON)) return;
+    if (!flatH && !(answer.height > FLT_EPSILON)) return;
+    ResizeSelection(r.X, r.Y, flatW ? 0.0f : static_cast<float>(answer.width),
+                    flatH ? 0.0f : static_cast<float>(answer.height));
 }
 
 void CCanvas::CmdOutputSize(void*) {
     SSizeAnswer answer;
     if (!OutputSizeRequest(answer)) return;
-    if (AskSize(answer)) ApplyOutputSize(answer);
+    if (CanvasUi().AskSize(this, answer)) ApplyOutputSize(answer);
 }
 
 }  // namespace canvas

@@ -8,7 +8,7 @@
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
-#include "canvas/core/CanvasUiSeam.h"
+#include "canvas/core/CanvasUi.h"
 #include "common/Utils.h"
 #include "interfaces/CanvasViewApi.h"
 #include "interfaces/JobForgeApi.h"
@@ -249,7 +249,7 @@ void CAutoBackupRegistry::PrepareRestoreList(BackupEntries& out) {
 void CAutoBackupRegistry::AutoRestore() {
     BackupEntries offer;
     PrepareRestoreList(offer);
-    if (offer.empty() || !AskAutoRestore(offer)) return;
+    if (offer.empty() || !CanvasUi().AskAutoRestore(offer)) return;
     std::vector<std::string> paths;
     for (const auto& e : offer) paths.push_back(e->ProjectPath());
     CanvasModule& m = Module();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "CommandRules.h"
+#include "canvas/core/CanvasUi.h"
 #include "canvas/core/view/CanvasPaint.h"
 #include "canvas/core/view/Snapper.h"
 #include "canvas/core/view/ViewGeometry.h"
@@ -137,11 +138,7 @@ public:
     void SetSelectionWidth(BOOL keep, double width);
     void SetSelectionHeight(BOOL keep, double height);
     // The size dialog's values: filled by OutputSizeRequest, answered by the dialog.
-    struct SSizeAnswer {
-        double width = 0.0, height = 0.0;
-        double percentWidth = 100.0, percentHeight = 100.0;
-        int keepRatio = 0;
-    };
+    using SSizeAnswer = canvas::SSizeAnswer;
     // FALSE when there is nothing to size (no selected unlocked shape).
     bool OutputSizeRequest(SSizeAnswer& request) const;
     void ApplyOutputSize(const SSizeAnswer& answer);
@@ -365,14 +362,6 @@ private:
     void CmdTextEffect(void* data);
     // Commits clone when changed, else frees it (no undo step).
     void CommitOrDiscard(CShapeList* clone, bool changed);
-    // The dialogs the commands open (CanvasAsk.cpp): true with the answer, false when cancelled.
-    bool AskSize(SSizeAnswer& answer);
-    bool AskOrder(SOrderParam& options);
-    bool AskAttachDistance(double& mm);  // the one-value dialog, attach distance
-    // The array, rotated-copy and text-on-arc dialogs commit their own results.
-    bool AskPasteArray();
-    bool AskRotateClone();
-    bool AskTextEffect();
     // path operations, image commands, auto-backup
     void CmdCloseCurves(void*);
     void CmdGuideLine(void*);

@@ -270,7 +270,7 @@ void CCanvas::CmdSetFlag(void* data) {
 // The one-value dialog preset with the document's attach distance; OK sets and stores it.
 void CCanvas::CmdAttachDistance(void*) {
     double mm = attachDistance;
-    if (AskAttachDistance(mm)) SetAttachDistance(mm);
+    if (CanvasUi().AskOneValue(this, ONE_PARAM_ATTACH_LINE_DIST, mm)) SetAttachDistance(mm);
 }
 
 void CCanvas::SetAttachDistance(double mm) {

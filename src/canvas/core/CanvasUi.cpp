@@ -48,6 +48,40 @@ bool ICanvasUi::EditText(CCanvas*) {
     return false;
 }
 
+bool ICanvasUi::AskOneValue(CCanvas*, EONE_PARAM_TYPE, double&) {
+    return false;
+}
+bool ICanvasUi::AskSize(CCanvas*, SSizeAnswer&) {
+    return false;
+}
+bool ICanvasUi::AskOrder(CCanvas*, SOrderParam&) {
+    return false;
+}
+bool ICanvasUi::AskLeadLines(CCanvas*, SGuideLine&) {
+    return false;
+}
+bool ICanvasUi::AskImageDots(CCanvas*, UINT, UINT&) {
+    return false;
+}
+bool ICanvasUi::CropImage(CCanvas*, CShapeImage*) {
+    return false;
+}
+bool ICanvasUi::RunOffset(CCanvas*, bool) {
+    return false;
+}
+bool ICanvasUi::RunPasteArray(CCanvas*) {
+    return false;
+}
+bool ICanvasUi::RunRotateClone(CCanvas*) {
+    return false;
+}
+bool ICanvasUi::RunTextEffect(CCanvas*) {
+    return false;
+}
+bool ICanvasUi::AskAutoRestore(BackupEntries&) {
+    return false;
+}
+
 int ICanvasUi::RunTask(CBusyRunnerOwner* owner, int task, void* data) {
     return BusyRunnerRun(owner, task, data, 0);
 }

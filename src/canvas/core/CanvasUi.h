@@ -7,14 +7,36 @@
 
 #include <string>
 
+#include "canvas/core/AutoBackup.h"
 #include "interfaces/WinTypes.h"
 
 class CBusyRunnerOwner;
+class CShapeImage;
+struct SGuideLine;
 
 namespace canvas {
 
 class CCanvas;
 struct SMaintenanceDue;
+struct SOrderParam;
+
+// The kinds of the one-value dialog.
+enum EONE_PARAM_TYPE : int {
+    ONE_PARAM_PATH_WIDTH = 0,
+    ONE_PARAM_ATTACH_LINE_HORZ = 1,
+    ONE_PARAM_ATTACH_LINE_VERT = 2,
+    ONE_PARAM_ATTACH_LINE_DIST = 3,
+    ONE_PARAM_GRAPHIC_CLOSE = 4,
+    ONE_PARAM_GRAPHIC_OVERLAP = 5,
+    ONE_PARAM_GRAPHIC_LINK = 6,
+};
+
+// The size dialog's values: the selection's size in mm, percentages of it, keep proportions.
+struct SSizeAnswer {
+    double width = 0.0, height = 0.0;
+    double percentWidth = 100.0, percentHeight = 100.0;
+    int keepRatio = 0;
+};
 
 class ICanvasUi {
 public:
@@ -54,6 +76,30 @@ public:
     virtual int RunTask(CBusyRunnerOwner* owner, int task, void* data);
     // The pause between two device steps of a long task (worker thread).
     virtual void Pause(int ms);
+
+    // The dialogs of the document's commands. Those that ask answer true with the values the
+    // user accepted; those that commit their own result (offsets, arrays, rotated copies, text
+    // on an arc) answer true after committing one undo step. Cancelled everywhere by default.
+    // The one-value dialog of kinds 3, 4 and 6, preset with value (mm).
+    virtual bool AskOneValue(CCanvas* doc, EONE_PARAM_TYPE kind, double& value);
+    // The size dialog, preset by CCanvas::OutputSizeRequest.
+    virtual bool AskSize(CCanvas* doc, SSizeAnswer& answer);
+    // The job-order options, preset with a copy of the process-wide record.
+    virtual bool AskOrder(CCanvas* doc, SOrderParam& options);
+    // The lead-line dialog, preset with guide.
+    virtual bool AskLeadLines(CCanvas* doc, SGuideLine& guide);
+    // The halftone resolution (dots per inch), preset with the picture's present resolution.
+    virtual bool AskImageDots(CCanvas* doc, UINT current, UINT& dpi);
+    // The crop dialog crops image (a shape of the caller's clone) itself; true on OK.
+    virtual bool CropImage(CCanvas* doc, CShapeImage* image);
+    // The offset dialog (ex: the one-shape dialog with sides and ends).
+    virtual bool RunOffset(CCanvas* doc, bool ex);
+    virtual bool RunPasteArray(CCanvas* doc);
+    virtual bool RunRotateClone(CCanvas* doc);
+    virtual bool RunTextEffect(CCanvas* doc);
+    // The restore offer after a crash: may delete and free entries ("delete all"); true to open
+    // what is left.
+    virtual bool AskAutoRestore(BackupEntries& entries);
 };
 
 // The installed interface, or the default one.

@@ -6,7 +6,6 @@
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
-#include "canvas/core/CanvasUiSeam.h"
 #include "canvas/core/DeviceOps.h"
 #include "canvas/core/ImageTrace.h"
 #include "common/Utils.h"
@@ -184,11 +183,11 @@ void CCanvas::CmdImageDots(void*) {
     if (!CanMakeImageDots()) return;
     UINT current = FirstImageDpi();
     UINT dpi = current;
-    if (AskImageDots(this, current, dpi)) MakeImageDots(dpi);
+    if (CanvasUi().AskImageDots(this, current, dpi)) MakeImageDots(dpi);
 }
 
 void CCanvas::CmdImageCrop(void*) {
-    CropImage([this](CShapeImage* image) { return RunImageCrop(this, image); });
+    CropImage([this](CShapeImage* image) { return CanvasUi().CropImage(this, image); });
 }
 
 void CCanvas::CmdImageEdit(void*) {

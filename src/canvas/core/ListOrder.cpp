@@ -59,7 +59,7 @@ void CCanvas::CmdReverse(void*) {
 
 void CCanvas::CmdPathOrder(void*) {
     SOrderParam options = Module().order;
-    if (AskOrder(options)) Module().order = options;
+    if (CanvasUi().AskOrder(this, options)) Module().order = options;
 }
 
 void CCanvas::CmdSelectRule(void*) {

@@ -118,18 +118,18 @@ void CCanvas::AddGeneratedShapes(CShapeList* list) {
 // The array and rotated-copy dialogs commit their own results; the view is repainted whatever
 // the answer.
 void CCanvas::CmdPasteArray(void*) {
-    AskPasteArray();
+    CanvasUi().RunPasteArray(this);
     Redraw();
 }
 
 void CCanvas::CmdRotateClone(void*) {
-    AskRotateClone();
+    CanvasUi().RunRotateClone(this);
     Redraw();
 }
 
 void CCanvas::CmdTextEffect(void*) {
     if (stats_.selTexts <= 0) return;
-    if (AskTextEffect()) Redraw();
+    if (CanvasUi().RunTextEffect(this)) Redraw();
 }
 
 }  // namespace canvas

@@ -9,7 +9,6 @@
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
-#include "canvas/core/CanvasUiSeam.h"
 #include "interfaces/AlgorithmApi.h"
 #include "interfaces/PassBookApi.h"
 #include "outside/shape/Shape.h"
@@ -299,23 +298,23 @@ int CCanvas::BridgeSelection() {
 
 void CCanvas::CmdCloseCurves(void*) {
     double tolerance = 1.0;
-    if (AskOneValue(this, ONE_PARAM_GRAPHIC_CLOSE, tolerance)) CloseCurves(tolerance);
+    if (CanvasUi().AskOneValue(this, ONE_PARAM_GRAPHIC_CLOSE, tolerance)) CloseCurves(tolerance);
 }
 
 void CCanvas::CmdGuideLine(void*) {
     SGuideLine guide = GetLeadLinePreset();
-    if (AskLeadLines(this, guide)) SetLeadLines(guide);
+    if (CanvasUi().AskLeadLines(this, guide)) SetLeadLines(guide);
 }
 
 void CCanvas::CmdParallel(void*) {
     if (stats_.selVectors <= 0) return;
-    if (RunOffsetDialog(this, currentCmd_ == CANVAS_CMD_PARALLEL_EX)) Redraw();
+    if (CanvasUi().RunOffset(this, currentCmd_ == CANVAS_CMD_PARALLEL_EX)) Redraw();
 }
 
 void CCanvas::CmdLinkCurves(void*) {
     if (!Module().plugins.algorithm) return;
     double tolerance = 0.0;
-    if (AskOneValue(this, ONE_PARAM_GRAPHIC_LINK, tolerance)) LinkCurves(tolerance);
+    if (CanvasUi().AskOneValue(this, ONE_PARAM_GRAPHIC_LINK, tolerance)) LinkCurves(tolerance);
 }
 
 void CCanvas::CmdWeld(void*) {

@@ -6,8 +6,8 @@
 
 #include "DocFixture.h"
 #include "canvas/core/AutoBackup.h"
-#include "canvas/core/CanvasUiSeam.h"
 #include "platform/Files.h"
+#include "support/FakeCanvasUi.h"
 
 namespace {
 
@@ -44,10 +44,6 @@ SAutoBackup Settings(int enable, int minutes, const std::string& folder = "") {
     std::strncpy(s.szFolder, folder.c_str(), sizeof s.szFolder - 1);
     return s;
 }
-
-struct Restore {
-    ~Restore() { canvas::CommandDialogs() = canvas::SCommandDialogs(); }
-};
 
 TEST(AutoBackup, ListFileCases) {
     struct Case {
@@ -217,7 +213,7 @@ TEST(AutoBackup, TimerRulesAndSwitchingOff) {
 }
 
 TEST(AutoBackup, CrashAndRestoreEndToEnd) {
-    Restore reset;
+    canvastest::FakeCanvasUi ui;
     BackupSession s;
     FakeView v1, v2;
     auto d1 = s.NewDoc(v1, "Plate");
@@ -235,7 +231,7 @@ TEST(AutoBackup, CrashAndRestoreEndToEnd) {
     EXPECT_FALSE(vl::FileExists(s.folder / "AutoBackup.tmp"));  // read once, then gone
 
     std::vector<std::string> offered;
-    canvas::CommandDialogs().autoRestore = [&](canvas::BackupEntries& entries) {
+    ui.autoRestore = [&](canvas::BackupEntries& entries) {
         for (const auto& e : entries) offered.push_back(e->szName);
         return true;
     };
@@ -261,7 +257,7 @@ TEST(AutoBackup, CrashAndRestoreEndToEnd) {
 }
 
 TEST(AutoBackup, RestoreOfferSkipsMissingFilesAndDeleteAllOpensNothing) {
-    Restore reset;
+    canvastest::FakeCanvasUi ui;
     HostFolder folder({});
     vltest::TempDir kept;
     kept.Write("Kept.vlp", "x");
@@ -271,7 +267,7 @@ TEST(AutoBackup, RestoreOfferSkipsMissingFilesAndDeleteAllOpensNothing) {
     RecordingHost host;
     Module().Init(&host, WM_CANVAS_NOTIFY);
     size_t offered = 0;
-    canvas::CommandDialogs().autoRestore = [&](canvas::BackupEntries& entries) {
+    ui.autoRestore = [&](canvas::BackupEntries& entries) {
         offered = entries.size();
         entries.clear();  // "delete all"
         return false;

@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "DocFixture.h"
-#include "canvas/core/CanvasUiSeam.h"
 #include "canvas/core/DeviceOps.h"
 #include "canvas/core/ImageTrace.h"
 #include "platform/Files.h"
@@ -182,11 +181,6 @@ TEST(ImageTrace, SmoothingKeepsTheChainConnected) {
 
 // ---------------------------------------------------------------- commands
 
-struct Hooks {
-    ~Hooks() { canvas::CommandDialogs() = canvas::SCommandDialogs(); }
-    canvastest::FakeCanvasUi ui;  // long tasks run for real unless ui.runTask is set
-};
-
 TEST(ImageCommands, OutlineAddsSelectedShapesAndKeepsTheImage) {
     DocSession s;
     s.Add({ImageShape(Picture(40, 40, Square(10, 10, 20)), RectF(0, 0, 40, 40))});
@@ -269,9 +263,9 @@ TEST(ImageCommands, SketchOfAGreyEdgeDarkensOnlyNearIt) {
 }
 
 TEST(ImageCommands, DotsRunTheTaskAndKeepABitmapOnlyWhereTheFolderExists) {
-    Hooks reset;
+    canvastest::FakeCanvasUi ui;
     DocSession s;
-    reset.ui.runTask = [](CBusyRunnerOwner* owner, int task, void* data) {
+    ui.runTask = [](CBusyRunnerOwner* owner, int task, void* data) {
         EXPECT_EQ(task, BUSY_TASK_IMAGE_DOT);
         return owner->Run(task, data);
     };
@@ -279,7 +273,7 @@ TEST(ImageCommands, DotsRunTheTaskAndKeepABitmapOnlyWhereTheFolderExists) {
     s.Add({ImageShape(Picture(200, 20, Square(0, 0, 20), vl::ImageColor(128, 128, 128), 8),
                       RectF(0, 0, 50.8f, 5.08f))});
     UINT offered = 0;
-    canvas::CommandDialogs().imageDots = [&](canvas::CCanvas*, UINT current, UINT& dpi) {
+    ui.imageDots = [&](canvas::CCanvas*, UINT current, UINT& dpi) {
         offered = current;
         dpi = 50;
         return true;
@@ -308,20 +302,20 @@ TEST(ImageCommands, DotsRunTheTaskAndKeepABitmapOnlyWhereTheFolderExists) {
     EXPECT_TRUE(saved.Load(vl::JoinPath(s.folder / "VorlentaData", files[0])));
 
     // Cancelled: nothing.
-    canvas::CommandDialogs().imageDots = [](canvas::CCanvas*, UINT, UINT&) { return false; };
+    ui.imageDots = [](canvas::CCanvas*, UINT, UINT&) { return false; };
     s.doc->Undo();
     s.doc->ExecCommand(CANVAS_CMD_IMAGE_DOTS, nullptr);
     EXPECT_EQ(s.doc->GetHistory()->Position(), steps - 1);  // the undo, and no step more
 }
 
 TEST(ImageCommands, DotsOfAOneBitPictureDoNothing) {
-    Hooks reset;
+    canvastest::FakeCanvasUi ui;
     DocSession s;
     vl::Image* bw = Picture(20, 20, Square(5, 5, 5));
     bw->Threshold();
     s.Add({ImageShape(bw, RectF(0, 0, 20, 20))});
     bool asked = false;
-    canvas::CommandDialogs().imageDots = [&](canvas::CCanvas*, UINT, UINT&) { return asked = true; };
+    ui.imageDots = [&](canvas::CCanvas*, UINT, UINT&) { return asked = true; };
     const int steps = s.Steps();
     s.doc->ExecCommand(CANVAS_CMD_IMAGE_DOTS, nullptr);
     EXPECT_FALSE(asked);
@@ -330,14 +324,14 @@ TEST(ImageCommands, DotsOfAOneBitPictureDoNothing) {
 }
 
 TEST(ImageCommands, CropCommitsOnlyOnOk) {
-    Hooks reset;
+    canvastest::FakeCanvasUi ui;
     DocSession s;
     s.Add({ImageShape(Picture(40, 40, Square(5, 5, 5)), RectF(0, 0, 40, 40))});
     const int steps = s.Steps();
-    canvas::CommandDialogs().imageCrop = [](canvas::CCanvas*, CShapeImage*) { return false; };
+    ui.imageCrop = [](canvas::CCanvas*, CShapeImage*) { return false; };
     s.doc->ExecCommand(CANVAS_CMD_IMAGE_CROP, nullptr);
     EXPECT_EQ(s.Steps(), steps);
-    canvas::CommandDialogs().imageCrop = [](canvas::CCanvas*, CShapeImage* image) {
+    ui.imageCrop = [](canvas::CCanvas*, CShapeImage* image) {
         return image->Crop(RectF(0, 0, 20, 10)) != FALSE;
     };
     s.doc->ExecCommand(CANVAS_CMD_IMAGE_CROP, nullptr);

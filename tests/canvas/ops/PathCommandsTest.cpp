@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DocFixture.h"
-#include "canvas/core/CanvasUiSeam.h"
+#include "support/FakeCanvasUi.h"
 
 namespace {
 
@@ -20,11 +20,6 @@ void ExpectRect(const RectF& r, float x, float y, float w, float h, float tol = 
     EXPECT_NEAR(r.Width, w, tol);
     EXPECT_NEAR(r.Height, h, tol);
 }
-
-// Dialog answers for the commands sent through the table; reset after each test.
-struct Dialogs {
-    ~Dialogs() { canvas::CommandDialogs() = canvas::SCommandDialogs(); }
-};
 
 TEST(PathCommands, WeldOverlappingShapesIsOneSelectedShapeInOneStep) {
     DocSession s;
@@ -204,14 +199,14 @@ TEST(PathCommands, CloseCurvesJoinsAndClosesWithinTheTolerance) {
 }
 
 TEST(PathCommands, CloseCurvesThroughTheCommandAsksTheTolerance) {
-    Dialogs reset;
+    canvastest::FakeCanvasUi ui;
     DocSession s;
     s.Add({Polyline({{20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 2}}, true)});
     const int steps = s.Steps();
     s.doc->ExecCommand(CANVAS_CMD_CLOSE_CURVES, nullptr);  // no dialog: cancelled
     EXPECT_EQ(s.Steps(), steps);
     double asked = -1;
-    canvas::CommandDialogs().oneValue = [&](canvas::CCanvas*, canvas::EONE_PARAM_TYPE kind, double& v) {
+    ui.oneValue = [&](canvas::CCanvas*, canvas::EONE_PARAM_TYPE kind, double& v) {
         EXPECT_EQ(kind, canvas::ONE_PARAM_GRAPHIC_CLOSE);
         asked = v;
         v = 1.0;  // too small for the 2 mm gap
@@ -220,7 +215,7 @@ TEST(PathCommands, CloseCurvesThroughTheCommandAsksTheTolerance) {
     s.doc->ExecCommand(CANVAS_CMD_CLOSE_CURVES, nullptr);
     EXPECT_DOUBLE_EQ(asked, 1.0);
     EXPECT_EQ(s.Steps(), steps);
-    canvas::CommandDialogs().oneValue = [](canvas::CCanvas*, canvas::EONE_PARAM_TYPE, double& v) {
+    ui.oneValue = [](canvas::CCanvas*, canvas::EONE_PARAM_TYPE, double& v) {
         v = 3.0;
         return true;
     };
@@ -230,11 +225,11 @@ TEST(PathCommands, CloseCurvesThroughTheCommandAsksTheTolerance) {
 }
 
 TEST(PathCommands, LinkCurvesJoinsUnselectedShapesToo) {
-    Dialogs reset;
+    canvastest::FakeCanvasUi ui;
     DocSession s;
     s.Add({Polyline({{0, 0}, {10, 0}}), Polyline({{10, 0}, {10, 10}}), Rect(50, 50, 5, 5)});
     const int steps = s.Steps();
-    canvas::CommandDialogs().oneValue = [](canvas::CCanvas*, canvas::EONE_PARAM_TYPE kind, double& v) {
+    ui.oneValue = [](canvas::CCanvas*, canvas::EONE_PARAM_TYPE kind, double& v) {
         EXPECT_EQ(kind, canvas::ONE_PARAM_GRAPHIC_LINK);
         EXPECT_DOUBLE_EQ(v, 0.0);
         return true;
@@ -248,7 +243,7 @@ TEST(PathCommands, LinkCurvesJoinsUnselectedShapesToo) {
 }
 
 TEST(PathCommands, LeadLinesGoToSelectedVectorsAndGroupsOnly) {
-    Dialogs reset;
+    canvastest::FakeCanvasUi ui;
     DocSession s;
     auto* group = new CShapeGroup();
     group->GetShapeList()->AddTail(Rect(0, 0, 5, 5));
@@ -264,7 +259,7 @@ TEST(PathCommands, LeadLinesGoToSelectedVectorsAndGroupsOnly) {
     guide.bLeadIn = 1;
     guide.dLeadInLen = 2.5;
     guide.nSide = 0;
-    canvas::CommandDialogs().leadLines = [&](canvas::CCanvas*, SGuideLine& g) {
+    ui.leadLines = [&](canvas::CCanvas*, SGuideLine& g) {
         EXPECT_EQ(g.bLeadIn, 0);  // preset from the first selected shape
         g = guide;
         return true;
@@ -281,10 +276,10 @@ TEST(PathCommands, LeadLinesGoToSelectedVectorsAndGroupsOnly) {
 }
 
 TEST(PathCommands, OffsetDialogsOpenOnlyForASelectedUnlockedVector) {
-    Dialogs reset;
+    canvastest::FakeCanvasUi ui;
     DocSession s;
     std::vector<bool> opened;
-    canvas::CommandDialogs().offset = [&](canvas::CCanvas*, bool ex) {
+    ui.offset = [&](canvas::CCanvas*, bool ex) {
         opened.push_back(ex);
         return false;
     };
