@@ -22,9 +22,9 @@ void CPassBookApp::SetLanguage(SLanguage* lang) {
     if (shared_->view) shared_->view->TextsChanged();
 }
 
-HWND CPassBookModuleIns::CreateLayerDialog(HWND /*parent*/, CPlantConfigApi* plantConfig) {
+HWND CPassBookModuleIns::CreateLayerDialog(HWND parent, CPlantConfigApi* plantConfig) {
     app_.SetPlantConfig(plantConfig);
-    return nullptr;
+    return layerDialog_ ? layerDialog_(parent) : nullptr;
 }
 
 void CPassBookModuleIns::SetLanguage(SLanguage* lang) {

@@ -44,9 +44,13 @@ private:
 class CPassBookModuleIns : public CPassBookModuleApi {
 public:
     using NewSetFn = std::function<CLayerSet*(std::shared_ptr<SLayerShared>, CPassBookOwner*)>;
-    CPassBookModuleIns(CPassBookApp& app, NewSetFn newSet) : app_(app), newSet_(std::move(newSet)) {}
+    // The layer dialog for a parent window: made on the first call, the same one afterwards;
+    // null where no window can be made.
+    using LayerDialogFn = std::function<HWND(HWND parent)>;
+    CPassBookModuleIns(CPassBookApp& app, NewSetFn newSet, LayerDialogFn layerDialog = {})
+        : app_(app), newSet_(std::move(newSet)), layerDialog_(std::move(layerDialog)) {}
 
-    // Stores plantConfig. The layer dialog is not part of this library yet: no window results.
+    // Stores plantConfig and returns the layer dialog (null without a way to make one).
     HWND CreateLayerDialog(HWND parent, CPlantConfigApi* plantConfig) override;
     void SetLanguage(SLanguage* lang) override;
     void SetUnit(int metric) override;
@@ -57,6 +61,7 @@ public:
 private:
     CPassBookApp& app_;
     NewSetFn newSet_;
+    LayerDialogFn layerDialog_;
 };
 
 }  // namespace passbook
