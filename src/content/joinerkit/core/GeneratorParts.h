@@ -1,0 +1,21 @@
+// Small pieces the generators share: single-precision outline points and new vector shapes.
+#pragma once
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "platform/geometry/GeomTypes.h"
+
+class CShape;
+
+namespace joinerkit {
+
+// Appends (x, y) as single-precision floats, leaving out a point that repeats the last one.
+void AppendPoint(std::vector<PointF>& points, double x, double y);
+void AppendPoints(std::vector<PointF>& points, std::initializer_list<std::pair<double, double>> xy);
+// A new vector shape holding the points as one closed figure, or as one open polyline.
+CShape* NewClosedVector(const std::vector<PointF>& points);
+CShape* NewOpenVector(const std::vector<PointF>& points);
+
+}  // namespace joinerkit
