@@ -30,7 +30,9 @@
 #include <ctime>
 
 #include "InstanceChannel.h"
+#include "RibbonBuild.h"
 #include "TavloView.h"
+#include "VisualManager.h"
 #include "common/PluginLoader.h"
 #include "interfaces/CanvasApi.h"
 #include "interfaces/SheetHostApi.h"
@@ -38,6 +40,7 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/QtNotice.h"
 #include "shell/core/AppState.h"
+#include "shell/core/SelectionEdits.h"
 #include "shell/core/ShellIds.h"
 
 namespace shell {
@@ -284,6 +287,10 @@ bool CMainFrame::Create() {
         app_.host->Init(notices_.get(), WM_CANVAS_NOTIFY);
     }
     RunFirstStartSetup(app_, programPath_, static_cast<int64_t>(std::time(nullptr)));
+    if (!dynamic_cast<CMFCVisualManagerEx*>(QApplication::style()))
+        QApplication::setStyle(new CMFCVisualManagerEx);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    BuildRibbon();
 
     mdi_ = new QMdiArea(this);
     mdi_->setViewMode(QMdiArea::TabbedView);
@@ -299,10 +306,7 @@ bool CMainFrame::Create() {
     BuildRightPane();
     BuildStatusBar();
     BuildShortcuts();
-    ApplyTexts();
-
-    for (const std::string& p : app_.recent.Paths())
-        if (vl::FileExists(p)) recentPaths_.push_back(p);
+    ApplyRibbonTexts();
 
     auto* timer = new QTimer(this);
     QObject::connect(timer, &QTimer::timeout, this, [this] { UpdateCommandUi(); });
@@ -322,6 +326,34 @@ QAction* CMainFrame::AddCommand(QToolBar* bar, int id, const QIcon& icon) {
     });
     actions_[id] = a;
     return a;
+}
+
+void CMainFrame::BuildRibbon() {
+    ribbon_ = new CMFCRibbonBarEx(*this, this);
+    setMenuWidget(ribbon_);
+    ribbonEdits_ = std::make_unique<shell::RibbonEdits>(*ribbon_);
+    int origin = 0;
+    if (app_.host) app_.host->StaticCommand(STATIC_CMD_GET_OBJECT_XY, &origin);
+    if (!shell::BuildRibbon(*ribbon_, app_, origin)) return;
+    RefillRecentList(*ribbon_, app_.recent.Paths(), recentPaths_);
+    InitGapEdits(*ribbonEdits_);
+}
+
+IRibbonEdits* CMainFrame::RibbonEdits() {
+    return ribbonEdits_.get();
+}
+
+void CMainFrame::ToggleMaximised() {
+    maxMode_ = !maxMode_;
+    ShowMainWindow();
+}
+
+// The keep-ratio button shows a closed lock (40) while the ratio is kept, an open one (45) when not.
+void CMainFrame::ShowKeepRatio() {
+    CMFCRibbonBaseElement* e = ribbon_ ? ribbon_->FindByID(IDC_BTN_LOCK_WH) : nullptr;
+    if (!e) return;
+    const bool keep = !app_.host || (activeView_ && activeView_->Core().QueryInt(CANVAS_CMD_GET_KEEP_RATIO));
+    e->SetLargeImage(keep ? 40 : 45);
 }
 
 void CMainFrame::BuildToolBars() {
@@ -406,9 +438,10 @@ void CMainFrame::BuildShortcuts() {
     }
 }
 
-void CMainFrame::ApplyTexts() {
+void CMainFrame::ApplyRibbonTexts() {
     if (app_.host) app_.host->SetDefaultName(app_.Text("RIBBON", "DEFAULT_DOC_NAME", "Untitled"));
     extraBar_->setWindowTitle(Q(app_.Text("RIBBON", "IDC_BTN_TOOLBAR_EX")));
+    if (ribbon_) ApplyRibbonElementTexts(*ribbon_, app_);
     for (auto& [id, action] : actions_) {
         std::string tip = GetToolbarTooltip(app_, id);
         action->setToolTip(Q(tip));
@@ -420,6 +453,8 @@ void CMainFrame::ApplyTexts() {
 }
 
 void CMainFrame::ShowMainWindow() {
+    for (CMFCRibbonButton* b : ribbon_ ? ribbon_->TabElements() : std::vector<CMFCRibbonButton*>())
+        if (b->GetID() == ID_APP_MAX) b->SetWindowIcon(maxMode_ ? 3 : 4);
     if (maxMode_) {
         // Without a window manager a maximised window keeps its size: fill the work area.
         if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
@@ -576,6 +611,7 @@ ViewCore* CMainFrame::OpenStartupFiles(const std::vector<std::string>& paths) {
 void CMainFrame::SetActiveView(CTavloView* view) {
     if (!view || activeView_ == view) return;
     activeView_ = view;
+    ShowKeepRatio();
     view->Core().Exec(CANVAS_CMD_ACTIVATE);
     RefreshSelectionRect(&view->Core());
 }
@@ -598,8 +634,15 @@ void CMainFrame::RefreshSelectionRect(ViewCore* view) {
     ShowSelectionRect(r[0], r[1], r[2], r[3]);
 }
 
-void CMainFrame::ShowSelectionRect(float, float, float, float) {
-    // The position and size boxes belong to the ribbon; this frame has none to fill.
+void CMainFrame::ShowSelectionRect(float x, float y, float width, float height) {
+    if (!ribbonEdits_) return;
+    int unit = 1, origin = 0;
+    if (app_.host) {
+        unit = 0;
+        app_.host->StaticCommand(STATIC_CMD_GET_RULER_UNIT, &unit);
+        app_.host->StaticCommand(STATIC_CMD_GET_OBJECT_XY, &origin);
+    }
+    shell::ShowSelectionRect(*ribbonEdits_, unit, origin, x, y, width, height);
 }
 
 void CMainFrame::ShowCursorPos(float x, float y) {
@@ -608,12 +651,7 @@ void CMainFrame::ShowCursorPos(float x, float y) {
         unit = 0;
         app_.host->StaticCommand(STATIC_CMD_GET_RULER_UNIT, &unit);
     }
-    double dx = x, dy = y;
-    if (unit == 0) dx /= 25.4, dy /= 25.4;
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "XY(%.2f, %.2f)", dx, dy);
-    QString text = QString::fromLatin1(buf).replace(".00", "");
-    statusXY_->setText(text);
+    statusXY_->setText(Q(CursorPosText(unit, x, y)));
 }
 
 // --- Commands --------------------------------------------------------------------------------------
@@ -621,6 +659,7 @@ void CMainFrame::ShowCursorPos(float x, float y) {
 void CMainFrame::RunCommand(int id) {
     CommandContext ctx{app_, ActiveView(), *this};
     ExecuteCommand(id, ctx);
+    if (id == IDC_BTN_LOCK_WH) ShowKeepRatio();
 }
 
 CommandUi CMainFrame::CommandState(int id) {
@@ -634,6 +673,7 @@ void CMainFrame::UpdateCommandUi() {
         action->setEnabled(ui.enabled);
         action->setChecked(ui.checked);
     }
+    if (ribbon_) ribbon_->UpdateStates();
 }
 
 QAction* CMainFrame::ActionFor(int id) const {
@@ -695,7 +735,7 @@ void CMainFrame::RunLocal(int id, ViewCore* view) {
         int i = id - ID_LANGUAGE_FIRST;
         if (i != app_.langs.CurrentIndex() && i < app_.langs.Count()) {
             app_.SelectLanguage(i);
-            ApplyTexts();
+            ApplyRibbonTexts();
         }
         return;
     }
@@ -716,8 +756,7 @@ void CMainFrame::RunLocal(int id, ViewCore* view) {
             showMinimized();
             break;
         case ID_APP_MAX:
-            maxMode_ = !maxMode_;
-            ShowMainWindow();
+            ToggleMaximised();
             break;
         case ID_APP_EXIT:
             close();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "shell/Ribbon.h"
 #include "shell/core/CommandTable.h"
 #include "shell/core/Handover.h"
 #include "shell/core/OpenDocument.h"
@@ -32,6 +33,7 @@ namespace shell {
 
 class CTavloView;
 class InstanceServer;
+class RibbonEdits;
 
 // The right-hand pane's client: the layer list, the device panel and the gallery, laid out by
 // the edition variant.
@@ -50,7 +52,11 @@ private:
     int variant_;
 };
 
-class CMainFrame : public QMainWindow, public IShellDocs, public IViewOwner, public ICommandShell {
+class CMainFrame : public QMainWindow,
+                   public IShellDocs,
+                   public IViewOwner,
+                   public ICommandShell,
+                   public IRibbonOwner {
 public:
     // ownsHost: the frame loads SheetHost itself; with a host already in app (tests) it uses
     // that one and never unloads it.
@@ -78,8 +84,8 @@ public:
     void ViewDestroyed(CTavloView* view);
     void HideToolPanels();
     // Command routing (toolbars, menu, keys).
-    void RunCommand(int id);
-    CommandUi CommandState(int id);
+    void RunCommand(int id) override;
+    CommandUi CommandState(int id) override;
     void UpdateCommandUi();
     QAction* ActionFor(int id) const;
     QString StatusText(int id) const;  // the text of a status element (132, 121, 122)
@@ -99,10 +105,18 @@ public:
     void InvalidateView(ViewCore* view) override;
     void RunLocal(int id, ViewCore* view) override;
     std::optional<bool> LocalCheck(int id) override;
+    IRibbonEdits* RibbonEdits() override;
+    // IRibbonOwner
+    bool IsMaximised() const override { return maxMode_; }
+    void ToggleMaximised() override;
+    CMFCRibbonBarEx* Ribbon() const { return ribbon_; }
+    const std::vector<std::string>& RecentPaths() const { return recentPaths_; }
 
     void ShowConnectionState(bool connected, int link);
     void RefreshConnectionTexts();
-    void ApplyTexts();
+    // Every text of the ribbon, the bars and the status bar from the current Main.ini; hands the
+    // language to the canvas.
+    void ApplyRibbonTexts();
 
 protected:
     void closeEvent(QCloseEvent*) override;
@@ -112,6 +126,8 @@ protected:
 
 private:
     LRESULT OnCanvasNotify(UINT msg, WPARAM code, LPARAM lParam);
+    void BuildRibbon();
+    void ShowKeepRatio();
     void BuildToolBars();
     void BuildRightPane();
     void BuildStatusBar();
@@ -131,6 +147,8 @@ private:
     bool connected_ = false;
     CTavloView* activeView_ = nullptr;
     QMdiArea* mdi_ = nullptr;
+    CMFCRibbonBarEx* ribbon_ = nullptr;
+    std::unique_ptr<shell::RibbonEdits> ribbonEdits_;
     QToolBar* toolBar_ = nullptr;
     QToolBar* colorBar_ = nullptr;
     QToolBar* extraBar_ = nullptr;

@@ -79,7 +79,7 @@ TEST_F(CommandTest, CommandsSendWhatTheTableSays) {
         {"colour 2", ID_COLOR_FIRST + 2, [] {}, {{CANVAS_CMD_SET_LAYER, 2}}},
         {"delete", IDC_EDIT_DELETE, [] {}, {{CANVAS_CMD_DELETE, 0}}},
         {"inch unit", 32965, [] {}, {{CANVAS_CMD_REDRAW, 0}}},
-        {"rotate without the angle edit", 32850, [] {}, {{CANVAS_CMD_ROTATE, 0}}},
+        {"rotate without the angle edit turns nothing", 32850, [] {}, {}},
         {"edit without a ribbon", 32873, [] {}, {}},
     };
     for (const auto& c : cases) {

@@ -18,9 +18,10 @@ struct HostCall {
         : op(std::move(o)), handle(h), code(c), value(v) {}
     std::string op;  // "Exec", "Static", "Mouse", "Create", "Destroy", "SetName", "Key"...
     intptr_t handle = 0;
-    int code = 0;     // command, static code, mouse kind, key
-    int value = 0;    // int behind data for SET_* and static ints, mouse flags
-    double real = 0;  // double behind data where one is passed
+    int code = 0;      // command, static code, mouse kind, key
+    int value = 0;     // int behind data for SET_* and static ints, mouse flags
+    double real = 0;   // double behind data where one is passed (a move's dx)
+    double real2 = 0;  // a move's dy
     std::string text;
 };
 
@@ -32,6 +33,7 @@ public:
     std::map<int, int> staticAnswers;                    // GET static code -> value
     std::map<intptr_t, std::string> paths;               // GET_PATH answers
     std::function<void(intptr_t, int)> onSave;           // SAVE / SAVE_AS
+    float selectedRect[4] = {0, 0, 0, 0};                // GET_SELECTED_RECT answer
     std::string name = "Untitled";
     int created = 0;
 
@@ -71,7 +73,9 @@ public:
             *static_cast<int*>(data) = it == staticAnswers.end() ? 0 : it->second;
         else if (code == STATIC_CMD_SET_GAP_WIDTH && data)
             c.real = *static_cast<double*>(data);
-        else if ((code == STATIC_CMD_SET_RULER_UNIT || code == STATIC_CMD_SET_SHOW_RULER) && data)
+        else if ((code == STATIC_CMD_SET_RULER_UNIT || code == STATIC_CMD_SET_SHOW_RULER ||
+                  code == STATIC_CMD_SET_OBJECT_XY) &&
+                 data)
             c.value = *static_cast<int*>(data);
         calls.push_back(c);
     }
@@ -85,6 +89,13 @@ public:
             std::strncpy(static_cast<char*>(data), paths[H(h)].c_str(), 259);
         } else if ((cmd == CANVAS_CMD_OPEN || cmd == CANVAS_CMD_IMPORT) && data) {
             c.text = static_cast<const char*>(data);
+        } else if (cmd == CANVAS_CMD_GET_SELECTED_RECT && data) {
+            std::memcpy(data, selectedRect, sizeof selectedRect);
+        } else if (cmd == CANVAS_CMD_MOVE_BY && data) {
+            c.real = static_cast<const float*>(data)[0];
+            c.real2 = static_cast<const float*>(data)[1];
+        } else if ((cmd == CANVAS_CMD_SET_WIDTH || cmd == CANVAS_CMD_SET_HEIGHT) && data) {
+            c.real = *static_cast<double*>(data);
         } else if (cmd == CANVAS_CMD_SAME_DIS_HORZ || cmd == CANVAS_CMD_SAME_DIS_VERT) {
             if (data) c.real = *static_cast<double*>(data);
         } else if (cmd >= CANVAS_CMD_SET_TOOL && cmd <= CANVAS_CMD_SET_POLYGON_SIDES && data) {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "AppState.h"
+#include "SelectionEdits.h"
 #include "ShellIds.h"
 #include "ViewCore.h"
 #include "interfaces/CanvasApi.h"
@@ -31,7 +32,8 @@ enum class Act {
     ColorPalette,    // index of the ribbon palette, 0 when it is missing
     Save,
     SaveAs,
-    Local,  // ICommandShell::RunLocal
+    Local,          // ICommandShell::RunLocal
+    SelectionEdit,  // the ribbon's boxes, rotation, distribution and origin palette
 };
 
 enum class Upd {
@@ -136,26 +138,23 @@ std::vector<Entry> BuildTable() {
         ExecSel(ID_SAME_WIDTH, CANVAS_CMD_SAME_WIDTH, 1),
         ExecSel(ID_SAME_HEIGHT, CANVAS_CMD_SAME_HEIGHT, 1),
         ExecSel(ID_SAME_SIZE, CANVAS_CMD_SAME_SIZE, 1),
-        // Distribution and the selection edits: this shell's ribbon carries none of their edits,
-        // so a distribution uses the gap 0 and the edits change nothing.
-        {ID_DISTRIBUTE_HORZ, V, Act::ExecWithDouble, CANVAS_CMD_SAME_DIS_HORZ, 0, Upd::Enabled,
-         CANVAS_CMD_SAME_DIS_HORZ},
-        {ID_DISTRIBUTE_VERT, V, Act::ExecWithDouble, CANVAS_CMD_SAME_DIS_VERT, 0, Upd::Enabled,
-         CANVAS_CMD_SAME_DIS_VERT},
+        // Distribution and the selection boxes: their values come from the ribbon's edits.
+        {ID_DISTRIBUTE_HORZ, V, Act::SelectionEdit, 0, 0, Upd::Enabled, CANVAS_CMD_SAME_DIS_HORZ},
+        {ID_DISTRIBUTE_VERT, V, Act::SelectionEdit, 0, 0, Upd::Enabled, CANVAS_CMD_SAME_DIS_VERT},
         Nothing(ID_EDIT_GAP_HORZ, V, Upd::SelAbove1),
         Nothing(ID_EDIT_GAP_VERT, V, Upd::SelAbove1),
-        {IDC_BTN_ROTATE, V, Act::ExecWithInt, CANVAS_CMD_ROTATE, 0, Upd::SelAbove0},
+        {IDC_BTN_ROTATE, V, Act::SelectionEdit, 0, 0, Upd::SelAbove0},
         Nothing(ID_EDIT_ANGLE, V, Upd::SelAbove0),
         ExecSel(ID_ROTATE_LEFT, CANVAS_CMD_ROTATE_LEFT, 0),
         ExecSel(ID_ROTATE_RIGHT, CANVAS_CMD_ROTATE_RIGHT, 0),
         ExecSel(IDC_BTN_MIRROR_HORZ, CANVAS_CMD_MIRROR_HORZ, 0),
         ExecSel(IDC_BTN_MIRROR_VERT, CANVAS_CMD_MIRROR_VERT, 0),
-        Nothing(ID_EDIT_POS_X, V, Upd::SelAbove0),
-        Nothing(ID_EDIT_POS_Y, V, Upd::SelAbove0),
-        Nothing(ID_EDIT_WIDTH, V, Upd::SelAbove0),
-        Nothing(ID_EDIT_HEIGHT, V, Upd::SelAbove0),
-        Nothing(ID_EDIT_SCALE_WIDTH, V, Upd::SelAbove0),
-        Nothing(ID_EDIT_SCALE_HEIGHT, V, Upd::SelAbove0),
+        {ID_EDIT_POS_X, V, Act::SelectionEdit, 0, 0, Upd::SelAbove0},
+        {ID_EDIT_POS_Y, V, Act::SelectionEdit, 0, 0, Upd::SelAbove0},
+        {ID_EDIT_WIDTH, V, Act::SelectionEdit, 0, 0, Upd::SelAbove0},
+        {ID_EDIT_HEIGHT, V, Act::SelectionEdit, 0, 0, Upd::SelAbove0},
+        {ID_EDIT_SCALE_WIDTH, V, Act::SelectionEdit, 0, 0, Upd::SelAbove0},
+        {ID_EDIT_SCALE_HEIGHT, V, Act::SelectionEdit, 0, 0, Upd::SelAbove0},
         {IDC_BTN_LOCK_WH, V, Act::Toggle, CANVAS_CMD_GET_KEEP_RATIO, CANVAS_CMD_SET_KEEP_RATIO, Upd::Always},
         Toggle(ID_KEEP_RATIO, CANVAS_CMD_GET_KEEP_RATIO, CANVAS_CMD_SET_KEEP_RATIO),
         ExecEn(IDC_EDIT_LOCK, CANVAS_CMD_LOCK),
@@ -231,7 +230,7 @@ std::vector<Entry> BuildTable() {
         Static(IDC_BTN_DEVICE_DOC, STATIC_CMD_DEVICE_DOC),
         Static(IDC_BTN_DEVICE_UFILE, STATIC_CMD_DEVICE_UFILE),
         Static(ID_STATUS_CONNECT_MGR, STATIC_CMD_CONNECTION_DIALOG),
-        Nothing(IDC_BTN_OBJECT_XY, F, Upd::Always),
+        {IDC_BTN_OBJECT_XY, F, Act::SelectionEdit, 0, 0, Upd::Always},
         Local(IDC_BTN_SKEY, F),
         Nothing(IDC_BTN_FILE, F),
         Nothing(ID_FILE_RECENT, F),
@@ -394,6 +393,9 @@ bool ExecuteCommand(int id, CommandContext& ctx) {
             break;
         case Act::Local:
             ctx.shell.RunLocal(id, v);
+            break;
+        case Act::SelectionEdit:
+            RunSelectionEdit(id, ctx);
             break;
     }
     return true;

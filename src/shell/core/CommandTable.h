@@ -13,6 +13,7 @@
 namespace shell {
 
 struct AppState;
+class IRibbonEdits;
 class ViewCore;
 
 // Who handles a command: the active view (nothing without one), the main frame, the application.
@@ -29,6 +30,8 @@ public:
     virtual void RunLocal(int id, ViewCore* view) = 0;
     // Check state of a local command (bars shown, current language...); nullopt: no check.
     virtual std::optional<bool> LocalCheck(int id) = 0;
+    // The ribbon's boxes and origin palette; null when no ribbon is built.
+    virtual IRibbonEdits* RibbonEdits() { return nullptr; }
 };
 
 struct CommandUi {

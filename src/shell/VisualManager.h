@@ -1,0 +1,59 @@
+// The shell's flat, light-grey look: one palette and a style over Fusion that paints bar, menu
+// and status backgrounds, separators, grippers, menu borders, highlights and check marks, combo
+// drop buttons, the document tabs, the floating bar's title strip, progress bars, sliders and the
+// tool buttons in their state colours. The ribbon paints with the same palette.
+#pragma once
+
+#include <QColor>
+#include <QProxyStyle>
+
+namespace shell {
+
+namespace palette {
+inline const QColor kBackground{238, 238, 238};
+inline const QColor kSeparator{198, 198, 198};
+inline const QColor kBorder{180, 180, 180};
+inline const QColor kTabArea{240, 240, 240};
+inline const QColor kLight{240, 241, 245};
+inline const QColor kHot{191, 198, 217};
+inline const QColor kPressed{161, 168, 187};
+inline const QColor kChecked{181, 188, 207};
+inline const QColor kAccent{24, 114, 190};
+inline const QColor kTitle{38, 95, 172};
+inline const QColor kMenuHighlight{0, 147, 209};
+inline const QColor kProgress{255, 174, 0};
+inline const QColor kThumbHot{200, 200, 200};
+inline const QColor kThumb{180, 180, 180};
+inline const QColor kGripper{151, 158, 177};
+}  // namespace palette
+
+class CMFCVisualManagerEx : public QProxyStyle {
+public:
+    CMFCVisualManagerEx();
+
+    // The flat look needs more than 256 colours; otherwise the plain Fusion drawing is used for
+    // the ribbon's own parts.
+    static bool UseOwnLook();
+
+    // Pieces the style draws, open to the ribbon and to checks on an image.
+    static void DrawGripper(QPainter& p, const QRect& r, bool horizontal);
+    static void DrawProgress(QPainter& p, const QRect& bar, int minimum, int maximum, int value);
+    // A tool button's face: checked or pressed wins over hot.
+    static void DrawToolButtonFace(QPainter& p, const QRect& r, bool hot, bool pressedOrChecked);
+    static void DrawDocumentTab(QPainter& p, const QRect& r, bool active, bool hot);
+    static void DrawTabCloseCross(QPainter& p, const QRect& r, bool hot, bool pressed);
+    static void DrawFloatingTitle(QPainter& p, const QRect& r);
+
+    void polish(QPalette& pal) override;
+    using QProxyStyle::polish;
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
+                       const QWidget* w = nullptr) const override;
+    void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p,
+                     const QWidget* w = nullptr) const override;
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                            const QWidget* w = nullptr) const override;
+    int pixelMetric(PixelMetric m, const QStyleOption* opt = nullptr,
+                    const QWidget* w = nullptr) const override;
+};
+
+}  // namespace shell
