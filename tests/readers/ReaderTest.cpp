@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "DxfTestUtil.h"
+#include "ShxFontGen.h"
 #include "common/PluginLoader.h"
 #include "interfaces/ReaderApi.h"
 #include "interfaces/SharedEnums.h"
 #include "outside/reader/ResultShapes.h"
 #include "outside/shape/Shape.h"
+#include "platform/Files.h"
 #include "platform/image/Image.h"
 #include "support/TestSupport.h"
 
@@ -214,6 +216,42 @@ TEST_F(ReaderPlugin, CadImportPlusReadsDxfWhenCadImportIsMissing) {
     EXPECT_EQ(out.list->GetCount(), 1);
     ASSERT_EQ(boxes.texts.size(), 2u);
     EXPECT_NE(boxes.texts[0].find("ASCII"), std::string::npos);
+}
+
+TEST_F(ReaderPlugin, BigFontTextBecomesStrokesAndSurvivesExport) {
+    vl::EnsureFolderTree(folder / "Template");
+    vl::WriteFileAtomic(folder / "Template/GBCBIG.SHX",
+                        shxtest::AsString(shxtest::BigFont({{0xB0A1, shxtest::BigStroke(0, 48)}})));
+    vl::WriteFileAtomic(folder / "Template/TXT.SHX", shxtest::AsString(shxtest::ShapeFontOf("AB")));
+    const std::string dxf = dxftest::Drawing(
+        "0|TEXT|8|0|62|5|10|0|20|0|40|10|41|1|7|STANDARD|1|AB\xE5\x95\x8A|"
+        "0|LWPOLYLINE|8|0|62|1|90|2|10|0|20|-20|10|40|20|-20",
+        "9|$INSUNITS|70|4", "0|TABLE|2|STYLE|0|STYLE|2|STANDARD|70|0|40|0|41|1|3|txt|4|gbcbig.shx|0|ENDTAB");
+    ShapeList out;
+    ASSERT_EQ(api->Import(dir.Write("t.dxf", dxf).c_str(), FILE_TYPE_DXF, IMPORT_UNIT_MM, 1, out.list), 0);
+    ASSERT_EQ(out.list->GetCount(), 4);  // three strokes and the polyline, no text shape
+    int blue = 0;
+    for (int i = 0; i < out.list->GetCount(); ++i) {
+        EXPECT_EQ(out.list->GetShape(i)->GetShapeType(), SHAPE_TYPE_VECTOR);
+        blue += out.list->GetShape(i)->GetColor() == RGB(0, 0, 255);
+    }
+    EXPECT_EQ(blue, 3);
+    const RectF bounds = out.list->GetRect(0);
+    EXPECT_NEAR(bounds.Y + bounds.Height, 20, 1e-3);
+
+    const std::string path = dir / "back.dxf";
+    ASSERT_EQ(api->ExportDxf(path.c_str(), out.list), 0);
+    ShapeList back;
+    ASSERT_EQ(api->Import(path.c_str(), FILE_TYPE_DXF, IMPORT_UNIT_INCH, 1, back.list), 0);
+    ASSERT_EQ(back.list->GetCount(), 4);
+    const RectF again = back.list->GetRect(0);
+    EXPECT_NEAR(again.X, bounds.X, 1e-3);
+    EXPECT_NEAR(again.Y, bounds.Y, 1e-3);
+    EXPECT_NEAR(again.Width, bounds.Width, 1e-3);
+    EXPECT_NEAR(again.Height, bounds.Height, 1e-3);
+    EXPECT_TRUE(back.list->FindColor(RGB(0, 0, 255)));
+    EXPECT_TRUE(back.list->FindColor(RGB(255, 0, 0)));
+    EXPECT_TRUE(boxes.texts.empty());
 }
 
 TEST_F(ReaderPlugin, FailuresAreReportedAndLeaveTheListAlone) {

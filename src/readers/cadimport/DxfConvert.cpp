@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "MText.h"
+#include "ShxText.h"
 #include "TextDecode.h"
+#include "platform/DynLib.h"
 
 namespace cadimport {
 
@@ -139,7 +141,15 @@ std::vector<Pt> SegmentEllipse(const EllipseGeom& e, double factor) {
 // ---- the converter ------------------------------------------------------------------------------
 
 Converter::Converter(const Drawing& d, CCurveKitApi* kit, double factor)
-    : d_(d), kit_(kit), factor_(factor), blockActive_(d.blocks.size(), 0) {}
+    : d_(d),
+      kit_(kit),
+      factor_(factor),
+      blockActive_(d.blocks.size(), 0),
+      fonts_(std::make_unique<ShxFontSet>(vl::ProgramFolder() + "Template/")) {}
+
+void Converter::SetFontFolder(const std::string& folder) {
+    fonts_ = std::make_unique<ShxFontSet>(folder);
+}
 
 Converter::~Converter() {
     FreePathGroupRing(&groups_);
@@ -678,7 +688,36 @@ double MappedHeight(const Affine& m, double deg, double h) {
 }
 }  // namespace
 
+int Converter::DrawWithShx(const std::string& styleName, double width, const Ctx& ctx, int color,
+                           const std::function<void(CShxRead&, int, double)>& draw) {
+    const TextStyle* st = d_.FindStyle(styleName);
+    const int kind = st ? ShxFontKind(st->bigFont) : -1;
+    const std::string bigPath = kind >= 0 ? fonts_->Find(st->bigFont) : std::string();
+    if (bigPath.empty()) return -1;
+    CShxRead reader(fonts_->Load(bigPath), fonts_->Load(fonts_->Find("txt.shx")));
+    draw(reader, kind, std::fabs(width) < 1e-6 ? st->widthFactor : width);
+    // Nothing drawn (no glyph found, or a font that cannot be read): the text stays a text.
+    if (reader.strokes.empty()) return 0;
+    std::vector<Pt> pts;
+    for (const std::vector<Pt>& stroke : reader.strokes) {
+        pts.clear();
+        for (Pt p : stroke) pts.push_back(ctx.m.Apply(p));
+        const bool finite = std::all_of(pts.begin(), pts.end(),
+                                        [](Pt p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+        if (finite) AddPolylinePath(pts, color, false);
+    }
+    return 1;
+}
+
 void Converter::DoText(const TextEntity& e, const Ctx& ctx) {
+    // Once a TEXT of the import has no big font to be drawn with, the later ones do not try.
+    if (shxText_) {
+        const int drawn = DrawWithShx(
+            e.style, e.widthFactor, ctx, ColorOf(e.h, ctx),
+            [&](CShxRead& r, int kind, double w) { DrawShxText(r, kind, DecodeTextCodes(e.text), e, w); });
+        if (drawn > 0) return;
+        shxText_ = drawn == 0;
+    }
     STextItem* t = NewTextItem();
     // Characters outside the drawing's code page come as "\U+XXXX" escapes in TEXT as well.
     SetTextItemText(DecodeTextCodes(e.text).c_str(), t);
@@ -696,8 +735,12 @@ void Converter::DoText(const TextEntity& e, const Ctx& ctx) {
 }
 
 void Converter::DoMText(const MTextEntity& e, const Ctx& ctx) {
-    STextItem* t = NewTextItem();
     CleanedMText c = CleanMText(e.text);
+    // Every MTEXT tries its big font; the formatting codes are gone, its line feeds start lines.
+    if (DrawWithShx(e.style, 0.0, ctx, ColorOf(e.h, ctx),
+                    [&](CShxRead& r, int kind, double w) { DrawShxMText(r, kind, e, c.text, w); }) > 0)
+        return;
+    STextItem* t = NewTextItem();
     SetTextItemText(c.text.c_str(), t);
     t->color = ColorOf(e.h, ctx);
     const double rot = e.hasDir ? std::atan2(e.dir.y, e.dir.x) * kRadToDeg : e.rotation;

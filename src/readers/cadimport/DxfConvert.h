@@ -1,11 +1,14 @@
 // Turning a read drawing into colour groups of paths and text items (the import result).
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DxfModel.h"
 #include "Geometry.h"
+#include "ShxRead.h"
 #include "interfaces/AciColors.h"
 #include "interfaces/CadImportApi.h"
 #include "interfaces/CurveKitApi.h"
@@ -38,6 +41,9 @@ public:
     // Converts every entity of every layer that is on. Groups carry their ACI colour index in
     // their index field; texts are appended after *textTail.
     void Run(STextItem** textTail);
+    // The folder of the SHX fonts TEXT and MTEXT in big fonts are drawn with (the program
+    // folder's "Template/" unless set; ends with '/').
+    void SetFontFolder(const std::string& folder);
     // Entities that inserts may draw in all (kMaxInsertedEntities unless set).
     void SetInsertBudget(long long n) { budget_ = n; }
     // The group ring (ownership passes to the caller).
@@ -70,6 +76,10 @@ private:
     void DoLine(const LineEntity& e, const Ctx& ctx, bool xline);
     void DoText(const TextEntity& e, const Ctx& ctx);
     void DoMText(const MTextEntity& e, const Ctx& ctx);
+    // A text whose style names a big font found in the font folder, drawn as open strokes in
+    // its colour: 1 drawn, 0 nothing drawn, -1 no such font (the text then goes on as a text item).
+    int DrawWithShx(const std::string& styleName, double width, const Ctx& ctx, int color,
+                    const std::function<void(CShxRead&, int kind, double w)>& draw);
     void DoPolyline(const PolylineEntity& e, const Ctx& ctx, bool lw);
     void DoArc(const ArcEntity& e, const Ctx& ctx);
     void DoCircle(const CircleEntity& e, const Ctx& ctx);
@@ -102,6 +112,8 @@ private:
     std::vector<char> blockActive_;
     long long inserted_ = 0;
     long long budget_ = kMaxInsertedEntities;
+    std::unique_ptr<ShxFontSet> fonts_;  // read once per import
+    bool shxText_ = true;                // off once a TEXT of this import was not drawn with a big font
 };
 
 // Points along an arc or elliptic arc, about `factor` apart (at least three pieces).

@@ -751,6 +751,7 @@ void Parser::ReadMText(Container* block, std::string_view) {
             return;
         }
         if (Common(f, e.h) || TextField(f, e, e.dir, e.hasDir)) return;
+        if (f.code == 41) e.refWidth = ToDouble(f.value);
         if (f.code == 71) {
             int a = ToInt(f.value);
             e.column = ((a % 3) + 3) % 3 - 1;
