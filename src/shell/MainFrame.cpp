@@ -698,7 +698,7 @@ void CMainFrame::HideToolPanels() {
 }
 
 void CMainFrame::InvalidateView(ViewCore* core) {
-    if (CTavloView* v = ViewOf(core)) v->update();
+    if (CTavloView* v = ViewOf(core)) v->Invalidate(true);
 }
 
 void CMainFrame::OpenLink(const std::string& target) {

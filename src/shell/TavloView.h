@@ -1,72 +1,63 @@
-// CTavloView: the window of one open drawing. It shows the canvas's back buffer and forwards the
-// mouse, keys, wheel and timers to the canvas through the host; the document logic is ViewCore.
+// CTavloView: the window of one open drawing, a canvas view window whose input reaches the
+// document through the host with the view's canvas handle. It keeps the shell's part of a view:
+// the first paint fits the drawing's width, a right click opens the edit menu (not while a line,
+// curve or connection is drawn), Esc hides the tool panels and taking the focus activates the
+// document. The document logic is ViewCore.
 #pragma once
 
-#include <QImage>
 #include <QMdiSubWindow>
 #include <QPoint>
-#include <QWidget>
 #include <memory>
 
-#include "interfaces/CanvasViewApi.h"
+#include "canvas/view/CanvasInput.h"
+#include "canvas/view/CanvasViewWidget.h"
 #include "shell/core/ViewCore.h"
-
-namespace vl {
-class QtNoticeTarget;
-class QtTimerHost;
-}  // namespace vl
 
 namespace shell {
 
 class CMainFrame;
 
-class CTavloView : public QWidget, public ICanvasView {
+// The view's input seam in the shell: the host with the view's canvas handle.
+class CHostInput final : public canvas::ICanvasInput {
+public:
+    explicit CHostInput(ViewCore& core) : core_(core) {}
+    void OnMouse(int kind, UINT flags, int x, int y) override;
+    void OnMouseWheel(UINT flags, short delta, int x, int y) override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    void OnKeyUp(UINT key, UINT repeat, UINT flags) override;
+    void OnVScroll(UINT code, UINT pos, void* bar) override;
+    void OnHScroll(UINT code, UINT pos, void* bar) override;
+    void ScrollView(BOOL horizontal, UINT type, int pos) override;
+    void ExecCommand(int cmd, void* data) override;
+    // The first draw fits the canvas's width.
+    void Redraw() override;
+
+private:
+    ViewCore& core_;
+};
+
+class CTavloView : public canvas::CCanvasViewWidget {
 public:
     CTavloView(AppState& app, CMainFrame* frame, QWidget* parent = nullptr);
     ~CTavloView() override;
 
     ViewCore& Core() { return *core_; }
 
-    // Shows the context menu at a point of this view.
+    // Shows the context menu at a point of the drawing surface.
     void ShowContextMenu(const QPoint& pos);
 
-    // ICanvasView
-    LRESULT Send(UINT msg, WPARAM wParam, LPARAM lParam) override;
-    void Post(UINT msg, WPARAM wParam, LPARAM lParam) override;
-    void SetTimer(UINT id, UINT milliseconds) override;
-    void KillTimer(UINT id) override;
-    bool IsTimerRunning(UINT id) const override;
-    RECT GetClientRect() const override;
-    RECT GetScreenRect() const override;
-    void Present(const uint32_t* pixels, int width, int height, int stride) override;
-    void Invalidate(bool erase) override;
-    void SetFocus() override;
-    void SetCursor(int cursor) override;
-    void SetCapture() override;
-    void ReleaseCapture() override;
-
 protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
-    void mouseDoubleClickEvent(QMouseEvent*) override;
-    void mouseMoveEvent(QMouseEvent*) override;
-    void wheelEvent(QWheelEvent*) override;
-    void keyPressEvent(QKeyEvent*) override;
-    void contextMenuEvent(QContextMenuEvent*) override;
-    void focusInEvent(QFocusEvent*) override;
+    void KeyPressed(UINT vk) override;
+    void RightClicked(const QPoint& pos) override;
+    void MenuKeyPressed(const QPoint& pos) override;
+    void FocusEntered() override;
 
 private:
-    void Mouse(int kind, QMouseEvent* e);
     LRESULT OnNotice(UINT msg, WPARAM wParam, LPARAM lParam);
 
     CMainFrame* frame_;
-    std::unique_ptr<vl::QtNoticeTarget> notices_;
-    std::unique_ptr<vl::QtTimerHost> timers_;
     std::unique_ptr<ViewCore> core_;
-    QImage buffer_;
-    bool painting_ = false;
-    QPoint rightDown_{-1, -1};
+    std::unique_ptr<CHostInput> input_;
 };
 
 // CChildFrame: the MDI child window of one document; closing it asks the view first.
@@ -81,10 +72,5 @@ protected:
 private:
     CTavloView* view_;
 };
-
-// Mouse key flags (MK_*) of Qt buttons and modifiers.
-UINT MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
-// The virtual-key code of a Qt key (0 when there is none).
-int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers mods);
 
 }  // namespace shell

@@ -129,7 +129,9 @@ public:
     void OnKeyDown(CanvasHandle h, UINT key, UINT, UINT flags) override {
         calls.push_back({"Key", H(h), int(key), int(flags)});
     }
-    void OnKeyUp(CanvasHandle, UINT, UINT, UINT) override {}
+    void OnKeyUp(CanvasHandle h, UINT key, UINT, UINT flags) override {
+        calls.push_back({"KeyUp", H(h), int(key), int(flags)});
+    }
     BOOL PreTranslateMessage(MSG*) override { return FALSE; }
     std::string GetName(CanvasHandle) override { return name; }
     void SetName(CanvasHandle h, const std::string& n) override {

@@ -5,11 +5,14 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QShortcut>
 #include <QTest>
 #include <QUrl>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 
 #include "FakeSheetHost.h"
@@ -57,8 +60,8 @@ TEST_F(WindowTest, DocumentViewForwardsAClickWithItsFlags) {
     const intptr_t h = reinterpret_cast<intptr_t>(view->Core().Handle());
     host.calls.clear();
 
-    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(30, 40));
-    QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, QPoint(5, 6));
+    QTest::mouseClick(view->Surface(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 40));
+    QTest::mouseClick(view->Surface(), Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, QPoint(5, 6));
     auto mice = Mice(host);
     ASSERT_EQ(mice.size(), 4u);
     EXPECT_EQ(mice[0].handle, h);
@@ -72,12 +75,99 @@ TEST_F(WindowTest, DocumentViewForwardsAClickWithItsFlags) {
     EXPECT_EQ(mice[3].text, "5,6");
 
     host.calls.clear();
-    QTest::keyClick(view, Qt::Key_Escape);
-    QTest::keyClick(view, Qt::Key_Minus, Qt::KeypadModifier);
+    QTest::keyClick(view->Surface(), Qt::Key_Escape);
+    QTest::keyClick(view->Surface(), Qt::Key_Minus, Qt::KeypadModifier);
     auto keys = host.Of("Key");
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0].code, VK_ESCAPE);
     EXPECT_EQ(keys[1].code, VK_SUBTRACT);
+}
+
+TEST_F(WindowTest, KeyReleasesReachTheHostButNotAutoRepeats) {
+    CMainFrame frame(app, "/x/Vorlenta");
+    ASSERT_TRUE(frame.Create());
+    frame.CreateDocument();
+    frame.show();
+    CTavloView* view = frame.ActiveTavloView();
+    ASSERT_NE(view, nullptr);
+    const intptr_t h = reinterpret_cast<intptr_t>(view->Core().Handle());
+    host.calls.clear();
+    QWidget* surface = view->Surface();
+    QTest::keyPress(surface, Qt::Key_Shift);
+    QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier, QString(), true);
+    QApplication::sendEvent(surface, &repeated);
+    QTest::keyRelease(surface, Qt::Key_Shift);
+    QTest::keyClick(surface, Qt::Key_F13);
+    auto ups = host.Of("KeyUp");
+    ASSERT_EQ(ups.size(), 2u);
+    EXPECT_EQ(ups[0].handle, h);
+    EXPECT_EQ(ups[0].code, VK_SHIFT);
+    EXPECT_EQ(ups[1].code, VK_F1 + 12);
+    ASSERT_EQ(host.Of("Key").size(), 2u);
+    EXPECT_EQ(host.Of("Key")[1].code, VK_F1 + 12);
+}
+
+// The document view over the real host and canvas component.
+class RealCanvasWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vl::profile::SetStorePath(tmp / "profile.ini");
+        // The device, library and log components stay out: the view is what is tried here.
+        for (const char* lib : {"CtrlBridge.so", "PassBook.so", "JobForge.so", "Log.so", "FaultBook.so"})
+            std::remove((programFolder / lib).c_str());
+        app.programFolder = programFolder.path();
+    }
+    void TearDown() override { vl::profile::SetStorePath(""); }
+    vltest::TempDir tmp;
+    vltest::ProgramFolder programFolder;
+    vltest::MessageBoxRecorder boxes;
+    AppState app;
+};
+
+TEST_F(RealCanvasWindowTest, WheelZoomsWithScrollBarsAndTheRulerMarkFollowsTheMouse) {
+    CMainFrame frame(app, programFolder / "Vorlenta");
+    ASSERT_TRUE(frame.Create());
+    ASSERT_NE(app.host, nullptr);
+    frame.resize(1000, 760);
+    frame.CreateDocument();
+    frame.show();
+    CTavloView* view = frame.ActiveTavloView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->Core().Handle(), nullptr);
+    QWidget* surface = view->Surface();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QTest::qWait(0);
+    ASSERT_FALSE(view->Picture().isNull());  // the first paint drew the fitted page
+
+    // Each notch in zooms at the mouse: the scroll square grows and the bars' range with it.
+    const QPoint at(surface->width() / 2, surface->height() / 2);
+    int lastH = view->HorizontalBar()->maximum(), lastV = view->VerticalBar()->maximum();
+    for (int notch = 0; notch < 3; ++notch) {
+        QWheelEvent in(at, surface->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QApplication::sendEvent(surface, &in);
+        QTest::qWait(0);
+        EXPECT_GT(view->HorizontalBar()->maximum(), lastH) << notch;
+        EXPECT_GT(view->VerticalBar()->maximum(), lastV) << notch;
+        EXPECT_EQ(view->HorizontalBar()->pageStep(), surface->width());
+        lastH = view->HorizontalBar()->maximum();
+        lastV = view->VerticalBar()->maximum();
+    }
+    QWheelEvent out(at, surface->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+    QApplication::sendEvent(surface, &out);
+    QTest::qWait(0);
+    EXPECT_LT(view->VerticalBar()->maximum(), lastV);
+
+    // The ruler marks follow the mouse and invert the rulers where they stand.
+    for (QPoint p : {QPoint(200, 150), QPoint(320, 260)}) {
+        QTest::mouseMove(surface, p);
+        EXPECT_EQ(view->RulerMark(), p);
+        const QImage shot = surface->grab().toImage();
+        const QImage& picture = view->Picture();
+        EXPECT_EQ(shot.pixel(p.x(), 10) & 0xFFFFFFu, ~picture.pixel(p.x(), 10) & 0xFFFFFFu) << p.x();
+        EXPECT_EQ(shot.pixel(10, p.y()) & 0xFFFFFFu, ~picture.pixel(10, p.y()) & 0xFFFFFFu) << p.y();
+    }
 }
 
 TEST_F(WindowTest, ToolbarButtonsRouteAndFollowTheCanvas) {

@@ -1,35 +1,51 @@
 #include "CanvasViewWidget.h"
 
+#include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "canvas/core/view/ViewGeometry.h"
 #include "interfaces/SharedEnums.h"
 
 namespace canvas {
 
-UINT VirtualKeyOf(int key) {
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>('A' + (key - Qt::Key_A));
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<UINT>('0' + (key - Qt::Key_0));
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return static_cast<UINT>(VK_F1 + (key - Qt::Key_F1));
+UINT VirtualKeyOf(int key, Qt::KeyboardModifiers modifiers) {
+    const bool keypad = modifiers & Qt::KeypadModifier;
+    auto code = [](int vk) { return static_cast<UINT>(vk); };
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return code('A' + (key - Qt::Key_A));
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return code((keypad ? int(VK_NUMPAD0) : int('0')) + (key - Qt::Key_0));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return code(VK_F1 + (key - Qt::Key_F1));
+    // Keys whose code depends on the keypad: {key, main keyboard, keypad}.
     static const struct {
         int qt;
-        UINT vk;
+        int main, pad;
+    } operators[] = {
+        {Qt::Key_Minus, VK_OEM_MINUS, VK_SUBTRACT},  {Qt::Key_Plus, VK_OEM_PLUS, VK_ADD},
+        {Qt::Key_Asterisk, '8', VK_MULTIPLY},        {Qt::Key_Slash, VK_OEM_2, VK_DIVIDE},
+        {Qt::Key_Period, VK_OEM_PERIOD, VK_DECIMAL},
+    };
+    for (const auto& e : operators)
+        if (e.qt == key) return code(keypad ? e.pad : e.main);
+    static const struct {
+        int qt;
+        int vk;
     } table[] = {
-        {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB},       {Qt::Key_Return, VK_RETURN},
-        {Qt::Key_Enter, VK_RETURN},   {Qt::Key_Shift, VK_SHIFT},   {Qt::Key_Control, VK_CONTROL},
-        {Qt::Key_Alt, VK_MENU},       {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Space, VK_SPACE},
-        {Qt::Key_PageUp, VK_PRIOR},   {Qt::Key_PageDown, VK_NEXT}, {Qt::Key_End, VK_END},
-        {Qt::Key_Home, VK_HOME},      {Qt::Key_Left, VK_LEFT},     {Qt::Key_Up, VK_UP},
-        {Qt::Key_Right, VK_RIGHT},    {Qt::Key_Down, VK_DOWN},     {Qt::Key_Insert, VK_INSERT},
-        {Qt::Key_Delete, VK_DELETE},  {Qt::Key_Plus, VK_ADD},      {Qt::Key_Minus, VK_SUBTRACT},
+        {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB},        {Qt::Key_Return, VK_RETURN},
+        {Qt::Key_Enter, VK_RETURN},   {Qt::Key_Shift, VK_SHIFT},    {Qt::Key_Control, VK_CONTROL},
+        {Qt::Key_Alt, VK_MENU},       {Qt::Key_Escape, VK_ESCAPE},  {Qt::Key_Space, VK_SPACE},
+        {Qt::Key_PageUp, VK_PRIOR},   {Qt::Key_PageDown, VK_NEXT},  {Qt::Key_End, VK_END},
+        {Qt::Key_Home, VK_HOME},      {Qt::Key_Left, VK_LEFT},      {Qt::Key_Up, VK_UP},
+        {Qt::Key_Right, VK_RIGHT},    {Qt::Key_Down, VK_DOWN},      {Qt::Key_Insert, VK_INSERT},
+        {Qt::Key_Delete, VK_DELETE},  {Qt::Key_Equal, VK_OEM_PLUS}, {Qt::Key_Comma, VK_OEM_COMMA},
     };
     for (const auto& e : table)
-        if (e.qt == key) return e.vk;
+        if (e.qt == key) return code(e.vk);
     return 0;
 }
 
@@ -54,6 +70,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (!owner_->painted_) {
+            // The first paint draws the document (a window built on this view may fit it first).
+            owner_->painted_ = true;
+            if (owner_->input_) {
+                owner_->painting_ = true;
+                owner_->input_->Redraw();
+                owner_->painting_ = false;
+            }
+        }
         QPainter p(this);
         if (owner_->picture_.isNull()) {
             p.fillRect(rect(), QColor(0xD4, 0xD4, 0xD4));
@@ -69,49 +94,70 @@ protected:
     }
     void resizeEvent(QResizeEvent*) override { owner_->RequestRedraw(); }
     void mousePressEvent(QMouseEvent* e) override {
-        Mouse(e, e->button() == Qt::RightButton ? MOUSE_RBUTTON_DOWN : MOUSE_LBUTTON_DOWN);
+        if (e->button() == Qt::RightButton) owner_->rightDown_ = e->position().toPoint();
+        Mouse(e, ButtonKind(e, MOUSE_LBUTTON_DOWN, MOUSE_RBUTTON_DOWN));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        Mouse(e, e->button() == Qt::RightButton ? MOUSE_RBUTTON_UP : MOUSE_LBUTTON_UP);
+        Mouse(e, ButtonKind(e, MOUSE_LBUTTON_UP, MOUSE_RBUTTON_UP));
+        if (e->button() == Qt::RightButton && e->position().toPoint() == owner_->rightDown_)
+            owner_->RightClicked(owner_->rightDown_);
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         // Only the left button has a double click; a right one counts as a press.
-        Mouse(e, e->button() == Qt::RightButton ? MOUSE_RBUTTON_DOWN : MOUSE_LBUTTON_DBLCLK);
+        if (e->button() == Qt::RightButton) owner_->rightDown_ = e->position().toPoint();
+        Mouse(e, ButtonKind(e, MOUSE_LBUTTON_DBLCLK, MOUSE_RBUTTON_DOWN));
     }
     void mouseMoveEvent(QMouseEvent* e) override { Mouse(e, MOUSE_MOVE); }
     void wheelEvent(QWheelEvent* e) override {
-        CCanvasApi* c = owner_->canvas_;
+        ICanvasInput* in = owner_->input_;
         int dy = e->angleDelta().y();
-        if (!c || dy == 0) return;
+        if (!in || dy == 0) return;
         QPoint g = e->globalPosition().toPoint();
-        c->OnMouseWheel(MouseFlagsOf(e->buttons(), e->modifiers()),
-                        static_cast<short>(std::clamp(dy, -32768, 32767)), g.x(), g.y());
+        in->OnMouseWheel(MouseFlagsOf(e->buttons(), e->modifiers()),
+                         static_cast<short>(std::clamp(dy, -32768, 32767)), g.x(), g.y());
         e->accept();
     }
     void keyPressEvent(QKeyEvent* e) override {
-        UINT vk = VirtualKeyOf(e->key());
-        if (owner_->canvas_ && vk)
-            owner_->canvas_->OnKeyDown(vk, static_cast<UINT>(e->count()), 0);
-        else
+        UINT vk = VirtualKeyOf(e->key(), e->modifiers());
+        owner_->KeyPressed(vk);
+        if (owner_->input_ && vk) {
+            // An auto-repeated press carries the key's previous state, as bit 14 of the flags.
+            owner_->input_->OnKeyDown(vk, static_cast<UINT>(std::max(1, e->count())),
+                                      e->isAutoRepeat() ? 0x4000u : 0u);
+        } else {
             QWidget::keyPressEvent(e);
+        }
     }
     void keyReleaseEvent(QKeyEvent* e) override {
-        UINT vk = VirtualKeyOf(e->key());
-        if (owner_->canvas_ && vk && !e->isAutoRepeat())
-            owner_->canvas_->OnKeyUp(vk, 1, 0);
+        UINT vk = VirtualKeyOf(e->key(), e->modifiers());
+        if (owner_->input_ && vk && !e->isAutoRepeat())
+            owner_->input_->OnKeyUp(vk, 1, 0);
         else
             QWidget::keyReleaseEvent(e);
+    }
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        // Right-button releases are the mouse's menu; this is the keyboard's menu key.
+        if (e->reason() != QContextMenuEvent::Mouse) owner_->MenuKeyPressed(e->pos());
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        owner_->FocusEntered();
+        QWidget::focusInEvent(e);
     }
     // Arrow keys and Tab belong to the canvas, not to focus changes.
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
+    // The kind of a left or right button event; -1 for other buttons (the canvas has none).
+    static int ButtonKind(QMouseEvent* e, int left, int right) {
+        if (e->button() == Qt::LeftButton) return left;
+        if (e->button() == Qt::RightButton) return right;
+        return -1;
+    }
     void Mouse(QMouseEvent* e, int kind) {
-        if (e->button() == Qt::MiddleButton) return;
-        CCanvasApi* c = owner_->canvas_;
-        if (!c) return;
+        ICanvasInput* in = owner_->input_;
+        if (!in || kind < 0) return;
         QPoint p = e->position().toPoint();
-        c->OnMouse(kind, MouseFlagsOf(e->buttons(), e->modifiers()), p.x(), p.y());
+        in->OnMouse(kind, MouseFlagsOf(e->buttons(), e->modifiers()), p.x(), p.y());
     }
     CCanvasViewWidget* owner_;
 };
@@ -130,16 +176,17 @@ CCanvasViewWidget::CCanvasViewWidget(vl::NoticeHandler notices, QWidget* parent)
     notices_ = std::make_unique<vl::QtNoticeTarget>(
         notices ? notices : vl::NoticeHandler([](UINT, WPARAM, LPARAM) -> LRESULT { return 0; }));
     timers_ = std::make_unique<vl::QtTimerHost>([this](UINT id) {
-        if (!canvas_) return;
+        if (!input_) return;
         int timer = static_cast<int>(id);
-        canvas_->ExecCommand(CANVAS_CMD_ON_TIMER, &timer);
+        input_->ExecCommand(CANVAS_CMD_ON_TIMER, &timer);
     });
+    setFocusProxy(surface_);
     connect(vbar_, &QScrollBar::actionTriggered, this, [this](int a) { OnBarAction(true, a); });
     connect(hbar_, &QScrollBar::actionTriggered, this, [this](int a) { OnBarAction(false, a); });
 }
 
 CCanvasViewWidget::~CCanvasViewWidget() {
-    if (canvas_) canvas_->SetWnd(nullptr);
+    if (canvasInput_) canvasInput_->Canvas()->SetWnd(nullptr);
 }
 
 QWidget* CCanvasViewWidget::Surface() const {
@@ -147,14 +194,20 @@ QWidget* CCanvasViewWidget::Surface() const {
 }
 
 void CCanvasViewWidget::SetCanvas(CCanvasApi* canvas) {
-    if (canvas_) canvas_->SetWnd(nullptr);
-    canvas_ = canvas;
-    if (canvas_) canvas_->SetWnd(this);
+    if (canvasInput_) canvasInput_->Canvas()->SetWnd(nullptr);
+    canvasInput_ = canvas ? std::make_unique<CCanvasApiInput>(canvas) : nullptr;
+    if (canvas) canvas->SetWnd(this);
+    SetInput(canvasInput_.get());
+}
+
+void CCanvasViewWidget::SetInput(ICanvasInput* input) {
+    input_ = input;
+    if (input_) RequestRedraw();
 }
 
 // Scroll-bar actions become the scroll codes: lines, pages, and the thumb's track position.
 void CCanvasViewWidget::OnBarAction(bool vertical, int action) {
-    if (!canvas_) return;
+    if (!input_) return;
     QScrollBar* bar = vertical ? vbar_ : hbar_;
     UINT code;
     switch (action) {
@@ -174,27 +227,28 @@ void CCanvasViewWidget::OnBarAction(bool vertical, int action) {
             code = 5;
             break;
         case QAbstractSlider::SliderToMinimum:
-            canvas_->ScrollView(vertical ? FALSE : TRUE, 0, 0);
+            input_->ScrollView(vertical ? FALSE : TRUE, 0, 0);
             return;
         case QAbstractSlider::SliderToMaximum:
-            canvas_->ScrollView(vertical ? FALSE : TRUE, 1, 0);
+            input_->ScrollView(vertical ? FALSE : TRUE, 1, 0);
             return;
         default:
             return;
     }
     UINT pos = static_cast<UINT>(std::max(0, bar->sliderPosition()));
     if (vertical)
-        canvas_->OnVScroll(code, pos, bar);
+        input_->OnVScroll(code, pos, bar);
     else
-        canvas_->OnHScroll(code, pos, bar);
+        input_->OnHScroll(code, pos, bar);
 }
 
+// Redraws wait for the first paint, which draws by itself.
 void CCanvasViewWidget::RequestRedraw() {
-    if (redrawQueued_) return;
+    if (redrawQueued_ || !painted_) return;
     redrawQueued_ = true;
     QTimer::singleShot(0, this, [this] {
         redrawQueued_ = false;
-        if (canvas_) canvas_->ExecCommand(CANVAS_CMD_REDRAW, nullptr);
+        if (input_) input_->Redraw();
     });
 }
 
@@ -229,7 +283,7 @@ void CCanvasViewWidget::Present(const uint32_t* pixels, int width, int height, i
         QImage(reinterpret_cast<const uchar*>(pixels), width, height, stride, QImage::Format_ARGB32).copy();
     // A new picture carries no marks: the canvas shows them again on the next mouse move.
     markX_ = markY_ = 0;
-    surface_->update();
+    if (!painting_) surface_->update();
 }
 
 void CCanvasViewWidget::Invalidate(bool) {

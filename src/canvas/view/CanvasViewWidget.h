@@ -1,7 +1,8 @@
 // The Qt window that shows one document: it presents the canvas's pictures, turns Qt's mouse,
 // wheel and key events into the codes the canvas expects (EMOUSE_EVENT kinds, MK_ flags, virtual
-// key codes, 120 a wheel notch), runs the view's timers, keeps its scroll bars to the canvas's
-// scroll square and draws the ruler marks over the last picture.
+// key codes, 120 a wheel notch) and hands them to the document through its input seam, runs the
+// view's timers, keeps its scroll bars to the canvas's scroll square and draws the ruler marks
+// over the last picture. Nothing is drawn before the first paint; the first paint draws.
 #pragma once
 
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "canvas/view/CanvasInput.h"
 #include "interfaces/CanvasApi.h"
 #include "interfaces/CanvasViewApi.h"
 #include "interfaces/InputCodes.h"
@@ -19,8 +21,9 @@ namespace canvas {
 
 constexpr int kWheelNotch = 120;
 
-// The virtual key code of a Qt key (0 for keys without one).
-UINT VirtualKeyOf(int qtKey);
+// The virtual key code of a Qt key (0 for keys without one); with the keypad modifier, digits
+// and operators are the keypad's codes.
+UINT VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers = {});
 // MK_ flags of the buttons and modifiers.
 UINT MouseFlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 
@@ -32,11 +35,15 @@ public:
 
     // The document shown here (its SetWnd is called with this view); null detaches.
     void SetCanvas(CCanvasApi* canvas);
-    CCanvasApi* GetCanvas() const { return canvas_; }
+    CCanvasApi* GetCanvas() const { return canvasInput_ ? canvasInput_->Canvas() : nullptr; }
+    // Where the input goes when the document was attached elsewhere (null: nowhere). Not owned.
+    void SetInput(ICanvasInput* input);
     QWidget* Surface() const;
     QScrollBar* VerticalBar() const { return vbar_; }
     QScrollBar* HorizontalBar() const { return hbar_; }
     const QImage& Picture() const { return picture_; }
+    // The ruler marks shown over the picture ((0, 0): none).
+    QPoint RulerMark() const { return {markX_, markY_}; }
 
     // ICanvasView
     LRESULT Send(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -55,12 +62,24 @@ public:
     void SetScrollSquare(int square, int scrollX, int scrollY) override;
     void ShowRulerMarks(int x, int y) override;
 
+protected:
+    // Hooks for a window built on this view.
+    // A key press, before it goes to the document (vk is 0 for keys without a code).
+    virtual void KeyPressed(UINT /*vk*/) {}
+    // A right press and release at one point of the surface, after both went to the document.
+    virtual void RightClicked(const QPoint& /*pos*/) {}
+    // The keyboard's context-menu key, at a point of the surface.
+    virtual void MenuKeyPressed(const QPoint& /*pos*/) {}
+    // The surface took the keyboard focus.
+    virtual void FocusEntered() {}
+
 private:
     class SurfaceWidget;
     void OnBarAction(bool vertical, int action);
     void RequestRedraw();
 
-    CCanvasApi* canvas_ = nullptr;
+    std::unique_ptr<CCanvasApiInput> canvasInput_;
+    ICanvasInput* input_ = nullptr;
     SurfaceWidget* surface_;
     QScrollBar* vbar_;
     QScrollBar* hbar_;
@@ -70,6 +89,9 @@ private:
     int markX_ = 0;
     int markY_ = 0;
     bool redrawQueued_ = false;
+    bool painted_ = false;
+    bool painting_ = false;
+    QPoint rightDown_{-1, -1};
     friend class SurfaceWidget;
 };
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QTest>
 #include <QWheelEvent>
+#include <string>
 #include <vector>
 
 #include "canvas/view/CanvasViewWidget.h"
@@ -85,6 +87,20 @@ TEST(ViewKeys, VirtualKeyCodes) {
                  {Qt::Key_Z, 90},       {Qt::Key_5, 53},      {Qt::Key_F1, 112},    {Qt::Key_Shift, 16},
                  {Qt::Key_Control, 17}, {Qt::Key_Space, 32},  {Qt::Key_unknown, 0}};
     for (const Case& c : cases) EXPECT_EQ(VirtualKeyOf(c.qt), c.vk) << c.qt;
+    // Function keys up to F24; digits and operators of the keypad have their own codes.
+    const Qt::KeyboardModifiers pad = Qt::KeypadModifier;
+    struct ModCase {
+        int qt;
+        Qt::KeyboardModifiers mods;
+        UINT vk;
+    } withMods[] = {
+        {Qt::Key_F12, {}, 0x7B},       {Qt::Key_F13, {}, 0x7C},     {Qt::Key_F24, {}, 0x87},
+        {Qt::Key_0, pad, 0x60},        {Qt::Key_9, pad, 0x69},      {Qt::Key_Minus, {}, 0xBD},
+        {Qt::Key_Minus, pad, 0x6D},    {Qt::Key_Plus, {}, 0xBB},    {Qt::Key_Plus, pad, 0x6B},
+        {Qt::Key_Asterisk, pad, 0x6A}, {Qt::Key_Slash, {}, 0xBF},   {Qt::Key_Slash, pad, 0x6F},
+        {Qt::Key_Period, {}, 0xBE},    {Qt::Key_Period, pad, 0x6E}, {Qt::Key_Enter, pad, 13},
+        {Qt::Key_Equal, {}, 0xBB},     {Qt::Key_Comma, {}, 0xBC},   {Qt::Key_A, Qt::ShiftModifier, 65}};
+    for (const ModCase& c : withMods) EXPECT_EQ(VirtualKeyOf(c.qt, c.mods), c.vk) << c.qt << " " << c.mods;
     EXPECT_EQ(MouseFlagsOf(Qt::LeftButton, Qt::ShiftModifier), MK_LBUTTON | MK_SHIFT);
     EXPECT_EQ(MouseFlagsOf(Qt::RightButton | Qt::MiddleButton, Qt::ControlModifier),
               MK_RBUTTON | MK_MBUTTON | MK_CONTROL);
@@ -187,6 +203,60 @@ TEST_F(ViewWidget, PictureScrollBarsAndMarks) {
     widget.HorizontalBar()->triggerAction(QAbstractSlider::SliderToMaximum);
     EXPECT_EQ(doc.Last("scrollview")->a, TRUE);
     EXPECT_EQ(doc.Last("scrollview")->b, 1);
+}
+
+// A window built on the view: records its hooks.
+class HookedView : public CCanvasViewWidget {
+public:
+    std::vector<std::string> hooks;
+
+protected:
+    void KeyPressed(UINT vk) override { hooks.push_back("key " + std::to_string(vk)); }
+    void RightClicked(const QPoint& p) override {
+        hooks.push_back("right " + std::to_string(p.x()) + "," + std::to_string(p.y()));
+    }
+    void MenuKeyPressed(const QPoint&) override { hooks.push_back("menu"); }
+    void FocusEntered() override { hooks.push_back("focus"); }
+};
+
+TEST(ViewHooks, RightClicksMenuKeyFocusAndFirstPaint) {
+    RecordingCanvas doc;
+    HookedView view;
+    view.resize(300, 200);
+    view.SetCanvas(&doc);
+    view.Invalidate(true);  // before the first paint: the paint draws by itself
+    QApplication::processEvents();
+    EXPECT_TRUE(doc.calls.empty());
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QApplication::processEvents();
+    int redraws = 0;
+    for (const auto& c : doc.calls) redraws += c.what == "cmd" && c.a == CANVAS_CMD_REDRAW;
+    EXPECT_EQ(redraws, 1);
+
+    QWidget* s = view.Surface();
+    s->clearFocus();
+    view.hooks.clear();
+    QTest::mouseClick(s, Qt::RightButton, Qt::NoModifier, QPoint(10, 20));
+    QTest::mousePress(s, Qt::RightButton, Qt::NoModifier, QPoint(30, 30));
+    QTest::mouseRelease(s, Qt::RightButton, Qt::NoModifier, QPoint(40, 30));  // moved: no click
+    QTest::mouseClick(s, Qt::LeftButton, Qt::NoModifier, QPoint(10, 20));
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(5, 5), s->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(s, &menu);
+    QTest::keyClick(s, Qt::Key_Escape);
+    // A click takes the focus first.
+    EXPECT_EQ(view.hooks, (std::vector<std::string>{"focus", "right 10,20", "menu", "key 27"}));
+    s->clearFocus();
+    view.hooks.clear();
+    view.setFocus();
+    EXPECT_EQ(view.hooks, std::vector<std::string>{"focus"});
+    EXPECT_EQ(QApplication::focusWidget(), s);  // the view's focus is its surface's
+
+    // Buttons the canvas has no events for reach it as nothing.
+    doc.calls.clear();
+    QTest::mouseClick(s, Qt::MiddleButton, Qt::NoModifier, QPoint(10, 20));
+    QTest::mouseClick(s, Qt::BackButton, Qt::NoModifier, QPoint(10, 20));
+    EXPECT_TRUE(doc.calls.empty());
 }
 
 TEST_F(ViewWidget, NoticesTimersAndRedraws) {
