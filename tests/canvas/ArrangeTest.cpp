@@ -260,7 +260,7 @@ TEST_P(ArrangeTable, ShapesAndUndoSteps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ArrangeTable, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<SArrangeCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<SArrangeCase>& p) { return p.param.name; });
 
 using Arrange = CommandFixture;
 

@@ -262,7 +262,7 @@ TEST_P(SheetImport, UnreadableWorkbookShowsWhyAndImportsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SheetImport, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Xlsx" : "Xls"; });
+                         [](const auto& p) { return p.param ? "Xlsx" : "Xls"; });
 
 // ---- plotter file ----
 

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SMoveCase{"LastFromHead", CANVAS_CMD_MOVE_LAST, {0, 1}, "1230"},
                       SMoveCase{"LastAtTail", CANVAS_CMD_MOVE_LAST, {3}, "0123"},
                       SMoveCase{"NothingSelected", CANVAS_CMD_MOVE_FIRST, {}, "0123"}),
-    [](const ::testing::TestParamInfo<SMoveCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<SMoveCase>& p) { return p.param.name; });
 
 using ListOrder = CommandFixture;
 

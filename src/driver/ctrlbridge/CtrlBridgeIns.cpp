@@ -369,7 +369,7 @@ int CCtrlBridgeIns::MoveTo(double x, double y) {
     int rc = GetPosition(&hx, &hy);
     if (rc != 0) return rc;
     return OnLink(CB_SRC_LINK, [&]() -> int {
-        if (int rc = UsePanelSpeed(); rc != 0) return rc;
+        if (int speedRc = UsePanelSpeed(); speedRc != 0) return speedRc;
         if (kit_->AxisMove(5, x - hx, y - hy, 2) != 0) {
             Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "移到失败");
             return DRIVER_ERR_FAILED;
@@ -380,7 +380,7 @@ int CCtrlBridgeIns::MoveTo(double x, double y) {
 
 int CCtrlBridgeIns::MoveBy(double dx, double dy) {
     return OnLink(CB_SRC_LINK, [&]() -> int {
-        if (int rc = UsePanelSpeed(); rc != 0) return rc;
+        if (int speedRc = UsePanelSpeed(); speedRc != 0) return speedRc;
         if (kit_->AxisMove(1, dx, 0, 2) != 0 || kit_->AxisMove(2, dy, 0, 2) != 0) {
             Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "移到失败");
             return DRIVER_ERR_FAILED;

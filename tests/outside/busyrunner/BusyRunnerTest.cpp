@@ -13,7 +13,7 @@
 
 namespace {
 
-class CRecordingOwner : public CBusyRunnerOwner {
+class CRecordingOwner final : public CBusyRunnerOwner {
 public:
     int Run(int task, void* data) override {
         runThread = std::this_thread::get_id();
@@ -82,7 +82,7 @@ TEST(BusyRunner, WindowShowsUntilTheTaskEndsAndStopComesOnTheUiThread) {
 // A text that fills its buffer without a terminator is cut, not read past.
 TEST(BusyRunner, OverlongTextsAreCutAtTheirBuffers) {
     BusyRunnerSetWindowless(1);
-    struct COverlong : CBusyRunnerOwner {
+    struct COverlong final : CBusyRunnerOwner {
         int Run(int, void*) override { return 5; }
         int Stop(void*) override { return 0; }
         int GetTexts(int, char* text, char* button) override {

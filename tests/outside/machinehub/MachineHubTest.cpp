@@ -35,7 +35,7 @@ public:
     }
 };
 
-class RecordingOwner : public CMachineHubOwner {
+class RecordingOwner final : public CMachineHubOwner {
 public:
     std::vector<std::string> calls;
     int DownloadDocument() override { return Rec("DownloadDocument"); }
