@@ -12,7 +12,21 @@
 namespace {
 
 // Each deliverable compiles this file in with hidden visibility, so every module has its own set.
-std::unique_ptr<QImage> g_faces[CPngButton::kFaceCount];
+// Plain pointers: modules free the faces from their own static destructors, which may run after
+// this file's statics are destroyed; the storage itself stays valid until the module goes.
+QImage* g_faces[CPngButton::kFaceCount] = {};
+
+void FreeFaces() {
+    for (QImage*& face : g_faces) {
+        delete face;
+        face = nullptr;
+    }
+}
+
+// Frees what is still loaded when the module is unloaded.
+struct FaceReaper {
+    ~FaceReaper() { FreeFaces(); }
+} g_reaper;
 
 // The caption colour when no image lies under it: white would vanish on the light face.
 const QColor kPlainCaption(0x20, 0x20, 0x20);
@@ -48,11 +62,11 @@ void CPngButton::Setup() {
 void CPngButton::LoadSharedImages(const std::string& normal, const std::string& down, const std::string& over,
                                   const std::string& disable) {
     FreeSharedImages();
-    g_faces[kNormal] = LoadIfExists(normal);
+    g_faces[kNormal] = LoadIfExists(normal).release();
     if (!g_faces[kNormal]) return;
-    g_faces[kDown] = LoadIfExists(down);
-    g_faces[kOver] = LoadIfExists(over);
-    g_faces[kDisable] = LoadIfExists(disable);
+    g_faces[kDown] = LoadIfExists(down).release();
+    g_faces[kOver] = LoadIfExists(over).release();
+    g_faces[kDisable] = LoadIfExists(disable).release();
 }
 
 void CPngButton::LoadSharedImages(const std::string& normal, const std::string& down, const std::string& over,
@@ -66,12 +80,12 @@ void CPngButton::LoadSharedImagesFrom(const std::string& folder) {
 }
 
 void CPngButton::FreeSharedImages() {
-    for (auto& face : g_faces) face.reset();
+    FreeFaces();
 }
 
 const QImage* CPngButton::SharedImage(EFace face) {
     if (face < 0 || face >= kFaceCount) return nullptr;
-    return g_faces[face].get();
+    return g_faces[face];
 }
 
 CPngButton::EFace CPngButton::ChooseFace(bool disabled, bool pressed, bool hover,

@@ -1,0 +1,141 @@
+// The main window with the build's plug-ins, driven through the ribbon's own elements: import a
+// drawing with the open button, type a calculation into the X box, switch the language.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <cstdio>
+
+#include "interfaces/CanvasApi.h"
+#include "platform/ProfileStore.h"
+#include "shell/MainFrame.h"
+#include "shell/Ribbon.h"
+#include "shell/core/AppState.h"
+#include "shell/core/SelectionEdits.h"
+#include "shell/core/ShellIds.h"
+#include "shell/core/ViewCore.h"
+#include "support/TestSupport.h"
+
+using namespace shell;
+
+namespace {
+
+// A small drawing: one 20 x 10 mm rectangle outline starting at (40, 30).
+const char* kDrawing =
+    "0\nSECTION\n2\nENTITIES\n"
+    "0\nLINE\n8\n0\n10\n40\n20\n30\n11\n60\n21\n30\n"
+    "0\nLINE\n8\n0\n10\n60\n20\n30\n11\n60\n21\n40\n"
+    "0\nLINE\n8\n0\n10\n60\n20\n40\n11\n40\n21\n40\n"
+    "0\nLINE\n8\n0\n10\n40\n20\n40\n11\n40\n21\n30\n"
+    "0\nENDSEC\n0\nEOF\n";
+
+// Picks file in the next file dialog that opens.
+void AnswerFileDialog(const QString& file) {
+    QTimer::singleShot(0, [file] {
+        for (int i = 0; i < 200; ++i) {
+            if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                dlg->selectFile(file);
+                static_cast<QDialog*>(dlg)->accept();
+                return;
+            }
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+    });
+}
+
+// The action with the id somewhere in the menu or its sub-menus.
+QAction* FindAction(QMenu* menu, int id) {
+    for (QAction* a : menu->actions()) {
+        if (a->menu())
+            if (QAction* found = FindAction(a->menu(), id)) return found;
+        if (!a->menu() && a->data().toInt() == id) return a;
+    }
+    return nullptr;
+}
+
+std::vector<float> SelectedRect(ViewCore* view) {
+    float r[4] = {0, 0, 0, 0};
+    view->Exec(CANVAS_CMD_GET_SELECTED_RECT, r);
+    return {r[0], r[1], r[2], r[3]};
+}
+
+}  // namespace
+
+TEST(RibbonEndToEnd, ImportTypeAPositionAndSwitchTheLanguage) {
+    vltest::ProgramFolder pf({"Lang", "res"});
+    vltest::MessageBoxRecorder boxes;
+    vl::profile::SetStorePath(pf / "profile.ini");
+    const std::string drawing = pf / "square.dxf";
+    {
+        FILE* f = std::fopen(drawing.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(kDrawing, f);
+        std::fclose(f);
+    }
+    AppState app;
+    app.programFolder = pf.path() + "/";
+    app.LoadLanguages();
+    app.SelectLanguage(0);
+    {
+        CMainFrame frame(app, pf / "Vorlenta");
+        ASSERT_TRUE(frame.Create());
+        ASSERT_NE(app.host, nullptr);
+        frame.show();
+        frame.CreateDocument();
+        ViewCore* view = frame.ActiveView();
+        ASSERT_NE(view, nullptr);
+        CMFCRibbonBarEx* ribbon = frame.Ribbon();
+        ASSERT_NE(ribbon, nullptr);
+
+        AnswerFileDialog(QString::fromStdString(drawing));
+        static_cast<CMFCRibbonButton*>(ribbon->FindByID(IDC_BTN_OPEN))->Click();
+        QApplication::processEvents();
+        auto r = SelectedRect(view);
+        ASSERT_GT(r[2], 0.0f) << "the imported drawing is selected";
+
+        // X refers to the left edge: origin 0 on the palette.
+        auto* palette = static_cast<CMFCRibbonGallery*>(ribbon->FindByID(IDC_BTN_OBJECT_XY));
+        palette->Click();
+        ASSERT_NE(palette->Popup(), nullptr);
+        QTest::mouseClick(palette->Popup()->findChild<QToolButton*>("origin0"), Qt::LeftButton);
+        QApplication::processEvents();
+        int origin = -1;
+        app.host->StaticCommand(STATIC_CMD_GET_OBJECT_XY, &origin);
+        EXPECT_EQ(origin, 0);
+        auto* x = static_cast<CMFCRibbonEditEx*>(ribbon->FindByID(ID_EDIT_POS_X));
+        EXPECT_EQ(x->GetEditText().toStdString(), FormatBoxValue(r[0]));
+
+        frame.UpdateCommandUi();
+        ASSERT_TRUE(x->isEnabled());
+        x->Edit()->setFocus();
+        x->Edit()->selectAll();
+        QTest::keyClicks(x->Edit(), "10+5");
+        QTest::keyClick(x->Edit(), Qt::Key_Return);
+        QApplication::processEvents();
+        auto moved = SelectedRect(view);
+        EXPECT_NEAR(moved[0], 15.0f, 1e-3);
+        EXPECT_NEAR(moved[2], r[2], 1e-3);
+        EXPECT_EQ(x->GetEditText(), "15");
+
+        // English through the advanced list: display, language, English.
+        auto* adv = static_cast<CMFCRibbonButton*>(ribbon->FindByID(IDC_BTN_ADV));
+        adv->Click();
+        ASSERT_NE(adv->OpenMenu(), nullptr);
+        QAction* english = FindAction(adv->OpenMenu(), ID_LANGUAGE_FIRST + 1);
+        ASSERT_NE(english, nullptr);
+        EXPECT_EQ(english->text(), "英文");
+        english->trigger();
+        adv->OpenMenu()->close();
+        EXPECT_EQ(app.langs.CurrentIndex(), 1);
+        EXPECT_EQ(ribbon->FindByID(IDC_BTN_OPEN)->GetText(), "Open");
+        EXPECT_EQ(ribbon->FindByID(ID_LANGUAGE_FIRST)->GetText(), "Chinese (Simplified)");
+        // The canvas names the next document in the new language.
+        frame.CreateDocument();
+        EXPECT_EQ(frame.ActiveView()->Title().rfind("Untitled", 0), 0u) << frame.ActiveView()->Title();
+    }
+    vl::profile::SetStorePath("");
+}
