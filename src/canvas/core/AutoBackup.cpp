@@ -225,9 +225,12 @@ BOOL CAutoBackupRegistry::Backup(SBackupEntry& entry) {
     SetField(entry.szName, kNameMax, BackupFileName(entry.pCanvas->GetName()));
     CJobForgeApi* forge = Module().plugins.jobForge;
     // JobForge writes through a temporary file, so the previous backup survives a failed save.
-    if (forge)
-        forge->SaveProject(entry.ProjectPath().c_str(), entry.pCanvas->GetShapes(),
-                           entry.pCanvas->GetLayers());
+    // A shape an open dialog holds out of the document is saved in its place.
+    CShapeList* shapes = entry.pCanvas->GetShapes();
+    CShape* held = entry.pCanvas->HeldOutShape();
+    if (held) shapes->Insert(held, entry.pCanvas->HeldOutIndex());
+    if (forge) forge->SaveProject(entry.ProjectPath().c_str(), shapes, entry.pCanvas->GetLayers());
+    if (held) shapes->Remove(held);
     SaveAutoBackupList();
     return TRUE;
 }

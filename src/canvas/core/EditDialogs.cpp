@@ -1,0 +1,479 @@
+#include "canvas/core/EditDialogs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasSettings.h"
+#include "canvas/core/JobOrder.h"
+#include "canvas/core/TextOnArc.h"
+#include "canvas/core/geometry/CanvasGeometry.h"
+#include "interfaces/AlgorithmApi.h"
+#include "platform/Strings.h"
+#include "platform/Utf8.h"
+
+namespace canvas {
+namespace {
+
+int Clamp(int v, int lo, int hi) {
+    return std::clamp(v, lo, hi);
+}
+
+double Hundredths(double v) {
+    return static_cast<int>(v * 100.0 + 0.5) / 100.0;
+}
+
+// The document's selected unlocked shapes (borrowed).
+ShapeRefListPtr Selection(CCanvas* doc) {
+    return doc ? doc->CollectSelectedShapes() : NewShapeRefList();
+}
+
+}  // namespace
+
+// ---- offsets ----
+
+COffsetModel::COffsetModel(CCanvas* doc, bool isEx)
+    : CPreviewDialog(doc), ex(isEx), selection_(Selection(doc)) {
+    const char* section = ex ? "DLG_PARALLEL_EX" : "DLG_PARALLEL";
+    deleteOld = ReadTmpParamInt(section, "DELETE_OLD", 1);
+    mode = Clamp(ReadTmpParamInt(section, "MODE", 0), 0, ex ? 2 : 3);
+    if (ex) endType = Clamp(ReadTmpParamInt(section, "ANGLE_TYPE", 0), 0, 2);
+    distance.value = std::clamp(ReadTmpParamMm(section, "OFFSET", 1.0), 0.01, 100.0);
+    distance.min = 0.01;
+    distance.max = 100.0;
+    distance.step = 0.1;
+    for (int i = selection_->GetCount() - 1; i >= 0; --i)
+        if (selection_->GetShape(i)->GetShapeType() != SHAPE_TYPE_VECTOR) selection_->Remove(i);
+    // The one-shape dialog offsets the first of them only.
+    if (ex)
+        while (selection_->GetCount() > 1) selection_->Remove(selection_->GetCount() - 1);
+}
+
+COffsetModel::~COffsetModel() = default;
+
+bool COffsetModel::HasShapes() const {
+    return selection_->GetCount() > 0;
+}
+
+void COffsetModel::BuildPreview() {
+    CAlgorithmApi* alg = Module().plugins.algorithm;
+    ShapeListPtr made = NewShapeList();
+    if (alg && HasShapes()) {
+        if (ex) {
+            alg->OffsetShape(selection_->GetShape(0), static_cast<EOFFSET_SIDE>(mode), distance.value * 0.5,
+                             static_cast<EOFFSET_CAP>(endType), made.get());
+        } else {
+            CShapeList* clone = selection_->Clone();
+            alg->OffsetList(clone, static_cast<EOFFSET_TYPE>(mode + 1), distance.value * 0.5);
+            made->AddTail(clone);
+            clone->RemoveAll();
+            CShapeList::Release(clone);
+        }
+    }
+    ShowPreview(made.get());
+}
+
+bool COffsetModel::Ok() {
+    if (!HasShapes() || !distance.InRange(distance.value)) return false;
+    BuildPreview();
+    const char* section = ex ? "DLG_PARALLEL_EX" : "DLG_PARALLEL";
+    WriteTmpParamInt(section, "DELETE_OLD", deleteOld);
+    WriteTmpParamInt(section, "MODE", mode);
+    if (ex) WriteTmpParamInt(section, "ANGLE_TYPE", endType);
+    WriteTmpParamMm(section, "OFFSET", distance.value);
+    CShapeList* doc = doc_->GetShapes();
+    CShapeList* clone = doc->Clone();
+    if (deleteOld) {
+        // Exactly the shapes that were offset, by their places in the document.
+        std::vector<int> places;
+        for (int i = 0; i < selection_->GetCount(); ++i)
+            places.push_back(doc->FindShape(selection_->GetShape(i)));
+        std::sort(places.rbegin(), places.rend());
+        for (int at : places)
+            if (at >= 0) clone->Delete(at);
+    }
+    CommitWithPreview(clone);
+    return true;
+}
+
+// ---- array copies ----
+
+namespace {
+constexpr const char* kArray = "DLG_PASTE_ARRAY";
+constexpr const char* kRotate = "DLG_ROTATE_CLONE";
+
+SNumberField Field(double value, double lo, double hi, double step, bool integer, bool bounded = true) {
+    SNumberField f;
+    f.value = value;
+    f.min = lo;
+    f.max = hi;
+    f.step = step;
+    f.integer = integer;
+    f.spinBounded = bounded;
+    return f;
+}
+}  // namespace
+
+CPasteArrayModel::CPasteArrayModel(CCanvas* doc) : CPreviewDialog(doc), selection_(Selection(doc)) {
+    gapH = Field(std::clamp(ReadTmpParamMm(kArray, "DIS_HORZ", 1.0), -3000.0, 3000.0), -3000, 3000, 1.0,
+                 false, false);
+    gapV = Field(std::clamp(ReadTmpParamMm(kArray, "DIS_VERT", 1.0), -3000.0, 3000.0), -3000, 3000, 1.0,
+                 false, false);
+    rows = Field(Clamp(ReadTmpParamInt(kArray, "PASTE_ROWS", 1), 1, 1000), 1, 1000, 1, true);
+    columns = Field(Clamp(ReadTmpParamInt(kArray, "PASTE_COLS", 1), 1, 1000), 1, 1000, 1, true);
+}
+
+CPasteArrayModel::~CPasteArrayModel() = default;
+
+bool CPasteArrayModel::TooMany() const {
+    const double copies = columns.value * rows.value - 1.0;
+    return copies * selection_->GetCount() > kMaxShapes;
+}
+
+void CPasteArrayModel::BuildPreview() {
+    ShapeListPtr made = NewShapeList();
+    if (!TooMany() && selection_->GetCount() > 0) {
+        const RectF b = selection_->GetRect(1);
+        const int cols = static_cast<int>(columns.value), nrows = static_cast<int>(rows.value);
+        for (int i = 0; i < nrows; ++i) {
+            for (int j = 0; j < cols; ++j) {
+                if (i == 0 && j == 0) continue;
+                CShapeList* copy = selection_->Clone();
+                copy->Offset(j * (b.Width + gapH.value), i * (b.Height + gapV.value));
+                made->AddTail(copy);
+                copy->RemoveAll();
+                CShapeList::Release(copy);
+            }
+        }
+    }
+    ShowPreview(made.get());
+}
+
+bool CPasteArrayModel::Ok() {
+    if (TooMany()) return false;
+    BuildPreview();
+    WriteTmpParamMm(kArray, "DIS_HORZ", gapH.value);
+    WriteTmpParamMm(kArray, "DIS_VERT", gapV.value);
+    WriteTmpParamInt(kArray, "PASTE_ROWS", static_cast<int>(rows.value));
+    WriteTmpParamInt(kArray, "PASTE_COLS", static_cast<int>(columns.value));
+    if (PreviewList() && PreviewList()->GetCount() == 0) {
+        Repaint();
+        return true;  // one cell: nothing to add, no undo step
+    }
+    CommitWithPreview(doc_->GetShapes()->Clone());
+    return true;
+}
+
+// ---- rotated copies ----
+
+CRotateCloneModel::CRotateCloneModel(CCanvas* doc) : CPreviewDialog(doc), selection_(Selection(doc)) {
+    start = Field(std::clamp(ReadTmpParamMm(kRotate, "ANGLE_START", 0.0), 0.0, 360.0), 0, 360, 1, false);
+    step = Field(std::clamp(ReadTmpParamMm(kRotate, "ANGLE_STEP", 30.0), 0.0, 360.0), 0, 360, 1, false);
+    count = Field(Clamp(ReadTmpParamInt(kRotate, "COUNT", 4), 1, 1000), 1, 1000, 1, true);
+    rotateShapes = ReadTmpParamInt(kRotate, "ROTATE_SHAPE", 1);
+    relativeCentre = ReadTmpParamInt(kRotate, "RELATIVE_CENTER", 1);
+    const double big = 1e9;
+    centreX = Field(0, -big, big, 1.0, false, false);
+    centreY = Field(0, -big, big, 1.0, false, false);
+    if (selection_->GetCount() > 0) {
+        RectF b = selection_->GetRect(0);
+        selX_ = Hundredths(b.X + b.Width / 2);
+        selY_ = Hundredths(b.Y + b.Height / 2);
+    }
+    if (!relativeCentre) {
+        centreX.value = selX_;
+        centreY.value = selY_;
+    }
+}
+
+CRotateCloneModel::~CRotateCloneModel() = default;
+
+void CRotateCloneModel::RelativeCentreChanged() {
+    const double sign = relativeCentre ? -1.0 : 1.0;
+    centreX.value = Hundredths(centreX.value + sign * selX_);
+    centreY.value = Hundredths(centreY.value + sign * selY_);
+}
+
+void CRotateCloneModel::BuildPreview() {
+    ShapeListPtr made = NewShapeList();
+    if (selection_->GetCount() > 0) {
+        PointF centre(static_cast<float>(centreX.value + (relativeCentre ? selX_ : 0.0)),
+                      static_cast<float>(centreY.value + (relativeCentre ? selY_ : 0.0)));
+        const PointF own = selection_->GetRectCenter();
+        double angle = start.value + step.value;
+        for (int k = 1; k < static_cast<int>(count.value); ++k, angle += step.value) {
+            CShapeList* copy = selection_->Clone();
+            if (rotateShapes) {
+                copy->Rotate(angle, centre);
+            } else {
+                // The copy keeps its orientation: only the selection's centre turns about the
+                // centre (a turn about each copy's own box would let asymmetric shapes drift).
+                const double a = angle * M_PI / 180.0, dx = own.X - centre.X, dy = own.Y - centre.Y;
+                const double rx = centre.X + dx * std::cos(a) - dy * std::sin(a);
+                const double ry = centre.Y + dx * std::sin(a) + dy * std::cos(a);
+                copy->Offset(rx - own.X, ry - own.Y);
+            }
+            made->AddTail(copy);
+            copy->RemoveAll();
+            CShapeList::Release(copy);
+        }
+    }
+    ShowPreview(made.get());
+}
+
+bool CRotateCloneModel::Ok() {
+    BuildPreview();
+    WriteTmpParamMm(kRotate, "ANGLE_START", start.value);
+    WriteTmpParamMm(kRotate, "ANGLE_STEP", step.value);
+    WriteTmpParamInt(kRotate, "COUNT", static_cast<int>(count.value));
+    WriteTmpParamInt(kRotate, "ROTATE_SHAPE", rotateShapes);
+    WriteTmpParamInt(kRotate, "RELATIVE_CENTER", relativeCentre);
+    if (PreviewList() && PreviewList()->GetCount() == 0) {
+        Repaint();
+        return true;
+    }
+    CommitWithPreview(doc_->GetShapes()->Clone());
+    return true;
+}
+
+// ---- text ----
+
+namespace {
+constexpr const char* kText = "DLG_TEXT";
+constexpr size_t kTextMax = 16383;
+
+const STextSize kSizes[kTextSizeCount] = {
+    {22.14, "特大号", "63pt"}, {18.97, "特号", "54pt"}, {14.82, "初号", "42pt"}, {12.7, "小初", "36pt"},
+    {9.17, "一号", "26pt"},    {8.47, "小一", "24pt"},  {7.76, "二号", "22pt"},  {6.35, "小二", "18pt"},
+    {5.64, "三号", "16pt"},    {5.29, "小三", "15pt"},  {4.94, "四号", "14pt"},  {4.23, "小四", "12pt"},
+    {3.7, "五号", "10.5pt"},   {3.18, "小五", "9pt"},   {2.56, "六号", "7.5pt"}, {2.29, "小六", "6.5pt"},
+    {1.94, "七号", "5.5pt"},
+};
+
+// A record of the model's values whose text points into buffer.
+SText Record(const CTextModel& m, std::string& buffer) {
+    SText r;
+    buffer = CTextModel::RecordText(m.text);
+    r.pText = buffer.data();
+    std::strncpy(r.szFaceName, m.face.c_str(), sizeof r.szFaceName - 1);
+    r.bBold = m.bold;
+    r.bItalic = m.italic;
+    r.bUnderline = m.underline;
+    r.dHeight = m.height;
+    return r;
+}
+}  // namespace
+
+const STextSize& TextSize(int index) {
+    return kSizes[std::clamp(index, 0, kTextSizeCount - 1)];
+}
+
+int TextSizeIndex(double height) {
+    int found = 0;
+    const float h = static_cast<float>(height);
+    for (int i = 0; i < kTextSizeCount; ++i)
+        if (std::fabs(h - kSizes[i].height) < 0.001) found = i;
+    return found;
+}
+
+std::string CTextModel::RecordText(const std::string& typed) {
+    return vl::Utf8CutBytes(typed, kTextMax);
+}
+
+CTextModel::CTextModel(CCanvas* doc, float x, float y) : CPreviewDialog(doc) {
+    text = vl::ReplaceAll(ReadTmpParamString(kText, "TEXT"), "KENTERK", "\r\n");
+    if (text.empty()) text = "Text";
+    face = ReadTmpParamString(kText, "FACENAME");
+    if (face.empty()) face = "Arial";
+    height = ReadTmpParamMm(kText, "HEIGHT", 4.94);
+    if (!(height > 0.0)) height = 0.1;
+    sizeIndex = TextSizeIndex(height);
+    std::string buffer;
+    SText r = Record(*this, buffer);
+    doc_->GetShapes()->Select(FALSE);
+    source_ = NewTextShape(&r, x, y);
+    if (source_) source_->Select(TRUE);
+}
+
+CTextModel::CTextModel(CCanvas* doc) : CPreviewDialog(doc) {
+    CShapeList* list = doc_->GetShapes();
+    CShape* first = list->GetFirstSelectedShape();
+    if (!first || first->GetShapeType() != SHAPE_TYPE_TEXT) return;
+    SText r = static_cast<CShapeText*>(first)->GetText();
+    text = r.pText ? r.pText : "";
+    face = r.szFaceName;
+    bold = r.bBold;
+    italic = r.bItalic;
+    underline = r.bUnderline;
+    height = r.dHeight;
+    CShapeText::FreeText(r);
+    sizeIndex = TextSizeIndex(height);
+    index_ = list->FindShape(first);
+    source_ = first;
+    list->Remove(first);
+    doc_->SetHeldOutShape(source_, index_);
+}
+
+CTextModel::~CTextModel() {
+    if (!done_) Cancel();
+}
+
+void CTextModel::PickSize(int index) {
+    sizeIndex = std::clamp(index, 0, kTextSizeCount - 1);
+    height = TextSize(sizeIndex).height;
+    if (!(height > 0.0)) height = 0.1;
+}
+
+void CTextModel::BuildPreview() {
+    ShapeListPtr made = NewShapeList();
+    if (source_ && !text.empty()) {
+        auto* clone = static_cast<CShapeText*>(source_->Clone());
+        const RectF before = clone->GetRect(0);
+        std::string buffer;
+        SText r = Record(*this, buffer);
+        clone->SetText(r);
+        const RectF after = clone->GetRect(0);
+        clone->Offset(before.X - after.X, before.Y - after.Y);
+        if (toCurves) {
+            CShapeList* pieces = nullptr;
+            SplitShapeFigures(clone, &pieces);
+            CShape::Release(clone);
+            if (pieces) {
+                pieces->Select(TRUE);
+                made->AddTail(pieces);
+                pieces->RemoveAll();
+                CShapeList::Release(pieces);
+            }
+        } else {
+            made->AddTail(clone);
+        }
+    }
+    ShowPreview(made.get());
+}
+
+void CTextModel::PutBack() {
+    if (!source_) return;
+    doc_->SetHeldOutShape(nullptr, -1);
+    if (Editing())
+        doc_->GetShapes()->Insert(source_, index_);
+    else
+        CShape::Release(source_);
+    source_ = nullptr;
+}
+
+void CTextModel::Remember() const {
+    WriteTmpParamString(kText, "TEXT", vl::ReplaceAll(RecordText(text), "\r\n", "KENTERK"));
+    WriteTmpParamMm(kText, "HEIGHT", height);
+    WriteTmpParamString(kText, "FACENAME", face);
+}
+
+bool CTextModel::Ok() {
+    if (!source_ || !CanOk()) return false;
+    BuildPreview();
+    const bool editing = Editing();
+    const int at = index_;
+    PutBack();
+    CShapeList* clone = doc_->GetShapes()->Clone();
+    if (editing) clone->Delete(at);
+    clone->Select(FALSE);
+    CommitWithPreview(clone);
+    Remember();
+    done_ = true;
+    return true;
+}
+
+void CTextModel::Cancel() {
+    if (done_) return;
+    PutBack();
+    CPreviewDialog::Cancel();
+    Remember();
+    done_ = true;
+}
+
+// ---- text on an arc ----
+
+namespace {
+constexpr const char* kEffect = "DLG_TEXT_EFFECT";
+}
+
+CTextEffectModel::CTextEffectModel(CCanvas* doc) : CPreviewDialog(doc) {
+    int s = Clamp(ReadTmpParamInt(kEffect, "START_ANGLE", 0), 0, 180);
+    int e = Clamp(ReadTmpParamInt(kEffect, "END_ANGLE", 180), s, 360);
+    start = Field(s, 0, 180, 1, true);
+    end = Field(e, s, 360, 1, true);
+    CShapeList* list = doc_->GetShapes();
+    for (int i = 0; i < list->GetCount(); ++i) {
+        CShape* sh = list->GetShape(i);
+        if (sh->IsSelect() && sh->GetShapeType() == SHAPE_TYPE_TEXT) {
+            text_ = sh;
+            index_ = i;
+            break;
+        }
+    }
+    if (text_) {
+        list->Remove(text_);
+        doc_->SetHeldOutShape(text_, index_);
+    }
+}
+
+CTextEffectModel::~CTextEffectModel() {
+    if (!done_) Cancel();
+}
+
+bool CTextEffectModel::SetStart(const std::string& typed) {
+    if (!start.Reread(typed)) return false;
+    end.min = start.value;
+    if (end.value < start.value) end.value = start.value;
+    return true;
+}
+
+bool CTextEffectModel::SetEnd(const std::string& typed) {
+    end.min = start.value;
+    return end.Reread(typed);
+}
+
+void CTextEffectModel::BuildPreview() {
+    ShapeListPtr made = NewShapeList();
+    if (text_) {
+        const RectF r = text_->GetRect(0);
+        SText rec = *static_cast<CShapeText*>(text_)->GetTextP();
+        BuildTextOnArc(&rec, made.get(), r.X, r.Y, r.Width, r.Height, start.value, end.value, r.Width);
+    }
+    ShowPreview(made.get());
+}
+
+void CTextEffectModel::PutBack() {
+    if (!text_) return;
+    doc_->SetHeldOutShape(nullptr, -1);
+    doc_->GetShapes()->Insert(text_, index_);
+    text_ = nullptr;
+}
+
+bool CTextEffectModel::Ok() {
+    if (!text_) return false;
+    BuildPreview();
+    WriteTmpParamInt(kEffect, "END_ANGLE", static_cast<int>(end.value));
+    WriteTmpParamInt(kEffect, "START_ANGLE", static_cast<int>(start.value));
+    const int at = index_;
+    PutBack();
+    CShapeList* clone = doc_->GetShapes()->Clone();
+    clone->Delete(at);
+    clone->Select(FALSE);
+    if (CShapeList* p = PreviewList()) {
+        p->DeleteSelectedShapes();  // the guide
+        p->Select(TRUE);
+    }
+    CommitWithPreview(clone);
+    done_ = true;
+    return true;
+}
+
+void CTextEffectModel::Cancel() {
+    if (done_) return;
+    PutBack();
+    CPreviewDialog::Cancel();
+    done_ = true;
+}
+
+}  // namespace canvas
