@@ -7,6 +7,8 @@ namespace canvas {
 
 ENameCheck CheckName(const std::string& name, unsigned maxBytes, unsigned maxChinese) {
     if (name.empty()) return ENameCheck::kEmpty;
+    if (name == "." || name == ".." || name.find_first_of("/\\:*?\"<>|") != std::string::npos)
+        return ENameCheck::kNotFileName;
     const size_t bytes = vl::CodePageLength(name);
     if (bytes > maxBytes) return ENameCheck::kTooLong;
     const size_t ascii = [&] {
@@ -35,6 +37,8 @@ std::string NameCheckMessage(ENameCheck check, unsigned maxBytes, unsigned maxCh
         case ENameCheck::kTooManyChinese:
             return WithNumber(LangText("DLG_NAME", "MSG_TOO_MANY_CHINESE", "中文字符不能超过%d个!"),
                               maxChinese);
+        case ENameCheck::kNotFileName:
+            return LangText("DLG_NAME", "MSG_BAD_NAME", "名称不能用作文件名!");
         default:
             return std::string();
     }

@@ -5,8 +5,10 @@
 
 namespace canvas {
 
-enum class ENameCheck { kOk, kEmpty, kTooLong, kTooManyChinese };
+enum class ENameCheck { kOk, kEmpty, kTooLong, kTooManyChinese, kNotFileName };
 
+// The name becomes a file name on the controller and in the gallery: path separators, the
+// characters : * ? " < > | and the names "." and ".." are refused.
 // maxBytes counts as the old code page does (1 per ASCII character, 2 per other character);
 // maxChinese limits the characters outside ASCII.
 ENameCheck CheckName(const std::string& name, unsigned maxBytes, unsigned maxChinese);

@@ -4,11 +4,13 @@
 #include <QColorDialog>
 #include <QFileDialog>
 
+#include "canvas/dialogs/DlgEdit.h"
 #include "canvas/dialogs/DlgMaintainTip.h"
 #include "canvas/dialogs/DlgName.h"
 #include "canvas/dialogs/DlgPrint.h"
 #include "canvas/dialogs/DlgProperty.h"
 #include "canvas/dialogs/DlgSimulate.h"
+#include "canvas/dialogs/DlgValues.h"
 #include "common/LangText.h"
 #include "common/qt/DialogText.h"
 
@@ -95,6 +97,76 @@ void CQtCanvasUi::ShowPrint(CCanvas* doc) {
 void CQtCanvasUi::ShowProperty(CCanvas* doc, int kind) {
     if (!Windowed()) return ICanvasUi::ShowProperty(doc, kind);
     RunPropertyDialog(doc, kind);
+}
+
+bool CQtCanvasUi::AskGuidePosition(CCanvas* doc, int kind, double& mm) {
+    if (!Windowed()) return ICanvasUi::AskGuidePosition(doc, kind, mm);
+    return RunOneParamDialog(static_cast<EONE_PARAM_TYPE>(kind), mm);
+}
+
+bool CQtCanvasUi::NewText(CCanvas* doc, float x, float y) {
+    if (!Windowed()) return ICanvasUi::NewText(doc, x, y);
+    return RunNewTextDialog(doc, x, y);
+}
+
+bool CQtCanvasUi::EditText(CCanvas* doc) {
+    if (!Windowed()) return ICanvasUi::EditText(doc);
+    return RunEditTextDialog(doc);
+}
+
+bool CQtCanvasUi::AskOneValue(CCanvas* doc, EONE_PARAM_TYPE kind, double& value) {
+    if (!Windowed()) return ICanvasUi::AskOneValue(doc, kind, value);
+    return RunOneParamDialog(kind, value);
+}
+
+bool CQtCanvasUi::AskSize(CCanvas* doc, SSizeAnswer& answer) {
+    if (!Windowed()) return ICanvasUi::AskSize(doc, answer);
+    return RunSizeDialog(answer);
+}
+
+bool CQtCanvasUi::AskOrder(CCanvas* doc, SOrderParam& options) {
+    if (!Windowed()) return ICanvasUi::AskOrder(doc, options);
+    return RunOrderDialog(options);
+}
+
+bool CQtCanvasUi::AskLeadLines(CCanvas* doc, SGuideLine& guide) {
+    if (!Windowed()) return ICanvasUi::AskLeadLines(doc, guide);
+    return RunGuideLineDialog(guide);
+}
+
+bool CQtCanvasUi::AskImageDots(CCanvas* doc, UINT current, UINT& dpi) {
+    if (!Windowed()) return ICanvasUi::AskImageDots(doc, current, dpi);
+    return RunImageDotsDialog(current, dpi);
+}
+
+bool CQtCanvasUi::CropImage(CCanvas* doc, CShapeImage* image) {
+    if (!Windowed()) return ICanvasUi::CropImage(doc, image);
+    return RunImageCropDialog(image);
+}
+
+bool CQtCanvasUi::RunOffset(CCanvas* doc, bool ex) {
+    if (!Windowed()) return ICanvasUi::RunOffset(doc, ex);
+    return RunOffsetDialog(doc, ex);
+}
+
+bool CQtCanvasUi::RunPasteArray(CCanvas* doc) {
+    if (!Windowed()) return ICanvasUi::RunPasteArray(doc);
+    return RunPasteArrayDialog(doc);
+}
+
+bool CQtCanvasUi::RunRotateClone(CCanvas* doc) {
+    if (!Windowed()) return ICanvasUi::RunRotateClone(doc);
+    return RunRotateCloneDialog(doc);
+}
+
+bool CQtCanvasUi::RunTextEffect(CCanvas* doc) {
+    if (!Windowed()) return ICanvasUi::RunTextEffect(doc);
+    return RunTextEffectDialog(doc);
+}
+
+bool CQtCanvasUi::AskAutoRestore(BackupEntries& entries) {
+    if (!Windowed()) return ICanvasUi::AskAutoRestore(entries);
+    return RunAutoRestoreDialog(entries);
 }
 
 }  // namespace canvas

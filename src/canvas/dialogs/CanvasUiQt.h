@@ -18,6 +18,20 @@ public:
     void ShowSimulation(CCanvas* doc) override;
     void ShowPrint(CCanvas* doc) override;
     void ShowProperty(CCanvas* doc, int kind) override;
+    bool AskGuidePosition(CCanvas* doc, int kind, double& mm) override;
+    bool NewText(CCanvas* doc, float x, float y) override;
+    bool EditText(CCanvas* doc) override;
+    bool AskOneValue(CCanvas* doc, EONE_PARAM_TYPE kind, double& value) override;
+    bool AskSize(CCanvas* doc, SSizeAnswer& answer) override;
+    bool AskOrder(CCanvas* doc, SOrderParam& options) override;
+    bool AskLeadLines(CCanvas* doc, SGuideLine& guide) override;
+    bool AskImageDots(CCanvas* doc, UINT current, UINT& dpi) override;
+    bool CropImage(CCanvas* doc, CShapeImage* image) override;
+    bool RunOffset(CCanvas* doc, bool ex) override;
+    bool RunPasteArray(CCanvas* doc) override;
+    bool RunRotateClone(CCanvas* doc) override;
+    bool RunTextEffect(CCanvas* doc) override;
+    bool AskAutoRestore(BackupEntries& entries) override;
 };
 
 }  // namespace canvas

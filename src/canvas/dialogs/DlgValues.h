@@ -1,0 +1,17 @@
+// The canvas dialogs that ask for values and commit nothing themselves: one value, size, lead
+// lines, job-order options, image resolution; and the restore offer. Each runs modally and
+// answers true with the accepted values.
+#pragma once
+
+#include "canvas/core/CanvasUi.h"
+
+namespace canvas {
+
+bool RunOneParamDialog(EONE_PARAM_TYPE kind, double& value);
+bool RunSizeDialog(SSizeAnswer& answer);
+bool RunGuideLineDialog(SGuideLine& guide);
+bool RunOrderDialog(SOrderParam& options);
+bool RunImageDotsDialog(UINT current, UINT& dpi);
+bool RunAutoRestoreDialog(BackupEntries& entries);
+
+}  // namespace canvas
