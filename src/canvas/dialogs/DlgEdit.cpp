@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/EditDialogs.h"
@@ -151,14 +152,16 @@ bool RunPasteArrayDialog(CCanvas* doc) {
     };
     // A grid that would pass the shape limit is refused: the count goes back.
     auto guarded = [&](SNumberField* field) {
-        return [&, field, last = field->value]() mutable {
+        // The last accepted count, shared by the field's focus rule and its arrows.
+        auto last = std::make_shared<double>(field->value);
+        return [&, field, last] {
             if (model.TooMany()) {
-                field->value = last;
+                field->value = *last;
                 binder.Show();
                 tooMany();
                 return;
             }
-            last = field->value;
+            *last = field->value;
             model.BuildPreview();
         };
     };
@@ -280,7 +283,6 @@ bool RunTextDialog(CTextModel& model) {
         model.italic = italic->isChecked();
         model.underline = underline->isChecked();
         model.toCurves = curves->isChecked();
-        if (fonts->currentIndex() >= 0) model.face = fonts->currentText().toStdString();
         dlg.OkButton()->setEnabled(model.CanOk());
         model.BuildPreview();
     };
@@ -291,7 +293,9 @@ bool RunTextDialog(CTextModel& model) {
         model.PickSize(i);
         take();
     });
+    // The face changes only when one is picked: a face that is not installed stays as it is.
     QObject::connect(fonts, &QComboBox::currentIndexChanged, &dlg, [&] {
+        if (fonts->currentIndex() >= 0) model.face = fonts->currentText().toStdString();
         take();
         editFont();
     });
