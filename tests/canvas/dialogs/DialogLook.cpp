@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
     if (!std::strcmp(which, "offset") || !std::strcmp(which, "array") || !std::strcmp(which, "rotate") ||
         !std::strcmp(which, "text") || !std::strcmp(which, "effect")) {
         Module().Init(nullptr, 0);
+        SetLangFile(&lang, "Canvas.ini");  // Init sets the component's default language
         CCanvas doc;
         CShapeList* list = CShapeList::New();
         auto* rect = new CShapeVector();
