@@ -80,10 +80,10 @@ TEST_F(DialogWindows, CropDialogDraggedWithTheMouse) {
         ModalAnswer<QDialog> answer([&](QDialog* d) {
             QWidget* area = FindControl(d, 4269);
             ASSERT_NE(area, nullptr);
-            // The picture is 600 x 150 at y 125: drag the left edge's handle 150 pixels right.
-            QTest::mousePress(area, Qt::LeftButton, {}, QPoint(-3, 200));
-            QTest::mouseMove(area, QPoint(147, 200));
-            QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(147, 200));
+            // The picture is 600 x 150 at (8, 133): drag the left edge's handle 150 pixels right.
+            QTest::mousePress(area, Qt::LeftButton, {}, QPoint(5, 208));
+            QTest::mouseMove(area, QPoint(155, 208));
+            QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(155, 208));
             Click(d, 1);
         });
         ok = canvas::RunImageCropDialog(image);

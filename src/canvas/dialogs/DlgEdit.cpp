@@ -378,11 +378,13 @@ namespace {
 
 class CCropArea : public QWidget {
 public:
+    static constexpr int kMargin = 8;
     CCropArea(QWidget* parent, CShapeImage* image) : QWidget(parent), image_(image) {
         setObjectName("CropArea");
-        setFixedSize(600, 400);
+        // The picture area with a margin, so that the handles outside the crop show.
+        setFixedSize(600 + 2 * kMargin, 400 + 2 * kMargin);
         setMouseTracking(true);
-        model_ = std::make_unique<CImageCropModel>(image->GetRect(0), SPixRect{0, 0, 600, 400});
+        model_ = std::make_unique<CImageCropModel>(image->GetRect(0), SPixRect{kMargin, kMargin, 600, 400});
         picture_ = Picture();
     }
     CImageCropModel& Model() { return *model_; }
