@@ -6,6 +6,7 @@
 
 #include "DocFixture.h"
 #include "canvas/core/AutoBackup.h"
+#include "canvas/core/EditDialogs.h"
 #include "platform/Files.h"
 #include "support/FakeCanvasUi.h"
 
@@ -138,6 +139,41 @@ struct BackupSession {
     HostFolder folder;
     RecordingHost host;
 };
+
+// A text an open dialog holds out of the document is saved with the backup in its place; the
+// folder the backup made has the form the restore offer's delete-all accepts.
+TEST(AutoBackup, TextHeldByAnOpenDialogIsBackedUp) {
+    BackupSession s;
+    FakeView v;
+    auto d = s.NewDoc(v, "Held");
+    BackupSession::AddShape(*d, 0);
+    auto* t = static_cast<CShapeText*>(CShape::NewShape(SHAPE_TYPE_TEXT));
+    SText rec;
+    rec.pText = const_cast<char*>("Kept");
+    rec.dHeight = 5;
+    t->SetText(rec);
+    t->Select(TRUE);
+    CShapeList* clone = d->GetShapes()->Clone();
+    clone->AddTail(t);
+    d->CommitShapeList(clone, FALSE);
+    {
+        canvas::CTextModel dialog(d.get());
+        ASSERT_TRUE(dialog.Valid());
+        ASSERT_EQ(d->GetShapes()->GetCount(), 1);
+        BackupSession::Fire(*d);
+        EXPECT_EQ(d->GetShapes()->GetCount(), 1);  // still held out
+    }
+    const std::string folder = AutoBackups()->Live()[0]->szFolder;
+    CCanvas reopened;
+    ASSERT_TRUE(reopened.OpenProject(vl::JoinPath(folder, "Held.vlp").c_str()));
+    ASSERT_EQ(reopened.GetShapes()->GetCount(), 2);
+    EXPECT_EQ(reopened.GetShapes()->GetShape(1)->GetShapeType(), SHAPE_TYPE_TEXT);
+
+    canvas::BackupEntries entries;
+    entries.push_back(std::make_unique<canvas::SBackupEntry>(*AutoBackups()->Live()[0]));
+    EXPECT_EQ(canvas::DeleteRestoreFolders(entries), 1);
+    EXPECT_FALSE(vl::FolderExists(folder));
+}
 
 TEST(AutoBackup, TwoDocumentsInOneSecondGetTwoFoldersAndCloseOnlyTheirOwn) {
     BackupSession s;
