@@ -1,6 +1,7 @@
 // DXF import speed: a generated drawing of about 50 MB imported by CadImport (read, convert,
-// splines through CurveKit), against dxflib's bare parse of the same file (callbacks that only
-// count). Each side runs in a child process of its own, so each peak memory is its own.
+// splines through CurveKit) and by CadImportPlus (dxflib's parse of the prepared bytes, then
+// shapes), against dxflib's bare parse of the same file (callbacks that only count). Each side
+// runs in a child process of its own, so each peak memory is its own.
 //
 //   bench_readers [megabytes]
 #include <sys/resource.h>
@@ -15,8 +16,10 @@
 #include "common/PluginLoader.h"
 #include "dl_creationadapter.h"
 #include "dl_dxf.h"
+#include "outside/shape/Shape.h"
 #include "platform/Files.h"
 #include "readers/cadimport/DxfImport.h"
+#include "readers/cadimportplus/PlusImport.h"
 
 namespace {
 
@@ -185,6 +188,13 @@ int main(int argc, char** argv) {
         UnloadInterface(kit);
         return n;
     });
+    Run plus = InChild([&] {
+        auto* kit = LoadInterfaceAs<CCurveKitApi>(std::string(VL_BIN_DIR) + "/CurveKit.so", true);
+        ShapeListPtr shapes(CShapeList::New());
+        const int rc = cadplus::ImportFile(path, 0, shapes.get(), kit);
+        UnloadInterface(kit);
+        return rc == CADPLUS_IMPORT_OK ? static_cast<long>(shapes->GetCount()) : -1L;
+    });
     Run lib = InChild([&] {
         CountingAdapter a;
         DL_Dxf dxf;
@@ -196,6 +206,9 @@ int main(int argc, char** argv) {
     // Both sides must have seen the whole drawing: dxflib every entity; CadImport at least one
     // path or text per entity (polylines with a bulge give three, dashed layers many).
     const bool same = lib.items == want.Total() + 2 && ours.items >= want.Total();  // + the block's two
+    // CadImportPlus: one shape per curve entity, the block's two per insert, no texts.
+    const long plusWant =
+        want.lines + want.circles + want.arcs + want.polylines + want.splines + 2 * want.inserts;
     std::printf(
         "drawing: %.1f MB, %ld entities (%ld lines, %ld circles, %ld arcs, %ld polylines, %ld splines, %ld "
         "texts, %ld inserts)\n",
@@ -205,8 +218,11 @@ int main(int argc, char** argv) {
                 size / ours.seconds, ours.peakKb / 1024.0, ours.items);
     std::printf("dxflib bare parse: %.3f s, %.1f MB/s, peak %.1f MB, %ld entities\n", lib.seconds,
                 size / lib.seconds, lib.peakKb / 1024.0, lib.items);
+    std::printf("CadImportPlus: %.3f s, %.1f MB/s, peak %.1f MB, %ld shapes\n", plus.seconds,
+                size / plus.seconds, plus.peakKb / 1024.0, plus.items);
     std::printf("CadImport time / dxflib time: %.2f\n", ours.seconds / lib.seconds);
-    if (!ours.ok || !lib.ok || !same) {
+    std::printf("RATIO cadimportplus-import-to-dxflib-parse %.2f 3\n", plus.seconds / lib.seconds);
+    if (!ours.ok || !lib.ok || !plus.ok || !same || plus.items != plusWant) {
         std::printf("results differ or a run failed\n");
         return 1;
     }

@@ -12,6 +12,7 @@
 #include "interfaces/AciColors.h"
 #include "interfaces/CadImportApi.h"
 #include "interfaces/CurveKitApi.h"
+#include "readers/common/InsertLimits.h"
 
 namespace cadimport {
 
@@ -24,10 +25,10 @@ double SegmentFactor(double quality);
 double UnitScale(int insUnits, int callerUnit);
 
 // Limits that keep hostile drawings finite.
-constexpr int kMaxInsertDepth = 16;
-constexpr long long kMaxInsertedEntities = 2'000'000;  // over all inserts of one import
-constexpr int kMaxCurvePoints = 100'000;               // per segmented curve
-constexpr long long kMaxDashPieces = 1'000'000;        // per dashed polyline
+using readers::kMaxInsertDepth;
+using readers::kMaxInsertedEntities;             // over all inserts of one import
+constexpr int kMaxCurvePoints = 100'000;         // per segmented curve
+constexpr long long kMaxDashPieces = 1'000'000;  // per dashed polyline
 
 class Converter {
 public:

@@ -11,6 +11,7 @@
 #include "interfaces/CurveKitApi.h"
 #include "interfaces/WinTypes.h"
 #include "platform/geometry/GraphicsPath.h"
+#include "readers/common/InsertLimits.h"
 
 class CShape;
 class CShapeList;
@@ -24,10 +25,10 @@ class CDX_Layer;
 // The standard colour-index palette as COLORREF (red in the low byte); entry 7 is white.
 extern const COLORREF* const AciPalette;
 
-// Limits of one import's block expansion: nesting depth and the number of shapes inserts may
-// produce (each MINSERT copy counted), so a drawing of nested arrays cannot exhaust memory.
-constexpr int kMaxInsertDepth = 16;
-constexpr long long kMaxInsertedShapes = 2'000'000;
+// Limits of one import's block expansion, CadImport's: nesting depth and the number of shapes
+// inserts may produce (each MINSERT copy counted).
+using readers::kMaxInsertDepth;
+constexpr long long kMaxInsertedShapes = readers::kMaxInsertedEntities;
 
 // State of one import, handed down the conversion: nothing of it lives in globals, so two
 // imports (a gallery thumbnail during a long import) never see each other's data.
