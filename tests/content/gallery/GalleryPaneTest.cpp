@@ -166,7 +166,13 @@ TEST_F(GalleryPane, RefreshOnlyWhileTheCustomGalleryShows) {
 TEST_F(GalleryPane, RenameAndDelete) {
     const std::string custom = dir_ + "Gallery/Custom/";
     Select(0);
-    ASSERT_NE(std::unique_ptr<QMenu>(pane_->MakeContextMenu()), nullptr);
+    {
+        std::unique_ptr<QMenu> menu(pane_->MakeContextMenu());
+        ASSERT_TRUE(menu);
+        ASSERT_EQ(menu->actions().size(), 2);
+        EXPECT_EQ(menu->actions()[0]->text(), "Delete");
+        EXPECT_EQ(menu->actions()[1]->text(), "Rename");
+    }
     {
         vltest::ModalAnswer<QDialog> answer([](QDialog* d) {
             auto* edit = static_cast<QLineEdit*>(FindControl(d, 2047));
@@ -253,6 +259,17 @@ TEST_F(GalleryPane, DragOntoTheCanvas) {
     pane_->DragRelease(QPoint(200, 200));  // no drag running
     pane_->BeginItemDrag(7);               // no such item
     EXPECT_TRUE(owner_.calls.empty());
+
+    // By mouse: a press on an item and a move past the drag distance start the drag.
+    pane_->show();
+    QWidget* viewport = pane_->List()->viewport();
+    const QPoint at = pane_->List()->visualItemRect(pane_->List()->item(1)).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseMove(viewport, at + QPoint(30, 0));
+    EXPECT_EQ(owner_.calls, std::vector<std::string>{"begin star.dxf"});
+    EXPECT_EQ(pane_->DragIndex(), 1);
+    pane_->DragRelease(QPoint(0, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at + QPoint(30, 0));
 }
 
 TEST(ThumbList, FitTable) {
