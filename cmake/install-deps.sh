@@ -4,7 +4,7 @@
 set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config clang-format locales
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-translations-l10n libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libdxflib-dev zlib1g-dev libpng-dev libjpeg-dev libtiff-dev
   libfreexl-dev libminizip-dev libexpat1-dev libpolyclipping-dev

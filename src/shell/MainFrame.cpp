@@ -39,6 +39,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtNotice.h"
+#include "platform/qt/QtTranslations.h"
 #include "shell/core/AppState.h"
 #include "shell/core/SelectionEdits.h"
 #include "shell/core/ShellIds.h"
@@ -449,6 +450,8 @@ void CMainFrame::ApplyRibbonTexts() {
     }
     if (app_.host)
         app_.host->StaticCommand(STATIC_CMD_SET_LANGUAGE, const_cast<SLanguage*>(app_.langs.Current()));
+    // Qt's own buttons and dialogs in the same language.
+    if (const SLanguage* lang = app_.langs.Current()) vl::UseQtTranslations(lang->szFolder);
     RefreshConnectionTexts();
 }
 

@@ -35,10 +35,18 @@ QString StateText(SLinkState s) {
     return kind + ": " + (s.online ? Text("ONLINE", "connected") : Text("OFFLINE", "not connected"));
 }
 
+// A panel button whose text is the key's in the current language, now and after each change.
+QPushButton* KeyedButton(QWidget* parent, const char* key, const char* fallback) {
+    auto* b = new QPushButton(Text(key, fallback), parent);
+    b->setProperty("textKey", key);
+    b->setProperty("textFallback", fallback);
+    return b;
+}
+
 // A button that calls f with the active canvas (nothing without one).
-QPushButton* CanvasButton(QWidget* parent, const SPanelHost& host, const QString& text,
+QPushButton* CanvasButton(QWidget* parent, const SPanelHost& host, const char* key, const char* fallback,
                           const std::function<void(CMachineHubOwner&)>& f) {
-    auto* b = new QPushButton(text, parent);
+    auto* b = KeyedButton(parent, key, fallback);
     QObject::connect(b, &QPushButton::clicked, b, [host, f] {
         if (CMachineHubOwner* o = host.owner()) f(*o);
     });
@@ -46,9 +54,9 @@ QPushButton* CanvasButton(QWidget* parent, const SPanelHost& host, const QString
 }
 
 // A button that runs one driver call; a failure goes to FaultBook.
-QPushButton* DriverButton(QWidget* parent, const SPanelHost& host, const QString& text,
+QPushButton* DriverButton(QWidget* parent, const SPanelHost& host, const char* key, const char* fallback,
                           const std::function<int(CDriverApi&)>& f) {
-    auto* b = new QPushButton(text, parent);
+    auto* b = KeyedButton(parent, key, fallback);
     QObject::connect(b, &QPushButton::clicked, b, [host, f] {
         int rc = host.poller->Call(f);
         if (rc != 0 && host.showError) host.showError(rc);
@@ -76,7 +84,7 @@ HWND CreatePanel(HWND parent, const SPanelHost& host) {
     auto* state = new QLabel(StateText(host.poller->State()), panel);
     state->setObjectName("LinkState");
     layout->addWidget(state);
-    auto* link = new QPushButton(Text("IDC_BTN_LINK", "Link..."), panel);
+    auto* link = KeyedButton(panel, "IDC_BTN_LINK", "Link...");
     QObject::connect(link, &QPushButton::clicked, panel, [host] { RunLinkDialog(host); });
     layout->addWidget(link);
 
@@ -96,31 +104,28 @@ HWND CreatePanel(HWND parent, const SPanelHost& host) {
     layout->addLayout(jog);
 
     auto* run = new QGridLayout();
+    run->addWidget(CanvasButton(panel, host, "IDC_BTN_BOX", "Frame", [](CMachineHubOwner& o) { o.RunBox(); }),
+                   0, 0);
     run->addWidget(
-        CanvasButton(panel, host, Text("IDC_BTN_BOX", "Frame"), [](CMachineHubOwner& o) { o.RunBox(); }), 0,
-        0);
-    run->addWidget(DriverButton(panel, host, Text("IDC_BTN_START", "Start"),
-                                [](CDriverApi& d) { return d.StartOrResume(); }),
-                   0, 1);
+        DriverButton(panel, host, "IDC_BTN_START", "Start", [](CDriverApi& d) { return d.StartOrResume(); }),
+        0, 1);
     run->addWidget(
-        DriverButton(panel, host, Text("IDC_BTN_PAUSE", "Pause"), [](CDriverApi& d) { return d.Pause(); }), 1,
-        0);
-    run->addWidget(
-        DriverButton(panel, host, Text("IDC_BTN_STOP", "Stop"), [](CDriverApi& d) { return d.Stop(); }), 1,
-        1);
+        DriverButton(panel, host, "IDC_BTN_PAUSE", "Pause", [](CDriverApi& d) { return d.Pause(); }), 1, 0);
+    run->addWidget(DriverButton(panel, host, "IDC_BTN_STOP", "Stop", [](CDriverApi& d) { return d.Stop(); }),
+                   1, 1);
     layout->addLayout(run);
-    layout->addWidget(CanvasButton(panel, host, Text("IDC_BTN_DOWNLOAD", "Download"),
+    layout->addWidget(CanvasButton(panel, host, "IDC_BTN_DOWNLOAD", "Download",
                                    [](CMachineHubOwner& o) { o.DownloadDocument(); }));
-    layout->addWidget(CanvasButton(panel, host, Text("IDC_BTN_DOWNLOAD_SEL", "Download selection"),
+    layout->addWidget(CanvasButton(panel, host, "IDC_BTN_DOWNLOAD_SEL", "Download selection",
                                    [](CMachineHubOwner& o) { o.DownloadSelection(); }));
-    auto* save = new QPushButton(Text("IDC_BTN_SAVE_UFILE", "Save job file..."), panel);
+    auto* save = KeyedButton(panel, "IDC_BTN_SAVE_UFILE", "Save job file...");
     QObject::connect(save, &QPushButton::clicked, panel, [host] { RunJobFileDialog(host); });
     layout->addWidget(save);
-    layout->addWidget(CanvasButton(panel, host, Text("IDC_BTN_WORK_TIME", "Work time"),
+    layout->addWidget(CanvasButton(panel, host, "IDC_BTN_WORK_TIME", "Work time",
                                    [](CMachineHubOwner& o) { o.EstimateWorkTime(); }));
-    layout->addWidget(CanvasButton(panel, host, Text("IDC_BTN_SIMULATE", "Simulation"),
+    layout->addWidget(CanvasButton(panel, host, "IDC_BTN_SIMULATE", "Simulation",
                                    [](CMachineHubOwner& o) { o.ShowSimulation(); }));
-    auto* docs = new QPushButton(Text("IDC_BTN_DOCUMENTS", "Documents..."), panel);
+    auto* docs = KeyedButton(panel, "IDC_BTN_DOCUMENTS", "Documents...");
     QObject::connect(docs, &QPushButton::clicked, panel, [host] { RunDocumentDialog(host); });
     layout->addWidget(docs);
     layout->addStretch(1);
@@ -131,6 +136,17 @@ void ShowLinkState(HWND panel, SLinkState state) {
     auto* w = static_cast<QWidget*>(panel);
     if (!w) return;
     if (auto* label = w->findChild<QLabel*>("LinkState")) label->setText(StateText(state));
+}
+
+void RetranslatePanel(HWND panel, SLinkState state) {
+    auto* w = static_cast<QWidget*>(panel);
+    if (!w) return;
+    for (QPushButton* b : w->findChildren<QPushButton*>()) {
+        const QByteArray key = b->property("textKey").toByteArray();
+        if (!key.isEmpty())
+            b->setText(Text(key.constData(), b->property("textFallback").toByteArray().constData()));
+    }
+    ShowLinkState(panel, state);
 }
 
 bool RunLinkDialog(const SPanelHost& host) {
@@ -172,8 +188,9 @@ bool RunLinkDialog(const SPanelHost& host) {
 void RunJobFileDialog(const SPanelHost& host) {
     CMachineHubOwner* owner = host.owner();
     if (!owner) return;
-    QString path = QFileDialog::getSaveFileName(
-        QApplication::activeWindow(), Text("UFILE_TITLE", "Save job file"), QString(), "Job files (*.hv)");
+    QString path =
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), Text("UFILE_TITLE", "Save job file"),
+                                     QString(), Text("UFILE_FILTER", "Job files (*.hv)"));
     if (path.isEmpty()) return;
     if (!path.endsWith(".hv", Qt::CaseInsensitive)) path += ".hv";
     owner->SaveJobFile(path.toUtf8().constData());

@@ -23,6 +23,8 @@ struct SPanelHost {
 HWND CreatePanel(HWND parent, const SPanelHost& host);
 // Shows the link state on the panel (any thread: handed to the panel's thread).
 void ShowLinkState(HWND panel, SLinkState state);
+// Sets the panel's texts again in the current language.
+void RetranslatePanel(HWND panel, SLinkState state);
 bool RunLinkDialog(const SPanelHost& host);
 void RunJobFileDialog(const SPanelHost& host);
 void RunDocumentDialog(const SPanelHost& host);

@@ -53,6 +53,7 @@ public:
     }
     int SetLanguage(SLanguage* lang) override {
         SetLangFile(lang, "MachineHub.ini");
+        if (panel_) RetranslatePanel(panel_.data(), poller_.State());
         return 0;
     }
     int Start() override {

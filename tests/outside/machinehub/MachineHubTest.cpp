@@ -130,6 +130,19 @@ TEST(MachineHubPanel, ButtonsReachTheActiveCanvasAndTheDriver) {
     hub->SetActiveCanvas(nullptr);
     click("Download");
     EXPECT_EQ(owner.calls.size(), 3u);
+
+    // The panel's texts follow the language, also when it was made before the language was set.
+    auto has = [&](const QString& text) {
+        for (QPushButton* b : panel->findChildren<QPushButton*>())
+            if (b->text() == text) return true;
+        return false;
+    };
+    SLanguage chs("Chs"), en("En");
+    hub->SetLanguage(&chs);
+    EXPECT_TRUE(has(QString::fromUtf8("走边框")));
+    EXPECT_FALSE(has("Frame"));
+    hub->SetLanguage(&en);
+    EXPECT_TRUE(has("Frame"));
     UnloadInterface(hub);
 }
 
