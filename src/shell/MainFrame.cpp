@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -298,6 +299,7 @@ bool CMainFrame::Create() {
     mdi_->setTabsClosable(true);
     mdi_->setTabsMovable(true);
     mdi_->setDocumentMode(true);
+    if (auto* tabs = mdi_->findChild<QTabBar*>()) tabs->setExpanding(false);  // tabs as wide as their titles
     setCentralWidget(mdi_);
     QObject::connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (CTavloView* v = ViewOf(sub)) SetActiveView(v);

@@ -28,6 +28,17 @@ constexpr int kPanelMarginY = 2;
 constexpr int kUnitWidth = 18;  // the unit text at the box's right end
 constexpr int kWindowButtonWidth = 34;
 
+// A large button's caption: one line, or two split at the blank nearest the middle when it is
+// wider than the image column.
+QStringList CaptionLines(const QFontMetrics& fm, const QString& text) {
+    if (fm.horizontalAdvance(text) <= 56 || !text.contains(' ')) return {text};
+    int best = -1;
+    for (int i = 0; i < text.size(); ++i)
+        if (text[i] == ' ' && (best < 0 || std::abs(i - text.size() / 2) < std::abs(best - text.size() / 2)))
+            best = i;
+    return {text.left(best), text.mid(best + 1)};
+}
+
 void PaintFace(QPainter& p, const QRect& r, bool hot, bool pressed, bool checked) {
     QColor fill;
     if (pressed)
@@ -103,9 +114,13 @@ CMFCRibbonButton::CMFCRibbonButton(CMFCRibbonBarEx* bar, int id, const QString& 
 QSize CMFCRibbonButton::RegularSize(int rowHeight) const {
     const QFontMetrics fm = fontMetrics();
     switch (look_) {
-        case Look::Large:
-            return {std::max(44, fm.horizontalAdvance(text_) + 12),
-                    4 + 32 + 4 + fm.height() + (dropDown_ ? 8 : 0) + 4};
+        case Look::Large: {
+            int w = 0;
+            const QStringList lines = CaptionLines(fm, text_);
+            for (const QString& line : lines)
+                w = std::max(w, fm.horizontalAdvance(line) + (dropDown_ && lines.size() > 1 ? 10 : 0));
+            return {std::max(44, w + 12), 4 + 32 + 3 + 2 * fm.height() + 4};
+        }
         case Look::Small:
             return {4 + (small_ >= 0 ? 20 : 0) + fm.horizontalAdvance(text_) + (dropDown_ ? 12 : 0) + 4,
                     rowHeight};
@@ -136,15 +151,23 @@ void CMFCRibbonButton::paintEvent(QPaintEvent*) {
         QPixmap icon = RibbonImages::Cut(images.large, large_, 32, 32);
         if (!icon.isNull()) p.drawPixmap((width() - 32) / 2, 4, on ? icon : Disabled(icon));
         p.setPen(textPen);
-        const int textTop = 4 + 32 + 3;
-        p.drawText(QRect(0, textTop, width(), fontMetrics().height()), Qt::AlignHCenter | Qt::AlignTop,
-                   text_);
+        const QFontMetrics fm = fontMetrics();
+        const QStringList lines = CaptionLines(fm, text_);
+        int y = 4 + 32 + 3;
+        int arrowX = width() / 2, arrowY = y + fm.height() + fm.height() / 2 - 2;
+        for (int i = 0; i < lines.size(); ++i, y += fm.height()) {
+            const bool withArrow = dropDown_ && i == 1;
+            const int w = fm.horizontalAdvance(lines[i]) + (withArrow ? 10 : 0);
+            const int x = (width() - w) / 2;
+            p.drawText(QRect(x, y, w, fm.height()), Qt::AlignLeft | Qt::AlignTop, lines[i]);
+            if (withArrow) arrowX = x + w - 4, arrowY = y + fm.height() / 2 - 2;
+        }
         if (dropDown_) {
-            const int cx = width() / 2, y = textTop + fontMetrics().height() + 2;
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
             p.setBrush(textPen.color());
-            p.drawPolygon(QPolygon({QPoint(cx - 3, y), QPoint(cx + 4, y), QPoint(cx, y + 4)}));
+            p.drawPolygon(QPolygon(
+                {QPoint(arrowX - 3, arrowY), QPoint(arrowX + 4, arrowY), QPoint(arrowX, arrowY + 4)}));
         }
         return;
     }

@@ -113,8 +113,15 @@ void CMFCVisualManagerEx::drawPrimitive(PrimitiveElement pe, const QStyleOption*
     switch (pe) {
         case PE_PanelToolBar:
         case PE_PanelStatusBar:
-        case PE_PanelMenu:
             p->fillRect(r, kBackground);
+            return;
+        case PE_PanelMenu:
+            // The menu's background with its border one pixel inside.
+            p->fillRect(r, kBackground);
+            p->save();
+            p->setPen(kBorder);
+            p->drawRect(QRect(r.left() + 1, r.top() + 1, r.width() - 3, r.height() - 3));
+            p->restore();
             return;
         case PE_FrameStatusBarItem:
         case PE_FrameDockWidget:
@@ -122,7 +129,7 @@ void CMFCVisualManagerEx::drawPrimitive(PrimitiveElement pe, const QStyleOption*
         case PE_FrameMenu:
             p->save();
             p->setPen(kBorder);
-            p->drawRect(r.adjusted(0, 0, -1, -1));
+            p->drawRect(QRect(r.left() + 1, r.top() + 1, r.width() - 3, r.height() - 3));
             p->restore();
             return;
         case PE_IndicatorToolBarSeparator: {
