@@ -10,6 +10,7 @@
 #include "common/qt/DialogText.h"
 #include "common/qt/ListCtrlCl.h"
 #include "common/qt/PngButton.h"
+#include "params/passbook/DlgLibMgr.h"
 #include "params/passbook/PassBookQt.h"
 #include "params/passbook/core/PassBookApp.h"
 
@@ -125,6 +126,10 @@ CDlgPassBook::CDlgPassBook(CPassBookApp& app, QWidget* parent)
     });
     list_->viewport()->installEventFilter(this);
 
+    runLibraryDialog = [this](SLayerParam& layer) {
+        CDlgLibMgr dialog(app_, layer, window());
+        RunModal(&dialog);
+    };
     ApplyTexts();
     UpdateMoveButtons();
     app_.SetView(this);

@@ -3,10 +3,16 @@
 
 #include <QColor>
 #include <QString>
+#include <functional>
 #include <string_view>
 
 #include "common/LangText.h"
 #include "interfaces/WinTypes.h"
+
+class QAction;
+class QDialog;
+class QMenu;
+class QWidget;
 
 namespace passbook {
 
@@ -19,5 +25,19 @@ inline QColor FromColorRef(COLORREF c) {
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
                   static_cast<int>((c >> 16) & 0xFF));
 }
+
+// How PassBook's windows open the windows they need; tests answer them here.
+struct SWindowHooks {
+    // Runs a dialog modally and returns its result (default: DoModalInModule).
+    std::function<int(QDialog*)> runModal;
+    // The library file to import (save false) or export to (save true); empty: cancelled.
+    std::function<QString(bool save, QWidget* parent)> chooseLibraryFile;
+    // Opens a context menu at the cursor and returns the action taken (default: QMenu::exec).
+    std::function<QAction*(QMenu*)> runMenu;
+};
+SWindowHooks& WindowHooks();
+int RunModal(QDialog* dialog);
+// The yes/no question before a material, thickness or tube power is deleted.
+bool ConfirmDelete();
 
 }  // namespace passbook

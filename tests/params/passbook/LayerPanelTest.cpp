@@ -10,6 +10,7 @@
 #include "PassBookTestUtil.h"
 #include "common/qt/ListCtrlCl.h"
 #include "common/qt/PngButton.h"
+#include "params/passbook/DlgLibMgr.h"
 #include "params/passbook/DlgPassBook.h"
 #include "params/passbook/PassBookQt.h"
 #include "params/passbook/core/PassBookApp.h"
@@ -211,6 +212,31 @@ TEST_F(Panel, RightClickSelectsTheShapesAndDoubleClickOpensTheLibrary) {
     EXPECT_EQ(owner.changed, 1);
     EXPECT_TRUE(vl::FileExists(folder / "old.lpl"));
     EXPECT_EQ(panel.CurrentRow(), 0);
+}
+
+TEST_F(Panel, DoubleClickRunsTheLibraryDialogForTheLayer) {
+    SParamLibrary& lib = app.Store().Library();
+    lib.materials.push_back(std::make_unique<SLibMaterial>());
+    lib.materials[0]->names[0] = "Acrylic";
+    lib.materials[0]->crafts.push_back(std::make_unique<SLibCraft>());
+    lib.materials[0]->crafts[0]->thicknesses.push_back(std::make_unique<SLibThickness>());
+    AddColours({0x0000FF, 0x00FF00});
+    set.GetAt(1)->cut.CUT_SPEED = 7;
+    int shown = 0;
+    WindowHooks().runModal = [&](QDialog* d) {
+        auto* dialog = dynamic_cast<CDlgLibMgr*>(d);
+        if (!dialog) return int(QDialog::Rejected);
+        ++shown;
+        dialog->accept();  // material, craft and thickness as the dialog opened
+        return dialog->result();
+    };
+    DoubleClick(1, 1);
+    WindowHooks() = SWindowHooks{};
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(set.GetAt(1)->cut.CUT_SPEED, 100);
+    EXPECT_EQ(Text(1, 2), "100.0");
+    EXPECT_EQ(owner.changed, 1);
+    EXPECT_EQ(lib.FindLastChoice(0x00FF00)->key.names[0], "Acrylic");
 }
 
 TEST_F(Panel, ForgetsADestroyedSetAndWorksWithoutOne) {

@@ -421,10 +421,13 @@ TEST(LastChoiceFile, RoundTripAndDamage) {
 
 TEST(LibraryFile, ExportPathTable) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/home/Op/Lib.VRPL", "/home/Op/lib.vrpl"},
+        {"/home/Op/Lib.VRPL", "/home/Op/Lib.VRPL"},
         {"/home/Op/mylib", "/home/Op/mylib.vrpl"},
-        {"/home/Op/My.Lib", "/home/Op/my.lib.vrpl"},
-        {"Plain.vrpl", "plain.vrpl"},
+        {"/home/Op/My.Lib", "/home/Op/My.Lib.vrpl"},
+        {"Plain.vrpl", "Plain.vrpl"},
+        {"/home/Op/a.Vrpl", "/home/Op/a.Vrpl"},
+        {"/home/Op/.vrpl/x", "/home/Op/.vrpl/x.vrpl"},
+        {"/home/Op/", "/home/Op/.vrpl"},
     };
     for (const auto& [chosen, written] : cases) EXPECT_EQ(ExportLibraryPath(chosen), written) << chosen;
 }
@@ -526,10 +529,11 @@ TEST_F(StoreFixture, DamagedSetupLibraryChangesNothingAndIsKept) {
     EXPECT_FALSE(store->MergeSetupLibrary());  // and a missing file is no merge either
 }
 
-TEST_F(StoreFixture, ExportWritesTheLowerCasedFileName) {
+TEST_F(StoreFixture, ExportWritesTheFileNameAsChosen) {
     Open();
     vl::EnsureFolder(dir / "Out");
     ASSERT_TRUE(store->ExportLibrary(dir / "Out/Lib.VRPL"));
-    EXPECT_EQ(Get("Out/lib.vrpl"), SerializeLibraryFile(DefaultLibrary()));
+    EXPECT_EQ(Get("Out/Lib.VRPL"), SerializeLibraryFile(DefaultLibrary()));
+    EXPECT_FALSE(vl::FileExists(dir / "Out/lib.vrpl"));
     EXPECT_FALSE(store->ExportLibrary(dir / "Missing/x"));
 }

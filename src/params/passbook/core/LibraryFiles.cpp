@@ -337,19 +337,17 @@ bool WriteLastChoices(const std::string& path, const SParamLibrary& library) {
 }
 
 std::string ExportLibraryPath(const std::string& chosen) {
+    // The name stays as the operator typed it; only a missing extension (any case) is added.
     const size_t slash = chosen.find_last_of('/');
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    std::string path = chosen;
-    for (size_t i = nameStart; i < path.size(); ++i) {
-        const char ch = path[i];
-        if (ch >= 'A' && ch <= 'Z') path[i] = static_cast<char>(ch - 'A' + 'a');
-    }
     constexpr std::string_view ext = ".vrpl";
-    if (path.size() < nameStart + ext.size() ||
-        path.compare(path.size() - ext.size(), ext.size(), ext) != 0) {
-        path += ext;
+    bool hasExt = chosen.size() >= nameStart + ext.size();
+    for (size_t i = 0; hasExt && i < ext.size(); ++i) {
+        char ch = chosen[chosen.size() - ext.size() + i];
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        hasExt = ch == ext[i];
     }
-    return path;
+    return hasExt ? chosen : chosen + std::string(ext);
 }
 
 }  // namespace passbook

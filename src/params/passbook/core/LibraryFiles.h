@@ -37,8 +37,8 @@ bool WriteLibraryFile(const std::string& path, const SParamLibrary& library);
 ELibRead ReadLastChoices(SParamLibrary& library, const std::string& path);
 bool WriteLastChoices(const std::string& path, const SParamLibrary& library);
 
-// The file an export to the chosen path writes: the file name lower-cased (the folders are left
-// as they are) and ".vrpl" appended when it does not end so.
+// The file an export to the chosen path writes: the path as chosen, with ".vrpl" appended when
+// its name does not end so (in any letter case).
 std::string ExportLibraryPath(const std::string& chosen);
 
 }  // namespace passbook
