@@ -91,13 +91,17 @@ TEST(DialogModels, SizeFollowsWithKeepProportions) {
     m.FieldChanged(M::kHeight);
     EXPECT_DOUBLE_EQ(m.Answer().percentWidth, 50);
     EXPECT_DOUBLE_EQ(m.Answer().width, 50);
+    m.Value(M::kWidth) = 150;
+    m.FieldChanged(M::kWidth);
+    EXPECT_DOUBLE_EQ(m.Answer().percentHeight, 150);
+    EXPECT_DOUBLE_EQ(m.Answer().height, 75);
     m.Value(M::kWidth) = 0;
     EXPECT_FALSE(m.Valid(M::kWidth));
 
     m.KeepRatio() = 0;
     m.Value(M::kWidth) = 70;
     m.FieldChanged(M::kWidth);
-    EXPECT_DOUBLE_EQ(m.Answer().height, 25);
+    EXPECT_DOUBLE_EQ(m.Answer().height, 75);  // untouched
 
     // A vertical line: its zero width stays 0, is valid, and the height sizes alone.
     start.width = 0;
