@@ -21,6 +21,23 @@ enum ECANVAS_CURSOR : int {
     CANVAS_CURSOR_SIZE_NS = 7,
     CANVAS_CURSOR_ROTATE = 8,
     CANVAS_CURSOR_WAIT = 9,
+    // The tool cursors, drawn by the view: a crosshair with its hotspot at the centre and a small
+    // glyph below right (the rotation cursor: a crosshair through a circle).
+    CANVAS_CURSOR_ROTATION = 4073,
+    CANVAS_CURSOR_CROSSHAIR = 4074,  // no glyph
+    CANVAS_CURSOR_SNAPPED = 4075,    // a small eight-pointed star
+    CANVAS_CURSOR_LINE = 4076,
+    CANVAS_CURSOR_RECT = 4077,
+    CANVAS_CURSOR_ELLIPSE = 4078,
+    CANVAS_CURSOR_ROUND_RECT = 4079,
+    CANVAS_CURSOR_CURVE = 4080,
+    CANVAS_CURSOR_MEASURE = 4081,
+    CANVAS_CURSOR_TEXT = 4082,
+    CANVAS_CURSOR_ISOGON = 4083,
+    CANVAS_CURSOR_GAP = 4084,
+    CANVAS_CURSOR_ERASER = 4085,
+    CANVAS_CURSOR_ROUND_CORNER = 4086,
+    CANVAS_CURSOR_CONNECT = 4087,
 };
 
 // Notices (Send/Post with WM_CANVAS_NOTIFY and an ECANVAS_NOTICE code) reach the view through

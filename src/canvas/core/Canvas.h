@@ -202,6 +202,13 @@ public:
     void Redraw();
     // Shows the back buffer of the last repaint again (tools, before a rubber band).
     void RestoreViewFromBackBuffer();
+    // A tool's feedback over a copy of the back buffer, shown in the view (the rulers stay, the
+    // back buffer and the document are untouched). Nothing without a view or a painter.
+    void RefreshOverlay(const std::function<void(SMemDC*)>& feedback);
+    int GetOverlayCount() const { return overlayCount_; }
+    // Whether shapes of the colour may be picked: its layer has OUTPUT on (any colour without a
+    // layer set).
+    bool IsColourOutput(COLORREF colour) const;
     // Draws a flattened copy of list through InkPanel (nothing without InkPanel or shapes).
     void DrawListFlat(CShapeList* list, SDrawContext* ctx);
     // Draws one shape in view pixels into a tool's buffer through InkPanel (nothing without it).
@@ -402,6 +409,7 @@ private:
     std::unique_ptr<CUndoHistory> history_;
     SCanvasStats stats_;
     int redrawCount_ = 0;
+    int overlayCount_ = 0;
     SBackBuffer backBuffer_;
     CShape* heldOut_ = nullptr;
     int heldOutIndex_ = -1;

@@ -309,6 +309,7 @@ void CanvasModule::OnDocumentCreated(CCanvas*) {}
 
 void CanvasModule::OnDocumentDestroyed(CCanvas* doc) {
     if (clipboardSource == doc) clipboardSource = nullptr;
+    if (galleryOwner_) galleryOwner_->OnDocumentDestroyed(doc);
     if (activeCanvas_ == doc) {
         activeCanvas_ = nullptr;
         if (plugins.machineHub) plugins.machineHub->SetActiveCanvas(nullptr);

@@ -35,6 +35,7 @@ namespace canvas {
 
 class CCanvas;
 class CAutoBackupRegistry;
+class CModuleGalleryOwner;
 
 // The job-order options (section DLG_ORDER of Data/tmpParam.ini), in their record order.
 struct SOrderParam {
@@ -90,6 +91,8 @@ public:
     void OnDocumentDestroyed(CCanvas* doc);
     void SetActiveCanvas(CCanvas* doc);
     CCanvas* GetActiveCanvas() const { return activeCanvas_; }
+    // The one gallery owner (null outside Init and Exit).
+    CModuleGalleryOwner* GetGalleryOwner() const { return galleryOwner_.get(); }
     // Screen rectangle of the active document's view; all zero without one.
     RECT GetActiveViewScreenRect() const;
 
@@ -132,7 +135,7 @@ private:
     void RedrawActiveCanvas();
 
     bool started_ = false;
-    std::unique_ptr<CGalleryOwner> galleryOwner_;
+    std::unique_ptr<CModuleGalleryOwner> galleryOwner_;
     CCanvas* activeCanvas_ = nullptr;
 };
 

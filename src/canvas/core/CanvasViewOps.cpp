@@ -300,11 +300,20 @@ void CCanvas::Redraw() {
         }
         r.showRuler = m.showRuler;
         r.rulerUnit = m.rulerUnit;
-        // Only selections with an unlocked shape get a frame.
+        // The tool's unfinished figure, then the selection's handles (only for selections with
+        // an unlocked shape); without a tool the generic frame.
+        CTool* tool = tool_.get();
+        if (tool) r.drawOverlay = [tool](SMemDC* mem) { tool->DrawOverlay(mem); };
         if (shapes_->GetSelectedCount(1) > 0) {
             RectF sel = shapes_->GetSelectedRect();
-            SPixelRect px = MmToPixelRect(sel.X, sel.Y, sel.Width, sel.Height);
-            r.drawSelection = [px](SMemDC* mem) { DrawSelectionFrame(mem, px.x, px.y, px.width, px.height); };
+            if (tool) {
+                r.drawSelection = [tool, sel](SMemDC* mem) { tool->DrawSelectionHandles(mem, sel, 0); };
+            } else {
+                SPixelRect px = MmToPixelRect(sel.X, sel.Y, sel.Width, sel.Height);
+                r.drawSelection = [px](SMemDC* mem) {
+                    DrawSelectionFrame(mem, px.x, px.y, px.width, px.height);
+                };
+            }
         }
         if (shapes_->GetCount() > 0) {
             RectF box = shapes_->GetRect(0);
@@ -323,6 +332,19 @@ void CCanvas::Redraw() {
 void CCanvas::RestoreViewFromBackBuffer() {
     if (!view_ || backBuffer_.pixels.empty()) return;
     view_->Present(backBuffer_.pixels.data(), backBuffer_.width, backBuffer_.height, backBuffer_.width * 4);
+}
+
+void CCanvas::RefreshOverlay(const std::function<void(SMemDC*)>& feedback) {
+    ICanvasPainter* painter = GetCanvasPainter();
+    if (!view_ || !painter || backBuffer_.pixels.empty()) return;
+    ++overlayCount_;
+    painter->PaintOverlay(backBuffer_, Module().showRuler, feedback, view_);
+}
+
+bool CCanvas::IsColourOutput(COLORREF colour) const {
+    if (!layers_) return true;
+    SLayerParam* layer = layers_->FindByColor(colour);
+    return layer && layer->OUTPUT;
 }
 
 void CCanvas::DrawListFlat(CShapeList* list, SDrawContext* ctx) {

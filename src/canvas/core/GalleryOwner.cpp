@@ -3,6 +3,7 @@
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
 #include "canvas/core/FileImport.h"
+#include "canvas/core/tools/ToolDrag.h"
 #include "interfaces/ReaderApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
@@ -65,17 +66,41 @@ BOOL CModuleGalleryOwner::MakeThumbnail(const char* designPath, const char* bmpP
     return RenderListToBitmap(design.Shapes(), bmpPath, background, width, height) ? TRUE : FALSE;
 }
 
-BOOL CModuleGalleryOwner::BeginDrag(const char*) {
-    return FALSE;
+CModuleGalleryOwner::CModuleGalleryOwner() : drag_(std::make_unique<CToolDrag>()) {}
+
+CModuleGalleryOwner::~CModuleGalleryOwner() = default;
+
+BOOL CModuleGalleryOwner::BeginDrag(const char* designPath) {
+    CanvasModule& m = Module();
+    CCanvas* active = m.GetActiveCanvas();
+    if (!active) return FALSE;
+    CGalleryDesign design;
+    if (!design.Load(designPath)) return FALSE;
+    CShapeList* shapes = design.Shapes();
+    if (!design.IsProject() && active->GetLayers()) {
+        COLORREF image = active->GetLayers()->GetImageColor();
+        for (int i = 0; i < shapes->GetCount(); ++i)
+            if (shapes->GetShape(i)->GetShapeType() == SHAPE_TYPE_IMAGE) shapes->GetShape(i)->SetColor(image);
+    }
+    drag_->SetCanvas(active);
+    return drag_->SetDragDesign(GalleryDesignName(designPath), shapes) ? TRUE : FALSE;
 }
-int CModuleGalleryOwner::DragMove(int, int) {
-    return 0;
+
+int CModuleGalleryOwner::DragMove(int x, int y) {
+    return drag_->DragMoveTo(x, y);
 }
+
 int CModuleGalleryOwner::Drop() {
-    return 0;
+    return drag_->DropFloating();
 }
+
 int CModuleGalleryOwner::CancelDrag() {
+    drag_->CancelFloating();
     return 1;
+}
+
+void CModuleGalleryOwner::OnDocumentDestroyed(CCanvas* doc) {
+    if (drag_->GetCanvas() == doc) drag_->SetCanvas(nullptr);
 }
 
 RECT CModuleGalleryOwner::GetCanvasRect() {

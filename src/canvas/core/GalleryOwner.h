@@ -12,6 +12,7 @@ class CShapeList;
 namespace canvas {
 
 class CCanvas;
+class CToolDrag;
 
 // A design file loaded for the gallery. A project (".vlp") goes through JobForge into a
 // temporary document (with its after-open step); any other file through Reader into a list.
@@ -43,17 +44,28 @@ std::string GalleryDesignName(const char* designPath);
 
 class CModuleGalleryOwner : public CGalleryOwner {
 public:
+    CModuleGalleryOwner();
+    ~CModuleGalleryOwner() override;
+
     // Renders the design into a bitmap file of width x height pixels on background. FALSE (and
     // no file written) when the design cannot be loaded or the picture not be saved.
     BOOL MakeThumbnail(const char* designPath, const char* bmpPath, int width, int height,
                        COLORREF background) override;
-    // Dragging designs comes with the drag tool; until then a drag does not start.
+    // Loads the design and floats its shapes over the active canvas (the drag tool). FALSE
+    // without an active canvas or when the design cannot be loaded.
     BOOL BeginDrag(const char* designPath) override;
     int DragMove(int x, int y) override;
     int Drop() override;
     int CancelDrag() override;
     // Screen rectangle of the active canvas's view; all zero without one.
     RECT GetCanvasRect() override;
+
+    // A destroyed document is no longer the drag tool's canvas.
+    void OnDocumentDestroyed(CCanvas* doc);
+    CToolDrag* DragTool() const { return drag_.get(); }
+
+private:
+    std::unique_ptr<CToolDrag> drag_;
 };
 
 }  // namespace canvas

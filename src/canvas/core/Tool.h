@@ -1,30 +1,58 @@
-// The drawing-tool interface of a document and the tool factory. Every document has exactly one
-// current tool; the document hands it mouse events in page millimetres and key events, and the
-// tool changes the document only by committing a new shape list (CCanvas::CommitShapeList).
+// The drawing-tool interface of a document, what all tools share, and the tool factory. Every
+// document has exactly one current tool; the document hands it mouse events in page millimetres
+// and key events, and the tool changes the document only by committing a new shape list
+// (CCanvas::CommitShapeList), so every finished gesture is one undo step.
 //
-// The base behaviour is what every tool shares: a left press captures the mouse until its
-// release; the other operations do nothing and report as the callers expect. Tools whose own
-// behaviour is not built yet are plain CTool objects of their type.
+// Feedback while the mouse moves is drawn by an overlay refresh (CCanvas::RefreshOverlay): a
+// copy of the back buffer with the tool's figure on top is shown; the document and the back
+// buffer stay as they are. A full repaint (CCanvas::Redraw) removes it, except what the tool
+// draws again in DrawOverlay.
+//
+// Shift and Ctrl are read from the event's MK_ flags only.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "canvas/core/view/CanvasPaint.h"
+#include "canvas/core/view/Snapper.h"
 #include "interfaces/CanvasApi.h"
+#include "interfaces/CanvasViewApi.h"
+#include "interfaces/InputCodes.h"
+#include "platform/geometry/GeomTypes.h"
 
 class CShape;
+class CShapeList;
+class GraphicsPath;
 
 namespace canvas {
 
 class CCanvas;
+class CToolMove;
+
+// Snap options of the tools: drawing and measuring take every line; moving or resizing the
+// selection never snaps to the selection itself.
+constexpr SSnapOptions kSnapAll{1, 1};
+constexpr SSnapOptions kSnapOthers{1, 0};
+
+// Handle indices: 0 top-left, 1 top, 2 top-right, 3 left, 4 centre, 5 right, 6 bottom-left,
+// 7 bottom, 8 bottom-right; -1 none.
+constexpr int kNoHandle = -1;
+constexpr int kCentreHandle = 4;
 
 class CTool {
 public:
-    explicit CTool(ETOOL_TYPE type) : type_(type) {}
-    virtual ~CTool() = default;
+    explicit CTool(ETOOL_TYPE type);
+    virtual ~CTool();
     CTool(const CTool&) = delete;
     CTool& operator=(const CTool&) = delete;
 
-    // Mouse operations: x, y in page mm, flags the key-state flags. The canvas ignores results.
+    // Mouse operations: x, y in page mm, flags the MK_ key-state flags. The canvas ignores the
+    // results.
     virtual int OnLButtonDown(float x, float y, UINT flags);
     virtual int OnLButtonUp(float x, float y, UINT flags);
+    // Right-button panning through the pan delegate (none: nothing scrolls).
     virtual int OnRButtonDown(float x, float y, UINT flags);
     virtual int OnRButtonUp(float x, float y, UINT flags);
     virtual int OnMouseMove(float x, float y, UINT flags);
@@ -34,24 +62,116 @@ public:
     virtual int OnKeyDown(UINT key);
     virtual int OnKeyUp(UINT key);
     virtual ETOOL_TYPE GetToolType() const { return type_; }
-    virtual void SetCanvas(CCanvas* canvas) { canvas_ = canvas; }
+    // Drawn into every full repaint after the document (unfinished figures).
+    virtual void DrawOverlay(SMemDC* buffer);
+    // The handles of the selection (mm rectangle); the base draws the nine sizing handles.
+    virtual void DrawSelectionHandles(SMemDC* buffer, RectF rect, int style);
+    // The outline of a shape being drawn, 1 pixel, anti-aliased.
+    virtual void DrawShapeOutline(SMemDC* buffer, CShape* shape, uint32_t argb);
+    virtual void SetCanvas(CCanvas* canvas);
     // After an undo or redo step has replaced the document's list.
-    virtual void OnUndo() {}
     virtual void OnRedo() {}
+    virtual void OnUndo() {}
 
     CCanvas* GetCanvas() const { return canvas_; }
     bool IsCaptured() const { return captured_ != 0; }
     bool IsPanning() const { return panning_ != 0; }
+    // The tool's own cursor and the one shown on a snapped point (ECANVAS_CURSOR).
+    int GetCursor() const { return cursor_; }
 
 protected:
+    // Gives the tool its own pan delegate (most tools do) or takes it away.
+    void MakePanDelegate();
+    void DropPanDelegate();
+    CToolMove* PanDelegate() const { return pan_.get(); }
+    // While panning with a delegate: the delegate's move result (nonzero ends the caller's work).
+    int PanMove(float x, float y, UINT flags);
+
+    // ---- helpers on the canvas (each does nothing without one) ----
+    void SetViewCursor(int cursor) const;
+    void Capture();
+    void Release();
+    // px(): mm over zoom, rounded as the view does; PxEqual: both axes on the same pixel.
+    int Px(double mm) const;
+    bool PxEqual(float x1, float y1, float x2, float y2) const;
+    Point PixelPoint(float x, float y) const;  // client pixels
+    Rect PixelRect(const RectF& r) const;      // client pixels
+    double Snap(int type, SSnapOptions options, double value) const;
+    // The snapped-cursor rule at a free mouse position.
+    void ShowSnappedCursorAt(float x, float y);
+    void SendShapeRect(const RectF& r) const;
+    // The overlay refresh: the back buffer with the feedback drawn on top, shown in the view.
+    void Refresh(const std::function<void(SMemDC*)>& feedback);
+    // The value label at pixel anchor (ax, ay): a grey rounded box with white text.
+    static void DrawValueLabel(SMemDC* buffer, int ax, int ay, const std::string& text, uint32_t outlineArgb);
+    // The shape under the mouse (page pixels without origin, zoom as tolerance), or null.
+    CShape* HitShape(float x, float y, bool fromBottom) const;
+    // Selected unlocked shapes of the document.
+    int UnlockedSelected() const;
+    // A click on a shape: Ctrl toggles it; otherwise an unselected shape becomes the only
+    // selected one (a selected one keeps the selection as it is, untouched).
+    void ClickSelect(CShape* shape, UINT flags);
+    // The press of the shape tools: the start snapped (the current point not), the cursor by
+    // the snapped-cursor rule at the start, the mouse captured.
+    void PressSnapped(float x, float y, float& sx, float& sy, float& cx, float& cy);
+    // The XOR dotted frame between the start and current points (mm), by an overlay refresh.
+    void DrawRubberBand(float sx, float sy, float cx, float cy);
+
     int lastArrowKey_ = -1;
     int captured_ = 0;
     int panning_ = 0;
     CCanvas* canvas_ = nullptr;
+    int cursor_;
+    int snappedCursor_;
 
 private:
     ETOOL_TYPE type_;
+    std::unique_ptr<CToolMove> pan_;
 };
+
+// The pan tool and the pan delegate of the other tools: the page follows the mouse.
+class CToolMove final : public CTool {
+public:
+    CToolMove();
+    int OnLButtonDown(float x, float y, UINT flags) override;
+    int OnLButtonUp(float x, float y, UINT flags) override;
+    int OnRButtonDown(float, float, UINT) override { return 1; }
+    int OnRButtonUp(float, float, UINT) override { return 1; }
+    int OnMouseMove(float x, float y, UINT flags) override;
+
+private:
+    float startX_ = 0, startY_ = 0, curX_ = 0, curY_ = 0;
+};
+
+// The nine pixel cells of the handles around a pixel rectangle (6 x 6, the centre 12 x 12).
+void CalcHandleRects(const Rect& r, Rect cells[9]);
+// The first cell (in index order, corners only when cornersOnly) holding the pixel point,
+// half-open; -1 for none.
+int HitTestHandle(const Rect& r, int px, int py, bool cornersOnly);
+// The cursor of a handle (ECANVAS_CURSOR).
+int HandleCursor(int handle);
+// The rectangle resized by dragging a handle by (dx, dy) mm, the moved edges snapped through
+// snap (type, value) -> value; corner handles keep the proportions when both rectangles have
+// positive sides. Handle 4 or outside 0-8: unchanged.
+using HandleSnap = std::function<double(int type, double value)>;
+RectF ResizeRectByHandle(int handle, const HandleSnap& snap, float x, float y, float w, float h, float dx,
+                         float dy);
+// The same with the canvas's snapping.
+RectF ResizeRectByHandle(CCanvas* canvas, int handle, SSnapOptions options, float x, float y, float w,
+                         float h, float dx, float dy);
+// The offset that moves rect by (current - start) and snaps the moved rectangle as a whole.
+PointF SnapMoveOffset(CCanvas* canvas, SSnapOptions options, const RectF& rect, float sx, float sy, float cx,
+                      float cy);
+// Green dashed lines across area (pixels) for every side or centre line of rect (mm) that lies
+// on a snap line.
+void DrawSnapGuides(CCanvas* canvas, SMemDC* buffer, SSnapOptions options, const Rect& area,
+                    const RectF& rect);
+// A rounded rectangle (radius 3, less for small boxes) in pixels.
+void AddRoundRectPath(GraphicsPath& path, float x, float y, float w, float h);
+// Half-open point-in-pixel-rectangle test.
+bool PtInPixelRect(const Rect& r, int x, int y);
+// Pixel union of two rectangles (an empty one counts as nothing).
+Rect UnionPixelRect(const Rect& a, const Rect& b);
 
 // The tool for a CANVAS_CMD_SET_TOOL id: ids 0-10 and 12-17; null for 11 (the gallery's drag
 // tool) and every unknown id.

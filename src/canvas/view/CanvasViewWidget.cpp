@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "canvas/core/view/ViewGeometry.h"
+#include "canvas/view/ToolCursors.h"
 #include "interfaces/SharedEnums.h"
 
 namespace canvas {
@@ -294,6 +295,10 @@ void CCanvasViewWidget::SetFocus() {
 }
 
 void CCanvasViewWidget::SetCursor(int cursor) {
+    if (IsToolCursor(cursor)) {
+        surface_->setCursor(ToolCursor(cursor));
+        return;
+    }
     static const Qt::CursorShape shapes[] = {Qt::ArrowCursor,   Qt::CrossCursor,     Qt::PointingHandCursor,
                                              Qt::SizeAllCursor, Qt::SizeFDiagCursor, Qt::SizeBDiagCursor,
                                              Qt::SizeHorCursor, Qt::SizeVerCursor,   Qt::ClosedHandCursor,

@@ -12,6 +12,8 @@
 #include "interfaces/CanvasViewApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
+#include "platform/geometry/GraphicsPath.h"
+#include "platform/geometry/qt/QtPath.h"
 
 namespace canvas {
 
@@ -209,6 +211,108 @@ void QtDrawTarget::Text(const std::string& text, int size, bool bold, bool centr
     p_->restore();
 }
 
+void QtDrawTarget::InvertPixel(int x, int y) {
+    auto* img = dynamic_cast<QImage*>(p_->device());
+    if (!img || x < 0 || y < 0 || x >= img->width() || y >= img->height()) return;
+    if (p_->hasClipping() && !p_->clipRegion().contains(QPoint(x, y))) return;
+    auto* row = reinterpret_cast<QRgb*>(img->scanLine(y));
+    row[x] = (row[x] & 0xFF000000u) | (~row[x] & 0x00FFFFFFu);
+}
+
+// Bresenham, repeated side by side for the width; every pixel inverted once.
+void QtDrawTarget::InvertLine(int x1, int y1, int x2, int y2, int width) {
+    bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
+    for (int k = 0; k < std::max(1, width); ++k) {
+        int off = k - (width - 1) / 2;
+        int ax = x1, ay = y1, bx = x2, by = y2;
+        if (steep) {
+            ax += off;
+            bx += off;
+        } else {
+            ay += off;
+            by += off;
+        }
+        int dx = std::abs(bx - ax), sx = ax < bx ? 1 : -1;
+        int dy = -std::abs(by - ay), sy = ay < by ? 1 : -1;
+        int err = dx + dy;
+        for (;;) {
+            InvertPixel(ax, ay);
+            if (ax == bx && ay == by) break;
+            int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                ax += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                ay += sy;
+            }
+        }
+    }
+}
+
+void QtDrawTarget::FillRect(int x, int y, int w, int h, COLORREF colour) {
+    if (w > 0 && h > 0) p_->fillRect(x, y, w, h, ToQColor(colour));
+}
+
+void QtDrawTarget::FocusRect(int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    int r = x + w - 1, b = y + h - 1;
+    for (int i = x; i <= r; i += 2) {
+        InvertPixel(i, y);
+        if (b != y) InvertPixel(i, b);
+    }
+    for (int j = y + 2; j < b; j += 2) {
+        InvertPixel(x, j);
+        if (r != x) InvertPixel(r, j);
+    }
+}
+
+namespace {
+
+// A filled arrow head at tip, pointing along from -> tip.
+void ArrowHead(QPainter& p, QPointF from, QPointF tip, const QColor& colour, qreal width) {
+    QPointF d = tip - from;
+    qreal len = std::hypot(d.x(), d.y());
+    if (len < 1e-6) return;
+    d /= len;
+    QPointF n(-d.y(), d.x());
+    qreal size = 4.0 + width;
+    QPointF base = tip - d * size;
+    QPolygonF head({tip, base + n * (size / 2), base - n * (size / 2)});
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPolygon(head);
+}
+
+}  // namespace
+
+void QtDrawTarget::StrokePath(const GraphicsPath& path, uint32_t argb, float width, bool dashed,
+                              bool arrows) {
+    p_->save();
+    p_->setRenderHint(QPainter::Antialiasing, true);
+    QColor colour = QColor::fromRgba(argb);
+    p_->setPen(QPen(colour, width, dashed ? Qt::DashLine : Qt::SolidLine));
+    p_->setBrush(Qt::NoBrush);
+    QPainterPath qp = vl::ToQPainterPath(path);
+    p_->drawPath(qp);
+    if (arrows) {
+        for (const QPolygonF& poly : qp.toSubpathPolygons()) {
+            if (poly.size() < 2) continue;
+            ArrowHead(*p_, poly[1], poly[0], colour, width);
+            ArrowHead(*p_, poly[poly.size() - 2], poly[poly.size() - 1], colour, width);
+        }
+    }
+    p_->restore();
+}
+
+void QtDrawTarget::FillPath(const GraphicsPath& path, uint32_t argb) {
+    p_->save();
+    p_->setRenderHint(QPainter::Antialiasing, true);
+    p_->fillPath(vl::ToQPainterPath(path), QColor::fromRgba(argb));
+    p_->restore();
+}
+
 void QtCanvasPainter::PaintBack(const SPaintRequest& r, QImage& back) {
     QPainter p(&back);
     FillArea(p, 0, 0, r.clientW, r.clientH, kDeskColor);
@@ -232,16 +336,22 @@ void QtCanvasPainter::PaintBack(const SPaintRequest& r, QImage& back) {
     if (r.showRuler) PaintRulers(p, r);
 }
 
+namespace {
+
+// The overlays never paint over the rulers.
+void ClipRulers(QPainter& p, int w, int h) {
+    QRegion clip(0, 0, w, h);
+    clip -= QRegion(0, kRulerHeight, kRulerWidth, h);
+    clip -= QRegion(kRulerWidth, 0, w, kRulerHeight);
+    p.setClipRegion(clip);
+}
+
+}  // namespace
+
 QImage QtCanvasPainter::PaintFrame(const SPaintRequest& r, const QImage& back) {
     QImage frame = back.copy();
     QPainter p(&frame);
-    if (r.showRuler) {
-        // The overlays never paint over the rulers.
-        QRegion clip(0, 0, r.clientW, r.clientH);
-        clip -= QRegion(0, kRulerHeight, kRulerWidth, r.clientH);
-        clip -= QRegion(kRulerWidth, 0, r.clientW, kRulerHeight);
-        p.setClipRegion(clip);
-    }
+    if (r.showRuler) ClipRulers(p, r.clientW, r.clientH);
     QtDrawTarget target(&p);
     SMemDC mem{&target, r.clientW, r.clientH};
     if (r.drawOverlay) r.drawOverlay(&mem);
@@ -268,6 +378,31 @@ void QtCanvasPainter::Paint(const SPaintRequest& r, SBackBuffer& back, ICanvasVi
         view->Present(reinterpret_cast<const uint32_t*>(frame.constBits()), frame.width(), frame.height(),
                       static_cast<int>(frame.bytesPerLine()));
     }
+}
+
+QImage QtCanvasPainter::OverlayFrame(const SBackBuffer& back, int showRuler,
+                                     const std::function<void(SMemDC*)>& feedback) {
+    if (back.width <= 0 || back.height <= 0) return QImage();
+    QImage frame = QImage(reinterpret_cast<const uchar*>(back.pixels.data()), back.width, back.height,
+                          back.width * 4, QImage::Format_ARGB32)
+                       .copy();
+    {
+        QPainter p(&frame);
+        if (showRuler) ClipRulers(p, back.width, back.height);
+        QtDrawTarget target(&p);
+        SMemDC mem{&target, back.width, back.height};
+        if (feedback) feedback(&mem);
+    }
+    return frame;
+}
+
+void QtCanvasPainter::PaintOverlay(const SBackBuffer& back, int showRuler,
+                                   const std::function<void(SMemDC*)>& feedback, ICanvasView* view) {
+    if (!view || !QGuiApplication::instance()) return;
+    QImage frame = OverlayFrame(back, showRuler, feedback);
+    if (frame.isNull()) return;
+    view->Present(reinterpret_cast<const uint32_t*>(frame.constBits()), frame.width(), frame.height(),
+                  static_cast<int>(frame.bytesPerLine()));
 }
 
 int QtCanvasPainter::RenderListToBitmap(CInkPanelApi* ink, CShapeList* flat, const std::string& path,

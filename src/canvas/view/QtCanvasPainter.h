@@ -21,8 +21,14 @@ public:
     void Text(const std::string& text, int size, bool bold, bool centred, int angle, bool vertical,
               const RECT& rect, COLORREF colour) override;
     void* NativePainter() override { return p_; }
+    void InvertLine(int x1, int y1, int x2, int y2, int width) override;
+    void FillRect(int x, int y, int width, int height, COLORREF colour) override;
+    void FocusRect(int x, int y, int width, int height) override;
+    void StrokePath(const GraphicsPath& path, uint32_t argb, float width, bool dashed, bool arrows) override;
+    void FillPath(const GraphicsPath& path, uint32_t argb) override;
 
 private:
+    void InvertPixel(int x, int y);
     QPainter* p_;
 };
 
@@ -31,6 +37,11 @@ public:
     void Paint(const SPaintRequest& request, SBackBuffer& back, ICanvasView* view) override;
     int RenderListToBitmap(CInkPanelApi* ink, CShapeList* flatList, const std::string& path,
                            COLORREF background, int width, int height) override;
+    void PaintOverlay(const SBackBuffer& back, int showRuler, const std::function<void(SMemDC*)>& feedback,
+                      ICanvasView* view) override;
+    // The overlay refresh's frame (for the tests and the benchmark).
+    static QImage OverlayFrame(const SBackBuffer& back, int showRuler,
+                               const std::function<void(SMemDC*)>& feedback);
 
     // The steps of a repaint, for the tests and the benchmark: the back buffer's picture, and
     // the frame with the overlays.

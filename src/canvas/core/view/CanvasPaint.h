@@ -17,6 +17,7 @@
 
 class ICanvasView;
 class CShape;
+class GraphicsPath;
 
 namespace canvas {
 
@@ -45,6 +46,17 @@ public:
                       const RECT& rect, COLORREF colour) = 0;
     // The painter for InkPanel's drawing record (a QPainter* in the Qt layer).
     virtual void* NativePainter() = 0;
+    // Inverts the colour of the pixels under a line width pixels wide.
+    virtual void InvertLine(int x1, int y1, int x2, int y2, int width) = 0;
+    virtual void FillRect(int x, int y, int width, int height, COLORREF colour) = 0;
+    // The dotted focus frame: every other pixel of the rectangle's border inverted, so drawing
+    // it twice restores the picture.
+    virtual void FocusRect(int x, int y, int width, int height) = 0;
+    // A path in pixels, anti-aliased, in an 0xAARRGGBB colour: stroked width pixels wide, dashed
+    // or solid, with arrow heads at both ends of each figure when arrows; or filled.
+    virtual void StrokePath(const GraphicsPath& path, uint32_t argb, float width, bool dashed,
+                            bool arrows) = 0;
+    virtual void FillPath(const GraphicsPath& path, uint32_t argb) = 0;
 
 protected:
     ~IDrawTarget() = default;
@@ -116,6 +128,10 @@ class ICanvasPainter {
 public:
     // Repaints back at the client size and presents the frame to view (null: nothing shown).
     virtual void Paint(const SPaintRequest& request, SBackBuffer& back, ICanvasView* view) = 0;
+    // The overlay refresh: a copy of back with feedback drawn on it (the rulers clipped off) is
+    // presented to view; back itself is left as it is.
+    virtual void PaintOverlay(const SBackBuffer& back, int showRuler,
+                              const std::function<void(SMemDC*)>& feedback, ICanvasView* view) = 0;
     // Renders a flattened list into a width x height picture on background and saves it (format
     // by the file's extension). Returns 1 when saved.
     virtual int RenderListToBitmap(CInkPanelApi* ink, CShapeList* flatList, const std::string& path,

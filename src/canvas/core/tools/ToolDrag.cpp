@@ -1,0 +1,130 @@
+#include "canvas/core/tools/ToolDrag.h"
+
+#include <cmath>
+#include <vector>
+
+#include "canvas/core/Canvas.h"
+#include "canvas/core/FileImport.h"
+#include "canvas/core/JobOrder.h"
+#include "interfaces/CanvasViewApi.h"
+
+namespace canvas {
+
+namespace {
+
+bool Near(PointF a, PointF b) {
+    return std::fabs(a.X - b.X) <= 1e-6 && std::fabs(a.Y - b.Y) <= 1e-6;
+}
+
+}  // namespace
+
+void RemoveRepeatedPoints(CShape* shape) {
+    if (!shape) return;
+    int type = shape->GetShapeType();
+    if (type != SHAPE_TYPE_VECTOR && type != SHAPE_TYPE_TEXT) return;
+    PathData data;
+    shape->GetPath()->GetPathData(&data);
+    if (data.Count <= 0) return;
+    std::vector<PointF> pts{data.Points[0]};
+    std::vector<BYTE> types{data.Types[0]};
+    for (int i = 1; i < data.Count; ++i) {
+        bool bezier = (data.Types[i] & 3) == 3;
+        if (bezier || !Near(data.Points[i], pts.back())) {
+            pts.push_back(data.Points[i]);
+            types.push_back(data.Types[i]);
+        }
+    }
+    bool closed = shape->IsClose() != 0;
+    if (closed) {
+        while (pts.size() > 1 && (types.back() & 3) != 3 && Near(pts.back(), pts.front())) {
+            pts.pop_back();
+            types.pop_back();
+        }
+    }
+    GraphicsPath path(pts.data(), types.data(), static_cast<int>(pts.size()), FillModeAlternate);
+    if (closed) path.CloseFigure();
+    shape->SetPath(&path);
+}
+
+CToolDrag::CToolDrag() : CTool(TOOL_TYPE_DRAG) {}
+
+int CToolDrag::SetDragDesign(const std::string& name, CShapeList* source) {
+    if (!source) return 0;
+    name_ = name;
+    BuildFloatingList(source);
+    return 1;
+}
+
+void CToolDrag::BuildFloatingList(CShapeList* source) {
+    floating_ = NewShapeList();
+    for (int i = 0; i < source->GetCount(); ++i) {
+        CShape* s = source->GetShape(i);
+        if (s->GetShapeType() == SHAPE_TYPE_VECTOR) {
+            CShapeList* pieces = nullptr;
+            SplitShapeFigures(s, &pieces);
+            if (!pieces) continue;
+            for (int k = 0; k < pieces->GetCount(); ++k) RemoveRepeatedPoints(pieces->GetShape(k));
+            floating_->AddTail(pieces);
+            pieces->RemoveAll();
+            CShapeList::Release(pieces);
+        } else {
+            floating_->AddTail(s->Clone());
+        }
+    }
+}
+
+int CToolDrag::DragMoveTo(int screenX, int screenY) {
+    if (!floating_) return 0;
+    if (!canvas_ || !canvas_->GetView()) {
+        floating_.reset();
+        return 0;
+    }
+    RECT screen = canvas_->GetView()->GetScreenRect();
+    SPixelRect page = canvas_->GetPageRect();
+    double zoom = canvas_->GetZoom();
+    float x = static_cast<float>((screenX - screen.left - page.x) * zoom);
+    float y = static_cast<float>((screenY - screen.top - page.y) * zoom);
+    DragPreview(x, y);
+    return 1;
+}
+
+void CToolDrag::DragPreview(float x, float y) {
+    if (!floating_ || !canvas_) return;
+    RectF r = floating_->GetRect(0);
+    floating_->Offset(x - r.Width / 2 - r.X, y - r.Height / 2 - r.Y);
+    RectF b = floating_->GetRect(0);
+    RectF s = canvas_->SnapRect(kSnapAll, nullptr, b.X, b.Y, b.Width, b.Height);
+    floating_->Offset(s.X - b.X, s.Y - b.Y);
+    RectF fin = floating_->GetRect(0);
+    Rect p = PixelRect(fin);
+    Rect area = UnionPixelRect(p, PixelRect(canvas_->GetShapes()->GetRect(0)));
+    Refresh([&](SMemDC* mem) {
+        mem->dc->FocusRect(p.X, p.Y, p.Width, p.Height);
+        mem->dc->FocusRect(p.X + 2, p.Y + 2, p.Width - 4, p.Height - 4);
+        DrawSnapGuides(canvas_, mem, kSnapAll, area, fin);
+    });
+}
+
+int CToolDrag::DropFloating() {
+    if (!floating_) return 1;
+    if (!canvas_) {
+        floating_.reset();
+        return 0;
+    }
+    std::string docName = canvas_->GetName();
+    CleanImportedShapes(floating_.get());
+    CShapeList* clone = canvas_->GetShapes()->Clone();
+    clone->Select(FALSE);
+    floating_->Select(TRUE);
+    clone->AddTail(floating_.get());
+    floating_->RemoveAll();
+    floating_.reset();
+    canvas_->CommitShapeList(clone, TRUE);
+    if (docName.rfind("Untitled", 0) == 0) {
+        canvas_->SetName(name_);
+        canvas_->SendToView(NOTICE_NAME_CHANGED, 0);
+    }
+    return 1;
+}
+
+}  // namespace canvas

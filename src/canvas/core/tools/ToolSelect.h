@@ -1,0 +1,58 @@
+// The selection tool, the canvas's default: picks shapes by click or rubber band, moves the
+// selection by a drag, resizes it by the eight outer handles, nudges it with the arrow keys,
+// deletes it, drags guide lines out of the rulers, and turns into the rotation mode on a
+// double click inside the selection (a CToolRotate it owns and hands all input to).
+#pragma once
+
+#include <memory>
+
+#include "canvas/core/Tool.h"
+
+namespace canvas {
+
+class CToolRotate;
+
+class CToolSelect : public CTool {
+public:
+    CToolSelect();
+    ~CToolSelect() override;
+
+    int OnLButtonDown(float x, float y, UINT flags) override;
+    int OnLButtonUp(float x, float y, UINT flags) override;
+    int OnMouseMove(float x, float y, UINT flags) override;
+    int OnLButtonDblClk(float x, float y, UINT flags) override;
+    int OnKeyDown(UINT key) override;
+    int OnKeyUp(UINT key) override;
+    ETOOL_TYPE GetToolType() const override { return TOOL_TYPE_SELECT; }
+    void DrawSelectionHandles(SMemDC* buffer, RectF rect, int style) override;
+    void SetCanvas(CCanvas* canvas) override;
+
+    bool InRotationMode() const { return rotate_ != nullptr; }
+    // The guide line being dragged or hovered (a line of the canvas or a new one), or null.
+    const SAttachLine* Guide() const { return guide_; }
+
+protected:
+    explicit CToolSelect(ETOOL_TYPE type);
+    // The selection handle under the mouse (all nine), -1 without a selection.
+    int SelectionHandleAt(float x, float y) const;
+    void DragStep(float x, float y, UINT flags);
+    void DropGuide();
+
+    float startX_ = 0, startY_ = 0, curX_ = 0, curY_ = 0;
+    int handle_ = kNoHandle;
+    SAttachLine* guide_ = nullptr;
+    std::unique_ptr<SAttachLine> newGuide_;  // a line made on a ruler, until it is dropped
+    RectF pressRect_;
+
+private:
+    // Hands an event to the rotation mode; ends the mode when nothing is selected any more.
+    template <typename Fn>
+    int ToRotation(Fn fn);
+    void HoverHighlight(CShape* shape);
+    void MovePreview();
+    void ResizePreview();
+
+    std::unique_ptr<CToolRotate> rotate_;
+};
+
+}  // namespace canvas
