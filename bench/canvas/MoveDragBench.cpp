@@ -1,0 +1,123 @@
+// A move drag of the selection over a document of 20,000 shapes: the time of one mouse move
+// (the overlay refresh: back buffer copy, frame, snap guides) against one full repaint of the
+// same view through the real InkPanel. Prints RATIO <row> <measured ratio> <goal>.
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasModule.h"
+#include "canvas/view/QtCanvasPainter.h"
+#include "interfaces/CanvasViewApi.h"
+#include "outside/shape/Shape.h"
+#include "platform/DynLib.h"
+#include "platform/MessageBox.h"
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+class NullTarget : public vl::INoticeTarget {
+public:
+    LRESULT Send(UINT, WPARAM, LPARAM) override { return 0; }
+    void Post(UINT, WPARAM, LPARAM) override {}
+};
+
+// A view of 1240 x 720 pixels that takes every picture and shows none.
+class BenchView final : public ICanvasView {
+public:
+    LRESULT Send(UINT, WPARAM, LPARAM) override { return 0; }
+    void Post(UINT, WPARAM, LPARAM) override {}
+    void SetTimer(UINT, UINT) override {}
+    void KillTimer(UINT) override {}
+    bool IsTimerRunning(UINT) const override { return false; }
+    RECT GetClientRect() const override { return RECT{0, 0, 1240, 720}; }
+    RECT GetScreenRect() const override { return RECT{0, 0, 1240, 720}; }
+    void Present(const uint32_t* pixels, int, int, int) override { last = pixels ? pixels[0] : 0; }
+    void Invalidate(bool) override {}
+    void SetFocus() override {}
+    void SetCursor(int) override {}
+    void SetCapture() override {}
+    void ReleaseCapture() override {}
+    uint32_t last = 0;
+};
+
+CShapeList* MakeShapes(int n) {
+    CShapeList* list = CShapeList::New();
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> px(0, 880), py(0, 580), size(2, 15);
+    for (int i = 0; i < n; ++i) {
+        auto* s = new CShapeVector();
+        RectF r(px(rng), py(rng), size(rng), size(rng));
+        if (i % 2)
+            s->SetShapeRect(r);
+        else
+            s->SetShapeEllipse(r);
+        s->Select(i < 20 ? TRUE : FALSE);
+        list->AddTail(s);
+    }
+    return list;
+}
+
+int Bench() {
+    const int n = 20000;
+    BenchView view;
+    canvas::CCanvas doc;
+    doc.SetWnd(&view);
+    doc.ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
+    doc.CommitShapeList(MakeShapes(n), FALSE);
+    doc.Redraw();
+
+    const int redraws = 5;
+    auto t0 = Clock::now();
+    for (int i = 0; i < redraws; ++i) doc.Redraw();
+    const double redraw = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / redraws;
+
+    RectF sel = doc.GetShapes()->GetSelectedRect();
+    Point start = doc.MmToPixelPoint(sel.X + sel.Width / 2, sel.Y + sel.Height / 2);
+    const int countBefore = doc.GetRedrawCount();
+    doc.OnMouse(MOUSE_LBUTTON_DOWN, 0, start.X, start.Y);
+    const int moves = 40;
+    t0 = Clock::now();
+    for (int i = 1; i <= moves; ++i) doc.OnMouse(MOUSE_MOVE, 0, start.X + 3 * i, start.Y + 2 * i);
+    const double move = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / moves;
+    const bool repainted = doc.GetRedrawCount() != countBefore;
+    doc.OnMouse(MOUSE_LBUTTON_UP, 0, start.X + 3 * moves, start.Y + 2 * moves);
+    if (repainted) {
+        std::printf("a mouse move repainted the document; no timing\n");
+        return 1;
+    }
+    std::printf("move drag over %d shapes: %.2f ms a mouse move, %.1f ms a full repaint\n", n, move, redraw);
+    std::printf("RATIO canvas_move_drag_20000 %.3f 0.1\n", move / redraw);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    namespace fs = std::filesystem;
+    // A program folder with InkPanel only.
+    fs::path dir = fs::temp_directory_path() / ("vl_dragbench_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::create_symlink(fs::path(VL_BIN_DIR) / "InkPanel.so", dir / "InkPanel.so");
+    vl::SetProgramFolder(dir.string() + "/");
+    // The plug-ins left out are reported as missing: not a matter for this run.
+    vl::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return vl::IDOK; });
+    canvas::SetCanvasPainter(&canvas::QtPainterInstance());
+    NullTarget host;
+    canvas::Module().Init(&host, WM_CANVAS_NOTIFY);
+    int rc = Bench();
+    canvas::Module().Exit();
+    canvas::SetCanvasPainter(nullptr);
+    vl::SetProgramFolder("");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return rc;
+}

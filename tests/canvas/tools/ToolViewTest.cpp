@@ -1,0 +1,131 @@
+// The tools in the view window offscreen: a real document, the Qt painter and the real InkPanel,
+// driven with QTest.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "canvas/HostFixture.h"
+#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasModule.h"
+#include "canvas/core/UndoHistory.h"
+#include "canvas/view/CanvasViewWidget.h"
+#include "canvas/view/QtCanvasPainter.h"
+#include "canvas/view/ToolCursors.h"
+#include "outside/shape/Shape.h"
+#include "support/NoticeTargets.h"
+
+namespace {
+
+using canvas::CCanvas;
+using canvas::Module;
+
+class ToolView : public ::testing::Test {
+protected:
+    ToolView()
+        : folder({}, {"InkPanel"}), widget([this](UINT, WPARAM code, LPARAM data) -> LRESULT {
+              if (code == NOTICE_SHAPE_RECT && data) shapeRect = *reinterpret_cast<const RectF*>(data);
+              return 0;
+          }) {
+        canvas::SetCanvasPainter(&canvas::QtPainterInstance());
+        Module().Init(&host, WM_CANVAS_NOTIFY);
+        doc = std::make_unique<CCanvas>();
+        widget.resize(800, 600);
+        widget.SetCanvas(doc.get());
+        widget.show();
+        doc->ExecCommand(CANVAS_CMD_FIT_CANVAS_WIDTH, nullptr);
+        QApplication::processEvents();
+    }
+    ~ToolView() override {
+        widget.SetCanvas(nullptr);
+        doc.reset();
+        Module().Exit();
+        canvas::SetCanvasPainter(nullptr);
+    }
+    QWidget* S() { return widget.Surface(); }
+    QPoint At(float x, float y) {
+        Point p = doc->MmToPixelPoint(x, y);
+        return QPoint(p.X, p.Y);
+    }
+    void UseTool(int id) { doc->ExecCommand(CANVAS_CMD_SET_TOOL, &id); }
+    void AddSelectedRect(float x, float y, float w, float h) {
+        CShapeList* clone = doc->GetShapes()->Clone();
+        auto* s = new CShapeVector();
+        s->SetShapeRect(RectF(x, y, w, h));
+        s->Select(TRUE);
+        clone->AddTail(s);
+        doc->CommitShapeList(clone, FALSE);
+    }
+    bool IsBlack(QPoint p) { return (widget.Picture().pixel(p) & 0xFFFFFF) == 0; }
+
+    canvastest::HostFolder folder;
+    vltest::RecordingTarget host;
+    RectF shapeRect;
+    canvas::CCanvasViewWidget widget;
+    std::unique_ptr<CCanvas> doc;
+};
+
+TEST_F(ToolView, RectangleDragLeavesAShapeWithBlackHandles) {
+    UseTool(TOOL_TYPE_RECT);
+    QPoint a = At(100, 100), b = At(200, 150);
+    QTest::mousePress(S(), Qt::LeftButton, Qt::NoModifier, a);
+    QTest::mouseMove(S(), (a + b) / 2);
+    QTest::mouseMove(S(), b);
+    QTest::mouseRelease(S(), Qt::LeftButton, Qt::NoModifier, b);
+    ASSERT_EQ(doc->GetShapes()->GetCount(), 1);
+    RectF r = doc->GetShapes()->GetShape(0)->GetRect(0);
+    canvas::SPixelRect px = doc->MmToPixelRect(r.X, r.Y, r.Width, r.Height);
+    // The handle cells just outside the corners are filled black (the top-left one lies under
+    // the document's marker).
+    EXPECT_TRUE(IsBlack(QPoint(px.x + px.width + 3, px.y - 3)));
+    EXPECT_TRUE(IsBlack(QPoint(px.x - 3, px.y + px.height + 3)));
+    EXPECT_TRUE(IsBlack(QPoint(px.x + px.width + 3, px.y + px.height + 3)));
+    EXPECT_FALSE(IsBlack(QPoint(px.x - 9, px.y - 9)));
+}
+
+TEST_F(ToolView, MoveDragShowsTheFrameWithoutRepainting) {
+    AddSelectedRect(100, 100, 50, 30);
+    int steps = doc->GetHistory()->Length();
+    QPoint a = At(125, 115);
+    QTest::mousePress(S(), Qt::LeftButton, Qt::NoModifier, a);
+    const int redraws = doc->GetRedrawCount();
+    const int overlays = doc->GetOverlayCount();
+    for (int i = 1; i <= 5; ++i) QTest::mouseMove(S(), a + QPoint(20 * i, 10 * i));
+    EXPECT_EQ(doc->GetRedrawCount(), redraws);
+    EXPECT_EQ(doc->GetOverlayCount(), overlays + 5);
+    // The presented frame shows the moved rectangle's dotted frame: its corner pixel inverted on
+    // the white page.
+    canvas::SPixelRect moved =
+        doc->MmToPixelRect(shapeRect.X, shapeRect.Y, shapeRect.Width, shapeRect.Height);
+    EXPECT_GT(shapeRect.X, 100.0f);
+    EXPECT_TRUE(IsBlack(QPoint(moved.x, moved.y)));
+    QTest::mouseRelease(S(), Qt::LeftButton, Qt::NoModifier, a + QPoint(100, 50));
+    EXPECT_EQ(doc->GetHistory()->Length(), steps + 1);
+    EXPECT_NEAR(doc->GetShapes()->GetShape(0)->GetRect(0).X, shapeRect.X, 1e-3);
+}
+
+TEST_F(ToolView, RightButtonDragScrollsWithoutAnUndoStep) {
+    AddSelectedRect(100, 100, 50, 30);
+    int steps = doc->GetHistory()->Length();
+    int sx = doc->GetScrollX(), sy = doc->GetScrollY();
+    QPoint a(300, 300);
+    QTest::mousePress(S(), Qt::RightButton, Qt::NoModifier, a);
+    QTest::mouseMove(S(), QPoint(280, 290));
+    QTest::mouseMove(S(), QPoint(250, 260));
+    QTest::mouseRelease(S(), Qt::RightButton, Qt::NoModifier, QPoint(250, 260));
+    EXPECT_EQ(doc->GetScrollX(), sx + 50);
+    EXPECT_EQ(doc->GetScrollY(), sy + 40);
+    EXPECT_EQ(doc->GetHistory()->Length(), steps);
+    EXPECT_TRUE(doc->GetShapes()->GetShape(0)->IsSelect());
+}
+
+TEST_F(ToolView, ToolCursorsHaveTheirHotspots) {
+    UseTool(TOOL_TYPE_RECT);
+    QTest::mouseMove(S(), At(300, 300));
+    QCursor c = S()->cursor();
+    EXPECT_EQ(c.hotSpot(), QPoint(15, 15));
+    EXPECT_EQ(c.pixmap().size(), QSize(32, 32));
+    EXPECT_EQ(canvas::ToolCursor(CANVAS_CURSOR_ROTATION).hotSpot(), QPoint(14, 14));
+}
+
+}  // namespace
