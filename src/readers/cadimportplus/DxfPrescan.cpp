@@ -51,54 +51,59 @@ bool IsBinaryDxf(std::string_view data) {
 
 std::string PrepareForLibrary(std::string_view data) {
     constexpr size_t kMaxContent = kLibraryLineBuffer - 2;  // the line end and the zero fit too
-    std::vector<std::string_view> lines;
-    lines.reserve(data.size() / 8 + 1);
-    size_t pos = 0;
-    while (pos < data.size()) {
+    struct SGroup {
+        int code;
+        std::string_view value;  // cut to the buffer
+        bool hasValue;
+    };
+    std::string out;
+    out.reserve(data.size() + data.size() / 16);
+    std::vector<SGroup> record;  // the groups from one code 0 to the next
+
+    // Writes the record with each count set to the number of its items.
+    auto flush = [&] {
+        std::vector<long> counts(record.size(), -1);
+        if (!record.empty() && record[0].code == 0) {
+            const std::string_view type = Trim(record[0].value);
+            for (const SCountRule& rule : kCountRules) {
+                if (!SameWord(type, rule.record)) continue;
+                long items = 0;
+                for (const SGroup& g : record) items += g.code == rule.itemCode;
+                for (size_t k = 1; k < record.size(); ++k)
+                    if (record[k].code == rule.countCode) counts[k] = items;
+            }
+        }
+        for (size_t k = 0; k < record.size(); ++k) {
+            out += std::to_string(record[k].code);
+            out += '\n';
+            if (!record[k].hasValue) break;
+            if (counts[k] >= 0)
+                out += std::to_string(counts[k]);
+            else
+                out += record[k].value;
+            out += '\n';
+        }
+        record.clear();
+    };
+    auto nextLine = [&](size_t& pos, std::string_view& line) {
+        if (pos >= data.size()) return false;
         size_t end = data.find('\n', pos);
         if (end == std::string_view::npos) end = data.size();
-        std::string_view line = data.substr(pos, end - pos);
+        line = data.substr(pos, end - pos);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line.substr(0, kMaxContent));
+        line = line.substr(0, kMaxContent);
         pos = end + 1;
-    }
-    std::vector<int> codes((lines.size() + 1) / 2);
-    for (size_t i = 0; i < lines.size(); i += 2) codes[i / 2] = GroupCode(lines[i]);
-    std::vector<long> counts(codes.size(), -1);  // a rewritten count value, by group
-
-    // Per record (from one code 0 to the next): set each count to the number of its items.
-    auto finishRecord = [&](size_t first, size_t end) {
-        if (first * 2 + 1 >= lines.size()) return;
-        const std::string_view type = Trim(lines[first * 2 + 1]);
-        for (const SCountRule& rule : kCountRules) {
-            if (!SameWord(type, rule.record)) continue;
-            long items = 0;
-            for (size_t g = first + 1; g < end; ++g)
-                if (codes[g] == rule.itemCode) ++items;
-            for (size_t g = first + 1; g < end; ++g)
-                if (codes[g] == rule.countCode) counts[g] = items;
-        }
+        return true;
     };
-    size_t recordStart = 0;
-    for (size_t g = 0; g < codes.size(); ++g) {
-        if (codes[g] != 0) continue;
-        finishRecord(recordStart, g);
-        recordStart = g;
+    size_t pos = 0;
+    std::string_view codeLine, value;
+    while (nextLine(pos, codeLine)) {
+        SGroup g{GroupCode(codeLine), {}, nextLine(pos, value)};
+        if (g.hasValue) g.value = value;
+        if (g.code == 0) flush();
+        record.push_back(g);
     }
-    finishRecord(recordStart, codes.size());
-
-    std::string out;
-    out.reserve(data.size() + lines.size());
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const size_t g = i / 2;
-        if (i % 2 == 0)
-            out += std::to_string(codes[g]);
-        else if (counts[g] >= 0)
-            out += std::to_string(counts[g]);
-        else
-            out += lines[i];
-        out += '\n';
-    }
+    flush();
     return out;
 }
 
