@@ -31,7 +31,11 @@ int LoadedInterfaceCount();
 // Exports of a plug-in: VL_PLUGIN_EXPORTS(CPassBookIns, CPassBookModuleApi) in one source file.
 #define VL_PLUGIN_EXPORTS(Impl, Api)                                                   \
     extern "C" __attribute__((visibility("default"))) void* NewInterface() {           \
-        return static_cast<Api*>(new Impl());                                          \
+        try {                                                                          \
+            return static_cast<Api*>(new Impl());                                      \
+        } catch (...) {                                                                \
+            return nullptr;                                                            \
+        }                                                                              \
     }                                                                                  \
     extern "C" __attribute__((visibility("default"))) void ReleaseInterface(void* p) { \
         delete static_cast<Api*>(p);                                                   \

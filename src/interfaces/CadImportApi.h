@@ -81,6 +81,10 @@ enum EIMPORT_RESULT : int {
     IMPORT_ERR_BINARY_DXF = 2,  // a binary DXF, which is not read
     IMPORT_ERR_PDF_BASED = 3,   // an Illustrator file in the PDF-based form, which is not read
     IMPORT_ERR_DAMAGED = 4,     // a truncated or damaged file (no end marker) that gave nothing
+    // The drawing makes more than one import may (its output is bounded by its size): *out
+    // holds what came before the import stopped.
+    IMPORT_CUT_SHORT = 5,
+    IMPORT_ERR_FAILED = 6,  // the import failed inside (out of memory): nothing was read
 };
 
 class CCadImportApi {
@@ -88,6 +92,6 @@ public:
     virtual ~CCadImportApi() = default;
     // Reads the DXF file and fills *out. unit (EIMPORT_UNIT_TYPE) applies only when the drawing
     // does not declare its own units. On failure out gets the placeholder text alone and no
-    // groups, and the result says why.
+    // groups, and the result says why. Nothing is thrown.
     virtual int Import(const char* file, int unit, SImportResult* out) = 0;
 };

@@ -2,11 +2,13 @@
 // a hang or a leak (the tests run under the sanitizers).
 #include <gtest/gtest.h>
 
+#include <new>
 #include <random>
 #include <string>
 
 #include "DxfTestUtil.h"
 #include "platform/Files.h"
+#include "readers/cadimport/DxfConvert.h"
 
 using namespace dxftest;
 
@@ -98,5 +100,68 @@ TEST(DxfRobustness, HostileValues) {
         "|10|4|20|0"
         "|0|MTEXT|8|0|1|\\S\\S\\S\\S#;;\\U+D800\\U+|71|-2147483648|50|nan";
     Result r = ImportText(Drawing(e, "9|$INSUNITS|70|3", lt, blocks), 0, Kit());
-    EXPECT_EQ(r.rc, IMPORT_OK);
+    EXPECT_EQ(r.rc, IMPORT_CUT_SHORT);  // the huge dashed curves run out of the output budget
+}
+
+size_t Pieces(const Result& r) {
+    size_t n = r.texts.size();
+    for (const auto& g : r.groups)
+        for (const auto& p : g.paths) n += p.segs.size();
+    return n;
+}
+
+// Small files that asked for runaway work: each stops at the import's output budget with what
+// it made, and says it was cut short.
+TEST(DxfRobustness, AmplifyingDrawingsStopAtTheOutputBudget) {
+    const std::string dash = "0|TABLE|2|LTYPE|0|LTYPE|2|D|73|2|40|0.002|49|0.001|49|-0.001|0|ENDTAB";
+    std::string circles;
+    for (int i = 0; i < 24; ++i)
+        circles +=
+            std::string(i ? "|" : "") + "0|CIRCLE|8|0|6|NOSUCH|10|" + std::to_string(i) + "|20|0|40|1e6";
+    struct Case {
+        const char* what;
+        std::string dxf;
+    } cases[] = {
+        {"dashed line in an insert array",
+         Drawing("0|INSERT|8|0|2|B|70|30000|71|30000|44|1|45|1", "", dash,
+                 "0|BLOCK|2|B|10|0|20|0|0|LINE|8|0|6|D|10|0|20|0|11|1000|21|0|0|ENDBLK")},
+        {"huge circles of an unknown line type", Drawing(circles)},
+        {"dashed circle in an insert array",
+         Drawing("0|INSERT|8|0|2|B|70|2000|71|2000|44|1|45|1", "", dash,
+                 "0|BLOCK|2|B|10|0|20|0|0|CIRCLE|8|0|6|D|10|0|20|0|40|50|0|ENDBLK")},
+        {"long text in an insert array",
+         Drawing("0|INSERT|8|0|2|B|70|30000|71|30000", "", "",
+                 "0|BLOCK|2|B|10|0|20|0|0|TEXT|8|0|1|" + std::string(2000, 'x') + "|40|1|0|ENDBLK")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Result r = ImportText(c.dxf);
+        EXPECT_EQ(r.rc, IMPORT_CUT_SHORT);
+        EXPECT_GT(Pieces(r), 0u);  // what came before the stop is kept
+        EXPECT_LE(Pieces(r), static_cast<size_t>(cadimport::OutputBudgetFor(c.dxf.size())));
+    }
+    // A drawing within its budget imports whole.
+    Result small = ImportText(Drawing("0|INSERT|8|0|2|B|70|10|71|10|44|1|45|1", "", dash,
+                                      "0|BLOCK|2|B|10|0|20|0|0|LINE|8|0|6|D|10|0|20|0|11|1|21|0|0|ENDBLK"));
+    EXPECT_EQ(small.rc, IMPORT_OK);
+    EXPECT_GT(Pieces(small), 100u * 300u);
+}
+
+// A spline converter that runs out of memory: the import answers with its error code.
+class ThrowingKit : public CCurveKitApi {
+public:
+    int ConvertSpline(const SSpline*, SPath**) override { throw std::bad_alloc(); }
+    int FreePath(SPath*) override { return 0; }
+};
+
+TEST(DxfRobustness, NoExceptionLeavesTheImport) {
+    ThrowingKit kit;
+    const std::string spline =
+        "0|LINE|8|0|10|0|20|0|11|1|21|0|0|SPLINE|8|0|71|2|72|6|73|3|40|0|40|0|40|0"
+        "|40|1|40|1|40|1|10|0|20|0|10|1|20|1|10|2|20|0";
+    Result r = ImportText(Drawing(spline), 0, &kit);
+    EXPECT_EQ(r.rc, IMPORT_ERR_FAILED);
+    EXPECT_TRUE(r.groups.empty());
+    EXPECT_TRUE(r.placeholder);
+    EXPECT_TRUE(r.texts.empty());
 }

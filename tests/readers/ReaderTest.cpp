@@ -254,6 +254,23 @@ TEST_F(ReaderPlugin, BigFontTextBecomesStrokesAndSurvivesExport) {
     EXPECT_TRUE(boxes.texts.empty());
 }
 
+// A drawing beyond its output budget brings what came before the stop, and says so.
+TEST_F(ReaderPlugin, CutShortDxfBringsItsFirstPartAndIsReported) {
+    const std::string dxf =
+        dxftest::Drawing("0|LINE|8|0|10|0|20|0|11|1|21|0|0|INSERT|8|0|2|B|70|30000|71|30000|44|1|45|1", "",
+                         "0|TABLE|2|LTYPE|0|LTYPE|2|D|73|2|40|0.002|49|0.001|49|-0.001|0|ENDTAB",
+                         "0|BLOCK|2|B|10|0|20|0|0|LINE|8|0|6|D|10|0|20|0|11|1000|21|0|0|ENDBLK");
+    const std::string path = dir.Write("big.dxf", dxf);
+    ShapeList out;
+    EXPECT_EQ(api->Import(path.c_str(), FILE_TYPE_DXF, IMPORT_UNIT_MM, 1, out.list), 0);
+    EXPECT_GT(out.list->GetCount(), 0);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_TRUE(boxes.texts[0].find("cut short") != std::string::npos ||
+                boxes.texts[0].find("\xE6\x88\xAA\xE6\x96\xAD") != std::string::npos)
+        << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find(path), std::string::npos);
+}
+
 TEST_F(ReaderPlugin, FailuresAreReportedAndLeaveTheListAlone) {
     ShapeList out;
     // A binary DXF.

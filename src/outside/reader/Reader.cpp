@@ -37,7 +37,17 @@ private:
     T* api_ = nullptr;
 };
 
-enum class Outcome { Ok, CannotRead, Damaged, BinaryDxf, PdfBasedAi, NoReader, Unsupported };
+enum class Outcome {
+    Ok,
+    CutShort,
+    CannotRead,
+    Damaged,
+    BinaryDxf,
+    PdfBasedAi,
+    NoReader,
+    Unsupported,
+    Failed
+};
 
 class CReaderIns : public CReaderApi {
 public:
@@ -45,10 +55,15 @@ public:
 
     int Import(const char* path, int type, int unit, int report, CShapeList* out) override {
         if (!path || !out) return 1;
-        Outcome r = Dispatch(path, type, unit, out);
+        Outcome r = Outcome::Failed;
+        try {
+            r = Dispatch(path, type, unit, out);
+        } catch (...) {  // out of memory: what the reader gave is dropped with it
+            r = Outcome::Failed;
+        }
         if (r == Outcome::Ok) return 0;
         if (report) Report(r, path);
-        return 1;
+        return r == Outcome::CutShort ? 0 : 1;  // a cut-short drawing still brings what it has
     }
 
     int ExportDxf(const char* path, CShapeList* list) override {
@@ -84,6 +99,14 @@ private:
                                "This Illustrator file is PDF-based and cannot be imported; save it as an "
                                "Illustrator 8 (or older) file or as SVG:");
                 break;
+            case Outcome::CutShort:
+                text = Message("ERR_CUT_SHORT",
+                               "The drawing makes more than one import may; it was cut short and only its "
+                               "first part was imported:");
+                break;
+            case Outcome::Failed:
+                text = Message("ERR_FAILED", "The file could not be imported: there is not enough memory:");
+                break;
             case Outcome::NoReader:
                 text = Message("ERR_NO_READER", "The reader for this kind of file is missing:");
                 break;
@@ -96,9 +119,11 @@ private:
 
     // Shapes of a reader that fills an SImportResult; the result is freed here.
     static Outcome FromResult(int rc, SImportResult& res, CShapeList* out) {
-        if (rc == IMPORT_OK) reader::AppendResultShapes(res, out);
+        if (rc == IMPORT_OK || rc == IMPORT_CUT_SHORT) reader::AppendResultShapes(res, out);
         FreePathGroupRing(&res.groups);
         FreeTextItems(res.texts);
+        if (rc == IMPORT_CUT_SHORT) return Outcome::CutShort;
+        if (rc == IMPORT_ERR_FAILED) return Outcome::Failed;
         if (rc == IMPORT_ERR_BINARY_DXF) return Outcome::BinaryDxf;
         if (rc == IMPORT_ERR_DAMAGED) return Outcome::Damaged;
         if (rc == IMPORT_ERR_PDF_BASED) return Outcome::PdfBasedAi;
@@ -142,7 +167,9 @@ private:
                 SImportResult res{};
                 const int rc = cad->Import(path, unit, &res);
                 first = FromResult(rc, res, out);
-                if (first == Outcome::Ok || first == Outcome::BinaryDxf) return first;
+                // A drawing cut short brought its first part: it is not read a second time.
+                if (first == Outcome::Ok || first == Outcome::BinaryDxf || first == Outcome::CutShort)
+                    return first;
             }
         }
         Plugin<CCadImportPlusApi> plus("CadImportPlus.dll");

@@ -43,7 +43,10 @@ using img::RowBytesFor;
 bool ImageSizeAllowed(int64_t width, int64_t height, int bpp) {
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return false;
     if (width <= 0 || height <= 0 || width > Image::kMaxSide || height > Image::kMaxSide) return false;
-    return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= Image::kMaxPixels;
+    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > Image::kMaxPixels) return false;
+    return static_cast<uint64_t>(img::RowBytesFor(static_cast<int>(width), bpp)) *
+               static_cast<uint64_t>(height) <=
+           Image::kMaxBytes;
 }
 
 Image::Image(Image&& o) noexcept {

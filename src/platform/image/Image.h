@@ -18,9 +18,11 @@
 //   intensity bytes. GrayScale() brings any picture to that form; operations keep it.
 // - Resolution is kept in dots per inch (default 96) and written back by every saver.
 //
-// Loaders never trust the data: dimensions are checked against the bytes present and against
-// kMaxPixels, codec errors are caught and turn into a failed load (IsValid() false, GetLastError()
-// says why); a failed load leaves an empty image. Save() writes a temporary file and renames it.
+// Loaders never trust the data: dimensions are checked against the bytes present (uncompressed
+// data must be there in full, compressed data must be able to unpack to the picture) and
+// against kMaxPixels and kMaxBytes before any memory is taken for the pixels, codec errors are caught and
+// turn into a failed load (IsValid() false, GetLastError() says why); a failed load leaves an empty image.
+// Save() writes a temporary file and renames it.
 #pragma once
 
 #include <cstddef>
@@ -56,8 +58,9 @@ enum class ResampleMode {
 
 class VL_EXPORT Image {
 public:
-    static constexpr uint64_t kMaxPixels = 1ull << 28;  // 268 million pixels
-    static constexpr int kMaxSide = 1 << 16;            // width and height at most 65536
+    static constexpr uint64_t kMaxPixels = 1ull << 28;   // 268 million pixels
+    static constexpr int kMaxSide = 1 << 16;             // width and height at most 65536
+    static constexpr uint64_t kMaxBytes = 512ull << 20;  // pixel memory of one picture
 
     Image() = default;
     Image(int width, int height, int bpp) { Create(width, height, bpp); }
@@ -214,7 +217,8 @@ private:
     mutable std::string error_;
 };
 
-// True when width x height at bpp fits the limits (used by every decoder).
+// True when width x height at bpp fits the limits: sides, pixels and the pixel memory (used by
+// every decoder before it takes memory for a picture).
 VL_EXPORT bool ImageSizeAllowed(int64_t width, int64_t height, int bpp);
 
 }  // namespace vl

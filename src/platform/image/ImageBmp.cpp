@@ -159,6 +159,12 @@ bool Image::DecodeBmp(const uint8_t* data, size_t size) {
         }
         outBpp = masks[3] ? 32 : 24;
     }
+    // Nothing is taken for a picture the budget or, uncompressed, the file cannot hold.
+    if (!ImageSizeAllowed(w, h, outBpp)) return Fail("BMP picture too large");
+    if (!rle) {
+        size_t fileRow = img::RowBytesFor(w, bitCount);
+        if (fileRow == 0 || avail / fileRow < static_cast<size_t>(h)) return Fail("truncated BMP pixel data");
+    }
     if (!Create(w, h, outBpp)) return false;
     if (bitCount <= 8) SetPalette(pal);
     xDpi_ = img::DpiFromPixelsPerMetre(xppm);
@@ -207,8 +213,7 @@ bool Image::DecodeBmp(const uint8_t* data, size_t size) {
         return true;
     }
 
-    size_t fileRow = img::RowBytesFor(w, bitCount);
-    if (fileRow == 0 || avail / fileRow < static_cast<size_t>(h)) return Fail("truncated BMP pixel data");
+    const size_t fileRow = img::RowBytesFor(w, bitCount);
     bool anyAlpha = false;
     for (int fy = 0; fy < h; ++fy) {
         const uint8_t* s = bits + static_cast<size_t>(fy) * fileRow;

@@ -72,8 +72,10 @@ bool PngDecodeInner(png_structp png, png_infop info, PngDecodeState& st, Image& 
     png_get_IHDR(png, info, &w, &h, &depth, &colorType, &interlace, nullptr, nullptr);
     if (!ImageSizeAllowed(w, h, 8)) png_error(png, "picture size out of range");
     // Deflate packs at most about 1032 bytes into one: a picture the data cannot hold is refused
-    // before any memory is taken for it.
-    uint64_t raw = (static_cast<uint64_t>(w) * 32 / 8 + 1) * h;
+    // before any memory is taken for it. The raw rows are those of the stored depth (a blank
+    // one-bit page packs far better than a colour picture of its size).
+    const uint64_t bitsPerPixel = static_cast<uint64_t>(depth) * png_get_channels(png, info);
+    uint64_t raw = ((static_cast<uint64_t>(w) * bitsPerPixel + 7) / 8 + 1) * h;
     if (raw / 1100 > st.src.size) png_error(png, "picture larger than its data");
 
     bool trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;

@@ -150,6 +150,7 @@ bool Image::DecodeTiff(const uint8_t* data, size_t size) {
     bool rgb = strips && bps == 8 && photo == PHOTOMETRIC_RGB && (spp == 3 || unassocAlpha);
     if (simple || rgb) {
         int bpp = simple ? bps : spp * 8;
+        if (!ImageSizeAllowed(w, h, bpp)) return Fail("TIFF picture too large");
         if (!Create(static_cast<int>(w), static_cast<int>(h), bpp)) return false;
         if (photo == PHOTOMETRIC_PALETTE) {
             uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
@@ -190,6 +191,8 @@ bool Image::DecodeTiff(const uint8_t* data, size_t size) {
         if (!TIFFRGBAImageOK(tif, emsg)) return Fail(std::string("unsupported TIFF: ") + emsg);
         bool alpha = extra > 0 && extraTypes &&
                      (extraTypes[0] == EXTRASAMPLE_ASSOCALPHA || extraTypes[0] == EXTRASAMPLE_UNASSALPHA);
+        // The whole picture is unpacked at 32 bits a pixel before it is kept.
+        if (!ImageSizeAllowed(w, h, 32)) return Fail("TIFF picture too large");
         std::vector<uint32_t> raster(static_cast<size_t>(w) * h);
         if (!TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 1) || s.failed)
             return Fail(std::string("bad TIFF data: ") + s.message);

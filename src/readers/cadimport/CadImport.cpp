@@ -9,8 +9,13 @@ public:
     int Import(const char* file, int unit, SImportResult* out) override {
         if (!out) return IMPORT_ERR_OPEN;
         // CurveKit is loaded for each import; without it splines fall back to their fit points.
-        auto* kit = LoadInterfaceAs<CCurveKitApi>("CurveKit.dll", true);
-        int r = cadimport::ImportFile(file ? file : "", unit, out, kit);
+        CCurveKitApi* kit = nullptr;
+        try {
+            kit = LoadInterfaceAs<CCurveKitApi>("CurveKit.dll", true);
+        } catch (...) {
+            kit = nullptr;
+        }
+        int r = cadimport::ImportFile(file ? file : "", unit, out, kit);  // throws nothing
         UnloadInterface(kit);
         return r;
     }

@@ -67,6 +67,10 @@ double SegmentFactor(double q) {
     return 3 * t + 1.4;
 }
 
+long long OutputBudgetFor(size_t inputBytes) {
+    return kOutputAllowance + kOutputPiecesPerByte * static_cast<long long>(inputBytes);
+}
+
 double UnitScale(int insUnits, int callerUnit) {
     switch (insUnits) {
         case 1:
@@ -145,7 +149,8 @@ Converter::Converter(const Drawing& d, CCurveKitApi* kit, double factor)
       kit_(kit),
       factor_(factor),
       blockActive_(d.blocks.size(), 0),
-      fonts_(std::make_unique<ShxFontSet>(vl::ProgramFolder() + "Template/")) {}
+      fonts_(std::make_unique<ShxFontSet>(vl::ProgramFolder() + "Template/")),
+      outputLeft_(OutputBudgetFor(d.sourceBytes)) {}
 
 void Converter::SetFontFolder(const std::string& folder) {
     fonts_ = std::make_unique<ShxFontSet>(folder);
@@ -175,23 +180,30 @@ void Converter::ConvertContainer(const Container& c, const Ctx& ctx, bool topLev
     // A layer's entities go out kind by kind; a block's content in the order its parts are
     // drawn.
     if (topLevel) {
-        for (const auto& e : c.points) DoPoint(e, ctx);
-        for (const auto& e : c.lines) DoLine(e, ctx, false);
-        for (const auto& e : c.xlines) DoLine(e, ctx, true);
-        for (const auto& e : c.mlines) DoMLine(e, ctx);
-        for (const auto& e : c.polylines) DoPolyline(e, ctx, false);
-        for (const auto& e : c.lwpolylines) DoPolyline(e, ctx, true);
-        for (const auto& e : c.splines) DoSpline(e, ctx);
-        for (const auto& e : c.arcs) DoArc(e, ctx);
-        for (const auto& e : c.circles) DoCircle(e, ctx);
-        for (const auto& e : c.ellipses) DoEllipse(e, ctx);
-        for (const auto& e : c.texts) DoText(e, ctx);
-        for (const auto& e : c.mtexts) DoMText(e, ctx);
-        for (const auto& e : c.inserts) DoInsert(e, ctx);
+        auto all = [&](const auto& v, auto&& f) {
+            for (const auto& e : v) {
+                if (cutShort_) return;
+                f(e);
+            }
+        };
+        all(c.points, [&](const auto& e) { DoPoint(e, ctx); });
+        all(c.lines, [&](const auto& e) { DoLine(e, ctx, false); });
+        all(c.xlines, [&](const auto& e) { DoLine(e, ctx, true); });
+        all(c.mlines, [&](const auto& e) { DoMLine(e, ctx); });
+        all(c.polylines, [&](const auto& e) { DoPolyline(e, ctx, false); });
+        all(c.lwpolylines, [&](const auto& e) { DoPolyline(e, ctx, true); });
+        all(c.splines, [&](const auto& e) { DoSpline(e, ctx); });
+        all(c.arcs, [&](const auto& e) { DoArc(e, ctx); });
+        all(c.circles, [&](const auto& e) { DoCircle(e, ctx); });
+        all(c.ellipses, [&](const auto& e) { DoEllipse(e, ctx); });
+        all(c.texts, [&](const auto& e) { DoText(e, ctx); });
+        all(c.mtexts, [&](const auto& e) { DoMText(e, ctx); });
+        all(c.inserts, [&](const auto& e) { DoInsert(e, ctx); });
         return;
     }
     auto each = [&](const auto& v, auto&& f) {
         for (const auto& e : v) {
+            if (cutShort_) return;
             if (!Visible(e.h, ctx)) continue;
             if (!CountInserted(ctx)) return;
             f(e);
@@ -213,8 +225,20 @@ void Converter::ConvertContainer(const Container& c, const Ctx& ctx, bool topLev
 }
 
 bool Converter::CountInserted(const Ctx& ctx) {
+    if (cutShort_) return false;
     if (!ctx.inBlock) return true;
     return ++inserted_ <= budget_;
+}
+
+bool Converter::Spend(long long n) {
+    if (cutShort_) return false;
+    if (n > outputLeft_) {
+        cutShort_ = true;
+        outputLeft_ = 0;
+        return false;
+    }
+    outputLeft_ -= n;
+    return true;
 }
 
 int Converter::EffectiveLayer(const EntityHeader& h, const Ctx& ctx) const {
@@ -312,13 +336,14 @@ void Converter::PlaceAppended(SPath* p, int color) {
 // ---- output primitives --------------------------------------------------------------------------
 
 void Converter::PointPath(Pt p, int color) {
+    if (!Spend(1)) return;
     SPath* path = NewLinePath(p);
     AddLineSegment(path, p.x, p.y, p.x, p.y);
     PlaceSorted(path, color);
 }
 
 void Converter::AddPolylinePath(const std::vector<Pt>& pts, int color, bool appended) {
-    if (pts.empty()) return;
+    if (pts.empty() || !Spend(static_cast<long long>(pts.size()))) return;
     SPath* path = NewLinePath(pts[0]);
     if (pts.size() == 1) AddLineSegment(path, pts[0].x, pts[0].y, pts[0].x, pts[0].y);
     for (size_t i = 1; i < pts.size(); ++i) {
@@ -329,6 +354,7 @@ void Converter::AddPolylinePath(const std::vector<Pt>& pts, int color, bool appe
 }
 
 SPath* Converter::AddLinePiece(SPath* current, Pt from, Pt to, int color) {
+    if (!Spend(1)) return nullptr;
     if (current && current->segments) {
         const SSegment* first = current->segments;
         const SSegment* last = first->prev;
@@ -386,6 +412,7 @@ void Converter::DashPolyline(const std::vector<Pt>& pts, int color, const LineTy
     size_t seg = 1;
     double pos = 0;  // along segment seg (from pts[seg - 1])
     for (long long n = 0; n < total && seg < pts.size(); ++n) {
+        if (!Spend(1)) return;  // every step counts, gaps too
         double len, val;
         if (n == 0 || n == total - 1) {
             len = h;
@@ -427,9 +454,11 @@ void Converter::DashPolyline(const std::vector<Pt>& pts, int color, const LineTy
 void Converter::EmitArc(const ArcGeom& a, int color, const LineTypeUse& lt, bool circle) {
     if (!std::isfinite(a.r) || !std::isfinite(a.c.x) || !std::isfinite(a.c.y)) return;
     if (lt.mode == 1) {
-        DashPolyline(SegmentArc(a, factor_), color, lt);
+        std::vector<Pt> pts = SegmentArc(a, factor_);
+        if (Spend(static_cast<long long>(pts.size()))) DashPolyline(pts, color, lt);
         return;
     }
+    if (!Spend(1)) return;
     const double r = std::fabs(a.r);
     SPath* p = NewPath();
     p->kind = circle ? PATH_CIRCLE : PATH_ARC;
@@ -444,9 +473,11 @@ void Converter::EmitArc(const ArcGeom& a, int color, const LineTypeUse& lt, bool
 
 void Converter::EmitEllipse(const EllipseGeom& e, int color, const LineTypeUse& lt) {
     if (lt.mode == 1) {
-        DashPolyline(SegmentEllipse(e, factor_), color, lt);
+        std::vector<Pt> pts = SegmentEllipse(e, factor_);
+        if (Spend(static_cast<long long>(pts.size()))) DashPolyline(pts, color, lt);
         return;
     }
+    if (!Spend(1)) return;
     const double a = std::hypot(e.major.x, e.major.y);
     const double b = e.ratio * a;
     if (!(a > 0) || !std::isfinite(a) || !std::isfinite(b)) return;
@@ -568,6 +599,7 @@ void Converter::DoPolyline(const PolylineEntity& e, const Ctx& ctx, bool lw) {
                 arc = SegmentArc(MapArc(a, m, scale), factor_);
             else if (MapEllipse(ArcAsEllipse(a), m, &eg))
                 arc = SegmentEllipse(eg, factor_);
+            if (!Spend(static_cast<long long>(arc.size()))) return;
             if (arc.size() > 1)
                 pts.insert(pts.end(), arc.begin() + 1, arc.end());
             else
@@ -597,6 +629,7 @@ void Converter::DoPolyline(const PolylineEntity& e, const Ctx& ctx, bool lw) {
 
 void Converter::DoSpline(const SplineEntity& e, const Ctx& ctx) {
     const int color = ColorOf(e.h, ctx);
+    if (!Spend(1 + static_cast<long long>(e.control.size() + e.fit.size()))) return;
     if (kit_ && !e.control.empty() && !e.knots.empty()) {
         std::vector<double> cp(e.control.size() * 4);
         for (size_t i = 0; i < e.control.size(); ++i) {
@@ -627,6 +660,12 @@ void Converter::DoSpline(const SplineEntity& e, const Ctx& ctx) {
                     next->prev = copy->prev;
                 }
                 copy->prev = copy->next = nullptr;
+                if (!Spend(CountSegments(copy->segments))) {
+                    FreeSegmentRing(&copy->segments);
+                    DeletePath(copy);
+                    if (next) FreePathChain(next, TRUE);
+                    return;
+                }
                 PlaceSorted(copy, color);
                 copy = next;
             }
@@ -710,6 +749,7 @@ int Converter::DrawWithShx(const std::string& styleName, double width, const Ctx
 }
 
 void Converter::DoText(const TextEntity& e, const Ctx& ctx) {
+    if (!Spend(1 + static_cast<long long>(e.text.size() / 64))) return;
     // Once a TEXT of the import has no big font to be drawn with, the later ones do not try.
     if (shxText_) {
         const int drawn = DrawWithShx(
@@ -735,6 +775,7 @@ void Converter::DoText(const TextEntity& e, const Ctx& ctx) {
 }
 
 void Converter::DoMText(const MTextEntity& e, const Ctx& ctx) {
+    if (!Spend(1 + static_cast<long long>(e.text.size() / 64))) return;
     CleanedMText c = CleanMText(e.text);
     // Every MTEXT tries its big font; the formatting codes are gone, its line feeds start lines.
     if (DrawWithShx(e.style, 0.0, ctx, ColorOf(e.h, ctx),
@@ -783,8 +824,8 @@ void Converter::DoInsert(const InsertEntity& e, const Ctx& ctx) {
     if (e.h.mirrored) place = kMirrorX * place;
     const int cols = std::max(1, e.columns), rows = std::max(1, e.rows);
     blockActive_[bi] = 1;
-    for (int r = 0; r < rows && inserted_ <= budget_; ++r) {
-        for (int c = 0; c < cols && inserted_ <= budget_; ++c) {
+    for (int r = 0; r < rows && inserted_ <= budget_ && !cutShort_; ++r) {
+        for (int c = 0; c < cols && inserted_ <= budget_ && !cutShort_; ++c) {
             const Affine cell = Affine::Translate(c * e.columnSpacing, r * e.rowSpacing);
             in.m = ctx.m * place * cell * scaleBase;
             ConvertContainer(b->content, in, false);

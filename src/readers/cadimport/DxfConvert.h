@@ -29,6 +29,13 @@ using readers::kMaxInsertDepth;
 using readers::kMaxInsertedEntities;             // over all inserts of one import
 constexpr int kMaxCurvePoints = 100'000;         // per segmented curve
 constexpr long long kMaxDashPieces = 1'000'000;  // per dashed polyline
+// What one import may make: pieces are segments, points, text items (one per 64 characters)
+// and steps of a dash pattern. A segment takes 64 bytes, so a file never makes much more than
+// 64 bytes of output per byte of input beyond the allowance; legitimate drawings stay far
+// below it (thousands of paths).
+constexpr long long kOutputAllowance = 1 << 18;
+constexpr long long kOutputPiecesPerByte = 1;
+long long OutputBudgetFor(size_t inputBytes);
 
 class Converter {
 public:
@@ -47,6 +54,10 @@ public:
     void SetFontFolder(const std::string& folder);
     // Entities that inserts may draw in all (kMaxInsertedEntities unless set).
     void SetInsertBudget(long long n) { budget_ = n; }
+    // Pieces the import may make (OutputBudgetFor the drawing's size unless set).
+    void SetOutputBudget(long long n) { outputLeft_ = n; }
+    // True when the output budget ran out: the groups hold what came before.
+    bool CutShort() const { return cutShort_; }
     // The group ring (ownership passes to the caller).
     SPathGroup* TakeGroups();
 
@@ -72,6 +83,9 @@ private:
     std::string LineTypeNameOf(const EntityHeader& h, const Ctx& ctx) const;
     LineTypeUse LineTypeOf(const EntityHeader& h, const Ctx& ctx) const;
     bool CountInserted(const Ctx& ctx);
+    // Takes n pieces from the output budget; false (and the import cut short) when they are
+    // not there.
+    bool Spend(long long n);
 
     void DoPoint(const PointEntity& e, const Ctx& ctx);
     void DoLine(const LineEntity& e, const Ctx& ctx, bool xline);
@@ -115,6 +129,8 @@ private:
     long long budget_ = kMaxInsertedEntities;
     std::unique_ptr<ShxFontSet> fonts_;  // read once per import
     bool shxText_ = true;                // off once a TEXT of this import was not drawn with a big font
+    long long outputLeft_ = 0;
+    bool cutShort_ = false;
 };
 
 // Points along an arc or elliptic arc, about `factor` apart (at least three pieces).

@@ -19,16 +19,17 @@ int Finish(Drawing& d, int unit, SImportResult* out, CCurveKitApi* kit, STextIte
     const double scale = UnitScale(d.insUnits, unit);
     Converter conv(d, kit, SegmentFactor(kImportQuality) / scale);
     conv.Run(&head->next);
-    SPathGroup* groups = conv.TakeGroups();
+    out->groups = conv.TakeGroups();  // freed with the result should anything below throw
     if (scale != 1.0) {
-        ScalePathGroups(scale, 0, 0, groups);
+        ScalePathGroups(scale, 0, 0, out->groups);
         for (STextItem* t = head->next; t; t = t->next) {
             t->x *= scale;
             t->y *= scale;
             t->height *= scale;
         }
     }
-    readers::MergeOverflowGroups(groups, [](const SPathGroup* g) { return AciToRgb(g->index); });
+    readers::MergeOverflowGroups(out->groups, [](const SPathGroup* g) { return AciToRgb(g->index); });
+    SPathGroup* groups = out->groups;
     int i = 0;
     for (SPathGroup* g : RingRange<SPathGroup>(groups)) {
         out->colours[i] = aci::AciToPageRgb(g->index);
@@ -36,7 +37,9 @@ int Finish(Drawing& d, int unit, SImportResult* out, CCurveKitApi* kit, STextIte
         g->color = 0;
     }
     out->count = i;
+    const bool cutShort = conv.CutShort();
     // A cut-off or damaged file that gave nothing is reported rather than imported as empty.
+    out->groups = nullptr;
     if (!d.complete && !groups && !head->next) {
         out->count = 0;
         out->texts = head;
@@ -44,7 +47,26 @@ int Finish(Drawing& d, int unit, SImportResult* out, CCurveKitApi* kit, STextIte
     }
     if (groups) out->groups = groups;
     out->texts = head;
-    return IMPORT_OK;
+    return cutShort ? IMPORT_CUT_SHORT : IMPORT_OK;
+}
+
+// Runs an import; an exception (out of memory) frees whatever was made and gives
+// IMPORT_ERR_FAILED with the placeholder text alone.
+template <class F>
+int Guarded(SImportResult* out, F&& run) {
+    try {
+        return run();
+    } catch (...) {
+        FreePathGroupRing(&out->groups);
+        FreeTextItems(out->texts);
+        out->texts = nullptr;
+        out->count = 0;
+        try {
+            out->texts = Placeholder();
+        } catch (...) {
+        }
+        return IMPORT_ERR_FAILED;
+    }
 }
 
 int Fail(LoadStatus st, SImportResult* out, STextItem* head) {
@@ -57,21 +79,25 @@ int Fail(LoadStatus st, SImportResult* out, STextItem* head) {
 
 int ImportFile(const std::string& path, int unit, SImportResult* out, CCurveKitApi* kit) {
     if (!out) return IMPORT_ERR_OPEN;
-    STextItem* head = Placeholder();
-    Drawing d;
-    LoadStatus st = LoadDrawing(path, d);
-    if (st != LoadStatus::Ok) return Fail(st, out, head);
-    return Finish(d, unit, out, kit, head);
+    return Guarded(out, [&] {
+        out->texts = Placeholder();
+        Drawing d;
+        LoadStatus st = LoadDrawing(path, d);
+        if (st != LoadStatus::Ok) return Fail(st, out, out->texts);
+        return Finish(d, unit, out, kit, out->texts);
+    });
 }
 
 int ImportData(std::string_view data, int unit, SImportResult* out, CCurveKitApi* kit) {
     if (!out) return IMPORT_ERR_OPEN;
-    STextItem* head = Placeholder();
-    Drawing d;
-    if (data.empty()) return Fail(LoadStatus::CannotRead, out, head);
-    LoadStatus st = ParseDrawing(data, d);
-    if (st != LoadStatus::Ok) return Fail(st, out, head);
-    return Finish(d, unit, out, kit, head);
+    return Guarded(out, [&] {
+        out->texts = Placeholder();
+        Drawing d;
+        if (data.empty()) return Fail(LoadStatus::CannotRead, out, out->texts);
+        LoadStatus st = ParseDrawing(data, d);
+        if (st != LoadStatus::Ok) return Fail(st, out, out->texts);
+        return Finish(d, unit, out, kit, out->texts);
+    });
 }
 
 }  // namespace cadimport

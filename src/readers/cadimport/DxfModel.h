@@ -174,13 +174,14 @@ struct Block {
 };
 
 struct Drawing {
-    std::string version;    // $ACADVER
-    std::string codePage;   // $DWGCODEPAGE
-    int angleUnit = -1;     // $AUNITS
-    int angleDir = 0;       // $ANGDIR
-    double angleBase = 0;   // $ANGBASE
-    int insUnits = -1;      // $INSUNITS
-    bool complete = false;  // the file ends with its "0 EOF" marker
+    std::string version;     // $ACADVER
+    std::string codePage;    // $DWGCODEPAGE
+    int angleUnit = -1;      // $AUNITS
+    int angleDir = 0;        // $ANGDIR
+    double angleBase = 0;    // $ANGBASE
+    int insUnits = -1;       // $INSUNITS
+    bool complete = false;   // the file ends with its "0 EOF" marker
+    size_t sourceBytes = 0;  // length of the data read (sizes the import's output budget)
     std::vector<Layer> layers;
     std::vector<LineType> lineTypes;
     std::vector<TextStyle> styles;

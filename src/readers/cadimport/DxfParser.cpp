@@ -858,6 +858,7 @@ LoadStatus ParseDrawing(std::string_view data, Drawing& out) {
     if (data.rfind("\xEF\xBB\xBF", 0) == 0) data.remove_prefix(3);
     if (data.rfind(kBinaryDxfSentinel, 0) == 0) return LoadStatus::Binary;
     out.complete = EndsWithEof(data);
+    out.sourceBytes = data.size();
     Parser(data, out).Run();
     if (out.layerContent.size() < out.layers.size()) out.layerContent.resize(out.layers.size());
     return LoadStatus::Ok;

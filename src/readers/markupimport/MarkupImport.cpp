@@ -12,8 +12,20 @@ class CMarkupImportIns : public CMarkupImportApi {
 public:
     int Import(const char* path, CShapeList* out) override {
         if (!path || !out) return 1;
+        try {
+            return Read(path, out);
+        } catch (...) {  // out of memory: nothing of the file is kept
+            return 1;
+        }
+    }
+
+private:
+    // Builds the shapes in a list of its own, handed to out only when the whole file was read.
+    static int Read(const char* path, CShapeList* target) {
         markup::SvgResult r = markup::ParseSvgFile(path);
         if (r.status != markup::SvgStatus::Ok) return 1;
+        ShapeListPtr fresh = NewShapeList();
+        CShapeList* out = fresh.get();
         std::vector<PointF> pts;
         markup::ForEachOutline(*r.image, [&](const markup::SvgOutline& o) {
             CShape* shape = CShape::NewShape(SHAPE_TYPE_VECTOR);
@@ -28,6 +40,8 @@ public:
             shape->SetPath(&gp);
             out->AddTail(shape);
         });
+        target->AddTail(out);
+        out->RemoveAll();
         return 0;
     }
 };

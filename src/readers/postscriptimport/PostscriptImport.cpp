@@ -9,7 +9,14 @@ class CPostscriptImportIns : public CPostscriptImportApi {
 public:
     int Import(const char* path, SImportResult* out) override {
         if (!path || !out) return IMPORT_ERR_OPEN;
-        return postscript::ImportFile(path, out);
+        try {
+            return postscript::ImportFile(path, out);
+        } catch (...) {  // out of memory: nothing of the file is kept
+            FreePathGroupRing(&out->groups);
+            FreeTextItems(out->texts);
+            *out = SImportResult{};
+            return IMPORT_ERR_FAILED;
+        }
     }
 };
 

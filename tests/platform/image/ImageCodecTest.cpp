@@ -2,6 +2,7 @@
 // and damaged files that must fail cleanly (run under the address sanitizer).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -274,6 +275,72 @@ TEST(ImageCodec, BmpWithImpossibleFieldsIsRefused) {
         EXPECT_FALSE(im.IsValid()) << i;
         EXPECT_FALSE(im.GetLastError().empty()) << i;
     }
+}
+
+// A little-endian TIFF of one tiled picture: width x height at 1 bit, tiles of 4096 x 4096 whose
+// data all point at the same bytes, padded to fileSize.
+std::vector<uint8_t> TiledTiff(uint32_t width, uint32_t height, size_t fileSize) {
+    const uint32_t tile = 4096;
+    const uint32_t tiles = ((width + tile - 1) / tile) * ((height + tile - 1) / tile);
+    struct Entry {
+        uint16_t tag, type;
+        uint32_t count, value;
+    };
+    const uint32_t ifdAt = 8, entries = 9;
+    const uint32_t offsetsAt = ifdAt + 2 + entries * 12 + 4;
+    const uint32_t countsAt = offsetsAt + tiles * 4;
+    const uint32_t dataAt = countsAt + tiles * 4;
+    const Entry e[entries] = {
+        {256, 4, 1, width},
+        {257, 4, 1, height},
+        {258, 3, 1, 1},
+        {259, 3, 1, 1},
+        {262, 3, 1, 1},
+        {322, 4, 1, tile},
+        {323, 4, 1, tile},
+        {324, 4, tiles, offsetsAt},
+        {325, 4, tiles, countsAt},
+    };
+    vl::ByteWriter w;
+    w.WriteBytes("II*\0", 4);
+    w.WriteU32(ifdAt);
+    w.Write<uint16_t>(entries);
+    for (const Entry& x : e) {
+        w.Write<uint16_t>(x.tag);
+        w.Write<uint16_t>(x.type);
+        w.WriteU32(x.count);
+        w.WriteU32(x.value);
+    }
+    w.WriteU32(0);
+    for (uint32_t i = 0; i < tiles; ++i) w.WriteU32(dataAt);
+    for (uint32_t i = 0; i < tiles; ++i) w.WriteU32(16);
+    std::vector<uint8_t> b = w.Take();
+    b.resize(std::max(fileSize, b.size() + 16), 0);
+    return b;
+}
+
+// Small files that declare huge pictures: refused by the size checks before the pixels take any
+// memory (the other messages would come from an allocation of hundreds of megabytes).
+TEST(ImageCodec, HugeDeclaredPicturesAreRefusedBeforeTakingMemory) {
+    std::vector<uint8_t> px(12, 0);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* error;
+    } cases[] = {
+        {"BMP beyond the memory budget", MakeBmp(60000, 4000, 24, 0, {}, {}, px), "too large"},
+        {"BMP at the pixel limit in 32 bits", MakeBmp(16384, 16384, 32, 0, {}, {}, px), "too large"},
+        {"BMP whose 66 bytes cannot hold its rows", MakeBmp(16000, 8000, 24, 0, {}, {}, px), "truncated"},
+        {"tiled TIFF of 8 KB unpacking to a gigabyte", TiledTiff(16384, 16384, 8200), "too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image im;
+        EXPECT_FALSE(im.Decode(c.bytes));
+        EXPECT_FALSE(im.IsValid());
+        EXPECT_NE(im.GetLastError().find(c.error), std::string::npos) << im.GetLastError();
+    }
+    EXPECT_EQ(MakeBmp(16000, 8000, 24, 0, {}, {}, px).size(), 66u);
 }
 
 namespace {
