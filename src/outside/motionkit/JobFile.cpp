@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/ByteIO.h"
@@ -96,6 +98,36 @@ const char* NameOf(uint16_t tag) {
     return (tag >= 1 && tag < kTagCount) ? kTags[tag].name : "?";
 }
 
+const char* RecordFault(const Record& rec, bool writing) {
+    const char* layout = LayoutOf(rec.tag);
+    if (!layout) return "unknown record";
+    size_t di = 0;
+    for (const char* c = layout; *c; ++c)
+        if (*c == 'd' && !std::isfinite(rec.d[di++])) return "a value that is not a number";
+    switch (rec.tag) {
+        case kTagProcessTopLeft:
+        case kTagProcessBottomRight:
+        case kTagArrayMinPoint:
+        case kTagArrayMaxPoint:
+        case kTagArrayAdd:
+        case kTagMoveTo:
+        case kTagLineTo:
+            if (std::fabs(rec.d[0]) > kMaxCoordinateMm || std::fabs(rec.d[1]) > kMaxCoordinateMm)
+                return "a coordinate beyond the machine";
+            break;
+        case kTagArrayRepeat:
+            if (std::fabs(rec.d[0]) > kMaxCoordinateMm || std::fabs(rec.d[1]) > kMaxCoordinateMm)
+                return "an array step beyond the machine";
+            break;
+        case kTagPListVel:
+            if (writing && !(rec.d[0] >= kMinSpeedMmPerS)) return "a pen speed too small to run";
+            break;
+        default:
+            break;
+    }
+    return nullptr;
+}
+
 // ---- Writer --------------------------------------------------------------------------------
 
 Writer::~Writer() {
@@ -133,6 +165,11 @@ bool Writer::FlushBuffer() {
 
 bool Writer::Put(uint16_t tag, std::initializer_list<int32_t> ints, std::initializer_list<double> doubles) {
     if (!file_ || !ok_ || !LayoutOf(tag) || tag == kTagEnd) return false;
+    Record check;
+    check.tag = tag;
+    std::copy_n(ints.begin(), std::min<size_t>(ints.size(), 4), check.i);
+    std::copy_n(doubles.begin(), std::min<size_t>(doubles.size(), 4), check.d);
+    if (RecordFault(check, true)) return false;
     std::vector<uint8_t> rec;
     AppendRecord(rec, tag, ints.begin(), ints.size(), doubles.begin(), doubles.size());
     if (!Emit(rec.data(), rec.size())) return false;
@@ -232,6 +269,11 @@ DecodeResult Decode(const uint8_t* data, size_t size, const std::function<bool(c
             } else {
                 r.ReadI32(rec.i[ii++]);
             }
+        }
+        if (const char* fault = RecordFault(rec, false)) {
+            res.error = std::string(NameOf(tag)) + " record with " + fault + " at byte " +
+                        std::to_string(recordStart);
+            return res;
         }
         if (tag == kTagEnd) {
             uint32_t wantCount = static_cast<uint32_t>(rec.i[0]);

@@ -55,6 +55,12 @@ enum Tag : uint16_t {
     kTagCount
 };
 
+// Coordinates beyond this (millimetres, either sign) are on no machine: a job holding one is
+// damaged. Every double of a job is finite.
+constexpr double kMaxCoordinateMm = 100000.0;
+// The slowest pen speed (mm/s) a job may ask for; slower ones would never end.
+constexpr double kMinSpeedMmPerS = 0.001;
+
 // Field layout of a tag ("" for none); null for an unknown tag.
 VL_EXPORT const char* LayoutOf(uint16_t tag);
 VL_EXPORT const char* NameOf(uint16_t tag);
@@ -64,6 +70,10 @@ struct Record {
     int32_t i[4] = {0, 0, 0, 0};  // integer fields in layout order (u fields as their bit pattern)
     double d[4] = {0, 0, 0, 0};   // double fields in layout order
 };
+
+// Why a record cannot be in a job (null when it can): a non-finite value, or a coordinate beyond
+// kMaxCoordinateMm. Writing also refuses pen speeds below kMinSpeedMmPerS (writing: true).
+VL_EXPORT const char* RecordFault(const Record& rec, bool writing);
 
 // Streams records to a file. Every call returns false once the file cannot be written.
 class VL_EXPORT Writer {
@@ -75,7 +85,8 @@ public:
 
     bool Open(const std::string& path);  // creates or truncates, writes the header
     bool IsOpen() const { return file_ != nullptr; }
-    // Appends one record; ints and doubles are taken in layout order.
+    // Appends one record; ints and doubles are taken in layout order. A record with a fault
+    // (RecordFault) is refused and not written; the file stays open.
     bool Put(uint16_t tag, std::initializer_list<int32_t> ints = {},
              std::initializer_list<double> doubles = {});
     // Writes the end record and closes the file.
@@ -105,7 +116,8 @@ struct DecodeResult {
 };
 
 // Decodes a whole job. Each record is handed to onRecord (return false to stop with an error).
-// Checks the header, every tag and length against its layout, the record count and the CRC.
+// Checks the header, every tag and length against its layout, every value (RecordFault), the
+// record count and the CRC.
 VL_EXPORT DecodeResult Decode(const uint8_t* data, size_t size,
                               const std::function<bool(const Record&)>& onRecord);
 VL_EXPORT DecodeResult DecodeAll(const std::vector<uint8_t>& data, std::vector<Record>* out);

@@ -341,6 +341,13 @@ short JobPut(uint16_t tag, std::initializer_list<int32_t> ints = {},
     Library& L = Lib();
     std::lock_guard g(L.lock);
     if (!L.writer.IsOpen()) return MK_ERR_FILE;
+    // A value no machine can take (not a number, beyond the machine, a pen speed that never
+    // ends) is refused and the job stays as it was.
+    job::Record rec;
+    rec.tag = tag;
+    std::copy_n(ints.begin(), std::min<size_t>(ints.size(), 4), rec.i);
+    std::copy_n(doubles.begin(), std::min<size_t>(doubles.size(), 4), rec.d);
+    if (job::RecordFault(rec, true)) return MK_ERR_ARGUMENT;
     return L.writer.Put(tag, ints, doubles) ? MK_OK : MK_ERR_FILE;
 }
 

@@ -43,10 +43,13 @@ extern "C" short MK_CreatePreviewBMP(const char* jobFile, const char* bmpFile, i
             maxY = std::max({maxY, l.y0, l.y1});
         }
     }
-    const int margin = 2;
-    double scale = std::min((width - 2 * margin) / std::max(maxX - minX, 1e-9),
-                            (height - 2 * margin) / std::max(maxY - minY, 1e-9));
-    if (!(scale > 0)) scale = 1;
+    // Decoding took only finite coordinates within the machine, so every span below is finite.
+    // A bitmap of 4 pixels or less has no margin: the moves fill it.
+    const int margin = (width > 4 && height > 4) ? 2 : 0;
+    const double spanX = margin ? width - 2 * margin : width - 1;
+    const double spanY = margin ? height - 2 * margin : height - 1;
+    double scale = std::min(spanX / std::max(maxX - minX, 1e-9), spanY / std::max(maxY - minY, 1e-9));
+    if (!(scale >= 0) || !std::isfinite(scale)) scale = 0;
     const int stride = (width * 3 + 3) & ~3;
     std::vector<uint8_t> pixels(static_cast<size_t>(stride) * height, 0xFF);
     auto plot = [&](int x, int y) {
@@ -58,7 +61,10 @@ extern "C" short MK_CreatePreviewBMP(const char* jobFile, const char* bmpFile, i
     for (const Line& l : lines) {
         double x0 = margin + (l.x0 - minX) * scale, y0 = margin + (l.y0 - minY) * scale;
         double x1 = margin + (l.x1 - minX) * scale, y1 = margin + (l.y1 - minY) * scale;
-        int steps = static_cast<int>(std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)))) + 1;
+        // Every point lies within the bitmap, so no line takes more steps than its size.
+        const double longest =
+            std::min(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)), static_cast<double>(width + height));
+        int steps = static_cast<int>(std::ceil(longest)) + 1;
         for (int i = 0; i <= steps; ++i) {
             double t = static_cast<double>(i) / steps;
             plot(static_cast<int>(std::lround(x0 + (x1 - x0) * t)),

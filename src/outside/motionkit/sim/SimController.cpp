@@ -3,7 +3,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "outside/motionkit/JobFile.h"
@@ -20,6 +22,8 @@ namespace {
 
 constexpr double kDefaultTravelSpeed = 300.0;  // mm/s when the vendor table has none
 constexpr double kDefaultWorkSpeed = 100.0;
+constexpr int kTravelSpeedParam = 0x1000;  // the vendor table's travel speed (mm/s)
+constexpr const char* kStateFile = "controller.bin";
 
 std::vector<uint8_t> ReplyWith(uint16_t result, const std::vector<uint8_t>& data) {
     std::vector<uint8_t> b;
@@ -30,6 +34,23 @@ std::vector<uint8_t> ReplyWith(uint16_t result, const std::vector<uint8_t>& data
 
 uint32_t Crc(const uint8_t* p, size_t n) {
     return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), p, static_cast<uInt>(n)));
+}
+
+// A counter in its 32-bit field: beyond it stays at the end, not a number is 0.
+int32_t SaturatedInt(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+bool OnMachine(double v) {
+    return std::isfinite(v) && std::fabs(v) <= mk::job::kMaxCoordinateMm;
+}
+
+// A speed a move can run at: finite and not below the slowest a job may ask for.
+bool RunnableSpeed(double v) {
+    return std::isfinite(v) && v >= mk::job::kMinSpeedMmPerS;
 }
 
 }  // namespace
@@ -184,7 +205,7 @@ uint16_t SimController::OnGetPositionPoint(vl::ByteReader& r, const std::vector<
 uint16_t SimController::OnSetPositionPoint(vl::ByteReader& r, const std::vector<uint8_t>& in,
                                            std::vector<uint8_t>& out) {
     double x, y;
-    if (!r.ReadF64(x) || !r.ReadF64(y)) return MK_ERR_ARGUMENT;
+    if (!r.ReadF64(x) || !r.ReadF64(y) || !OnMachine(x) || !OnMachine(y)) return MK_ERR_ARGUMENT;
     originX_ = x;
     originY_ = y;
     changed_ = true;
@@ -200,7 +221,7 @@ uint16_t SimController::OnGetPanelVel(vl::ByteReader& r, const std::vector<uint8
 uint16_t SimController::OnSetEngVel(vl::ByteReader& r, const std::vector<uint8_t>& in,
                                     std::vector<uint8_t>& out) {
     double v;
-    if (!r.ReadF64(v) || !(v > 0)) return MK_ERR_ARGUMENT;
+    if (!r.ReadF64(v) || !RunnableSpeed(v)) return MK_ERR_ARGUMENT;
     engSpeed_ = v;
     return MK_OK;
 }
@@ -210,6 +231,7 @@ uint16_t SimController::OnAxisMove(vl::ByteReader& r, const std::vector<uint8_t>
     int32_t mode, flag;
     double a, b;
     if (!r.ReadI32(mode) || !r.ReadF64(a) || !r.ReadF64(b) || !r.ReadI32(flag)) return MK_ERR_ARGUMENT;
+    if (!OnMachine(a) || !OnMachine(b)) return MK_ERR_ARGUMENT;
     if (running_) return MK_ERR_RUNNING;
     double dx = 0, dy = 0;
     if (mode == 1)
@@ -454,6 +476,8 @@ uint16_t SimController::OnDownloadParams(vl::ByteReader& r, const std::vector<ui
         r.ReadI32(e.second);
     }
     if (!r.Ok()) return MK_ERR_ARGUMENT;
+    for (auto& e : m)
+        if (!std::isfinite(e.second)) return MK_ERR_ARGUMENT;
     for (auto& e : m) machine_[e.first] = e.second;
     for (auto& e : c) custom_[e.first] = e.second;
     changed_ = true;
@@ -471,22 +495,22 @@ uint16_t SimController::OnGetCounter(vl::ByteReader& r, const std::vector<uint8_
     int32_t counter;
     if (!r.ReadI32(counter) || counter < 0 || counter > 4) return MK_ERR_ARGUMENT;
     proto::PutI32(out, 0);
-    int v = 0;
+    int32_t v = 0;
     switch (counter) {
         case proto::kCounterWorkTime:
-            v = static_cast<int>(workMs_ / 1000);
+            v = SaturatedInt(workMs_ / 1000);
             break;
         case proto::kCounterOpenTime:
-            v = static_cast<int>(openMs_ / 1000);
+            v = SaturatedInt(openMs_ / 1000);
             break;
         case proto::kCounterLaserTime:
-            v = static_cast<int>(laserMs_ / 1000);
+            v = SaturatedInt(laserMs_ / 1000);
             break;
         case proto::kCounterLengthX:
-            v = static_cast<int>(lengthX_);
+            v = SaturatedInt(lengthX_);
             break;
         default:
-            v = static_cast<int>(lengthY_);
+            v = SaturatedInt(lengthY_);
             break;
     }
     out.clear();
@@ -497,7 +521,7 @@ uint16_t SimController::OnGetCounter(vl::ByteReader& r, const std::vector<uint8_
 uint16_t SimController::OnSetCounter(vl::ByteReader& r, const std::vector<uint8_t>& in,
                                      std::vector<uint8_t>& out) {
     int32_t counter, v;
-    if (!r.ReadI32(counter) || !r.ReadI32(v) || counter < 0 || counter > 4) return MK_ERR_ARGUMENT;
+    if (!r.ReadI32(counter) || !r.ReadI32(v) || counter < 0 || counter > 4 || v < 0) return MK_ERR_ARGUMENT;
     switch (counter) {
         case proto::kCounterWorkTime:
             workMs_ = v * 1000.0;
@@ -588,8 +612,9 @@ bool SimController::BuildRun(const SimDocument& doc, std::vector<Move>* moves) c
     double cx = x_, cy = y_;
     bool relative = true;
     double ox = originX_, oy = originY_;
-    auto it = machine_.find(0x1000);
-    double travel = (it != machine_.end() && it->second > 0) ? it->second : kDefaultTravelSpeed;
+    auto it = machine_.find(kTravelSpeedParam);
+    double travel = (it != machine_.end() && RunnableSpeed(it->second)) ? it->second : kDefaultTravelSpeed;
+    bool slow = false;
     moves->clear();
     int repeat = 1;
     auto res = mk::job::Decode(doc.bytes.data(), doc.bytes.size(), [&](const mk::job::Record& rec) {
@@ -601,6 +626,9 @@ bool SimController::BuildRun(const SimDocument& doc, std::vector<Move>* moves) c
                 repeat = std::clamp(rec.i[0], 1, 1000);
                 break;
             case mk::job::kTagPListVel:
+                // A pen speed given but too small to run (or not a number) refuses the job: its
+                // moves would never end.
+                if (rec.d[0] > 0 && !RunnableSpeed(rec.d[0])) slow = true;
                 penSpeed[rec.i[0]] = rec.d[0];
                 break;
             case mk::job::kTagLayerNum:
@@ -627,7 +655,7 @@ bool SimController::BuildRun(const SimDocument& doc, std::vector<Move>* moves) c
         }
         return true;
     });
-    if (!res.ok) return false;
+    if (!res.ok || slow) return false;
     // The job runs repeat times, each pass from where the last one ended.
     const size_t once = moves->size();
     if (once > 0)
@@ -671,7 +699,7 @@ void SimController::AdvanceLocked(double ms) {
                 SimDocument& d = docs_[static_cast<size_t>(calcDoc_ - 1)];
                 if (BuildRun(d, &moves)) {
                     double t = RunDurationMs(moves);
-                    d.timeMs = t > 2e9 ? 2000000000 : static_cast<int>(std::lround(t));
+                    d.timeMs = t > 2e9 ? 2000000000 : SaturatedInt(std::round(t));
                     changed_ = true;
                 }
             }
@@ -727,7 +755,9 @@ void SimController::AdvanceLocked(double ms) {
         if (m.laser) laserMs_ += usedMs;
         left -= usedMs;
         moveDoneMm_ += step;
-        if (moveDoneMm_ >= len - 1e-12) {
+        // A step that takes no time cannot be told from no step at all: the move ends there,
+        // so time always runs the job on.
+        if (moveDoneMm_ >= len - 1e-12 || !(usedMs > 0)) {
             ++moveIndex_;
             moveDoneMm_ = 0;
         }
@@ -843,15 +873,15 @@ int SimController::Counter(int counter) const {
     std::lock_guard g(m_);
     switch (counter) {
         case proto::kCounterWorkTime:
-            return static_cast<int>(workMs_ / 1000);
+            return SaturatedInt(workMs_ / 1000);
         case proto::kCounterOpenTime:
-            return static_cast<int>(openMs_ / 1000);
+            return SaturatedInt(openMs_ / 1000);
         case proto::kCounterLaserTime:
-            return static_cast<int>(laserMs_ / 1000);
+            return SaturatedInt(laserMs_ / 1000);
         case proto::kCounterLengthX:
-            return static_cast<int>(lengthX_);
+            return SaturatedInt(lengthX_);
         default:
-            return static_cast<int>(lengthY_);
+            return SaturatedInt(lengthY_);
     }
 }
 
@@ -869,18 +899,27 @@ void SimController::SaveIfChanged() {
 }
 
 void SimController::Save() {
+    // A document whose download never brought a byte is not kept (a state file never holds an
+    // empty document); the current document's number follows the ones kept.
+    std::vector<const SimDocument*> kept;
+    int current = 0;
+    for (size_t i = 0; i < docs_.size(); ++i) {
+        if (docs_[i].bytes.empty()) continue;
+        kept.push_back(&docs_[i]);
+        if (static_cast<int>(i) + 1 == current_) current = static_cast<int>(kept.size());
+    }
     vl::ByteWriter w;
     w.WriteBytes("MKSS", 4);
     w.WriteU32(1);
-    w.WriteU32(static_cast<uint32_t>(docs_.size()));
-    for (const SimDocument& d : docs_) {
-        w.WriteU32(static_cast<uint32_t>(d.name.size()));
-        w.WriteString(d.name);
-        w.WriteU32(static_cast<uint32_t>(d.bytes.size()));
-        w.WriteBytes(d.bytes.data(), d.bytes.size());
-        w.WriteI32(d.timeMs);
+    w.WriteU32(static_cast<uint32_t>(kept.size()));
+    for (const SimDocument* d : kept) {
+        w.WriteU32(static_cast<uint32_t>(d->name.size()));
+        w.WriteString(d->name);
+        w.WriteU32(static_cast<uint32_t>(d->bytes.size()));
+        w.WriteBytes(d->bytes.data(), d->bytes.size());
+        w.WriteI32(d->timeMs);
     }
-    w.WriteI32(current_);
+    w.WriteI32(current);
     w.WriteU32(static_cast<uint32_t>(machine_.size()));
     for (auto& [id, v] : machine_) {
         w.WriteI32(id);
@@ -891,57 +930,83 @@ void SimController::Save() {
         w.WriteI32(id);
         w.WriteI32(v);
     }
-    for (double v : {workMs_, openMs_, laserMs_, lengthX_, lengthY_, originX_, originY_}) w.WriteF64(v);
+    // Counters stop at the end of their 32-bit fields.
+    const double maxMs = INT32_MAX * 1000.0, maxMm = INT32_MAX;
+    for (double v :
+         {std::clamp(workMs_, 0.0, maxMs), std::clamp(openMs_, 0.0, maxMs), std::clamp(laserMs_, 0.0, maxMs),
+          std::clamp(lengthX_, 0.0, maxMm), std::clamp(lengthY_, 0.0, maxMm), originX_, originY_})
+        w.WriteF64(v);
     w.WriteU32(static_cast<uint32_t>(version_.size()));
     w.WriteString(version_);
-    if (vl::WriteFileAtomic(stateFolder_ + "controller.bin", w.Bytes())) changed_ = false;
+    if (vl::WriteFileAtomic(stateFolder_ + kStateFile, w.Bytes())) changed_ = false;
 }
 
 void SimController::Load() {
-    auto bytes = vl::ReadFileBytes(stateFolder_ + "controller.bin");
+    const std::string path = stateFolder_ + kStateFile;
+    auto bytes = vl::ReadFileBytes(path);
     if (!bytes) return;
-    vl::ByteReader r(*bytes);
+    if (LoadState(*bytes)) return;
+    // A damaged state: the controller starts fresh and the old file is kept beside it.
+    vl::CopyFile(path, path + ".damaged", true);
+    vl::DeleteFile(path);
+}
+
+bool SimController::LoadState(const std::vector<uint8_t>& bytes) {
+    vl::ByteReader r(bytes);
     char magic[4];
     uint32_t version = 0, n = 0;
     if (!r.ReadBytes(magic, 4) || std::memcmp(magic, "MKSS", 4) != 0 || !r.ReadU32(version) || version != 1)
-        return;
+        return false;
     std::vector<SimDocument> docs;
-    if (!r.ReadU32(n) || !r.CanHold(n, 12)) return;
+    if (!r.ReadU32(n) || !r.CanHold(n, 12)) return false;
+    int64_t used = 0;
     for (uint32_t i = 0; i < n; ++i) {
         SimDocument d;
         uint32_t len = 0;
-        if (!r.ReadU32(len) || len >= MK_NAME_SIZE || !r.ReadString(d.name, len)) return;
-        if (!r.ReadU32(len) || !r.CanHold(len, 1)) return;
+        if (!r.ReadU32(len) || len >= MK_NAME_SIZE || !r.ReadString(d.name, len)) return false;
+        if (!r.ReadU32(len) || len == 0 || !r.CanHold(len, 1)) return false;
+        used += len;
+        if (used > kFlashBytes) return false;
         d.bytes.resize(len);
         r.ReadBytes(d.bytes.data(), len);
-        if (!r.ReadI32(d.timeMs)) return;
+        if (!r.ReadI32(d.timeMs) || d.timeMs < 0) return false;
         docs.push_back(std::move(d));
     }
     int32_t current = 0;
-    if (!r.ReadI32(current) || !r.ReadU32(n) || !r.CanHold(n, 12)) return;
+    if (!r.ReadI32(current) || current < 0 || current > static_cast<int32_t>(docs.size())) return false;
+    if (!r.ReadU32(n) || !r.CanHold(n, 12)) return false;
     std::map<int, double> machine;
     for (uint32_t i = 0; i < n; ++i) {
         int32_t id = 0;
         double v = 0;
-        r.ReadI32(id);
-        r.ReadF64(v);
+        if (!r.ReadI32(id) || !r.ReadF64(v) || !std::isfinite(v)) return false;
+        if (id == kTravelSpeedParam && !RunnableSpeed(v)) return false;
         machine[id] = v;
     }
-    if (!r.ReadU32(n) || !r.CanHold(n, 8)) return;
+    if (!r.ReadU32(n) || !r.CanHold(n, 8)) return false;
     std::map<int, int> custom;
     for (uint32_t i = 0; i < n; ++i) {
         int32_t id = 0, v = 0;
-        r.ReadI32(id);
-        r.ReadI32(v);
+        if (!r.ReadI32(id) || !r.ReadI32(v)) return false;
         custom[id] = v;
     }
+    // Times in milliseconds and lengths in millimetres: counters that fit their 32-bit fields
+    // (seconds and millimetres), then the origin on the machine.
     double vals[7];
-    for (double& v : vals) r.ReadF64(v);
+    for (double& v : vals)
+        if (!r.ReadF64(v) || !std::isfinite(v)) return false;
+    for (int i = 0; i < 3; ++i)
+        if (vals[i] < 0 || vals[i] / 1000 > INT32_MAX) return false;
+    for (int i = 3; i < 5; ++i)
+        if (vals[i] < 0 || vals[i] > INT32_MAX) return false;
+    if (!OnMachine(vals[5]) || !OnMachine(vals[6])) return false;
     uint32_t vlen = 0;
     std::string ver;
-    if (!r.ReadU32(vlen) || vlen > 63 || !r.ReadString(ver, vlen) || !r.Ok()) return;
+    if (!r.ReadU32(vlen) || vlen > 63 || !r.ReadString(ver, vlen) || !r.Ok() || !r.AtEnd()) return false;
+    for (char c : ver)
+        if (c < 0x20 || c > 0x7E) return false;
     docs_ = std::move(docs);
-    current_ = (current >= 0 && current <= static_cast<int>(docs_.size())) ? current : 0;
+    current_ = current;
     machine_ = std::move(machine);
     custom_ = std::move(custom);
     workMs_ = vals[0];
@@ -952,6 +1017,7 @@ void SimController::Load() {
     originX_ = vals[5];
     originY_ = vals[6];
     version_ = ver;
+    return true;
 }
 
 }  // namespace mksim

@@ -28,7 +28,8 @@ struct SimDocument {
 class SimController {
 public:
     // stateFolder: where documents, parameters and counters are kept between runs ("" keeps
-    // them in memory only).
+    // them in memory only). A damaged state file (any field out of its range) is moved to
+    // "controller.bin.damaged" and the controller starts fresh.
     explicit SimController(std::string stateFolder = "");
     ~SimController();
 
@@ -133,6 +134,8 @@ private:
     double RunDurationMs(const std::vector<Move>& moves) const;
     void AdvanceLocked(double ms);
     void Load();
+    // Takes a state file's contents when every field checks out; false (nothing taken) when not.
+    bool LoadState(const std::vector<uint8_t>& bytes);
     void Save();
     int64_t UsedBytes() const;
 
