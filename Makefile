@@ -1,13 +1,16 @@
 # make test: install what is missing, build with AddressSanitizer and UBSan, run every test.
 # make run:  install what is missing, build, start the controller simulator and the suite.
+# make fuzz: build the fuzz targets with clang and libFuzzer, run each FUZZ_SECONDS from its seeds.
 JOBS ?= $(shell nproc)
 ASAN_DIR := build/asan
 REL_DIR  := build/release
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 60
 CMAKE_COMMON := -G Ninja -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: deps test run build-test build-run bench clean
+.PHONY: deps test run build-test build-run bench fuzz clean
 
 deps:
 	@./cmake/install-deps.sh
@@ -29,6 +32,14 @@ run: build-run
 
 bench: build-run
 	@ls $(REL_DIR)/benchbin 2>/dev/null || echo "no benchmarks built"
+
+fuzz: deps
+	@./cmake/install-deps.sh fuzz
+	cmake -S . -B $(FUZZ_DIR) $(CMAKE_COMMON) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE=ON -DVL_FUZZ=ON -DVL_TESTS=OFF -DVL_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
+	./tools/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

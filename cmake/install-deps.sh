@@ -10,6 +10,11 @@ PKGS=(
   libfreexl-dev libminizip-dev libexpat1-dev libpolyclipping-dev
   fonts-wqy-microhei fonts-dejavu-core
 )
+# `install-deps.sh fuzz`: what the fuzz targets add (clang and its libFuzzer runtime).
+if [ "${1:-}" = fuzz ]; then
+  PKGS=(clang "libclang-rt-$(clang --version 2>/dev/null | sed -n 's/.*version \([0-9]*\).*/\1/p' | head -1)-dev")
+  [ "${PKGS[1]}" = "libclang-rt--dev" ] && PKGS=(clang libclang-rt-14-dev)
+fi
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -222,3 +222,75 @@ TEST(SheetReader, DamagedCopiesNeverCrashAndEitherLoadOrFail) {
         }
     }
 }
+
+// The .xls child: a crash, a hang or an answer that is not whole is a damaged file, and the
+// program goes on (the next workbook loads).
+TEST(SheetReader, XlsChildThatCrashesOrHangsIsADamagedFile) {
+    vltest::TempDir dir;
+    ASSERT_TRUE(sheetfix::WriteXls(dir / "a.xls", kTwoByTwo));
+    struct Case {
+        const char* what;
+        void (*hook)();
+    } cases[] = {
+        {"killed by a signal", [] { std::abort(); }},
+        {"hangs",
+         [] {
+             for (;;) ::pause();
+         }},
+        {"exits before answering", [] { _exit(3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vl::sheet::SetXlsChildForTest(c.hook, 500);
+        SheetBook book(false);
+        EXPECT_FALSE(book.Load(dir / "a.xls"));
+        EXPECT_EQ(book.ErrorMessage(), vl::sheet::kXlsDamagedText);
+        EXPECT_EQ(book.ReadString(0, 1), nullptr);
+    }
+    vl::sheet::SetXlsChildForTest(nullptr, 0);
+    SheetBook book(false);
+    ASSERT_TRUE(book.Load(dir / "a.xls")) << book.ErrorMessage();
+    EXPECT_EQ(Str(book, 0, 1), "B1");
+}
+
+// The parent reads the child's answer as outside input: only a whole, well-formed answer counts.
+TEST(SheetReader, XlsAnswersAreCheckedFieldByField) {
+    auto answer = [](std::initializer_list<std::vector<uint8_t>> parts) {
+        std::vector<uint8_t> b = {'V', 'L', 'X', '1'};
+        for (const auto& p : parts) b.insert(b.end(), p.begin(), p.end());
+        return b;
+    };
+    auto u32 = [](uint32_t v) {
+        return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    };
+    const std::vector<uint8_t> C = {'C'}, T = {'T'}, D = {'D'}, E = {'E'};
+    const std::vector<uint8_t> hi = {'h', 'i'};
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* error;  // null: loads
+    } cases[] = {
+        {"cells and a text", answer({C, u32(0), u32(0), T, u32(1), u32(2), u32(2), hi, D}), nullptr},
+        {"no cells", answer({D}), nullptr},
+        {"not an answer", {'V', 'L', 'X', '2', 'D'}, vl::sheet::kXlsDamagedText},
+        {"cut before the end mark", answer({C, u32(0), u32(0)}), vl::sheet::kXlsDamagedText},
+        {"cut in a text", answer({T, u32(0), u32(0), u32(5), hi}), vl::sheet::kXlsDamagedText},
+        {"text longer than the answer", answer({T, u32(0), u32(0), u32(0xFFFFFFF0u), hi, D}),
+         vl::sheet::kXlsDamagedText},
+        {"row beyond a sheet", answer({C, u32(65536), u32(0), D}), vl::sheet::kXlsDamagedText},
+        {"column beyond a sheet", answer({C, u32(0), u32(256), D}), vl::sheet::kXlsDamagedText},
+        {"unknown record", answer({{'X'}, D}), vl::sheet::kXlsDamagedText},
+        {"bytes after the end mark", answer({D, D}), vl::sheet::kXlsDamagedText},
+        {"the child's own failure", answer({E, {4}}), "The spreadsheet is encrypted."},
+        {"an unknown failure", answer({E, {99}}), vl::sheet::kXlsDamagedText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SheetBook book(false);
+        const bool ok = vl::sheet::ReadXlsAnswer(c.bytes.data(), c.bytes.size(), book);
+        EXPECT_EQ(ok, c.error == nullptr);
+        if (c.error) {
+            EXPECT_EQ(book.ErrorMessage(), c.error);
+        }
+    }
+}

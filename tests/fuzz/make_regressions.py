@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""Writes tests/fuzz/regressions/<target>/: small inputs that once crashed, hung or ran away
+(re-made here by hand, byte for byte) and a few plain ones. The test build replays each folder
+through its fuzz target's entry; `make fuzz` adds them to the seed corpus.
+
+Run from anywhere: python3 tests/fuzz/make_regressions.py
+"""
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "regressions")
+
+
+def put(target, name, data):
+    folder = os.path.join(OUT, target)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def groups(text):
+    return "".join(part + "\n" for part in text.split("|"))
+
+
+def dxf(entities, tables="", blocks=""):
+    out = ""
+    if tables:
+        out += "0|SECTION|2|TABLES|" + tables + "|0|ENDSEC|"
+    if blocks:
+        out += "0|SECTION|2|BLOCKS|" + blocks + "|0|ENDSEC|"
+    out += "0|SECTION|2|ENTITIES|" + entities + "|0|ENDSEC|0|EOF"
+    return groups(out)
+
+
+# ---- DXF: a dashed line type on an insert array; huge circles of an unknown line type ----
+DASH = "0|TABLE|2|LTYPE|0|LTYPE|2|D|73|2|40|0.002|49|0.001|49|-0.001|0|ENDTAB"
+put("dxf", "dashed-insert-array.dxf",
+    dxf("0|INSERT|8|0|2|B|70|30000|71|30000|44|1|45|1", DASH,
+        "0|BLOCK|2|B|10|0|20|0|0|LINE|8|0|6|D|10|0|20|0|11|1000|21|0|0|ENDBLK"))
+put("dxf", "unknown-linetype-circles.dxf",
+    dxf("|".join("0|CIRCLE|8|0|6|NOSUCH|10|%d|20|0|40|1e6" % i for i in range(24))))
+put("dxf", "long-text-array.dxf",
+    dxf("0|INSERT|8|0|2|B|70|30000|71|30000", "",
+        "0|BLOCK|2|B|10|0|20|0|0|TEXT|8|0|1|" + "x" * 2000 + "|40|1|0|ENDBLK"))
+
+
+# ---- pictures: a 66-byte BMP and an 8 KB TIFF declaring huge pictures ----
+def bmp(w, h, bpp, pixels):
+    off = 54
+    head = b"BM" + struct.pack("<IIIIiiHHIIiiII", off + len(pixels), 0, off, 40, w, h, 1, bpp, 0,
+                               len(pixels), 3937, 3937, 0, 0)
+    return head + pixels
+
+
+put("picture", "bmp-66-bytes.bmp", bmp(16000, 8000, 24, bytes(12)))
+put("picture", "bmp-beyond-budget.bmp", bmp(16384, 16384, 32, bytes(12)))
+
+
+def tiled_tiff(w, h, size):
+    tile = 4096
+    tiles = ((w + tile - 1) // tile) * ((h + tile - 1) // tile)
+    entries = [(256, 4, 1, w), (257, 4, 1, h), (258, 3, 1, 1), (259, 3, 1, 1), (262, 3, 1, 1),
+               (322, 4, 1, tile), (323, 4, 1, tile)]
+    ifd_at = 8
+    n = len(entries) + 2
+    offsets_at = ifd_at + 2 + n * 12 + 4
+    counts_at = offsets_at + tiles * 4
+    data_at = counts_at + tiles * 4
+    entries += [(324, 4, tiles, offsets_at), (325, 4, tiles, counts_at)]
+    b = b"II*\0" + struct.pack("<I", ifd_at) + struct.pack("<H", n)
+    for tag, typ, count, value in entries:
+        b += struct.pack("<HHII", tag, typ, count, value)
+    b += struct.pack("<I", 0)
+    b += struct.pack("<I", data_at) * tiles + struct.pack("<I", 16) * tiles
+    return b + bytes(max(size - len(b), 16))
+
+
+put("picture", "tiff-8k-tiled.tif", tiled_tiff(16384, 16384, 8200))
+
+
+# ---- job files: 60-100 bytes with infinite, NaN or far coordinates ----
+LAYOUT = {1: "i", 7: "id", 18: "iidd", 25: "d", 27: "dd", 28: "dd"}
+
+
+def job(records):
+    out = b"MKJ1" + struct.pack("<HH", 1, 0)
+    for tag, ints, ds in records:
+        payload = b""
+        ii = di = 0
+        for c in LAYOUT[tag]:
+            if c == "d":
+                payload += struct.pack("<d", ds[di])
+                di += 1
+            else:
+                payload += struct.pack("<i", ints[ii])
+                ii += 1
+        out += struct.pack("<HH", tag, len(payload)) + payload
+    crc = zlib.crc32(out) & 0xFFFFFFFF
+    return out + struct.pack("<HHII", 29, 8, len(records), crc)
+
+
+INF = float("inf")
+put("job_file", "infinite-move.hv", job([(27, [], [INF, 0.0]), (28, [], [1.0, 1.0])]))
+put("job_file", "nan-line.hv", job([(27, [], [0.0, 0.0]), (28, [], [float("nan"), 1.0])]))
+put("job_file", "far-line.hv", job([(27, [], [-1e300, 0.0]), (28, [], [1e300, 1e-300])]))
+put("job_file", "tiny-speed.hv", job([(7, [0], [1e-313]), (27, [], [0.0, 0.0]), (28, [], [10.0, 0.0])]))
+
+
+# ---- simulator requests: a job with a pen speed of 1e-313 started and run ----
+def requests(items):
+    out = b""
+    for command, payload, step in items:
+        out += struct.pack("<HH", command, len(payload)) + payload + bytes([step])
+    return out
+
+
+slow = job([(7, [0], [1e-313]), (27, [], [0.0, 0.0]), (28, [], [10.0, 0.0])])
+put("sim", "tiny-speed-job.bin",
+    requests([(19, struct.pack("<H", 4) + b"slow", 0), (20, slow, 0), (27, struct.pack("<i", 1), 9),
+              (15, struct.pack("<i", 1), 255), (33, struct.pack("<i", 1), 0)]))
+put("sim", "counter-past-its-field.bin",
+    requests([(7, struct.pack("<d", 1e-313), 0), (8, struct.pack("<idd", 5, INF, 0.0) + struct.pack("<i", 3), 0),
+              (34, struct.pack("<ii", 3, -5), 255)]))
+
+
+# ---- simulator state files ----
+def state(docs, current, travel, counters, version=b"MKSim 1.0.0", trailing=b""):
+    out = b"MKSS" + struct.pack("<II", 1, len(docs))
+    for name, data, ms in docs:
+        out += struct.pack("<I", len(name)) + name + struct.pack("<I", len(data)) + data + struct.pack("<i", ms)
+    out += struct.pack("<iI", current, 1) + struct.pack("<id", 0x1000, travel) + struct.pack("<I", 0)
+    out += b"".join(struct.pack("<d", c) for c in counters)
+    return out + struct.pack("<I", len(version)) + version + trailing
+
+
+GOOD_JOB = job([(28, [], [1.0, 1.0])])
+COUNTERS = [1000.0, 2000.0, 3000.0, 4.0, 5.0, 6.0, 7.0]
+put("sim_state", "empty-document.bin", state([(b"a", b"", 0)], 1, 300.0, COUNTERS))
+put("sim_state", "counter-beyond-its-type.bin", state([(b"a", GOOD_JOB, 10)], 1, 300.0, [1e300] + COUNTERS[1:]))
+put("sim_state", "tiny-travel-speed.bin", state([(b"a", GOOD_JOB, 10)], 1, 1e-313, COUNTERS))
+put("sim_state", "current-beyond-the-list.bin", state([(b"a", GOOD_JOB, 10)], 7, 300.0, COUNTERS))
+put("sim_state", "good.bin", state([(b"a", GOOD_JOB, 10)], 1, 300.0, COUNTERS))
+
+# ---- layer chunk: one version-6 record and a byte more ----
+put("layer_chunk", "trailing-byte.bin", struct.pack("<ii", 6, 1) + bytes(156) + b"\0")
+put("layer_chunk", "count-beyond-the-data.bin", struct.pack("<ii", 6, 0x7FFFFFFF) + bytes(156))
+
+# ---- the .xls child's answer ----
+put("xls_answer", "cut-text.bin", b"VLX1T" + struct.pack("<III", 0, 0, 0xFFFFFFF0) + b"hi")
+put("xls_answer", "whole.bin", b"VLX1C" + struct.pack("<II", 0, 0) + b"D")
+
+# ---- plain inputs of the other targets ----
+put("protocol", "bad-crc.bin", b"\xA5\x5A\x00\x00\x01\x00\x02\x00" + struct.pack("<I", 2) + b"\x00\x00" +
+    struct.pack("<I", 0))
+put("protocol", "huge-length.bin", b"\xA5\x5A\x01\x00\x01\x00\x02\x00" + struct.pack("<I", 0xFFFFFFFF))
+put("ini", "odd.ini", "\ufeff[a]\r\nk = \"v\"\r\n[A]\nk=second\n=x\n[\nnokey\nn= 12abc\n")
+put("xlsx", "not-a-zip.xlsx", b"PK\x03\x04" + bytes(26))
+put("shape_stream", "huge-count.bin", struct.pack("<i", 0x7FFFFFFF) + bytes(8))
+put("project", "not-a-project.vlp", b"VLPJ" + struct.pack("<III", 1, 0xFFFFFFF0, 0))
+put("library_files", "negative-version.bin", b"HVPL" + struct.pack("<i", -1))
