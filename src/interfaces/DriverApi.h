@@ -24,6 +24,15 @@ struct SMachinePos {
     double dOriginY;
 };
 
+// The machine's state (ReadMachineState).
+struct SMachineState {
+    int nRunning;   // non-zero while a job runs
+    int nPaused;    // non-zero while the running job is paused
+    int nProgress;  // per mille of the running job done
+    double dX;      // head position, mm
+    double dY;
+};
+
 // One controller document of a list (ListDocuments).
 struct SDocumentInfo {
     char szName[65];  // zero-terminated, zero-filled before reading
@@ -120,4 +129,6 @@ public:
     virtual int ReadMachineInfo(SMachineInfo* info) = 0;  // 58
     virtual int ResetTotals() = 0;                        // 59
     virtual int GetFlashSpace(int* space) = 0;            // 60
+    // Reads the machine's state over the link (the device panel shows it).
+    virtual int ReadMachineState(SMachineState* state) = 0;  // 61
 };

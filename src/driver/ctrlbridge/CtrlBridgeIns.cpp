@@ -494,6 +494,20 @@ int CCtrlBridgeIns::ResetTotals() {
     });
 }
 
+int CCtrlBridgeIns::ReadMachineState(SMachineState* state) {
+    if (!state) return DRIVER_ERR_FAILED;
+    return OnLink(CB_SRC_LINK, [&]() -> int {
+        MK_STATUS st{};
+        if (int rc = ReadStatus(st, CB_SRC_LINK, __LINE__)) return rc;
+        state->nRunning = st.nRunning ? 1 : 0;
+        state->nPaused = st.nRunning && st.nPaused ? 1 : 0;
+        state->nProgress = st.nRunning ? st.nProgress : 0;
+        state->dX = st.dX;
+        state->dY = st.dY;
+        return 0;
+    });
+}
+
 int CCtrlBridgeIns::GetFlashSpace(int* space) {
     return OnLink(CB_SRC_LINK, [&]() -> int {
         int v = 0;

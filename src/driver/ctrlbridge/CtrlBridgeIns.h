@@ -103,6 +103,7 @@ public:
     int ReadMachineInfo(SMachineInfo* info) override;
     int ResetTotals() override;
     int GetFlashSpace(int* space) override;
+    int ReadMachineState(SMachineState* state) override;
 
     // State for tests.
     int LinkKind() const { return linkKind_; }

@@ -43,6 +43,26 @@ QPushButton* KeyedButton(QWidget* parent, const char* key, const char* fallback)
     return b;
 }
 
+QString MachineText(SLinkState s) {
+    if (!s.online || !s.machineKnown) return QString();
+    QString state = !s.running ? Text("STATE_IDLE", "Idle")
+                    : s.paused ? Text("STATE_PAUSED", "Paused")
+                               : Text("STATE_RUNNING", "Running");
+    if (s.running) state += QString(" %1%").arg(s.progress / 10.0, 0, 'f', 1);
+    return state + QString("\nX %1  Y %2 mm").arg(s.x, 0, 'f', 2).arg(s.y, 0, 'f', 2);
+}
+
+// A control that needs the machine: false (and the error shown) when the machine does not answer.
+bool MachineReachable(const SPanelHost& host) {
+    int rc = host.poller->Call([](CDriverApi& d) {
+        SMachineState st{};
+        return d.ReadMachineState(&st);
+    });
+    if (rc == 0) return true;
+    if (host.showError) host.showError(rc);
+    return false;
+}
+
 // A button that calls f with the active canvas (nothing without one).
 QPushButton* CanvasButton(QWidget* parent, const SPanelHost& host, const char* key, const char* fallback,
                           const std::function<void(CMachineHubOwner&)>& f) {
@@ -53,13 +73,18 @@ QPushButton* CanvasButton(QWidget* parent, const SPanelHost& host, const char* k
     return b;
 }
 
-// A button that runs one driver call; a failure goes to FaultBook.
+// A button that runs one driver call; a failure goes to FaultBook, a success is shown at once
+// (the machine's state is read again).
 QPushButton* DriverButton(QWidget* parent, const SPanelHost& host, const char* key, const char* fallback,
                           const std::function<int(CDriverApi&)>& f) {
     auto* b = KeyedButton(parent, key, fallback);
     QObject::connect(b, &QPushButton::clicked, b, [host, f] {
         int rc = host.poller->Call(f);
-        if (rc != 0 && host.showError) host.showError(rc);
+        if (rc != 0) {
+            if (host.showError) host.showError(rc);
+            return;
+        }
+        host.poller->PollOnce();
     });
     return b;
 }
@@ -68,10 +93,17 @@ QPushButton* DriverButton(QWidget* parent, const SPanelHost& host, const char* k
 QPushButton* JogButton(QWidget* parent, const SPanelHost& host, const QString& text,
                        int (CDriverApi::*press)(), int (CDriverApi::*release)()) {
     auto* b = new QPushButton(text, parent);
-    QObject::connect(b, &QPushButton::pressed, b,
-                     [host, press] { host.poller->Call([press](CDriverApi& d) { return (d.*press)(); }); });
-    QObject::connect(b, &QPushButton::released, b, [host, release] {
-        host.poller->Call([release](CDriverApi& d) { return (d.*release)(); });
+    // A press that failed was reported; its release is not sent.
+    auto failed = std::make_shared<bool>(false);
+    QObject::connect(b, &QPushButton::pressed, b, [host, press, failed] {
+        int rc = host.poller->Call([press](CDriverApi& d) { return (d.*press)(); });
+        *failed = rc != 0;
+        if (rc != 0 && host.showError) host.showError(rc);
+    });
+    QObject::connect(b, &QPushButton::released, b, [host, release, failed] {
+        if (*failed) return;
+        int rc = host.poller->Call([release](CDriverApi& d) { return (d.*release)(); });
+        if (rc != 0 && host.showError) host.showError(rc);
     });
     return b;
 }
@@ -84,6 +116,9 @@ HWND CreatePanel(HWND parent, const SPanelHost& host) {
     auto* state = new QLabel(StateText(host.poller->State()), panel);
     state->setObjectName("LinkState");
     layout->addWidget(state);
+    auto* machine = new QLabel(MachineText(host.poller->State()), panel);
+    machine->setObjectName("MachineState");
+    layout->addWidget(machine);
     auto* link = KeyedButton(panel, "IDC_BTN_LINK", "Link...");
     QObject::connect(link, &QPushButton::clicked, panel, [host] { RunLinkDialog(host); });
     layout->addWidget(link);
@@ -104,7 +139,10 @@ HWND CreatePanel(HWND parent, const SPanelHost& host) {
     layout->addLayout(jog);
 
     auto* run = new QGridLayout();
-    run->addWidget(CanvasButton(panel, host, "IDC_BTN_BOX", "Frame", [](CMachineHubOwner& o) { o.RunBox(); }),
+    run->addWidget(CanvasButton(panel, host, "IDC_BTN_BOX", "Frame",
+                                [host](CMachineHubOwner& o) {
+                                    if (MachineReachable(host)) o.RunBox();
+                                }),
                    0, 0);
     run->addWidget(
         DriverButton(panel, host, "IDC_BTN_START", "Start", [](CDriverApi& d) { return d.StartOrResume(); }),
@@ -136,6 +174,7 @@ void ShowLinkState(HWND panel, SLinkState state) {
     auto* w = static_cast<QWidget*>(panel);
     if (!w) return;
     if (auto* label = w->findChild<QLabel*>("LinkState")) label->setText(StateText(state));
+    if (auto* label = w->findChild<QLabel*>("MachineState")) label->setText(MachineText(state));
 }
 
 void RetranslatePanel(HWND panel, SLinkState state) {

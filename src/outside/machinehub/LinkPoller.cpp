@@ -54,6 +54,15 @@ bool CLinkPoller::PollOnce() {
     SMachinePos pos{};
     // 0: polling is held off by an operation; the state is left as it was.
     if (driver->PollLinkStatus(&now.kind, &now.online, &pos) == 0) return false;
+    SMachineState machine{};
+    if (now.online && driver->ReadMachineState(&machine) == 0) {
+        now.machineKnown = true;
+        now.running = machine.nRunning ? 1 : 0;
+        now.paused = machine.nPaused ? 1 : 0;
+        now.progress = machine.nProgress;
+        now.x = machine.dX;
+        now.y = machine.dY;
+    }
     Report report;
     {
         std::lock_guard g(lock_);

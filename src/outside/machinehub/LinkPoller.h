@@ -14,10 +14,16 @@ class CDriverApi;
 
 namespace machinehub {
 
+// The link and, while it is online, the machine behind it.
 struct SLinkState {
     int kind = -1;
     int online = 0;
-    bool operator==(const SLinkState& o) const { return kind == o.kind && online == o.online; }
+    bool machineKnown = false;  // the machine's state below was read
+    int running = 0;
+    int paused = 0;
+    int progress = 0;     // per mille of the running job done
+    double x = 0, y = 0;  // head position, mm
+    bool operator==(const SLinkState& o) const = default;
 };
 
 class CLinkPoller {
@@ -29,7 +35,8 @@ public:
     // Starts the thread (one poll every periodMs); a second Start does nothing.
     void Start(int periodMs, Report report);
     void StopPolling();
-    // One poll now (the thread's step); true when the state changed and was reported.
+    // One poll now (the thread's step, or right after an operation changed the machine): the
+    // link, then the machine's state while online; true when the state changed and was reported.
     bool PollOnce();
     // Runs f(driver) with polling held off; 1005 without a driver.
     int Call(const std::function<int(CDriverApi&)>& f);

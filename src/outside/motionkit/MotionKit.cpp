@@ -391,6 +391,7 @@ short MK_GetMachineStauts(MK_STATUS* status) {
         !Take(out, 12, &s.dX) || !Take(out, 20, &s.dY)) {
         return MK_ERR_PROTOCOL;
     }
+    if (out.size() >= 32) Take(out, 28, &s.nProgress);  // controllers without it report none
     *status = s;
     return MK_OK;
 }

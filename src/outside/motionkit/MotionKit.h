@@ -44,7 +44,7 @@ struct MK_STATUS {
     int nRunning;   // non-zero while a job (or a time calculation) runs
     int nPaused;    // non-zero while the running job is paused
     int nDocument;  // 1-based document being run, 0 when idle
-    int nReserved;
+    int nProgress;  // per mille of the running job done, 0 when idle
     double dX, dY;  // head position, mm
 };
 

@@ -36,7 +36,7 @@ constexpr int kDefaultNetPort = 47811;
 
 enum Command : uint16_t {
     kHello = 1,         // u32 session -> text version
-    kGetStatus,         // -> i32 running, i32 paused, i32 document, f64 x, f64 y
+    kGetStatus,         // -> i32 running, i32 paused, i32 document, f64 x, f64 y, i32 progress (per mille)
     kGetAxisPos,        // i32 axis -> f64
     kGetPositionPoint,  // -> f64 x, f64 y
     kSetPositionPoint,  // f64 x, f64 y

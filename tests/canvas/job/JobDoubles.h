@@ -215,6 +215,7 @@ public:
     }
     int ResetTotals() override { return 0; }
     int GetFlashSpace(int*) override { return 0; }
+    int ReadMachineState(SMachineState*) override { return 0; }
 };
 
 // A rectangle shape of the colour.

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QWidget>
 #include <filesystem>
 
 #include "canvas/job/JobDoubles.h"
 #include "common/PluginLoader.h"
+#include "interfaces/FaultBookApi.h"
 #include "interfaces/MachineHubApi.h"
 #include "outside/machinehub/LinkPoller.h"
 #include "support/TestSupport.h"
@@ -31,6 +33,29 @@ public:
     }
     int SetNetworkLink(const char* a) override {
         address = a;
+        return 0;
+    }
+    // A machine that does not answer: every call that needs it fails as a lost link would.
+    bool dead = false;
+    std::vector<std::string> keys;
+    int ReadMachineState(SMachineState*) override { return dead ? DRIVER_ERR_CONNECT : 0; }
+    int PressPanelKey0() override {
+        keys.push_back("press");
+        return dead ? DRIVER_ERR_CONNECT : 0;
+    }
+    int ReleasePanelKey0() override {
+        keys.push_back("release");
+        return dead ? DRIVER_ERR_CONNECT : 0;
+    }
+};
+
+// The codes FaultBook was asked to show.
+class RecordingFaults final : public CFaultBookApi {
+public:
+    std::vector<int> shown;
+    int SetLanguage(const SLanguage*) override { return 0; }
+    int ShowError(int code) override {
+        shown.push_back(code);
         return 0;
     }
 };
@@ -143,6 +168,55 @@ TEST(MachineHubPanel, ButtonsReachTheActiveCanvasAndTheDriver) {
     EXPECT_FALSE(has("Frame"));
     hub->SetLanguage(&en);
     EXPECT_TRUE(has("Frame"));
+    UnloadInterface(hub);
+}
+
+TEST(MachineHubPanel, FrameAndJogSayWhenTheMachineDoesNotAnswer) {
+    vltest::ProgramFolder folder;
+    std::filesystem::create_directories(folder / "Data");
+    auto* hub = LoadInterfaceAs<CMachineHubApi>("MachineHub.dll", true);
+    ASSERT_NE(hub, nullptr);
+    LinkDriver driver;
+    RecordingFaults faults;
+    RecordingOwner owner;
+    hub->Init(&faults, &driver, nullptr, nullptr);
+    {
+        QWidget parent;
+        auto* panel = static_cast<QWidget*>(hub->CreateDeviceDialog(&parent, 0));
+        ASSERT_NE(panel, nullptr);
+        auto button = [&](const QString& text) -> QPushButton* {
+            for (QPushButton* b : panel->findChildren<QPushButton*>())
+                if (b->text() == text) return b;
+            return nullptr;
+        };
+        QPushButton* frame = button("Frame");
+        QPushButton* up = button(QString::fromUtf8("↑"));
+        ASSERT_TRUE(frame && up);
+        hub->SetActiveCanvas(&owner);
+        struct Case {
+            bool dead;
+            std::vector<int> shown;
+            std::vector<std::string> frames, keys;
+        } cases[] = {
+            // A failed press is reported and sends no release; no frame is run.
+            {true, {DRIVER_ERR_CONNECT, DRIVER_ERR_CONNECT}, {}, {"press"}},
+            {false, {}, {"RunBox"}, {"press", "release"}},
+        };
+        for (const Case& c : cases) {
+            driver.dead = c.dead;
+            faults.shown.clear();
+            owner.calls.clear();
+            driver.keys.clear();
+            frame->click();
+            QTest::mousePress(up, Qt::LeftButton);
+            QTest::mouseRelease(up, Qt::LeftButton);
+            EXPECT_EQ(faults.shown, c.shown) << c.dead;
+            EXPECT_EQ(owner.calls, c.frames) << c.dead;
+            EXPECT_EQ(driver.keys, c.keys) << c.dead;
+            EXPECT_EQ(driver.pollingDepth, 0);
+        }
+        hub->SetActiveCanvas(nullptr);
+    }
     UnloadInterface(hub);
 }
 

@@ -184,6 +184,7 @@ uint16_t SimController::OnGetStatus(vl::ByteReader& r, const std::vector<uint8_t
     proto::PutI32(out, running_ ? runDoc_ : 0);
     proto::PutF64(out, x_);
     proto::PutF64(out, y_);
+    proto::PutI32(out, running_ ? ProgressPermille() : 0);
     return MK_OK;
 }
 
@@ -680,6 +681,17 @@ double SimController::RunDurationMs(const std::vector<Move>& moves) const {
     double ms = 0;
     for (const Move& m : moves) ms += std::hypot(m.x1 - m.x0, m.y1 - m.y0) / m.speed * 1000.0;
     return ms;
+}
+
+int SimController::ProgressPermille() const {
+    const double total = RunDurationMs(moves_);
+    if (!(total > 0)) return 0;
+    double done = 0;
+    for (size_t i = 0; i < moveIndex_ && i < moves_.size(); ++i)
+        done +=
+            std::hypot(moves_[i].x1 - moves_[i].x0, moves_[i].y1 - moves_[i].y0) / moves_[i].speed * 1000.0;
+    if (moveIndex_ < moves_.size()) done += moveDoneMm_ / moves_[moveIndex_].speed * 1000.0;
+    return std::clamp(static_cast<int>(done / total * 1000.0), 0, 1000);
 }
 
 void SimController::Advance(double ms) {

@@ -132,6 +132,7 @@ private:
     uint16_t SetPower(vl::ByteReader& r, double& level);
     bool BuildRun(const SimDocument& doc, std::vector<Move>* moves) const;
     double RunDurationMs(const std::vector<Move>& moves) const;
+    int ProgressPermille() const;  // of the running job (lock held)
     void AdvanceLocked(double ms);
     void Load();
     // Takes a state file's contents when every field checks out; false (nothing taken) when not.
