@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -39,7 +40,20 @@ QStringList CaptionLines(const QFontMetrics& fm, const QString& text) {
     return {text.left(best), text.mid(best + 1)};
 }
 
-void PaintFace(QPainter& p, const QRect& r, bool hot, bool pressed, bool checked) {
+void PaintFace(QPainter& p, const QWidget& w, const QRect& r, bool hot, bool pressed, bool checked) {
+    if (!CMFCVisualManagerEx::UseOwnLook()) {
+        // Few colours: the plain style's tool-button face.
+        QStyleOptionToolButton opt;
+        opt.initFrom(&w);
+        opt.rect = r;
+        opt.state = QStyle::State_Enabled | QStyle::State_AutoRaise;
+        if (hot) opt.state |= QStyle::State_MouseOver | QStyle::State_Raised;
+        if (pressed) opt.state |= QStyle::State_Sunken;
+        if (checked) opt.state |= QStyle::State_On;
+        if (hot || pressed || checked)
+            w.style()->drawPrimitive(QStyle::PE_PanelButtonTool, &opt, &p, nullptr);
+        return;
+    }
     QColor fill;
     if (pressed)
         fill = palette::kPressed;
@@ -139,7 +153,7 @@ void CMFCRibbonButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect r = rect();
     const bool on = isEnabled();
-    PaintFace(p, r, on && hot_, on && (pressed_ || menu_), checked_);
+    PaintFace(p, *this, r, on && hot_, on && (pressed_ || menu_), checked_);
     QPen textPen(on ? QColor(0x20, 0x20, 0x20) : QColor(0xA0, 0xA0, 0xA0));
     auto& images = bar_->Images();
     if (look_ == Look::Window) {
@@ -547,7 +561,9 @@ void CMFCRibbonPanelEx::ShowPopup() {
 void CMFCRibbonPanelEx::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // The panel separator at the right edge.
-    p.fillRect(QRect(width() - 1, 4, 1, height() - 8), palette::kSeparator);
+    p.fillRect(QRect(width() - 1, 4, 1, height() - 8), CMFCVisualManagerEx::UseOwnLook()
+                                                           ? palette::kSeparator
+                                                           : this->palette().color(QPalette::Mid));
 }
 
 // --- Category ---------------------------------------------------------------------------------

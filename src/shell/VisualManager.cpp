@@ -87,13 +87,6 @@ void CMFCVisualManagerEx::DrawTabCloseCross(QPainter& p, const QRect& r, bool ho
     p.restore();
 }
 
-void CMFCVisualManagerEx::DrawFloatingTitle(QPainter& p, const QRect& r) {
-    p.fillRect(r, kBackground);
-    p.fillRect(QRect(r.left(), r.top(), r.width(), std::min(23, r.height())), kTitle);
-    p.setPen(kBorder);
-    p.drawRect(r.adjusted(0, 0, -1, -1));
-}
-
 void CMFCVisualManagerEx::polish(QPalette& pal) {
     QProxyStyle::polish(pal);
     pal.setColor(QPalette::Window, kBackground);

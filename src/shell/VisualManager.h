@@ -1,7 +1,7 @@
 // The shell's flat, light-grey look: one palette and a style over Fusion that paints bar, menu
 // and status backgrounds, separators, grippers, menu borders, highlights and check marks, combo
-// drop buttons, the document tabs, the floating bar's title strip, progress bars, sliders and the
-// tool buttons in their state colours. The ribbon paints with the same palette.
+// drop buttons, the document tabs, progress bars, sliders and the tool buttons in their state
+// colours. The ribbon paints with the same palette.
 #pragma once
 
 #include <QColor>
@@ -42,7 +42,6 @@ public:
     static void DrawToolButtonFace(QPainter& p, const QRect& r, bool hot, bool pressedOrChecked);
     static void DrawDocumentTab(QPainter& p, const QRect& r, bool active, bool hot);
     static void DrawTabCloseCross(QPainter& p, const QRect& r, bool hot, bool pressed);
-    static void DrawFloatingTitle(QPainter& p, const QRect& r);
 
     void polish(QPalette& pal) override;
     using QProxyStyle::polish;
