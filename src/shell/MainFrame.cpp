@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -16,8 +15,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -26,13 +23,14 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <cstdio>
 #include <ctime>
 
 #include "InstanceChannel.h"
 #include "RibbonBuild.h"
+#include "ShellDialogs.h"
 #include "TavloView.h"
+#include "ToolPanels.h"
 #include "VisualManager.h"
 #include "common/PluginLoader.h"
 #include "interfaces/CanvasApi.h"
@@ -288,6 +286,8 @@ bool CMainFrame::Create() {
     } else {
         app_.host->Init(notices_.get(), WM_CANVAS_NOTIFY);
     }
+    // The panels start from the saved choices, and the canvas's gap width agrees with them.
+    app_.LoadToolChoices();
     RunFirstStartSetup(app_, programPath_, static_cast<int64_t>(std::time(nullptr)));
     if (!dynamic_cast<CMFCVisualManagerEx*>(QApplication::style()))
         QApplication::setStyle(new CMFCVisualManagerEx);
@@ -307,6 +307,7 @@ bool CMainFrame::Create() {
 
     BuildToolBars();
     BuildRightPane();
+    BuildToolPanels();
     BuildStatusBar();
     BuildShortcuts();
     ApplyRibbonTexts();
@@ -415,6 +416,15 @@ void CMainFrame::BuildRightPane() {
     dlgPanel_->DoLayout();
 }
 
+void CMainFrame::BuildToolPanels() {
+    ToolPanelLinks links{[this] { return ActiveView(); }, [this](int id) { RunCommand(id); },
+                         [this](int tool) { ShowToolPanel(tool); }};
+    toolPanels_[int(PanelKind::Polygon)] = new CDlgPanelPolygon(app_, links, this);
+    toolPanels_[int(PanelKind::RoundRect)] = new CDlgPanelRoundRect(app_, links, this);
+    toolPanels_[int(PanelKind::Eraser)] = new CDlgPanelEraser(app_, links, this);
+    toolPanels_[int(PanelKind::Line)] = new CDlgPanelLine(app_, links, this);
+}
+
 void CMainFrame::BuildStatusBar() {
     statusXY_ = new QLabel("XY(0.00, 0.00)", this);
     statusXY_->setMinimumWidth(statusXY_->fontMetrics().horizontalAdvance("XY(00000.00, 000000.00)"));
@@ -454,6 +464,8 @@ void CMainFrame::ApplyRibbonTexts() {
         app_.host->StaticCommand(STATIC_CMD_SET_LANGUAGE, const_cast<SLanguage*>(app_.langs.Current()));
     // Qt's own buttons and dialogs in the same language.
     if (const SLanguage* lang = app_.langs.Current()) vl::UseQtTranslations(lang->szFolder);
+    for (CToolPanel* panel : toolPanels_)
+        if (panel) panel->ApplyTexts();
     RefreshConnectionTexts();
 }
 
@@ -515,19 +527,7 @@ void CMainFrame::OnUpgradeNotice() {
     const std::string file = app_.programFolder + "VorlentaUpgrade.ini";
     auto notice = ReadUpgradeNotice(file);
     if (!notice) return;
-    QDialog dlg(this);
-    dlg.setWindowTitle(Q(app_.Text("DLG_UPGRADE", "TITLE", "升级提示")));
-    auto* layout = new QVBoxLayout(&dlg);
-    auto* text = new QPlainTextEdit(Q(notice->message), &dlg);
-    text->setReadOnly(true);
-    layout->addWidget(text);
-    auto* update = new QPushButton(Q(app_.Text("DLG_UPGRADE", "IDOK", "更新软件")), &dlg);
-    layout->addWidget(update, 0, Qt::AlignRight);
-    QObject::connect(update, &QPushButton::clicked, &dlg, [&] {
-        if (IsWebLink(notice->download)) QDesktopServices::openUrl(QUrl(Q(notice->download)));
-        dlg.accept();
-    });
-    dlg.resize(560, 380);
+    CDlgUpgrade dlg(app_, notice->message, notice->download, this);
     dlg.exec();
     vl::DeleteFile(file);
 }
@@ -687,19 +687,39 @@ QAction* CMainFrame::ActionFor(int id) const {
 }
 
 void CMainFrame::ShowToolPanel(int tool) {
-    // The option panel of the tool (if one is built) is shown over the view; the others hide.
-    for (auto& [t, panel] : toolPanels_)
-        if (panel && t != tool) panel->hide();
-    auto it = toolPanels_.find(tool);
-    if (it != toolPanels_.end() && it->second && activeView_) {
-        it->second->move(activeView_->mapTo(this, QPoint(0, 0)));
-        it->second->show();
+    const PanelSwitch sw = PanelSwitchFor(tool);
+    for (int i = 0; i < sw.hideCount; ++i) {
+        QWidget* panel = toolPanels_[static_cast<int>(sw.hide[i])];
+        if (panel && !panel->isHidden()) {
+            PlaceToolPanel(panel);
+            panel->hide();
+        }
+    }
+    if (sw.show == PanelKind::None) return;
+    QWidget* panel = toolPanels_[static_cast<int>(sw.show)];
+    if (panel && panel->isHidden()) {
+        PlaceToolPanel(panel);
+        panel->show();
+        panel->raise();
     }
 }
 
+void CMainFrame::PlaceToolPanel(QWidget* panel) {
+    if (!panel || !activeView_) return;
+    panel->move(activeView_->mapTo(this, QPoint(0, 0)));
+}
+
 void CMainFrame::HideToolPanels() {
-    for (auto& [t, panel] : toolPanels_)
-        if (panel) panel->hide();
+    for (QWidget* panel : toolPanels_)
+        if (panel && !panel->isHidden()) {
+            PlaceToolPanel(panel);
+            panel->hide();
+        }
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    for (QWidget* panel : toolPanels_) PlaceToolPanel(panel);
 }
 
 void CMainFrame::InvalidateView(ViewCore* core) {
@@ -823,19 +843,31 @@ void CMainFrame::RunLocal(int id, ViewCore* view) {
         case IDC_HELP_CONTRACT: {
             const SLanguage* lang = app_.langs.Current();
             if (lang && QString(lang->szFolder).compare("chs", Qt::CaseInsensitive) == 0) {
-                QDialog dlg(this);
-                dlg.setWindowTitle(Q(app_.Text("DLG_CONTRAST_ME", "TITLE")));
-                auto* l = new QVBoxLayout(&dlg);
-                l->addWidget(new QLabel(QString(kSupportMail).mid(7), &dlg));
+                CDlgContrastme dlg(app_, this);
                 dlg.exec();
             } else {
                 OpenLink(kSupportMail);
             }
             break;
         }
-        case ID_COLOR_MORE:
-            // The sixteen further layer colours; the popup comes with the ribbon's palette work.
+        case ID_COLOR_MORE: {
+            if (!view) break;
+            QAction* more = ActionFor(ID_COLOR_MORE);
+            QWidget* button = more ? colorBar_->widgetForAction(more) : nullptr;
+            const QRect anchor = button ? QRect(button->mapToGlobal(QPoint(0, 0)), button->size())
+                                        : QRect(mapToGlobal(QPoint(0, height())), QSize(1, 1));
+            CDlgColorMore popup(view->colorIndex, anchor, this);
+            if (popup.exec() == QDialog::Accepted) {
+                view->colorIndex = popup.Selection();
+                view->Exec(CANVAS_CMD_SET_LAYER, &view->colorIndex);
+            }
             break;
+        }
+        case IDC_BTN_SKEY: {
+            CDlgSKey dlg(app_, this);
+            dlg.exec();
+            break;
+        }
         default:
             break;
     }

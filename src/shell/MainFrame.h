@@ -6,11 +6,13 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "shell/Ribbon.h"
+#include "shell/ToolPanels.h"
 #include "shell/core/CommandTable.h"
 #include "shell/core/Handover.h"
 #include "shell/core/OpenDocument.h"
@@ -82,7 +84,12 @@ public:
     CTavloView* ActiveTavloView() const { return activeView_; }
     void SetActiveView(CTavloView* view);
     void ViewDestroyed(CTavloView* view);
+    // Every visible option panel is placed over the active view and hidden.
     void HideToolPanels();
+    // Moves the panel (keeping its size) onto the active view's top-left corner.
+    void PlaceToolPanel(QWidget* panel);
+    CToolPanel* ToolPanel(PanelKind kind) const { return toolPanels_[static_cast<int>(kind)]; }
+    CDlgPanel* RightPanel() const { return dlgPanel_; }
     // Command routing (toolbars, menu, keys).
     void RunCommand(int id) override;
     CommandUi CommandState(int id) override;
@@ -123,6 +130,7 @@ protected:
     // Files dropped on the window are opened one by one.
     void dragEnterEvent(QDragEnterEvent*) override;
     void dropEvent(QDropEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
 
 private:
     LRESULT OnCanvasNotify(UINT msg, WPARAM code, LPARAM lParam);
@@ -130,6 +138,7 @@ private:
     void ShowKeepRatio();
     void BuildToolBars();
     void BuildRightPane();
+    void BuildToolPanels();
     void BuildStatusBar();
     void BuildShortcuts();
     QAction* AddCommand(QToolBar* bar, int id, const QIcon& icon);
@@ -161,7 +170,7 @@ private:
     std::vector<std::string> recentPaths_;
     std::unique_ptr<vl::QtNoticeTarget> notices_;
     std::unique_ptr<InstanceServer> server_;
-    std::map<int, QPointer<QWidget>> toolPanels_;  // option panels by tool (none built yet)
+    std::array<QPointer<CToolPanel>, kPanelCount> toolPanels_;  // by PanelKind
 };
 
 }  // namespace shell

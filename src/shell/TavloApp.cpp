@@ -1,8 +1,10 @@
 #include "TavloApp.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include "MainFrame.h"
+#include "SplashScreen.h"
 #include "platform/DynLib.h"
 #include "platform/Files.h"
 
@@ -50,7 +52,12 @@ bool CTavloApp::InitInstance(const std::vector<std::string>& args, const std::st
         paths.push_back(found.empty() ? a : found[0]);
     }
     if (!frame_->OpenStartupFiles(paths)) frame_->CreateDocument();
-    frame_->ShowMainWindowAndStart();
+    // The main window comes when the splash ends, or at once without one.
+    QPointer<CMainFrame> frame = frame_.get();
+    if (!ShowSplash(state_.programFolder, [frame] {
+            if (frame) frame->ShowMainWindowAndStart();
+        }))
+        frame_->ShowMainWindowAndStart();
     return true;
 }
 

@@ -98,6 +98,8 @@ public:
             c.real = *static_cast<double*>(data);
         } else if (cmd == CANVAS_CMD_SAME_DIS_HORZ || cmd == CANVAS_CMD_SAME_DIS_VERT) {
             if (data) c.real = *static_cast<double*>(data);
+        } else if (cmd == CANVAS_CMD_SET_CORNER_RADIUS && data) {
+            c.real = *static_cast<double*>(data);
         } else if (cmd >= CANVAS_CMD_SET_TOOL && cmd <= CANVAS_CMD_SET_POLYGON_SIDES && data) {
             c.value = *static_cast<int*>(data);
         } else if ((cmd == CANVAS_CMD_SET_LAYER || cmd == CANVAS_CMD_ROTATE) && data) {

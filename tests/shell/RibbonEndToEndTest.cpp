@@ -14,6 +14,8 @@
 #include "platform/ProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/Ribbon.h"
+#include "shell/TavloView.h"
+#include "shell/ToolPanels.h"
 #include "shell/core/AppState.h"
 #include "shell/core/SelectionEdits.h"
 #include "shell/core/ShellIds.h"
@@ -136,6 +138,46 @@ TEST(RibbonEndToEnd, ImportTypeAPositionAndSwitchTheLanguage) {
         // The canvas names the next document in the new language.
         frame.CreateDocument();
         EXPECT_EQ(frame.ActiveView()->Title().rfind("Untitled", 0), 0u) << frame.ActiveView()->Title();
+    }
+    vl::profile::SetStorePath("");
+}
+
+TEST(RibbonEndToEnd, PolygonPanelShowsOverTheViewAndEscHidesIt) {
+    vltest::ProgramFolder pf({"Lang", "res"});
+    vltest::MessageBoxRecorder boxes;
+    vl::profile::SetStorePath(pf / "profile.ini");
+    const std::string drawing = pf / "square.dxf";
+    {
+        FILE* f = std::fopen(drawing.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(kDrawing, f);
+        std::fclose(f);
+    }
+    AppState app;
+    app.programFolder = pf.path() + "/";
+    app.LoadLanguages();
+    app.SelectLanguage(0);
+    {
+        CMainFrame frame(app, pf / "Vorlenta");
+        ASSERT_TRUE(frame.Create());
+        ASSERT_NE(app.host, nullptr);
+        frame.show();
+        ViewCore* view = frame.OpenDocumentFile(drawing);
+        ASSERT_NE(view, nullptr);
+        QApplication::processEvents();
+        CTavloView* tavlo = frame.ActiveTavloView();
+        ASSERT_NE(tavlo, nullptr);
+
+        frame.RunCommand(ID_MODE_ISOGON);
+        CToolPanel* polygon = frame.ToolPanel(PanelKind::Polygon);
+        ASSERT_NE(polygon, nullptr);
+        EXPECT_TRUE(polygon->isVisible());
+        EXPECT_EQ(polygon->pos(), tavlo->mapTo(&frame, QPoint(0, 0)));
+        EXPECT_EQ(frame.ActiveView()->QueryInt(CANVAS_CMD_GET_TOOL), TOOL_TYPE_ISOGON);
+
+        QTest::keyClick(tavlo->Surface(), Qt::Key_Escape);
+        EXPECT_FALSE(polygon->isVisible());
+        EXPECT_EQ(frame.ActiveView()->QueryInt(CANVAS_CMD_GET_TOOL), TOOL_TYPE_SELECT);
     }
     vl::profile::SetStorePath("");
 }

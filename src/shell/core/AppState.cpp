@@ -75,6 +75,16 @@ void AppState::SelectLanguage(int i) {
     if (langs.Current()) textFile = langs.TextFile(programFolder);
 }
 
+void AppState::LoadToolChoices() {
+    const int eraser = GetProfileInt("APP_PANEL_ERASER", "INDEX", 0);
+    eraserChoice = eraser == 1 ? 1 : 0;
+    const int tenths = GetProfileInt("APP_PANEL_ERASER", "VALUE", 10);
+    gapWidth = tenths >= 1 && tenths <= 100 ? tenths / 10.0 : 1.0;
+    const int line = GetProfileInt("APP_PANEL_LINE", "INDEX", 0);
+    lineChoice = line == 1 ? 1 : 0;
+    if (host) host->StaticCommand(STATIC_CMD_SET_GAP_WIDTH, &gapWidth);
+}
+
 int RegisterForAddins(const std::string& programPath) {
     for (const char* key : {kAddinKey, kAddinKeyWow}) {
         vl::profile::DeleteValue(key, "Default");

@@ -61,6 +61,10 @@ struct AppState {
     void LoadLanguages();
     // Makes language i current; the text file follows (an index outside the list changes nothing).
     void SelectLanguage(int i);
+    // The eraser choice, gap width and line choice the panels saved in the profile (a value out
+    // of the panels' ranges gives the default); with a host, the gap width is sent at once so the
+    // gap tool and the eraser panel agree from the start.
+    void LoadToolChoices();
 };
 
 // Writes the program's path as the default value of the add-in key ("<key>\Default", value "@"),
