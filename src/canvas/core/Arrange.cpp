@@ -90,6 +90,7 @@ void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
         return;
     }
     if (OffsetSelectedUnlocked(shapes_, dx, dy) == 0) return;
+    InvalidateSnapShapes();
     PostToView(NOTICE_SELECTION_CHANGED);
     Redraw();
 }

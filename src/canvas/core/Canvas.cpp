@@ -248,6 +248,7 @@ void CCanvas::Activate() {
 }
 
 void CCanvas::LayersChanged() {
+    InvalidateSnapShapes();
     UpdateCounts();
     if (view_) view_->Invalidate(true);
 }

@@ -206,6 +206,7 @@ public:
     // back buffer and the document are untouched). Nothing without a view or a painter.
     void RefreshOverlay(const std::function<void(SMemDC*)>& feedback);
     int GetOverlayCount() const { return overlayCount_; }
+    void InvalidateSnapShapes() { snapShapes_.reset(); }
     // Whether shapes of the colour may be picked: its layer has OUTPUT on (any colour without a
     // layer set).
     bool IsColourOutput(COLORREF colour) const;
@@ -410,6 +411,12 @@ private:
     SCanvasStats stats_;
     int redrawCount_ = 0;
     int overlayCount_ = 0;
+    // The flattened shapes the snapping looks at, kept between snaps: a drag snaps several times
+    // a mouse move. Dropped by every recount (commits, undo, selection changes), in-place nudges
+    // and layer changes; also rebuilt when the list or its length changed.
+    ShapeListPtr snapShapes_;
+    const CShapeList* snapList_ = nullptr;
+    int snapCount_ = -1;
     SBackBuffer backBuffer_;
     CShape* heldOut_ = nullptr;
     int heldOutIndex_ = -1;

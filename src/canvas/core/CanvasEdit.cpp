@@ -111,6 +111,7 @@ void CCanvas::RemoveHiddenLayerShapes(CShapeList* list) {
 // Without a layer set (PassBook missing) every shape counts as on a shown layer, so the document
 // stays editable.
 void CCanvas::UpdateCounts() {
+    InvalidateSnapShapes();
     ShapeRefListPtr selected = CollectSelectedShapes();
     for (int i = 0; i < selected->GetCount(); ++i) {
         CShape* s = selected->GetShape(i);

@@ -214,11 +214,14 @@ double CCanvas::GetGridStep() const {
 template <typename Fn>
 auto CCanvas::WithSnapSource(Fn fn) {
     SSnapSource src;
-    ShapeListPtr copy;
     if (attachShape) {
-        copy = FlatClone();
-        RemoveHiddenLayerShapes(copy.get());
-        src.shapes = copy.get();
+        if (!snapShapes_ || snapList_ != shapes_ || snapCount_ != shapes_->GetCount()) {
+            snapShapes_ = FlatClone();
+            RemoveHiddenLayerShapes(snapShapes_.get());
+            snapList_ = shapes_;
+            snapCount_ = shapes_->GetCount();
+        }
+        src.shapes = snapShapes_.get();
     }
     SSizeF size = GetCanvasSize();
     src.attachShape = attachShape;
