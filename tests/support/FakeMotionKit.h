@@ -191,6 +191,7 @@ public:
     short WritePort(const void* bytes, int count) override {
         return Next("WritePort", Fmt("WritePort(%d)", count));
     }
+    short FlushPort() override { return Next("FlushPort", "FlushPort()"); }
     short GetTotalDocNum(int* count) override {
         short r = Next("GetTotalDocNum", "GetTotalDocNum()");
         if (r == 0) *count = docCount >= 0 ? docCount : static_cast<int>(docNames.size());

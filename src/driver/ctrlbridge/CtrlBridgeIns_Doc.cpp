@@ -74,6 +74,11 @@ int CCtrlBridgeIns::DownloadJobFile(const char* path) {
             }
         }
         std::fclose(f);
+        // The blocks count as stored only once the controller acknowledged every byte.
+        if (kit_->FlushPort() != 0) {
+            Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_WritePort失败");
+            return DRIVER_ERR_JOB_FILE;
+        }
         if (kit_->GetTotalDocNum(&count) == 0 && count > 0) kit_->SetCurFileIdx(count);
         return 0;
     });

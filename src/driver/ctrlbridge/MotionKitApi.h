@@ -64,6 +64,8 @@ public:
 
     virtual short StrtDownFile(const char* name) = 0;
     virtual short WritePort(const void* bytes, int count) = 0;
+    // Sends what WritePort gathered and waits until the controller stored every byte.
+    virtual short FlushPort() = 0;
     virtual short GetTotalDocNum(int* count) = 0;
     virtual short GetCurFileIdx(int* index) = 0;
     virtual short SetCurFileIdx(int index) = 0;

@@ -60,6 +60,7 @@ public:
     short wSetFileEnd() override { return MK_wSetFileEnd(); }
     short StrtDownFile(const char* name) override { return MK_StrtDownFile(name); }
     short WritePort(const void* bytes, int count) override { return MK_WritePort(bytes, count); }
+    short FlushPort() override { return MK_FlushPort(); }
     short GetTotalDocNum(int* count) override { return MK_GetTotalDocNum(count); }
     short GetCurFileIdx(int* index) override { return MK_GetCurFileIdx(index); }
     short SetCurFileIdx(int index) override { return MK_SetCurFileIdx(index); }

@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -54,12 +56,40 @@ Settings ReadSettings() {
     return s;
 }
 
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t kFrameData = proto::kMaxPayload - 4;  // a frame's bytes after its offset
+
+// A document being streamed: blocks are gathered into frames that stay in flight until the
+// controller's cumulative acknowledgement covers them.
+struct Stream {
+    struct Out {
+        uint32_t offset;
+        std::vector<uint8_t> data;
+    };
+    bool active = false;
+    short error = MK_OK;  // the first failure; every later call of the download returns it
+    uint32_t acked = 0;   // bytes the controller stored
+    uint32_t sent = 0;    // bytes framed and sent
+    std::vector<uint8_t> gather;
+    std::deque<Out> flight;
+    bool haveMark = false;
+    uint16_t mark = 0;  // first sequence of the last resend: older gap refusals are stale
+    int tries = 0;      // resends without progress
+    Clock::time_point progress;
+    size_t frameBytes = kFrameData;
+};
+
+constexpr size_t kWindowFrames = 8;
+
 struct Library {
     std::recursive_mutex lock;
     std::unique_ptr<proto::FdLink> link;
     Settings settings;
     uint16_t seq = 0;
     uint32_t session = 0;
+    bool serial = false;
+    Stream stream;
 
     // Local parameter copy and the entries changed since it was last filled.
     std::map<int, double> machine;
@@ -75,10 +105,13 @@ Library& Lib() {
     return *lib;
 }
 
+short FinishStream(Library& L);
+
 // One request and its reply, with time-outs and retries. out receives the reply's data after
-// its result.
+// its result. A document being streamed is completed first.
 short Request(Library& L, uint16_t command, const std::vector<uint8_t>& payload, std::vector<uint8_t>* out,
               int timeoutMs = -1) {
+    if (L.stream.active) FinishStream(L);
     if (!L.link) return MK_ERR_NOT_OPEN;
     proto::Frame req;
     req.kind = 0;
@@ -106,6 +139,140 @@ short Request(Library& L, uint16_t command, const std::vector<uint8_t>& payload,
         }
     }
     return MK_ERR_TIMEOUT;
+}
+
+// ---- streamed downloads ----
+
+void Fail(Stream& S, short error) {
+    if (S.error == MK_OK) S.error = error;
+}
+
+void SendOut(Library& L, const Stream::Out& o) {
+    proto::Frame f;
+    f.kind = 0;
+    f.seq = ++L.seq;
+    f.command = proto::kWriteAt;
+    f.payload.reserve(4 + o.data.size());
+    proto::PutU32(f.payload, o.offset);
+    proto::PutBytes(f.payload, o.data.data(), o.data.size());
+    if (!L.link->SendFrame(f) && L.link->Broken()) Fail(L.stream, MK_ERR_TIMEOUT);
+}
+
+// Sends every frame in flight again, from the first byte not acknowledged.
+void GoBack(Library& L) {
+    Stream& S = L.stream;
+    if (++S.tries > L.settings.retries) {
+        Fail(S, MK_ERR_TIMEOUT);
+        return;
+    }
+    S.haveMark = true;
+    S.mark = static_cast<uint16_t>(L.seq + 1);
+    S.progress = Clock::now();
+    for (const Stream::Out& o : S.flight) {
+        SendOut(L, o);
+        if (S.error != MK_OK) return;
+    }
+}
+
+void OnAck(Library& L, const proto::Frame& rep) {
+    Stream& S = L.stream;
+    if (rep.kind != 1 || rep.command != proto::kWriteAt) return;  // stale
+    uint16_t result;
+    uint32_t stored;
+    if (rep.payload.size() < 6) return Fail(S, MK_ERR_PROTOCOL);
+    std::memcpy(&result, rep.payload.data(), 2);
+    std::memcpy(&stored, rep.payload.data() + 2, 4);
+    if (stored > S.sent) return Fail(S, MK_ERR_PROTOCOL);
+    if (stored > S.acked) {
+        S.acked = stored;
+        while (!S.flight.empty() && S.flight.front().offset + S.flight.front().data.size() <= S.acked)
+            S.flight.pop_front();
+        S.progress = Clock::now();
+        S.tries = 0;
+    }
+    if (result == proto::kResultGap) {
+        if (!S.haveMark || static_cast<int16_t>(rep.seq - S.mark) >= 0) GoBack(L);
+    } else if (result != MK_OK) {
+        Fail(S, static_cast<short>(result));
+    }
+}
+
+// Waits for acknowledgements until at most keep frames are in flight (up to waitMs when keep is
+// not reached; 0 takes only what has arrived).
+void Pump(Library& L, size_t keep, bool block) {
+    Stream& S = L.stream;
+    while (S.error == MK_OK && !S.flight.empty()) {
+        if (S.flight.size() <= keep && !block) {
+            auto rep = L.link->ReceiveFrame(0);
+            if (!rep) return;
+            OnAck(L, *rep);
+            continue;
+        }
+        if (S.flight.size() <= keep) return;
+        const auto deadline = S.progress + std::chrono::milliseconds(L.settings.timeoutMs);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        auto rep = L.link->ReceiveFrame(static_cast<int>(std::max<int64_t>(left, 1)));
+        if (rep) {
+            OnAck(L, *rep);
+        } else if (L.link->Broken()) {
+            Fail(S, MK_ERR_TIMEOUT);
+        } else if (Clock::now() >= deadline) {
+            GoBack(L);  // the oldest frame or its acknowledgement was lost
+        }
+    }
+}
+
+// Frames the gathered bytes (all of them when all, else whole frames only) and sends them within
+// the window.
+void SendGathered(Library& L, bool all) {
+    Stream& S = L.stream;
+    size_t at = 0;
+    while (S.error == MK_OK && (S.gather.size() - at >= S.frameBytes || (all && at < S.gather.size()))) {
+        Pump(L, kWindowFrames - 1, true);
+        if (S.error != MK_OK) break;
+        const size_t n = std::min(S.frameBytes, S.gather.size() - at);
+        if (S.flight.empty()) S.progress = Clock::now();
+        S.flight.push_back({S.sent, std::vector<uint8_t>(S.gather.begin() + at, S.gather.begin() + at + n)});
+        S.sent += static_cast<uint32_t>(n);
+        at += n;
+        SendOut(L, S.flight.back());
+    }
+    S.gather.erase(S.gather.begin(), S.gather.begin() + at);
+    if (S.error == MK_OK) Pump(L, kWindowFrames, false);
+}
+
+// Sends what is gathered, waits until the controller acknowledged every byte and completes the
+// document.
+short FinishStream(Library& L) {
+    Stream& S = L.stream;
+    S.active = false;
+    if (S.error == MK_OK && !L.link) Fail(S, MK_ERR_NOT_OPEN);
+    if (S.error == MK_OK) SendGathered(L, true);
+    if (S.error == MK_OK) Pump(L, 0, true);
+    if (S.error == MK_OK) {
+        std::vector<uint8_t> b;
+        proto::PutU32(b, S.sent);
+        short r = Request(L, proto::kEndDownload, b, nullptr);
+        if (r != MK_OK) Fail(S, r);
+    }
+    S.gather.clear();
+    S.flight.clear();
+    return S.error;
+}
+
+void StartStream(Library& L) {
+    Stream& S = L.stream;
+    S = Stream();
+    S.active = true;
+    if (L.serial) {
+        // A frame takes at most a quarter of the time-out on the line.
+        const double bytesPerMs = std::max(L.settings.baud, 1200) / 10.0 / 1000.0;
+        S.frameBytes =
+            std::clamp<size_t>(static_cast<size_t>(bytesPerMs * L.settings.timeoutMs / 4), 256, kFrameData);
+    } else if (L.link && L.link->datagram()) {
+        S.frameBytes = 32 * 1024;  // one datagram
+    }
 }
 
 short Simple(uint16_t command, const std::vector<uint8_t>& payload = {},
@@ -368,6 +535,8 @@ short MK_Open(int kind, int port, const char* address) {
     Library& L = Lib();
     std::lock_guard g(L.lock);
     L.link.reset();
+    L.stream = Stream();
+    L.serial = kind == 0;
     L.settings = ReadSettings();
     if (kind == 1) return OpenNetwork(L, address);
     if (kind == 0) return OpenSerial(L, port);
@@ -377,6 +546,7 @@ short MK_Open(int kind, int port, const char* address) {
 short MK_Close(void) {
     Library& L = Lib();
     std::lock_guard g(L.lock);
+    L.stream = Stream();
     L.link.reset();
     return MK_OK;
 }
@@ -589,7 +759,12 @@ short MK_StrtDownFile(const char* name) {
     std::vector<uint8_t> b;
     proto::PutU16(b, static_cast<uint16_t>(n));
     proto::PutBytes(b, name, n);
-    return Simple(proto::kStartDownload, b);
+    Library& L = Lib();
+    std::lock_guard g(L.lock);
+    short r = Request(L, proto::kStartDownload, b, nullptr);
+    L.stream = Stream();
+    if (r == MK_OK) StartStream(L);
+    return r;
 }
 
 short MK_WritePort(const void* bytes, int count) {
@@ -597,6 +772,14 @@ short MK_WritePort(const void* bytes, int count) {
     Library& L = Lib();
     std::lock_guard g(L.lock);
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
+    Stream& S = L.stream;
+    if (S.error != MK_OK) return S.error;
+    if (S.active) {
+        if (!L.link) return MK_ERR_NOT_OPEN;
+        S.gather.insert(S.gather.end(), p, p + count);
+        SendGathered(L, false);
+        return S.error;
+    }
     size_t left = static_cast<size_t>(count);
     do {
         size_t n = std::min<size_t>(left, proto::kMaxPayload);
@@ -607,6 +790,13 @@ short MK_WritePort(const void* bytes, int count) {
         left -= n;
     } while (left > 0);
     return MK_OK;
+}
+
+short MK_FlushPort(void) {
+    Library& L = Lib();
+    std::lock_guard g(L.lock);
+    if (!L.stream.active) return L.stream.error;
+    return FinishStream(L);
 }
 
 short MK_GetTotalDocNum(int* count) {

@@ -112,7 +112,13 @@ VL_EXPORT short MK_wSetFileEnd(void);  // writes the end record and closes the f
 
 // ---- documents ----
 VL_EXPORT short MK_StrtDownFile(const char* name);  // a new document, filled by MK_WritePort
+// Blocks are gathered into frames sent without waiting for each reply; a result of MK_OK says
+// the bytes were taken, not that they are stored. MK_FlushPort sends what is left, waits until
+// the controller acknowledged every byte and completes the document; only its MK_OK says the
+// document is stored. After a failure every later MK_WritePort and MK_FlushPort of the download
+// returns it.
 VL_EXPORT short MK_WritePort(const void* bytes, int count);
+VL_EXPORT short MK_FlushPort(void);
 VL_EXPORT short MK_GetTotalDocNum(int* count);
 VL_EXPORT short MK_GetCurFileIdx(int* index);
 VL_EXPORT short MK_SetCurFileIdx(int index);

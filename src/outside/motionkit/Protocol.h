@@ -17,6 +17,14 @@
 // controller remembers the sequence and reply of the last request of a session and answers a
 // repeated request from that memory without running it twice, so a retried block of a download
 // is stored once. kHello (u32 session id) starts a session and answers with the version text.
+//
+// Downloads stream: kWriteAt frames carry their byte offset in the document and are sent
+// without waiting for each reply, several frames in flight. The controller stores bytes only in
+// order; every reply carries the count of bytes stored so far (a cumulative acknowledgement). A
+// frame past that count is refused with kResultGap and the library sends again from the count;
+// a frame already stored is acknowledged again without storing it twice. kEndDownload (u32
+// length) completes the document once every byte arrived; a streamed document that is never
+// completed is discarded when anything else ends the download.
 #pragma once
 
 #include <atomic>
@@ -33,6 +41,8 @@ constexpr uint8_t kSync0 = 0xA5, kSync1 = 0x5A;
 constexpr size_t kFrameOverhead = 16;
 constexpr uint32_t kMaxPayload = 64 * 1024;
 constexpr int kDefaultNetPort = 47811;
+// Result of a kWriteAt frame past the bytes stored so far.
+constexpr uint16_t kResultGap = 0x100;
 
 enum Command : uint16_t {
     kHello = 1,         // u32 session -> text version
@@ -73,6 +83,8 @@ enum Command : uint16_t {
     kUpgradeBegin,      // u32 size
     kUpgradeData,       // bytes
     kUpgradeEnd,        // -> result of the header check
+    kWriteAt,           // u32 offset, bytes -> u32 bytes stored (result kResultGap: a gap)
+    kEndDownload,       // u32 length -> u32 bytes stored
     kCommandCount
 };
 

@@ -27,10 +27,11 @@ TEST(CtrlBridgeDoc, DownloadReplacesDocumentsOfTheSameName) {
     const std::string path = dir.Write("part.hv", std::string(2500, 'x'));
     r.k().docNames = {"part", "other", "part", "part.hv"};
     EXPECT_EQ(r.d().DownloadJobFile(path.c_str()), 0);
-    EXPECT_EQ(r.k().Only({"DeleteDocument", "StrtWFile", "StrtDownFile", "WritePort", "SetCurFileIdx"}),
+    EXPECT_EQ(r.k().Only(
+                  {"DeleteDocument", "StrtWFile", "StrtDownFile", "WritePort", "FlushPort", "SetCurFileIdx"}),
               (std::vector<std::string>{"DeleteDocument(3)", "DeleteDocument(1)", "StrtWFile((null))",
                                         "StrtDownFile(part)", "WritePort(1024)", "WritePort(1024)",
-                                        "WritePort(452)", "SetCurFileIdx(4)"}));
+                                        "WritePort(452)", "FlushPort()", "SetCurFileIdx(4)"}));
     EXPECT_EQ(r.sleeps, std::vector<int>{1000});
     EXPECT_EQ(r.k().calls.back(), "Close()");
 
@@ -40,6 +41,7 @@ TEST(CtrlBridgeDoc, DownloadReplacesDocumentsOfTheSameName) {
     e.k().docNames = {"a", "b"};
     EXPECT_EQ(e.d().DownloadJobFile(empty.c_str()), 0);
     EXPECT_EQ(e.k().Count("WritePort"), 0);
+    EXPECT_EQ(e.k().Count("FlushPort()"), 1);
     EXPECT_EQ(e.k().Count("SetCurFileIdx(2)"), 1);
     EXPECT_TRUE(e.sleeps.empty());
 }
@@ -61,6 +63,8 @@ TEST(CtrlBridgeDoc, DownloadFailures) {
         {"", dir / "missing.hv", Status(0), DRIVER_ERR_JOB_FILE, "[Driver]打开文件失败"},
         {"StrtDownFile", path, Status(0), DRIVER_ERR_JOB_FILE, "[Driver]MK_StrtDownFile失败"},
         {"WritePort", path, Status(0), DRIVER_ERR_JOB_FILE, "[Driver]MK_WritePort失败"},
+        // Blocks taken but not all acknowledged: the download failed, nothing made current.
+        {"FlushPort", path, Status(0), DRIVER_ERR_JOB_FILE, "[Driver]MK_WritePort失败"},
         {"Open", path, Status(0), DRIVER_ERR_CONNECT, "[Driver]打开串口(自动)失败"},
     };
     for (const Case& c : cases) {
@@ -71,6 +75,7 @@ TEST(CtrlBridgeDoc, DownloadFailures) {
         EXPECT_TRUE(r.log.Has(c.text)) << c.text;
         EXPECT_EQ(r.log.lines.back().source, "src\\CtrlBridgeIns_Doc");
         EXPECT_FALSE(r.d().Connected());
+        EXPECT_EQ(r.k().Count("SetCurFileIdx"), 0) << c.text;
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include "Doubles.h"
 #include "driver/ctrlbridge/CtrlBridgeIns.h"
+#include "outside/motionkit/JobFile.h"
+#include "outside/motionkit/Protocol.h"
 #include "outside/motionkit/SimFixture.h"
 #include "platform/Files.h"
 
@@ -320,4 +322,67 @@ TEST(CtrlBridgeSim, SerialLinkOverAPseudoTerminal) {
     r.d().SetSerialPortLink(9);
     EXPECT_EQ(r.d().GetDocumentCount(&count, &current), DRIVER_ERR_CONNECT);
     EXPECT_TRUE(r.log.Has("[Driver]打开串口(9)失败"));
+}
+
+TEST(CtrlBridgeSim, DownloadsStreamThroughAWindowOfFrames) {
+    SimRig r;
+    ASSERT_TRUE(r.f.ok());
+    // A job of about 1 MB: many frames, several in flight at once.
+    FakeLayers layers;
+    layers.Add(kRed).cut.CUT_SPEED = 20;
+    Chains chains(0, 0, 400, 400);
+    std::vector<std::vector<double>> paths;
+    for (int p = 0; p < 200; ++p) {
+        std::vector<double> pl;
+        for (int s = 0; s <= 200; ++s) pl.insert(pl.end(), {s * 2.0, p * 2.0 + (s % 2)});
+        paths.push_back(std::move(pl));
+    }
+    chains.Group(kRed, paths);
+    SUserParam user;
+    const std::string path = r.f.tmp / "big.hv";
+    ASSERT_EQ(r.d().WriteJobFile(&layers, chains.get(), 1, &user, path.c_str()), 0);
+    const std::vector<uint8_t> job = vl::ReadFileBytes(path).value();
+    ASSERT_GT(job.size(), 20u * 64 * 1024);
+    // Frames carry the offset and up to kMaxPayload - 4 bytes of the job.
+    const int frames =
+        static_cast<int>((job.size() + mk::proto::kMaxPayload - 5) / (mk::proto::kMaxPayload - 4));
+    std::vector<mk::job::Record> expected;
+    ASSERT_TRUE(mk::job::DecodeAll(job, &expected).ok);
+
+    using F = mksim::SimController::WriteFault;
+    struct Case {
+        const char* what;
+        F fault;
+        int nth;
+        int result;
+    };
+    const Case cases[] = {
+        {"no fault", F::LoseFrame, 0, 0},
+        {"a lost frame is sent again", F::LoseFrame, 3, 0},
+        {"a lost acknowledgement is covered by the next", F::LoseAck, 2, 0},
+        {"the last frame's acknowledgement lost: the flush waits and sends again", F::LoseAck, frames, 0},
+        {"the link dropped mid-window", F::DropLink, 5, DRIVER_ERR_JOB_FILE},
+        {"the link dropped on the last frame", F::DropLink, frames, DRIVER_ERR_JOB_FILE},
+    };
+    for (const Case& c : cases) {
+        for (const auto& d : r.f.sim.Documents()) ASSERT_EQ(d.name, "big");
+        r.f.sim.FaultNthWrite(c.nth, c.fault);
+        EXPECT_EQ(r.d().DownloadJobFile(path.c_str()), c.result) << c.what;
+        r.f.sim.RestoreLink();
+        const auto docs = r.f.sim.Documents();
+        if (c.result == 0) {
+            ASSERT_EQ(docs.size(), 1u) << c.what;  // stored once, replacing the earlier one
+            EXPECT_EQ(docs[0].bytes, job) << c.what;
+            std::vector<mk::job::Record> got;
+            EXPECT_TRUE(mk::job::DecodeAll(docs[0].bytes, &got).ok) << c.what;
+            EXPECT_EQ(got.size(), expected.size()) << c.what;
+            EXPECT_EQ(r.f.sim.CurrentDocument(), 1) << c.what;
+        } else {
+            // Nothing partial counts as stored, on the controller or on the next link.
+            EXPECT_TRUE(docs.empty()) << c.what;
+            int count = -1, current = -1;
+            EXPECT_EQ(r.d().GetDocumentCount(&count, &current), 0) << c.what;
+            EXPECT_EQ(count, 0) << c.what;
+        }
+    }
 }

@@ -30,6 +30,7 @@ void Download(const char* name, const std::vector<uint8_t>& data) {
         int n = static_cast<int>(std::min<size_t>(1024, data.size() - off));
         ASSERT_EQ(MK_WritePort(data.data() + off, n), MK_OK);
     }
+    ASSERT_EQ(MK_FlushPort(), MK_OK);
 }
 
 struct LinkGuard {
@@ -153,6 +154,7 @@ TEST(MotionKit, LostRepliesAreRetriedWithoutStoringABlockTwice) {
     ASSERT_EQ(MK_WritePort(data.data(), 1000), MK_OK);
     f.sim.LoseNthReply(1);  // the next block arrives, its reply does not
     ASSERT_EQ(MK_WritePort(data.data() + 1000, 2000), MK_OK);
+    ASSERT_EQ(MK_FlushPort(), MK_OK);
     auto docs = f.sim.Documents();
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_EQ(docs[0].bytes, data);

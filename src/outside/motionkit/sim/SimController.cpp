@@ -80,6 +80,16 @@ std::optional<Frame> SimController::HandleFrame(const Frame& request) {
     std::lock_guard g(m_);
     if (request.kind != 0) return std::nullopt;
     if (dropped_) return std::nullopt;
+    if (loseRequestCountdown_ > 0 && --loseRequestCountdown_ == 0) return std::nullopt;
+    bool loseAck = false;
+    if (request.command == proto::kWriteAt && writeFaultCountdown_ > 0 && --writeFaultCountdown_ == 0) {
+        if (writeFault_ == WriteFault::LoseFrame) return std::nullopt;
+        if (writeFault_ == WriteFault::DropLink) {
+            dropped_ = true;
+            return std::nullopt;
+        }
+        loseAck = true;
+    }
     if (dropCountdown_ == 0) {
         dropped_ = true;
         dropCountdown_ = -1;
@@ -109,6 +119,7 @@ std::optional<Frame> SimController::HandleFrame(const Frame& request) {
     lastReply_ = reply.payload;
     if (dropCountdown_ > 0) --dropCountdown_;
     if (loseCountdown_ > 0 && --loseCountdown_ == 0) return std::nullopt;
+    if (loseAck) return std::nullopt;
     return reply;
 }
 
@@ -131,6 +142,8 @@ const SimController::CommandEntry SimController::kCommands[] = {
     {proto::kStop, &SimController::OnStop},
     {proto::kStartDownload, &SimController::OnStartDownload},
     {proto::kWriteData, &SimController::OnWriteData},
+    {proto::kWriteAt, &SimController::OnWriteAt},
+    {proto::kEndDownload, &SimController::OnEndDownload},
     {proto::kGetDocCount, &SimController::OnGetDocCount},
     {proto::kGetCurrentDoc, &SimController::OnGetCurrentDoc},
     {proto::kSetCurrentDoc, &SimController::OnSetCurrentDoc},
@@ -160,7 +173,8 @@ SimDocument* SimController::DocAt(int index) {
 
 uint16_t SimController::Execute(uint16_t command, const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
     // Anything but streaming data ends a download in progress.
-    if (command != proto::kWriteData) downloading_ = 0;
+    if (command != proto::kWriteData && command != proto::kWriteAt && command != proto::kEndDownload)
+        AbandonDownload();
     auto entry = std::find_if(std::begin(kCommands), std::end(kCommands),
                               [command](const CommandEntry& e) { return e.command == command; });
     if (entry == std::end(kCommands)) return MK_ERR_ARGUMENT;
@@ -342,6 +356,58 @@ uint16_t SimController::OnWriteData(vl::ByteReader& r, const std::vector<uint8_t
     d->bytes.insert(d->bytes.end(), in.begin(), in.end());
     changed_ = true;
     return MK_OK;
+}
+
+uint16_t SimController::OnWriteAt(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                  std::vector<uint8_t>& out) {
+    uint32_t offset = 0;
+    SimDocument* d = DocAt(downloading_);
+    if (!r.ReadU32(offset) || !d) return MK_ERR_FAILED;
+    if (!streamed_ && !d->bytes.empty()) return MK_ERR_FAILED;  // not mixed with kWriteData
+    streamed_ = true;
+    const size_t stored = d->bytes.size();
+    const size_t n = r.Remaining();
+    const uint8_t* p = in.data() + (in.size() - n);
+    if (offset > stored) {
+        proto::PutU32(out, static_cast<uint32_t>(stored));
+        return proto::kResultGap;
+    }
+    const size_t skip = stored - offset;  // bytes of this frame stored before
+    if (n > skip) {
+        if (UsedBytes() + static_cast<int64_t>(n - skip) > kFlashBytes) return MK_ERR_FAILED;
+        d->bytes.insert(d->bytes.end(), p + skip, p + n);
+        changed_ = true;
+    }
+    proto::PutU32(out, static_cast<uint32_t>(d->bytes.size()));
+    return MK_OK;
+}
+
+uint16_t SimController::OnEndDownload(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                      std::vector<uint8_t>& out) {
+    uint32_t length = 0;
+    SimDocument* d = DocAt(downloading_);
+    if (!r.ReadU32(length) || !d) {
+        AbandonDownload();
+        return MK_ERR_FAILED;
+    }
+    proto::PutU32(out, static_cast<uint32_t>(d->bytes.size()));
+    if (d->bytes.size() != length) {
+        AbandonDownload();
+        return MK_ERR_FAILED;
+    }
+    streamed_ = false;
+    downloading_ = 0;
+    return MK_OK;
+}
+
+void SimController::AbandonDownload() {
+    if (streamed_ && DocAt(downloading_)) {
+        docs_.erase(docs_.begin() + (downloading_ - 1));
+        if (current_ > static_cast<int>(docs_.size())) current_ = 0;
+        changed_ = true;
+    }
+    streamed_ = false;
+    downloading_ = 0;
 }
 
 uint16_t SimController::OnGetDocCount(vl::ByteReader& r, const std::vector<uint8_t>& in,
@@ -791,6 +857,15 @@ void SimController::LoseNthReply(int n) {
     std::lock_guard g(m_);
     loseCountdown_ = n;
 }
+void SimController::LoseNthRequest(int n) {
+    std::lock_guard g(m_);
+    loseRequestCountdown_ = n;
+}
+void SimController::FaultNthWrite(int n, WriteFault fault) {
+    std::lock_guard g(m_);
+    writeFaultCountdown_ = n;
+    writeFault_ = fault;
+}
 void SimController::DropLinkAfter(int replies) {
     std::lock_guard g(m_);
     dropCountdown_ = replies;
@@ -814,7 +889,10 @@ void SimController::SetCalcDurationMs(double ms) {
 }
 std::vector<SimDocument> SimController::Documents() const {
     std::lock_guard g(m_);
-    return docs_;
+    std::vector<SimDocument> docs = docs_;
+    if (streamed_ && downloading_ >= 1 && downloading_ <= static_cast<int>(docs.size()))
+        docs.erase(docs.begin() + (downloading_ - 1));  // not stored until complete
+    return docs;
 }
 int SimController::CurrentDocument() const {
     std::lock_guard g(m_);

@@ -41,8 +41,12 @@ public:
     void Advance(double ms);
 
     // ---- fault injection ----
-    void FailNthReply(int n);         // the n-th request from now (1 = the next) fails
-    void LoseNthReply(int n);         // the n-th request from now runs but its reply is lost once
+    void FailNthReply(int n);    // the n-th request from now (1 = the next) fails
+    void LoseNthReply(int n);    // the n-th request from now runs but its reply is lost once
+    void LoseNthRequest(int n);  // the n-th request frame from now never arrives
+    // Faults on the n-th streamed download frame (kWriteAt) from now.
+    enum class WriteFault { LoseFrame, LoseAck, DropLink };
+    void FaultNthWrite(int n, WriteFault fault);
     void DropLinkAfter(int replies);  // answer this many more requests, then stop answering
     void RestoreLink();               // answer again
     bool LinkDropped() const;
@@ -109,6 +113,9 @@ private:
     uint16_t OnStop(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
     uint16_t OnStartDownload(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
     uint16_t OnWriteData(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnWriteAt(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnEndDownload(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    void AbandonDownload();  // a streamed document never completed is discarded
     uint16_t OnGetDocCount(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
     uint16_t OnGetCurrentDoc(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
     uint16_t OnSetCurrentDoc(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
@@ -155,6 +162,9 @@ private:
     // Faults.
     int failCountdown_ = 0;
     int loseCountdown_ = 0;
+    int loseRequestCountdown_ = 0;
+    int writeFaultCountdown_ = 0;
+    WriteFault writeFault_ = WriteFault::LoseFrame;
     int dropCountdown_ = -1;
     bool dropped_ = false;
     bool endless_ = false;
@@ -163,7 +173,8 @@ private:
     // Documents.
     std::vector<SimDocument> docs_;
     int current_ = 0;
-    int downloading_ = 0;  // 1-based document being filled by kWriteData, 0 none
+    int downloading_ = 0;    // 1-based document being filled by kWriteData, 0 none
+    bool streamed_ = false;  // the document being filled came by kWriteAt and is not complete
 
     // Run state.
     bool running_ = false;

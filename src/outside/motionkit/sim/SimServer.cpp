@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -119,9 +120,15 @@ bool WriteAll(int fd, const std::vector<uint8_t>& b) {
 }
 }  // namespace
 
-// Reads what the stream has, answers every complete request; closeIt when the peer is gone or
-// the controller drops the link.
-void SimServer::ServeStream(int& fd, proto::FrameReader& reader, bool& closeIt) {
+bool SimServer::Answer(int fd, const proto::Frame& request) {
+    auto reply = c_.HandleFrame(request);
+    if (!reply) return !c_.LinkDropped();
+    return WriteAll(fd, proto::EncodeFrame(*reply));
+}
+
+// Reads what the stream has, answers every complete request (or queues it when the link is
+// delayed); closeIt when the peer is gone or the controller drops the link.
+void SimServer::ServeStream(int& fd, proto::FrameReader& reader, bool& closeIt, bool delayed) {
     uint8_t buf[16384];
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
@@ -131,20 +138,44 @@ void SimServer::ServeStream(int& fd, proto::FrameReader& reader, bool& closeIt) 
     }
     reader.Feed(buf, static_cast<size_t>(n));
     while (auto f = reader.Next()) {
-        auto reply = c_.HandleFrame(*f);
-        if (!reply) {
-            if (c_.LinkDropped()) closeIt = true;
+        if (delayed) {
+            const auto now = Clock::now();
+            if (linkFree_ < now) linkFree_ = now;
+            if (opt_.rate > 0) {
+                const double s = (f->payload.size() + proto::kFrameOverhead) / opt_.rate;
+                linkFree_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+            }
+            const auto at = linkFree_ + std::chrono::duration_cast<Clock::duration>(
+                                            std::chrono::duration<double, std::milli>(opt_.latencyMs));
+            due_.emplace_back(at, std::move(*f));
             continue;
         }
-        if (!WriteAll(fd, proto::EncodeFrame(*reply))) {
+        if (!Answer(fd, *f)) {
             closeIt = true;
             return;
         }
     }
 }
 
+int SimServer::RunDue(bool& closeIt) {
+    while (!due_.empty()) {
+        const auto now = Clock::now();
+        if (due_.front().first > now) {
+            auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(due_.front().first - now).count();
+            return static_cast<int>(std::max<int64_t>(ms, 0));
+        }
+        proto::Frame f = std::move(due_.front().second);
+        due_.pop_front();
+        if (connFd_ < 0 || !Answer(connFd_, f)) {
+            closeIt = true;
+            due_.clear();
+            return -1;
+        }
+    }
+    return -1;
+}
+
 void SimServer::Loop(const std::atomic<bool>& stop) {
-    using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     auto lastActivity = last;
     proto::FrameReader connReader, ptyReader;
@@ -157,7 +188,19 @@ void SimServer::Loop(const std::atomic<bool>& stop) {
             fds.push_back({listenFd_, POLLIN, 0});
         if (udpFd_ >= 0) fds.push_back({udpFd_, POLLIN, 0});
         if (ptyMaster_ >= 0) fds.push_back({ptyMaster_, POLLIN, 0});
-        int pr = ::poll(fds.data(), fds.size(), 20);
+        int wait = 20;
+        if (!due_.empty()) {
+            bool closeIt = false;
+            int next = RunDue(closeIt);
+            if (closeIt && connFd_ >= 0) {
+                ::close(connFd_);
+                connFd_ = -1;
+                connReader.Clear();
+                continue;
+            }
+            if (next >= 0) wait = std::min(wait, next);
+        }
+        int pr = ::poll(fds.data(), fds.size(), wait);
         auto now = Clock::now();
         if (opt_.timeScale > 0) {
             double ms = std::chrono::duration<double, std::milli>(now - last).count();
@@ -184,11 +227,13 @@ void SimServer::Loop(const std::atomic<bool>& stop) {
                 }
             } else if (p.fd == connFd_) {
                 bool closeIt = false;
-                ServeStream(connFd_, connReader, closeIt);
+                ServeStream(connFd_, connReader, closeIt, opt_.latencyMs > 0 || opt_.rate > 0);
+                if (!closeIt) RunDue(closeIt);
                 if (closeIt) {
                     ::close(connFd_);
                     connFd_ = -1;
                     connReader.Clear();
+                    due_.clear();
                 }
             } else if (p.fd == udpFd_) {
                 sockaddr_in from{};
@@ -204,7 +249,7 @@ void SimServer::Loop(const std::atomic<bool>& stop) {
                 ::sendto(udpFd_, b.data(), b.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
             } else if (p.fd == ptyMaster_) {
                 bool closeIt = false;
-                ServeStream(ptyMaster_, ptyReader, closeIt);
+                ServeStream(ptyMaster_, ptyReader, closeIt, false);
                 if (closeIt) ptyReader.Clear();  // the line stays; a new link starts afresh
             }
         }

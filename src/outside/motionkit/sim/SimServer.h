@@ -4,6 +4,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,6 +20,10 @@ struct ServerOptions {
     bool network = true;
     bool pty = false;      // also serve a pseudo-terminal (see PtyPath())
     double timeScale = 0;  // simulated ms per real ms; 0: time moves only through Advance
+    // A network played on the TCP link: each request is handled latencyMs after it arrived, and
+    // requests arrive no faster than rate bytes per second (0: no limit).
+    double latencyMs = 0;
+    double rate = 0;
 };
 
 class SimServer {
@@ -38,7 +44,11 @@ public:
 
 private:
     void Loop(const std::atomic<bool>& stop);
-    void ServeStream(int& fd, mk::proto::FrameReader& reader, bool& closeIt);
+    void ServeStream(int& fd, mk::proto::FrameReader& reader, bool& closeIt, bool delayed);
+    // Answers one request on a stream; false when the link is to be closed.
+    bool Answer(int fd, const mk::proto::Frame& request);
+    // Handles the delayed requests that are due; the time to the next one, ms (-1: none).
+    int RunDue(bool& closeIt);
 
     SimController& c_;
     ServerOptions opt_;
@@ -48,6 +58,9 @@ private:
     std::string error_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
+    using Clock = std::chrono::steady_clock;
+    std::deque<std::pair<Clock::time_point, mk::proto::Frame>> due_;
+    Clock::time_point linkFree_{};
 };
 
 }  // namespace mksim

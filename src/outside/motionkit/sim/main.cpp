@@ -1,10 +1,14 @@
 // MotionKitSim: the simulated controller as a program.
 //   MotionKitSim [--listen ADDRESS] [--port N] [--state FOLDER] [--pty] [--no-network]
-//                [--time-scale X] [--fail-reply N] [--drop-after N] [--endless-job]
+//                [--time-scale X] [--latency-ms MS] [--rate BYTES_PER_S] [--fail-reply N]
+//                [--drop-after N] [--endless-job]
+// --latency-ms and --rate play a network on the TCP link: each request is handled that many ms
+// after it arrived, and requests arrive no faster than that many bytes per second.
 // The port defaults to [Network] Port of "MotionKit.ini" in the program folder (47811 when
 // absent); --port 0 takes a free port. The address must be a loopback address unless
 // --allow-remote is given. The bound port and the pseudo-terminal are printed on stdout as
 // "port <n>" and "pty <path>".
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,9 +29,11 @@ void OnSignal(int) {
 }
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: MotionKitSim [--listen ADDRESS] [--port N] [--state FOLDER] [--pty] [--no-network]\n"
-                 "                    [--time-scale X] [--fail-reply N] [--drop-after N] [--endless-job]\n");
+    std::fprintf(
+        stderr,
+        "usage: MotionKitSim [--listen ADDRESS] [--port N] [--state FOLDER] [--pty] [--no-network]\n"
+        "                    [--time-scale X] [--latency-ms MS] [--rate BYTES_PER_S] [--fail-reply N]\n"
+        "                    [--drop-after N] [--endless-job]\n");
     return 2;
 }
 }  // namespace
@@ -62,6 +68,10 @@ int main(int argc, char** argv) {
             allowRemote = true;
         else if (a == "--time-scale" && value(&v))
             opt.timeScale = vl::ParseDouble(v).value_or(1.0);
+        else if (a == "--latency-ms" && value(&v))
+            opt.latencyMs = std::max(0.0, vl::ParseDouble(v).value_or(0.0));
+        else if (a == "--rate" && value(&v))
+            opt.rate = std::max(0.0, vl::ParseDouble(v).value_or(0.0));
         else if (a == "--fail-reply" && value(&v))
             failReply = std::atoi(v.c_str());
         else if (a == "--drop-after" && value(&v))
