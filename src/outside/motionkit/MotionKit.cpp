@@ -239,7 +239,7 @@ void SendGathered(Library& L, bool all) {
         SendOut(L, S.flight.back());
     }
     S.gather.erase(S.gather.begin(), S.gather.begin() + at);
-    if (S.error == MK_OK) Pump(L, kWindowFrames, false);
+    if (at > 0 && S.error == MK_OK) Pump(L, kWindowFrames, false);  // take the replies that came
 }
 
 // Sends what is gathered, waits until the controller acknowledged every byte and completes the

@@ -129,14 +129,14 @@ bool SimServer::Answer(int fd, const proto::Frame& request) {
 // Reads what the stream has, answers every complete request (or queues it when the link is
 // delayed); closeIt when the peer is gone or the controller drops the link.
 void SimServer::ServeStream(int& fd, proto::FrameReader& reader, bool& closeIt, bool delayed) {
-    uint8_t buf[16384];
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    static thread_local std::vector<uint8_t> buf(256 * 1024);
+    ssize_t n = ::read(fd, buf.data(), buf.size());
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (n <= 0) {
         closeIt = true;
         return;
     }
-    reader.Feed(buf, static_cast<size_t>(n));
+    reader.Feed(buf.data(), static_cast<size_t>(n));
     while (auto f = reader.Next()) {
         if (delayed) {
             const auto now = Clock::now();
