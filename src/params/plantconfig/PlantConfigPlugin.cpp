@@ -1,6 +1,7 @@
 // The plug-in library PlantConfig.so: its process-wide application state, the machine record's
-// interface object and the exports NewInterface / ReleaseInterface.
+// interface object with its windows, and the exports NewInterface / ReleaseInterface.
 #include "common/PluginLoader.h"
+#include "params/plantconfig/PlantConfigQt.h"
 #include "params/plantconfig/core/PlantConfigApp.h"
 
 namespace plantconfig {
@@ -12,9 +13,14 @@ CPlantConfigApp& App() {
     return app;
 }
 
+CQtPlantConfigUi& Ui() {
+    static CQtPlantConfigUi ui(App());
+    return ui;
+}
+
 class CPlantConfigPlugin final : public CPlantConfigIns {
 public:
-    CPlantConfigPlugin() : CPlantConfigIns(App(), nullptr) {}
+    CPlantConfigPlugin() : CPlantConfigIns(App(), &Ui()) {}
 };
 
 }  // namespace

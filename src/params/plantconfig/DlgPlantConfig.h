@@ -1,0 +1,104 @@
+// The factory dialog: the machine record in five tab pages (motors, laser, machine, speeds,
+// system), read from and written to the controller, imported and exported. The pages edit their
+// own copies of the blocks; the working record is filled from them only when collected.
+#pragma once
+
+#include <QDialog>
+#include <QWidget>
+#include <functional>
+
+#include "interfaces/BusyRunnerApi.h"
+#include "params/plantconfig/core/FactoryPages.h"
+#include "params/plantconfig/core/PlantConfigApp.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace plantconfig {
+
+// One grid page: a name column and value columns, edited in place by the model's row rules.
+class CGridPage : public QWidget {
+public:
+    CGridPage(CPageModel& model, QStringList columns, QWidget* parent = nullptr);
+    QTableWidget* Table() const { return table_; }
+    QLineEdit* EditBox() const { return edit_; }
+    QComboBox* ListBox() const { return list_; }
+    // Rewrites every row from the model (after the blocks changed).
+    void Refresh();
+    void RewriteColumn(int col);
+    // A click on a cell: hides the editors, then opens the row's editor over the cell.
+    void OnCellClicked(int row, int col);
+    void HideEditors();
+
+private:
+    void CommitEdit();
+    CPageModel& model_;
+    QTableWidget* table_;
+    QLineEdit* edit_;
+    QComboBox* list_;
+    int row_ = -1, col_ = -1;
+};
+
+class CDlgPlantConfig : public QDialog, public CBusyRunnerOwner {
+public:
+    CDlgPlantConfig(CPlantConfigApp& app, SFactoryParam& held, QWidget* parent = nullptr);
+    ~CDlgPlantConfig() override;
+
+    // Chooses a file for import (save false) or export (save true); empty when cancelled.
+    std::function<QString(bool save)> pickFile;
+    // Asks a yes/no question; true for yes.
+    std::function<bool(const std::string& text)> confirm;
+    // Chooses a firmware file; empty when cancelled.
+    std::function<QString()> pickFirmware;
+
+    void OnRead();
+    void OnSave();
+    void OnImport();
+    void OnExport();
+    void OnOk();
+    void OnClearCounters();
+    void OnUpgrade();
+    void OnLaserCount(int count);
+    void OnTubeType(int type);
+    // Reads the controller's counters and version into the system page.
+    void ReadMachineInfo(bool showFailure);
+
+    void ShowRecordInPages();
+    void CollectRecordFromPages();
+
+    const SFactoryParam& Working() const { return work_; }
+    bool ReadOk() const { return readOk_; }
+    QTabWidget* Tabs() const { return tabs_; }
+    QPushButton* Button(int id) const;
+    CGridPage* Grid(int tab) const { return grids_[tab]; }
+    QTableWidget* SystemTable() const { return system_; }
+    QRadioButton* LaserCountButton(int index) const { return countButtons_[index]; }
+    QRadioButton* TubeButton(int index) const { return tubeButtons_[index]; }
+
+    int Run(int task, void* data) override;
+    int Stop(void*) override { return 0; }
+    int GetTexts(int task, char* text, char* button) override;
+
+private:
+    void UpdateTabColours();
+    void ShowLaserControls();
+    CPlantConfigApp& app_;
+    SFactoryParam& held_;
+    SFactoryParam work_;
+    bool readOk_ = false;
+    CMotorPage motor_;
+    CLaserPage laser_;
+    CMachinePage machine_;
+    CSpeedPage speed_;
+    QTabWidget* tabs_;
+    CGridPage* grids_[4];
+    QTableWidget* system_;
+    QRadioButton* countButtons_[2];
+    QRadioButton* tubeButtons_[3];
+};
+
+}  // namespace plantconfig
