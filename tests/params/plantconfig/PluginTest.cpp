@@ -1,7 +1,14 @@
 // PlantConfig.so loaded the way the canvas loads it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+
 #include "common/PluginLoader.h"
+#include "common/qt/DialogText.h"
 #include "interfaces/PlantConfigApi.h"
 #include "platform/Files.h"
 #include "support/FakeController.h"
@@ -29,6 +36,49 @@ TEST(PlantConfigPlugin, LoadsReadsTheRecordFileAndReachesTheDriver) {
     plant->GetFactoryParam(&f);
     EXPECT_EQ(f.motor[0].MOTOR_SIZE, 650.0);
     EXPECT_EQ(plant->ShowFactoryDialog(nullptr, nullptr), FACTORY_DLG_NO_LANG);
+    plant->SetDevice(nullptr, nullptr, nullptr);
+    UnloadInterface(plant);
+}
+
+TEST(PlantConfigPlugin, PasswordGateOpensTheFactoryDialogAndWritesTheRecordFile) {
+    vltest::ProgramFolder folder;
+    vltest::MessageBoxRecorder boxes;
+    ASSERT_TRUE(vl::EnsureFolder(folder / "Data"));
+    ASSERT_TRUE(vl::WriteFileAtomic(folder / "Data/FactoryPsw.ini", "[PLANT_CONFIG]\nPSW=Secret9\n"));
+    auto* plant = LoadInterfaceAs<CPlantConfigApi>("PlantConfig.dll", true);
+    ASSERT_NE(plant, nullptr);
+    vltest::FakeController ctrl;
+    plant->SetDevice(&ctrl, nullptr, nullptr);
+
+    // Answers the modal windows as they come: a wrong then the right password, then OK.
+    std::vector<std::string> seen;
+    QTimer answer;
+    answer.setInterval(1);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        auto* ok = qobject_cast<QPushButton*>(FindControl(modal, 1));
+        if (auto* edit = qobject_cast<QLineEdit*>(FindControl(modal, 1203))) {
+            EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+            const bool first = std::count(seen.begin(), seen.end(), "password") == 0;
+            seen.push_back("password");
+            edit->setText(first ? "secret9" : "Secret9");
+            if (ok) ok->click();
+        } else if (FindControl(modal, 6023)) {
+            seen.push_back("factory");
+            if (ok) ok->click();
+        }
+    });
+    answer.start();
+    SLanguage lang("En");
+    EXPECT_EQ(plant->ShowFactoryDialog(&lang, nullptr), FACTORY_DLG_OK);
+    answer.stop();
+    EXPECT_EQ(seen, (std::vector<std::string>{"password", "password", "factory"}));
+    ASSERT_EQ(boxes.texts.size(), 1u);  // the wrong entry, and only its message
+    for (const std::string& t : boxes.texts) {
+        EXPECT_EQ(t.find("ecret9"), std::string::npos);
+    }
+    EXPECT_TRUE(vl::FileExists(folder / "Data/FactoryParam.ini"));
     plant->SetDevice(nullptr, nullptr, nullptr);
     UnloadInterface(plant);
 }
