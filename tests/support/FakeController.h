@@ -114,6 +114,7 @@ public:
     int SetCurrentDocument(int) override { return 0; }
     int CreatePreviewBmp(const char*, const char*, int, int) override { return 0; }
     int GetFlashSpace(int*) override { return 0; }
+    int ReadMachineState(SMachineState*) override { return 0; }
 };
 
 }  // namespace vltest
