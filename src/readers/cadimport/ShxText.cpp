@@ -100,7 +100,7 @@ constexpr double kDirY[16] = {0, 0.5, 1, 1, 1, 1, 1, 0.5, 0, -0.5, -1, -1, -1, -
 class GlyphPen {
 public:
     GlyphPen(CShxRead& r, const uint8_t* b, int n, int first, Pt origin, const ShxRun& run, double unit)
-        : r_(r), b_(b), n_(n), i(first), origin_(origin), run_(run), unit_(unit) {}
+        : i(first), r_(r), b_(b), n_(n), origin_(origin), run_(run), unit_(unit) {}
 
     bool More() const { return i < n_; }
     bool Has(int count) const { return i + count <= n_; }
