@@ -44,5 +44,6 @@ function(vl_bench name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchbin
     BUILD_RPATH "${VL_BIN_DIR}")
   target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
   target_compile_definitions(${name} PRIVATE VL_BIN_DIR="${VL_BIN_DIR}")
 endfunction()

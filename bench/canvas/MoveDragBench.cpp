@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "BenchTiming.h"
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
 #include "canvas/view/QtCanvasPainter.h"
@@ -22,11 +23,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-class NullTarget : public vl::INoticeTarget {
-public:
-    LRESULT Send(UINT, WPARAM, LPARAM) override { return 0; }
-    void Post(UINT, WPARAM, LPARAM) override {}
-};
+using vlbench::NullTarget;
 
 // A view of 1240 x 720 pixels that takes every picture and shows none.
 class BenchView final : public ICanvasView {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
 #include "interfaces/AlgorithmApi.h"
@@ -23,22 +24,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-class NullTarget : public vl::INoticeTarget {
-public:
-    LRESULT Send(UINT, WPARAM, LPARAM) override { return 0; }
-    void Post(UINT, WPARAM, LPARAM) override {}
-};
-
-template <typename F>
-double BestOf(int runs, F f) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        auto t0 = Clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    return best;
-}
+using vlbench::BestOf;
+using vlbench::NullTarget;
 
 CShapeList* MakeShapes(int n) {
     CShapeList* list = CShapeList::New();

@@ -8,6 +8,7 @@
 #include <numeric>
 #include <random>
 
+#include "BenchTiming.h"
 #include "clipper.hpp"
 #include "common/PluginLoader.h"
 #include "interfaces/CutOrderApi.h"
@@ -21,16 +22,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-template <typename F>
-double BestOf(int runs, F&& f) {
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = Clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    return best;
-}
+using vlbench::BestOf;
 
 CShape* Polyline(const std::vector<PointF>& pts, bool closed) {
     CShape* s = CShape::NewShape(SHAPE_TYPE_VECTOR);
