@@ -3,6 +3,7 @@
 #pragma once
 
 class CShapeList;
+struct SLanguage;
 
 class CReaderApi {
 public:
@@ -14,4 +15,7 @@ public:
     virtual int Import(const char* path, int type, int unit, int report, CShapeList* out) = 0;
     // Writes the list as a DXF file through CadImportPlus. Returns 0 on success.
     virtual int ExportDxf(const char* path, CShapeList* list) = 0;
+    // Messages from now on come from "Lang/<folder>/Reader.ini" of the program folder ("Chs" for
+    // null). The record is copied. Returns 0.
+    virtual int SetLanguage(const SLanguage* lang) = 0;
 };

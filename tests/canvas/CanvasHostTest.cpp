@@ -160,7 +160,7 @@ TEST(CanvasHost, GlobalCommandsWithAnyPluginMissing) {
     const std::vector<SCommandCase> cases = {
         {STATIC_CMD_SET_LANGUAGE,
          {"PassBook.SetLanguage(1)", "MachineHub.SetLanguage(1)", "Gallery.SetLanguage(1)",
-          "FaultBook.SetLanguage(1)"}},
+          "FaultBook.SetLanguage(1)", "Reader.SetLanguage(1)"}},
         {STATIC_CMD_CREATE_LAYER_PANEL, {"PassBook.CreateLayerDialog(1,1)"}},
         {STATIC_CMD_CREATE_DEVICE_PANEL, {"MachineHub.CreateDeviceDialog(1,3)"}},
         {STATIC_CMD_CREATE_GALLERY_PANEL, {"Gallery.CreateGalleryDialog(1,1)"}},

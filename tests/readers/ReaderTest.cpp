@@ -7,6 +7,7 @@
 #include "DxfTestUtil.h"
 #include "ShxFontGen.h"
 #include "common/PluginLoader.h"
+#include "interfaces/Language.h"
 #include "interfaces/ReaderApi.h"
 #include "interfaces/SharedEnums.h"
 #include "outside/reader/ResultShapes.h"
@@ -197,6 +198,20 @@ TEST_F(ReaderPlugin, CutOffDxfThatGivesNothingIsReported) {
                 box.find("\xE6\x8D\x9F\xE5\x9D\x8F") != std::string::npos)
         << box;
     EXPECT_NE(boxes.texts[0].find(path), std::string::npos);
+}
+
+TEST_F(ReaderPlugin, MessagesFollowTheLanguage) {
+    const std::string whole = dxftest::Drawing("0|LINE|8|0|10|0|20|0|11|1|21|0");
+    const std::string path = dir.Write("cut.dxf", whole.substr(0, whole.find("ENTITIES")));
+    ShapeList out;
+    const SLanguage en("En");
+    EXPECT_EQ(api->SetLanguage(&en), 0);
+    EXPECT_NE(api->Import(path.c_str(), FILE_TYPE_DXF, IMPORT_UNIT_MM, 1, out.list), 0);
+    EXPECT_EQ(api->SetLanguage(nullptr), 0);  // back to Chinese
+    EXPECT_NE(api->Import(path.c_str(), FILE_TYPE_DXF, IMPORT_UNIT_MM, 1, out.list), 0);
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_NE(boxes.texts[0].find("damaged"), std::string::npos) << boxes.texts[0];
+    EXPECT_NE(boxes.texts[1].find("\xE6\x8D\x9F\xE5\x9D\x8F"), std::string::npos) << boxes.texts[1];
 }
 
 TEST_F(ReaderPlugin, CadImportPlusReadsDxfWhenCadImportIsMissing) {

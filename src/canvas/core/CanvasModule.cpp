@@ -208,6 +208,7 @@ void CanvasModule::BroadcastLanguage(SLanguage* lang) {
     if (plugins.machineHub) plugins.machineHub->SetLanguage(lang);
     if (plugins.gallery) plugins.gallery->SetLanguage(lang);
     if (plugins.faultBook) plugins.faultBook->SetLanguage(lang);
+    if (plugins.reader) plugins.reader->SetLanguage(lang);
     NoticeBoxSetLang(lang);
 }
 

@@ -7,6 +7,7 @@
 #include "common/PluginLoader.h"
 #include "interfaces/CadImportApi.h"
 #include "interfaces/CadImportPlusApi.h"
+#include "interfaces/Language.h"
 #include "interfaces/MarkupImportApi.h"
 #include "interfaces/PostscriptImportApi.h"
 #include "interfaces/ReaderApi.h"
@@ -77,7 +78,19 @@ public:
         return plus->Export(path, list);
     }
 
+    int SetLanguage(const SLanguage* lang) override {
+        if (lang) {
+            lang_ = *lang;
+            SetLangFile(&lang_, "Reader.ini");
+        } else {
+            SetLangFile(nullptr, "Reader.ini");
+        }
+        return 0;
+    }
+
 private:
+    SLanguage lang_;
+
     static std::string Message(const char* key, const char* def) { return LangText("READER", key, def); }
 
     static void Report(Outcome r, const std::string& path) {
