@@ -17,6 +17,7 @@
 #include "platform/Notice.h"
 #include "platform/image/Image.h"
 #include "support/FakeCanvasUi.h"
+#include "support/ListNoticeTool.h"
 #include "support/ModalAnswer.h"
 #include "support/NoticeTargets.h"
 
@@ -202,6 +203,26 @@ TEST(CanvasProject, FailedLoadsLeaveTheDocumentAlone) {
 
 // A save that fails keeps the old path (the document is not in the file it would name) and says
 // so; a name without the extension gets ".vlp".
+// Opening replaces every shape the current tool may hold: the tool is told once the opened shapes
+// and their counts are in place; a failed open changes nothing and tells nothing.
+TEST(CanvasProject, OpeningTellsTheCurrentTool) {
+    Session session({"JobForge", "PassBook"});
+    CCanvas doc;
+    Fill(doc);
+    std::string path = session.folder / "told.vlp";
+    ASSERT_TRUE(doc.SaveProject(path.c_str()));
+    CCanvas copy;
+    auto* tool = new vltest::CListNoticeTool();
+    copy.SetTool(tool);
+    EXPECT_FALSE(copy.OpenProject((session.folder / "absent.vlp").c_str()));
+    EXPECT_TRUE(tool->notices.empty());
+    ASSERT_TRUE(copy.OpenProject(path.c_str()));
+    ASSERT_EQ(tool->notices.size(), 1u);
+    EXPECT_EQ(tool->notices[0].list, copy.GetShapes());
+    EXPECT_EQ(tool->notices[0].total, doc.GetShapes()->GetCount());
+    EXPECT_EQ(tool->notices[0].selected, 0);
+}
+
 TEST(CanvasProject, SaveAsNamesAndFailures) {
     Session session({"JobForge", "PassBook"});
     CCanvas doc;

@@ -21,6 +21,7 @@
 #include "platform/Notice.h"
 #include "platform/Utf8.h"
 #include "support/FakeCanvasUi.h"
+#include "support/ListNoticeTool.h"
 #include "support/NoticeTargets.h"
 
 namespace {
@@ -98,6 +99,23 @@ TEST(FileImport, WideDrawingArrivesFittedCentredSelectedAsOneStep) {
     EXPECT_EQ(doc.importedFromSheet, 0);
     doc.Undo();
     EXPECT_EQ(doc.GetShapes()->GetCount(), 0);
+}
+
+// The import adds its shapes in one commit that the current tool hears of, with the imported
+// shapes in place and selected; a missing file tells nothing.
+TEST(FileImport, ImportTellsTheCurrentToolOnce) {
+    Session s({"Reader", "CadImport"});
+    CCanvas doc;
+    auto* tool = new vltest::CListNoticeTool();
+    doc.SetTool(tool);
+    doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>((s.folder / "absent.dxf").c_str()));
+    EXPECT_TRUE(tool->notices.empty());
+    const std::string dxf = s.folder.dir_.Write("told.dxf", DxfRectangle(100, 50));
+    doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
+    ASSERT_EQ(tool->notices.size(), 1u);
+    EXPECT_EQ(tool->notices[0].list, doc.GetShapes());
+    EXPECT_GT(tool->notices[0].total, 0);
+    EXPECT_EQ(tool->notices[0].selected, tool->notices[0].total);
 }
 
 TEST(FileImport, TallDrawingIsFittedByItsHeightAndMissingFilesImportNothing) {

@@ -91,6 +91,7 @@ void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
     }
     if (OffsetSelectedUnlocked(shapes_, dx, dy) == 0) return;
     InvalidateSnapShapes();
+    NotifyToolListChanged();
     PostToView(NOTICE_SELECTION_CHANGED);
     Redraw();
 }

@@ -188,6 +188,7 @@ BOOL CCanvas::OpenProject(const char* path) {
         layers_->SyncWithShapes(FlatClone().get());
     }
     UpdateCounts();
+    NotifyToolListChanged();
     if (layers_) layers_->Activate();
     if (m.plugins.machineHub) m.plugins.machineHub->SetActiveCanvas(this);
     m.SetActiveCanvas(this);

@@ -103,6 +103,8 @@ public:
     // counts, NOTICE_DOC_CHANGED, repaint.
     void CommitShapeList(CShapeList* list, BOOL moveBlackLast);
     // Makes list the document without touching the history (undo and redo).
+    // Both, project open, import and the in-place nudge tell the current tool
+    // (CTool::OnShapeListChanged) once the new list and its counts are in place.
     void ApplyList(CShapeList* list);
     int Undo();
     int Redo();
@@ -269,6 +271,8 @@ public:
     CShapeList* GetShapes() const { return shapes_; }
     CPassBookApi* GetLayers() const { return layers_; }
     CTool* GetTool() const { return tool_.get(); }
+    // Makes tool (taken over, may be null) the current tool and gives it this document.
+    void SetTool(CTool* tool);
     const SCanvasStats& GetStats() const { return stats_; }
     const CUndoHistory* GetHistory() const { return history_.get(); }
     const std::string& GetPath() const { return path_; }
@@ -302,8 +306,9 @@ private:
     };
     static const SHandlerEntry kHandlers[kCanvasCommandCount];
 
-    void SetTool(CTool* tool);
     void ResetToSelectTool();
+    // Tells the current tool that the document list or its shapes were replaced or changed.
+    void NotifyToolListChanged();
     // Whether shapes of the colour are shown and pickable (a layer with OUTPUT 0 hides them;
     // without a layer set every colour counts as shown).
     SLayerParam* LayerOf(COLORREF colour) const;

@@ -34,6 +34,7 @@ void CCanvas::CommitShapeList(CShapeList* list, BOOL moveBlackLast) {
     shapes_ = list;
     SyncLayers(moveBlackLast);
     UpdateCounts();
+    NotifyToolListChanged();
     PostToView(NOTICE_DOC_CHANGED);
     Redraw();
 }
@@ -51,8 +52,13 @@ void CCanvas::ApplyList(CShapeList* list) {
     shapes_ = list;
     SyncLayers(FALSE);
     UpdateCounts();
+    NotifyToolListChanged();
     PostToView(NOTICE_DOC_CHANGED);
     Redraw();
+}
+
+void CCanvas::NotifyToolListChanged() {
+    if (tool_) tool_->OnShapeListChanged();
 }
 
 int CCanvas::Undo() {

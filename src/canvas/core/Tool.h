@@ -72,6 +72,11 @@ public:
     // After an undo or redo step has replaced the document's list.
     virtual void OnRedo() {}
     virtual void OnUndo() {}
+    // The document's shape list was replaced (a commit, undo or redo, project open, import) or its
+    // shapes changed in place (the arrow-key nudge): every CShape* the tool took from the list
+    // before may be gone. Called once the new list, its layers and its counts are in place; the
+    // tool drops or rebuilds what it keeps and must not commit from here.
+    virtual void OnShapeListChanged() {}
 
     CCanvas* GetCanvas() const { return canvas_; }
     bool IsCaptured() const { return captured_ != 0; }

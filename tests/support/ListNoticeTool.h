@@ -1,0 +1,28 @@
+// A tool double that records every notice of a changed document list: the list the document held
+// and its total and selected counts at that moment, so a test sees that the notice comes after the
+// new list and its counts are in place.
+#pragma once
+
+#include <vector>
+
+#include "canvas/core/Canvas.h"
+#include "canvas/core/Tool.h"
+
+namespace vltest {
+
+class CListNoticeTool final : public canvas::CTool {
+public:
+    struct SNotice {
+        CShapeList* list;
+        int total;
+        int selected;
+    };
+    CListNoticeTool() : CTool(TOOL_TYPE_SELECT) {}
+    void OnShapeListChanged() override {
+        canvas::CCanvas* doc = GetCanvas();
+        notices.push_back({doc->GetShapes(), doc->GetStats().total, doc->GetStats().selected});
+    }
+    std::vector<SNotice> notices;
+};
+
+}  // namespace vltest
