@@ -1,8 +1,15 @@
 // Timings of the segment-chain plug-in on a large document and of a fine both-way scan.
 // Run from the build's benchbin folder; the plug-ins are taken from the program folder.
+// Rows: chains-1m (chains of 1,000,000 segments) and scan-300 (both-way scan of 300 x 300 mm at
+// 0.05 mm), each against copying the same segment records into fresh memory, alternating, the
+// copy checked equal first. Prints RATIO <row> <measured> <goal>.
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "common/PluginLoader.h"
@@ -52,6 +59,89 @@ CShapeList* Document() {
         list->AddTail(s);
     }
     return list;
+}
+
+// 10,000 closed wavy polygons of 100 points each in one colour: 1,000,000 cut segments.
+CShapeList* MillionSegmentDocument() {
+    CShapeList* list = CShapeList::New();
+    for (int i = 0; i < 10000; ++i) {
+        std::vector<PointF> pts;
+        const double cx = 20 + (i % 100) * 15, cy = 20 + (i / 100) * 15;
+        for (int k = 0; k < 100; ++k) {
+            const double a = k * 2 * M_PI / 100, r = 6 + 0.5 * std::sin(7 * a);
+            pts.push_back(
+                PointF(static_cast<float>(cx + r * std::cos(a)), static_cast<float>(cy + r * std::sin(a))));
+        }
+        GraphicsPath path;
+        path.AddPolygon(pts.data(), static_cast<int>(pts.size()));
+        auto* s = static_cast<CShapeVector*>(CShape::NewShape(SHAPE_TYPE_VECTOR));
+        s->SetPath(&path);
+        s->SetColor(0x0000FF);
+        list->AddTail(s);
+    }
+    return list;
+}
+
+// Every segment record of a result, in ring order.
+std::vector<SSegment> SegmentRecords(SPathGroup* ring) {
+    std::vector<SSegment> out;
+    for (SPathGroup* g : RingRange(ring))
+        for (SPath* p : RingRange(g->paths))
+            for (SSegment* s : RingRange(p->segments)) out.push_back(*s);
+    return out;
+}
+
+// The peer: the same records copied into fresh pages from the system. Milliseconds, or a negative
+// number when the copy differs.
+double FreshCopyMs(const std::vector<SSegment>& records) {
+    const size_t bytes = records.size() * sizeof(SSegment);
+    const auto t0 = Clock::now();
+    void* fresh = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (fresh == MAP_FAILED) return -1.0;
+    std::memcpy(fresh, records.data(), bytes);
+    const auto t1 = Clock::now();
+    const bool same = std::memcmp(fresh, records.data(), bytes) == 0;
+    ::munmap(fresh, bytes);
+    return same ? Ms(t0, t1) : -1.0;
+}
+
+// The same copy into memory already in use (a smaller cost where fresh pages are dear).
+double WarmCopyMs(const std::vector<SSegment>& records, std::vector<SSegment>& target) {
+    target.resize(records.size());
+    const auto t0 = Clock::now();
+    std::memcpy(static_cast<void*>(target.data()), records.data(), records.size() * sizeof(SSegment));
+    const auto t1 = Clock::now();
+    return Ms(t0, t1);
+}
+
+// Builds the chains of doc a few times against the fresh copy of their records, alternating, and
+// prints the row with the best of each.
+bool RatioRow(CStrokeChainApi* api, CShapeList* doc, std::vector<SLayerParam*>& layers, SUserParam& user,
+              SFactoryParam& factory, const char* row, const char* what) {
+    double ours = 1e300, peer = 1e300, warm = 1e300;
+    std::vector<SSegment> target;
+    size_t count = 0;
+    bool ok = true;
+    for (int round = 0; round < 5 && ok; ++round) {
+        SPathSet out{};
+        const auto t0 = Clock::now();
+        api->BuildChains(doc, 0, 0, 0, 0, layers, &user, &factory, TRUE, &out);
+        const auto t1 = Clock::now();
+        ours = std::min(ours, Ms(t0, t1));
+        const std::vector<SSegment> records = SegmentRecords(out.groups);
+        count = records.size();
+        const double copy = FreshCopyMs(records);
+        warm = std::min(warm, WarmCopyMs(records, target));
+        api->FreeChains(out.groups);
+        ok = copy >= 0.0 && count > 0;
+        peer = std::min(peer, copy);
+    }
+    std::printf(
+        "%s: %zu segments built in %.1f ms; copying their records into fresh memory %.1f ms, into memory "
+        "in use %.1f ms (ratio %.2f against that)\n",
+        what, count, ours, peer, warm, ours / warm);
+    std::printf("RATIO %s %.2f <=3\n", row, ok ? ours / peer : 0.0);
+    return ok;
 }
 
 // A 300 x 300 mm filled outline: a many-pointed star with a round hole, as one shape.
@@ -164,7 +254,34 @@ int main() {
         doc->DeleteAll();
         CShapeList::Release(doc);
     }
+    // ---- the rows ----
+    bool ok = true;
+    {
+        CShapeList* doc = MillionSegmentDocument();
+        SLayerParam red(0x0000FF);
+        std::vector<SLayerParam*> layers = {&red};
+        SUserParam plain;
+        ok = RatioRow(api, doc, layers, plain, factory, "chains-1m", "chains of a 10,000-shape document") &&
+             ok;
+        doc->DeleteAll();
+        CShapeList::Release(doc);
+    }
+    {
+        CShapeList* doc = FilledOutline();
+        SLayerParam green(0x00FF00);
+        green.WORK_TYPE = EWORK_SWP_SHALLOW;
+        green.sweep.SWEEP_DPI = 8;  // 0.05 mm
+        green.sweep.SWEEP_TYPE = SWEEP_HORZ_DOUBLE;
+        std::vector<SLayerParam*> layers = {&green};
+        SUserParam withOffset;
+        withOffset.sOffsetTable.bEnable = 1;
+        ok = RatioRow(api, doc, layers, withOffset, factory, "scan-300",
+                      "both-way scan of 300 x 300 mm at 0.05 mm with offset") &&
+             ok;
+        doc->DeleteAll();
+        CShapeList::Release(doc);
+    }
     UnloadInterface(scan);
     UnloadInterface(api);
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -5,8 +5,9 @@
 // head->prev is the last element, a ring of one links to itself, an empty ring is null.
 // Records are allocated one by one, zeroed, by the functions below and freed by them only:
 // there is one allocator for the whole process, so a ring built in one library may be freed
-// in another. A path owns its segment ring, a group its path ring, a set its group ring.
-// Coordinates are millimetres.
+// in another. Segments come from slabs the process keeps and reuses: freeing a ring hands its
+// records back for the next job rather than to the system. A path owns its segment ring, a group its path
+// ring, a set its group ring. Coordinates are millimetres.
 #pragma once
 
 #include "Export.h"

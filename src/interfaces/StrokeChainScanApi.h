@@ -22,6 +22,14 @@ struct SScanImage {
     double width, height;
 };
 
+// How SweepPathsAs writes its spans: the corrections a job makes to scan lines, made while the
+// spans are written instead of in later passes over them.
+struct SScanWrite {
+    double backShift;  // subtracted from both x of every span that runs toward smaller x
+    int reversed;      // non-zero: every path comes reversed, its last span first and each span's
+                       // ends swapped (after the shift)
+};
+
 class CStrokeChainScanApi {
 public:
     virtual ~CStrokeChainScanApi() = default;  // 0
@@ -39,4 +47,8 @@ public:
     // becomes a span over the run's full pixel width. Returns a new PATH_LINE path (a ring of one,
     // bounds set) holding the spans, or null when there is none or the input is unusable.
     virtual SPath* SweepImage(const SScanImage* image, double interval, int scanType, int reserved) = 0;  // 2
+    // SweepPaths with the spans written as how says (null: exactly as SweepPaths); the paths'
+    // bounds are those of the spans as written.
+    virtual SPathGroup* SweepPathsAs(SPathGroup* outlines, double interval, int scanType,
+                                     const SScanWrite* how) = 0;  // 3
 };

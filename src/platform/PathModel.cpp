@@ -1,10 +1,134 @@
 #include "interfaces/PathModel.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
 #include <new>
 #include <utility>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define VL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define VL_POISON(p, n) ((void)(p), (void)(n))
+#define VL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace {
+
+// Segments come from slabs of kSlabBytes that stay with the process: a job of a million
+// segments hands its records back, and the next job takes them again instead of asking the
+// system for every record. A thread carves records one after the other from a slab of its own
+// (no list to walk, so writing a chain streams through memory); the slab's first record holds
+// the count of its records still in use, and a slab whose count drops to zero is free again as
+// a whole. A record kept for long keeps its slab from being reused, nothing worse.
+constexpr size_t kSlabBytes = 64 * 1024;
+constexpr size_t kSlabRecords = kSlabBytes / sizeof(SSegment) - 1;  // the first holds the header
+
+struct SlabHeader {
+    std::atomic<size_t> live;  // records carved and not freed, plus those not carved yet
+    SlabHeader* nextFree;
+};
+static_assert(sizeof(SlabHeader) <= sizeof(SSegment));
+
+SSegment* FirstRecord(SlabHeader* h) {
+    return reinterpret_cast<SSegment*>(h) + 1;
+}
+
+SlabHeader* SlabOf(const SSegment* s) {
+    return reinterpret_cast<SlabHeader*>(reinterpret_cast<uintptr_t>(s) & ~uintptr_t{kSlabBytes - 1});
+}
+
+struct SegmentPool {
+    std::mutex mutex;
+    SlabHeader* freeSlabs = nullptr;
+    std::vector<SlabHeader*> slabs;  // every slab, kept until the process ends
+};
+
+SegmentPool& Pool() {
+    static SegmentPool* pool = new SegmentPool;  // never destroyed: threads may free late
+    return *pool;
+}
+
+// A slab to carve: a free one, else a new one. Every record counts as in use until freed.
+SlabHeader* TakeSlab() {
+    SegmentPool& pool = Pool();
+    SlabHeader* h = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        if (pool.freeSlabs) {
+            h = pool.freeSlabs;
+            pool.freeSlabs = h->nextFree;
+        }
+    }
+    if (!h) {
+        void* mem = std::aligned_alloc(kSlabBytes, kSlabBytes);
+        if (!mem) throw std::bad_alloc();
+        h = new (mem) SlabHeader;
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        pool.slabs.push_back(h);
+    }
+    h->live.store(kSlabRecords, std::memory_order_relaxed);
+    h->nextFree = nullptr;
+    return h;
+}
+
+// n records of the slab are no longer in use; the last one frees the slab.
+void Release(SlabHeader* h, size_t n) {
+    if (h->live.fetch_sub(n, std::memory_order_acq_rel) != n) return;
+    SegmentPool& pool = Pool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    h->nextFree = pool.freeSlabs;
+    pool.freeSlabs = h;
+}
+
+struct Carver {
+    SSegment* cursor = nullptr;
+    SSegment* end = nullptr;
+
+    // The records never carved count as freed when the thread ends.
+    ~Carver() {
+        if (cursor != end) Release(SlabOf(cursor), static_cast<size_t>(end - cursor));
+        cursor = end = nullptr;
+    }
+
+    SSegment* Take() {
+        if (cursor == end) {
+            SlabHeader* h = TakeSlab();
+            cursor = FirstRecord(h);
+            end = cursor + kSlabRecords;
+        }
+        SSegment* s = cursor++;
+        VL_UNPOISON(s, sizeof(SSegment));
+        return s;
+    }
+};
+
+thread_local Carver tlsCarver;
+
+// Frees the null-terminated list from s, one release per run of records of the same slab.
+void ReleaseList(SSegment* s) {
+    SlabHeader* run = nullptr;
+    size_t n = 0;
+    while (s) {
+        SSegment* next = s->next;
+        SlabHeader* h = SlabOf(s);
+        VL_POISON(s, sizeof(SSegment));
+        if (h != run) {
+            if (run) Release(run, n);
+            run = h;
+            n = 0;
+        }
+        ++n;
+        s = next;
+    }
+    if (run) Release(run, n);
+}
 
 template <typename T>
 void Append(T** head, T* e) {
@@ -30,7 +154,9 @@ int Count(const T* head) {
 }  // namespace
 
 SSegment* NewSegment() {
-    return new SSegment{};
+    SSegment* s = tlsCarver.Take();
+    *s = SSegment{};
+    return s;
 }
 SPath* NewPath() {
     return new SPath{};
@@ -39,7 +165,9 @@ SPathGroup* NewPathGroup() {
     return new SPathGroup{};
 }
 void DeleteSegment(SSegment* s) {
-    delete s;
+    if (!s) return;
+    s->next = nullptr;
+    ReleaseList(s);
 }
 void DeletePath(SPath* p) {
     delete p;
@@ -101,11 +229,7 @@ void FreeSegmentRing(SSegment** head) {
     *head = nullptr;
     if (!h) return;
     if (h->prev) h->prev->next = nullptr;  // open the ring after its last segment
-    while (h) {
-        SSegment* n = h->next;
-        delete h;
-        h = n;
-    }
+    ReleaseList(h);
 }
 
 void FreePathChain(SPath* head, BOOL withSegments) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+#include <vector>
+
 #include "interfaces/PathModel.h"
 
 namespace {
@@ -128,6 +132,55 @@ TEST(PathModel, RingRangeVisitsEachOnce) {
     EXPECT_EQ(n, 3);
     EXPECT_EQ(x, 6);
     FreePathChain(p, TRUE);
+}
+
+// Rings built on several threads and freed on another: no record is handed out twice while in
+// use, every new record comes zeroed, and freed records are handed out again.
+TEST(PathModel, SegmentRecordsAreReusedAcrossThreads) {
+    constexpr int kThreads = 4;
+    constexpr int kPerRing = 20000;  // more than one slab
+    std::vector<SSegment*> rings(kThreads, nullptr);
+    std::vector<std::thread> builders;
+    for (int t = 0; t < kThreads; ++t)
+        builders.emplace_back([&rings, t] {
+            for (int i = 0; i < kPerRing; ++i) {
+                SSegment* s = NewSegment();
+                s->x0 = t, s->y0 = i, s->z0 = -1, s->x1 = s->y1 = s->z1 = 7;
+                AppendSegment(&rings[t], s);
+            }
+        });
+    for (std::thread& b : builders) b.join();
+
+    std::set<const SSegment*> seen;
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(CountSegments(rings[t]), kPerRing);
+        int i = 0;
+        for (SSegment* s : RingRange(rings[t])) {
+            EXPECT_TRUE(seen.insert(s).second);  // never two live rings sharing a record
+            EXPECT_EQ(s->x0, t);
+            EXPECT_EQ(s->y0, i++);
+        }
+    }
+    std::thread freer([&rings] {
+        for (SSegment*& r : rings) FreeSegmentRing(&r);
+        SSegment* one = NewSegment();
+        DeleteSegment(one);
+    });
+    freer.join();
+    EXPECT_EQ(rings[0], nullptr);
+
+    SSegment* again = nullptr;
+    bool reused = false;
+    for (int i = 0; i < kPerRing; ++i) {
+        SSegment* s = NewSegment();
+        EXPECT_TRUE(s->x0 == 0 && s->y0 == 0 && s->z0 == 0 && s->x1 == 0 && s->y1 == 0 && s->z1 == 0 &&
+                    !s->prev && !s->next);
+        reused = reused || seen.count(s);
+        AppendSegment(&again, s);
+    }
+    EXPECT_TRUE(reused);
+    FreeSegmentRing(&again);
+    DeleteSegment(nullptr);  // nothing
 }
 
 }  // namespace

@@ -40,6 +40,15 @@ private:
 // Receives the spans one by one, in order.
 using SpanSink = std::function<void(const Span&)>;
 
+// The same as a plain interface: Put(y, from, to) for every span, in order.
+class SpanOut {
+public:
+    virtual void Put(double y, double x0, double x1) = 0;
+
+protected:
+    ~SpanOut() = default;
+};
+
 // Row k of the grid; every caller computes a row's height with this so rows agree exactly.
 inline double RowY(int64_t k, double interval) {
     return static_cast<double>(k) * interval;
@@ -55,6 +64,10 @@ constexpr double kMinSpanMm = 1e-9;
 // appended) when interval is not a positive finite number.
 bool FillEdges(const EdgeSet& edges, double interval, bool bothWays, const SpanSink& sink);
 bool FillEdges(const EdgeSet& edges, double interval, bool bothWays, std::vector<Span>& out);
+// The same with any callable sink(double y, double from, double to), called without a
+// std::function in between (defined in ScanGrid.h).
+template <typename Sink>
+bool FillEdgesTo(const EdgeSet& edges, double interval, bool bothWays, Sink& sink);
 
 // The threshold under which a pixel's intensity counts as dark.
 constexpr int kDarkBelow = 128;
@@ -68,5 +81,7 @@ bool ScanImage(const vl::Image& image, double x, double y, double width, double 
                bool bothWays, const SpanSink& sink);
 bool ScanImage(const vl::Image& image, double x, double y, double width, double height, double interval,
                bool bothWays, std::vector<Span>& out);
+bool ScanImage(const vl::Image& image, double x, double y, double width, double height, double interval,
+               bool bothWays, SpanOut& out);
 
 }  // namespace scanfill

@@ -1,6 +1,7 @@
 // Row-grid helpers shared by the polygon and the picture scan.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -35,19 +36,110 @@ inline int64_t LastRowBefore(double y, double interval) {
     return k;
 }
 
-// Appends one row's spans (pairs of xs in ascending order) in the row's travel direction;
-// returns whether the row gave a span.
-inline bool EmitRow(double y, const std::vector<double>& xs, bool reverse, const SpanSink& sink) {
+// Hands one row's spans (pairs of xs in ascending order) to sink(y, from, to) in the row's travel
+// direction; returns whether the row gave a span. X is the type of the xs (a double, or a record
+// whose x the get function reads).
+template <typename X, typename Get, typename Sink>
+inline bool EmitRow(double y, const X* xs, size_t count, bool reverse, Get get, Sink& sink) {
     bool any = false;
-    const size_t pairs = xs.size() / 2;
+    const size_t pairs = count / 2;
     for (size_t n = 0; n < pairs; ++n) {
         const size_t i = reverse ? pairs - 1 - n : n;
-        const double a = xs[2 * i], b = xs[2 * i + 1];
+        const double a = get(xs[2 * i]), b = get(xs[2 * i + 1]);
         if (b - a <= kMinSpanMm) continue;
-        sink(reverse ? Span{y, b, a} : Span{y, a, b});
+        if (reverse)
+            sink(y, b, a);
+        else
+            sink(y, a, b);
         any = true;
     }
     return any;
 }
 
+struct GridEdge {
+    int64_t kFirst, kLast;
+    double xTop, yTop, slope;  // dx per dy
+};
+
+// An edge crossing the current row, at x.
+struct ActiveEdge {
+    double x;
+    const GridEdge* edge;
+};
+
+// The rows of the edges in grid form, ascending (see FillEdges). The active edges stay ordered by
+// x from one row to the next: only edges whose order changed move, so a row costs its crossings
+// and not a sort of them.
+template <typename Sink>
+void FillGrid(const std::vector<GridEdge>& grid, double interval, bool bothWays, Sink& sink) {
+    std::vector<ActiveEdge> active;
+    size_t next = 0;
+    size_t rowsWithSpans = 0;
+    int64_t k = grid.front().kFirst;
+    while (next < grid.size() || !active.empty()) {
+        if (active.empty() && grid[next].kFirst > k) k = grid[next].kFirst;
+        while (next < grid.size() && grid[next].kFirst <= k) active.push_back({0.0, &grid[next++]});
+        const double y = RowY(k, interval);
+        const size_t n = active.size();
+        ActiveEdge* a = active.data();
+        for (size_t i = 0; i < n; ++i) {
+            const GridEdge& e = *a[i].edge;
+            a[i].x = e.xTop + (y - e.yTop) * e.slope;
+        }
+        // Insertion sort: the order of the row before holds but for a few crossings and the
+        // edges that start here.
+        for (size_t i = 1; i < n; ++i) {
+            if (!(a[i].x < a[i - 1].x)) continue;
+            const ActiveEdge v = a[i];
+            size_t j = i;
+            do {
+                a[j] = a[j - 1];
+                --j;
+            } while (j > 0 && v.x < a[j - 1].x);
+            a[j] = v;
+        }
+        if (EmitRow(
+                y, a, n, bothWays && (rowsWithSpans % 2 == 1), [](const ActiveEdge& e) { return e.x; }, sink))
+            ++rowsWithSpans;
+        // Edges ending at this row leave; the others keep their order.
+        size_t kept = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (a[i].edge->kLast > k) a[kept++] = a[i];
+        active.resize(kept);
+        ++k;
+    }
+}
+
+// The edges placed on the row grid and ordered by their first row; rows of edges that cross no
+// row, lie too far off the grid or are not finite are left out.
+inline std::vector<GridEdge> GridEdges(const EdgeSet& edges, double interval) {
+    std::vector<GridEdge> grid;
+    grid.reserve(edges.Size());
+    for (const EdgeSet::Edge& e : edges.Edges()) {
+        if (!std::isfinite(e.xTop) || !std::isfinite(e.yTop) || !std::isfinite(e.xBot) ||
+            !std::isfinite(e.yBot))
+            continue;
+        if (!RowIndexInRange(e.yTop, interval) || !RowIndexInRange(e.yBot, interval)) continue;
+        const int64_t k0 = FirstRowAtOrAfter(e.yTop, interval);
+        const int64_t k1 = LastRowBefore(e.yBot, interval);
+        if (k1 < k0) continue;
+        grid.push_back({k0, k1, e.xTop, e.yTop, (e.xBot - e.xTop) / (e.yBot - e.yTop)});
+    }
+    std::sort(grid.begin(), grid.end(),
+              [](const GridEdge& a, const GridEdge& b) { return a.kFirst < b.kFirst; });
+    return grid;
+}
+
 }  // namespace scanfill::detail
+
+namespace scanfill {
+
+template <typename Sink>
+bool FillEdgesTo(const EdgeSet& edges, double interval, bool bothWays, Sink& sink) {
+    if (!detail::UsableInterval(interval)) return false;
+    const std::vector<detail::GridEdge> grid = detail::GridEdges(edges, interval);
+    if (!grid.empty()) detail::FillGrid(grid, interval, bothWays, sink);
+    return true;
+}
+
+}  // namespace scanfill

@@ -9,14 +9,34 @@ namespace scanfill {
 
 using namespace detail;
 
+namespace {
+
+template <typename F>
+class SpanOutOf final : public SpanOut {
+public:
+    explicit SpanOutOf(F f) : f_(f) {}
+    void Put(double y, double x0, double x1) override { f_(y, x0, x1); }
+
+private:
+    F f_;
+};
+
+}  // namespace
+
 bool ScanImage(const vl::Image& image, double x, double y, double width, double height, double interval,
                bool bothWays, std::vector<Span>& out) {
-    return ScanImage(image, x, y, width, height, interval, bothWays,
-                     [&out](const Span& s) { out.push_back(s); });
+    SpanOutOf push([&out](double sy, double x0, double x1) { out.push_back(Span{sy, x0, x1}); });
+    return ScanImage(image, x, y, width, height, interval, bothWays, push);
 }
 
 bool ScanImage(const vl::Image& image, double x, double y, double width, double height, double interval,
                bool bothWays, const SpanSink& sink) {
+    SpanOutOf call([&sink](double sy, double x0, double x1) { sink(Span{sy, x0, x1}); });
+    return ScanImage(image, x, y, width, height, interval, bothWays, call);
+}
+
+bool ScanImage(const vl::Image& image, double x, double y, double width, double height, double interval,
+               bool bothWays, SpanOut& out) {
     if (!UsableInterval(interval) || !image.IsValid()) return false;
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height))
         return false;
@@ -56,7 +76,11 @@ bool ScanImage(const vl::Image& image, double x, double y, double width, double 
             xs.push_back(x + a * pixelW);
             xs.push_back(b == w ? x + width : x + b * pixelW);
         }
-        if (EmitRow(ry, xs, bothWays && (rowsWithSpans % 2 == 1), sink)) ++rowsWithSpans;
+        auto put = [&out](double sy, double x0, double x1) { out.Put(sy, x0, x1); };
+        if (EmitRow(
+                ry, xs.data(), xs.size(), bothWays && (rowsWithSpans % 2 == 1), [](double v) { return v; },
+                put))
+            ++rowsWithSpans;
     }
     return true;
 }

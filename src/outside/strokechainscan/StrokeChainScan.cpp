@@ -1,5 +1,6 @@
 // The scan plug-in: fills outlines and pictures with engraving spans (see StrokeChainScanApi.h).
 #include "ScanFill.h"
+#include "ScanGrid.h"
 #include "common/PluginLoader.h"
 #include "interfaces/SharedEnums.h"
 #include "interfaces/StrokeChainScanApi.h"
@@ -10,41 +11,89 @@ bool BothWays(int scanType) {
     return (scanType & 0xFF) != 1;
 }  // SWEEP_HORZ_SINGLE runs one way
 
-// Collects spans straight into a new line path (no copy of the spans in between).
-class PathSink {
+// Writes spans straight into the segments of a new line path, keeping its bounds as it goes.
+class PathWriter final : public scanfill::SpanOut {
 public:
-    scanfill::SpanSink Sink() {
-        return [this](const scanfill::Span& s) {
-            if (!path_) {
-                path_ = NewPath();
-                path_->kind = PATH_LINE;
-            }
-            AddLineSegment(path_, s.x0, s.y, s.x1, s.y);
-        };
+    PathWriter(double backShift, bool reversed) : shift_(backShift), reversed_(reversed) {}
+    PathWriter(const PathWriter&) = delete;
+    PathWriter& operator=(const PathWriter&) = delete;
+    // Frees a path left over after a failure.
+    ~PathWriter() {
+        if (SPath* p = Take()) FreePathChain(p, TRUE);
     }
+
+    void operator()(double y, double x0, double x1) {
+        if (x1 < x0) {
+            x0 -= shift_;
+            x1 -= shift_;
+        }
+        SSegment* s = NewSegment();
+        s->y0 = s->y1 = y;
+        if (!reversed_) {
+            s->x0 = x0, s->x1 = x1;
+            s->prev = tail_;
+            if (tail_)
+                tail_->next = s;
+            else
+                head_ = s;
+            tail_ = s;
+        } else {
+            s->x0 = x1, s->x1 = x0;
+            s->next = head_;
+            if (head_)
+                head_->prev = s;
+            else
+                tail_ = s;
+            head_ = s;
+        }
+        const double lo = x0 < x1 ? x0 : x1, hi = x0 < x1 ? x1 : x0;
+        if (!any_) {
+            minX_ = lo, maxX_ = hi, minY_ = maxY_ = y;
+            any_ = true;
+            return;
+        }
+        if (lo < minX_) minX_ = lo;
+        if (hi > maxX_) maxX_ = hi;
+        if (y < minY_) minY_ = y;
+        if (y > maxY_) maxY_ = y;
+    }
+    void Put(double y, double x0, double x1) override { (*this)(y, x0, x1); }
+
     // The path (a ring of one, bounds set), or null when no span came; the caller owns it.
     SPath* Take() {
-        SPath* p = path_;
-        path_ = nullptr;
-        if (p) {
-            p->prev = p->next = p;
-            GetSegmentRingBounds(p->segments, &p->minX, &p->minY, &p->maxX, &p->maxY);
-        }
+        if (!head_) return nullptr;
+        head_->prev = tail_;
+        tail_->next = head_;
+        SPath* p = NewPath();
+        p->kind = PATH_LINE;
+        p->segments = head_;
+        p->minX = minX_, p->minY = minY_, p->maxX = maxX_, p->maxY = maxY_;
+        p->prev = p->next = p;
+        head_ = tail_ = nullptr;
+        any_ = false;
         return p;
-    }
-    // Frees a path left over after a failure.
-    ~PathSink() {
-        if (path_) FreePathChain(Take(), TRUE);
     }
 
 private:
-    SPath* path_ = nullptr;
+    const double shift_;
+    const bool reversed_;
+    SSegment* head_ = nullptr;
+    SSegment* tail_ = nullptr;
+    bool any_ = false;
+    double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
 };
 
 class CStrokeChainScanIns final : public CStrokeChainScanApi {
 public:
     SPathGroup* SweepPaths(SPathGroup* outlines, double interval, int scanType, int) override {
+        return SweepPathsAs(outlines, interval, scanType, nullptr);
+    }
+
+    SPathGroup* SweepPathsAs(SPathGroup* outlines, double interval, int scanType,
+                             const SScanWrite* how) override {
         if (!outlines) return nullptr;
+        const double shift = how ? how->backShift : 0.0;
+        const bool reversed = how && how->reversed;
         SPathGroup* result = nullptr;
         for (SPathGroup* g : RingRange(outlines)) {
             scanfill::EdgeSet edges;
@@ -58,8 +107,8 @@ public:
                 }
                 edges.AddEdge(last->x1, last->y1, first->x0, first->y0);  // close the polygon
             }
-            PathSink sink;
-            if (!scanfill::FillEdges(edges, interval, BothWays(scanType), sink.Sink())) {
+            PathWriter sink(shift, reversed);
+            if (!scanfill::FillEdgesTo(edges, interval, BothWays(scanType), sink)) {
                 FreePathGroupRing(&result);  // a bad interval: refused before any group is filled
                 return nullptr;
             }
@@ -78,9 +127,9 @@ public:
 
     SPath* SweepImage(const SScanImage* image, double interval, int scanType, int) override {
         if (!image || !image->image) return nullptr;
-        PathSink sink;
+        PathWriter sink(0.0, false);
         if (!scanfill::ScanImage(*image->image, image->x, image->y, image->width, image->height, interval,
-                                 BothWays(scanType), sink.Sink()))
+                                 BothWays(scanType), sink))
             return nullptr;
         return sink.Take();
     }

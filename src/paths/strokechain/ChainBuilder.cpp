@@ -1,6 +1,7 @@
 #include "ChainBuilder.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include "ChainFix.h"
 #include "ScanMerge.h"
@@ -37,25 +38,98 @@ bool SamePoint(const PointF& a, const PointF& b) {
     return std::fabs(a.X - b.X) <= kPathPointEpsMm && std::fabs(a.Y - b.Y) <= kPathPointEpsMm;
 }
 
-// The chain of one figure, or null when it has no segment of length. A closed figure whose last
-// point is not its first gets the closing segment when close is set.
-SPath* FigureChain(const PathData& d, const Figure& f, double ox, double oy, bool close) {
-    SPath* path = NewPath();
-    path->kind = PATH_LINE;
+// A chain segment before short ones are dropped.
+struct RawSegment {
+    double x0, y0, x1, y1;
+};
+
+// Appends the segments of one figure measured from (ox, oy): every step between points that
+// differ by more than kPathPointEpsMm, and, when there was one and the figure is closed but
+// does not end where it starts, the closing segment.
+void FigureSegments(const PathData& d, const Figure& f, double ox, double oy, std::vector<RawSegment>& raw) {
+    const size_t before = raw.size();
     const PointF* p = d.Points;
     for (int i = f.first + 1; i <= f.last; ++i) {
         const float dx = p[i].X - p[i - 1].X;  // single precision, as the points are
         const float dy = p[i].Y - p[i - 1].Y;
         if (std::fabs(dx) <= kPathPointEpsMm && std::fabs(dy) <= kPathPointEpsMm) continue;
-        AddLineSegment(path, p[i - 1].X - ox, p[i - 1].Y - oy, p[i].X - ox, p[i].Y - oy);
+        raw.push_back({p[i - 1].X - ox, p[i - 1].Y - oy, p[i].X - ox, p[i].Y - oy});
     }
-    if (!path->segments) {
-        DeletePath(path);
-        return nullptr;
+    if (raw.size() > before && f.closed && !SamePoint(p[f.last], p[f.first]))
+        raw.push_back({p[f.last].X - ox, p[f.last].Y - oy, p[f.first].X - ox, p[f.first].Y - oy});
+}
+
+// Writes one chain: its segments are taken from the shared slabs and linked as they come, and
+// the path's bounds are kept with plain comparisons on the way.
+class ChainWriter {
+public:
+    ChainWriter() : path_(NewPath()) { path_->kind = PATH_LINE; }
+
+    void Add(double x0, double y0, double x1, double y1) {
+        SSegment* s = NewSegment();
+        s->x0 = x0, s->y0 = y0, s->x1 = x1, s->y1 = y1;
+        s->prev = last_;
+        if (last_)
+            last_->next = s;
+        else
+            first_ = s;
+        last_ = s;
+        if (first_ == s) {
+            minX_ = maxX_ = x0;
+            minY_ = maxY_ = y0;
+        }
+        Grow(x0, y0);
+        Grow(x1, y1);
     }
-    if (close && f.closed && !SamePoint(p[f.last], p[f.first]))
-        AddLineSegment(path, p[f.last].X - ox, p[f.last].Y - oy, p[f.first].X - ox, p[f.first].Y - oy);
-    return path;
+
+    // The path, its ring closed and its bounds set.
+    SPath* Finish() {
+        first_->prev = last_;
+        last_->next = first_;
+        path_->segments = first_;
+        path_->minX = minX_, path_->minY = minY_, path_->maxX = maxX_, path_->maxY = maxY_;
+        return path_;
+    }
+
+private:
+    void Grow(double x, double y) {
+        if (x < minX_) minX_ = x;
+        if (x > maxX_) maxX_ = x;
+        if (y < minY_) minY_ = y;
+        if (y > maxY_) maxY_ = y;
+    }
+
+    SPath* path_;
+    SSegment* first_ = nullptr;
+    SSegment* last_ = nullptr;
+    double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
+};
+
+// The chain of the segments seq[0 .. n). With dropShort, a chain of three segments or more loses
+// its inner segments of length kShortSegmentMm or less, each gap closed by starting the next
+// segment where the last kept one ended (RemoveShortSegments, done in the same walk).
+SPath* WriteChain(const RawSegment* seq, size_t n, bool dropShort) {
+    ChainWriter w;
+    if (!dropShort || n < 3) {
+        for (size_t j = 0; j < n; ++j) w.Add(seq[j].x0, seq[j].y0, seq[j].x1, seq[j].y1);
+        return w.Finish();
+    }
+    constexpr double kShort2 = kShortSegmentMm * kShortSegmentMm;
+    w.Add(seq[0].x0, seq[0].y0, seq[0].x1, seq[0].y1);
+    double keptX = seq[0].x1, keptY = seq[0].y1;
+    bool joined = false;  // the segment before was dropped: start at the last kept end
+    for (size_t j = 1; j < n; ++j) {
+        const double x0 = joined ? keptX : seq[j].x0, y0 = joined ? keptY : seq[j].y0;
+        const double dx = seq[j].x1 - x0, dy = seq[j].y1 - y0;
+        if (j + 1 < n && dx * dx + dy * dy <= kShort2) {
+            joined = true;
+            continue;
+        }
+        w.Add(x0, y0, seq[j].x1, seq[j].y1);
+        keptX = seq[j].x1, keptY = seq[j].y1;
+        joined = false;
+    }
+    return w.Finish();
 }
 
 PathData Flattened(CShape* shape, float flatness) {
@@ -206,17 +280,23 @@ private:
         }
     }
 
-    // Scan lines of a collected engrave group (freed here), with offset and rotary scaling.
+    // Scan lines of a collected engrave group (freed here), with offset and rotary scaling. The
+    // scan writes polygon fills with the offset already applied and, when the job runs its scan
+    // lines backwards, reversed; such groups are remembered so the end of the build leaves them.
     void FinishEngrave(SPathGroup* group, const SLayerParam& layer) {
         SPathGroup* result = nullptr;
+        bool written = false;  // offset and direction applied by the scan
         if (layer.bImageLayer) {
             result = NewGroupRing(group->color);
             result->index = group->index;
             result->paths = group->paths;  // the scan lines are there already
             group->paths = nullptr;
         } else if (scan_) {
-            result = scan_->SweepPaths(group, SweepIntervalForDpi(layer.sweep.SWEEP_DPI),
-                                       layer.sweep.SWEEP_TYPE & 0xFF, 0);
+            const SScanWrite how{BackShiftForSweep(user_, layer.sweep),
+                                 user_.bScanReverse == 1 && ReversedAtTheEnd(group->color) ? 1 : 0};
+            result = scan_->SweepPathsAs(group, SweepIntervalForDpi(layer.sweep.SWEEP_DPI),
+                                         layer.sweep.SWEEP_TYPE & 0xFF, &how);
+            written = true;
         }
         const COLORREF color = group->color;
         FreePathGroupRing(&group);
@@ -227,12 +307,29 @@ private:
             SPathGroup* next = result->next;
             result->prev = result->next = result;
             result->color = color;
-            ApplyScanOffset(result, user_, layer.sweep);
+            if (written) {
+                if (user_.bScanReverse == 1 && ReversedAtTheEnd(color)) reversed_.push_back(result);
+            } else {
+                double x0, y0, x1, y1;
+                UpdateBounds(result, &x0, &y0, &x1, &y1);
+                ApplyScanOffset(result, user_, layer.sweep);
+            }
             Emit(result);
             result = next;
         }
     }
 
+    // Whether the end of the build reverses the chains of groups of this colour (ReverseScanGroups).
+    bool ReversedAtTheEnd(COLORREF color) const {
+        const SLayerParam* layer = FindLayer(layers_, color);
+        return layer && !IsVectorWorkType(layer->WORK_TYPE);
+    }
+
+public:
+    // The groups whose scan lines were written reversed already.
+    const std::vector<SPathGroup*>& Reversed() const { return reversed_; }
+
+private:
     // Rotary scaling when switched on, then onto the output ring.
     void Emit(SPathGroup* group) {
         if (rotary_) ScaleRotaryY(group, user_, factory_);
@@ -246,6 +343,7 @@ private:
     CStrokeChainScanApi* const scan_;
     const double ox_, oy_;
     SPathGroup* out_ = nullptr;
+    std::vector<SPathGroup*> reversed_;
 };
 
 }  // namespace
@@ -256,31 +354,50 @@ std::vector<SPath*> ChainsFromVectorShape(CShape* shape, double ox, double oy) {
     const bool guidePoints = shape->GetShapeType() == SHAPE_TYPE_VECTOR &&
                              static_cast<const CShapeVector*>(shape)->GetGuideLinePoints(g);
     const PathData d = Flattened(shape, kCutFlatnessMm);
-    std::vector<SPath*> chains;
     // One chain per figure: a laser-on line from one figure to the next would burn the work.
-    for (const Figure& f : Figures(d))
-        if (SPath* p = FigureChain(d, f, ox, oy, true)) chains.push_back(p);
-    if (chains.empty()) return chains;
-    if (guidePoints && guide.bLeadIn && guide.dLeadInLen > 0.0) {
-        SPath* first = chains.front();
-        SSegment* in = NewSegment();
-        in->x0 = g[0].X - ox, in->y0 = g[0].Y - oy;
-        in->x1 = g[1].X - ox, in->y1 = g[1].Y - oy;
-        AppendSegment(&first->segments, in);
-        first->segments = in;  // at the ring's end, then made its head: the chain's first segment
+    // The lead-in goes before the first chain and the lead-out after the last, so the figures'
+    // segments are gathered first and the chains written once they are known.
+    std::vector<RawSegment> raw;
+    std::vector<size_t> ends;  // one past each chain's last segment in raw
+    for (const Figure& f : Figures(d)) {
+        const size_t before = raw.size();
+        FigureSegments(d, f, ox, oy, raw);
+        if (raw.size() > before) ends.push_back(raw.size());
     }
-    if (guidePoints && guide.bLeadOut && guide.dLeadOutLen > 0.0)
-        AddLineSegment(chains.back(), g[2].X - ox, g[2].Y - oy, g[3].X - ox, g[3].Y - oy);
-    for (SPath* p : chains) RemoveShortSegments(p, kShortSegmentMm);
+    std::vector<SPath*> chains;
+    if (ends.empty()) return chains;
+    const bool leadIn = guidePoints && guide.bLeadIn && guide.dLeadInLen > 0.0;
+    const bool leadOut = guidePoints && guide.bLeadOut && guide.dLeadOutLen > 0.0;
+    std::vector<RawSegment> seq;
+    size_t begin = 0;
+    for (size_t c = 0; c < ends.size(); ++c) {
+        const bool first = c == 0, last = c + 1 == ends.size();
+        const RawSegment* from = raw.data() + begin;
+        size_t n = ends[c] - begin;
+        if ((first && leadIn) || (last && leadOut)) {
+            seq.clear();
+            if (first && leadIn) seq.push_back({g[0].X - ox, g[0].Y - oy, g[1].X - ox, g[1].Y - oy});
+            seq.insert(seq.end(), from, from + n);
+            if (last && leadOut) seq.push_back({g[2].X - ox, g[2].Y - oy, g[3].X - ox, g[3].Y - oy});
+            from = seq.data();
+            n = seq.size();
+        }
+        chains.push_back(WriteChain(from, n, true));
+        begin = ends[c];
+    }
     return chains;
 }
 
 std::vector<SPath*> ChainsFromFilledShape(CShape* shape, double ox, double oy) {
     const PathData d = Flattened(shape, kFillFlatnessMm);
     std::vector<SPath*> chains;
+    std::vector<RawSegment> raw;
     // Each figure is its own outline: joining figures would add edges between them to the fill.
-    for (const Figure& f : Figures(d))
-        if (SPath* p = FigureChain(d, f, ox, oy, true)) chains.push_back(p);
+    for (const Figure& f : Figures(d)) {
+        raw.clear();
+        FigureSegments(d, f, ox, oy, raw);
+        if (!raw.empty()) chains.push_back(WriteChain(raw.data(), raw.size(), false));
+    }
     return chains;
 }
 
@@ -312,15 +429,22 @@ int BuildChains(CShapeList* shapes, const std::vector<SLayerParam*>& layers, con
         SkewChains(ring, angle - 90.0);
     FreeList(clone);
 
+    // Every step above kept the paths' bounds.
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
-    const bool any = UpdateBounds(ring, &minX, &minY, &maxX, &maxY);
+    const bool any = PathBoundsUnion(ring, &minX, &minY, &maxX, &maxY);
     out->width = any ? maxX - minX : 0.0;
     out->height = any ? maxY - minY : 0.0;
-    if (factory.machine.MACHINE_ZERO == 1 && any) {
-        MirrorChainsX(ring, minX, out->width);
-        UpdateBounds(ring, &minX, &minY, &maxX, &maxY);  // the paths' own bounds moved
+    if (factory.machine.MACHINE_ZERO == 1 && any) MirrorChainsX(ring, minX, out->width);
+    if (user.bScanReverse == 1) {
+        // As ReverseScanGroups, but for the groups the scan wrote reversed already.
+        const std::unordered_set<SPathGroup*> done(builder.Reversed().begin(), builder.Reversed().end());
+        for (SPathGroup* g : RingRange(ring)) {
+            if (done.count(g)) continue;
+            const SLayerParam* layer = FindLayer(layers, g->color);
+            if (!layer || IsVectorWorkType(layer->WORK_TYPE)) continue;
+            for (SPath* p : RingRange(g->paths)) ReverseChain(p);
+        }
     }
-    if (user.bScanReverse == 1) ReverseScanGroups(ring, layers);
     // The new groups go after any the caller's set already holds.
     if (!out->groups) {
         out->groups = ring;

@@ -39,6 +39,45 @@ void PointAlong(const SSegment* s, double r, double* x, double* y) {
     *y = s->y1 >= s->y0 ? s->y0 + r * m / q : s->y0 - r * m / q;
 }
 
+// Bounds of a path kept while its segments are walked, with plain comparisons.
+class BoundsWalk {
+public:
+    void Add(double x, double y) {
+        if (!any_) {
+            minX_ = maxX_ = x, minY_ = maxY_ = y;
+            any_ = true;
+            return;
+        }
+        if (x < minX_) minX_ = x;
+        if (x > maxX_) maxX_ = x;
+        if (y < minY_) minY_ = y;
+        if (y > maxY_) maxY_ = y;
+    }
+    void Add(const SSegment* s) {
+        Add(s->x0, s->y0);
+        Add(s->x1, s->y1);
+    }
+    // The path's bounds, when it had a segment.
+    void Store(SPath* p) const {
+        if (any_) p->minX = minX_, p->minY = minY_, p->maxX = maxX_, p->maxY = maxY_;
+    }
+
+private:
+    bool any_ = false;
+    double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
+};
+
+void GrowBounds(SPath* p, const SSegment* s) {
+    for (double x : {s->x0, s->x1}) {
+        if (x < p->minX) p->minX = x;
+        if (x > p->maxX) p->maxX = x;
+    }
+    for (double y : {s->y0, s->y1}) {
+        if (y < p->minY) p->minY = y;
+        if (y > p->maxY) p->maxY = y;
+    }
+}
+
 void Unlink(SSegment* s) {
     s->prev->next = s->next;
     s->next->prev = s->prev;
@@ -72,12 +111,19 @@ double ScanOffsetForSpeed(const SScanOffsetTable& table, double speed) {
     return e[9].dOffset;
 }
 
+double BackShiftForSweep(const SUserParam& user, const SLayerSweep& sweep) {
+    if (!user.sOffsetTable.bEnable || sweep.SWEEP_TYPE != SWEEP_HORZ_DOUBLE) return 0.0;
+    const double offset = ScanOffsetForSpeed(user.sOffsetTable, sweep.SWEEP_SPEED);
+    return user.bScanReverse == 1 ? -offset : offset;
+}
+
 void ApplyScanOffset(SPathGroup* group, const SUserParam& user, const SLayerSweep& sweep) {
     if (!group || !user.sOffsetTable.bEnable || sweep.SWEEP_TYPE == SWEEP_HORZ_SINGLE) return;
     double offset = ScanOffsetForSpeed(user.sOffsetTable, sweep.SWEEP_SPEED);
     if (user.bScanReverse == 1) offset = -offset;
     const bool horizontal = sweep.SWEEP_TYPE == SWEEP_HORZ_DOUBLE;
     for (SPath* p : RingRange(group->paths)) {
+        BoundsWalk bounds;
         for (SSegment* s : RingRange(p->segments)) {
             if (horizontal && s->x1 < s->x0) {
                 s->x0 -= offset;
@@ -86,7 +132,9 @@ void ApplyScanOffset(SPathGroup* group, const SUserParam& user, const SLayerSwee
                 s->y0 -= offset;
                 s->y1 -= offset;
             }
+            bounds.Add(s);
         }
+        bounds.Store(p);
     }
 }
 
@@ -104,12 +152,13 @@ void AddClosingOverlap(SPathGroup* ring, double jointLen) {
                 if (Length(s) >= r) {
                     double x, y;
                     PointAlong(s, r, &x, &y);
-                    AddLineSegment(p, s->x0, s->y0, x, y);
+                    GrowBounds(p, AddLineSegment(p, s->x0, s->y0, x, y));
                     break;
                 }
                 SSegment* c = AddLineSegment(p, s->x0, s->y0, s->x1, s->y1);
                 c->z0 = s->z0;
                 c->z1 = s->z1;
+                GrowBounds(p, c);
                 r -= Length(s);
             }
         }
@@ -125,14 +174,26 @@ void ScaleRotaryY(SPathGroup* ring, const SUserParam& user, const SFactoryParam&
         s->y0 *= k;
         s->y1 *= k;
     });
+    // k is positive: the extremes scale with the points.
+    for (SPathGroup* g : RingRange(ring))
+        for (SPath* p : RingRange(g->paths)) {
+            p->minY *= k;
+            p->maxY *= k;
+        }
 }
 
 void SkewChains(SPathGroup* ring, double angleDeg) {
     const double t = std::tan(angleDeg * kPi / 180.0);
-    ForEachSegment(ring, [t](SSegment* s) {
-        s->x0 += t * s->y0;
-        s->x1 += t * s->y1;
-    });
+    for (SPathGroup* g : RingRange(ring))
+        for (SPath* p : RingRange(g->paths)) {
+            BoundsWalk bounds;
+            for (SSegment* s : RingRange(p->segments)) {
+                s->x0 += t * s->y0;
+                s->x1 += t * s->y1;
+                bounds.Add(s);
+            }
+            bounds.Store(p);
+        }
 }
 
 void MirrorChainsX(SPathGroup* ring, double minX, double width) {
@@ -141,6 +202,13 @@ void MirrorChainsX(SPathGroup* ring, double minX, double width) {
         s->x0 = sum - s->x0;
         s->x1 = sum - s->x1;
     });
+    // The extremes trade places.
+    for (SPathGroup* g : RingRange(ring))
+        for (SPath* p : RingRange(g->paths)) {
+            const double left = sum - p->maxX;
+            p->maxX = sum - p->minX;
+            p->minX = left;
+        }
 }
 
 void ReverseScanGroups(SPathGroup* ring, const std::vector<SLayerParam*>& layers) {
@@ -168,12 +236,14 @@ void ReverseChain(SPath* path) {
 
 void RemoveShortSegments(SPath* path, double threshold) {
     if (!path || CountSegments(path->segments) < 3) return;
+    const double threshold2 = threshold * threshold;
     SSegment* first = path->segments;
     SSegment* last = first->prev;
     SSegment* s = first->next;
     while (s != last) {
         SSegment* next = s->next;
-        if (Length(s) <= threshold) {
+        const double dx = s->x1 - s->x0, dy = s->y1 - s->y0;
+        if (dx * dx + dy * dy <= threshold2) {
             next->x0 = s->prev->x1;
             next->y0 = s->prev->y1;
             Unlink(s);
@@ -211,6 +281,25 @@ bool UpdateBounds(SPathGroup* ring, double* minX, double* minY, double* maxX, do
                 *maxX = std::fmax(*maxX, p->maxX);
                 *maxY = std::fmax(*maxY, p->maxY);
             }
+        }
+    }
+    return any;
+}
+
+bool PathBoundsUnion(SPathGroup* ring, double* minX, double* minY, double* maxX, double* maxY) {
+    bool any = false;
+    for (SPathGroup* g : RingRange(ring)) {
+        for (SPath* p : RingRange(g->paths)) {
+            if (!p->segments) continue;
+            if (!any) {
+                *minX = p->minX, *minY = p->minY, *maxX = p->maxX, *maxY = p->maxY;
+                any = true;
+                continue;
+            }
+            if (p->minX < *minX) *minX = p->minX;
+            if (p->minY < *minY) *minY = p->minY;
+            if (p->maxX > *maxX) *maxX = p->maxX;
+            if (p->maxY > *maxY) *maxY = p->maxY;
         }
     }
     return any;

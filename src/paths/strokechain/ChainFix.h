@@ -26,23 +26,30 @@ double SweepIntervalForDpi(int dpiIndex);
 // own offset instead of a division by zero. Not negated for bScanReverse.
 double ScanOffsetForSpeed(const SScanOffsetTable& table, double speed);
 
+// The offset ApplyScanOffset moves the spans running toward smaller x by: 0 when the table is
+// off or the layer does not scan both ways horizontally.
+double BackShiftForSweep(const SUserParam& user, const SLayerSweep& sweep);
+
 // Moves every span of the group that runs back (toward smaller x for SWEEP_HORZ_DOUBLE, toward
-// smaller y otherwise) by the offset for the layer's speed, negated when bScanReverse is set.
-// Nothing when the table is off or the layer scans one way (SWEEP_HORZ_SINGLE).
+// smaller y otherwise) by the offset for the layer's speed, negated when bScanReverse is set,
+// and sets the paths' bounds. Nothing when the table is off or the layer scans one way
+// (SWEEP_HORZ_SINGLE).
 void ApplyScanOffset(SPathGroup* group, const SUserParam& user, const SLayerSweep& sweep);
 
 // Closed chains of more than one segment get the first jointLen mm (at most 5) of their own
-// course appended once more, so the cut overlaps its start. Nothing for jointLen <= 0.
+// course appended once more, so the cut overlaps its start; their bounds grow to cover it.
+// Nothing for jointLen <= 0.
 void AddClosingOverlap(SPathGroup* ring, double jointLen);
 
-// Rotary attachment: y scaled by pulses per turn x motor-2 pulses per mm / 1000 / (diameter x pi).
-// Nothing unless rotary is on and the three values are positive.
+// Rotary attachment: y scaled by pulses per turn x motor-2 pulses per mm / 1000 / (diameter x pi),
+// the paths' bounds with them. Nothing unless rotary is on and the three values are positive.
 void ScaleRotaryY(SPathGroup* ring, const SUserParam& user, const SFactoryParam& factory);
 
-// x += tan(angle) x y on every segment end.
+// x += tan(angle) x y on every segment end; the paths' bounds are set anew.
 void SkewChains(SPathGroup* ring, double angleDeg);
 
-// Mirrors every segment end about the vertical line through the middle of [minX, minX + width].
+// Mirrors every segment end, and the paths' bounds, about the vertical line through the middle
+// of [minX, minX + width].
 void MirrorChainsX(SPathGroup* ring, double minX, double width);
 
 // Reverses every chain of the groups whose (first matching) layer is an engrave layer.
@@ -51,8 +58,9 @@ void ReverseScanGroups(SPathGroup* ring, const std::vector<SLayerParam*>& layers
 // The segments in reverse order, each with its ends swapped (z stays).
 void ReverseChain(SPath* path);
 
-// Removes inner segments (never the first or the last) of length <= threshold, joining the
-// following segment to the end of the one before. Chains of fewer than three segments stay.
+// Removes inner segments (never the first or the last) of length <= threshold (lengths compared
+// squared), joining the following segment to the end of the one before. Chains of fewer than
+// three segments stay.
 void RemoveShortSegments(SPath* path, double threshold);
 
 // The segment whose start is strictly nearest (x, y), the earliest on ties, becomes the first.
@@ -61,6 +69,10 @@ void RestartAtNearestVertex(SPath* path, double x, double y);
 // Sets every path's bounds from its segments; returns the extremes over all chains in
 // minX/minY/maxX/maxY and whether there was any segment.
 bool UpdateBounds(SPathGroup* ring, double* minX, double* minY, double* maxX, double* maxY);
+
+// The extremes of the paths' own bounds over every path with segments, and whether there was
+// one; the segments are not walked.
+bool PathBoundsUnion(SPathGroup* ring, double* minX, double* minY, double* maxX, double* maxY);
 
 // Start points of the vector layers' chains, walked from (x, y) (see CStrokeChainApi).
 void OptimizeStartPoints(SPathSet* chains, int mode, const std::vector<SLayerParam*>& layers, double x,

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "interfaces/ParamRecords.h"
 #include "interfaces/StrokeChainScanApi.h"
 #include "outside/strokechainscan/ScanFill.h"
+#include "outside/strokechainscan/ScanGrid.h"
 #include "platform/image/Image.h"
 #include "support/TestSupport.h"
 
@@ -275,6 +278,125 @@ TEST(ScanFill, VertexTouchingARowAddsNoSpan) {
     EXPECT_EQ(spans.back().y, 9.0);
     EXPECT_DOUBLE_EQ(spans[4].x0, 0.0);  // the widest row at y = 5
     EXPECT_DOUBLE_EQ(spans[4].x1, 10.0);
+}
+
+// The plain way to fill: every row's crossings worked out and sorted afresh.
+std::vector<scanfill::Span> SortedRows(const std::vector<Poly>& polys, double interval, bool bothWays) {
+    using namespace scanfill::detail;
+    struct E {
+        int64_t k0, k1;
+        double xTop, yTop, slope;
+    };
+    std::vector<E> edges;
+    for (const Poly& poly : polys)
+        for (size_t i = 0; i < poly.size(); ++i) {
+            auto a = poly[i], b = poly[(i + 1) % poly.size()];
+            if (a.second == b.second) continue;
+            if (a.second > b.second) std::swap(a, b);
+            const int64_t k0 = FirstRowAtOrAfter(a.second, interval), k1 = LastRowBefore(b.second, interval);
+            if (k1 >= k0)
+                edges.push_back({k0, k1, a.first, a.second, (b.first - a.first) / (b.second - a.second)});
+        }
+    std::vector<scanfill::Span> out;
+    if (edges.empty()) return out;
+    int64_t lo = edges[0].k0, hi = edges[0].k1;
+    for (const E& e : edges) lo = std::min(lo, e.k0), hi = std::max(hi, e.k1);
+    size_t rowsWithSpans = 0;
+    for (int64_t k = lo; k <= hi; ++k) {
+        const double y = scanfill::RowY(k, interval);
+        std::vector<double> xs;
+        for (const E& e : edges)
+            if (e.k0 <= k && k <= e.k1) xs.push_back(e.xTop + (y - e.yTop) * e.slope);
+        std::sort(xs.begin(), xs.end());
+        const bool reverse = bothWays && rowsWithSpans % 2 == 1;
+        const size_t pairs = xs.size() / 2;
+        bool any = false;
+        for (size_t n = 0; n < pairs; ++n) {
+            const size_t i = reverse ? pairs - 1 - n : n;
+            const double a = xs[2 * i], b = xs[2 * i + 1];
+            if (b - a <= scanfill::kMinSpanMm) continue;
+            out.push_back(reverse ? scanfill::Span{y, b, a} : scanfill::Span{y, a, b});
+            any = true;
+        }
+        if (any) ++rowsWithSpans;
+    }
+    return out;
+}
+
+// Random polygons crossing themselves and each other, so edges change places from row to row:
+// the fill keeping its edges in order gives exactly the spans of sorting every row.
+TEST(ScanFill, OrderedEdgesGiveTheSpansOfSortingEveryRow) {
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> coord(-20.0, 20.0);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<Poly> polys(1 + round % 3);
+        for (Poly& poly : polys) {
+            const int n = 3 + static_cast<int>(rng() % 30);
+            for (int i = 0; i < n; ++i) {
+                // Now and then a point on the grid or a repeated height, as outlines have.
+                double x = coord(rng), y = coord(rng);
+                if (i % 5 == 1) y = std::round(y * 4) / 4;
+                if (i % 7 == 2 && !poly.empty()) y = poly.back().second;
+                poly.push_back({x, y});
+            }
+        }
+        scanfill::EdgeSet edges;
+        for (const Poly& poly : polys)
+            for (size_t i = 0; i < poly.size(); ++i) {
+                const auto& a = poly[i];
+                const auto& b = poly[(i + 1) % poly.size()];
+                edges.AddEdge(a.first, a.second, b.first, b.second);
+            }
+        for (bool bothWays : {true, false}) {
+            const double interval = round % 2 ? 0.25 : 0.07;
+            std::vector<scanfill::Span> got;
+            ASSERT_TRUE(scanfill::FillEdges(edges, interval, bothWays, got));
+            const std::vector<scanfill::Span> want = SortedRows(polys, interval, bothWays);
+            ASSERT_EQ(got.size(), want.size()) << round;
+            for (size_t i = 0; i < got.size(); ++i)
+                ASSERT_TRUE(got[i].y == want[i].y && got[i].x0 == want[i].x0 && got[i].x1 == want[i].x1)
+                    << round << " span " << i;
+        }
+    }
+}
+
+// Writing with a back shift and reversed gives what shifting the spans that run back and then
+// reversing the chain gives, with the bounds of the spans as written.
+TEST_F(ScanPlugin, WritingShiftedAndReversedMatchesTheLaterPasses) {
+    SPathGroup* in = MakeGroup({Rect(0, 0, 10, 10), Rect(3, 3, 7, 7), {{12, 1}, {20, 4}, {13, 9}}});
+    for (int reversed : {0, 1}) {
+        SPathGroup* plain = api_->SweepPaths(in, 0.5, SWEEP_HORZ_DOUBLE, 0);
+        const SScanWrite how{0.75, reversed};
+        SPathGroup* written = api_->SweepPathsAs(in, 0.5, SWEEP_HORZ_DOUBLE, &how);
+        ASSERT_TRUE(plain && written);
+        std::vector<std::vector<double>> want;
+        for (SSegment* s : RingRange(plain->paths->segments)) {
+            const double shift = s->x1 < s->x0 ? 0.75 : 0.0;
+            want.push_back({s->x0 - shift, s->y0, s->x1 - shift, s->y1});
+        }
+        if (reversed) {
+            std::reverse(want.begin(), want.end());
+            for (auto& w : want) std::swap(w[0], w[2]);
+        }
+        std::vector<std::vector<double>> got;
+        for (SSegment* s : RingRange(written->paths->segments)) got.push_back({s->x0, s->y0, s->x1, s->y1});
+        EXPECT_EQ(got, want) << reversed;
+        double x0, y0, x1, y1;
+        ASSERT_TRUE(GetSegmentRingBounds(written->paths->segments, &x0, &y0, &x1, &y1));
+        const SPath* p = written->paths;
+        EXPECT_TRUE(p->minX == x0 && p->minY == y0 && p->maxX == x1 && p->maxY == y1) << reversed;
+        EXPECT_EQ(p->minX, -0.75);  // a span running back from 10 to 0
+        SPathGroup* same = api_->SweepPathsAs(in, 0.5, SWEEP_HORZ_DOUBLE, nullptr);
+        ASSERT_NE(same, nullptr);
+        EXPECT_EQ(CountSegments(same->paths->segments), CountSegments(plain->paths->segments));
+        EXPECT_EQ(same->paths->segments->next->x0, plain->paths->segments->next->x0);
+        FreePathGroupRing(&same);
+        FreePathGroupRing(&plain);
+        FreePathGroupRing(&written);
+    }
+    const SScanWrite how{1.0, 1};
+    EXPECT_EQ(api_->SweepPathsAs(in, -1.0, 0, &how), nullptr);
+    FreePathGroupRing(&in);
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <map>
+#include <random>
 
 #include "ChainHelpers.h"
 #include "common/PluginLoader.h"
 #include "interfaces/StrokeChainScanApi.h"
 #include "outside/shape/Shape.h"
 #include "paths/strokechain/ChainBuilder.h"
+#include "paths/strokechain/ChainFix.h"
 #include "platform/image/Image.h"
 #include "support/TestSupport.h"
 
@@ -269,6 +271,137 @@ TEST_F(Builder, AxisSkewMirrorAndRotary) {
     ASSERT_EQ(Build({&cut_}), 0);
     EXPECT_EQ(Points(out_.groups->paths), (Pts{{2, 0}, {12, 2.5}}));
     ASSERT_EQ(strokechain::BuildChains(list_, {&cut_}, user_, factory_, false, scan_, &out_), 0);
+}
+
+// The bounds the build keeps as it goes are those of a walk over the finished segments, whatever
+// corrections ran: lead lines, closing overlap, skew, mirror, rotary, scan offset and reversal.
+TEST_F(Builder, KeptBoundsEqualAWalkOverTheSegments) {
+    CShapeVector* r = AddRect(kCut, 1, 2, 10, 7);
+    SGuideLine guide;
+    guide.bLeadIn = guide.bLeadOut = 1;
+    guide.dLeadInLen = guide.dLeadOutLen = 2.0;
+    r->SetGuideLine(guide);
+    GraphicsPath star;
+    std::vector<PointF> pts;
+    for (int k = 0; k < 40; ++k) {
+        const double a = k * 2 * M_PI / 40, rad = (k % 2) ? 3 : 6;
+        pts.push_back(
+            PointF(static_cast<float>(20 + rad * std::cos(a)), static_cast<float>(8 + rad * std::sin(a))));
+    }
+    star.AddPolygon(pts.data(), static_cast<int>(pts.size()));
+    AddPath(kEngrave, star);
+    AddPath(kCut, star);
+    cut_.cut.CUT_JOINT_LEN = 1.5;
+    user_.sOffsetTable.bEnable = 1;
+    user_.sOffsetTable.sItem[0].dSpeed = 100;
+    user_.sOffsetTable.sItem[0].dOffset = 0.4;
+    engrave_.sweep.SWEEP_SPEED = 100;
+    struct Case {
+        int order, reverse, zero, rotary;
+        double angle;
+    };
+    for (const Case& c : {Case{0, 0, 0, 0, 90}, Case{1, 1, 0, 0, 92}, Case{0, 1, 1, 0, 93},
+                          Case{1, 0, 1, 1, 80}, Case{0, 1, 1, 1, 90}}) {
+        user_.nOrderMode = c.order;
+        user_.bScanReverse = c.reverse;
+        factory_.machine.MACHINE_ZERO = c.zero;
+        user_.bRotary = c.rotary;
+        user_.dRotaryPulse = 3000;
+        user_.dRotaryDiameter = 5;
+        factory_.motor[1].MOTOR_PULSE_PER_MM = 1.3;
+        user_.dAxisAngle = c.angle;
+        ASSERT_EQ(Build({&cut_, &engrave_}), 0);
+        double ax = 0, ay = 0, bx = 0, by = 0;
+        bool any = false;
+        for (SPathGroup* g : Groups())
+            for (SPath* p : RingRange(g->paths)) {
+                double x0, y0, x1, y1;
+                ASSERT_TRUE(GetSegmentRingBounds(p->segments, &x0, &y0, &x1, &y1));
+                EXPECT_TRUE(p->minX == x0 && p->minY == y0 && p->maxX == x1 && p->maxY == y1)
+                    << c.order << c.reverse << c.zero << c.rotary << " " << p->minX << " " << x0;
+                ax = any ? std::fmin(ax, x0) : x0, ay = any ? std::fmin(ay, y0) : y0;
+                bx = any ? std::fmax(bx, x1) : x1, by = any ? std::fmax(by, y1) : y1;
+                any = true;
+            }
+        ASSERT_TRUE(any);
+        EXPECT_DOUBLE_EQ(out_.width, bx - ax);
+        EXPECT_DOUBLE_EQ(out_.height, by - ay);
+    }
+}
+
+// Chains of outlines with many short steps, lead lines and repeated points: short segments dropped
+// while the chain is walked give what RemoveShortSegments gives on the whole chain.
+TEST(ChainWalk, DroppingShortSegmentsOnTheWayMatchesRemovingThemAfter) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> step(-0.08f, 0.08f);
+    for (int round = 0; round < 30; ++round) {
+        GraphicsPath path;
+        std::vector<std::vector<PointF>> figures(1 + round % 3);
+        for (auto& f : figures) {
+            PointF p(50.0f + step(rng) * 100, 50.0f + step(rng) * 100);
+            const int n = 2 + static_cast<int>(rng() % 40);
+            for (int i = 0; i < n; ++i) {
+                f.push_back(p);
+                if (i % 6 != 3)
+                    p = PointF(p.X + step(rng) * (i % 4 ? 1 : 30), p.Y + step(rng) * (i % 3 ? 1 : 30));
+            }
+            if (round % 2)
+                path.AddPolygon(f.data(), static_cast<int>(f.size()));
+            else
+                path.AddLines(f.data(), static_cast<int>(f.size()));
+            path.StartFigure();
+        }
+        auto* shape = static_cast<CShapeVector*>(CShape::NewShape(SHAPE_TYPE_VECTOR));
+        shape->SetPath(&path);
+        SGuideLine guide;
+        guide.bLeadIn = round % 3 != 0;
+        guide.bLeadOut = round % 4 != 0;
+        guide.dLeadInLen = guide.dLeadOutLen = 0.03 * (round % 5);
+        shape->SetGuideLine(guide);
+        PointF g[4];
+        const bool leads = shape->GetGuideLinePoints(g);
+
+        // The same chains put together plainly, then thinned.
+        std::vector<SPath*> want;
+        for (const auto& f : figures) {
+            SPath* c = NewPath();
+            for (size_t i = 1; i < f.size(); ++i) {
+                if (std::fabs(f[i].X - f[i - 1].X) <= kPathPointEpsMm &&
+                    std::fabs(f[i].Y - f[i - 1].Y) <= kPathPointEpsMm)
+                    continue;
+                AddLineSegment(c, f[i - 1].X - 1.0, f[i - 1].Y - 2.0, f[i].X - 1.0, f[i].Y - 2.0);
+            }
+            const bool same = std::fabs(f.back().X - f[0].X) <= kPathPointEpsMm &&
+                              std::fabs(f.back().Y - f[0].Y) <= kPathPointEpsMm;
+            if (c->segments && round % 2 && !same)
+                AddLineSegment(c, f.back().X - 1.0, f.back().Y - 2.0, f[0].X - 1.0, f[0].Y - 2.0);
+            if (c->segments)
+                want.push_back(c);
+            else
+                DeletePath(c);
+        }
+        if (!want.empty() && leads && guide.bLeadIn && guide.dLeadInLen > 0) {
+            SSegment* in =
+                AddLineSegment(want.front(), g[0].X - 1.0, g[0].Y - 2.0, g[1].X - 1.0, g[1].Y - 2.0);
+            want.front()->segments = in;
+        }
+        if (!want.empty() && leads && guide.bLeadOut && guide.dLeadOutLen > 0)
+            AddLineSegment(want.back(), g[2].X - 1.0, g[2].Y - 2.0, g[3].X - 1.0, g[3].Y - 2.0);
+        for (SPath* c : want) strokechain::RemoveShortSegments(c, strokechain::kShortSegmentMm);
+
+        std::vector<SPath*> got = strokechain::ChainsFromVectorShape(shape, 1.0, 2.0);
+        ASSERT_EQ(got.size(), want.size()) << round;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(Segments(got[i]), Segments(want[i])) << round << " chain " << i;
+            EXPECT_TRUE(RingIntact(got[i]));
+            double x0, y0, x1, y1;
+            ASSERT_TRUE(GetSegmentRingBounds(got[i]->segments, &x0, &y0, &x1, &y1));
+            EXPECT_TRUE(got[i]->minX == x0 && got[i]->minY == y0 && got[i]->maxX == x1 && got[i]->maxY == y1);
+            FreePathChain(got[i], TRUE);
+            FreePathChain(want[i], TRUE);
+        }
+        CShape::Release(shape);
+    }
 }
 
 }  // namespace
