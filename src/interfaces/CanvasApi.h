@@ -139,8 +139,11 @@ enum ECANVAS_CMD : int {
     CANVAS_CMD_SET_CORNER_RADIUS = 118,  // double* mm
     CANVAS_CMD_ON_TIMER = 119,           // int* timer id
     CANVAS_CMD_INIT_AUTO_BACKUP = 120,
+    // int* out: 1 when a layer's settings or the layer order changed in the layer panel since
+    // the document was made, opened or saved (such changes leave no undo step), else 0.
+    CANVAS_CMD_GET_LAYERS_CHANGED = 121,
 };
-constexpr int kCanvasCommandCount = 121;
+constexpr int kCanvasCommandCount = 122;
 
 // Global commands: the StaticCommand export (code, data). Codes above 21 do nothing.
 enum ESTATIC_CMD : int {
@@ -213,7 +216,7 @@ public:
     virtual void ScrollView(BOOL horizontal, UINT type, int pos) = 0;      // 6
     virtual int OnKeyDown(UINT key, UINT repeat, UINT flags) = 0;          // 7
     virtual int OnKeyUp(UINT key, UINT repeat, UINT flags) = 0;            // 8
-    // id: ECANVAS_CMD; ids without an action and ids above 120 do nothing.
+    // id: ECANVAS_CMD; ids without an action and ids above 121 do nothing.
     virtual void ExecCommand(int cmd, void* data) = 0;  // 9
     virtual BOOL IsCommandEnabled(int cmd) = 0;         // 10
     // The document's name (UTF-8), "Untitled" for a new one.

@@ -114,6 +114,15 @@ void Fill(CCanvas& doc) {
     doc.GetLayers()->MoveLayer(0, 2);
 }
 
+// One more rectangle as one undo step.
+void CommitAnother(CCanvas& doc) {
+    CShapeList* list = doc.GetShapes()->Clone();
+    auto* rect = new CShapeVector();
+    rect->SetShapeRect(RectF(300, 300, 5, 5));
+    list->AddTail(rect);
+    doc.CommitShapeList(list, FALSE);
+}
+
 TEST(CanvasProject, SaveAndReloadKeepEveryShapeAttributeAndLayer) {
     Session session({"JobForge", "PassBook"});
     CCanvas doc;
@@ -259,6 +268,41 @@ TEST(CanvasProject, SaveAsNamesAndFailures) {
     ASSERT_TRUE(doc.SaveProject(before.c_str()));
     doc.ExecCommand(CANVAS_CMD_SAVE, nullptr);
     EXPECT_TRUE(vl::FileExists(before));
+}
+
+// A change made in the layer panel leaves no undo step: the document keeps a mark of it, which a
+// save or an open clears and a failed save or open keeps. Undo and redo leave it alone.
+TEST(CanvasProject, LayerPanelChangesMarkTheDocumentUntilSavedOrOpened) {
+    Session session({"JobForge", "PassBook"});
+    auto changed = [](CCanvas& d) {
+        int v = -1;
+        d.ExecCommand(CANVAS_CMD_GET_LAYERS_CHANGED, &v);
+        return v;
+    };
+    CCanvas doc;
+    EXPECT_EQ(changed(doc), 0);
+    Fill(doc);
+    EXPECT_EQ(changed(doc), 0) << "shape edits are told by the history";
+    const std::string path = session.folder / "layers.vlp";
+    ASSERT_TRUE(doc.SaveProject(path.c_str()));
+    doc.GetLayers()->GetAt(0)->OUTPUT = 1;
+    doc.LayersChanged();
+    EXPECT_EQ(changed(doc), 1);
+    EXPECT_FALSE(doc.IsCommandEnabled(CANVAS_CMD_UNDO));
+    doc.ExecCommand(CANVAS_CMD_GET_LAYERS_CHANGED, nullptr);  // no buffer: nothing written
+    EXPECT_FALSE(doc.SaveProject((session.folder / "no/such/folder/x.vlp").c_str()));
+    EXPECT_EQ(changed(doc), 1);
+    ASSERT_TRUE(doc.SaveProject(path.c_str()));
+    EXPECT_EQ(changed(doc), 0);
+
+    doc.LayersChanged();
+    EXPECT_FALSE(doc.OpenProject((session.folder / "missing.vlp").c_str()));
+    EXPECT_EQ(changed(doc), 1);
+    CommitAnother(doc);
+    doc.ExecCommand(CANVAS_CMD_UNDO, nullptr);
+    EXPECT_EQ(changed(doc), 1);
+    ASSERT_TRUE(doc.OpenProject(path.c_str()));
+    EXPECT_EQ(changed(doc), 0);
 }
 
 // The shell's path buffer holds 260 bytes: a longer path is cut on a character boundary, never

@@ -15,8 +15,9 @@ TEST(CommandRules, TableCoversEveryIdInOrder) {
         EXPECT_EQ(canvas::kCommandTable[id].id, id);
         EXPECT_NE(canvas::kCommandTable[id].name, nullptr);
     }
-    EXPECT_EQ(kCanvasCommandCount, 121);
+    EXPECT_EQ(kCanvasCommandCount, 122);
     EXPECT_EQ(CANVAS_CMD_INIT_AUTO_BACKUP, 120);
+    EXPECT_EQ(CANVAS_CMD_GET_LAYERS_CHANGED, 121);
 }
 
 SCommandState Empty() {
@@ -119,9 +120,9 @@ TEST(CommandRules, QueriesAndSettingsAreNeverEnabled) {
     s.N = 5;
     s.S = 3;
     s.clipboardEmpty = false;
-    for (int id = 95; id <= 120; ++id) EXPECT_FALSE(IsCommandEnabledFor(id, s)) << id;
+    for (int id = 95; id <= 121; ++id) EXPECT_FALSE(IsCommandEnabledFor(id, s)) << id;
     EXPECT_FALSE(IsCommandEnabledFor(-1, s));
-    EXPECT_FALSE(IsCommandEnabledFor(121, s));
+    EXPECT_FALSE(IsCommandEnabledFor(122, s));
     EXPECT_TRUE(IsCommandEnabledFor(CANVAS_CMD_PASTE, s));
 }
 

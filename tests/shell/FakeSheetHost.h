@@ -81,8 +81,10 @@ public:
     }
     void ExecCommand(CanvasHandle h, int cmd, void* data) override {
         HostCall c{"Exec", H(h), cmd};
-        if (cmd >= CANVAS_CMD_GET_SELECTED_COUNT && cmd <= CANVAS_CMD_GET_SHOW_GRID &&
-            cmd != CANVAS_CMD_GET_PATH && data) {
+        if (((cmd >= CANVAS_CMD_GET_SELECTED_COUNT && cmd <= CANVAS_CMD_GET_SHOW_GRID &&
+              cmd != CANVAS_CMD_GET_PATH) ||
+             cmd == CANVAS_CMD_GET_LAYERS_CHANGED) &&
+            data) {
             auto it = intAnswers.find({H(h), cmd});
             if (it != intAnswers.end()) *static_cast<int*>(data) = it->second;
         } else if (cmd == CANVAS_CMD_GET_PATH && data) {

@@ -307,6 +307,28 @@ TEST_F(ShellTest, CloseFlowWithScriptedAnswers) {
     }
 }
 
+// A change made in the layer panel leaves no undo step; the canvas's mark alone brings the
+// question, and such a document is not reused by an open.
+TEST_F(ShellTest, LayerPanelChangeAloneAsksBeforeClosing) {
+    docs.CreateDocument();
+    ViewCore& v = *docs.active;
+    int boxes = 0;
+    auto old = vl::SetMessageBoxHandler([&](const std::string&, const std::string&, unsigned) {
+        ++boxes;
+        return vl::IDCANCEL;
+    });
+    EXPECT_FALSE(v.IsModified());
+    EXPECT_TRUE(IsCanvasUntouched(v));
+    EXPECT_TRUE(v.ConfirmClose());
+    EXPECT_EQ(boxes, 0);
+    host.intAnswers[{1, CANVAS_CMD_GET_LAYERS_CHANGED}] = 1;
+    EXPECT_TRUE(v.IsModified());
+    EXPECT_FALSE(IsCanvasUntouched(v));
+    EXPECT_FALSE(v.ConfirmClose());
+    EXPECT_EQ(boxes, 1);
+    vl::SetMessageBoxHandler(old);
+}
+
 TEST_F(ShellTest, SaveOverAnUnchangedFileIsNotASuccess) {
     docs.CreateDocument();
     ViewCore& v = *docs.active;

@@ -184,6 +184,7 @@ BOOL CCanvas::OpenProject(const char* path) {
     if (!LoadProjectFile(path)) return FALSE;
     shapes_->Select(FALSE);
     path_ = path;
+    layersChanged_ = false;
     if (layers_) {
         layers_->SyncWithShapes(FlatClone().get());
     }
@@ -201,6 +202,7 @@ BOOL CCanvas::SaveProject(const char* path) {
     if (!path || !m.plugins.jobForge) return FALSE;
     if (m.plugins.jobForge->SaveProject(path, shapes_, layers_) != 0) return FALSE;
     path_ = path;
+    layersChanged_ = false;
     ClearHistory();
     return TRUE;
 }
@@ -248,7 +250,9 @@ void CCanvas::Activate() {
     m.SetActiveCanvas(this);
 }
 
+// The layer panel changed a layer or the order: part of the document, though no undo step.
 void CCanvas::LayersChanged() {
+    layersChanged_ = true;
     InvalidateSnapShapes();
     UpdateCounts();
     if (view_) view_->Invalidate(true);

@@ -338,6 +338,7 @@ private:
     void CmdGetSelectedCount(void* data);
     void CmdGetCount(void* data);
     void CmdGetPath(void* data);
+    void CmdGetLayersChanged(void* data);
     void CmdGetTool(void* data);
     void CmdGetZoom(void* data);
     void CmdGetInt(void* data);
@@ -409,6 +410,8 @@ private:
     int rulerCursorX_ = 0;
     int rulerCursorY_ = 0;
     std::string path_;
+    // A change made in the layer panel since the document was made, opened or saved.
+    bool layersChanged_ = false;
     std::string name_ = "Untitled";
     CShapeList* shapes_ = nullptr;
     CPassBookApi* layers_ = nullptr;

@@ -134,6 +134,7 @@ const CCanvas::SHandlerEntry CCanvas::kHandlers[kCanvasCommandCount] = {
     {CANVAS_CMD_SET_CORNER_RADIUS, &CCanvas::CmdSetCornerRadius},
     {CANVAS_CMD_ON_TIMER, &CCanvas::CmdOnTimer},
     {CANVAS_CMD_INIT_AUTO_BACKUP, &CCanvas::CmdInitAutoBackup},
+    {CANVAS_CMD_GET_LAYERS_CHANGED, &CCanvas::CmdGetLayersChanged},
 };
 
 void CCanvas::ExecCommand(int cmd, void* data) {
@@ -175,6 +176,10 @@ void CCanvas::CmdGetPath(void* data) {
     if (!data) return;
     std::string cut = vl::Utf8CutBytes(path_, 259);
     std::memcpy(data, cut.c_str(), cut.size() + 1);
+}
+
+void CCanvas::CmdGetLayersChanged(void* data) {
+    if (data) *static_cast<int*>(data) = layersChanged_ ? 1 : 0;
 }
 
 void CCanvas::CmdGetTool(void* data) {

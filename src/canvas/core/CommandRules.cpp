@@ -124,6 +124,7 @@ const SCommandInfo kCommandTable[kCanvasCommandCount] = {
     {CANVAS_CMD_SET_CORNER_RADIUS, "CANVAS_CMD_SET_CORNER_RADIUS", EEnableRule::Never},
     {CANVAS_CMD_ON_TIMER, "CANVAS_CMD_ON_TIMER", EEnableRule::Never},
     {CANVAS_CMD_INIT_AUTO_BACKUP, "CANVAS_CMD_INIT_AUTO_BACKUP", EEnableRule::Never},
+    {CANVAS_CMD_GET_LAYERS_CHANGED, "CANVAS_CMD_GET_LAYERS_CHANGED", EEnableRule::Never},
 };
 
 bool EvaluateRule(EEnableRule rule, const SCommandState& s) {

@@ -18,8 +18,7 @@ bool IsProjectPath(const std::string& path) {
 }
 
 bool IsCanvasUntouched(const ViewCore& view) {
-    return !view.IsEnabled(CANVAS_CMD_UNDO) && !view.IsEnabled(CANVAS_CMD_REDO) &&
-           view.QueryInt(CANVAS_CMD_GET_COUNT) < 1;
+    return !view.IsModified() && view.QueryInt(CANVAS_CMD_GET_COUNT) < 1;
 }
 
 ViewCore* OpenInFramework(AppState& app, IShellDocs& docs, const std::string& path) {

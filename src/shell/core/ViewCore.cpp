@@ -124,8 +124,14 @@ bool ViewCore::SaveDocument(bool saveAs) {
     return !(path == before && now == old);
 }
 
+bool ViewCore::IsModified() const {
+    // Layer panel changes leave no undo step; the canvas keeps their mark until open or save.
+    return IsEnabled(CANVAS_CMD_UNDO) || IsEnabled(CANVAS_CMD_REDO) ||
+           QueryInt(CANVAS_CMD_GET_LAYERS_CHANGED) != 0;
+}
+
 bool ViewCore::ConfirmClose() {
-    if (!IsEnabled(CANVAS_CMD_UNDO) && !IsEnabled(CANVAS_CMD_REDO)) return true;
+    if (!IsModified()) return true;
     const std::string text = app_.Text("MAINFRAME", "CLOSE_TIP") + "\n" + TitleWithoutStars(title_);
     switch (vl::MessageBox(text, "", vl::MB_YESNOCANCEL | vl::MB_ICONQUESTION)) {
         case vl::IDCANCEL:

@@ -63,8 +63,10 @@ public:
     // Save or save-as through the canvas. True when the save wrote the file the canvas reports
     // (then the title and the recent list follow it); false when it was cancelled or failed.
     bool SaveDocument(bool saveAs);
-    // The close question when the canvas has undo or redo steps: Cancel keeps the document,
-    // No closes it, Yes saves and closes only when the save succeeded.
+    // Changed since made, opened or saved: undo or redo steps, or a change in the layer panel.
+    bool IsModified() const;
+    // The close question when the document is modified: Cancel keeps the document, No closes
+    // it, Yes saves and closes only when the save succeeded.
     bool ConfirmClose();
     // WM_CANVAS_NOTIFY for this view; returns 0.
     LRESULT OnCanvasNotify(int code, LPARAM lParam);
