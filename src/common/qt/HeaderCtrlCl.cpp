@@ -51,14 +51,26 @@ int CHeaderCtrlCl::ColumnAt(int x) const {
     return -1;
 }
 
+QFont CHeaderCtrlCl::TitleFont() const {
+    QFont font(QStringLiteral("SimSun"));
+    font.setPixelSize(textHeight_);
+    return font;
+}
+
+int CHeaderCtrlCl::TitleSpace(int column) const {
+    if (column < 0 || column >= static_cast<int>(columns_.size()) || columns_[column].title.isEmpty())
+        return 0;
+    // The title is drawn 2 pixels right of its section, 3 more inside a side it is aligned to;
+    // one pixel is the separator; and a pixel of air at each end.
+    return QFontMetrics(TitleFont()).horizontalAdvance(columns_[column].title) + 2 + 3 + 1 + 2;
+}
+
 void CHeaderCtrlCl::paintEvent(QPaintEvent*) {
     QWidget* vp = viewport();
     QImage back(vp->size(), QImage::Format_RGB32);
     back.fill(sepColour_);
     QPainter p(&back);
-    QFont font(QStringLiteral("SimSun"));
-    font.setPixelSize(textHeight_);
-    p.setFont(font);
+    p.setFont(TitleFont());
     p.setPen(textColour_);
     int right = 0;
     bool first = true;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QHeaderView>
 #include <QString>
 #include <vector>
@@ -28,6 +29,8 @@ public:
     const std::vector<SColumn>& Columns() const { return columns_; }
     // Alignment of a column's text (left when the column has no item).
     Qt::Alignment ColumnAlignment(int column) const;
+    // The narrowest section that shows the column's title whole (0 without a title).
+    int TitleSpace(int column) const;
 
     // Factor applied to the standard header height (fractions of a pixel dropped).
     void SetHeightFactor(double factor);
@@ -49,6 +52,7 @@ protected:
 
 private:
     int ColumnAt(int x) const;
+    QFont TitleFont() const;
 
     std::vector<SColumn> columns_;
     double factor_ = 1.0;

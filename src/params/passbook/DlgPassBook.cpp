@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
 #include <cstring>
 
 #include "common/LangText.h"
@@ -20,6 +22,8 @@ namespace {
 
 constexpr char kSection[] = "DLG_PASS_BOOK";
 enum { kColMode = 1, kColSpeed = 2, kColPower = 3, kColOutput = 4 };
+// Column widths for a list of at least their sum; a narrower list keeps their proportions.
+constexpr int kColumnWidths[] = {0, 110, 55, 55, 55};
 
 QString Num(double v) {
     return QString::asprintf("%.1f", v);
@@ -100,9 +104,10 @@ CDlgPassBook::CDlgPassBook(CPassBookApp& app, QWidget* parent)
     header->SetTextHeight(16);
     header->SetTextColor(FromColorRef(0xFFFFFF));
     header->SetBkColor(FromColorRef(0xBE7218));
-    static const int kWidths[] = {0, 110, 55, 55, 55};
-    for (int w : kWidths) list_->InsertColumn(QString(), CHeaderCtrlCl::kCentre, w);
+    for (int w : kColumnWidths) list_->InsertColumn(QString(), CHeaderCtrlCl::kCentre, w);
     header->setSectionResizeMode(QHeaderView::Fixed);
+    // The columns fit the visible width (FitColumns): never a horizontal scroll bar.
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     header->setSectionsClickable(false);
     header->setEnabled(false);
     list_->setToolTipDuration(0);
@@ -150,6 +155,7 @@ void CDlgPassBook::ApplyTexts() {
         list_->horizontalHeaderItem(c + 1)->setText(title);
         header->SetColumnTitle(c + 1, title);
     }
+    FitColumns();
     header->viewport()->update();
 }
 
@@ -318,6 +324,25 @@ bool CDlgPassBook::OnCommand(int id) {
     }
 }
 
+void CDlgPassBook::FitColumns() {
+    const int width = list_->viewport()->width();
+    if (width <= 0) return;
+    int total = 0;
+    for (int w : kColumnWidths) total += w;
+    // The three number columns stay equal and the mode column the widest: a list narrower than
+    // the widths' sum keeps their proportions, and a number column never cuts its title (the
+    // mode column gives up what that takes).
+    const bool room = width >= total;
+    const int base = room ? kColumnWidths[kColSpeed] : width * kColumnWidths[kColSpeed] / total;
+    int narrow = base;
+    for (int c = kColSpeed; c <= kColOutput; ++c) narrow = std::max(narrow, list_->Header()->TitleSpace(c));
+    const int mode = (room ? kColumnWidths[kColMode] : width - 3 * base) - 3 * (narrow - base);
+    list_->setColumnWidth(0, 0);
+    list_->setColumnWidth(kColMode, std::max(mode, kColumnWidths[kColSpeed]));
+    for (int c = kColSpeed; c <= kColOutput; ++c) list_->setColumnWidth(c, narrow);
+    list_->horizontalScrollBar()->setValue(0);
+}
+
 void CDlgPassBook::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const QRect r = rect();
@@ -329,6 +354,10 @@ void CDlgPassBook::resizeEvent(QResizeEvent* event) {
 bool CDlgPassBook::eventFilter(QObject* watched, QEvent* event) {
     if (watched != list_->viewport()) return QWidget::eventFilter(watched, event);
     const QEvent::Type t = event->type();
+    if (t == QEvent::Resize) {  // the pane's width, or the vertical scroll bar came or went
+        FitColumns();
+        return false;
+    }
     if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick) return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     const int row = list_->rowAt(static_cast<int>(mouse->position().y()));

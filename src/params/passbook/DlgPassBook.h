@@ -71,6 +71,8 @@ private:
     void OnRowMoved(int from, int to);
     void LayersChanged();
     void ApplyTexts();
+    // Column widths for the list's visible width.
+    void FitColumns();
 
     CPassBookApp& app_;
     CPassBookApi* set_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <vector>
 
@@ -237,6 +238,59 @@ TEST_F(Panel, DoubleClickRunsTheLibraryDialogForTheLayer) {
     EXPECT_EQ(Text(1, 2), "100.0");
     EXPECT_EQ(owner.changed, 1);
     EXPECT_EQ(lib.FindLastChoice(0x00FF00)->key.names[0], "Acrylic");
+}
+
+// The right pane is 270 or 280 pixels wide: the columns fill the visible width of the list, with
+// or without a vertical scroll bar, the number columns equal and wide enough for their titles;
+// with short titles the given proportions hold (the mode column twice as wide), and a list wide
+// enough keeps the given widths.
+TEST_F(Panel, ColumnsFitThePaneWithoutAHorizontalScrollBar) {
+    CHeaderCtrlCl* header = List().Header();
+    const char* const titles[] = {"Process", "Speed", "Power", "Output"};
+    for (int c = 1; c <= 4; ++c) header->SetColumnTitle(c, titles[c - 1]);
+    auto widths = [&] {
+        std::vector<int> w;
+        for (int c = 0; c < 5; ++c) w.push_back(List().columnWidth(c));
+        return w;
+    };
+    auto sum = [](const std::vector<int>& w) {
+        int s = 0;
+        for (int x : w) s += x;
+        return s;
+    };
+    AddColours({0x0000FF, 0x00FF00});
+    for (int paneWidth : {270, 280}) {
+        for (int rows : {2, 30}) {
+            SCOPED_TRACE(testing::Message() << paneWidth << " wide, " << rows << " rows");
+            while (List().rowCount() < rows) {
+                Add(Layer(static_cast<COLORREF>(0x010000 * (List().rowCount() + 1)), 0, 1, 2, 3, 4));
+                set.Activate();
+            }
+            panel.resize(paneWidth, 300);
+            QApplication::processEvents();
+            const std::vector<int> w = widths();
+            EXPECT_EQ(sum(w), List().viewport()->width());
+            EXPECT_EQ(w[0], 0);
+            EXPECT_EQ(w[2], w[3]);
+            EXPECT_EQ(w[3], w[4]);
+            for (int c = 2; c <= 4; ++c) EXPECT_GE(w[c], header->TitleSpace(c)) << titles[c - 1];
+            EXPECT_FALSE(List().horizontalScrollBar()->isVisible());
+            EXPECT_EQ(List().columnViewportPosition(4) + w[4], List().viewport()->width())
+                << "the output column ends at the right edge";
+        }
+    }
+    for (int c = 1; c <= 4; ++c) header->SetColumnTitle(c, "ab");
+    panel.resize(270, 300);
+    QApplication::processEvents();
+    const int visible = List().viewport()->width();
+    ASSERT_LT(visible, 275);
+    EXPECT_EQ(widths()[2], visible * 55 / 275);
+    EXPECT_GE(widths()[1], 2 * widths()[2]);
+    // Room enough: the given widths.
+    panel.resize(400, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(widths(), (std::vector<int>{0, 110, 55, 55, 55}));
+    EXPECT_EQ(header->TitleSpace(0), 0);
 }
 
 TEST_F(Panel, ForgetsADestroyedSetAndWorksWithoutOne) {
