@@ -10,9 +10,11 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -23,6 +25,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <cstdio>
 #include <ctime>
 
@@ -228,6 +231,38 @@ public:
     using QWidget::QWidget;
     QSize sizeHint() const override { return {0, 0}; }
 };
+
+// The extra-tools bar's own small window: a caption strip with the bar's title above the
+// buttons (the visual manager's floating-bar frame); dragging the strip moves the window.
+class CFloatingBarWindow : public QWidget {
+public:
+    explicit CFloatingBarWindow(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(1, CMFCVisualManagerEx::kFloatingCaption, 1, 1);
+        layout->setSpacing(0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        CMFCVisualManagerEx::DrawFloatingToolbarBorder(p, rect(), windowTitle());
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton || e->position().y() >= CMFCVisualManagerEx::kFloatingCaption)
+            return;
+        grab_ = e->globalPosition().toPoint() - pos();
+        dragging_ = true;
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (dragging_) move(e->globalPosition().toPoint() - grab_);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { dragging_ = false; }
+
+private:
+    QPoint grab_;
+    bool dragging_ = false;
+};
 }  // namespace
 
 CDlgPanel::CDlgPanel(int variant, QWidget* parent) : QWidget(parent), variant_(variant) {}
@@ -361,14 +396,15 @@ void CMainFrame::ShowKeepRatio() {
 }
 
 void CMainFrame::BuildToolBars() {
-    extraBar_ = new QToolBar(this);
+    extraWindow_ = new CFloatingBarWindow(this);
+    extraWindow_->setObjectName("ExtraBarWindow");
+    extraBar_ = new QToolBar(extraWindow_);
     extraBar_->setObjectName("ExtraBar");
+    extraBar_->setMovable(false);
     for (int id : {IDC_BTN_EDIT_NODE, IDC_BTN_ROTATE_CLONE, IDC_BTN_VECTOR_CLOSE, IDC_BTN_VECTOR_PARALLEL_EX,
                    IDC_BTN_VECTOR_BRIDGE, IDC_BTN_TEXT_EFFECT})
         AddCommand(extraBar_, id, CommandIcon(id));
-    addToolBar(Qt::BottomToolBarArea, extraBar_);
-    extraBar_->setFloatable(true);
-    extraBar_->hide();
+    extraWindow_->layout()->addWidget(extraBar_);
 
     toolBar_ = new QToolBar(this);
     toolBar_->setObjectName("ToolBar");
@@ -454,6 +490,8 @@ void CMainFrame::BuildShortcuts() {
 void CMainFrame::ApplyRibbonTexts() {
     if (app_.host) app_.host->SetDefaultName(app_.Text("RIBBON", "DEFAULT_DOC_NAME", "Untitled"));
     extraBar_->setWindowTitle(Q(app_.Text("RIBBON", "IDC_BTN_TOOLBAR_EX")));
+    extraWindow_->setWindowTitle(extraBar_->windowTitle());
+    extraWindow_->update();
     if (ribbon_) ApplyRibbonElementTexts(*ribbon_, app_);
     for (auto& [id, action] : actions_) {
         std::string tip = GetToolbarTooltip(app_, id);
@@ -787,15 +825,14 @@ void CMainFrame::RunLocal(int id, ViewCore* view) {
             close();
             break;
         case IDC_BTN_TOOLBAR_EX:
-            if (extraBar_->isVisible()) {
-                extraBar_->hide();
+            if (extraWindow_->isVisible()) {
+                extraWindow_->hide();
             } else {
                 HideToolPanels();
-                extraBar_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
                 QPoint at = activeView_ ? activeView_->mapToGlobal(QPoint(0, 0))
                                         : toolBar_->mapToGlobal(QPoint(toolBar_->width(), 0));
-                extraBar_->move(at);
-                extraBar_->show();
+                extraWindow_->move(at);
+                extraWindow_->show();
             }
             break;
         case IDC_BTN_GALLERY:
@@ -874,7 +911,7 @@ void CMainFrame::RunLocal(int id, ViewCore* view) {
 }
 
 std::optional<bool> CMainFrame::LocalCheck(int id) {
-    if (id == IDC_BTN_TOOLBAR_EX) return extraBar_->isVisible();
+    if (id == IDC_BTN_TOOLBAR_EX) return extraWindow_->isVisible();
     if (id == ID_VIEW_COLOR_BAR) return colorBar_->isVisible();
     if (id == IDC_BTN_GALLERY) return dlgPanel_->galleryPanel && dlgPanel_->galleryPanel->isVisible();
     if (id >= ID_LANGUAGE_FIRST && id <= ID_LANGUAGE_LAST)

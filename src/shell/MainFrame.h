@@ -161,6 +161,7 @@ private:
     QToolBar* toolBar_ = nullptr;
     QToolBar* colorBar_ = nullptr;
     QToolBar* extraBar_ = nullptr;
+    QWidget* extraWindow_ = nullptr;  // the extra-tools bar's floating window
     QDockWidget* rightPane_ = nullptr;
     CDlgPanel* dlgPanel_ = nullptr;
     QLabel* statusXY_ = nullptr;

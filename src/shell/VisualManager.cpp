@@ -87,6 +87,23 @@ void CMFCVisualManagerEx::DrawTabCloseCross(QPainter& p, const QRect& r, bool ho
     p.restore();
 }
 
+void CMFCVisualManagerEx::DrawFloatingToolbarBorder(QPainter& p, const QRect& r, const QString& title) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(r, kBackground);
+    const QRect strip(r.left(), r.top(), r.width(), std::min(kFloatingCaption, r.height()));
+    p.fillRect(strip, kTitle);
+    if (!title.isEmpty()) {
+        p.setPen(Qt::white);
+        p.drawText(strip.adjusted(6, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   p.fontMetrics().elidedText(title, Qt::ElideRight, std::max(0, strip.width() - 12)));
+    }
+    p.setPen(kBorder);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.restore();
+}
+
 void CMFCVisualManagerEx::polish(QPalette& pal) {
     QProxyStyle::polish(pal);
     pal.setColor(QPalette::Window, kBackground);

@@ -42,6 +42,10 @@ public:
     static void DrawToolButtonFace(QPainter& p, const QRect& r, bool hot, bool pressedOrChecked);
     static void DrawDocumentTab(QPainter& p, const QRect& r, bool active, bool hot);
     static void DrawTabCloseCross(QPainter& p, const QRect& r, bool hot, bool pressed);
+    // A floating tool bar's frame: background, the caption strip (its top kFloatingCaption rows)
+    // in the title colour with the bar's title in white, and a border-coloured frame.
+    static constexpr int kFloatingCaption = 23;
+    static void DrawFloatingToolbarBorder(QPainter& p, const QRect& r, const QString& title);
 
     void polish(QPalette& pal) override;
     using QProxyStyle::polish;

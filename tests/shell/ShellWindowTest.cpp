@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QShortcut>
 #include <QTest>
+#include <QToolBar>
 #include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
@@ -192,6 +193,49 @@ TEST_F(WindowTest, ToolbarButtonsRouteAndFollowTheCanvas) {
     host.Enable(h, CANVAS_CMD_WELD);
     frame.UpdateCommandUi();
     EXPECT_TRUE(frame.ActionFor(IDC_BTN_VECTOR_WELD)->isEnabled());
+}
+
+// The extra-tools bar opens as a small window under a caption strip of 23 title-coloured rows
+// carrying its title; the strip moves the bar, the buttons sit below it; the command hides it again.
+TEST_F(WindowTest, FloatingExtraToolsBarHasItsCaptionStrip) {
+    app.textFile = tmp.Write("Lang/Chs/Main.ini", "[RIBBON]\nIDC_BTN_TOOLBAR_EX=Extra tools\n");
+    CMainFrame frame(app, "/x/Vorlenta");
+    ASSERT_TRUE(frame.Create());
+    frame.CreateDocument();
+    frame.show();
+    frame.RunCommand(IDC_BTN_TOOLBAR_EX);
+    auto* buttons = frame.findChild<QToolBar*>("ExtraBar");
+    ASSERT_NE(buttons, nullptr);
+    ASSERT_TRUE(buttons->isVisible());
+    QWidget* bar = buttons->window();
+    ASSERT_NE(bar, &frame);
+    EXPECT_EQ(bar->windowTitle(), "Extra tools");
+    EXPECT_GE(buttons->geometry().top(), 23);
+    const QImage shot = bar->grab().toImage();
+    const QColor title(38, 95, 172), background(238, 238, 238), border(180, 180, 180);
+    EXPECT_EQ(shot.pixelColor(bar->width() - 4, 2), title);
+    EXPECT_EQ(shot.pixelColor(bar->width() - 4, 22), title);
+    EXPECT_EQ(shot.pixelColor(0, 10), border);
+    EXPECT_EQ(shot.pixelColor(bar->width() / 2, bar->height() - 1), border);
+    bool whiteText = false;
+    for (int x = 4; x < bar->width() / 2 && !whiteText; ++x)
+        for (int y = 4; y < 20; ++y) whiteText = whiteText || shot.pixelColor(x, y).lightness() > 200;
+    EXPECT_TRUE(whiteText) << "the title is written on the strip";
+    EXPECT_EQ(shot.pixelColor(1, 24), background);
+
+    const QPoint before = bar->pos();
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(bar->width() - 6, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(bar->width() - 6 + 30, 10 + 20),
+                     bar->mapToGlobal(QPointF(bar->width() - 6 + 30, 10 + 20)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() - 6, 10));
+    EXPECT_EQ(bar->pos(), before + QPoint(30, 20));
+
+    EXPECT_EQ(frame.LocalCheck(IDC_BTN_TOOLBAR_EX), true);
+    frame.RunCommand(IDC_BTN_TOOLBAR_EX);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(frame.LocalCheck(IDC_BTN_TOOLBAR_EX), false);
 }
 
 TEST_F(WindowTest, ConnectionNoticesShowInTheStatusBar) {
