@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -21,6 +22,8 @@
 #include "common/qt/DialogText.h"
 #include "interfaces/DriverApi.h"
 #include "interfaces/NoticeBoxApi.h"
+#include "params/plantconfig/DlgCalcPPM.h"
+#include "params/plantconfig/core/Calibration.h"
 #include "params/plantconfig/core/FactoryParamFile.h"
 #include "platform/MessageBox.h"
 
@@ -33,6 +36,7 @@ enum {
     kBtnSave = 6024,
     kBtnImport = 6025,
     kBtnExport = 6026,
+    kBtnCalibrate = 6029,
     kBtnOk = 1,
     kBtnVer = 6041,
     kBtnClean = 6046
@@ -241,9 +245,10 @@ CDlgPlantConfig::CDlgPlantConfig(CPlantConfigApp& app, SFactoryParam& held, QWid
     auto* save = MakeButton(this, kBtnSave, LangText(S, "IDC_BTN_SAVE", "保存"));
     auto* import = MakeButton(this, kBtnImport, LangText(S, "IDC_BTN_IMPORT", "导入"));
     auto* exportButton = MakeButton(this, kBtnExport, LangText(S, "IDC_BTN_EXPORT", "导出"));
+    auto* calibrate = MakeButton(this, kBtnCalibrate, LangText(S, "IDC_BTN_ADJUST_PPM", "校正XY步距"));
     auto* ok = MakeButton(this, kBtnOk, LangText("COMMON", "BTN_OK", "确定"));
     auto* row = new QHBoxLayout;
-    for (QPushButton* b : {read, save, import, exportButton}) row->addWidget(b);
+    for (QPushButton* b : {read, save, import, exportButton, calibrate}) row->addWidget(b);
     row->addStretch(1);
     row->addWidget(ok);
     auto* box = new QVBoxLayout(this);
@@ -254,6 +259,7 @@ CDlgPlantConfig::CDlgPlantConfig(CPlantConfigApp& app, SFactoryParam& held, QWid
     connect(save, &QPushButton::clicked, this, [this] { OnSave(); });
     connect(import, &QPushButton::clicked, this, [this] { OnImport(); });
     connect(exportButton, &QPushButton::clicked, this, [this] { OnExport(); });
+    connect(calibrate, &QPushButton::clicked, this, [this] { OnCalibrate(); });
     connect(ok, &QPushButton::clicked, this, [this] { OnOk(); });
     resize(720, 520);
 
@@ -264,17 +270,55 @@ CDlgPlantConfig::CDlgPlantConfig(CPlantConfigApp& app, SFactoryParam& held, QWid
     };
     pickFirmware = [this] { return QFileDialog::getOpenFileName(this, QString(), QString(), "*.upd"); };
     confirm = [](const std::string& text) { return NoticeBoxRun(text.c_str(), 2) == vl::IDYES; };
+    measure = [this](double& width, double& height) {
+        CDlgCalcPPM dlg(app_, this);
+        if (DoModalInModule(&dlg) != QDialog::Accepted) return false;
+        width = dlg.MeasuredWidth();
+        height = dlg.MeasuredHeight();
+        return true;
+    };
 
     UpdateTabColours();
     ShowRecordInPages();
     save->setEnabled(readOk_);
     ReadMachineInfo(false);
+    timer_ = new QTimer(this);
+    timer_->setInterval(200);
+    connect(timer_, &QTimer::timeout, this, [this] { OnTimer(); });
+    OnTimer();
+    timer_->start();
 }
 
 CDlgPlantConfig::~CDlgPlantConfig() = default;
 
 QPushButton* CDlgPlantConfig::Button(int id) const {
     return qobject_cast<QPushButton*>(FindControl(const_cast<CDlgPlantConfig*>(this), id));
+}
+
+void CDlgPlantConfig::done(int result) {
+    timer_->stop();
+    QDialog::done(result);
+}
+
+void CDlgPlantConfig::OnTimer() {
+    QPushButton* calibrate = Button(kBtnCalibrate);
+    const bool motorTab = tabs_->currentIndex() == kTabMotor;
+    calibrate->setVisible(motorTab);
+    calibrate->setEnabled(motorTab && readOk_);
+}
+
+void CDlgPlantConfig::OnCalibrate() {
+    if (!readOk_) return;
+    double width = 0, height = 0;
+    if (measure && measure(width, height)) ApplyCalibration(width, height);
+}
+
+void CDlgPlantConfig::ApplyCalibration(double measuredWidth, double measuredHeight) {
+    grids_[kTabMotor]->HideEditors();
+    for (int i = 0; i < 4; ++i) work_.motor[i] = motor_.motor[i];
+    plantconfig::ApplyCalibration(work_.motor, measuredWidth, measuredHeight);
+    for (int i = 0; i < 4; ++i) motor_.motor[i] = work_.motor[i];
+    grids_[kTabMotor]->Refresh();
 }
 
 void CDlgPlantConfig::UpdateTabColours() {

@@ -17,6 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTableWidget;
+class QTimer;
 
 namespace plantconfig {
 
@@ -54,12 +55,21 @@ public:
     std::function<bool(const std::string& text)> confirm;
     // Chooses a firmware file; empty when cancelled.
     std::function<QString()> pickFirmware;
+    // Runs the calibration dialog; true with the measured sizes when it ended with OK.
+    std::function<bool(double& width, double& height)> measure;
 
     void OnRead();
     void OnSave();
     void OnImport();
     void OnExport();
     void OnOk();
+    // The XY step calibration (only after a successful read).
+    void OnCalibrate();
+    // Scales motor 1 and 2's pulse equivalents, as the motor page shows them, by the measured
+    // sizes of the calibration figure.
+    void ApplyCalibration(double measuredWidth, double measuredHeight);
+    // The 200 ms tick: the calibrate button is offered on the motor tab once a read succeeded.
+    void OnTimer();
     void OnClearCounters();
     void OnUpgrade();
     void OnLaserCount(int count);
@@ -82,6 +92,7 @@ public:
     int Run(int task, void* data) override;
     int Stop(void*) override { return 0; }
     int GetTexts(int task, char* text, char* button) override;
+    void done(int result) override;
 
 private:
     void UpdateTabColours();
@@ -95,6 +106,7 @@ private:
     CMachinePage machine_;
     CSpeedPage speed_;
     QTabWidget* tabs_;
+    QTimer* timer_;
     CGridPage* grids_[4];
     QTableWidget* system_;
     QRadioButton* countButtons_[2];

@@ -1,19 +1,24 @@
 // The password dialog and the factory dialog, offscreen, against the controller double.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <algorithm>
 
+#include "common/qt/DialogText.h"
 #include "interfaces/FaultBookApi.h"
+#include "params/plantconfig/DlgCalcPPM.h"
 #include "params/plantconfig/DlgPlantConfig.h"
 #include "params/plantconfig/DlgPsw.h"
 #include "params/plantconfig/core/FactoryParamFile.h"
 #include "platform/Files.h"
+#include "platform/IniFile.h"
 #include "support/FakeController.h"
 #include "support/RecordingLog.h"
 #include "support/TestSupport.h"
@@ -48,6 +53,14 @@ void TypeInCell(CGridPage* grid, int row, int col, const QString& text) {
     ASSERT_TRUE(grid->EditBox()->isVisibleTo(grid));
     grid->EditBox()->setText(text);
     emit grid->EditBox()->editingFinished();
+}
+
+// The canvas's cut-job callback as the calibration dialog calls it.
+int g_cutJobs = 0, g_cutJobResult = 0;
+int CutJob(const char*, const char* job, double) {
+    ++g_cutJobs;
+    if (g_cutJobResult == 0) vl::WriteFileAtomic(job, "job");
+    return g_cutJobResult;
 }
 
 }  // namespace
@@ -216,4 +229,165 @@ TEST(DlgPlantConfig, SystemPageCountersClearingAndFirmware) {
     dlg.OnRead();  // the system tab reads the counters, not the record
     EXPECT_EQ(std::count(rig.ctrl.calls.begin(), rig.ctrl.calls.end(), "ReadFactoryParams"), 0);
     EXPECT_EQ(rig.errors.codes, (std::vector<int>{1017, 1017}));
+}
+
+TEST(DlgPlantConfig, CalibrateIsOfferedOnTheMotorTabOnceAReadSucceeded) {
+    Rig rig;
+    CDlgPlantConfig dlg(rig.app, rig.held);
+    QPushButton* calibrate = dlg.Button(6029);
+    ASSERT_NE(calibrate, nullptr);
+    dlg.OnTimer();
+    EXPECT_TRUE(calibrate->isVisibleTo(&dlg));
+    EXPECT_FALSE(calibrate->isEnabled());
+    dlg.OnRead();
+    dlg.OnTimer();
+    EXPECT_TRUE(calibrate->isEnabled());
+    for (int tab = 1; tab < 5; ++tab) {
+        dlg.Tabs()->setCurrentIndex(tab);
+        dlg.OnTimer();
+        EXPECT_FALSE(calibrate->isVisibleTo(&dlg)) << tab;
+    }
+    dlg.Tabs()->setCurrentIndex(0);
+    rig.ctrl.failing = "ReadFactoryParams";
+    dlg.OnRead();  // a later failure does not take the read back
+    dlg.OnTimer();
+    EXPECT_TRUE(calibrate->isVisibleTo(&dlg));
+    EXPECT_TRUE(calibrate->isEnabled());
+}
+
+TEST(DlgPlantConfig, CalibrationScalesTheMotorPageAndCancelChangesNothing) {
+    Rig rig;
+    for (auto& m : rig.ctrl.stored.motor) m.MOTOR_PULSE_PER_MM = 6.0;
+    CDlgPlantConfig dlg(rig.app, rig.held);
+    int asked = 0;
+    dlg.measure = [&](double&, double&) { return ++asked, false; };
+    dlg.OnCalibrate();  // not before a read
+    EXPECT_EQ(asked, 0);
+    dlg.OnRead();
+    TypeInCell(dlg.Grid(0), 6, 1, "610");  // an edit on the page survives the calibration
+    dlg.OnCalibrate();                     // cancelled
+    EXPECT_EQ(asked, 1);
+    QTableWidget* motors = dlg.Grid(0)->Table();
+    EXPECT_EQ(motors->item(5, 1)->text(), "6.00");
+    EXPECT_EQ(dlg.Working().motor[0].MOTOR_PULSE_PER_MM, 6.0);
+
+    dlg.measure = [](double& w, double& h) {
+        w = 151;
+        h = 149;
+        return true;
+    };
+    dlg.OnCalibrate();
+    EXPECT_EQ(motors->item(5, 1)->text(), "6.04");
+    EXPECT_EQ(motors->item(5, 2)->text(), "5.96");
+    EXPECT_EQ(motors->item(5, 3)->text(), "6.00");
+    EXPECT_EQ(motors->item(6, 1)->text(), "610.00");
+    EXPECT_NEAR(dlg.Working().motor[0].MOTOR_PULSE_PER_MM, 6.04, 1e-12);
+    EXPECT_EQ(rig.ctrl.stored.motor[0].MOTOR_PULSE_PER_MM, 6.0);  // nothing sent yet
+    dlg.OnOk();
+    EXPECT_NEAR(rig.held.motor[0].MOTOR_PULSE_PER_MM, 6.04, 1e-12);
+    EXPECT_NEAR(rig.held.motor[1].MOTOR_PULSE_PER_MM, 5.96, 1e-12);
+    EXPECT_EQ(rig.held.motor[0].MOTOR_SIZE, 610.0);
+}
+
+TEST(DlgPlantConfig, CalibrationDialogOpensFromTheButtonAndItsOkApplies) {
+    Rig rig;
+    for (auto& m : rig.ctrl.stored.motor) m.MOTOR_PULSE_PER_MM = 6.0;
+    CDlgPlantConfig dlg(rig.app, rig.held);
+    dlg.OnRead();
+    dlg.OnTimer();
+    QTimer answer;
+    answer.setInterval(1);
+    int seen = 0;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* calc = dynamic_cast<CDlgCalcPPM*>(QApplication::activeModalWidget());
+        if (!calc) return;
+        ++seen;
+        calc->WidthEdit()->setText("151");
+        calc->HeightEdit()->setText("149");
+        qobject_cast<QPushButton*>(FindControl(calc, 1))->click();
+    });
+    answer.start();
+    dlg.Button(6029)->click();
+    answer.stop();
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(dlg.Grid(0)->Table()->item(5, 1)->text(), "6.04");
+    EXPECT_EQ(dlg.Grid(0)->Table()->item(5, 2)->text(), "5.96");
+}
+
+TEST(DlgCalcPPM, FieldsAreCheckedBeforeTheCutAndOnOk) {
+    Rig rig;
+    g_cutJobs = g_cutJobResult = 0;
+    rig.app.SetCutJob(&CutJob);
+    ASSERT_TRUE(vl::EnsureFolder(rig.folder / "Data"));
+    vl::WriteFileAtomic(rig.folder / "Data/adjustpulse.vlp", "figure");
+    CDlgCalcPPM dlg(rig.app);
+    EXPECT_EQ(dlg.PowerEdit()->text(), "8");  // no stored power yet
+    EXPECT_EQ(dlg.WidthEdit()->text(), "150");
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(FindControl(&dlg, 6036))->isReadOnly());
+
+    for (const char* bad : {"150", "-0.5", "abc"}) {
+        SCOPED_TRACE(bad);
+        rig.boxes.texts.clear();
+        dlg.PowerEdit()->setText(bad);
+        dlg.OnCut();
+        EXPECT_EQ(g_cutJobs, 0);  // refused before anything runs
+        EXPECT_TRUE(rig.errors.codes.empty());
+        ASSERT_EQ(rig.boxes.texts.size(), 1u);
+        EXPECT_EQ(rig.boxes.texts[0], "请输入一个介于 0 和 100 之间的数。");
+    }
+    dlg.PowerEdit()->setText("8.999");
+    for (const char* bad : {"0", "-2", ""}) {
+        SCOPED_TRACE(bad);
+        rig.boxes.texts.clear();
+        dlg.WidthEdit()->setText(bad);
+        dlg.OnOk();
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(rig.boxes.texts, std::vector<std::string>{"请输入一个大于 0 的数。"});
+        EXPECT_FALSE(vl::FileExists(rig.folder / "Data/tmpParam.ini"));
+    }
+    dlg.WidthEdit()->setText("151.5");
+    dlg.OnOk();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.MeasuredWidth(), 151.5);
+    EXPECT_EQ(dlg.MeasuredHeight(), 150.0);
+    vl::ini::ClearCache();
+    EXPECT_EQ(vl::ini::GetInt("DLG_CALC_PPM", "POWER", -1, rig.folder / "Data/tmpParam.ini"), 900);
+
+    CDlgCalcPPM again(rig.app);
+    EXPECT_EQ(again.PowerEdit()->text(), "9");
+    again.PowerEdit()->setText("20");
+    again.WidthEdit()->setText("140");
+    again.reject();  // cancel writes nothing
+    vl::ini::ClearCache();
+    EXPECT_EQ(vl::ini::GetInt("DLG_CALC_PPM", "POWER", -1, rig.folder / "Data/tmpParam.ini"), 900);
+}
+
+TEST(DlgCalcPPM, CutResultsAreShown) {
+    Rig rig;
+    g_cutJobs = g_cutJobResult = 0;
+    rig.app.SetCutJob(&CutJob);
+    CDlgCalcPPM dlg(rig.app);
+    auto runs = [&] { return std::count(rig.ctrl.calls.begin(), rig.ctrl.calls.end(), "RunCalibration"); };
+
+    dlg.OnCut();  // no figure in this folder
+    EXPECT_EQ(rig.errors.codes, std::vector<int>{11});
+    EXPECT_EQ(rig.log.ErrorLines(), std::vector<int>{122});
+    EXPECT_EQ(g_cutJobs, 0);
+
+    ASSERT_TRUE(vl::EnsureFolder(rig.folder / "Data"));
+    vl::WriteFileAtomic(rig.folder / "Data/adjustpulse.vlp", "figure");
+    vl::WriteFileAtomic(rig.folder / "Data/adjustpulse.hv", "stale job");
+    g_cutJobResult = 2;
+    rig.errors.codes.clear();
+    dlg.OnCut();  // the callback fails: shown, and the stale job is not sent
+    EXPECT_EQ(rig.errors.codes, std::vector<int>{2});
+    EXPECT_EQ(runs(), 0);
+    EXPECT_FALSE(vl::FileExists(rig.folder / "Data/adjustpulse.hv"));
+
+    g_cutJobResult = 0;
+    rig.errors.codes.clear();
+    dlg.OnCut();
+    EXPECT_EQ(rig.errors.codes, std::vector<int>{0});  // success is shown too
+    EXPECT_EQ(runs(), 1);
+    EXPECT_EQ(rig.ctrl.calibrated, rig.folder / "Data/adjustpulse.hv");
 }

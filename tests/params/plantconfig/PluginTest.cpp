@@ -9,10 +9,25 @@
 
 #include "common/PluginLoader.h"
 #include "common/qt/DialogText.h"
+#include "interfaces/JobForgeApi.h"
 #include "interfaces/PlantConfigApi.h"
+#include "outside/shape/Shape.h"
+#include "params/passbook/core/LayerSet.h"
+#include "platform/DynLib.h"
 #include "platform/Files.h"
 #include "support/FakeController.h"
 #include "support/TestSupport.h"
+
+namespace {
+
+// A layer set of the layer plug-in's core (the project's layer chunk is read into it).
+class FigureLayers final : public passbook::CLayerSet {
+public:
+    using CLayerSet::CLayerSet;
+    void SyncWithShapes(CShapeList*) override {}
+};
+
+}  // namespace
 
 TEST(PlantConfigPlugin, LoadsReadsTheRecordFileAndReachesTheDriver) {
     vltest::ProgramFolder folder;
@@ -81,4 +96,30 @@ TEST(PlantConfigPlugin, PasswordGateOpensTheFactoryDialogAndWritesTheRecordFile)
     EXPECT_TRUE(vl::FileExists(folder / "Data/FactoryParam.ini"));
     plant->SetDevice(nullptr, nullptr, nullptr);
     UnloadInterface(plant);
+}
+
+// The build writes the calibration figure into the program folder: one closed 150 x 150 mm
+// square on one cut layer, a project JobForge reads back.
+TEST(PlantConfigPlugin, BuildInstallsTheCalibrationFigure) {
+    vl::SetProgramFolder(VL_BIN_DIR);
+    const std::string path = std::string(VL_BIN_DIR) + "/Data/adjustpulse.vlp";
+    ASSERT_TRUE(vl::FileExists(path));
+    auto* forge = LoadInterfaceAs<CJobForgeApi>("JobForge.dll", true);
+    ASSERT_NE(forge, nullptr);
+    ShapeListPtr shapes = NewShapeList();
+    FigureLayers layers(std::make_shared<passbook::SLayerShared>(std::string()), nullptr);
+    ASSERT_EQ(forge->LoadProject(path.c_str(), shapes.get(), &layers), 0);
+    UnloadInterface(forge);
+    vl::SetProgramFolder("");
+    ASSERT_EQ(shapes->GetCount(), 1);
+    CShape* square = shapes->GetShape(0);
+    EXPECT_TRUE(square->IsClose());
+    const RectF r = square->GetRect();
+    EXPECT_NEAR(r.Width, 150.0, 1e-6);
+    EXPECT_NEAR(r.Height, 150.0, 1e-6);
+    ASSERT_EQ(layers.GetCount(), 1);
+    EXPECT_EQ(layers.GetAt(0)->WORK_TYPE, EWORK_CUT_CUT);
+    EXPECT_EQ(layers.GetAt(0)->OUTPUT, 1);
+    EXPECT_EQ(layers.GetAt(0)->COLOR, square->GetColor());
+    EXPECT_TRUE(layers.GetAt(0)->cut.laser[0].ENABLE);
 }
