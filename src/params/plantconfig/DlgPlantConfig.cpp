@@ -2,12 +2,11 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QComboBox>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -20,6 +19,9 @@
 #include "common/LangText.h"
 #include "common/Utils.h"
 #include "common/qt/DialogText.h"
+#include "common/qt/FrameComboBox.h"
+#include "common/qt/FrameEdit.h"
+#include "common/qt/ListCtrlCl.h"
 #include "interfaces/DriverApi.h"
 #include "interfaces/NoticeBoxApi.h"
 #include "params/plantconfig/DlgCalcPPM.h"
@@ -51,6 +53,21 @@ struct SWaitCursor {
     ~SWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+const QColor kHeaderBack(0x18, 0x72, 0xBE);
+const QColor kNameBack(0xCC, 0xCC, 0xCC);
+
+// A grid of the pages: 20-pixel rows, grid lines, whole rows selected, left-aligned columns under
+// a blue header with white titles.
+CListCtrlCl* MakeGrid(QWidget* parent, const QStringList& titles, const std::vector<int>& widths) {
+    auto* list = new CListCtrlCl(parent);
+    list->SetRowHeight(20);
+    list->setShowGrid(true);
+    list->Header()->SetBkColor(kHeaderBack);
+    list->Header()->SetTextColor(QColor(0xFF, 0xFF, 0xFF));
+    for (int c = 0; c < titles.size(); ++c) list->InsertColumn(titles[c], CHeaderCtrlCl::kLeft, widths[c]);
+    return list;
+}
+
 QPushButton* MakeButton(QWidget* parent, int id, const std::string& text) {
     auto* b = new QPushButton(Q(text), parent);
     SetControlId(b, id);
@@ -61,23 +78,23 @@ QPushButton* MakeButton(QWidget* parent, int id, const std::string& text) {
 
 // ---- grid page ------------------------------------------------------------------------------
 
-CGridPage::CGridPage(CPageModel& model, QStringList columns, QWidget* parent)
+CGridPage::CGridPage(CPageModel& model, int listId, QStringList columns, QWidget* parent)
     : QWidget(parent), model_(model) {
-    table_ = new QTableWidget(this);
-    table_->setColumnCount(static_cast<int>(columns.size()));
-    table_->setHorizontalHeaderLabels(columns);
-    table_->verticalHeader()->hide();
-    table_->verticalHeader()->setDefaultSectionSize(20);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setColumnWidth(0, 200);
-    for (int c = 1; c < table_->columnCount(); ++c)
-        table_->setColumnWidth(c, model.ValueColumns() > 2 ? 80 : 160);
-    table_->horizontalHeader()->setStyleSheet("QHeaderView::section { background: #1872BE; color: white; }");
-    edit_ = new QLineEdit(table_->viewport());
+    std::vector<int> widths{200};
+    for (int c = 1; c < columns.size(); ++c) widths.push_back(model.ValueColumns() > 2 ? 80 : 160);
+    table_ = MakeGrid(this, columns, widths);
+    SetControlId(table_, listId);
+    edit_ = new CFrameEdit(table_->viewport());
+    SetControlId(edit_, 6016);
+    edit_->SetFrameColor(QColor(0x69, 0x69, 0x69));
+    QFont cellFont = edit_->font();
+    cellFont.setPixelSize(13);
+    edit_->setFont(cellFont);
     edit_->hide();
-    list_ = new QComboBox(table_->viewport());
+    list_ = new CFrameComboBox(table_->viewport());
+    SetControlId(list_, 6008);
     list_->hide();
+    list_->installEventFilter(this);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(table_);
@@ -94,14 +111,21 @@ CGridPage::CGridPage(CPageModel& model, QStringList columns, QWidget* parent)
     Refresh();
 }
 
+bool CGridPage::eventFilter(QObject* watched, QEvent* event) {
+    // The drop-down list losing the focus (not to its own popup) closes without storing.
+    if (watched == list_ && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && !list_->isHidden())
+        HideEditors();
+    return QWidget::eventFilter(watched, event);
+}
+
 void CGridPage::Refresh() {
     HideEditors();
     table_->setUpdatesEnabled(false);
     table_->setRowCount(model_.RowCount());
     for (int r = 0; r < model_.RowCount(); ++r) {
-        auto* name = new QTableWidgetItem(Q(model_.RowName(r)));
-        name->setBackground(QColor(0xCC, 0xCC, 0xCC));
-        table_->setItem(r, 0, name);
+        table_->setItem(r, 0, new QTableWidgetItem(Q(model_.RowName(r))));
+        table_->SetItemBkColor(r, 0, kNameBack);
     }
     for (int c = 1; c <= model_.ValueColumns(); ++c) RewriteColumn(c);
     table_->setUpdatesEnabled(true);
@@ -164,7 +188,8 @@ CDlgPlantConfig::CDlgPlantConfig(CPlantConfigApp& app, SFactoryParam& held, QWid
 
     tabs_ = new QTabWidget(this);
     auto pad = [](const std::string& s) { return Q("    " + s + "    "); };
-    grids_[kTabMotor] = new CGridPage(motor_, {Q(LangText("DLG_MOTOR", "COL_NAME")), "X", "Y", "Z", "U"});
+    grids_[kTabMotor] =
+        new CGridPage(motor_, 6021, {Q(LangText("DLG_MOTOR", "COL_NAME")), "X", "Y", "Z", "U"});
     // The laser page: head count and tube type above its grid.
     auto* laserPage = new QWidget;
     {
@@ -190,9 +215,9 @@ CDlgPlantConfig::CDlgPlantConfig(CPlantConfigApp& app, SFactoryParam& held, QWid
             top->addWidget(tubeButtons_[i]);
         }
         top->addStretch(1);
-        grids_[kTabLaser] =
-            new CGridPage(laser_, {Q(LangText(L, "COL_NAME")), Q(LangText(L, "LASER1", "激光1")),
-                                   Q(LangText(L, "LASER2", "激光2"))});
+        grids_[kTabLaser] = new CGridPage(laser_, 6010,
+                                          {Q(LangText(L, "COL_NAME")), Q(LangText(L, "LASER1", "激光1")),
+                                           Q(LangText(L, "LASER2", "激光2"))});
         auto* box = new QVBoxLayout(laserPage);
         box->addLayout(top);
         box->addWidget(grids_[kTabLaser], 1);
@@ -200,25 +225,21 @@ CDlgPlantConfig::CDlgPlantConfig(CPlantConfigApp& app, SFactoryParam& held, QWid
         connect(tubeGroup, &QButtonGroup::idClicked, this, [this](int id) { OnTubeType(id); });
     }
     grids_[kTabMachine] = new CGridPage(
-        machine_, {Q(LangText("DLG_MACHINE", "COL_NAME")), Q(LangText("DLG_MACHINE", "COL_VALUE"))});
-    grids_[kTabSpeed] =
-        new CGridPage(speed_, {Q(LangText("DLG_SPEED", "COL_NAME")), Q(LangText("DLG_SPEED", "COL_SPEED"))});
+        machine_, 6028, {Q(LangText("DLG_MACHINE", "COL_NAME")), Q(LangText("DLG_MACHINE", "COL_VALUE"))});
+    grids_[kTabSpeed] = new CGridPage(
+        speed_, 6027, {Q(LangText("DLG_SPEED", "COL_NAME")), Q(LangText("DLG_SPEED", "COL_SPEED"))});
     // The system page: counters and version, clear and upgrade.
     auto* systemPage = new QWidget;
     {
         const char* Y = "DLG_SYSTEM";
-        system_ = new QTableWidget(5, 2);
-        system_->setHorizontalHeaderLabels({QString(), QString()});
-        system_->verticalHeader()->hide();
-        system_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        system_->setColumnWidth(0, 200);
-        system_->setColumnWidth(1, 160);
+        system_ = MakeGrid(systemPage, {QString(), QString()}, {200, 160});
+        SetControlId(system_, 6028);
+        system_->setRowCount(5);
         const char* rows[5] = {"ROW_VER", "ROW_TIME_WORK", "ROW_TIME_LIGHT", "ROW_TOTAL_LENX",
                                "ROW_TOTAL_LENY"};
         for (int r = 0; r < 5; ++r) {
-            auto* name = new QTableWidgetItem(Q(LangText(Y, rows[r])));
-            name->setBackground(QColor(0xCC, 0xCC, 0xCC));
-            system_->setItem(r, 0, name);
+            system_->setItem(r, 0, new QTableWidgetItem(Q(LangText(Y, rows[r]))));
+            system_->SetItemBkColor(r, 0, kNameBack);
             system_->setItem(r, 1, new QTableWidgetItem);
         }
         auto* ver = MakeButton(systemPage, kBtnVer, LangText(Y, "IDC_BTN_VER"));

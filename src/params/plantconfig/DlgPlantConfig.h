@@ -11,8 +11,9 @@
 #include "params/plantconfig/core/FactoryPages.h"
 #include "params/plantconfig/core/PlantConfigApp.h"
 
-class QComboBox;
-class QLineEdit;
+class CFrameComboBox;
+class CFrameEdit;
+class CListCtrlCl;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -21,13 +22,15 @@ class QTimer;
 
 namespace plantconfig {
 
-// One grid page: a name column and value columns, edited in place by the model's row rules.
+// One grid page: a name column and value columns, edited in place by the model's row rules: a
+// flat edit box or a flat drop-down list laid over the clicked cell.
 class CGridPage : public QWidget {
 public:
-    CGridPage(CPageModel& model, QStringList columns, QWidget* parent = nullptr);
-    QTableWidget* Table() const { return table_; }
-    QLineEdit* EditBox() const { return edit_; }
-    QComboBox* ListBox() const { return list_; }
+    // listId: the grid's control id.
+    CGridPage(CPageModel& model, int listId, QStringList columns, QWidget* parent = nullptr);
+    CListCtrlCl* Table() const { return table_; }
+    CFrameEdit* EditBox() const { return edit_; }
+    CFrameComboBox* ListBox() const { return list_; }
     // Rewrites every row from the model (after the blocks changed).
     void Refresh();
     void RewriteColumn(int col);
@@ -35,12 +38,15 @@ public:
     void OnCellClicked(int row, int col);
     void HideEditors();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void CommitEdit();
     CPageModel& model_;
-    QTableWidget* table_;
-    QLineEdit* edit_;
-    QComboBox* list_;
+    CListCtrlCl* table_;
+    CFrameEdit* edit_;
+    CFrameComboBox* list_;
     int row_ = -1, col_ = -1;
 };
 
@@ -85,7 +91,7 @@ public:
     QTabWidget* Tabs() const { return tabs_; }
     QPushButton* Button(int id) const;
     CGridPage* Grid(int tab) const { return grids_[tab]; }
-    QTableWidget* SystemTable() const { return system_; }
+    CListCtrlCl* SystemTable() const { return system_; }
     QRadioButton* LaserCountButton(int index) const { return countButtons_[index]; }
     QRadioButton* TubeButton(int index) const { return tubeButtons_[index]; }
 
@@ -108,7 +114,7 @@ private:
     QTabWidget* tabs_;
     QTimer* timer_;
     CGridPage* grids_[4];
-    QTableWidget* system_;
+    CListCtrlCl* system_;
     QRadioButton* countButtons_[2];
     QRadioButton* tubeButtons_[3];
 };

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,6 +13,9 @@
 #include <algorithm>
 
 #include "common/qt/DialogText.h"
+#include "common/qt/FrameComboBox.h"
+#include "common/qt/FrameEdit.h"
+#include "common/qt/ListCtrlCl.h"
 #include "interfaces/FaultBookApi.h"
 #include "params/plantconfig/DlgCalcPPM.h"
 #include "params/plantconfig/DlgPlantConfig.h"
@@ -390,4 +394,37 @@ TEST(DlgCalcPPM, CutResultsAreShown) {
     EXPECT_EQ(rig.errors.codes, std::vector<int>{0});  // success is shown too
     EXPECT_EQ(runs(), 1);
     EXPECT_EQ(rig.ctrl.calibrated, rig.folder / "Data/adjustpulse.hv");
+}
+
+TEST(DlgPlantConfig, GridEditorsLieOverTheCellAndTheListClosesWithoutStoringWhenLeft) {
+    Rig rig;
+    CDlgPlantConfig dlg(rig.app, rig.held);
+    CGridPage* motors = dlg.Grid(0);
+    CListCtrlCl* table = motors->Table();
+    EXPECT_EQ(FindControl(&dlg, 6021), table);
+    EXPECT_EQ(table->rowHeight(0), 20);
+    EXPECT_EQ(table->CellBackground(3, 0, false), QColor(0xCC, 0xCC, 0xCC));
+
+    motors->OnCellClicked(6, 2);
+    CFrameEdit* edit = motors->EditBox();
+    ASSERT_TRUE(edit->isVisibleTo(motors));
+    EXPECT_EQ(edit->geometry(), table->visualItemRect(table->item(6, 2)));
+    EXPECT_EQ(edit->FrameColor(), QColor(0x69, 0x69, 0x69));
+    EXPECT_EQ(edit->selectedText(), "900.00");
+
+    motors->OnCellClicked(0, 1);  // a list row: the pending edit is hidden, the list opens
+    EXPECT_FALSE(edit->isVisibleTo(motors));
+    CFrameComboBox* list = motors->ListBox();
+    ASSERT_TRUE(list->isVisibleTo(motors));
+    EXPECT_EQ(list->count(), 2);
+    list->setCurrentIndex(1);
+    QFocusEvent toPopup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(list, &toPopup);
+    EXPECT_TRUE(list->isVisibleTo(motors));  // its own popup keeps it open
+    QFocusEvent away(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(list, &away);
+    EXPECT_FALSE(list->isVisibleTo(motors));
+    EXPECT_EQ(list->count(), 0);
+    dlg.OnOk();
+    EXPECT_EQ(rig.held.motor[0].MOTOR_DIRECTION_POLAR, SFactoryParam().motor[0].MOTOR_DIRECTION_POLAR);
 }
