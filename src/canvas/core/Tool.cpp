@@ -6,12 +6,14 @@
 #include "canvas/core/Canvas.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
 #include "canvas/core/tools/ToolDrag.h"
+#include "canvas/core/tools/ToolEraser.h"
 #include "canvas/core/tools/ToolIsogon.h"
 #include "canvas/core/tools/ToolMeasure.h"
 #include "canvas/core/tools/ToolOrder.h"
 #include "canvas/core/tools/ToolPolyline.h"
 #include "canvas/core/tools/ToolRect.h"
 #include "canvas/core/tools/ToolRotate.h"
+#include "canvas/core/tools/ToolRoundCorner.h"
 #include "canvas/core/tools/ToolSelect.h"
 #include "canvas/core/tools/ToolText.h"
 #include "canvas/core/view/ViewGeometry.h"
@@ -428,6 +430,10 @@ CTool* NewTool(int id) {
             return new CToolOrder();
         case TOOL_TYPE_ROTATE:
             return new CToolRotate();
+        case TOOL_TYPE_ERASER:
+            return new CToolEraser();
+        case TOOL_TYPE_ROUND_CORNER:
+            return new CToolRoundCorner();
         default:
             break;
     }

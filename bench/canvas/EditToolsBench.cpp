@@ -1,0 +1,199 @@
+// The path-editing tools under load, each against the unavoidable part of its work in the same
+// run:
+// - the eraser's hover, one mouse move along a selected 20,000-point shape (hit test, nearest
+//   segment, overlay refresh through the real painter), against one scan of its 20,000 segments
+//   for the nearest plus one bare overlay refresh;
+// - the corner search of the corner rounding tool over 1,000 selected polygons with no corner
+//   under the mouse (every vertex looked at), against the pixel distance of every vertex.
+// Prints RATIO <row> <measured ratio> <goal>.
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "BenchTiming.h"
+#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasModule.h"
+#include "canvas/core/geometry/CanvasGeometry.h"
+#include "canvas/core/tools/ToolRoundCorner.h"
+#include "canvas/view/QtCanvasPainter.h"
+#include "interfaces/CanvasViewApi.h"
+#include "outside/shape/Shape.h"
+#include "platform/DynLib.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+using vlbench::BestOf;
+using vlbench::NullTarget;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A view of 1240 x 720 pixels that takes every picture and shows none.
+class BenchView final : public ICanvasView {
+public:
+    LRESULT Send(UINT, WPARAM, LPARAM) override { return 0; }
+    void Post(UINT, WPARAM, LPARAM) override {}
+    void SetTimer(UINT, UINT) override {}
+    void KillTimer(UINT) override {}
+    bool IsTimerRunning(UINT) const override { return false; }
+    RECT GetClientRect() const override { return RECT{0, 0, 1240, 720}; }
+    RECT GetScreenRect() const override { return RECT{0, 0, 1240, 720}; }
+    void Present(const uint32_t* pixels, int, int, int) override { last = pixels ? pixels[0] : 0; }
+    void Invalidate(bool) override {}
+    void SetFocus() override {}
+    void SetCursor(int) override {}
+    void SetCapture() override {}
+    void ReleaseCapture() override {}
+    uint32_t last = 0;
+};
+
+// A closed polygon of n points on a circle.
+CShape* Polygon(double cx, double cy, double r, int n, double turn) {
+    std::vector<PointF> pts(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        double a = turn + 2 * kPi * i / n;
+        pts[static_cast<size_t>(i)] =
+            PointF(static_cast<float>(cx + r * std::cos(a)), static_cast<float>(cy + r * std::sin(a)));
+    }
+    GraphicsPath path;
+    path.AddLines(pts.data(), n);
+    path.CloseFigure();
+    auto* s = new CShapeVector();
+    s->SetPath(&path);
+    s->Select(TRUE);
+    return s;
+}
+
+int BenchEraserHover() {
+    const int n = 20000;
+    const double cx = 150, cy = 100, r = 80;
+    BenchView view;
+    canvas::CCanvas doc;
+    doc.SetWnd(&view);
+    doc.ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
+    CShapeList* list = CShapeList::New();
+    list->AddTail(Polygon(cx, cy, r, n, 0));
+    doc.CommitShapeList(list, FALSE);
+    int tool = TOOL_TYPE_ERASER;
+    doc.ExecCommand(CANVAS_CMD_SET_TOOL, &tool);
+    doc.Redraw();
+
+    const int moves = 40;
+    auto along = [&](int i) {
+        return doc.MmToPixelPoint(static_cast<float>(cx + r * std::cos(0.02 * i)),
+                                  static_cast<float>(cy + r * std::sin(0.02 * i)));
+    };
+    const int redraws = doc.GetRedrawCount(), overlays = doc.GetOverlayCount();
+    const double hover = BestOf(3,
+                                [&] {
+                                    for (int i = 0; i < moves; ++i) {
+                                        Point p = along(i);
+                                        doc.OnMouse(MOUSE_MOVE, 0, p.X, p.Y);
+                                    }
+                                }) /
+                         moves;
+    if (doc.GetRedrawCount() != redraws || doc.GetOverlayCount() - overlays != 3 * moves) {
+        std::printf("the hover repainted the document or showed no segment; no timing\n");
+        return 1;
+    }
+    const GraphicsPath* path = doc.GetShapes()->GetShape(0)->GetPath();
+    const PointF* pts = path->Points();
+    double sink = 0;
+    const double peer =
+        BestOf(3,
+               [&] {
+                   for (int i = 0; i < moves; ++i) {
+                       PointF q(static_cast<float>(cx + r * std::cos(0.02 * i)),
+                                static_cast<float>(cy + r * std::sin(0.02 * i)));
+                       double best = 1e300;
+                       for (int k = 0; k < n; ++k)
+                           best = std::min(best, DistanceToSegment(pts[k], pts[(k + 1) % n], q, nullptr));
+                       sink += best;
+                       doc.RefreshOverlay([](canvas::SMemDC*) {});
+                   }
+               }) /
+        moves;
+    std::printf(
+        "eraser hover on a %d-point shape: %.3f ms a mouse move; segment scan and overlay %.3f ms (%g)\n", n,
+        hover, peer, sink > 0 ? 1.0 : 0.0);
+    std::printf("RATIO eraser_hover_20000 %.2f 3\n", hover / peer);
+    return 0;
+}
+
+int BenchFindCorner() {
+    const int n = 1000, sides = 8;
+    canvas::CCanvas doc;
+    CShapeList* list = CShapeList::New();
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<double> px(0, 1000), py(0, 700), turn(0, 1);
+    for (int i = 0; i < n; ++i) list->AddTail(Polygon(px(rng), py(rng), 5, sides, turn(rng)));
+    doc.CommitShapeList(list, FALSE);
+    canvas::CToolRoundCorner tool;
+    tool.SetCanvas(&doc);
+    const double zoom = doc.GetZoom();
+    // A point away from every corner: every polygon is searched to its end.
+    const int qx = -1000, qy = -1000;
+    const int runs = 20;
+    int found = 0;
+    const double search = BestOf(3,
+                                 [&] {
+                                     for (int i = 0; i < runs; ++i)
+                                         found += tool.FindCorner(qx, qy, zoom) != nullptr;
+                                 }) /
+                          runs;
+    CShapeList* shapes = doc.GetShapes();
+    int near = 0;
+    const double peer = BestOf(3,
+                               [&] {
+                                   for (int i = 0; i < runs; ++i) {
+                                       for (int k = 0; k < shapes->GetCount(); ++k) {
+                                           const GraphicsPath* p = shapes->GetShape(k)->GetPath();
+                                           for (int j = 0; j < p->GetPointCount(); ++j) {
+                                               double dx = qx - p->Points()[j].X / zoom,
+                                                      dy = qy - p->Points()[j].Y / zoom;
+                                               near += std::sqrt(dx * dx + dy * dy) <= 5.0;
+                                           }
+                                       }
+                                   }
+                               }) /
+                        runs;
+    if (found != 0 || near != 0) {
+        std::printf("a corner was found away from every corner; no timing\n");
+        return 1;
+    }
+    std::printf("corner search over %d polygons of %d points: %.3f ms; vertex distances %.3f ms\n", n, sides,
+                search, peer);
+    std::printf("RATIO find_corner_1000 %.2f 3\n", search / peer);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    namespace fs = std::filesystem;
+    // A program folder with InkPanel only.
+    fs::path dir = fs::temp_directory_path() / ("vl_editbench_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::create_symlink(fs::path(VL_BIN_DIR) / "InkPanel.so", dir / "InkPanel.so");
+    vl::SetProgramFolder(dir.string() + "/");
+    // The plug-ins left out are reported as missing: not a matter for this run.
+    vl::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return vl::IDOK; });
+    canvas::SetCanvasPainter(&canvas::QtPainterInstance());
+    NullTarget host;
+    canvas::Module().Init(&host, WM_CANVAS_NOTIFY);
+    int rc = BenchEraserHover();
+    rc |= BenchFindCorner();
+    canvas::Module().Exit();
+    canvas::SetCanvasPainter(nullptr);
+    vl::SetProgramFolder("");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return rc;
+}

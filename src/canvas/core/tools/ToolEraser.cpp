@@ -1,0 +1,223 @@
+#include "canvas/core/tools/ToolEraser.h"
+
+#include <cmath>
+
+#include "canvas/core/Canvas.h"
+#include "canvas/core/geometry/CanvasGeometry.h"
+#include "canvas/core/tools/PathFigures.h"
+#include "outside/shape/Shape.h"
+
+namespace canvas {
+
+namespace {
+
+constexpr float kFlatness = 0.01f;  // mm
+constexpr double kSame = 1e-6;      // mm
+constexpr double kFar = 999999.0;
+constexpr uint32_t kHotArgb = 0xFFC80000;
+
+GraphicsPath Polyline(const std::vector<PointF>& points, size_t from, size_t to) {
+    GraphicsPath path;
+    if (to > from) path.AddLines(points.data() + from, static_cast<int>(to - from + 1));
+    return path;
+}
+
+std::vector<PointF> Slice(const std::vector<PointF>& points, size_t from, size_t to) {
+    return std::vector<PointF>(points.begin() + static_cast<std::ptrdiff_t>(from),
+                               points.begin() + static_cast<std::ptrdiff_t>(to) + 1);
+}
+
+}  // namespace
+
+std::vector<SFlatFigure> FlattenFigures(const GraphicsPath& path) {
+    std::vector<SFlatFigure> out;
+    std::vector<SPathFigure> figures = PathFigures(path);
+    out.reserve(figures.size());
+    for (int f = 0; f < static_cast<int>(figures.size()); ++f) {
+        SFigurePoints flat = FlattenedFigure(path, f, kFlatness);
+        SFlatFigure fig;
+        fig.closed = flat.closed;
+        fig.points = std::move(flat.points);
+        if (fig.closed && !fig.points.empty()) {
+            const PointF first = fig.points.front(), last = fig.points.back();
+            if (std::fabs(first.X - last.X) > kSame || std::fabs(first.Y - last.Y) > kSame)
+                fig.points.push_back(first);
+        }
+        out.push_back(std::move(fig));
+    }
+    return out;
+}
+
+bool NearestSegment(const std::vector<SFlatFigure>& figures, PointF q, SSegmentPick* pick) {
+    SSegmentPick best;
+    best.distance = kFar;
+    for (int f = 0; f < static_cast<int>(figures.size()); ++f) {
+        const std::vector<PointF>& p = figures[static_cast<size_t>(f)].points;
+        for (size_t i = 0; i + 1 < p.size(); ++i) {
+            double d = DistanceToSegment(p[i], p[i + 1], q, nullptr);
+            if (d < best.distance) {
+                best.distance = d;
+                best.figure = f;
+                best.index = static_cast<int>(i);
+            }
+        }
+    }
+    if (best.index < 0) return false;
+    if (pick) *pick = best;
+    return true;
+}
+
+bool EraseSegment(const GraphicsPath& path, PointF q, SEraseResult* result) {
+    std::vector<SFlatFigure> figures = FlattenFigures(path);
+    SSegmentPick pick;
+    if (!NearestSegment(figures, q, &pick)) return false;
+    const SFlatFigure& fig = figures[static_cast<size_t>(pick.figure)];
+    const std::vector<PointF>& p = fig.points;
+    const size_t n = p.size(), d = static_cast<size_t>(pick.index);
+    SEraseResult r;
+    if (fig.closed) {
+        // From the removed segment's end round to its start; the last point repeats the first.
+        std::vector<PointF> open = Slice(p, d + 1, n - 1);
+        for (size_t i = 1; i <= d; ++i) open.push_back(p[i]);
+        r.path = ReplaceFigureByPolyline(path, pick.figure, open, false);
+    } else {
+        bool before = d > 0, after = d + 1 < n - 1;
+        if (!before && !after) return false;  // a single segment stays
+        if (before) {
+            r.path = ReplaceFigureByPolyline(path, pick.figure, Slice(p, 0, d), false);
+            if (after) {
+                r.hasSplit = true;
+                r.split = Polyline(p, d + 1, n - 1);
+            }
+        } else {
+            r.path = ReplaceFigureByPolyline(path, pick.figure, Slice(p, d + 1, n - 1), false);
+        }
+    }
+    if (result) *result = std::move(r);
+    return true;
+}
+
+// ---- the tool ----
+
+CToolEraser::CToolEraser() : CToolAreaSelect(TOOL_TYPE_ERASER) {
+    cursor_ = CANVAS_CURSOR_ERASER;
+}
+
+CToolEraser::~CToolEraser() {
+    DropHot();
+}
+
+void CToolEraser::DropHot() {
+    if (hot_) CShape::Release(hot_);
+    hot_ = nullptr;
+}
+
+void CToolEraser::OnShapeListChanged() {
+    DropHot();
+}
+
+int CToolEraser::OnLButtonDown(float x, float y, UINT flags) {
+    if (!canvas_) return CTool::OnLButtonDown(x, y, flags);
+    PressSelect(x, y, flags);
+    return 1;
+}
+
+int CToolEraser::OnLButtonUp(float x, float y, UINT flags) {
+    curX_ = x;
+    curY_ = y;
+    if (canvas_ && captured_ && handle_ == kNoHandle && !PxEqual(curX_, curY_, startX_, startY_))
+        BandSelect(flags);
+    return CTool::OnLButtonUp(x, y, flags);
+}
+
+int CToolEraser::OnMouseMove(float x, float y, UINT flags) {
+    if (PanMove(x, y, flags)) return 1;
+    if (!canvas_) return 0;
+    if (captured_) return TrackRubberBand(x, y, flags);
+    Hover(x, y);
+    return 1;
+}
+
+void CToolEraser::Hover(float x, float y) {
+    CShape* shape = nullptr;
+    {
+        ShapeRefListPtr editable = canvas_->CollectSelectedShapes();
+        shape = ::HitTest(editable.get(), FALSE, Point(Px(x), Px(y)), canvas_->GetZoom());
+    }
+    SSegmentPick pick;
+    std::vector<SFlatFigure> figures;
+    if (shape && shape->GetShapeType() == SHAPE_TYPE_VECTOR) {
+        figures = FlattenFigures(*shape->GetPath());
+        if (!NearestSegment(figures, PointF(x, y), &pick)) shape = nullptr;
+    } else {
+        shape = nullptr;
+    }
+    if (!shape) {
+        SetViewCursor(CANVAS_CURSOR_ARROW);
+        if (hot_) {
+            DropHot();
+            canvas_->Redraw();
+        }
+        return;
+    }
+    SetViewCursor(cursor_);
+    const std::vector<PointF>& p = figures[static_cast<size_t>(pick.figure)].points;
+    const size_t i = static_cast<size_t>(pick.index);
+    DropHot();
+    hot_ = CShape::NewShape(SHAPE_TYPE_VECTOR);
+    hot_->SetColor(shape->GetColor());
+    GraphicsPath line;
+    line.AddLine(p[i], p[i + 1]);
+    hot_->SetPath(&line);
+    // Only the feedback changes: the back buffer with the segment and the selection's handles.
+    CShapeList* shapes = canvas_->GetShapes();
+    const bool handles = shapes->GetSelectedCount(1) > 0;
+    const RectF sel = handles ? shapes->GetSelectedRect() : RectF();
+    Refresh([&](SMemDC* mem) {
+        DrawShapeOutline(mem, hot_, kHotArgb);
+        if (handles) DrawSelectionHandles(mem, sel, 0);
+    });
+}
+
+int CToolEraser::OnLButtonDblClk(float x, float y, UINT) {
+    if (!canvas_ || UnlockedSelected() == 0) return 1;
+    CShapeList* clone = canvas_->GetShapes()->Clone();
+    const Point pixel(Px(x), Px(y));
+    const double zoom = canvas_->GetZoom();
+    bool changed = false;
+    for (int i = 0; i < clone->GetCount(); ++i) {
+        CShape* s = clone->GetShape(i);
+        if (!s->IsSelect() || s->IsLock() || s->GetShapeType() != SHAPE_TYPE_VECTOR) continue;
+        if (!s->Hit(pixel, zoom)) continue;
+        SEraseResult r;
+        if (EraseSegment(*s->GetPath(), PointF(x, y), &r)) {
+            auto* v = static_cast<CShapeVector*>(s);
+            v->SetVectorType(VECTOR_TYPE_NONE);
+            clone->Select(FALSE);
+            if (r.hasSplit) {
+                CShape* piece = s->Clone();
+                piece->SetPath(&r.split);
+                piece->Select(TRUE);
+                clone->Insert(piece, i + 1);
+            }
+            s->SetPath(&r.path);
+            s->Select(TRUE);
+            changed = true;
+        }
+        break;
+    }
+    DropHot();
+    if (changed) {
+        canvas_->CommitShapeList(clone, FALSE);
+    } else {
+        clone->DeleteAll();
+        CShapeList::Release(clone);
+    }
+    return 1;
+}
+
+void CToolEraser::DrawOverlay(SMemDC* buffer) {
+    if (hot_) DrawShapeOutline(buffer, hot_, kHotArgb);
+}
+
+}  // namespace canvas

@@ -1,0 +1,71 @@
+// The eraser: while the mouse hovers over a selected unlocked vector shape, the segment nearest to
+// it is outlined in red; a double click removes the nearest segment of the selected shape under
+// the mouse (one undo step). Curves of the edited figure are flattened first, so it becomes a
+// polyline: a closed figure opens at the removed segment, an open one loses its first or last
+// segment or splits in two, the second piece becoming a new shape right after the edited one.
+// Clicks and drags select as an area-selecting tool does.
+//
+// Every figure of a path has its own segments (a closed figure also its closing one); only the
+// figure of the removed segment changes, the others keep their points and curves.
+#pragma once
+
+#include <vector>
+
+#include "canvas/core/tools/ToolAreaSelect.h"
+#include "interfaces/WinTypes.h"
+#include "platform/geometry/GraphicsPath.h"
+
+namespace canvas {
+
+// The figures of a path flattened (0.01 mm) into polylines; a closed figure whose last point does
+// not repeat its first gets its first point again at the end, so its closing segment is a segment
+// like the others.
+struct SFlatFigure {
+    std::vector<PointF> points;
+    bool closed = false;
+};
+std::vector<SFlatFigure> FlattenFigures(const GraphicsPath& path);
+
+// The segment nearest to q: figure, segment index (points[index] to points[index + 1]); the
+// earlier of equally near segments wins. False for a path without segments.
+struct SSegmentPick {
+    int figure = -1;
+    int index = -1;
+    double distance = 0;
+};
+bool NearestSegment(const std::vector<SFlatFigure>& figures, PointF q, SSegmentPick* pick);
+
+// The path with the segment nearest to q removed: the figure becomes an open polyline (a closed
+// one from the segment's end round to its start), or loses an end segment, or keeps the piece
+// before the segment while the piece after it goes to split. False (nothing changes) for a path
+// without segments and for a figure of a single segment.
+struct SEraseResult {
+    GraphicsPath path;
+    bool hasSplit = false;
+    GraphicsPath split;
+};
+bool EraseSegment(const GraphicsPath& path, PointF q, SEraseResult* result);
+
+class CToolEraser final : public CToolAreaSelect {
+public:
+    CToolEraser();
+    ~CToolEraser() override;
+
+    int OnLButtonDown(float x, float y, UINT flags) override;
+    int OnLButtonUp(float x, float y, UINT flags) override;
+    int OnMouseMove(float x, float y, UINT flags) override;
+    int OnLButtonDblClk(float x, float y, UINT flags) override;
+    void DrawOverlay(SMemDC* buffer) override;
+    void OnShapeListChanged() override;
+
+    // The outlined segment (a shape of its own, owned), or null.
+    const CShape* HotSegment() const { return hot_; }
+
+private:
+    void Hover(float x, float y);
+    void DropHot();
+
+    CShape* hot_ = nullptr;
+};
+
+}  // namespace canvas
