@@ -171,11 +171,19 @@ void CShape::Release(CShape* shape) {
 CShape::CShape() = default;
 
 CShape::CShape(const CShape& other)
-    : path_(other.path_),
-      colour_(other.colour_),
-      selected_(other.selected_),
-      locked_(other.locked_),
-      guide_(other.guide_) {}
+    : colour_(other.colour_), selected_(other.selected_), locked_(other.locked_), guide_(other.guide_) {
+    CopyPath(other);
+}
+
+void CShape::CopyPath(const CShape& other) {
+    // A pending outline is empty and is built only by its owner's text (see CShapeText::CopyPending).
+    const bool pending = other.pathPending_.load(std::memory_order_acquire);
+    if (pending)
+        path_.Reset();
+    else
+        path_ = other.path_;
+    pathPending_.store(pending, std::memory_order_release);
+}
 
 CShape::~CShape() {
     ExitPathTmp();
@@ -183,7 +191,7 @@ CShape::~CShape() {
 
 void CShape::CopyBase(const CShape& from) {
     if (&from == this) return;
-    path_ = from.path_;
+    CopyPath(from);
     colour_ = from.colour_;
     selected_ = from.selected_;
     locked_ = from.locked_;
@@ -195,6 +203,7 @@ ESHAPE_TYPE CShape::GetShapeType() const {
 }
 
 BOOL CShape::Save(vl::ByteWriter& out) const {
+    EnsurePath();
     out.WriteU32(static_cast<uint32_t>(GetShapeType()));
     out.WriteU32(shapeio::kShapeVersion);
     size_t lenPos = out.Size();
@@ -246,7 +255,10 @@ BOOL CShape::Read(vl::ByteReader& in) {
         return FALSE;
     }
     // Groups rebuild their outline from the members in ReadBody; the stored one is the same.
-    if (GetShapeType() != SHAPE_TYPE_GROUP) path_ = path;
+    if (GetShapeType() != SHAPE_TYPE_GROUP) {
+        path_ = path;
+        pathPending_.store(false, std::memory_order_release);
+    }
     colour_ = colour;
     selected_ = sel ? TRUE : FALSE;
     locked_ = lock ? TRUE : FALSE;
@@ -282,6 +294,7 @@ BOOL CShape::ReadBody(vl::ByteReader&, uint32_t) {
 
 BOOL CShape::Hit(Point pixel, double zoom) {
     if (!(zoom > 0.0)) return FALSE;
+    EnsurePath();
     PointF p(static_cast<float>(pixel.X * zoom), static_cast<float>(pixel.Y * zoom));
     float tol = static_cast<float>(kHitPixels * zoom);
     float flat = static_cast<float>(std::min(0.25, zoom * 0.25));
@@ -301,10 +314,12 @@ BOOL CShape::Copy(const CShape* from) {
 }
 
 BOOL CShape::Contains(const PointF& point) const {
+    EnsurePath();
     return path_.IsVisible(point, 0.01f);
 }
 
 void CShape::ApplyMatrix(const Matrix& m, bool reverses) {
+    EnsurePath();
     path_.Transform(&m);
     if (reverses) path_ = shapegeo::ReverseKeepingStart(path_);
 }
@@ -353,6 +368,7 @@ void CShape::MirrorY(float y) {
 }
 
 RectF CShape::GetRect(int flag) const {
+    EnsurePath();
     RectF r = path_.GetBounds();
     if (flag && GetShapeType() == SHAPE_TYPE_VECTOR) {
         PointF g[4];
@@ -375,10 +391,12 @@ void CShape::SetColor(COLORREF colour) {
 }
 
 BOOL CShape::IsClose() const {
+    EnsurePath();
     return shapegeo::AllFiguresClosed(path_.Points(), path_.Types(), path_.GetPointCount()) ? TRUE : FALSE;
 }
 
 BOOL CShape::Close(double tolerance) {
+    EnsurePath();
     std::vector<GraphicsPath::Figure> figs = path_.GetFigures();
     if (figs.empty()) return FALSE;
     std::vector<PointF> pts(path_.Points(), path_.Points() + path_.GetPointCount());
@@ -401,6 +419,7 @@ void CShape::SetGuideLine(const SGuideLine& guide) {
 }
 
 void CShape::SetPath(const GraphicsPath* path) {
+    EnsurePath();  // a text's pending placement is settled; the outline is replaced
     if (path)
         path_ = *path;
     else
@@ -412,6 +431,7 @@ void CShape::Select(BOOL select) {
 }
 
 GraphicsPath* CShape::GetPathUI(double zoom) const {
+    EnsurePath();
     GraphicsPath* p = new GraphicsPath(path_);
     if (zoom > 0.0) {
         double e[6] = {1.0 / zoom, 0, 0, 1.0 / zoom, 0, 0};
@@ -434,10 +454,12 @@ void CShape::ReverseDir() {
         g->ResetPath();
         return;
     }
+    EnsurePath();
     path_ = shapegeo::ReverseKeepingStart(path_);
 }
 
 void CShape::GetInAndOutPoint(PointF& in, PointF& out) const {
+    EnsurePath();
     int n = path_.GetPointCount();
     if (n == 0) {
         in = out = PointF();
@@ -453,6 +475,7 @@ BOOL CShape::IsClose(const PathData& data) {
 }
 
 void CShape::InitPathTmp(float flatness) {
+    EnsurePath();
     ExitPathTmp();
     GraphicsPath flat(path_);
     flat.Flatten(nullptr, flatness > 0.0f ? flatness : 0.01f);
@@ -485,6 +508,7 @@ PointF Lerp(const PointF& a, const PointF& b, double t) {
 }  // namespace
 
 BOOL CShape::SetInPoint(int index, double t) {
+    EnsurePath();
     std::vector<GraphicsPath::Figure> figs = path_.GetFigures();
     if (figs.size() != 1 || !IsClose() || !(t >= 0.0 && t <= 1.0)) return FALSE;
     const PointF* p = path_.Points();

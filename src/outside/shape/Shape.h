@@ -13,6 +13,7 @@
 // Angles: degrees; a positive rotation turns clockwise on screen (the page's y grows downwards).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -109,9 +110,16 @@ public:
     virtual void SetPath(const GraphicsPath* path);
     virtual void Select(BOOL select);
 
-    // The shape's own path in mm, edited in place by callers.
-    GraphicsPath* GetPath() { return &path_; }
-    const GraphicsPath* GetPath() const { return &path_; }
+    // The shape's own path in mm, edited in place by callers. An outline left for later (texts)
+    // is built here first.
+    GraphicsPath* GetPath() {
+        EnsurePath();
+        return &path_;
+    }
+    const GraphicsPath* GetPath() const {
+        EnsurePath();
+        return &path_;
+    }
     // A new path in view pixels without the page origin (every point divided by zoom); the
     // caller deletes it.
     GraphicsPath* GetPathUI(double zoom) const;
@@ -160,8 +168,17 @@ protected:
     // outline's direction is reversed afterwards (a closed figure keeps its start).
     virtual void ApplyMatrix(const Matrix& m, bool reverses);
     void CopyBase(const CShape& from);
+    // Texts build their outline when it is first needed: path_ is empty while pathPending_ is
+    // set, and every reader of path_ calls EnsurePath first (any thread: the build is locked).
+    void EnsurePath() const {
+        if (pathPending_.load(std::memory_order_acquire)) BuildPendingPath();
+    }
+    void BuildPendingPath() const;
+    // path_ and its pending state from other (used by copies).
+    void CopyPath(const CShape& other);
 
     GraphicsPath path_;
+    std::atomic<bool> pathPending_{false};
     COLORREF colour_ = 0;
     BOOL selected_ = FALSE;
     BOOL locked_ = FALSE;
@@ -241,6 +258,10 @@ public:
     // shape's present placement: a new text starts with its top-left at (0, 0), later texts keep
     // the moves, turns and mirrors made since.
     void SetText(const SText& text);
+    // SetText for a new text placed by its outline's box: before the placement, the bottom edge's
+    // left end (align 0), middle (1) or right end (2) of the box lies at (0, 0). Moves and turns
+    // made afterwards apply as usual; nothing of the outline is built until it is needed.
+    void SetTextAt(const SText& text, int align);
 
 protected:
     CShapeText(const CShapeText& other);
@@ -249,10 +270,16 @@ protected:
     void ApplyMatrix(const Matrix& m, bool reverses) override;
 
 private:
+    friend class CShape;
     void Rebuild();
+    // Builds path_ from the record (called by EnsurePath under the build lock).
+    void BuildOutlineNow();
+    // After a copy of other: its pending outline's placement, or its outline if built meanwhile.
+    void CopyPending(const CShapeText& other);
     SText text_;
     std::string textBuf_;
-    Matrix place_;  // from the text's own layout (mm, top-left at 0, 0) to the page
+    Matrix place_;     // from the text's own layout (mm, top-left at 0, 0) to the page
+    int anchor_ = -1;  // SetTextAt's align while the outline waits to be built, else -1
 };
 
 class VL_EXPORT CShapeImage : public CShape {

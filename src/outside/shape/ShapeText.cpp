@@ -1,11 +1,21 @@
+// Text shapes: outlines from Qt's font engine, glyph by glyph through a cache, built when first
+// needed.
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QString>
 #include <QStringList>
+#include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include "Shape.h"
 #include "ShapeIO.h"
@@ -27,23 +37,37 @@ std::string FaceOf(const SText& t) {
     return std::string(t.szFaceName, strnlen(t.szFaceName, sizeof(t.szFaceName)));
 }
 
-// The text's outline in mm with the first line's box at (0, 0).
-GraphicsPath BuildOutline(const SText& rec, const std::string& text) {
-    GraphicsPath out;
-    if (!QGuiApplication::instance() || text.empty() || !(rec.dHeight > 0.0)) return out;
+// Every outline is built under this lock: the glyph cache is shared, and a shape's outline may
+// be asked for by a painter on another thread.
+std::mutex& BuildMutex() {
+    static std::mutex m;
+    return m;
+}
+
+QFont ReferenceFont(const SText& rec) {
     QFont font(QString::fromUtf8(FaceOf(rec).c_str()));
     font.setPixelSize(static_cast<int>(kReferencePixels));
     font.setBold(rec.bBold != 0);
     font.setItalic(rec.bItalic != 0);
     font.setUnderline(rec.bUnderline != 0);
     font.setStyleStrategy(QFont::PreferOutline);
-    QFontMetricsF fm(font);
+    return font;
+}
+
+// The text's lines, "\r\n" and "\n" both ending a line.
+QStringList LinesOf(const std::string& text) {
     QString all = QString::fromUtf8(text.c_str());
     all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QStringList lines = all.split(QLatin1Char('\n'));
+    return all.split(QLatin1Char('\n'));
+}
+
+// Qt's own text outline (pixels at the reference size, the first line's box at 0, 0). Texts the
+// glyph cache does not lay out (underlined or right-to-left) are built this way.
+QPainterPath QtOutline(const QFont& font, const QStringList& lines, bool vertical) {
+    QFontMetricsF fm(font);
     QPainterPath qp;
     const double lineStep = fm.lineSpacing();
-    if (!rec.bVertical) {
+    if (!vertical) {
         for (int i = 0; i < lines.size(); ++i)
             qp.addText(QPointF(0, fm.ascent() + i * lineStep), font, lines[i]);
     } else {
@@ -64,13 +88,284 @@ GraphicsPath BuildOutline(const SText& rec, const std::string& text) {
         }
         qp.translate((lines.size() - 1) * colStep, 0);
     }
-    vl::AppendQPainterPath(out, qp);
-    out.SetFillMode(FillModeWinding);
-    double s = rec.dHeight / kReferencePixels;
+    return qp;
+}
+
+// One glyph's outline at the reference size about its own origin, as our path's points and
+// types (each contour closed as the shapes keep it).
+struct GlyphOutline {
+    std::vector<double> xy;  // x, y pairs
+    std::vector<BYTE> types;
+    // A move that ends the glyph's path without a contour after it: in a text's path it stands
+    // until the next glyph's first move takes its place (a path keeps no two moves in a row).
+    bool endsWithMove = false;
+    double moveX = 0, moveY = 0;
+};
+
+// The glyph's path in our form: Qt closes a contour by a line back to its start, which becomes
+// our close flag (the way every Qt path is taken in).
+GlyphOutline MakeGlyph(const QPainterPath& qp) {
+    GlyphOutline g;
+    const int n = qp.elementCount();
+    auto closeIfBack = [&](size_t figStart) {
+        const size_t count = g.types.size();
+        if (count > figStart + 1 && g.xy[2 * (count - 1)] == g.xy[2 * figStart] &&
+            g.xy[2 * (count - 1) + 1] == g.xy[2 * figStart + 1]) {
+            if ((g.types.back() & PathPointTypePathTypeMask) == PathPointTypeLine && count > figStart + 2) {
+                g.types.pop_back();
+                g.xy.resize(g.xy.size() - 2);
+            }
+            g.types.back() |= PathPointTypeCloseSubpath;
+        }
+    };
+    auto push = [&](const QPainterPath::Element& e, BYTE type) {
+        // Points are compared as our path's floats would be.
+        g.xy.push_back(static_cast<float>(e.x));
+        g.xy.push_back(static_cast<float>(e.y));
+        g.types.push_back(type);
+    };
+    size_t figStart = 0;
+    int last = n;
+    if (n > 0 && qp.elementAt(n - 1).type == QPainterPath::MoveToElement) {
+        g.endsWithMove = true;
+        g.moveX = static_cast<float>(qp.elementAt(n - 1).x);
+        g.moveY = static_cast<float>(qp.elementAt(n - 1).y);
+        last = n - 1;
+    }
+    for (int i = 0; i < last; ++i) {
+        const QPainterPath::Element e = qp.elementAt(i);
+        if (e.type == QPainterPath::MoveToElement) {
+            if (!g.types.empty()) closeIfBack(figStart);
+            figStart = g.types.size();
+            push(e, PathPointTypeStart);
+        } else if (e.type == QPainterPath::LineToElement) {
+            push(e, PathPointTypeLine);
+        } else if (e.type == QPainterPath::CurveToElement && i + 2 < last) {
+            push(e, PathPointTypeBezier);
+            push(qp.elementAt(i + 1), PathPointTypeBezier);
+            push(qp.elementAt(i + 2), PathPointTypeBezier);
+            i += 2;
+        }
+    }
+    if (!g.types.empty()) closeIfBack(figStart);
+    return g;
+}
+
+// The outlines of the glyphs used so far, per font engine (face, style and the reference size)
+// and glyph. Glyphs are never dropped: a drawing uses a bounded set of them.
+class GlyphCache {
+public:
+    const GlyphOutline& Glyph(const QRawFont& font, quint32 index) {
+        Face* face = nullptr;
+        for (Face& f : faces_)
+            if (f.font == font) {
+                face = &f;
+                break;
+            }
+        if (!face) {
+            faces_.push_back(Face{font, {}});
+            face = &faces_.back();
+        }
+        auto it = face->glyphs.find(index);
+        if (it == face->glyphs.end())
+            it = face->glyphs.emplace(index, MakeGlyph(font.pathForGlyph(index))).first;
+        return it->second;
+    }
+
+    // The metrics of a record's font (its face, bold and italic at the reference size).
+    struct Metrics {
+        QFont font;
+        double ascent = 0, lineSpacing = 0, height = 0;
+    };
+    const Metrics& MetricsOf(const SText& rec) {
+        std::string key = FaceOf(rec);
+        key += rec.bBold ? 'b' : '-';
+        key += rec.bItalic ? 'i' : '-';
+        auto it = metrics_.find(key);
+        if (it == metrics_.end()) {
+            Metrics m;
+            m.font = ReferenceFont(rec);
+            m.font.setUnderline(false);
+            const QFontMetricsF fm(m.font);
+            m.ascent = fm.ascent();
+            m.lineSpacing = fm.lineSpacing();
+            m.height = fm.height();
+            it = metrics_.emplace(key, std::move(m)).first;
+        }
+        return it->second;
+    }
+
+private:
+    struct Face {
+        QRawFont font;
+        std::unordered_map<quint32, GlyphOutline> glyphs;
+    };
+    std::deque<Face> faces_;
+    std::unordered_map<std::string, Metrics> metrics_;
+};
+
+GlyphCache& Cache() {
+    static GlyphCache* cache = new GlyphCache();  // never destroyed: no font is freed after the application
+    return *cache;
+}
+
+struct PlacedGlyph {
+    const GlyphOutline* glyph;
+    double x, y;  // its origin in reference pixels of the text's layout
+};
+
+// Glyph positions are fixed-point (1/64 pixel) from where a run starts, as Qt places them.
+double FixedStart(double v) {
+    return static_cast<int>(v * 64.0) / 64.0;
+}
+
+// The glyphs of one line of text with its base line starting at (x, y).
+void LayoutLine(const QFont& font, const QString& line, double x, double y, std::vector<PlacedGlyph>& out) {
+    if (line.isEmpty()) return;
+    QTextLayout layout(line, font);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine tl = layout.createLine();
+    layout.endLayout();
+    if (!tl.isValid()) return;
+    const double x0 = FixedStart(x), y0 = FixedStart(y) - tl.ascent();
+    for (const QGlyphRun& run : tl.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> ids = run.glyphIndexes();
+        const QList<QPointF> pos = run.positions();
+        for (qsizetype i = 0; i < ids.size() && i < pos.size(); ++i)
+            out.push_back({&Cache().Glyph(raw, ids[i]), x0 + pos[i].x(), y0 + pos[i].y()});
+    }
+}
+
+// Texts the cache lays out as Qt would: no underline, no right-to-left or embedded direction.
+bool CacheLaysOut(const SText& rec, const QStringList& lines) {
+    if (rec.bUnderline) return false;
+    for (const QString& line : lines)
+        for (QChar c : line) {
+            if (c.category() == QChar::Other_Control) return false;  // tabs: Qt's own tab stops
+            switch (c.direction()) {
+                case QChar::DirR:
+                case QChar::DirAL:
+                case QChar::DirAN:
+                case QChar::DirRLE:
+                case QChar::DirRLO:
+                case QChar::DirLRE:
+                case QChar::DirLRO:
+                case QChar::DirPDF:
+                case QChar::DirRLI:
+                case QChar::DirLRI:
+                case QChar::DirFSI:
+                case QChar::DirPDI:
+                    return false;
+                default:
+                    break;
+            }
+        }
+    return true;
+}
+
+// The text's outline on the page: its glyphs from the cache, each mapped by one matrix (the
+// reference size to mm, the anchor, the placement). With anchor >= 0 the placement gets the
+// anchor's move first (see SetTextAt).
+GraphicsPath BuildOutline(const SText& rec, const std::string& text, int anchor, Matrix& place) {
+    GraphicsPath out;
+    if (!QGuiApplication::instance() || text.empty() || !(rec.dHeight > 0.0)) return out;
+    const QStringList lines = LinesOf(text);
+    const double s = rec.dHeight / kReferencePixels;
+    std::vector<PlacedGlyph> glyphs;
+    GraphicsPath direct;   // Qt's outline, for the texts the cache does not lay out
+    bool hasText = false;  // a line with characters (the path then has its first move)
+    double shift = 0;      // vertical texts: from the first column to the right edge
+    for (const QString& line : lines) hasText = hasText || !line.isEmpty();
+    if (CacheLaysOut(rec, lines)) {
+        const GlyphCache::Metrics& m = Cache().MetricsOf(rec);
+        if (!rec.bVertical) {
+            for (int i = 0; i < lines.size(); ++i)
+                LayoutLine(m.font, lines[i], 0, m.ascent + i * m.lineSpacing, glyphs);
+        } else {
+            const QFontMetricsF fm(m.font);
+            const double colStep = m.height;
+            shift = (lines.size() - 1) * colStep;
+            for (int i = 0; i < lines.size(); ++i) {
+                const double x = -i * colStep;
+                double y = 0;
+                const QString& line = lines[i];
+                for (int k = 0; k < line.size(); ++k) {
+                    int len = (line[k].isHighSurrogate() && k + 1 < line.size()) ? 2 : 1;
+                    const QString ch = line.mid(k, len);
+                    const double w = fm.horizontalAdvance(ch);
+                    const size_t first = glyphs.size();
+                    LayoutLine(m.font, ch, x + (colStep - w) / 2.0, y + m.ascent, glyphs);
+                    for (size_t g = first; g < glyphs.size(); ++g) glyphs[g].x += shift;
+                    y += m.lineSpacing;
+                    k += len - 1;
+                }
+            }
+        }
+    } else {
+        vl::AppendQPainterPath(direct, QtOutline(ReferenceFont(rec), lines, rec.bVertical != 0));
+    }
+    Matrix scale;
     double e[6] = {s, 0, 0, s, 0, 0};
-    Matrix m;
-    m.SetElementsDouble(e);
-    out.Transform(&m);
+    scale.SetElementsDouble(e);
+    // One matrix from the reference pixels to the page; a placement that waits for the
+    // outline's box takes the outline in mm first.
+    Matrix first = scale;
+    if (anchor < 0) first.Multiply(&place, MatrixOrderAppend);
+    if (direct.GetPointCount() > 0) {
+        out = std::move(direct);
+        out.Transform(&first);
+    } else {
+        double m[6];
+        first.GetElementsDouble(m);
+        size_t count = 1;
+        for (const PlacedGlyph& g : glyphs) count += g.glyph->types.size();
+        std::vector<PointF> pts;
+        std::vector<BYTE> types;
+        pts.reserve(count);
+        types.reserve(count);
+        auto put = [&](double x, double y) {
+            pts.emplace_back(static_cast<float>(x * m[0] + y * m[2] + m[4]),
+                             static_cast<float>(x * m[1] + y * m[3] + m[5]));
+        };
+        // The move a text's path starts with (at the layout's origin), or the last glyph's lone
+        // move, stays only when no contour follows it.
+        bool moveLeft = !glyphs.empty() || hasText;
+        double moveX = shift, moveY = 0;
+        for (const PlacedGlyph& g : glyphs) {
+            const std::vector<double>& xy = g.glyph->xy;
+            if (!xy.empty()) moveLeft = false;
+            for (size_t i = 0; i + 1 < xy.size(); i += 2) put(xy[i] + g.x, xy[i + 1] + g.y);
+            types.insert(types.end(), g.glyph->types.begin(), g.glyph->types.end());
+            if (g.glyph->endsWithMove) {
+                moveLeft = true;
+                moveX = g.glyph->moveX + g.x;
+                moveY = g.glyph->moveY + g.y;
+            }
+        }
+        if (moveLeft) {
+            put(moveX, moveY);
+            types.push_back(PathPointTypeStart);
+        }
+        if (!pts.empty()) out = GraphicsPath(pts.data(), types.data(), static_cast<int>(pts.size()));
+    }
+    if (anchor >= 0) {
+        // The box's bottom edge at its left end, middle or right end goes to the origin.
+        const RectF box = out.GetBounds();
+        double ax = box.X;
+        if (anchor == 1)
+            ax = box.X + box.Width / 2.0;
+        else if (anchor == 2)
+            ax = box.X + box.Width;
+        double a[6] = {1, 0, 0, 1, -ax, -(static_cast<double>(box.Y) + box.Height)};
+        Matrix move;
+        move.SetElementsDouble(a);
+        place.Multiply(&move, MatrixOrderPrepend);
+        out.Transform(&place);
+    }
+    out.StartFigure();
+    out.SetFillMode(FillModeWinding);
     return out;
 }
 
@@ -83,9 +378,25 @@ CShapeText::CShapeText() {
 CShapeText::CShapeText(const CShapeText& other)
     : CShape(other), text_(other.text_), textBuf_(other.textBuf_), place_(other.place_) {
     text_.pText = textBuf_.data();
+    CopyPending(other);
 }
 
 CShapeText::~CShapeText() = default;
+
+void CShapeText::CopyPending(const CShapeText& other) {
+    if (!pathPending_.load(std::memory_order_acquire)) {
+        anchor_ = -1;  // the outline was copied as it stands, its placement with it
+        return;
+    }
+    // other's outline was left for later when the base was copied; it may have been built since.
+    std::lock_guard<std::mutex> lock(BuildMutex());
+    place_ = other.place_;
+    anchor_ = other.anchor_;
+    if (!other.pathPending_.load(std::memory_order_acquire)) {
+        path_ = other.path_;
+        pathPending_.store(false, std::memory_order_release);
+    }
+}
 
 ESHAPE_TYPE CShapeText::GetShapeType() const {
     return SHAPE_TYPE_TEXT;
@@ -104,10 +415,12 @@ BOOL CShapeText::Copy(const CShape* from) {
     textBuf_ = t->textBuf_;
     text_.pText = textBuf_.data();
     place_ = t->place_;
+    CopyPending(*t);
     return TRUE;
 }
 
 BOOL CShapeText::Hit(Point pixel, double zoom) {
+    EnsurePath();
     if (!(zoom > 0.0) || path_.GetPointCount() == 0) return FALSE;
     RectF r = GetRect(0);
     float tol = static_cast<float>(4.0 * zoom);
@@ -116,6 +429,7 @@ BOOL CShapeText::Hit(Point pixel, double zoom) {
 }
 
 BOOL CShapeText::Contains(const PointF& point) const {
+    EnsurePath();
     if (path_.GetPointCount() == 0) return FALSE;
     RectF r = GetRect(0);
     return point.X >= r.X && point.X <= r.GetRight() && point.Y >= r.Y && point.Y <= r.GetBottom() ? TRUE
@@ -123,6 +437,7 @@ BOOL CShapeText::Contains(const PointF& point) const {
 }
 
 BOOL CShapeText::IsClose() const {
+    EnsurePath();
     return path_.GetPointCount() > 0 ? TRUE : FALSE;
 }
 
@@ -144,6 +459,8 @@ void CShapeText::FreeText(SText& text) {
 
 void CShapeText::SetText(const SText& text) {
     std::string s = text.pText ? std::string(text.pText) : std::string();
+    // A placement still waiting for the old outline's box is settled by that outline.
+    if (anchor_ >= 0) EnsurePath();
     text_ = text;
     text_.szFaceName[sizeof(text_.szFaceName) - 1] = 0;
     SetFace(text_, FaceOf(text_));
@@ -152,9 +469,29 @@ void CShapeText::SetText(const SText& text) {
     Rebuild();
 }
 
+void CShapeText::SetTextAt(const SText& text, int align) {
+    SetText(text);
+    anchor_ = align == 1 || align == 2 ? align : 0;
+}
+
 void CShapeText::Rebuild() {
-    path_ = BuildOutline(text_, textBuf_);
-    path_.Transform(&place_);
+    // The outline is built from the record when it is first needed (see EnsurePath).
+    path_.Reset();
+    anchor_ = -1;
+    pathPending_.store(true, std::memory_order_release);
+}
+
+void CShapeText::BuildOutlineNow() {
+    path_ = BuildOutline(text_, textBuf_, anchor_, place_);
+    anchor_ = -1;
+}
+
+void CShape::BuildPendingPath() const {
+    std::lock_guard<std::mutex> lock(BuildMutex());
+    if (!pathPending_.load(std::memory_order_acquire)) return;  // built meanwhile
+    auto* self = const_cast<CShape*>(this);
+    if (GetShapeType() == SHAPE_TYPE_TEXT) static_cast<CShapeText*>(self)->BuildOutlineNow();
+    self->pathPending_.store(false, std::memory_order_release);
 }
 
 void CShapeText::SaveBody(vl::ByteWriter& out) const {
@@ -194,10 +531,13 @@ BOOL CShapeText::ReadBody(vl::ByteReader& in, uint32_t) {
     text_.pText = textBuf_.data();
     place_.SetElementsDouble(e);
     // The stored outline is kept as it was written (the fonts of this machine may differ).
+    anchor_ = -1;
     return TRUE;
 }
 
 void CShapeText::ApplyMatrix(const Matrix& m, bool) {
-    path_.Transform(&m);
+    // A pending outline is built with the whole placement (a move waiting for the outline's box
+    // comes before it, so it still applies first).
+    if (!pathPending_.load(std::memory_order_acquire)) path_.Transform(&m);
     place_.Multiply(&m, MatrixOrderAppend);
 }
