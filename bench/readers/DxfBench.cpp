@@ -1,21 +1,28 @@
-// DXF import speed: a generated drawing of about 50 MB imported by CadImport (read, convert,
-// splines through CurveKit) and by CadImportPlus (dxflib's parse of the prepared bytes, then
-// shapes), against dxflib's bare parse of the same file (callbacks that only count). Each side
-// runs in a child process of its own, so each peak memory is its own.
+// DXF import speed and memory: a generated drawing of about 50 MB (37,000 texts among its
+// entities) imported to shapes as the suite's reader does it (CadImport, splines through
+// CurveKit, then the document's shapes, texts included), by CadImport alone and by CadImportPlus
+// (dxflib's parse of the prepared bytes, then shapes), against dxflib's bare parse of the same
+// file (callbacks that only count). Each run has a child process of its own, so each peak
+// memory is its own; the import to shapes and the bare parse take turns, best of the rounds.
 //
-//   bench_readers [megabytes]
+//   bench_readers [megabytes] [rounds] [shapes]   ("shapes": the import to shapes alone, for profiling)
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "common/PluginLoader.h"
 #include "dl_creationadapter.h"
 #include "dl_dxf.h"
+#include "outside/reader/ResultShapes.h"
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
 #include "readers/cadimport/DxfImport.h"
@@ -132,12 +139,53 @@ public:
 
 struct Run {
     double seconds = 0;
-    long peakKb = 0;
-    long items = 0;  // paths and texts (CadImport) or entities (dxflib)
+    long peakKb = 0;  // the child's peak resident size
+    long baseKb = 0;  // its resident size when the timed work began
+    long items = 0;   // paths and texts (CadImport), shapes, or entities (dxflib)
+    long texts = 0;   // text shapes with an outline (the import to shapes)
+    long keptKb = 0;  // what the document holds afterwards
     bool ok = false;
 };
 
-// Runs f in a child process; f returns a count, the child reports it and its time.
+// What a child reports: a count, the seconds of its timed work, its resident size then.
+struct ChildOut {
+    long items = -1;
+    double seconds = 0;
+    long baseKb = 0;
+    long texts = 0;
+    long peakKb = 0;  // the peak resident size when the timed work ended
+    long keptKb = 0;  // the resident size the work left (the document made), if measured
+};
+
+// A field of /proc/self/status in kB: "VmRSS" now, "VmHWM" the peak so far.
+long StatusKb(const char* field) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long kb = 0;
+    const size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
+            kb = std::atol(line + n + 1);
+            break;
+        }
+    std::fclose(f);
+    return kb;
+}
+
+// Times f from the current state (f returns a count).
+template <class F>
+ChildOut Timed(F f) {
+    ChildOut o;
+    o.baseKb = StatusKb("VmRSS");
+    auto t0 = std::chrono::steady_clock::now();
+    o.items = f();
+    o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    o.peakKb = StatusKb("VmHWM");
+    return o;
+}
+
+// Runs f in a child process (f returns a ChildOut); the child's peak resident size is its own.
 template <class F>
 Run InChild(F f) {
     int fd[2];
@@ -145,86 +193,161 @@ Run InChild(F f) {
     pid_t pid = fork();
     if (pid == 0) {
         close(fd[0]);
-        auto t0 = std::chrono::steady_clock::now();
-        long n = f();
-        double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        char buf[64];
-        int len = std::snprintf(buf, sizeof buf, "%.6f %ld\n", sec, n);
+        const ChildOut o = f();
+        char buf[160];
+        int len = std::snprintf(buf, sizeof buf, "%.6f %ld %ld %ld %ld %ld\n", o.seconds, o.items, o.baseKb,
+                                o.texts, o.peakKb, o.keptKb);
         if (write(fd[1], buf, len) != len) _exit(2);
         _exit(0);
     }
     close(fd[1]);
     Run r;
-    char buf[64] = {};
+    char buf[160] = {};
     ssize_t got = read(fd[0], buf, sizeof buf - 1);
     close(fd[0]);
     int status = 0;
     rusage ru{};
     wait4(pid, &status, 0, &ru);
     if (got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        r.ok = std::sscanf(buf, "%lf %ld", &r.seconds, &r.items) == 2;
-        r.peakKb = ru.ru_maxrss;
+        r.ok = std::sscanf(buf, "%lf %ld %ld %ld %ld %ld", &r.seconds, &r.items, &r.baseKb, &r.texts,
+                           &r.peakKb, &r.keptKb) == 6 &&
+               r.items >= 0;
     }
     return r;
+}
+
+// The import as the suite's reader makes it: CadImport's result turned into shapes (texts
+// included) in a document list. The application (offscreen) and the spline converter are
+// there before the clock starts, as they are in the running program.
+ChildOut ImportToShapes(const std::string& path) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[] = "bench_readers";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    auto* kit = LoadInterfaceAs<CCurveKitApi>(std::string(VL_BIN_DIR) + "/CurveKit.so", true);
+    ShapeListPtr shapes(CShapeList::New());
+    ChildOut o = Timed([&] {
+        SImportResult r{};
+        const int rc = cadimport::ImportFile(path, 0, &r, kit);
+        if (rc == IMPORT_OK) reader::MoveResultShapes(r, shapes.get());
+        FreePathGroupRing(&r.groups);
+        FreeTextItems(r.texts);
+        return rc == IMPORT_OK ? static_cast<long>(shapes->GetCount()) : -1L;
+    });
+    // What the document itself holds afterwards (freed memory handed back first).
+    malloc_trim(0);
+    o.keptKb = StatusKb("VmRSS") - o.baseKb;
+    // Text shapes, each of every hundredth with an outline (outside the clock and past the peak
+    // taken above; asking for all of them would build every outline).
+    for (int i = 0, k = 0; i < shapes->GetCount(); ++i) {
+        CShape* s = shapes->GetShape(i);
+        if (s->GetShapeType() != SHAPE_TYPE_TEXT) continue;
+        if (k++ % 100 == 0 && !(s->GetRect(0).Width > 0)) return o;
+        ++o.texts;
+    }
+    UnloadInterface(kit);
+    return o;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const double mb = argc > 1 ? std::atof(argv[1]) : 50.0;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     const std::string path = "/tmp/vl_bench_readers.dxf";
     const Counts want = Generate(path, mb);
     const double size = static_cast<double>(vl::ReadFileBytes(path)->size()) / 1e6;
 
+    if (argc > 3 && std::strcmp(argv[3], "shapes") == 0) {  // the import to shapes alone, in this process
+        const ChildOut o = ImportToShapes(path);
+        std::remove(path.c_str());
+        std::printf(
+            "import to shapes: %.3f s, %ld shapes, peak %.1f MB (%.1f MB before it), document %.1f MB\n",
+            o.seconds, o.items, o.peakKb / 1024.0, o.baseKb / 1024.0, o.keptKb / 1024.0);
+        return 0;
+    }
+    auto bare = [&] {
+        return Timed([&] {
+            CountingAdapter a;
+            DL_Dxf dxf;
+            if (!dxf.in(path, &a)) return -1L;
+            return a.c.Total();
+        });
+    };
+    auto toShapes = [&] { return ImportToShapes(path); };
+    // The import to shapes and dxflib's bare parse take turns; the best run of each counts.
+    Run lib, shapes;
+    for (int i = 0; i < rounds; ++i) {
+        const Run l = InChild(bare);
+        const Run s = InChild(toShapes);
+        if (!l.ok || !s.ok) {
+            lib.ok = shapes.ok = false;
+            break;
+        }
+        if (i == 0 || l.seconds < lib.seconds) lib = l;
+        if (i == 0 || s.seconds < shapes.seconds) shapes = s;
+    }
     Run ours = InChild([&] {
         auto* kit = LoadInterfaceAs<CCurveKitApi>(std::string(VL_BIN_DIR) + "/CurveKit.so", true);
-        SImportResult r{};
-        cadimport::ImportFile(path, 0, &r, kit);
-        long n = 0;
-        for (SPathGroup* g : RingRange<SPathGroup>(r.groups)) n += CountPaths(g->paths);
-        for (STextItem* t = r.texts ? r.texts->next : nullptr; t; t = t->next) ++n;
-        FreePathGroupRing(&r.groups);
-        FreeTextItems(r.texts);
+        ChildOut o = Timed([&] {
+            SImportResult r{};
+            cadimport::ImportFile(path, 0, &r, kit);
+            long n = 0;
+            for (SPathGroup* g : RingRange<SPathGroup>(r.groups)) n += CountPaths(g->paths);
+            for (STextItem* t = r.texts ? r.texts->next : nullptr; t; t = t->next) ++n;
+            FreePathGroupRing(&r.groups);
+            FreeTextItems(r.texts);
+            return n;
+        });
         UnloadInterface(kit);
-        return n;
+        return o;
     });
     Run plus = InChild([&] {
         auto* kit = LoadInterfaceAs<CCurveKitApi>(std::string(VL_BIN_DIR) + "/CurveKit.so", true);
-        ShapeListPtr shapes(CShapeList::New());
-        const int rc = cadplus::ImportFile(path, 0, shapes.get(), kit);
+        ShapeListPtr list(CShapeList::New());
+        ChildOut o = Timed([&] {
+            const int rc = cadplus::ImportFile(path, 0, list.get(), kit);
+            return rc == CADPLUS_IMPORT_OK ? static_cast<long>(list->GetCount()) : -1L;
+        });
         UnloadInterface(kit);
-        return rc == CADPLUS_IMPORT_OK ? static_cast<long>(shapes->GetCount()) : -1L;
-    });
-    Run lib = InChild([&] {
-        CountingAdapter a;
-        DL_Dxf dxf;
-        if (!dxf.in(path, &a)) return -1L;
-        return a.c.Total();
+        return o;
     });
     std::remove(path.c_str());
 
     // Both sides must have seen the whole drawing: dxflib every entity; CadImport at least one
-    // path or text per entity (polylines with a bulge give three, dashed layers many).
-    const bool same = lib.items == want.Total() + 2 && ours.items >= want.Total();  // + the block's two
+    // path or text per entity (polylines with a bulge give three, dashed layers many), and
+    // one text shape per text.
+    const bool same = lib.items == want.Total() + 2 && ours.items >= want.Total() &&  // + the block's two
+                      shapes.items >= want.Total() && shapes.texts == want.texts;
     // CadImportPlus: one shape per curve entity, the block's two per insert, no texts.
     const long plusWant =
         want.lines + want.circles + want.arcs + want.polylines + want.splines + 2 * want.inserts;
+    auto mbOf = [](long kb) { return kb / 1024.0; };
     std::printf(
         "drawing: %.1f MB, %ld entities (%ld lines, %ld circles, %ld arcs, %ld polylines, %ld splines, %ld "
         "texts, %ld inserts)\n",
         size, want.Total(), want.lines, want.circles, want.arcs, want.polylines, want.splines, want.texts,
         want.inserts);
-    std::printf("CadImport: %.3f s, %.1f MB/s, peak %.1f MB, %ld paths and texts\n", ours.seconds,
-                size / ours.seconds, ours.peakKb / 1024.0, ours.items);
+    std::printf(
+        "import to shapes: %.3f s, %.1f MB/s, peak %.1f MB (%.1f MB before it began), %ld shapes holding "
+        "%.1f MB\n",
+        shapes.seconds, size / shapes.seconds, mbOf(shapes.peakKb), mbOf(shapes.baseKb), shapes.items,
+        mbOf(shapes.keptKb));
+    std::printf("CadImport alone: %.3f s, %.1f MB/s, peak %.1f MB, %ld paths and texts\n", ours.seconds,
+                size / ours.seconds, mbOf(ours.peakKb), ours.items);
     std::printf("dxflib bare parse: %.3f s, %.1f MB/s, peak %.1f MB, %ld entities\n", lib.seconds,
-                size / lib.seconds, lib.peakKb / 1024.0, lib.items);
+                size / lib.seconds, mbOf(lib.peakKb), lib.items);
     std::printf("CadImportPlus: %.3f s, %.1f MB/s, peak %.1f MB, %ld shapes\n", plus.seconds,
-                size / plus.seconds, plus.peakKb / 1024.0, plus.items);
-    std::printf("CadImport time / dxflib time: %.2f\n", ours.seconds / lib.seconds);
-    std::printf("RATIO cadimportplus-import-to-dxflib-parse %.2f 3\n", plus.seconds / lib.seconds);
-    if (!ours.ok || !lib.ok || !plus.ok || !same || plus.items != plusWant) {
+                size / plus.seconds, mbOf(plus.peakKb), plus.items);
+    if (!ours.ok || !lib.ok || !plus.ok || !shapes.ok || !same || plus.items != plusWant) {
         std::printf("results differ or a run failed\n");
         return 1;
     }
+    // Memory: what the import added to the process at its peak, against the file's size.
+    const double added = (shapes.peakKb - shapes.baseKb) * 1024.0 / 1e6;
+    std::printf("RATIO dxf-50mb %.2f <=0.8\n", shapes.seconds / lib.seconds);
+    std::printf("RATIO dxf-50mb-memory %.2f <=3\n", added / size);
+    std::printf("RATIO cadimportplus-import-to-dxflib-parse %.2f 3\n", plus.seconds / lib.seconds);
     return 0;
 }

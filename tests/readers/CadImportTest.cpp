@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "DxfTestUtil.h"
 #include "common/PluginLoader.h"
@@ -431,4 +433,84 @@ TEST(DxfImport, PluginImportsThroughItsInterface) {
     EXPECT_EQ(r.groups[0].paths[0].kind, PATH_BEZIER);
     EXPECT_TRUE(boxes.texts.empty());
     UnloadInterface(api);
+}
+
+namespace {
+
+// Everything a result holds, compared field by field.
+void ExpectSameResult(const Result& a, const Result& b, const std::string& what) {
+    ASSERT_EQ(a.rc, b.rc) << what;
+    EXPECT_EQ(a.count, b.count) << what;
+    EXPECT_EQ(a.placeholder, b.placeholder) << what;
+    ASSERT_EQ(a.groups.size(), b.groups.size()) << what;
+    for (size_t g = 0; g < a.groups.size(); ++g) {
+        EXPECT_EQ(a.groups[g].rgb, b.groups[g].rgb) << what;
+        ASSERT_EQ(a.groups[g].paths.size(), b.groups[g].paths.size()) << what;
+        for (size_t p = 0; p < a.groups[g].paths.size(); ++p) {
+            const PathInfo &x = a.groups[g].paths[p], &y = b.groups[g].paths[p];
+            ASSERT_EQ(x.kind, y.kind) << what;
+            ASSERT_EQ(x.segs.size(), y.segs.size()) << what;
+            for (size_t s = 0; s < x.segs.size(); ++s) {
+                ASSERT_EQ(x.segs[s].x0, y.segs[s].x0) << what;
+                ASSERT_EQ(x.segs[s].y0, y.segs[s].y0) << what;
+                ASSERT_EQ(x.segs[s].x1, y.segs[s].x1) << what;
+                ASSERT_EQ(x.segs[s].y1, y.segs[s].y1) << what;
+            }
+        }
+    }
+    ASSERT_EQ(a.texts.size(), b.texts.size()) << what;
+    for (size_t t = 0; t < a.texts.size(); ++t) {
+        EXPECT_EQ(a.texts[t].text, b.texts[t].text) << what;
+        EXPECT_EQ(a.texts[t].x, b.texts[t].x) << what;
+        EXPECT_EQ(a.texts[t].y, b.texts[t].y) << what;
+    }
+}
+
+}  // namespace
+
+// A file is read a piece at a time (a megabyte): groups that straddle two pieces, a record
+// longer than a piece, CR LF lines, a byte-order mark, a missing end marker and a long blank
+// tail give what the same bytes give read at once.
+TEST(DxfImport, FileReadInPiecesGivesWhatItsBytesGive) {
+    std::string entities;
+    for (int i = 0; i < 30000; ++i) {
+        const std::string layer = i % 3 == 0 ? "RED" : i % 3 == 1 ? "DASHED" : "0";
+        const std::string x = std::to_string(i % 500) + ".125", y = std::to_string(i / 500) + ".5";
+        if (i % 4 == 3)
+            entities +=
+                "|0|TEXT|8|" + layer + "|10|" + x + "|20|" + y + "|40|2.5|1|Text " + std::to_string(i);
+        else if (i % 4 == 2)
+            entities += "|0|CIRCLE|8|" + layer + "|10|" + x + "|20|" + y + "|40|1.5";
+        else
+            entities +=
+                "|0|LINE|8|" + layer + "|6|BYLAYER|10|" + x + "|20|" + y + "|11|" + x + "1|21|" + y + "3";
+        if (i == 15000) {  // an MTEXT of about 1.5 MB: one record longer than a piece
+            entities += "|0|MTEXT|8|0|10|1|20|2|40|3|71|1";
+            for (int k = 0; k < 6000; ++k)
+                entities += "|3|" + std::string(249, static_cast<char>('a' + k % 26));
+            entities += "|1|end";
+        }
+    }
+    const std::string plain = Drawing(entities.substr(1), "9|$ACADVER|1|AC1015|9|$INSUNITS|70|4", kLayers);
+    ASSERT_GT(plain.size(), size_t{2} << 20);
+    std::string crlf = "\xEF\xBB\xBF";
+    for (char c : plain) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    const std::string noEnd = plain.substr(0, plain.rfind("ENDSEC"));
+    const std::string blankTail = plain + std::string(100000, '\n') + "  \r\n";
+    const std::string eofFar = plain.substr(0, plain.rfind("EOF")) + std::string(100000, ' ') + "\nEOF\n";
+    vltest::TempDir dir;
+    const std::pair<const char*, const std::string*> forms[] = {{"plain", &plain},
+                                                                {"crlf", &crlf},
+                                                                {"no end", &noEnd},
+                                                                {"blank tail", &blankTail},
+                                                                {"eof far", &eofFar}};
+    for (const auto& [name, text] : forms) {
+        const Result fromFile = ImportPath(dir.Write("big.dxf", *text), 0, Kit());
+        const Result fromBytes = ImportText(*text, 0, Kit());
+        ExpectSameResult(fromBytes, fromFile, name);
+        EXPECT_GT(fromFile.PathCount(), 20000) << name;
+    }
 }

@@ -132,7 +132,7 @@ private:
 
     // Shapes of a reader that fills an SImportResult; the result is freed here.
     static Outcome FromResult(int rc, SImportResult& res, CShapeList* out) {
-        if (rc == IMPORT_OK || rc == IMPORT_CUT_SHORT) reader::AppendResultShapes(res, out);
+        if (rc == IMPORT_OK || rc == IMPORT_CUT_SHORT) reader::MoveResultShapes(res, out);
         FreePathGroupRing(&res.groups);
         FreeTextItems(res.texts);
         if (rc == IMPORT_CUT_SHORT) return Outcome::CutShort;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "interfaces/AciColors.h"
@@ -108,7 +110,7 @@ CShape* PathToShape(const SPath& path, COLORREF colour) {
     if (gp.GetPointCount() == 0) return nullptr;
     CShape* shape = CShape::NewShape(SHAPE_TYPE_VECTOR);
     if (!shape) return nullptr;
-    shape->SetPath(&gp);
+    *shape->GetPath() = std::move(gp);  // a new vector shape's own path: taken, not copied
     shape->SetColor(colour);
     return shape;
 }
@@ -129,21 +131,17 @@ std::string FaceNameOfStyle(const char* style) {
     return s;
 }
 
-int AppendResultShapes(const SImportResult& result, CShapeList* out) {
-    if (!out) return 0;
+namespace {
+
+COLORREF GroupColour(const SImportResult& result, const SPathGroup* g) {
+    return (g->index >= 1 && g->index <= result.count && g->index <= kImportColorCount)
+               ? aci::VisibleOnPage(result.colours[g->index - 1])
+               : RGB(0, 0, 0);
+}
+
+int AppendTexts(const STextItem* texts, CShapeList* out) {
     int n = 0;
-    for (SPathGroup* g : RingRange<SPathGroup>(result.groups)) {
-        const COLORREF colour = (g->index >= 1 && g->index <= result.count && g->index <= kImportColorCount)
-                                    ? aci::VisibleOnPage(result.colours[g->index - 1])
-                                    : RGB(0, 0, 0);
-        for (SPath* p : RingRange<SPath>(g->paths)) {
-            CShape* shape = PathToShape(*p, colour);
-            if (!shape) continue;
-            out->AddTail(shape);
-            ++n;
-        }
-    }
-    for (const STextItem* t = result.texts; t; t = t->next) {
+    for (const STextItem* t = texts; t; t = t->next) {
         if (!t->text || !*t->text || !std::isfinite(t->x) || !std::isfinite(t->y) || !(t->height > 0) ||
             !std::isfinite(t->height))
             continue;
@@ -154,21 +152,71 @@ int AppendResultShapes(const SImportResult& result, CShapeList* out) {
         const std::string face = FaceNameOfStyle(t->style);
         std::strncpy(rec.szFaceName, face.c_str(), sizeof rec.szFaceName - 1);
         rec.dHeight = t->height;
-        shape->SetText(rec);
+        // The insertion point is the outline's bottom left end, middle or right end; the
+        // outline itself is built when first needed.
+        const int align = t->alignment == 1 || t->alignment == 4    ? 1
+                          : t->alignment == 2 || t->alignment == -1 ? 2
+                                                                    : 0;
+        shape->SetTextAt(rec, align);
         shape->SetColor(aci::AciToPageRgb(t->color == 0 ? 7 : t->color));
-        // The insertion point is the base line's left end, middle or right end.
-        const RectF r = shape->GetRect(0);
-        double ax = r.X;
-        if (t->alignment == 1 || t->alignment == 4)
-            ax = r.X + r.Width / 2;
-        else if (t->alignment == 2 || t->alignment == -1)
-            ax = r.X + r.Width;
-        shape->Offset(t->x - ax, t->y - (r.Y + r.Height));
+        shape->Offset(t->x, t->y);
         if (t->rotation != 0 && std::isfinite(t->rotation))
             shape->Rotate(-t->rotation, PointF(static_cast<float>(t->x), static_cast<float>(t->y)));
         out->AddTail(shape);
         ++n;
     }
+    return n;
+}
+
+}  // namespace
+
+int AppendResultShapes(const SImportResult& result, CShapeList* out) {
+    if (!out) return 0;
+    int n = 0;
+    for (SPathGroup* g : RingRange<SPathGroup>(result.groups)) {
+        const COLORREF colour = GroupColour(result, g);
+        for (SPath* p : RingRange<SPath>(g->paths)) {
+            CShape* shape = PathToShape(*p, colour);
+            if (!shape) continue;
+            out->AddTail(shape);
+            ++n;
+        }
+    }
+    return n + AppendTexts(result.texts, out);
+}
+
+int MoveResultShapes(SImportResult& result, CShapeList* out) {
+    if (!out) return 0;
+    int n = 0;
+    while (SPathGroup* g = result.groups) {
+        const COLORREF colour = GroupColour(result, g);
+        // Each path goes as soon as its shape is made (the ring is taken apart from its head).
+        while (SPath* p = g->paths) {
+            std::unique_ptr<CShape> shape(PathToShape(*p, colour));
+            SPath* next = p->next != p ? p->next : nullptr;
+            if (next) {
+                next->prev = p->prev;
+                p->prev->next = next;
+            }
+            g->paths = next;
+            FreeSegmentRing(&p->segments);
+            DeletePath(p);
+            if (shape) {
+                out->AddTail(shape.release());
+                ++n;
+            }
+        }
+        SPathGroup* nextGroup = g->next != g ? g->next : nullptr;
+        if (nextGroup) {
+            nextGroup->prev = g->prev;
+            g->prev->next = nextGroup;
+        }
+        result.groups = nextGroup;
+        DeletePathGroup(&g);
+    }
+    n += AppendTexts(result.texts, out);
+    FreeTextItems(result.texts);
+    result.texts = nullptr;
     return n;
 }
 

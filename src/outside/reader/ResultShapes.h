@@ -15,6 +15,9 @@ namespace reader {
 // Appends one vector shape per path (coloured by its group's palette entry) and one text shape
 // per text item with text; returns the number of shapes appended.
 int AppendResultShapes(const SImportResult& result, CShapeList* out);
+// The same, freeing each path of the result once it is a shape (its groups and texts too): the
+// result is empty afterwards, and a drawing is never held twice over.
+int MoveResultShapes(SImportResult& result, CShapeList* out);
 
 // The vector shape of one path (null for a path without segments).
 CShape* PathToShape(const SPath& path, COLORREF colour);

@@ -167,12 +167,12 @@ SPathGroup* Converter::TakeGroups() {
     return g;
 }
 
-void Converter::Run(STextItem** textTail) {
+void Converter::Run(STextItem** textTail, std::vector<Container>* release) {
     textTail_ = textTail;
     Ctx top;
     for (size_t i = 0; i < d_.layers.size() && i < d_.layerContent.size(); ++i) {
-        if (!d_.layers[i].on) continue;
-        ConvertContainer(d_.layerContent[i], top, true);
+        if (d_.layers[i].on) ConvertContainer(d_.layerContent[i], top, true);
+        if (release && i < release->size()) (*release)[i] = Container();
     }
 }
 
@@ -265,13 +265,14 @@ int Converter::ColorOf(const EntityHeader& h, const Ctx& ctx) const {
 }
 
 std::string Converter::LineTypeNameOf(const EntityHeader& h, const Ctx& ctx) const {
-    std::string u = Upper(h.lineType);
+    const std::string& given = d_.LineTypeName(h.lineType);
+    std::string u = Upper(given);
     if (u.empty() || u == "BYLAYER") {
         int l = EffectiveLayer(h, ctx);
         return (l >= 0 && static_cast<size_t>(l) < d_.layers.size()) ? d_.layers[l].lineType : "CONTINUOUS";
     }
     if (u == "BYBLOCK") return ctx.inBlock ? ctx.byBlockLineType : "CONTINUOUS";
-    return h.lineType;
+    return given;
 }
 
 Converter::LineTypeUse Converter::LineTypeOf(const EntityHeader& h, const Ctx& ctx) const {

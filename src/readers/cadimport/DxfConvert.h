@@ -47,8 +47,9 @@ public:
     Converter& operator=(const Converter&) = delete;
 
     // Converts every entity of every layer that is on. Groups carry their ACI colour index in
-    // their index field; texts are appended after *textTail.
-    void Run(STextItem** textTail);
+    // their index field; texts are appended after *textTail. With release (the drawing's own
+    // layerContent), each layer's records are freed once they are converted.
+    void Run(STextItem** textTail, std::vector<Container>* release = nullptr);
     // The folder of the SHX fonts TEXT and MTEXT in big fonts are drawn with (the program
     // folder's "Template/" unless set; ends with '/').
     void SetFontFolder(const std::string& folder);

@@ -18,7 +18,7 @@ STextItem* Placeholder() {
 int Finish(Drawing& d, int unit, SImportResult* out, CCurveKitApi* kit, STextItem* head) {
     const double scale = UnitScale(d.insUnits, unit);
     Converter conv(d, kit, SegmentFactor(kImportQuality) / scale);
-    conv.Run(&head->next);
+    conv.Run(&head->next, &d.layerContent);  // each layer's records go once converted
     out->groups = conv.TakeGroups();  // freed with the result should anything below throw
     if (scale != 1.0) {
         ScalePathGroups(scale, 0, 0, out->groups);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -20,7 +21,7 @@ constexpr int kColorByLayer = 256;
 struct EntityHeader {
     int layer = 0;              // index into the layer table
     int color = kColorByLayer;  // ACI as given by group 62; 0 by block, 256 by layer
-    std::string lineType;       // group 6; empty = by layer
+    int lineType = -1;          // group 6 (Drawing::LineTypeName); -1: none given, by layer
     double lineTypeScale = 1.0;
     bool mirrored = false;  // extrusion (0, 0, -1): the entity's x axis is flipped
 };
@@ -189,12 +190,18 @@ struct Drawing {
     std::vector<Block> blocks;
     std::unordered_map<std::string, size_t> blockByName;  // upper-case name -> first block
     std::unordered_map<std::string, size_t> layerByName;  // exact name -> index
+    // The line type names entities give, each kept once.
+    std::vector<std::string> lineTypeNames;
+    std::unordered_map<std::string, int> lineTypeIndex;
 
     // Index of the named layer; a name not in the table adds a layer with colour 0, on,
     // line type "CONTINUOS".
     int FindOrAddLayer(const std::string& name);
     const Block* FindBlock(const std::string& name) const;      // without regard to case
     const TextStyle* FindStyle(const std::string& name) const;  // without regard to case
+    // The index of an entity's line type name (-1 for an empty one), and the name of an index.
+    int LineTypeIndex(std::string_view name);
+    const std::string& LineTypeName(int index) const;
 };
 
 std::string UpperAscii(std::string s);

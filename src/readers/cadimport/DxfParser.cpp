@@ -1,9 +1,16 @@
 #include "DxfParser.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <optional>
 
 #include "TextDecode.h"
 #include "platform/Files.h"
@@ -41,7 +48,62 @@ int ParseCode(std::string_view line) {
 
 }  // namespace
 
+void GroupReader::Refill() {
+    constexpr size_t kPiece = size_t{1} << 20;
+    const size_t keepFrom = std::min(last_, base_ + pos_);
+    const size_t tail = base_ + data_.size() - keepFrom;
+    const size_t size = std::max(kPiece, tail * 2);
+    Piece piece;
+    piece.capacity = size;
+    if (spare_.bytes && spare_.size >= size) {  // a piece let go before, taken again
+        piece.bytes = std::move(spare_.bytes);
+        piece.capacity = spare_.size;
+        spare_.size = 0;
+    } else {
+        piece.bytes = std::make_unique<char[]>(size);
+    }
+    if (tail) std::memcpy(piece.bytes.get(), data_.data() + (keepFrom - base_), tail);
+    size_t got = tail;
+    while (got < size) {
+        const ssize_t n = ::read(fd_, piece.bytes.get() + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            eof_ = true;
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    pos_ = base_ + pos_ - keepFrom;
+    base_ = keepFrom;
+    piece.base = keepFrom;
+    piece.size = got;
+    data_ = std::string_view(piece.bytes.get(), got);
+    pieces_.push_back(std::move(piece));
+    // Earlier pieces go once the record being read no longer began in them.
+    while (pieces_.size() > 1 && pieces_.front().base + pieces_.front().size <= record_) {
+        if (!spare_.bytes || pieces_.front().capacity > spare_.size) {
+            spare_.bytes = std::move(pieces_.front().bytes);
+            spare_.size = pieces_.front().capacity;
+        }
+        pieces_.pop_front();
+    }
+}
+
 bool GroupReader::Next(Group& g) {
+    // From a file: two whole lines at hand, or the rest of the file.
+    while (!eof_) {
+        const size_t lf = data_.find('\n', pos_);
+        if (lf != std::string_view::npos && data_.find('\n', lf + 1) != std::string_view::npos) break;
+        Refill();
+    }
+    const size_t start = base_ + pos_;
+    if (!ReadGroup(g)) return false;
+    last_ = start;
+    if (g.code == 0) record_ = start;
+    return true;
+}
+
+bool GroupReader::ReadGroup(Group& g) {
     g.code = -10;
     g.value = {};
     g.line = {};
@@ -101,6 +163,21 @@ std::string UpperAscii(std::string s) {
     return s;
 }
 
+int Drawing::LineTypeIndex(std::string_view name) {
+    if (name.empty()) return -1;
+    auto it = lineTypeIndex.find(std::string(name));
+    if (it != lineTypeIndex.end()) return it->second;
+    lineTypeNames.emplace_back(name);
+    const int i = static_cast<int>(lineTypeNames.size() - 1);
+    lineTypeIndex.emplace(std::string(name), i);
+    return i;
+}
+
+const std::string& Drawing::LineTypeName(int index) const {
+    static const std::string none;
+    return index >= 0 && static_cast<size_t>(index) < lineTypeNames.size() ? lineTypeNames[index] : none;
+}
+
 int Drawing::FindOrAddLayer(const std::string& name) {
     auto it = layerByName.find(name);
     if (it != layerByName.end()) return static_cast<int>(it->second);
@@ -130,6 +207,7 @@ namespace {
 class Parser {
 public:
     Parser(std::string_view data, Drawing& d) : r_(data), d_(d) {}
+    Parser(int fd, Drawing& d) : r_(fd), d_(d) {}
     void Run();
 
 private:
@@ -425,7 +503,7 @@ bool Parser::Common(const Group& g, EntityHeader& h) {
             return true;
         }
         case 6:
-            h.lineType = std::string(g.value);
+            h.lineType = d_.LineTypeIndex(g.value);
             return true;
         case 48:
             h.lineTypeScale = ToDouble(g.value);
@@ -738,7 +816,7 @@ void Parser::ReadText(Container* block, std::string_view) {
             e.hJust = ToInt(f.value);
     });
     DefaultLayer(e.h);
-    e.h.lineType.clear();
+    e.h.lineType = -1;
     Store(block, paper_, e.h.layer, [&](Container& c) { c.texts.push_back(std::move(e)); });
 }
 
@@ -759,7 +837,7 @@ void Parser::ReadMText(Container* block, std::string_view) {
         }
     });
     DefaultLayer(e.h);
-    e.h.lineType.clear();
+    e.h.lineType = -1;
     Store(block, paper_, e.h.layer, [&](Container& c) { c.mtexts.push_back(std::move(e)); });
 }
 
@@ -842,16 +920,27 @@ void Parser::ReadInsert(Container* block, std::string_view) {
 }  // namespace
 
 // Whether the last two lines that are not blank are the group "0" / "EOF".
-static bool EndsWithEof(std::string_view data) {
-    auto lastLine = [&data]() {
+// Whether the data ends with a "0" / "EOF" pair; nullopt when the tail at hand cannot tell
+// (what it holds trims away before both lines are found).
+static std::optional<bool> EndsWithEofIn(std::string_view data, bool whole) {
+    bool ranOut = false;
+    auto lastLine = [&]() {
         data = Trim(data);
+        if (data.empty()) ranOut = true;
         const size_t lf = data.find_last_of('\n');
         std::string_view line = lf == std::string_view::npos ? data : data.substr(lf + 1);
         data = lf == std::string_view::npos ? std::string_view() : data.substr(0, lf);
+        if (lf == std::string_view::npos) ranOut = true;
         return Trim(line);
     };
-    if (lastLine() != "EOF") return false;
-    return lastLine() == "0";
+    if (lastLine() != "EOF") return ranOut && !whole ? std::nullopt : std::optional<bool>(false);
+    const bool zero = lastLine() == "0";
+    if (ranOut && !whole) return std::nullopt;
+    return zero;
+}
+
+static bool EndsWithEof(std::string_view data) {
+    return *EndsWithEofIn(data, true);
 }
 
 LoadStatus ParseDrawing(std::string_view data, Drawing& out) {
@@ -864,10 +953,66 @@ LoadStatus ParseDrawing(std::string_view data, Drawing& out) {
     return LoadStatus::Ok;
 }
 
-LoadStatus LoadDrawing(const std::string& path, Drawing& out) {
+namespace {
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+};
+
+bool ReadAt(int fd, char* to, size_t n, size_t offset) {
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd, to + got, n - got, static_cast<off_t>(offset + got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        got += static_cast<size_t>(r);
+    }
+    return true;
+}
+
+// A whole file read at once, as before streaming (files that are not regular, or whose tail
+// cannot tell whether they are complete).
+LoadStatus LoadWhole(const std::string& path, Drawing& out) {
     auto bytes = vl::ReadFileBytes(path);
     if (!bytes || bytes->empty()) return LoadStatus::CannotRead;
     return ParseDrawing(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), out);
+}
+
+}  // namespace
+
+// The file is read a piece at a time: what the drawing holds is kept, not the file.
+LoadStatus LoadDrawing(const std::string& path, Drawing& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return LoadStatus::CannotRead;
+    FdCloser closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return LoadWhole(path, out);
+    const size_t size = static_cast<size_t>(st.st_size);
+    if (size == 0) return LoadStatus::CannotRead;
+    char head[32] = {};
+    const size_t headSize = std::min(size, sizeof head);
+    if (!ReadAt(fd, head, headSize, 0)) return LoadWhole(path, out);
+    std::string_view start(head, headSize);
+    size_t skip = 0;
+    if (start.rfind("\xEF\xBB\xBF", 0) == 0) {
+        skip = 3;
+        start.remove_prefix(3);
+    }
+    if (start.rfind(kBinaryDxfSentinel, 0) == 0 && start.size() >= kBinaryDxfSentinel.size())
+        return LoadStatus::Binary;
+    // Whether it ends with its EOF marker, from its last bytes.
+    const size_t tailSize = std::min(size - skip, size_t{1} << 16);
+    std::string tail(tailSize, '\0');
+    if (!ReadAt(fd, tail.data(), tailSize, size - tailSize)) return LoadWhole(path, out);
+    const std::optional<bool> complete = EndsWithEofIn(tail, tailSize == size - skip);
+    if (!complete) return LoadWhole(path, out);
+    if (::lseek(fd, static_cast<off_t>(skip), SEEK_SET) < 0) return LoadWhole(path, out);
+    out.complete = *complete;
+    out.sourceBytes = size - skip;
+    Parser(fd, out).Run();
+    if (out.layerContent.size() < out.layers.size()) out.layerContent.resize(out.layers.size());
+    return LoadStatus::Ok;
 }
 
 }  // namespace cadimport

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,20 +18,46 @@ struct Group {
     std::string_view line;   // the value line as it stands (only its line ending removed)
 };
 
-// Reads groups from a buffer. A code line or value line without a following line feed ends
-// the data.
+// Reads groups from a buffer, or from an open file a piece at a time. A code line or value line
+// without a following line feed ends the data.
 class GroupReader {
 public:
     explicit GroupReader(std::string_view data) : data_(data) {}
+    // Reads fd from its present offset to its end (fd stays open and owned by the caller). The
+    // values a group gives stay valid while the record they belong to is read (up to the second
+    // code-0 group after it); older bytes are let go.
+    explicit GroupReader(int fd) : fd_(fd), eof_(false) {}
+    GroupReader(const GroupReader&) = delete;
+    GroupReader& operator=(const GroupReader&) = delete;
+    GroupReader(GroupReader&&) = default;
     // False at the end of the data (and for a malformed last group); always advances otherwise.
     bool Next(Group& g);
-    size_t Pos() const { return pos_; }
-    void Seek(size_t pos) { pos_ = pos; }
-    size_t Left() const { return pos_ < data_.size() ? data_.size() - pos_ : 0; }
+    // Offsets from the start of the data. Seek goes back at most to the start of the group
+    // read last.
+    size_t Pos() const { return base_ + pos_; }
+    void Seek(size_t pos) { pos_ = pos - base_; }
 
 private:
-    std::string_view data_;
-    size_t pos_ = 0;
+    // Reads on from the file, keeping the bytes from the group read last on.
+    void Refill();
+    bool ReadGroup(Group& g);
+
+    std::string_view data_;  // the bytes at hand, from offset base_ on
+    size_t base_ = 0;
+    size_t pos_ = 0;  // into data_
+    int fd_ = -1;
+    bool eof_ = true;
+    size_t last_ = 0;    // offset of the group read last
+    size_t record_ = 0;  // offset of the code-0 group read last
+    struct Piece {
+        std::unique_ptr<char[]> bytes;
+        size_t base = 0, size = 0, capacity = 0;
+    };
+    std::deque<Piece> pieces_;
+    struct {
+        std::unique_ptr<char[]> bytes;
+        size_t size = 0;
+    } spare_;  // a piece let go, for the next read
 };
 
 // atof/atoi of a value: the leading number, 0 when there is none or it is not finite.
