@@ -19,7 +19,7 @@ int Finish(Drawing& d, int unit, SImportResult* out, CCurveKitApi* kit, STextIte
     const double scale = UnitScale(d.insUnits, unit);
     Converter conv(d, kit, SegmentFactor(kImportQuality) / scale);
     conv.Run(&head->next, &d.layerContent);  // each layer's records go once converted
-    out->groups = conv.TakeGroups();  // freed with the result should anything below throw
+    out->groups = conv.TakeGroups();         // freed with the result should anything below throw
     if (scale != 1.0) {
         ScalePathGroups(scale, 0, 0, out->groups);
         for (STextItem* t = head->next; t; t = t->next) {
