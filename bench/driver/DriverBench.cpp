@@ -4,6 +4,7 @@
 // alternating, the stored bytes checked equal first: a raw TCP copy of the same bytes over
 // loopback, and the time the link rate allows. Prints RATIO <row> <measured> <goal>.
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -123,6 +124,11 @@ DownloadRun Download(const std::string& dir, const std::string& path, const std:
 }  // namespace
 
 int main() {
+    // Freed memory stays with the process, so the raw copy and the simulator both write into
+    // memory already in use: first touches of fresh pages cost far more on this kind of virtual
+    // machine than the bytes do, and they would fall on one side or the other by chance.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     std::string dir =
         (std::filesystem::temp_directory_path() / ("vl-driver-bench-" + std::to_string(::getpid())))
             .string() +
@@ -151,9 +157,9 @@ int main() {
     bool ok = rc == 0;
 
     // Loopback: the download against a raw TCP copy of the same bytes, alternating; the best of
-    // each.
+    // five of each.
     double ours = 1e9, raw = 1e9;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         double r = RawTcpCopy(job);
         DownloadRun d = Download(dir, twenty, job, mksim::ServerOptions{});
         if (r < 0 || d.seconds < 0) {

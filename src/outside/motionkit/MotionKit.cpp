@@ -60,18 +60,19 @@ using Clock = std::chrono::steady_clock;
 
 constexpr size_t kFrameData = proto::kMaxPayload - 4;  // a frame's bytes after its offset
 
-// A document being streamed: blocks are gathered into frames that stay in flight until the
-// controller's cumulative acknowledgement covers them.
+// A document being streamed: blocks are written straight into the frame being built, and sent
+// frames stay in flight, encoded, until the controller's cumulative acknowledgement covers them.
 struct Stream {
     struct Out {
-        uint32_t offset;
-        std::vector<uint8_t> data;
+        uint32_t offset;             // of the frame's first byte in the document
+        uint32_t size;               // document bytes in the frame
+        std::vector<uint8_t> frame;  // the frame as sent
     };
     bool active = false;
-    short error = MK_OK;  // the first failure; every later call of the download returns it
-    uint32_t acked = 0;   // bytes the controller stored
-    uint32_t sent = 0;    // bytes framed and sent
-    std::vector<uint8_t> gather;
+    short error = MK_OK;            // the first failure; every later call of the download returns it
+    uint32_t acked = 0;             // bytes the controller stored
+    uint32_t sent = 0;              // bytes framed and sent
+    std::vector<uint8_t> building;  // the next frame: header, offset, the bytes so far (or empty)
     std::deque<Out> flight;
     bool haveMark = false;
     uint16_t mark = 0;  // first sequence of the last resend: older gap refusals are stale
@@ -90,6 +91,15 @@ struct Library {
     uint32_t session = 0;
     bool serial = false;
     Stream stream;
+
+    // Pages of one document read ahead by a kGetDocPages request; any other request drops them.
+    struct PageCache {
+        int index = 0;
+        int first = 0;
+        std::vector<std::vector<uint8_t>> pages;
+        bool holdsLast = false;  // the last of them is the document's last page
+        bool refused = false;    // the controller reads page by page only (until the next open)
+    } pages;
 
     // Local parameter copy and the entries changed since it was last filled.
     std::map<int, double> machine;
@@ -112,6 +122,7 @@ short FinishStream(Library& L);
 short Request(Library& L, uint16_t command, const std::vector<uint8_t>& payload, std::vector<uint8_t>* out,
               int timeoutMs = -1) {
     if (L.stream.active) FinishStream(L);
+    if (command != proto::kGetDocPages) L.pages.pages.clear();
     if (!L.link) return MK_ERR_NOT_OPEN;
     proto::Frame req;
     req.kind = 0;
@@ -148,14 +159,8 @@ void Fail(Stream& S, short error) {
 }
 
 void SendOut(Library& L, const Stream::Out& o) {
-    proto::Frame f;
-    f.kind = 0;
-    f.seq = ++L.seq;
-    f.command = proto::kWriteAt;
-    f.payload.reserve(4 + o.data.size());
-    proto::PutU32(f.payload, o.offset);
-    proto::PutBytes(f.payload, o.data.data(), o.data.size());
-    if (!L.link->SendFrame(f) && L.link->Broken()) Fail(L.stream, MK_ERR_TIMEOUT);
+    if (!L.link->SendBytes(o.frame.data(), o.frame.size()) && L.link->Broken())
+        Fail(L.stream, MK_ERR_TIMEOUT);
 }
 
 // Sends every frame in flight again, from the first byte not acknowledged.
@@ -168,7 +173,8 @@ void GoBack(Library& L) {
     S.haveMark = true;
     S.mark = static_cast<uint16_t>(L.seq + 1);
     S.progress = Clock::now();
-    for (const Stream::Out& o : S.flight) {
+    for (Stream::Out& o : S.flight) {
+        proto::Restamp(o.frame, ++L.seq);
         SendOut(L, o);
         if (S.error != MK_OK) return;
     }
@@ -185,7 +191,7 @@ void OnAck(Library& L, const proto::Frame& rep) {
     if (stored > S.sent) return Fail(S, MK_ERR_PROTOCOL);
     if (stored > S.acked) {
         S.acked = stored;
-        while (!S.flight.empty() && S.flight.front().offset + S.flight.front().data.size() <= S.acked)
+        while (!S.flight.empty() && S.flight.front().offset + S.flight.front().size <= S.acked)
             S.flight.pop_front();
         S.progress = Clock::now();
         S.tries = 0;
@@ -223,32 +229,50 @@ void Pump(Library& L, size_t keep, bool block) {
     }
 }
 
-// Frames the gathered bytes (all of them when all, else whole frames only) and sends them within
-// the window.
-void SendGathered(Library& L, bool all) {
-    Stream& S = L.stream;
-    size_t at = 0;
-    while (S.error == MK_OK && (S.gather.size() - at >= S.frameBytes || (all && at < S.gather.size()))) {
-        Pump(L, kWindowFrames - 1, true);
-        if (S.error != MK_OK) break;
-        const size_t n = std::min(S.frameBytes, S.gather.size() - at);
-        if (S.flight.empty()) S.progress = Clock::now();
-        S.flight.push_back({S.sent, std::vector<uint8_t>(S.gather.begin() + at, S.gather.begin() + at + n)});
-        S.sent += static_cast<uint32_t>(n);
-        at += n;
-        SendOut(L, S.flight.back());
-    }
-    S.gather.erase(S.gather.begin(), S.gather.begin() + at);
-    if (at > 0 && S.error == MK_OK) Pump(L, kWindowFrames, false);  // take the replies that came
+// Document bytes in the frame being built.
+size_t BuiltBytes(const Stream& S) {
+    return S.building.empty() ? 0 : S.building.size() - 16;  // header and offset before them
 }
 
-// Sends what is gathered, waits until the controller acknowledged every byte and completes the
+// Seals the frame being built and sends it within the window.
+void SendBuilt(Library& L) {
+    Stream& S = L.stream;
+    Pump(L, kWindowFrames - 1, true);
+    if (S.error != MK_OK) return;
+    const uint32_t n = static_cast<uint32_t>(BuiltBytes(S));
+    if (S.flight.empty()) S.progress = Clock::now();
+    proto::SealFrame(S.building, ++L.seq);
+    S.flight.push_back({S.sent, n, std::move(S.building)});
+    S.building = {};
+    S.sent += n;
+    SendOut(L, S.flight.back());
+    if (S.error == MK_OK) Pump(L, kWindowFrames, false);  // take the replies that came
+}
+
+// Adds bytes to the stream, sending every frame they fill.
+void StreamBytes(Library& L, const uint8_t* p, size_t count) {
+    Stream& S = L.stream;
+    while (count > 0 && S.error == MK_OK) {
+        if (S.building.empty()) {
+            S.building.reserve(16 + S.frameBytes + 4);
+            proto::BeginFrame(S.building, 0, proto::kWriteAt);
+            proto::PutU32(S.building, S.sent);
+        }
+        const size_t n = std::min(count, S.frameBytes - BuiltBytes(S));
+        S.building.insert(S.building.end(), p, p + n);
+        p += n;
+        count -= n;
+        if (BuiltBytes(S) == S.frameBytes) SendBuilt(L);
+    }
+}
+
+// Sends the frame being built, waits until the controller acknowledged every byte and completes the
 // document.
 short FinishStream(Library& L) {
     Stream& S = L.stream;
     S.active = false;
     if (S.error == MK_OK && !L.link) Fail(S, MK_ERR_NOT_OPEN);
-    if (S.error == MK_OK) SendGathered(L, true);
+    if (S.error == MK_OK && BuiltBytes(S) > 0) SendBuilt(L);
     if (S.error == MK_OK) Pump(L, 0, true);
     if (S.error == MK_OK) {
         std::vector<uint8_t> b;
@@ -256,7 +280,7 @@ short FinishStream(Library& L) {
         short r = Request(L, proto::kEndDownload, b, nullptr);
         if (r != MK_OK) Fail(S, r);
     }
-    S.gather.clear();
+    S.building.clear();
     S.flight.clear();
     return S.error;
 }
@@ -536,6 +560,7 @@ short MK_Open(int kind, int port, const char* address) {
     std::lock_guard g(L.lock);
     L.link.reset();
     L.stream = Stream();
+    L.pages = Library::PageCache();
     L.serial = kind == 0;
     L.settings = ReadSettings();
     if (kind == 1) return OpenNetwork(L, address);
@@ -547,6 +572,7 @@ short MK_Close(void) {
     Library& L = Lib();
     std::lock_guard g(L.lock);
     L.stream = Stream();
+    L.pages = Library::PageCache();
     L.link.reset();
     return MK_OK;
 }
@@ -776,8 +802,7 @@ short MK_WritePort(const void* bytes, int count) {
     if (S.error != MK_OK) return S.error;
     if (S.active) {
         if (!L.link) return MK_ERR_NOT_OPEN;
-        S.gather.insert(S.gather.end(), p, p + count);
-        SendGathered(L, false);
+        StreamBytes(L, p, static_cast<size_t>(count));
         return S.error;
     }
     size_t left = static_cast<size_t>(count);
@@ -833,14 +858,82 @@ short MK_GetDocumentPageNum(int index, int* pages) {
     return GetInt(proto::kGetDocPageCount, I32(index), pages);
 }
 
+namespace {
+
+// Pages one kGetDocPages request asks for: what a reply holds, and on a serial line no more
+// than a quarter of the time-out carries (as the frames of a download).
+int PagesPerRequest(const Library& L) {
+    size_t bytes = proto::kMaxPayload;
+    if (L.serial) {
+        const double bytesPerMs = std::max(L.settings.baud, 1200) / 10.0 / 1000.0;
+        bytes = static_cast<size_t>(bytesPerMs * L.settings.timeoutMs / 4);
+    } else if (L.link && L.link->datagram()) {
+        bytes = 32 * 1024;
+    }
+    return static_cast<int>(std::clamp<size_t>(bytes / (4 + MK_PAGE_SIZE), 1, proto::kPagesPerReply));
+}
+
+// Reads pages from page on into the cache: MK_OK, the controller's refusal (the caller then asks
+// for the page alone) or MK_ERR_PROTOCOL for a reply that does not hold what it says.
+short ReadAhead(Library& L, int index, int page) {
+    Library::PageCache& c = L.pages;
+    std::vector<uint8_t> b, out;
+    proto::PutI32(b, index);
+    proto::PutI32(b, page);
+    proto::PutI32(b, PagesPerRequest(L));
+    const short r = Request(L, proto::kGetDocPages, b, &out);
+    if (r != MK_OK && r != MK_LAST_PAGE) return r;
+    vl::ByteReader in(out.data(), out.size());
+    uint32_t n = 0;
+    std::vector<std::vector<uint8_t>> pages;
+    bool good = in.ReadU32(n) && n >= 1 && n <= proto::kPagesPerReply;
+    for (uint32_t k = 0; good && k < n; ++k) {
+        uint32_t len = 0;
+        good = in.ReadU32(len) && len <= MK_PAGE_SIZE && len <= in.Remaining();
+        if (!good) break;
+        const uint8_t* p = out.data() + in.Position();
+        pages.emplace_back(p, p + len);
+        in.Skip(len);
+    }
+    if (!good || in.Remaining() != 0) return MK_ERR_PROTOCOL;
+    c.index = index;
+    c.first = page;
+    c.pages = std::move(pages);
+    c.holdsLast = r == MK_LAST_PAGE;
+    return MK_OK;
+}
+
+}  // namespace
+
 short MK_GetDocumentPageData(int index, int page, void* buffer, int* length) {
     if (!buffer || !length) return MK_ERR_ARGUMENT;
+    Library& L = Lib();
+    std::lock_guard g(L.lock);
+    Library::PageCache& c = L.pages;
+    const auto cached = [&] {
+        return !c.pages.empty() && c.index == index && page >= c.first &&
+               page - c.first < static_cast<int>(c.pages.size());
+    };
+    short batch = MK_OK;
+    if (!cached() && !c.refused && page >= 0 && L.link) {
+        batch = ReadAhead(L, index, page);
+        if (batch == MK_ERR_PROTOCOL) return batch;
+    }
+    if (cached()) {
+        const std::vector<uint8_t>& p = c.pages[static_cast<size_t>(page - c.first)];
+        if (!p.empty()) std::memcpy(buffer, p.data(), p.size());
+        *length = static_cast<int>(p.size());
+        return c.holdsLast && page - c.first + 1 == static_cast<int>(c.pages.size()) ? MK_LAST_PAGE : MK_OK;
+    }
+    // Page by page: a controller without kGetDocPages, or the exact answer for a page it refused.
     std::vector<uint8_t> b;
     proto::PutI32(b, index);
     proto::PutI32(b, page);
     std::vector<uint8_t> out;
-    short r = Simple(proto::kGetDocPage, b, &out);
+    short r = Request(L, proto::kGetDocPage, b, &out);
     if (r != MK_OK && r != MK_LAST_PAGE) return r;
+    // The page was there, so a refused batch is a command the controller does not know.
+    if (batch == MK_ERR_ARGUMENT) c.refused = true;
     if (out.size() > MK_PAGE_SIZE) return MK_ERR_PROTOCOL;
     if (!out.empty()) std::memcpy(buffer, out.data(), out.size());
     *length = static_cast<int>(out.size());

@@ -82,52 +82,92 @@ std::vector<uint8_t> EncodeFrame(const Frame& f) {
     return b;
 }
 
+void BeginFrame(std::vector<uint8_t>& b, uint8_t kind, uint16_t command) {
+    b.clear();
+    b.push_back(kSync0);
+    b.push_back(kSync1);
+    b.push_back(kind);
+    b.push_back(0);
+    PutU16(b, 0);
+    PutU16(b, command);
+    PutU32(b, 0);
+}
+
+void SealFrame(std::vector<uint8_t>& b, uint16_t seq) {
+    const uint32_t len = static_cast<uint32_t>(b.size() - 12);
+    std::memcpy(b.data() + 4, &seq, 2);
+    std::memcpy(b.data() + 8, &len, 4);
+    PutU32(b, Crc(b.data() + 2, b.size() - 2));
+}
+
+void Restamp(std::vector<uint8_t>& frame, uint16_t seq) {
+    std::memcpy(frame.data() + 4, &seq, 2);
+    const uint32_t crc = Crc(frame.data() + 2, frame.size() - 6);
+    std::memcpy(frame.data() + frame.size() - 4, &crc, 4);
+}
+
 void FrameReader::Feed(const uint8_t* data, size_t n) {
-    buf_.insert(buf_.end(), data, data + n);
+    if (n == 0) return;
+    std::memcpy(Space(n), data, n);
+    Commit(n);
+}
+
+uint8_t* FrameReader::Space(size_t n) {
+    if (head_ == end_) head_ = end_ = 0;
+    if (buf_.size() - end_ < n && head_ > 0) {
+        std::memmove(buf_.data(), buf_.data() + head_, end_ - head_);
+        end_ -= head_;
+        head_ = 0;
+    }
+    if (buf_.size() - end_ < n) buf_.resize(end_ + n);
+    return buf_.data() + end_;
 }
 
 std::optional<Frame> FrameReader::Next() {
     while (true) {
+        const uint8_t* b = buf_.data() + head_;
+        const size_t size = end_ - head_;
         // Hunt for the sync bytes.
         size_t start = 0;
         bool found = false;
-        for (; start + 1 < buf_.size(); ++start) {
-            if (buf_[start] == kSync0 && buf_[start + 1] == kSync1) {
+        for (; start + 1 < size; ++start) {
+            if (b[start] == kSync0 && b[start + 1] == kSync1) {
                 found = true;
                 break;
             }
         }
         if (!found) {
-            size_t keep = (!buf_.empty() && buf_.back() == kSync0) ? 1 : 0;
-            dropped_ += buf_.size() - keep;
-            buf_.erase(buf_.begin(), buf_.end() - static_cast<long>(keep));
+            size_t keep = (size > 0 && b[size - 1] == kSync0) ? 1 : 0;
+            dropped_ += size - keep;
+            head_ = end_ - keep;
             return std::nullopt;
         }
         if (start > 0) {
-            buf_.erase(buf_.begin(), buf_.begin() + static_cast<long>(start));
+            head_ += start;
             dropped_ += start;
+            continue;
         }
-        if (buf_.size() < 12) return std::nullopt;
-        uint32_t len = LoadU32(buf_.data() + 8);
-        if (len > kMaxPayload || buf_[2] > 1) {
-            buf_.erase(buf_.begin(), buf_.begin() + 2);  // not a frame start: hunt on
+        if (size < 12) return std::nullopt;
+        uint32_t len = LoadU32(b + 8);
+        if (len > kMaxPayload || b[2] > 1) {
+            head_ += 2;  // not a frame start: hunt on
             ++dropped_;
             continue;
         }
         size_t total = 12 + static_cast<size_t>(len) + 4;
-        if (buf_.size() < total) return std::nullopt;
-        uint32_t crc = LoadU32(buf_.data() + 12 + len);
-        if (crc != Crc(buf_.data() + 2, 10 + len)) {
-            buf_.erase(buf_.begin(), buf_.begin() + 2);
+        if (size < total) return std::nullopt;
+        uint32_t crc = LoadU32(b + 12 + len);
+        if (crc != Crc(b + 2, 10 + len)) {
+            head_ += 2;
             ++dropped_;
             continue;
         }
         Frame f;
-        f.kind = buf_[2];
-        f.seq = LoadU16(buf_.data() + 4);
-        f.command = LoadU16(buf_.data() + 6);
-        f.payload.assign(buf_.begin() + 12, buf_.begin() + 12 + len);
-        buf_.erase(buf_.begin(), buf_.begin() + static_cast<long>(total));
+        f.kind = b[2];
+        f.seq = LoadU16(b + 4);
+        f.command = LoadU16(b + 6);
+        f.payload.assign(b + 12, b + 12 + len);
+        head_ += total;
         return f;
     }
 }
@@ -151,15 +191,20 @@ void FdLink::Close() {
 
 bool FdLink::SendFrame(const Frame& f) {
     if (fd_ < 0) return false;
-    std::vector<uint8_t> b = EncodeFrame(f);
+    const std::vector<uint8_t> b = EncodeFrame(f);
+    return SendBytes(b.data(), b.size());
+}
+
+bool FdLink::SendBytes(const uint8_t* b, size_t size) {
+    if (fd_ < 0) return false;
     if (datagram_) {
-        ssize_t n = ::send(fd_, b.data(), b.size(), MSG_NOSIGNAL);
-        return n == static_cast<ssize_t>(b.size());
+        ssize_t n = ::send(fd_, b, size, MSG_NOSIGNAL);
+        return n == static_cast<ssize_t>(size);
     }
     size_t off = 0;
-    while (off < b.size()) {
-        ssize_t n = ::send(fd_, b.data() + off, b.size() - off, MSG_NOSIGNAL);
-        if (n < 0 && errno == ENOTSOCK) n = ::write(fd_, b.data() + off, b.size() - off);
+    while (off < size) {
+        ssize_t n = ::send(fd_, b + off, size - off, MSG_NOSIGNAL);
+        if (n < 0 && errno == ENOTSOCK) n = ::write(fd_, b + off, size - off);
         if (n < 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -178,7 +223,8 @@ bool FdLink::SendFrame(const Frame& f) {
 std::optional<Frame> FdLink::ReceiveFrame(int timeoutMs) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::vector<uint8_t> tmp(datagram_ ? kMaxPayload + kFrameOverhead : 8192);
+    constexpr size_t kRead = kMaxPayload + kFrameOverhead;  // a whole frame in one read
+    if (datagram_ && datagramBuf_.size() < kRead) datagramBuf_.resize(kRead);
     while (true) {
         if (!datagram_) {
             if (auto f = reader_.Next()) return f;
@@ -195,7 +241,8 @@ std::optional<Frame> FdLink::ReceiveFrame(int timeoutMs) {
             broken_ = true;
             return std::nullopt;
         }
-        ssize_t n = ::read(fd_, tmp.data(), tmp.size());
+        uint8_t* into = datagram_ ? datagramBuf_.data() : reader_.Space(kRead);
+        ssize_t n = ::read(fd_, into, kRead);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n < 0 && errno == ECONNREFUSED && datagram_) continue;  // no peer yet: keep waiting
         if (n <= 0) {
@@ -203,9 +250,9 @@ std::optional<Frame> FdLink::ReceiveFrame(int timeoutMs) {
             return std::nullopt;
         }
         if (datagram_) {
-            if (auto f = DecodeDatagram(tmp.data(), static_cast<size_t>(n))) return f;
+            if (auto f = DecodeDatagram(into, static_cast<size_t>(n))) return f;
         } else {
-            reader_.Feed(tmp.data(), static_cast<size_t>(n));
+            reader_.Commit(static_cast<size_t>(n));
         }
     }
 }

@@ -25,6 +25,10 @@
 // a frame already stored is acknowledged again without storing it twice. kEndDownload (u32
 // length) completes the document once every byte arrived; a streamed document that is never
 // completed is discarded when anything else ends the download.
+//
+// Uploads read several pages per round trip: kGetDocPages answers as many pages from the first
+// asked for as the count allows and one reply holds (kPagesPerReply); a controller that does
+// not know it refuses it, and the library reads page by page with kGetDocPage instead.
 #pragma once
 
 #include <atomic>
@@ -41,6 +45,8 @@ constexpr uint8_t kSync0 = 0xA5, kSync1 = 0x5A;
 constexpr size_t kFrameOverhead = 16;
 constexpr uint32_t kMaxPayload = 64 * 1024;
 constexpr int kDefaultNetPort = 47811;
+// Pages of a document in one kGetDocPages reply at most (2112 bytes each, see MotionKit.h).
+constexpr uint32_t kPagesPerReply = (kMaxPayload - 6) / (4 + 2112);
 // Result of a kWriteAt frame past the bytes stored so far.
 constexpr uint16_t kResultGap = 0x100;
 
@@ -85,6 +91,8 @@ enum Command : uint16_t {
     kUpgradeEnd,        // -> result of the header check
     kWriteAt,           // u32 offset, bytes -> u32 bytes stored (result kResultGap: a gap)
     kEndDownload,       // u32 length -> u32 bytes stored
+    kGetDocPages,       // i32 index, i32 first page, i32 count -> u32 n, n x (u32 length, bytes)
+                        // (result MK_LAST_PAGE when the last page is among them)
     kCommandCount
 };
 
@@ -112,17 +120,30 @@ struct Frame {
 
 VL_EXPORT std::vector<uint8_t> EncodeFrame(const Frame& f);
 
+// Building a frame in place, its payload appended straight after the header: BeginFrame clears
+// b and writes the header; SealFrame sets the length, the sequence and the CRC. Restamp gives a
+// sealed frame a new sequence (and CRC) to send it again.
+VL_EXPORT void BeginFrame(std::vector<uint8_t>& b, uint8_t kind, uint16_t command);
+VL_EXPORT void SealFrame(std::vector<uint8_t>& b, uint16_t seq);
+VL_EXPORT void Restamp(std::vector<uint8_t>& frame, uint16_t seq);
+
 // Collects bytes of a stream and hands out complete, checked frames.
 class VL_EXPORT FrameReader {
 public:
     void Feed(const uint8_t* data, size_t n);
+    // Room for n more bytes, to read into directly; Commit(m) then takes the first m of them.
+    uint8_t* Space(size_t n);
+    void Commit(size_t n) { end_ += n; }
     // Next complete frame with a good CRC; frames with a bad CRC or size are skipped.
     std::optional<Frame> Next();
     size_t Dropped() const { return dropped_; }
-    void Clear() { buf_.clear(); }
+    void Clear() { head_ = end_ = 0; }
 
 private:
+    // Frames are taken from the front by moving head_; the bytes left move down only when room
+    // is needed at the end, so a read holding many frames is not shifted once per frame.
     std::vector<uint8_t> buf_;
+    size_t head_ = 0, end_ = 0;  // the unread bytes are buf_[head_, end_)
     size_t dropped_ = 0;
 };
 
@@ -141,6 +162,8 @@ public:
     int fd() const { return fd_; }
     bool datagram() const { return datagram_; }
     bool SendFrame(const Frame& f);
+    // Sends bytes already encoded as a frame (see BeginFrame).
+    bool SendBytes(const uint8_t* b, size_t n);
     // Waits up to timeoutMs for the next frame; nullopt on time-out or when the link is gone
     // (Broken() tells which).
     std::optional<Frame> ReceiveFrame(int timeoutMs);
@@ -152,6 +175,7 @@ private:
     bool datagram_;
     bool broken_ = false;
     FrameReader reader_;
+    std::vector<uint8_t> datagramBuf_;
 };
 
 // ---- small payload helpers -----------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "SimFixture.h"
@@ -388,4 +389,54 @@ TEST(MotionKit, RepeatedJobsRunEachPass) {
     int ms = 0;
     ASSERT_EQ(MK_GetDocumentTime(1, &ms), MK_OK);
     EXPECT_EQ(ms, 3067);  // 3 x 1 s and 2 x 33.3 ms
+}
+
+// Uploads read many pages per round trip; pages read ahead are never served after anything
+// else was asked, and a failed batch still gives the page.
+TEST(MotionKit, UploadsReadSeveralPagesPerRoundTrip) {
+    vltest::SimFixture f;
+    ASSERT_TRUE(f.ok());
+    LinkGuard g;
+    ASSERT_EQ(MK_Open(1, 0, "127.0.0.1"), MK_OK);
+    const auto big = Bytes(100 * MK_PAGE_SIZE + 7, 5);  // 101 pages
+    Download("long", big);
+    int pages = 0;
+    ASSERT_EQ(MK_GetDocumentPageNum(1, &pages), MK_OK);
+    ASSERT_EQ(pages, 101);
+    auto readAll = [&](int index) {
+        std::vector<uint8_t> back;
+        for (int p = 0; p < pages; ++p) {
+            uint8_t buf[MK_PAGE_SIZE];
+            int len = -1;
+            const short r = MK_GetDocumentPageData(index, p, buf, &len);
+            EXPECT_EQ(r, p == pages - 1 ? MK_LAST_PAGE : MK_OK) << p;
+            if (len > 0) back.insert(back.end(), buf, buf + len);
+        }
+        return back;
+    };
+    int before = f.sim.RequestCount();
+    EXPECT_EQ(readAll(1), big);
+    const int perRequest = static_cast<int>(mk::proto::kPagesPerReply);
+    EXPECT_EQ(f.sim.RequestCount() - before, (pages + perRequest - 1) / perRequest);
+
+    // The document changes between two pages: the second comes from the controller again.
+    uint8_t buf[MK_PAGE_SIZE];
+    int len = 0;
+    ASSERT_EQ(MK_GetDocumentPageData(1, 0, buf, &len), MK_OK);
+    ASSERT_EQ(MK_DeleteDocument(1), MK_OK);
+    const auto other = Bytes(100 * MK_PAGE_SIZE + 7, 6);
+    Download("other", other);
+    ASSERT_EQ(MK_GetDocumentPageData(1, 1, buf, &len), MK_OK);
+    ASSERT_EQ(len, MK_PAGE_SIZE);
+    EXPECT_TRUE(std::equal(buf, buf + len, other.begin() + MK_PAGE_SIZE));
+
+    // A batch the controller fails: the page is read alone, and the next ones in batches again.
+    f.sim.FailNthReply(1);
+    before = f.sim.RequestCount();
+    EXPECT_EQ(readAll(1), other);
+    EXPECT_LE(f.sim.RequestCount() - before, 2 + (pages + perRequest - 1) / perRequest);
+
+    // Past the end and unknown documents are refused as before.
+    EXPECT_EQ(MK_GetDocumentPageData(1, pages, buf, &len), MK_ERR_ARGUMENT);
+    EXPECT_EQ(MK_GetDocumentPageData(7, 0, buf, &len), MK_ERR_ARGUMENT);
 }

@@ -78,6 +78,18 @@ SimController::~SimController() {
 
 std::optional<Frame> SimController::HandleFrame(const Frame& request) {
     std::lock_guard g(m_);
+    return HandleLocked(request);
+}
+
+std::optional<Frame> SimController::HandleFrame(Frame&& request) {
+    std::lock_guard g(m_);
+    spare_ = &request.payload;
+    std::optional<Frame> reply = HandleLocked(request);
+    spare_ = nullptr;
+    return reply;
+}
+
+std::optional<Frame> SimController::HandleLocked(const Frame& request) {
     if (request.kind != 0) return std::nullopt;
     if (dropped_) return std::nullopt;
     if (loseRequestCountdown_ > 0 && --loseRequestCountdown_ == 0) return std::nullopt;
@@ -153,6 +165,7 @@ const SimController::CommandEntry SimController::kCommands[] = {
     {proto::kCalcDocTime, &SimController::OnCalcDocTime},
     {proto::kGetDocPageCount, &SimController::OnGetDocPageCount},
     {proto::kGetDocPage, &SimController::OnGetDocPage},
+    {proto::kGetDocPages, &SimController::OnGetDocPages},
     {proto::kUploadParams, &SimController::OnUploadParams},
     {proto::kDownloadParams, &SimController::OnDownloadParams},
     {proto::kGetVersion, &SimController::OnGetVersion},
@@ -365,7 +378,7 @@ uint16_t SimController::OnWriteAt(vl::ByteReader& r, const std::vector<uint8_t>&
     if (!r.ReadU32(offset) || !d) return MK_ERR_FAILED;
     if (!streamed_ && !d->bytes.empty()) return MK_ERR_FAILED;  // not mixed with kWriteData
     streamed_ = true;
-    const size_t stored = d->bytes.size();
+    const size_t stored = streamBytes_;
     const size_t n = r.Remaining();
     const uint8_t* p = in.data() + (in.size() - n);
     if (offset > stored) {
@@ -375,10 +388,19 @@ uint16_t SimController::OnWriteAt(vl::ByteReader& r, const std::vector<uint8_t>&
     const size_t skip = stored - offset;  // bytes of this frame stored before
     if (n > skip) {
         if (UsedBytes() + static_cast<int64_t>(n - skip) > kFlashBytes) return MK_ERR_FAILED;
-        d->bytes.insert(d->bytes.end(), p + skip, p + n);
+        // Each frame's new bytes are kept as they came, and the document takes them whole once
+        // it is complete: a long download is never copied over to a larger buffer while it
+        // comes. A frame the caller gave up (see HandleFrame) is kept without a copy.
+        const size_t from = static_cast<size_t>(p - in.data()) + skip;
+        if (spare_ == &in)
+            streamChunks_.push_back({std::move(*spare_), from});
+        else
+            streamChunks_.push_back(
+                {std::vector<uint8_t>(in.begin() + static_cast<long>(from), in.end()), 0});
+        streamBytes_ += n - skip;
         changed_ = true;
     }
-    proto::PutU32(out, static_cast<uint32_t>(d->bytes.size()));
+    proto::PutU32(out, static_cast<uint32_t>(streamBytes_));
     return MK_OK;
 }
 
@@ -390,10 +412,18 @@ uint16_t SimController::OnEndDownload(vl::ByteReader& r, const std::vector<uint8
         AbandonDownload();
         return MK_ERR_FAILED;
     }
-    proto::PutU32(out, static_cast<uint32_t>(d->bytes.size()));
-    if (d->bytes.size() != length) {
+    const size_t stored = streamed_ ? streamBytes_ : d->bytes.size();
+    proto::PutU32(out, static_cast<uint32_t>(stored));
+    if (stored != length) {
         AbandonDownload();
         return MK_ERR_FAILED;
+    }
+    if (streamed_) {
+        d->bytes.reserve(streamBytes_);
+        for (const StreamChunk& c : streamChunks_)
+            d->bytes.insert(d->bytes.end(), c.bytes.begin() + static_cast<long>(c.from), c.bytes.end());
+        streamChunks_.clear();
+        streamBytes_ = 0;
     }
     streamed_ = false;
     downloading_ = 0;
@@ -407,6 +437,8 @@ void SimController::AbandonDownload() {
         changed_ = true;
     }
     streamed_ = false;
+    streamChunks_.clear();
+    streamBytes_ = 0;
     downloading_ = 0;
 }
 
@@ -500,6 +532,26 @@ uint16_t SimController::OnGetDocPage(vl::ByteReader& r, const std::vector<uint8_
     size_t to = std::min(d->bytes.size(), from + MK_PAGE_SIZE);
     if (from < to) proto::PutBytes(out, d->bytes.data() + from, to - from);
     return static_cast<size_t>(page) + 1 == pages ? MK_LAST_PAGE : MK_OK;
+}
+
+uint16_t SimController::OnGetDocPages(vl::ByteReader& r, const std::vector<uint8_t>& in,
+                                      std::vector<uint8_t>& out) {
+    int32_t index, first, count;
+    if (!r.ReadI32(index) || !r.ReadI32(first) || !r.ReadI32(count)) return MK_ERR_ARGUMENT;
+    SimDocument* d = DocAt(index);
+    if (!d) return MK_ERR_ARGUMENT;
+    const size_t pages = std::max<size_t>(1, (d->bytes.size() + MK_PAGE_SIZE - 1) / MK_PAGE_SIZE);
+    if (first < 0 || static_cast<size_t>(first) >= pages || count < 1) return MK_ERR_ARGUMENT;
+    const size_t n = std::min({static_cast<size_t>(count), static_cast<size_t>(proto::kPagesPerReply),
+                               pages - static_cast<size_t>(first)});
+    proto::PutU32(out, static_cast<uint32_t>(n));
+    for (size_t k = 0; k < n; ++k) {
+        const size_t from = (static_cast<size_t>(first) + k) * MK_PAGE_SIZE;
+        const size_t to = std::min(d->bytes.size(), from + MK_PAGE_SIZE);
+        proto::PutU32(out, static_cast<uint32_t>(to > from ? to - from : 0));
+        if (from < to) proto::PutBytes(out, d->bytes.data() + from, to - from);
+    }
+    return static_cast<size_t>(first) + n == pages ? MK_LAST_PAGE : MK_OK;
 }
 
 uint16_t SimController::OnUploadParams(vl::ByteReader& r, const std::vector<uint8_t>& in,
@@ -978,7 +1030,7 @@ int SimController::Counter(int counter) const {
 int64_t SimController::UsedBytes() const {
     int64_t n = 0;
     for (const SimDocument& d : docs_) n += static_cast<int64_t>(d.bytes.size());
-    return n;
+    return n + static_cast<int64_t>(streamBytes_);
 }
 
 // ---- state file: "MKSS", u32 version 1, then the fields below ----

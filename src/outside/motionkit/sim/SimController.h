@@ -36,6 +36,9 @@ public:
     // One request frame in, the reply out; nullopt when the controller does not answer (a
     // dropped link). Repeated requests of a session are answered from memory.
     std::optional<mk::proto::Frame> HandleFrame(const mk::proto::Frame& request);
+    // The same for a request the caller gives up: a download frame's bytes are kept as they
+    // are instead of being copied.
+    std::optional<mk::proto::Frame> HandleFrame(mk::proto::Frame&& request);
 
     // Simulated time: runs the job, the time calculation and held jog keys.
     void Advance(double ms);
@@ -83,6 +86,7 @@ private:
         bool laser;
     };
 
+    std::optional<mk::proto::Frame> HandleLocked(const mk::proto::Frame& request);
     uint16_t Execute(uint16_t command, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
     SimDocument* DocAt(int index);  // 1-based; null when there is no such document
 
@@ -125,6 +129,7 @@ private:
     uint16_t OnCalcDocTime(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
     uint16_t OnGetDocPageCount(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
     uint16_t OnGetDocPage(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnGetDocPages(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
     uint16_t OnUploadParams(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
     uint16_t OnDownloadParams(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
     uint16_t OnGetVersion(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
@@ -175,6 +180,15 @@ private:
     int current_ = 0;
     int downloading_ = 0;    // 1-based document being filled by kWriteData, 0 none
     bool streamed_ = false;  // the document being filled came by kWriteAt and is not complete
+    // Its bytes so far, frame by frame (each from its index from on); the document takes them
+    // whole when it is complete.
+    struct StreamChunk {
+        std::vector<uint8_t> bytes;
+        size_t from;
+    };
+    std::vector<StreamChunk> streamChunks_;
+    size_t streamBytes_ = 0;
+    std::vector<uint8_t>* spare_ = nullptr;  // the payload of the request in hand, when given up
 
     // Run state.
     bool running_ = false;

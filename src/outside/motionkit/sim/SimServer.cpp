@@ -120,8 +120,8 @@ bool WriteAll(int fd, const std::vector<uint8_t>& b) {
 }
 }  // namespace
 
-bool SimServer::Answer(int fd, const proto::Frame& request) {
-    auto reply = c_.HandleFrame(request);
+bool SimServer::Answer(int fd, proto::Frame&& request) {
+    auto reply = c_.HandleFrame(std::move(request));
     if (!reply) return !c_.LinkDropped();
     return WriteAll(fd, proto::EncodeFrame(*reply));
 }
@@ -129,14 +129,14 @@ bool SimServer::Answer(int fd, const proto::Frame& request) {
 // Reads what the stream has, answers every complete request (or queues it when the link is
 // delayed); closeIt when the peer is gone or the controller drops the link.
 void SimServer::ServeStream(int& fd, proto::FrameReader& reader, bool& closeIt, bool delayed) {
-    static thread_local std::vector<uint8_t> buf(256 * 1024);
-    ssize_t n = ::read(fd, buf.data(), buf.size());
+    constexpr size_t kRead = 256 * 1024;
+    ssize_t n = ::read(fd, reader.Space(kRead), kRead);  // straight into the reader
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (n <= 0) {
         closeIt = true;
         return;
     }
-    reader.Feed(buf.data(), static_cast<size_t>(n));
+    reader.Commit(static_cast<size_t>(n));
     while (auto f = reader.Next()) {
         if (delayed) {
             const auto now = Clock::now();
@@ -150,7 +150,7 @@ void SimServer::ServeStream(int& fd, proto::FrameReader& reader, bool& closeIt, 
             due_.emplace_back(at, std::move(*f));
             continue;
         }
-        if (!Answer(fd, *f)) {
+        if (!Answer(fd, std::move(*f))) {
             closeIt = true;
             return;
         }
@@ -166,7 +166,7 @@ int SimServer::RunDue(bool& closeIt) {
         }
         proto::Frame f = std::move(due_.front().second);
         due_.pop_front();
-        if (connFd_ < 0 || !Answer(connFd_, f)) {
+        if (connFd_ < 0 || !Answer(connFd_, std::move(f))) {
             closeIt = true;
             due_.clear();
             return -1;
