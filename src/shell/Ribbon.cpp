@@ -252,6 +252,9 @@ QMenu* BuildElementMenu(CMFCRibbonBarEx& bar, const CMFCRibbonBaseElement& eleme
         if (!item->SubItems().empty() || item->GetID() == 0) {
             QMenu* sub = BuildElementMenu(bar, *item, menu);
             sub->setTitle(item->GetText());
+            // A list of its own keeps its image too (the recent documents' clock).
+            QPixmap icon = RibbonImages::Cut(bar.Images().small, item->SmallImage(), 16, 16);
+            if (!icon.isNull()) sub->setIcon(QIcon(icon));
             menu->addMenu(sub);
             continue;
         }

@@ -188,6 +188,18 @@ TEST_F(RibbonTest, LanguageListRecentDocumentsAndEdition) {
     EXPECT_EQ(recent->SubItems()[1]->GetText(), "c.dxf");
     EXPECT_EQ(recent->SubItems()[1]->GetToolTipText(), QString::fromStdString(c));
     EXPECT_EQ(recent->SubItems()[1]->SmallImage(), 24);
+    // Every entry of the file list shows its image, the recent documents' own list as well.
+    auto* file = static_cast<CMFCRibbonButton*>(bar->FindByID(IDC_BTN_FILE));
+    QTest::mousePress(file, Qt::LeftButton);
+    ASSERT_NE(file->OpenMenu(), nullptr);
+    const QList<QAction*> entries = file->OpenMenu()->actions();
+    ASSERT_EQ(entries.size(), 10);
+    for (QAction* entry : entries) EXPECT_FALSE(entry->icon().isNull()) << entry->text().toStdString();
+    ASSERT_NE(entries.back()->menu(), nullptr);
+    const QList<QAction*> documents = entries.back()->menu()->actions();
+    ASSERT_EQ(documents.size(), 2);
+    for (QAction* doc : documents) EXPECT_FALSE(doc->icon().isNull()) << doc->text().toStdString();
+    file->OpenMenu()->close();
 
     app.variant = 1;
     CMFCRibbonBarEx plain(owner);
