@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "canvas/core/CanvasModule.h"
@@ -476,6 +477,23 @@ TEST_F(RoundCorner, DragsSelectMoveAndResize) {
     // A press and release on one pixel changes nothing.
     Click(130, 105);
     EXPECT_EQ(Made(), 2);
+}
+
+TEST_F(RoundCorner, DoubleClickSelectsATextAlone) {
+    SText rec;
+    std::strcpy(rec.szFaceName, "DejaVu Sans");
+    rec.dHeight = 8;
+    rec.pText = const_cast<char*>("Hi");
+    CShape* text = NewTextShape(&rec, 30, 40);
+    ASSERT_NE(text, nullptr);
+    LoadShapes({MakePoly({{100, 100}, {120, 100}, {120, 120}}, false), text});
+    RectF box = RectAt(1);
+    // On the polygon nothing changes; on the text only the text stays selected.
+    Mouse(MOUSE_LBUTTON_DBLCLK, 110, 100);
+    EXPECT_EQ(Selection(), (std::vector<bool>{true, false}));
+    Mouse(MOUSE_LBUTTON_DBLCLK, box.X + box.Width / 2, box.Y + box.Height / 2);
+    EXPECT_EQ(Selection(), (std::vector<bool>{false, true}));
+    EXPECT_EQ(Made(), 0);
 }
 
 TEST_F(RoundCorner, SelectionHandleNeedsAnUnlockedSelection) {
