@@ -6,6 +6,7 @@
 #include "canvas/core/Canvas.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
 #include "canvas/core/tools/ToolDrag.h"
+#include "canvas/core/tools/ToolEditNode.h"
 #include "canvas/core/tools/ToolEraser.h"
 #include "canvas/core/tools/ToolIsogon.h"
 #include "canvas/core/tools/ToolMeasure.h"
@@ -434,6 +435,8 @@ CTool* NewTool(int id) {
             return new CToolEraser();
         case TOOL_TYPE_ROUND_CORNER:
             return new CToolRoundCorner();
+        case TOOL_TYPE_EDIT_NODE:
+            return new CToolEditNode();
         default:
             break;
     }

@@ -119,6 +119,45 @@ TEST_F(ToolView, RightButtonDragScrollsWithoutAnUndoStep) {
     EXPECT_TRUE(doc->GetShapes()->GetShape(0)->IsSelect());
 }
 
+// The node tool shows the selected path's anchors as blue dots and its control points as green
+// ones; a drag of an anchor is one undo step and the dots follow it.
+TEST_F(ToolView, NodeDragChangesThePathInOneStepWithBlueAnchorDots) {
+    CShapeList* clone = doc->GetShapes()->Clone();
+    auto* s = new CShapeVector();
+    GraphicsPath path;
+    path.AddBezier(100, 100, 130, 60, 170, 60, 200, 100);
+    path.AddLine(200, 100, 260, 160);
+    s->SetPath(&path);
+    s->Select(TRUE);
+    clone->AddTail(s);
+    doc->CommitShapeList(clone, FALSE);
+    UseTool(TOOL_TYPE_EDIT_NODE);
+    QApplication::processEvents();
+    auto colour = [this](QPoint p) { return widget.Picture().pixel(p) & 0xFFFFFF; };
+    EXPECT_EQ(colour(At(100, 100)), 0x0000FFu);
+    EXPECT_EQ(colour(At(260, 160)), 0x0000FFu);
+    EXPECT_EQ(colour(At(130, 60)), 0x00FF00u);
+    const int steps = doc->GetHistory()->Length();
+    QPoint a = At(260, 160), b = At(280, 170);
+    QTest::mousePress(S(), Qt::LeftButton, Qt::NoModifier, a);
+    QTest::mouseMove(S(), (a + b) / 2);
+    QTest::mouseMove(S(), b);
+    QTest::mouseRelease(S(), Qt::LeftButton, Qt::NoModifier, b);
+    EXPECT_EQ(doc->GetHistory()->Length(), steps + 1);
+    const GraphicsPath* after = doc->GetShapes()->GetShape(0)->GetPath();
+    ASSERT_EQ(after->GetPointCount(), 5);
+    const double pixel = doc->GetZoom();  // mm
+    EXPECT_NEAR(after->Points()[4].X, 280, 1.5 * pixel);
+    EXPECT_NEAR(after->Points()[4].Y, 170, 1.5 * pixel);
+    EXPECT_NEAR(after->Points()[0].X, 100, 1e-4);
+    QApplication::processEvents();
+    EXPECT_EQ(colour(b), 0x0000FFu);
+    EXPECT_NE(colour(a), 0x0000FFu);
+    doc->Undo();
+    QApplication::processEvents();
+    EXPECT_EQ(colour(a), 0x0000FFu);
+}
+
 TEST_F(ToolView, ToolCursorsHaveTheirHotspots) {
     UseTool(TOOL_TYPE_RECT);
     QTest::mouseMove(S(), At(300, 300));

@@ -1,0 +1,143 @@
+// A node drag on one selected shape of 20,000 points (a closed curve of Bezier pieces): the time of
+// one mouse move of the drag (the overlay refresh: back buffer copy, every node's dot and handle
+// line, the dragged path's preview) against one full repaint of the same view with the same tool
+// through the real InkPanel. The answer is checked first: the moves repaint nothing and the release
+// leaves one undo step with the dragged point moved. Prints RATIO <row> <measured ratio> <goal>.
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BenchTiming.h"
+#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasModule.h"
+#include "canvas/core/UndoHistory.h"
+#include "canvas/view/QtCanvasPainter.h"
+#include "interfaces/CanvasViewApi.h"
+#include "outside/shape/Shape.h"
+#include "platform/DynLib.h"
+#include "platform/MessageBox.h"
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+using vlbench::BestOf;
+using vlbench::NullTarget;
+
+// A view of 1240 x 720 pixels that takes every picture and shows none.
+class BenchView final : public ICanvasView {
+public:
+    LRESULT Send(UINT, WPARAM, LPARAM) override { return 0; }
+    void Post(UINT, WPARAM, LPARAM) override {}
+    void SetTimer(UINT, UINT) override {}
+    void KillTimer(UINT) override {}
+    bool IsTimerRunning(UINT) const override { return false; }
+    RECT GetClientRect() const override { return RECT{0, 0, 1240, 720}; }
+    RECT GetScreenRect() const override { return RECT{0, 0, 1240, 720}; }
+    void Present(const uint32_t* pixels, int, int, int) override { last = pixels ? pixels[0] : 0; }
+    void Invalidate(bool) override {}
+    void SetFocus() override {}
+    void SetCursor(int) override {}
+    void SetCapture() override {}
+    void ReleaseCapture() override {}
+    uint32_t last = 0;
+};
+
+// A wavy ring of `pieces` Bezier pieces around (450, 300): 1 + 3 * pieces points.
+GraphicsPath WavyRing(int pieces) {
+    const double pi = std::acos(-1.0);
+    auto at = [&](double t) {
+        double a = 2 * pi * t, r = 250 + 20 * std::sin(40 * a);
+        return PointF(static_cast<float>(450 + r * std::cos(a)), static_cast<float>(300 + r * std::sin(a)));
+    };
+    std::vector<PointF> pts{at(0)};
+    for (int i = 0; i < pieces; ++i) {
+        double t0 = double(i) / pieces, t1 = double(i + 1) / pieces;
+        pts.push_back(at(t0 + (t1 - t0) / 3));
+        pts.push_back(at(t0 + 2 * (t1 - t0) / 3));
+        pts.push_back(i + 1 == pieces ? pts[0] : at(t1));
+    }
+    GraphicsPath path;
+    path.AddBeziers(pts.data(), static_cast<int>(pts.size()));
+    path.CloseFigure();
+    return path;
+}
+
+int Bench() {
+    const int pieces = 6666;
+    BenchView view;
+    canvas::CCanvas doc;
+    doc.SetWnd(&view);
+    doc.ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
+    CShapeList* list = CShapeList::New();
+    auto* shape = new CShapeVector();
+    GraphicsPath ring = WavyRing(pieces);
+    shape->SetPath(&ring);
+    shape->Select(TRUE);
+    list->AddTail(shape);
+    doc.CommitShapeList(list, FALSE);
+    int tool = TOOL_TYPE_EDIT_NODE;
+    doc.ExecCommand(CANVAS_CMD_SET_TOOL, &tool);
+    doc.Redraw();
+    const int points = ring.GetPointCount();
+
+    const double redraw = BestOf(5, [&] { doc.Redraw(); });
+
+    // An anchor a quarter round the ring.
+    const int node = 3 * (pieces / 4);
+    const PointF from = ring.Points()[node];
+    Point start = doc.MmToPixelPoint(from.X, from.Y);
+    const int stepsBefore = doc.GetHistory()->Length();
+    const int countBefore = doc.GetRedrawCount();
+    doc.OnMouse(MOUSE_LBUTTON_DOWN, 0, start.X, start.Y);
+    const int moves = 40;
+    auto t0 = Clock::now();
+    for (int i = 1; i <= moves; ++i) doc.OnMouse(MOUSE_MOVE, 0, start.X + 2 * i, start.Y + i);
+    const double move = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / moves;
+    const bool repainted = doc.GetRedrawCount() != countBefore;
+    doc.OnMouse(MOUSE_LBUTTON_UP, 0, start.X + 2 * moves, start.Y + moves);
+    if (repainted) {
+        std::printf("a mouse move repainted the document; no timing\n");
+        return 1;
+    }
+    const PointF to = doc.GetShapes()->GetShape(0)->GetPath()->Points()[node];
+    if (doc.GetHistory()->Length() != stepsBefore + 1 || !(to.X > from.X)) {
+        std::printf("the drag did not move the point in one step; no timing\n");
+        return 1;
+    }
+    std::printf("node drag on a shape of %d points: %.2f ms a mouse move, %.2f ms a full repaint\n", points,
+                move, redraw);
+    std::printf("RATIO canvas_node_drag_20000 %.3f <=1\n", move / redraw);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    namespace fs = std::filesystem;
+    // A program folder with InkPanel only.
+    fs::path dir = fs::temp_directory_path() / ("vl_nodebench_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::create_symlink(fs::path(VL_BIN_DIR) / "InkPanel.so", dir / "InkPanel.so");
+    vl::SetProgramFolder(dir.string() + "/");
+    // The plug-ins left out are reported as missing: not a matter for this run.
+    vl::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return vl::IDOK; });
+    canvas::SetCanvasPainter(&canvas::QtPainterInstance());
+    NullTarget host;
+    canvas::Module().Init(&host, WM_CANVAS_NOTIFY);
+    int rc = Bench();
+    canvas::Module().Exit();
+    canvas::SetCanvasPainter(nullptr);
+    vl::SetProgramFolder("");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return rc;
+}

@@ -1,0 +1,117 @@
+// The node editing tool: every point of the path of every selected vector shape is shown as a dot
+// (anchors blue, Bezier control points green with a line to their anchor); a press on a dot and a
+// drag move that point, the paired control point across the same anchor moving the opposite way
+// and an anchor carrying its own control points; the release puts the changed path into a clone of
+// the document list and commits it as one undo step. A press on another shape selects it alone.
+// The tool adds or removes no points and never changes a point type.
+//
+// Pairing looks at the dragged point's own figure: its first and last points stand for the path's
+// start and end, so a closed curve figure (an ellipse) stays smooth and closed at its own start
+// point, and no point of one figure moves with a point of another.
+//
+// The node lists refer to the shapes of the document's current list only: they are rebuilt
+// whenever the document list changes (OnShapeListChanged), which also drops a drag in progress.
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "canvas/core/Tool.h"
+#include "canvas/core/tools/PathFigures.h"
+
+namespace canvas {
+
+// One point of a shape's path: position (mm), point type with its flags, and whether it is a
+// Bezier control point (handle 1) or an on-curve point (handle 0).
+struct SEditNode {
+    float x = 0;
+    float y = 0;
+    BYTE type = 0;
+    int handle = 0;
+};
+
+// The nodes of one selected vector shape of the current document list (the shape is not owned),
+// in path order, with the path's figures.
+struct SEditShape {
+    CShape* shape = nullptr;
+    std::vector<SEditNode> nodes;
+    std::vector<SPathFigure> figures;
+};
+
+// A node of the lists: record and node index, (-1, -1) for none.
+struct SNodeRef {
+    int record = -1;
+    int node = -1;
+    bool IsSet() const { return record >= 0 && node >= 0; }
+    bool operator==(const SNodeRef&) const = default;
+};
+
+class CToolEditNode final : public CTool {
+public:
+    CToolEditNode();
+    ~CToolEditNode() override;
+
+    int OnLButtonDown(float x, float y, UINT flags) override;
+    int OnLButtonUp(float x, float y, UINT flags) override;
+    int OnMouseMove(float x, float y, UINT flags) override;
+    int OnLButtonDblClk(float x, float y, UINT flags) override;
+    void DrawOverlay(SMemDC* buffer) override;
+    void DrawSelectionHandles(SMemDC*, RectF, int) override {}
+    void SetCanvas(CCanvas* canvas) override;
+    void OnRedo() override;
+    void OnUndo() override;
+    void OnShapeListChanged() override;
+
+    // The node lists for the selected vector shapes of list (locked ones included), in list order;
+    // the current node, the hot node and the pending path are dropped.
+    void RebuildNodes(CShapeList* list);
+    // The first node (records in order, nodes in path order) within 4 pixels of the origin-free
+    // pixel point, or none.
+    SNodeRef HitTestNode(int px, int py) const;
+
+    const std::vector<SEditShape>& Records() const { return records_; }
+    SNodeRef CurrentNode() const { return current_; }
+    SNodeRef HotNode() const { return hot_; }
+    const GraphicsPath* PendingPath() const { return pending_.get(); }
+
+    // The handle rule over a path: for each point, 1 for a Bezier control point, 0 for an anchor.
+    // Within each figure a point of Bezier type is a control point; after the second control point
+    // in a row the next point of the figure is its anchor whatever its type.
+    static std::vector<SEditNode> NodesOf(const GraphicsPath& path);
+    // What a drag step shows besides the nodes: dashed lines between point indices, then dots on
+    // point indices (the dragged point's own dot last).
+    struct SDragFeedback {
+        std::vector<std::pair<int, int>> lines;
+        std::vector<int> dots;
+    };
+    // The points of record's path after node e moved by (dx, dy) mm with the points paired with
+    // it (see the top of the file), and the feedback of that step.
+    static std::vector<PointF> DragPoints(const SEditShape& record, int e, float dx, float dy,
+                                          SDragFeedback* feedback);
+
+private:
+    // One drag step: the pending path from the nodes plus the offset since the press, and its
+    // feedback by an overlay refresh.
+    void DragNode();
+    void ShowHotNode(SNodeRef node);
+    void ShowHotShape(CShape* shape);
+    void SelectForEdit(CShape* shape);
+    // The nodes' dots and handle lines, in view pixels.
+    void DrawNodes(SMemDC* buffer);
+    int ViewX(float mm) const { return pageX_ + Px(mm); }
+    int ViewY(float mm) const { return pageY_ + Px(mm); }
+    void ReadPageOrigin();
+
+    float startX_ = 0, startY_ = 0, curX_ = 0, curY_ = 0;
+    std::vector<SEditShape> records_;
+    SNodeRef current_;
+    std::unique_ptr<GraphicsPath> pending_;
+    // The dot highlighted under the hovering mouse and whether a shape's outline is shown; both
+    // belong to this tool and are dropped with the node lists.
+    SNodeRef hot_;
+    bool shapeHighlighted_ = false;
+    int pageX_ = 0, pageY_ = 0;
+};
+
+}  // namespace canvas
