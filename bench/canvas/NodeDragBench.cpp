@@ -106,9 +106,14 @@ int Bench() {
         std::printf("a mouse move repainted the document; no timing\n");
         return 1;
     }
-    const PointF to = doc.GetShapes()->GetShape(0)->GetPath()->Points()[node];
-    if (doc.GetHistory()->Length() != stepsBefore + 1 || !(to.X > from.X)) {
-        std::printf("the drag did not move the point in one step; no timing\n");
+    // At this zoom several points share the press pixel; the first of them in path order is
+    // dragged, with its paired points.
+    const GraphicsPath* after = doc.GetShapes()->GetShape(0)->GetPath();
+    int moved = 0;
+    for (int i = 0; i < points && after->GetPointCount() == points; ++i)
+        if (std::fabs(after->Points()[i].X - ring.Points()[i].X) > 1.0f) ++moved;
+    if (doc.GetHistory()->Length() != stepsBefore + 1 || moved < 1 || moved > 3) {
+        std::printf("the drag did not move one point with its pairs in one step; no timing\n");
         return 1;
     }
     std::printf("node drag on a shape of %d points: %.2f ms a mouse move, %.2f ms a full repaint\n", points,
