@@ -23,6 +23,7 @@ public:
     };
     std::vector<SNotice> notices;
     int captures = 0, releases = 0, focus = 0, invalidates = 0, presents = 0;
+    int cursor = -1;  // the last cursor set
     std::map<UINT, UINT> timers;
 
     LRESULT Send(UINT msg, WPARAM code, LPARAM data) override {
@@ -40,7 +41,7 @@ public:
     void Present(const uint32_t*, int, int, int) override { ++presents; }
     void Invalidate(bool) override { ++invalidates; }
     void SetFocus() override { ++focus; }
-    void SetCursor(int) override {}
+    void SetCursor(int c) override { cursor = c; }
     void SetCapture() override { ++captures; }
     void ReleaseCapture() override { ++releases; }
 

@@ -5,6 +5,7 @@
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
+#include "canvas/core/tools/ToolConnect.h"
 #include "canvas/core/tools/ToolDrag.h"
 #include "canvas/core/tools/ToolEditNode.h"
 #include "canvas/core/tools/ToolEraser.h"
@@ -435,6 +436,8 @@ CTool* NewTool(int id) {
             return new CToolEraser();
         case TOOL_TYPE_ROUND_CORNER:
             return new CToolRoundCorner();
+        case TOOL_TYPE_CONNECT:
+            return new CToolConnect();
         case TOOL_TYPE_EDIT_NODE:
             return new CToolEditNode();
         default:

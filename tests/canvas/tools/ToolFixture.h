@@ -10,6 +10,10 @@ namespace canvastest {
 class ToolFixture : public CommandFixture {
 protected:
     ToolFixture() { Doc().SetZoom(0.1); }
+    // reals: the build's own plug-ins to load, by library name.
+    explicit ToolFixture(const std::vector<std::string>& reals) : CommandFixture(reals) {
+        Doc().SetZoom(0.1);
+    }
 
     // The shapes become the document; Made() counts the undo steps from here.
     void Load(const std::vector<SShapeSpec>& specs) {

@@ -158,6 +158,37 @@ TEST_F(ToolView, NodeDragChangesThePathInOneStepWithBlueAnchorDots) {
     EXPECT_EQ(colour(a), 0x0000FFu);
 }
 
+// After the first end point is picked, the connect tool shows a red line from it to the mouse
+// with a red dot on the picked point, as feedback over the back buffer.
+TEST_F(ToolView, ConnectPickShowsARedRubberLineToTheMouse) {
+    CShapeList* clone = doc->GetShapes()->Clone();
+    auto* s = new CShapeVector();
+    GraphicsPath path;
+    path.AddLine(100, 100, 200, 100);
+    s->SetPath(&path);
+    clone->AddTail(s);
+    doc->CommitShapeList(clone, FALSE);
+    UseTool(TOOL_TYPE_CONNECT);
+    QApplication::processEvents();
+    auto reddish = [this](QPoint p) {
+        QRgb c = widget.Picture().pixel(p);
+        return qRed(c) > 0xC0 && qGreen(c) < 0xC0 && qBlue(c) < 0xC0;
+    };
+    const QPoint end = At(200, 100), mouse = end + QPoint(0, 60), between = end + QPoint(0, 30);
+    QTest::mouseMove(S(), mouse);
+    EXPECT_FALSE(reddish(end));
+    EXPECT_FALSE(reddish(between) || reddish(between - QPoint(1, 0)));
+    QTest::mouseMove(S(), end);
+    QTest::mouseClick(S(), Qt::LeftButton, Qt::NoModifier, end);
+    const int redraws = doc->GetRedrawCount();
+    QTest::mouseMove(S(), mouse);
+    EXPECT_EQ(doc->GetRedrawCount(), redraws);
+    EXPECT_TRUE(reddish(end));
+    EXPECT_TRUE(reddish(end + QPoint(3, 0)));
+    EXPECT_TRUE(reddish(between) || reddish(between - QPoint(1, 0)));
+    EXPECT_FALSE(reddish(between + QPoint(3, 0)));
+}
+
 TEST_F(ToolView, ToolCursorsHaveTheirHotspots) {
     UseTool(TOOL_TYPE_RECT);
     QTest::mouseMove(S(), At(300, 300));

@@ -1,0 +1,150 @@
+#include "canvas/core/tools/ToolConnect.h"
+
+#include <cmath>
+#include <vector>
+
+#include "canvas/core/Canvas.h"
+#include "canvas/core/tools/PathFigures.h"
+#include "outside/shape/Shape.h"
+
+namespace canvas {
+
+namespace {
+
+constexpr double kPickPixels = 4.0;
+constexpr uint32_t kRubberArgb = 0xFFFF0000;
+constexpr int kDotRadius = 5;
+
+}  // namespace
+
+GraphicsPath JoinPaths(const GraphicsPath& first, const GraphicsPath& second) {
+    const int n = first.GetPointCount(), m = second.GetPointCount();
+    std::vector<PointF> points(first.Points(), first.Points() + n);
+    std::vector<BYTE> types(first.Types(), first.Types() + n);
+    points.insert(points.end(), second.Points(), second.Points() + m);
+    types.insert(types.end(), second.Types(), second.Types() + m);
+    if (n > 0 && m > 0) {
+        // The second path's start point becomes the end of the connecting segment.
+        BYTE& t = types[static_cast<size_t>(n)];
+        t = static_cast<BYTE>((t & ~PathPointTypePathTypeMask) | PathPointTypeLine);
+    }
+    return GraphicsPath(points.data(), types.data(), n + m, first.GetFillMode());
+}
+
+CToolConnect::CToolConnect() : CTool(TOOL_TYPE_CONNECT) {
+    cursor_ = CANVAS_CURSOR_CONNECT;
+    MakePanDelegate();
+}
+
+void CToolConnect::DropPick() {
+    picked_ = nullptr;
+    pickedEnd_ = 0;
+}
+
+void CToolConnect::OnShapeListChanged() {
+    DropPick();
+}
+
+bool CToolConnect::OffersEndPoints(const CShape* shape) const {
+    if (!shape || shape->GetShapeType() != SHAPE_TYPE_VECTOR || shape->IsLock() || shape->IsClose())
+        return false;
+    if (canvas_ && !canvas_->IsOnOutputLayer(shape)) return false;
+    std::vector<SPathFigure> figures = PathFigures(*shape->GetPath());
+    return figures.size() == 1 && !figures.front().closed;
+}
+
+SEndPointHit CToolConnect::HitTestEndPoint(float x, float y) const {
+    SEndPointHit hit;
+    if (!canvas_) return hit;
+    const int mx = Px(x), my = Px(y);
+    auto near = [&](const PointF& p) { return std::hypot(Px(p.X) - mx, Px(p.Y) - my) <= kPickPixels; };
+    CShapeList* shapes = canvas_->GetShapes();
+    for (int i = 0; i < shapes->GetCount(); ++i) {
+        CShape* s = shapes->GetShape(i);
+        if (!OffersEndPoints(s)) continue;
+        PointF start, end;
+        s->GetInAndOutPoint(start, end);
+        if (near(start)) return SEndPointHit{s, i, 1};
+        if (near(end)) return SEndPointHit{s, i, 0};
+    }
+    return hit;
+}
+
+int CToolConnect::OnMouseMove(float x, float y, UINT flags) {
+    if (PanMove(x, y, flags)) return 1;
+    if (captured_) return 1;
+    cursorX_ = x;
+    cursorY_ = y;
+    SEndPointHit hit = HitTestEndPoint(x, y);
+    SetViewCursor(hit.shape ? snappedCursor_ : cursor_);
+    RefreshConnectOverlay();
+    return 1;
+}
+
+int CToolConnect::OnLButtonDown(float x, float y, UINT) {
+    if (!canvas_) return 1;
+    cursorX_ = x;
+    cursorY_ = y;
+    SEndPointHit hit = HitTestEndPoint(x, y);
+    if (!hit.shape) return 1;
+    if (!picked_) {
+        picked_ = hit.shape;
+        pickedEnd_ = hit.end;
+        RefreshConnectOverlay();
+        return 1;
+    }
+    if (hit.shape == picked_ && hit.end == pickedEnd_) return 1;
+
+    CShapeList* shapes = canvas_->GetShapes();
+    const int index = shapes->FindShape(picked_);
+    if (index < 0 || !OffersEndPoints(picked_)) {
+        // The picked shape is gone from the document or no longer offers its ends.
+        DropPick();
+        canvas_->Redraw();
+        return 1;
+    }
+    CShapeList* clone = shapes->Clone();
+    CShape* f = clone->GetShape(index);
+    CShape* g = clone->GetShape(hit.index);
+    clone->Select(FALSE);
+    if (g == f) {
+        GraphicsPath closed(*f->GetPath());
+        closed.CloseFigure();
+        f->SetPath(&closed);
+    } else {
+        // F runs towards its picked end, G away from its picked end.
+        if (pickedEnd_ == 1) f->ReverseDir();
+        if (hit.end == 0) g->ReverseDir();
+        GraphicsPath joined = JoinPaths(*f->GetPath(), *g->GetPath());
+        f->SetPath(&joined);
+        clone->Delete(hit.index);
+    }
+    static_cast<CShapeVector*>(f)->SetVectorType(VECTOR_TYPE_NONE);
+    DropPick();
+    canvas_->CommitShapeList(clone, FALSE);
+    captured_ = 1;
+    Capture();
+    return 1;
+}
+
+void CToolConnect::DrawConnectLine(SMemDC* buffer) {
+    if (!picked_ || !buffer || !buffer->dc) return;
+    PointF start, end;
+    picked_->GetInAndOutPoint(start, end);
+    const PointF& p = pickedEnd_ == 1 ? start : end;
+    const Point a = PixelPoint(p.X, p.Y), b = PixelPoint(cursorX_, cursorY_);
+    GraphicsPath line;
+    line.AddLine(static_cast<float>(a.X), static_cast<float>(a.Y), static_cast<float>(b.X),
+                 static_cast<float>(b.Y));
+    buffer->dc->StrokePath(line, kRubberArgb, 1.0f, false, false);
+    GraphicsPath dot;
+    dot.AddEllipse(static_cast<float>(a.X - kDotRadius), static_cast<float>(a.Y - kDotRadius),
+                   2.0f * kDotRadius, 2.0f * kDotRadius);
+    buffer->dc->FillPath(dot, kRubberArgb);
+}
+
+void CToolConnect::RefreshConnectOverlay() {
+    Refresh([this](SMemDC* mem) { DrawConnectLine(mem); });
+}
+
+}  // namespace canvas
