@@ -9,6 +9,7 @@
 #include "canvas/core/tools/ToolDrag.h"
 #include "canvas/core/tools/ToolEditNode.h"
 #include "canvas/core/tools/ToolEraser.h"
+#include "canvas/core/tools/ToolGap.h"
 #include "canvas/core/tools/ToolIsogon.h"
 #include "canvas/core/tools/ToolMeasure.h"
 #include "canvas/core/tools/ToolOrder.h"
@@ -432,6 +433,8 @@ CTool* NewTool(int id) {
             return new CToolOrder();
         case TOOL_TYPE_ROTATE:
             return new CToolRotate();
+        case TOOL_TYPE_GAP:
+            return new CToolGap();
         case TOOL_TYPE_ERASER:
             return new CToolEraser();
         case TOOL_TYPE_ROUND_CORNER:
@@ -442,12 +445,6 @@ CTool* NewTool(int id) {
             return new CToolEditNode();
         default:
             break;
-    }
-    // The path-editing tools (gap, eraser, round corner, connect, node editing) share the base
-    // behaviour until their own classes exist.
-    if (id >= TOOL_TYPE_GAP && id <= TOOL_TYPE_EDIT_NODE) {
-        auto* t = new CTool(static_cast<ETOOL_TYPE>(id));
-        return t;
     }
     return nullptr;
 }

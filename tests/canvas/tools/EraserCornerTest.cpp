@@ -12,6 +12,7 @@
 #include "canvas/core/tools/PathFigures.h"
 #include "canvas/core/tools/ToolEraser.h"
 #include "canvas/core/tools/ToolRoundCorner.h"
+#include "canvas/tools/PathShapes.h"
 #include "canvas/tools/ToolFixture.h"
 #include "outside/shape/Shape.h"
 
@@ -20,51 +21,11 @@ namespace {
 using canvastest::MakeLine;
 using canvastest::ToolFixture;
 
-using Pts = std::vector<PointF>;
-
-// A vector shape of one polyline figure.
-CShape* MakePoly(const Pts& pts, bool closed, bool selected = true, bool locked = false) {
-    auto* s = new CShapeVector();
-    GraphicsPath path;
-    path.AddLines(pts.data(), static_cast<int>(pts.size()));
-    if (closed) path.CloseFigure();
-    s->SetPath(&path);
-    s->Select(selected ? TRUE : FALSE);
-    s->Lock(locked ? TRUE : FALSE);
-    return s;
-}
-
-// A vector shape of several closed polyline figures.
-CShape* MakeFigures(const std::vector<Pts>& figures) {
-    auto* s = new CShapeVector();
-    GraphicsPath path;
-    for (const Pts& f : figures) {
-        path.StartFigure();
-        path.AddLines(f.data(), static_cast<int>(f.size()));
-        path.CloseFigure();
-    }
-    s->SetPath(&path);
-    s->Select(TRUE);
-    return s;
-}
-
-Pts PointsOf(const GraphicsPath& path) {
-    return Pts(path.Points(), path.Points() + path.GetPointCount());
-}
-
-Pts PointsOf(CShape* s) {
-    return PointsOf(*s->GetPath());
-}
-
-::testing::AssertionResult SamePoints(const Pts& got, const Pts& want, float tol = 1e-4f) {
-    if (got.size() != want.size())
-        return ::testing::AssertionFailure() << got.size() << " points, want " << want.size();
-    for (size_t i = 0; i < got.size(); ++i)
-        if (std::fabs(got[i].X - want[i].X) > tol || std::fabs(got[i].Y - want[i].Y) > tol)
-            return ::testing::AssertionFailure() << "point " << i << " (" << got[i].X << ", " << got[i].Y
-                                                 << ") want (" << want[i].X << ", " << want[i].Y << ")";
-    return ::testing::AssertionSuccess();
-}
+using canvastest::MakeFigures;
+using canvastest::MakePoly;
+using canvastest::PointsOf;
+using canvastest::Pts;
+using canvastest::SamePoints;
 
 bool AllFiguresOpen(const GraphicsPath& path) {
     for (const canvas::SPathFigure& f : canvas::PathFigures(path))

@@ -141,6 +141,15 @@ TEST(PathFigures, FlattenedFigureIsThatFigureOnlyWithinTheFlatness) {
     EXPECT_EQ(square.points.size(), 4u);
     EXPECT_TRUE(square.closed);
     EXPECT_TRUE(canvas::FlattenedFigure(p, 7, 0.01f).points.empty());
+    // All figures at once: the same figures, each as flattened alone.
+    std::vector<canvas::SFigurePoints> all = canvas::FlattenedFigures(p, 0.01f);
+    ASSERT_EQ(all.size(), 3u);
+    for (int f = 0; f < 3; ++f) {
+        canvas::SFigurePoints one = canvas::FlattenedFigure(p, f, 0.01f);
+        EXPECT_EQ((SPoints{all[f].points, all[f].types}), (SPoints{one.points, one.types})) << f;
+        EXPECT_EQ(all[f].closed, one.closed) << f;
+    }
+    EXPECT_TRUE(canvas::FlattenedFigures(GraphicsPath(), 0.01f).empty());
 }
 
 TEST(PathFigures, ReplacingOneFigureKeepsEveryOtherFigureExactly) {

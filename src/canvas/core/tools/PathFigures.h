@@ -48,6 +48,8 @@ GraphicsPath FigurePath(const GraphicsPath& path, int figure);
 // The closing segment is not added as a point (a figure whose last point already repeats the
 // first keeps that point as it is).
 SFigurePoints FlattenedFigure(const GraphicsPath& path, int figure, float flatness);
+// Every figure flattened so, in order, in one pass over the path.
+std::vector<SFigurePoints> FlattenedFigures(const GraphicsPath& path, float flatness);
 
 // The path with figure `figure` replaced by all figures of `replacement`, in its place; an empty
 // replacement removes the figure. The fill mode stays the path's.

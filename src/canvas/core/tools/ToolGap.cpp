@@ -1,0 +1,290 @@
+#include "canvas/core/tools/ToolGap.h"
+
+#include <cmath>
+
+#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasModule.h"
+#include "canvas/core/geometry/CanvasGeometry.h"
+#include "canvas/core/tools/PathFigures.h"
+#include "outside/shape/Shape.h"
+
+namespace canvas {
+
+namespace {
+
+constexpr float kFlatnessMm = 0.01f;
+constexpr double kSameMm = 1e-6;
+constexpr double kFar = 999999.0;
+constexpr uint32_t kPreviewArgb = 0xFFFF0000;
+// Mouse positions snap to free x and y lines, to the grid never, to selected shapes too.
+constexpr SSnapOptions kGapSnap{0, 1};
+
+double Dist(PointF a, PointF b) {
+    return std::hypot(static_cast<double>(b.X) - a.X, static_cast<double>(b.Y) - a.Y);
+}
+
+// The point at distance d from a towards b (a itself when a and b coincide).
+PointF Towards(PointF a, PointF b, double d) {
+    double len = Dist(a, b);
+    if (len <= kSameMm) return a;
+    double t = d / len;
+    return PointF(static_cast<float>(a.X + (static_cast<double>(b.X) - a.X) * t),
+                  static_cast<float>(a.Y + (static_cast<double>(b.Y) - a.Y) * t));
+}
+
+std::vector<PointF> Slice(const std::vector<PointF>& points, int from, int to) {
+    return std::vector<PointF>(points.begin() + from, points.begin() + to + 1);
+}
+
+GraphicsPath OpenPolyline(const std::vector<PointF>& points) {
+    std::vector<BYTE> types(points.size(), PathPointTypeLine);
+    if (!types.empty()) types.front() = PathPointTypeStart;
+    return GraphicsPath(points.data(), types.data(), static_cast<int>(points.size()));
+}
+
+// One figure flattened: its points as the flattening gives them (n), and the segment list
+// (with the closing segment of a closed figure whose last point does not repeat its first).
+struct SGapFigure {
+    std::vector<PointF> points;  // the segment list: n or n + 1 points
+    int flatCount = 0;           // n
+    bool closed = false;
+};
+
+struct SGapPick {
+    int figure = -1;
+    int segment = -1;  // points[segment] to points[segment + 1]
+    PointF foot;
+};
+
+}  // namespace
+
+int TrimPolylineStart(PointF* p, int count, double dist) {
+    int result = 0;
+    for (int i = 0; i < count - 1; ++i) {
+        double len = Dist(p[i], p[i + 1]);
+        if (dist < len) {
+            if (len > kSameMm) p[i] = Towards(p[i], p[i + 1], dist);
+            return i;
+        }
+        result = i + 1;
+        if (!(dist > len)) break;
+        dist -= len;
+    }
+    return result;
+}
+
+int TrimPolylineEnd(PointF* p, int count, double dist) {
+    int result = count - 1;
+    for (int i = count - 1; i >= 1; --i) {
+        double len = Dist(p[i - 1], p[i]);
+        if (dist < len) {
+            if (len > kSameMm) p[i] = Towards(p[i], p[i - 1], dist);
+            return i;
+        }
+        result = i - 1;
+        if (!(dist > len)) break;
+        dist -= len;
+    }
+    return result;
+}
+
+bool CutPathGap(const GraphicsPath& path, PointF q, double width, SGapResult* result) {
+    if (!std::isfinite(width) || width < 0.0) return false;
+    const double half = width / 2;
+
+    // Every figure with its own segments; the nearest segment over all of them, the earlier of
+    // equally near ones.
+    std::vector<SGapFigure> figures;
+    std::vector<SFigurePoints> flattened = FlattenedFigures(path, kFlatnessMm);
+    const int figureCount = static_cast<int>(flattened.size());
+    for (SFigurePoints& flat : flattened) {
+        SGapFigure g;
+        g.flatCount = static_cast<int>(flat.points.size());
+        g.closed = flat.closed;
+        g.points = std::move(flat.points);
+        if (g.closed && g.flatCount > 0) {
+            const PointF first = g.points.front(), last = g.points.back();
+            if (std::fabs(first.X - last.X) > kSameMm || std::fabs(first.Y - last.Y) > kSameMm)
+                g.points.push_back(first);
+        }
+        figures.push_back(std::move(g));
+    }
+    SGapPick pick;
+    double best = kFar;
+    for (int f = 0; f < figureCount; ++f) {
+        const std::vector<PointF>& p = figures[static_cast<size_t>(f)].points;
+        for (int i = 0; i + 1 < static_cast<int>(p.size()); ++i) {
+            PointF foot;
+            double d = DistanceToSegment(p[static_cast<size_t>(i)], p[static_cast<size_t>(i) + 1], q, &foot);
+            if (d < best) {
+                best = d;
+                pick = SGapPick{f, i, foot};
+            }
+        }
+    }
+    if (pick.figure < 0) return false;
+
+    const SGapFigure& fig = figures[static_cast<size_t>(pick.figure)];
+    const std::vector<PointF>& p = fig.points;
+    const int N = static_cast<int>(p.size()), D = pick.segment;
+    const PointF F = pick.foot;
+    SGapResult r;
+    bool removeFigure = false;
+
+    if (fig.flatCount == 2 && Dist(p[0], p[1]) <= width) {
+        // A single line no longer than the gap goes as a whole.
+        removeFigure = true;
+    } else if (fig.closed) {
+        // The ring from F round to F: F, P[D + 1], ..., P[N - 1] (= P[0]), P[1], ..., P[D], F.
+        // Both ends are trimmed along the whole ring, so the gap is centred on F also when F lies
+        // less than half the gap before the figure's start point.
+        std::vector<PointF> ring;
+        ring.reserve(static_cast<size_t>(N) + 1);
+        ring.push_back(F);
+        for (int i = D + 1; i <= N - 1; ++i) ring.push_back(p[static_cast<size_t>(i)]);
+        for (int i = 1; i <= D; ++i) ring.push_back(p[static_cast<size_t>(i)]);
+        ring.push_back(F);
+        const int count = static_cast<int>(ring.size());
+        const int s = TrimPolylineStart(ring.data(), count, half);
+        const int e = TrimPolylineEnd(ring.data(), count, half);
+        if (e - s + 1 >= 2) {
+            r.path = ReplaceFigureByPolyline(path, pick.figure, Slice(ring, s, e), false);
+        } else {
+            removeFigure = true;  // the gap is wider than the whole figure
+        }
+    } else {
+        // Before the gap: P[0], ..., P[D], F; after it: F, P[D + 1], ..., P[N - 1].
+        std::vector<PointF> a = Slice(p, 0, D);
+        a.push_back(F);
+        std::vector<PointF> b;
+        b.reserve(static_cast<size_t>(N - D));
+        b.push_back(F);
+        for (int i = D + 1; i <= N - 1; ++i) b.push_back(p[static_cast<size_t>(i)]);
+        const int ae = TrimPolylineEnd(a.data(), static_cast<int>(a.size()), half);
+        const int bs = TrimPolylineStart(b.data(), static_cast<int>(b.size()), half);
+        const bool keepA = ae >= 1;
+        const bool keepB = static_cast<int>(b.size()) - 1 - bs >= 1;
+        if (!keepA && !keepB) return false;
+        if (keepA) {
+            r.path = ReplaceFigureByPolyline(path, pick.figure, Slice(a, 0, ae), false);
+            if (keepB) {
+                r.hasSplit = true;
+                r.split = OpenPolyline(Slice(b, bs, static_cast<int>(b.size()) - 1));
+            }
+        } else {
+            r.path = ReplaceFigureByPolyline(path, pick.figure, Slice(b, bs, static_cast<int>(b.size()) - 1),
+                                             false);
+        }
+    }
+    if (removeFigure) {
+        r.path = RemoveFigure(path, pick.figure);
+        r.removed = r.path.GetPointCount() == 0;
+    }
+    if (result) *result = std::move(r);
+    return true;
+}
+
+GraphicsPath GapCursorPath(int cx, int cy, int r) {
+    GraphicsPath path;
+    const float x = static_cast<float>(cx), y = static_cast<float>(cy), rr = static_cast<float>(r);
+    path.AddEllipse(x - rr, y - rr, 2 * rr, 2 * rr);
+    path.StartFigure();
+    path.AddLine(x - rr, y, x + rr, y);
+    path.StartFigure();
+    path.AddLine(x, y - rr, x, y + rr);
+    return path;
+}
+
+// ---- the tool ----
+
+CToolGap::CToolGap() : CTool(TOOL_TYPE_GAP) {
+    cursor_ = CANVAS_CURSOR_GAP;
+    MakePanDelegate();
+}
+
+PointF CToolGap::SnapPoint(float x, float y) const {
+    return PointF(static_cast<float>(Snap(ATTACH_VCENTER, kGapSnap, x)),
+                  static_cast<float>(Snap(ATTACH_HCENTER, kGapSnap, y)));
+}
+
+int CToolGap::OnMouseMove(float x, float y, UINT flags) {
+    if (PanMove(x, y, flags)) return 1;
+    if (!canvas_) return 0;
+    SetViewCursor(cursor_);
+    PointF s = SnapPoint(x, y);
+    DrawGapCursor(s.X, s.Y);
+    return 1;
+}
+
+int CToolGap::OnLButtonDown(float x, float y, UINT flags) {
+    if (canvas_) {
+        PointF s = SnapPoint(x, y);
+        CutGap(s.X, s.Y);
+        DrawGapCursor(s.X, s.Y);
+    }
+    return CTool::OnLButtonDown(x, y, flags);
+}
+
+int CToolGap::GapCursorRadius() const {
+    const double width = Module().gapWidth;
+    if (!canvas_ || !std::isfinite(width) || width < 0.0) return 0;  // no gap to show
+    return Px(width) / 2;
+}
+
+void CToolGap::DrawGapCursor(float x, float y) {
+    if (!canvas_) return;
+    const SPixelRect page = canvas_->GetPageRect();
+    const int cx = page.x + Px(x), cy = page.y + Px(y), r = GapCursorRadius();
+    // The selection's handles are not in the back buffer: they are drawn again with the circle.
+    CShapeList* shapes = canvas_->GetShapes();
+    const bool handles = shapes->GetSelectedCount(1) > 0;
+    const RectF sel = handles ? shapes->GetSelectedRect() : RectF();
+    Refresh([&](SMemDC* mem) {
+        if (mem->dc) mem->dc->StrokePath(GapCursorPath(cx, cy, r), kPreviewArgb, 1.0f, true, false);
+        if (handles) DrawSelectionHandles(mem, sel, 0);
+    });
+}
+
+void CToolGap::CutGap(float x, float y) {
+    if (!canvas_) return;
+    const double width = Module().gapWidth;
+    CShapeList* clone = canvas_->GetShapes()->Clone();
+    const Point pixel(Px(x), Px(y));
+    const double zoom = canvas_->GetZoom();
+    bool changed = false;
+    for (int k = 0; k < clone->GetCount(); ++k) {
+        CShape* s = clone->GetShape(k);
+        const int type = s->GetShapeType();
+        if (type != SHAPE_TYPE_GROUP && !canvas_->IsColourOutput(s->GetColor())) continue;
+        if (type != SHAPE_TYPE_VECTOR || !s->Hit(pixel, zoom)) {
+            s->Select(FALSE);  // the shapes below the cut one lose the selection
+            continue;
+        }
+        SGapResult r;
+        if (!CutPathGap(*s->GetPath(), PointF(x, y), width, &r)) break;
+        changed = true;
+        if (r.removed) {
+            clone->Delete(k);
+            break;
+        }
+        static_cast<CShapeVector*>(s)->SetVectorType(VECTOR_TYPE_NONE);
+        s->SetPath(&r.path);
+        clone->Select(FALSE);
+        s->Select(TRUE);
+        if (r.hasSplit) {
+            CShape* piece = s->Clone();
+            piece->SetPath(&r.split);
+            piece->Select(TRUE);
+            clone->Insert(piece, k + 1);
+        }
+        break;
+    }
+    if (changed) {
+        canvas_->CommitShapeList(clone, FALSE);
+    } else {
+        clone->DeleteAll();
+        CShapeList::Release(clone);
+    }
+}
+
+}  // namespace canvas
