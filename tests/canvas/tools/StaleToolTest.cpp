@@ -1,10 +1,10 @@
 // The path-editing tools keep nothing of a document list that is no longer the current one. Each
 // tool holds its state on the current list (the node tool in the middle of a drag, the corner tool
-// with a preview, the eraser with a hot segment); then an undo or a command replaces the list, and
-// a save that clears the history frees the lists the state was taken from. The repaints and the
-// mouse events that would have finished the held gesture then see the current list only: no use of
-// a freed shape (the sanitizer stops the test), no undo step, no changed point. Afterwards the
-// same gesture from its start works on the current list as usual.
+// with a preview, the eraser with a hot segment, the connect tool with a picked end); then an undo or a
+// command replaces the list, and a save that clears the history frees the lists the state was taken from. The
+// repaints and the mouse events that would have finished the held gesture then see the current list only: no
+// use of a freed shape (the sanitizer stops the test), no undo step, no changed point. Afterwards the same
+// gesture from its start works on the current list as usual.
 //
 // The document paints through the Qt painter with the real InkPanel, so every repaint runs the
 // tool's overlay; the save goes through the real JobForge.
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/core/tools/ToolConnect.h"
 #include "canvas/core/tools/ToolEditNode.h"
 #include "canvas/core/tools/ToolEraser.h"
 #include "canvas/core/tools/ToolRoundCorner.h"
@@ -25,8 +26,10 @@ namespace {
 
 using Pts = std::vector<PointF>;
 
-// An open polyline whose corners B and C lie away from the selection's handles.
+// An open polyline whose corners B and C lie away from the selection's handles, and an open line
+// E-F (unselected) for the connect tool to join it to.
 const PointF A(10, 10), B(40, 10), C(40, 30), D(60, 30);
+const PointF E(70, 50), F(90, 50);
 
 CShape* Polyline(const Pts& pts, bool selected) {
     auto* s = new CShapeVector();
@@ -62,6 +65,7 @@ protected:
     canvas::CToolEditNode* Node() { return dynamic_cast<canvas::CToolEditNode*>(Tool()); }
     canvas::CToolRoundCorner* Corner() { return dynamic_cast<canvas::CToolRoundCorner*>(Tool()); }
     canvas::CToolEraser* Eraser() { return dynamic_cast<canvas::CToolEraser*>(Tool()); }
+    canvas::CToolConnect* Connect() { return dynamic_cast<canvas::CToolConnect*>(Tool()); }
     void DoubleClick(float x, float y) {
         Click(x, y);
         Mouse(MOUSE_LBUTTON_DBLCLK, x, y);
@@ -147,16 +151,35 @@ TEST_F(StaleTool, ReplacedListsLeaveNothingBehindInTheTools) {
              ASSERT_NE(Eraser()->HotSegment(), nullptr);
              EXPECT_TRUE(SamePoints(PointsOf(Eraser()->HotSegment()), {B, C}));
              DoubleClick(B.X + 0.1f, 20);
-             ASSERT_EQ(Shapes()->GetCount(), 3);
+             ASSERT_EQ(Shapes()->GetCount(), 4);
              EXPECT_TRUE(SamePoints(PointsOf(At(0)), {A, B}));
              EXPECT_TRUE(SamePoints(PointsOf(At(1)), {C, D}));
+         }},
+        {"Connect", TOOL_TYPE_CONNECT,
+         [&] {
+             Click(D.X, D.Y);
+             ASSERT_EQ(Connect()->PickedShape(), At(0));
+         },
+         [&] { EXPECT_EQ(Connect()->PickedShape(), nullptr); },
+         // The rubber line's move, then the click that would have joined: it picks E-F afresh.
+         [&] {
+             Mouse(MOUSE_MOVE, 65, 40);
+             Click(E.X, E.Y);
+             EXPECT_EQ(Connect()->PickedShape(), At(2));
+         },
+         [&] {
+             Click(D.X, D.Y);
+             // E-F, picked at its start, runs on through D to A; the polyline goes.
+             ASSERT_EQ(Shapes()->GetCount(), 2);
+             EXPECT_TRUE(SamePoints(PointsOf(At(1)), {F, E, D, C, B, A}));
          }},
     };
     const std::string saved = folder_ / "stale.vlp";
     for (const STool& tool : tools) {
         for (const SEvent& event : events) {
             SCOPED_TRACE(std::string(tool.name) + " x " + event.name);
-            LoadShapes({Polyline({A, B, C, D}, true), canvastest::MakeRect({100, 100, 10, 10})});
+            LoadShapes({Polyline({A, B, C, D}, true), canvastest::MakeRect({100, 100, 10, 10}),
+                        Polyline({E, F}, false)});
             UseTool(tool.id);
             ASSERT_EQ(Tool()->GetToolType(), tool.id);
             // One step to undo; the shapes keep their points through every step here.
@@ -187,7 +210,7 @@ TEST_F(StaleTool, ReplacedListsLeaveNothingBehindInTheTools) {
             Doc().Redraw();
             EXPECT_EQ(Steps(), steps);
             EXPECT_EQ(Doc().GetHistory()->Position(), position);
-            ASSERT_EQ(Shapes()->GetCount(), 2);
+            ASSERT_EQ(Shapes()->GetCount(), 3);
             EXPECT_TRUE(SamePoints(PointsOf(At(0)), {A, B, C, D}));
 
             // After an undo the new step replaces the one undone.
