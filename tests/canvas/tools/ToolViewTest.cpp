@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QTest>
+#include <cmath>
+#include <cstdlib>
 
 #include "canvas/HostFixture.h"
 #include "canvas/core/Canvas.h"
@@ -187,6 +189,58 @@ TEST_F(ToolView, ConnectPickShowsARedRubberLineToTheMouse) {
     EXPECT_TRUE(reddish(end + QPoint(3, 0)));
     EXPECT_TRUE(reddish(between) || reddish(between - QPoint(1, 0)));
     EXPECT_FALSE(reddish(between + QPoint(3, 0)));
+}
+
+// The gap tool's dashed red circle, as wide as the gap, follows the mouse over the back buffer
+// without a repaint of the document; after a cut it is shown again over the new picture.
+TEST_F(ToolView, GapPreviewIsARedCircleOfTheGapWidth) {
+    double width = 60.0;  // mm
+    Module().StaticCommand(STATIC_CMD_SET_GAP_WIDTH, &width);
+    CShapeList* clone = doc->GetShapes()->Clone();
+    auto* s = new CShapeVector();
+    GraphicsPath path;
+    path.AddLine(100, 100, 300, 100);
+    s->SetPath(&path);
+    clone->AddTail(s);
+    doc->CommitShapeList(clone, FALSE);
+    UseTool(TOOL_TYPE_GAP);
+    QApplication::processEvents();
+    const int r = static_cast<int>(width / doc->GetZoom() + 0.5) / 2;
+    ASSERT_GT(r, 8);
+    // Red pixels on the circle (within a pixel of it) and off it, in the circle's box.
+    auto red = [this, r](QPoint c, int* on, int* off) {
+        *on = *off = 0;
+        for (int y = c.y() - r - 3; y <= c.y() + r + 3; ++y)
+            for (int x = c.x() - r - 3; x <= c.x() + r + 3; ++x) {
+                QRgb px = widget.Picture().pixel(x, y);
+                if (!(qRed(px) > 0xC0 && qGreen(px) < 0xC0 && qBlue(px) < 0xC0)) continue;
+                double d = std::hypot(x - c.x(), y - c.y());
+                bool axis = std::abs(x - c.x()) <= 1 || std::abs(y - c.y()) <= 1;
+                if (std::fabs(d - r) <= 1.5)
+                    ++*on;
+                else if (!(axis && d <= r + 1.5))
+                    ++*off;
+            }
+    };
+    const QPoint c = At(200, 200);
+    int on = 0, off = 0;
+    red(c, &on, &off);
+    EXPECT_EQ(on, 0);
+    const int redraws = doc->GetRedrawCount();
+    QTest::mouseMove(S(), c);
+    EXPECT_EQ(doc->GetRedrawCount(), redraws);
+    red(c, &on, &off);
+    EXPECT_GT(on, 2 * r);  // dashed: about half of the 6.3 r pixels round the circle
+    EXPECT_EQ(off, 0);
+    // A click on the line cuts it; the circle is there over the cut line.
+    const int steps = doc->GetHistory()->Length();
+    const QPoint onLine = At(200, 100);
+    QTest::mouseMove(S(), onLine);
+    QTest::mouseClick(S(), Qt::LeftButton, Qt::NoModifier, onLine);
+    EXPECT_EQ(doc->GetHistory()->Length(), steps + 1);
+    EXPECT_EQ(doc->GetShapes()->GetCount(), 2);
+    red(onLine, &on, &off);
+    EXPECT_GT(on, 2 * r);
 }
 
 TEST_F(ToolView, ToolCursorsHaveTheirHotspots) {
