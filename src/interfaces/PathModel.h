@@ -89,6 +89,10 @@ VL_EXPORT void FreeSegmentRing(SSegment** head);
 VL_EXPORT void FreePathChain(SPath* head, BOOL withSegments);
 // Frees a whole group ring with its paths and segments and sets *head to null.
 VL_EXPORT void FreePathGroupRing(SPathGroup** head);
+// Hands the slabs none of whose segments are in use back to the system, so that their memory
+// serves other allocations (a reader turning a large result into shapes calls this as it frees
+// the result); later segments come from new slabs.
+VL_EXPORT void ReleaseFreeSegmentSlabs();
 
 // ---- queries and transforms ----------------------------------------------------------------
 // 1 when the path has segments and its first start equals its last end within 1e-6 in x and y.

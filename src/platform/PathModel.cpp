@@ -1,5 +1,8 @@
 #include "interfaces/PathModel.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
@@ -26,7 +29,8 @@ namespace {
 // system for every record. A thread carves records one after the other from a slab of its own
 // (no list to walk, so writing a chain streams through memory); the slab's first record holds
 // the count of its records still in use, and a slab whose count drops to zero is free again as
-// a whole. A record kept for long keeps its slab from being reused, nothing worse.
+// a whole. A record kept for long keeps its slab from being reused, nothing worse. Free slabs
+// go back to the system only when ReleaseFreeSegmentSlabs asks for it.
 constexpr size_t kSlabBytes = 64 * 1024;
 constexpr size_t kSlabRecords = kSlabBytes / sizeof(SSegment) - 1;  // the first holds the header
 
@@ -47,12 +51,37 @@ SlabHeader* SlabOf(const SSegment* s) {
 struct SegmentPool {
     std::mutex mutex;
     SlabHeader* freeSlabs = nullptr;
-    std::vector<SlabHeader*> slabs;  // every slab, kept until the process ends
+    uintptr_t regionNext = 0, regionEnd = 0;  // slabs mapped and never handed out yet
 };
 
 SegmentPool& Pool() {
     static SegmentPool* pool = new SegmentPool;  // never destroyed: threads may free late
     return *pool;
+}
+
+// Slabs are mapped from the system, not taken from the heap: handed back, they leave no holes
+// in it and their memory goes straight back. They are mapped kRegionSlabs at a time, aligned to
+// their size (the unaligned ends of a region are never touched, so they cost no memory).
+constexpr size_t kRegionSlabs = 32;
+
+// The next slab of the region being handed out (called with the pool locked).
+void* MapSlab(SegmentPool& pool) {
+    if (pool.regionNext == pool.regionEnd) {
+        const size_t span = (kRegionSlabs + 1) * kSlabBytes;
+        void* mem = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mem == MAP_FAILED) throw std::bad_alloc();
+        const uintptr_t start = reinterpret_cast<uintptr_t>(mem);
+        pool.regionNext = (start + kSlabBytes - 1) & ~uintptr_t{kSlabBytes - 1};
+        pool.regionEnd = pool.regionNext + kRegionSlabs * kSlabBytes;
+#ifdef MADV_POPULATE_WRITE
+        // The slabs' pages in one go rather than one fault per page as records are carved
+        // (nothing lost where the system cannot).
+        ::madvise(reinterpret_cast<void*>(pool.regionNext), kRegionSlabs * kSlabBytes, MADV_POPULATE_WRITE);
+#endif
+    }
+    void* slab = reinterpret_cast<void*>(pool.regionNext);
+    pool.regionNext += kSlabBytes;
+    return slab;
 }
 
 // A slab to carve: a free one, else a new one. Every record counts as in use until freed.
@@ -67,11 +96,8 @@ SlabHeader* TakeSlab() {
         }
     }
     if (!h) {
-        void* mem = std::aligned_alloc(kSlabBytes, kSlabBytes);
-        if (!mem) throw std::bad_alloc();
-        h = new (mem) SlabHeader;
         std::lock_guard<std::mutex> lock(pool.mutex);
-        pool.slabs.push_back(h);
+        h = new (MapSlab(pool)) SlabHeader;
     }
     h->live.store(kSlabRecords, std::memory_order_relaxed);
     h->nextFree = nullptr;
@@ -230,6 +256,29 @@ void FreeSegmentRing(SSegment** head) {
     if (!h) return;
     if (h->prev) h->prev->next = nullptr;  // open the ring after its last segment
     ReleaseList(h);
+}
+
+void ReleaseFreeSegmentSlabs() {
+    SegmentPool& pool = Pool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    if (!pool.freeSlabs) return;
+    std::vector<SlabHeader*> freed;
+    for (SlabHeader* h = pool.freeSlabs; h; h = h->nextFree) freed.push_back(h);
+    pool.freeSlabs = nullptr;
+    std::sort(freed.begin(), freed.end());
+    // Neighbouring slabs go back together (every unmapping costs the whole process a flush).
+    for (size_t i = 0; i < freed.size();) {
+        size_t j = i + 1;
+        while (j < freed.size() &&
+               reinterpret_cast<char*>(freed[j]) == reinterpret_cast<char*>(freed[j - 1]) + kSlabBytes)
+            ++j;
+        for (size_t k = i; k < j; ++k) {
+            VL_UNPOISON(freed[k], kSlabBytes);
+            freed[k]->~SlabHeader();
+        }
+        ::munmap(freed[i], (j - i) * kSlabBytes);
+        i = j;
+    }
 }
 
 void FreePathChain(SPath* head, BOOL withSegments) {

@@ -183,4 +183,47 @@ TEST(PathModel, SegmentRecordsAreReusedAcrossThreads) {
     DeleteSegment(nullptr);  // nothing
 }
 
+// Slabs handed back to the system are those no live record is in: a ring kept across the
+// hand-back keeps its values, and new records start zeroed (ASan sees any record freed early).
+TEST(PathModel, FreeSlabsHandedBackKeepLiveRings) {
+    constexpr int kPerRing = 5000;  // several slabs each
+    auto build = [](SSegment** ring, double tag) {
+        for (int i = 0; i < kPerRing; ++i) {
+            SSegment* s = NewSegment();
+            s->x0 = tag, s->y0 = i;
+            AppendSegment(ring, s);
+        }
+    };
+    SSegment *gone = nullptr, *kept = nullptr, *mixed = nullptr;
+    build(&gone, 1);
+    build(&kept, 2);
+    for (int i = 0; i < kPerRing; ++i) {  // records of two rings interleaved in the same slabs
+        SSegment* a = NewSegment();
+        a->x0 = 3;
+        AppendSegment(i % 2 ? &mixed : &gone, a);
+    }
+    FreeSegmentRing(&gone);
+    ReleaseFreeSegmentSlabs();
+    ReleaseFreeSegmentSlabs();  // nothing more to hand back
+    SSegment* fresh = nullptr;
+    for (int i = 0; i < kPerRing; ++i) {
+        SSegment* s = NewSegment();
+        EXPECT_TRUE(s->x0 == 0 && s->y0 == 0 && s->x1 == 0 && !s->prev && !s->next);
+        AppendSegment(&fresh, s);
+    }
+    int i = 0;
+    for (SSegment* s : RingRange(kept)) {
+        EXPECT_EQ(s->x0, 2);
+        EXPECT_EQ(s->y0, i++);
+    }
+    EXPECT_EQ(i, kPerRing);
+    ExpectRingLinked(kept, kPerRing);
+    ExpectRingLinked(mixed, kPerRing / 2);
+    for (SSegment* s : RingRange(mixed)) EXPECT_EQ(s->x0, 3);
+    FreeSegmentRing(&kept);
+    FreeSegmentRing(&mixed);
+    FreeSegmentRing(&fresh);
+    ReleaseFreeSegmentSlabs();
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 // The Reader: SImportResult conventions turned into shapes, and the dispatch by file type.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "DxfTestUtil.h"
@@ -106,6 +108,119 @@ TEST(ReaderShapes, ResultConventions) {
     EXPECT_EQ(reader::FaceNameOfStyle("simplex.shx"), reader::kDefaultFace);
     EXPECT_EQ(reader::FaceNameOfStyle(nullptr), reader::kDefaultFace);
     EXPECT_EQ(reader::FaceNameOfStyle("Arial"), "Arial");
+}
+
+// Each path's outline, point for point and type for type, as the plain path calls give it, also
+// after a long outline was built before it; a line added afterwards continues an open outline and
+// starts a new figure after a closed one, as it does on the plain path.
+TEST(ReaderShapes, OutlinesEqualThePlainPathCalls) {
+    struct Case {
+        const char* name;
+        std::function<SPath*()> make;
+        std::function<void(GraphicsPath&)> want;
+    };
+    auto lines = [](std::initializer_list<std::array<double, 4>> segs, int kind = PATH_LINE) {
+        SPath* p = NewPath();
+        p->kind = kind;
+        for (const auto& g : segs) AddLineSegment(p, g[0], g[1], g[2], g[3]);
+        return p;
+    };
+    const std::vector<Case> cases = {
+        {"line",
+         [&] {
+             return lines({{0, 0, 2, 1}});
+         },
+         [](GraphicsPath& g) { g.AddLine(PointF(0, 0), PointF(2, -1)); }},
+        {"closed triangle",
+         [&] {
+             return lines({{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 0}});
+         },
+         [](GraphicsPath& g) {
+             const PointF p[] = {{0, 0}, {1, 0}, {1, -1}};
+             g.AddLines(p, 3);
+             g.CloseFigure();
+         }},
+        {"two figures",
+         [&] {
+             return lines({{0, 0, 1, 0}, {5, 5, 6, 5}, {6, 5, 6, 6}});
+         },
+         [](GraphicsPath& g) {
+             g.AddLine(PointF(0, 0), PointF(1, 0));
+             g.StartFigure();
+             const PointF p[] = {{5, -5}, {6, -5}, {6, -6}};
+             g.AddLines(p, 3);
+         }},
+        {"point",
+         [&] {
+             return lines({{3, 4, 3, 4}});
+         },
+         [](GraphicsPath& g) { g.AddLine(PointF(3, -4), PointF(3, -4)); }},
+        {"circle",
+         [&] {
+             return lines({{-1, -1, 1, 1}}, PATH_CIRCLE);
+         },
+         [](GraphicsPath& g) { g.AddEllipse(RectF(-1, -1, 2, 2)); }},
+        {"full arc", [] { return OneSegmentPath(PATH_ARC, -2, -1, 0, 2, 1, 360); },
+         [](GraphicsPath& g) {
+             g.AddArc(RectF(-2, -1, 4, 2), 0, 360);
+             g.CloseFigure();
+         }},
+        {"turned arc", [] { return OneSegmentPath(PATH_ARC, -2, -1, 30, 2, 1, -100, 45); },
+         [](GraphicsPath& g) {
+             g.AddArc(RectF(-2, -1, 4, 2), 30, -100);
+             Matrix m;
+             m.RotateAt(45, PointF(0, 0));
+             g.Transform(&m);
+         }},
+        {"bezier",
+         [&] {
+             return lines({{0, 0, 1, 2}, {1, 2, 3, 2}, {3, 2, 4, 0}}, PATH_BEZIER);
+         },
+         [](GraphicsPath& g) {
+             const PointF p[] = {{0, 0}, {1, -2}, {3, -2}, {4, 0}};
+             g.AddBeziers(p, 4);
+         }},
+        {"bezier of two legs",
+         [&] {
+             return lines({{0, 0, 1, 2}, {1, 2, 3, 2}}, PATH_BEZIER);
+         },
+         [](GraphicsPath& g) {
+             const PointF p[] = {{0, 0}, {1, -2}, {3, -2}};
+             g.AddLines(p, 3);
+         }},
+    };
+    SPath* longPath = NewPath();
+    for (int i = 0; i < 70000; ++i) AddLineSegment(longPath, i, 0, i + 1, 0);
+    CShape* before = reader::PathToShape(*longPath, 0);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->GetPath()->GetPointCount(), 70001);
+    CShape::Release(before);
+    FreePathChain(longPath, TRUE);
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SPath* p = c.make();
+            CShape* s = reader::PathToShape(*p, 0);
+            FreePathChain(p, TRUE);
+            ASSERT_NE(s, nullptr);
+            GraphicsPath want;
+            c.want(want);
+            for (int added = 0; added < 2; ++added) {
+                const GraphicsPath& got = *s->GetPath();
+                ASSERT_EQ(got.GetPointCount(), want.GetPointCount());
+                for (int i = 0; i < want.GetPointCount(); ++i) {
+                    EXPECT_EQ(got.Points()[i].X, want.Points()[i].X) << i;
+                    EXPECT_EQ(got.Points()[i].Y, want.Points()[i].Y) << i;
+                    EXPECT_EQ(got.Types()[i], want.Types()[i]) << i;
+                }
+                EXPECT_EQ(got.IsNewFigure(), want.IsNewFigure());
+                EXPECT_EQ(got.GetFillMode(), want.GetFillMode());
+                s->GetPath()->AddLine(PointF(9, 9), PointF(10, 10));
+                want.AddLine(PointF(9, 9), PointF(10, 10));
+            }
+            CShape::Release(s);
+        }
+    }
 }
 
 class ReaderPlugin : public ::testing::Test {

@@ -14,6 +14,7 @@ namespace reader {
 namespace {
 
 constexpr double kCloseEps = 1e-6;
+constexpr int kKeptScratchPoints = 1 << 16;
 
 PointF Page(double x, double y) {
     return PointF(static_cast<float>(x), static_cast<float>(-y));
@@ -32,8 +33,8 @@ bool Finite(const SSegment& s) {
            std::isfinite(s.z0) && std::isfinite(s.z1);
 }
 
-void AddLinePath(const SPath& path, GraphicsPath& gp) {
-    std::vector<PointF> pts;
+void AddLinePath(const SPath& path, GraphicsPath& gp, std::vector<PointF>& pts) {
+    pts.clear();
     auto flush = [&] {
         if (pts.size() >= 2) {
             const bool closed = pts.size() >= 3 && std::fabs(pts.front().X - pts.back().X) <= kCloseEps &&
@@ -61,15 +62,15 @@ void AddLinePath(const SPath& path, GraphicsPath& gp) {
     flush();
 }
 
-void AddBezierPath(const SPath& path, GraphicsPath& gp) {
-    std::vector<PointF> pts;
+void AddBezierPath(const SPath& path, GraphicsPath& gp, std::vector<PointF>& pts) {
+    pts.clear();
     for (SSegment* s : RingRange<SSegment>(path.segments)) {
         if (!Finite(*s)) return;
         if (pts.empty()) pts.push_back(Page(s->x0, s->y0));
         pts.push_back(Page(s->x1, s->y1));
     }
     if (pts.size() < 4 || (pts.size() - 1) % 3 != 0) {
-        AddLinePath(path, gp);  // not cubic triples: the control polygon as lines
+        AddLinePath(path, gp, pts);  // not cubic triples: the control polygon as lines
         return;
     }
     gp.StartFigure();
@@ -80,7 +81,11 @@ void AddBezierPath(const SPath& path, GraphicsPath& gp) {
 
 CShape* PathToShape(const SPath& path, COLORREF colour) {
     if (!path.segments) return nullptr;
-    GraphicsPath gp;
+    // The outline is built in paths kept from one call to the next and then copied at its exact
+    // size: no growing arrays per shape, no spare room kept by the shape.
+    thread_local GraphicsPath gp;
+    thread_local std::vector<PointF> pts;
+    gp.Reset();
     const SSegment& s = *path.segments;
     switch (path.kind) {
         case PATH_CIRCLE:
@@ -101,16 +106,28 @@ CShape* PathToShape(const SPath& path, COLORREF colour) {
             break;
         }
         case PATH_BEZIER:
-            AddBezierPath(path, gp);
+            AddBezierPath(path, gp, pts);
             break;
         default:
-            AddLinePath(path, gp);
+            AddLinePath(path, gp, pts);
             break;
     }
-    if (gp.GetPointCount() == 0) return nullptr;
+    const int count = gp.GetPointCount();
+    if (count == 0) return nullptr;
     CShape* shape = CShape::NewShape(SHAPE_TYPE_VECTOR);
     if (!shape) return nullptr;
-    *shape->GetPath() = std::move(gp);  // a new vector shape's own path: taken, not copied
+    GraphicsPath& own = *shape->GetPath();
+    // Points and types taken literally leave a closed last figure's successor a new figure and an
+    // open one continued, as the additions above left gp; otherwise gp is copied as it stands.
+    const bool lastClosed = (gp.Types()[count - 1] & PathPointTypeCloseSubpath) != 0;
+    if (gp.IsNewFigure() == lastClosed && gp.GetFillMode() == FillModeAlternate)
+        own.SetPathData(gp.Points(), gp.Types(), count);
+    else
+        own = gp;
+    if (count > kKeptScratchPoints) {  // a very long outline's room is not kept
+        gp = GraphicsPath();
+        pts = std::vector<PointF>();
+    }
     shape->SetColor(colour);
     return shape;
 }
@@ -188,6 +205,10 @@ int AppendResultShapes(const SImportResult& result, CShapeList* out) {
 int MoveResultShapes(SImportResult& result, CShapeList* out) {
     if (!out) return 0;
     int n = 0;
+    // The segments' slabs go back to the system as they empty, group by group and every so many
+    // paths, rather than waiting for the shapes' memory to come on top of theirs.
+    constexpr int kPathsPerRelease = 1 << 15;
+    int sinceRelease = 0;
     while (SPathGroup* g = result.groups) {
         const COLORREF colour = GroupColour(result, g);
         // Each path goes as soon as its shape is made (the ring is taken apart from its head).
@@ -201,6 +222,10 @@ int MoveResultShapes(SImportResult& result, CShapeList* out) {
             g->paths = next;
             FreeSegmentRing(&p->segments);
             DeletePath(p);
+            if (++sinceRelease == kPathsPerRelease) {
+                ReleaseFreeSegmentSlabs();
+                sinceRelease = 0;
+            }
             if (shape) {
                 out->AddTail(shape.release());
                 ++n;
@@ -213,6 +238,8 @@ int MoveResultShapes(SImportResult& result, CShapeList* out) {
         }
         result.groups = nextGroup;
         DeletePathGroup(&g);
+        ReleaseFreeSegmentSlabs();
+        sinceRelease = 0;
     }
     n += AppendTexts(result.texts, out);
     FreeTextItems(result.texts);
