@@ -70,6 +70,55 @@ TEST(DxfGroups, ReadsCodesAndTrimmedValues) {
     EXPECT_EQ(cadimport::ToInt("99999999999"), 2147483647);
 }
 
+// Records keep the file's order however many of a kind a layer holds, and a count group that
+// says more or fewer than follow (or nonsense) changes nothing read.
+TEST(DxfGroups, RecordsInFileOrderWhateverTheCounts) {
+    struct Case {
+        int texts;
+        const char* vertexCount;  // group 90 of every polyline
+        int vertices;
+    };
+    const Case cases[] = {{0, "6", 6},  {1, "3", 3},    {4, "1000000", 2},
+                          {5, "1", 40}, {300, "-7", 5}, {5000, "abc", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texts);
+        std::string dxf = "0\nSECTION\n2\nENTITIES\n";
+        for (int i = 0; i < c.texts; ++i) {
+            dxf += "0\nTEXT\n8\nA\n10\n" + std::to_string(i) + "\n40\n1\n1\nT" + std::to_string(i) + "\n";
+            dxf += "0\nLWPOLYLINE\n8\nA\n90\n" + std::string(c.vertexCount) + "\n";
+            for (int k = 0; k < c.vertices; ++k)
+                dxf += "10\n" + std::to_string(i) + "\n20\n" + std::to_string(k) + "\n";
+        }
+        dxf += "0\nENDSEC\n0\nEOF\n";
+        cadimport::Drawing d;
+        ASSERT_EQ(cadimport::ParseDrawing(dxf, d), cadimport::LoadStatus::Ok);
+        const int a = c.texts ? static_cast<int>(d.layerByName.at("A")) : -1;
+        if (a < 0) continue;
+        const cadimport::Container& box = d.layerContent[a];
+        ASSERT_EQ(box.texts.size(), static_cast<size_t>(c.texts));
+        ASSERT_EQ(box.lwpolylines.size(), static_cast<size_t>(c.texts));
+        int i = 0;
+        for (const cadimport::TextEntity& t : box.texts) {
+            EXPECT_EQ(t.text, "T" + std::to_string(i));
+            EXPECT_EQ(t.p.x, i++);
+        }
+        i = 0;
+        for (const cadimport::PolylineEntity& p : box.lwpolylines) {
+            ASSERT_EQ(p.v.size(), static_cast<size_t>(c.vertices));
+            for (int k = 0; k < c.vertices; ++k) {
+                EXPECT_EQ(p.v[k].x, i);
+                EXPECT_EQ(p.v[k].y, k);
+            }
+            ++i;
+        }
+        cadimport::Container moved = std::move(d.layerContent[a]);
+        EXPECT_EQ(moved.texts.size(), static_cast<size_t>(c.texts));
+        EXPECT_TRUE(d.layerContent[a].texts.empty());
+        d.layerContent[a] = std::move(moved);
+        EXPECT_EQ(d.layerContent[a].Count(), 2u * c.texts);
+    }
+}
+
 TEST(DxfEntities, EachKindGivesItsPaths) {
     // LINE on layer 0 (colour 7).
     {

@@ -3,6 +3,9 @@
 // and 51 are decimal degrees whatever $AUNITS says), ELLIPSE parameters radians.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -124,21 +127,105 @@ struct InsertEntity {
     double columnSpacing = 0, rowSpacing = 0;
 };
 
+// Records of one kind in the order they came, kept in blocks that never move: adding a record
+// copies none of those before it (a growing array would copy them all every time it doubles),
+// and only the last block has room to spare. Blocks double up to about 64 KiB.
+template <class T>
+class RecordList {
+public:
+    RecordList() = default;
+    RecordList(RecordList&& o) noexcept : blocks_(std::move(o.blocks_)), size_(o.size_) {
+        o.blocks_.clear();
+        o.size_ = 0;
+    }
+    RecordList& operator=(RecordList&& o) noexcept {
+        if (this != &o) {
+            Clear();
+            blocks_.swap(o.blocks_);
+            size_ = o.size_;
+            o.size_ = 0;
+        }
+        return *this;
+    }
+    RecordList(const RecordList&) = delete;
+    RecordList& operator=(const RecordList&) = delete;
+    ~RecordList() { Clear(); }
+
+    void push_back(T&& v) {
+        if (blocks_.empty() || blocks_.back().used == blocks_.back().room) Grow();
+        Block& b = blocks_.back();
+        new (b.data + b.used) T(std::move(v));
+        ++b.used;
+        ++size_;
+    }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+    class const_iterator {
+    public:
+        const_iterator(const RecordList* list, size_t block) : list_(list), block_(block) {}
+        const T& operator*() const { return list_->blocks_[block_].data[index_]; }
+        const T* operator->() const { return &**this; }
+        const_iterator& operator++() {
+            if (++index_ == list_->blocks_[block_].used) {
+                ++block_;
+                index_ = 0;
+            }
+            return *this;
+        }
+        bool operator==(const const_iterator& o) const { return block_ == o.block_ && index_ == o.index_; }
+        bool operator!=(const const_iterator& o) const { return !(*this == o); }
+
+    private:
+        const RecordList* list_;
+        size_t block_;
+        size_t index_ = 0;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, blocks_.size()); }
+
+private:
+    struct Block {
+        T* data;
+        size_t used, room;
+    };
+    static constexpr size_t kFirstRoom = 4;
+    static constexpr size_t kMaxRoom = std::max<size_t>(kFirstRoom, (size_t{64} << 10) / sizeof(T));
+
+    void Grow() {
+        const size_t room = blocks_.empty() ? kFirstRoom : std::min(kMaxRoom, blocks_.back().room * 2);
+        blocks_.reserve(blocks_.size() + 1);
+        T* data = static_cast<T*>(::operator new(room * sizeof(T)));
+        blocks_.push_back(Block{data, 0, room});
+    }
+    void Clear() {
+        for (Block& b : blocks_) {
+            for (size_t i = 0; i < b.used; ++i) b.data[i].~T();
+            ::operator delete(b.data);
+        }
+        blocks_.clear();
+        size_ = 0;
+    }
+
+    std::vector<Block> blocks_;
+    size_t size_ = 0;
+};
+
 // The entities of one layer (top level) or of one block, each kind in file order.
 struct Container {
-    std::vector<PointEntity> points;
-    std::vector<LineEntity> lines;
-    std::vector<LineEntity> xlines;
-    std::vector<MLineEntity> mlines;
-    std::vector<PolylineEntity> polylines;
-    std::vector<PolylineEntity> lwpolylines;
-    std::vector<SplineEntity> splines;
-    std::vector<ArcEntity> arcs;
-    std::vector<CircleEntity> circles;
-    std::vector<EllipseEntity> ellipses;
-    std::vector<TextEntity> texts;
-    std::vector<MTextEntity> mtexts;
-    std::vector<InsertEntity> inserts;
+    RecordList<PointEntity> points;
+    RecordList<LineEntity> lines;
+    RecordList<LineEntity> xlines;
+    RecordList<MLineEntity> mlines;
+    RecordList<PolylineEntity> polylines;
+    RecordList<PolylineEntity> lwpolylines;
+    RecordList<SplineEntity> splines;
+    RecordList<ArcEntity> arcs;
+    RecordList<CircleEntity> circles;
+    RecordList<EllipseEntity> ellipses;
+    RecordList<TextEntity> texts;
+    RecordList<MTextEntity> mtexts;
+    RecordList<InsertEntity> inserts;
     size_t Count() const {
         return points.size() + lines.size() + xlines.size() + mlines.size() + polylines.size() +
                lwpolylines.size() + splines.size() + arcs.size() + circles.size() + ellipses.size() +

@@ -60,7 +60,7 @@ void GroupReader::Refill() {
         piece.capacity = spare_.size;
         spare_.size = 0;
     } else {
-        piece.bytes = std::make_unique<char[]>(size);
+        piece.bytes = std::make_unique_for_overwrite<char[]>(size);  // read into at once
     }
     if (tail) std::memcpy(piece.bytes.get(), data_.data() + (keepFrom - base_), tail);
     size_t got = tail;
@@ -244,6 +244,14 @@ private:
     void Store(Container* block, bool paper, int layer, auto&& add);
     // Layer "0" for an entity that names none.
     void DefaultLayer(EntityHeader& h);
+    // Room for the count a group announces (a count group comes before its items), up to a
+    // few items: a false count costs little.
+    template <class V>
+    static void ReserveGiven(V& v, const Group& f) {
+        constexpr int kMaxReserved = 16;
+        const int n = ToInt(f.value);
+        if (n > 0) v.reserve(std::min(n, kMaxReserved));
+    }
     // Groups xCode, xCode + 10 and xCode + 20 of a point; true when f is one of them.
     static bool PointField(const Group& f, int xCode, DxfPoint& p);
     // The groups TEXT and MTEXT share: text (1, 3), style (7), insertion point (10),
@@ -712,6 +720,9 @@ void Parser::ReadLwPolyline(Container* block, std::string_view) {
             case 70:
                 e.closed = (ToInt(f.value) & 1) != 0;
                 break;
+            case 90:
+                ReserveGiven(e.v, f);
+                break;
             case 230:
                 e.h.mirrored = ToDouble(f.value) < 0;
                 break;
@@ -791,6 +802,15 @@ void Parser::ReadSpline(Container* block, std::string_view) {
                 break;
             case 71:
                 e.degree = ToInt(f.value);
+                break;
+            case 72:
+                ReserveGiven(e.knots, f);
+                break;
+            case 73:
+                ReserveGiven(e.control, f);
+                break;
+            case 74:
+                ReserveGiven(e.fit, f);
                 break;
             default:
                 break;
