@@ -3,6 +3,7 @@
 #include <QDir>
 #include <clocale>
 
+#include "StallProbe.h"
 #include "TavloApp.h"
 #include "platform/qt/QtNotice.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     // Numbers in files are C-locale whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     vl::InstallQtMessageBox();
+    shell::StartStallProbeFromEnvironment();
 
     std::vector<std::string> args;
     const QStringList qargs = QApplication::arguments();
