@@ -186,7 +186,7 @@ BOOL CCanvas::OpenProject(const char* path) {
     path_ = path;
     layersChanged_ = false;
     if (layers_) {
-        layers_->SyncWithShapes(FlatClone().get());
+        layers_->SyncWithShapes(ShapesFlat(shapes_).get());
     }
     UpdateCounts();
     NotifyToolListChanged();
@@ -352,6 +352,26 @@ ShapeListPtr CloneShapesFlat(const CShapeList* list) {
             out->AddTail(s->Clone());
         }
     }
+    return out;
+}
+
+namespace {
+
+void AddFlat(const CShapeList* list, CShapeList* out) {
+    for (int i = 0; i < list->GetCount(); ++i) {
+        CShape* s = list->GetShape(i);
+        if (s->GetShapeType() == SHAPE_TYPE_GROUP)
+            AddFlat(static_cast<CShapeGroup*>(s)->GetShapeList(), out);
+        else
+            out->AddTail(s);
+    }
+}
+
+}  // namespace
+
+ShapeRefListPtr ShapesFlat(const CShapeList* list) {
+    ShapeRefListPtr out = NewShapeRefList();
+    if (list) AddFlat(list, out.get());
     return out;
 }
 

@@ -436,6 +436,9 @@ int RenderListToBitmap(CShapeList* list, const std::string& bmpPath, COLORREF ba
 
 // A clone of list with every group replaced by clones of its members (recursively).
 ShapeListPtr CloneShapesFlat(const CShapeList* list);
+// The shapes of list with every group replaced by its members (recursively), as pointers: the
+// shapes stay list's.
+ShapeRefListPtr ShapesFlat(const CShapeList* list);
 // Deletes from list the shapes whose path has fewer than two points.
 void DropDegenerateShapes(CShapeList* list);
 

@@ -41,7 +41,8 @@ void CCanvas::CommitShapeList(CShapeList* list, BOOL moveBlackLast) {
 
 void CCanvas::SyncLayers(BOOL moveBlackLast) {
     if (!layers_) return;
-    layers_->SyncWithShapes(FlatClone().get());
+    // The layers only read the shapes' colours: no copy of the drawing.
+    layers_->SyncWithShapes(ShapesFlat(shapes_).get());
     if (moveBlackLast) {
         MoveBlackLayerLast();
         layers_->Activate();

@@ -353,7 +353,9 @@ bool CCanvas::IsColourOutput(COLORREF colour) const {
 void CCanvas::DrawListFlat(CShapeList* list, SDrawContext* ctx) {
     CInkPanelApi* ink = Module().plugins.inkPanel;
     if (!ink || !list || list->GetCount() == 0) return;
-    ink->DrawShapeList(CloneShapesFlat(list).get(), ctx);
+    // InkPanel draws groups member by member itself (and skips those outside the view whole);
+    // the shapes are drawn where they are, and keep their view paths from frame to frame.
+    ink->DrawShapeList(list, ctx);
 }
 
 void CCanvas::DrawShapeInView(CShape* shape, SMemDC* buffer) {

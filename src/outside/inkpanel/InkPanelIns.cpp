@@ -3,7 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "common/PluginLoader.h"
 #include "interfaces/ParamRecords.h"
@@ -22,28 +24,6 @@ QColor ToQColor(COLORREF c) {
 
 QPointF ToView(const SDrawContext* ctx, const PointF& p) {
     return QPointF(ctx->nOriginX + p.X / ctx->dScale, ctx->nOriginY + p.Y / ctx->dScale);
-}
-
-// The outline in view pixels.
-QPainterPath ViewPath(const SDrawContext* ctx, const GraphicsPath* path) {
-    QPainterPath out;
-    out.setFillRule(path->GetFillMode() == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
-    const PointF* pts = path->Points();
-    const BYTE* types = path->Types();
-    int n = path->GetPointCount();
-    for (int i = 0; i < n; ++i) {
-        BYTE kind = types[i] & PathPointTypePathTypeMask;
-        if (kind == PathPointTypeStart) {
-            out.moveTo(ToView(ctx, pts[i]));
-        } else if (kind == PathPointTypeBezier && i + 2 < n) {
-            out.cubicTo(ToView(ctx, pts[i]), ToView(ctx, pts[i + 1]), ToView(ctx, pts[i + 2]));
-            i += 2;
-        } else {
-            out.lineTo(ToView(ctx, pts[i]));
-        }
-        if (types[i] & PathPointTypeCloseSubpath) out.closeSubpath();
-    }
-    return out;
 }
 
 bool IsHidden(const SDrawContext* ctx, COLORREF colour) {
@@ -115,44 +95,472 @@ void DrawPathMarks(QPainter& p, const SDrawContext* ctx, const GraphicsPath* pat
 
 }  // namespace
 
-void CInkPanelIns::Draw(CShape* shape, SDrawContext* ctx, int order) {
-    auto* p = static_cast<QPainter*>(ctx->pDC);
-    if (!shape || !p || !(ctx->dScale > 0.0)) return;
-    if (IsHidden(ctx, shape->GetColor())) return;
-    int kind = shape->GetShapeType();
+// ---- view paths ----
+
+namespace {
+
+constexpr double kMerge2 = CInkPanelIns::kMergePixels * CInkPanelIns::kMergePixels;
+
+double Dist2(const QPointF& a, const QPointF& b) {
+    const double dx = a.x() - b.x(), dy = a.y() - b.y();
+    return dx * dx + dy * dy;
+}
+
+RectF PointBox(const GraphicsPath& path) {
+    const int n = path.GetPointCount();
+    if (n == 0) return RectF();
+    const PointF* pts = path.Points();
+    float x0 = pts[0].X, x1 = x0, y0 = pts[0].Y, y1 = y0;
+    for (int i = 1; i < n; ++i) {
+        x0 = std::min(x0, pts[i].X);
+        x1 = std::max(x1, pts[i].X);
+        y0 = std::min(y0, pts[i].Y);
+        y1 = std::max(y1, pts[i].Y);
+    }
+    return RectF(x0, y0, x1 - x0, y1 - y0);
+}
+
+// A view path's elements before the path is made: ops m(ove), l(ine), c(ubic, three points),
+// z (close), and their points in order.
+struct SElements {
+    std::vector<char> ops;
+    std::vector<QPointF> points;
+    int closes = 0;
+    int curves = 0;
+    void Clear() {
+        ops.clear();
+        points.clear();
+        closes = curves = 0;
+    }
+    void moveTo(const QPointF& p) {
+        ops.push_back('m');
+        points.push_back(p);
+    }
+    void lineTo(const QPointF& p) {
+        ops.push_back('l');
+        points.push_back(p);
+    }
+    void cubicTo(const QPointF& a, const QPointF& b, const QPointF& c) {
+        ops.push_back('c');
+        ++curves;
+        points.push_back(a);
+        points.push_back(b);
+        points.push_back(c);
+    }
+    void closeSubpath() {
+        ops.push_back('z');
+        ++closes;
+    }
+};
+
+// The ink a one-pixel pen leaves for an outline within half a pixel, in pixels: a closed figure
+// some 0.72 of its length (its segments overlap), an open one a whole pixel (its ends are capped).
+// The dot drawn instead has that much, up to a whole pixel.
+double DotInk(const GraphicsPath& path, double k) {
+    const PointF* pts = path.Points();
+    double ink = 0.0;
+    for (const GraphicsPath::Figure& f : path.GetFigures()) {
+        if (!f.closed) return 1.0;
+        double length = std::hypot(pts[f.first].X - pts[f.last].X, pts[f.first].Y - pts[f.last].Y);
+        for (int i = f.first + 1; i <= f.last; ++i)
+            length += std::hypot(pts[i].X - pts[i - 1].X, pts[i].Y - pts[i - 1].Y);
+        ink += 0.72 * length * k;
+    }
+    return std::min(1.0, ink);
+}
+
+RectF Union(const RectF& a, const RectF& b) {
+    float x0 = std::min(a.X, b.X), y0 = std::min(a.Y, b.Y);
+    float x1 = std::max(a.X + a.Width, b.X + b.Width), y1 = std::max(a.Y + a.Height, b.Y + b.Height);
+    return RectF(x0, y0, x1 - x0, y1 - y0);
+}
+
+}  // namespace
+
+// Each figure starts where it starts; a following point (a curve by its end and control points)
+// within the merge distance of the last point kept is held back, and a later point kept replaces
+// it, so no kept point moves and no dropped point lies farther than the merge distance from the
+// outline drawn. An open figure still ends at its true end; a figure that merged into its start
+// keeps a segment of its own so that it still shows as a dot.
+void CInkPanelIns::BuildViewPath(const GraphicsPath& path, double scale, SViewPath& view) {
+    view.scale = scale;
+    view.path = QPainterPath();
+    view.lines.clear();
+    view.figures.clear();
+    view.dot = false;
+    if (!view.boxKnown) {
+        view.box = PointBox(path);
+        view.boxKnown = true;
+    }
+    const double k = 1.0 / scale;
+    if (view.box.Width * k < kDotPixels && view.box.Height * k < kDotPixels) {
+        view.dot = path.GetPointCount() > 1;
+        view.dotAt = QPointF((view.box.X + view.box.Width / 2) * k, (view.box.Y + view.box.Height / 2) * k);
+        view.dotInk = DotInk(path, k);
+        return;
+    }
+    // The elements are gathered first and the path made at its final size (no regrowth).
+    thread_local SElements out;
+    out.Clear();
+    const PointF* pts = path.Points();
+    const BYTE* types = path.Types();
+    const int n = path.GetPointCount();
+    auto at = [&](int i) { return QPointF(pts[i].X * k, pts[i].Y * k); };
+    // An outline within a pixel keeps its points: merged, its few segments would leave a
+    // different amount of ink.
+    const double merge2 = view.box.Width * k < 1.0 && view.box.Height * k < 1.0 ? 0.0 : kMerge2;
+    QPointF start, kept, held;
+    bool holding = false, drawn = false, open = false;
+    for (int i = 0; i < n; ++i) {
+        const BYTE kind = types[i] & PathPointTypePathTypeMask;
+        int last = i;
+        if (kind == PathPointTypeStart || i == 0) {
+            start = kept = at(i);
+            out.moveTo(kept);
+            open = true;
+        } else {
+            if (!open) {
+                // A point after a closed figure that does not start one runs on from its start.
+                kept = start;
+                out.moveTo(kept);
+                open = true;
+            }
+            if (kind == PathPointTypeBezier && i + 2 < n) {
+                last = i + 2;
+                const QPointF c1 = at(i), c2 = at(i + 1), end = at(i + 2);
+                const double far = std::max({Dist2(c1, kept), Dist2(c2, kept), Dist2(end, kept)});
+                if (far < merge2) {
+                    held = end;
+                    holding = true;
+                } else {
+                    if (far < 1.0)
+                        out.lineTo(end);  // a curve within a pixel of its start: its chord
+                    else
+                        out.cubicTo(c1, c2, end);
+                    kept = end;
+                    holding = false;
+                    drawn = true;
+                }
+            } else {
+                const QPointF q = at(i);
+                if (Dist2(q, kept) < merge2) {
+                    held = q;
+                    holding = true;
+                } else {
+                    out.lineTo(q);
+                    kept = q;
+                    holding = false;
+                    drawn = true;
+                }
+            }
+        }
+        const bool closes = (types[last] & PathPointTypeCloseSubpath) != 0;
+        const bool figureEnds =
+            closes || last + 1 >= n || (types[last + 1] & PathPointTypePathTypeMask) == PathPointTypeStart;
+        if (figureEnds) {
+            // The closing line runs from the last point kept (a held point lies within the merge
+            // distance of it); an open figure ends at its own end; a figure merged into its start
+            // keeps one short segment so that it still shows.
+            if (holding && (!closes || !drawn)) out.lineTo(held);
+            if (closes) out.closeSubpath();
+            holding = drawn = open = false;
+        }
+        i = last;
+    }
+    view.lines.clear();
+    view.figures.clear();
+    if (out.curves == 0) {
+        // Straight lines only: figures of a polygon, stroked without a path object to build.
+        view.lines.reserve(static_cast<int>(out.points.size()));
+        const QPointF* e = out.points.data();
+        for (char op : out.ops) {
+            if (op == 'm') {
+                view.figures.push_back({static_cast<int>(view.lines.size()), 0, false});
+            } else if (op == 'z') {
+                view.figures.back().closed = true;
+                continue;
+            }
+            view.lines.append(*e++);
+            ++view.figures.back().count;
+        }
+        return;
+    }
+    QPainterPath& q = view.path;
+    q.setFillRule(path.GetFillMode() == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
+    q.reserve(static_cast<int>(out.points.size()) + out.closes);
+    const QPointF* e = out.points.data();
+    for (char op : out.ops) {
+        switch (op) {
+            case 'm':
+                q.moveTo(*e++);
+                break;
+            case 'l':
+                q.lineTo(*e++);
+                break;
+            case 'c':
+                q.cubicTo(e[0], e[1], e[2]);
+                e += 3;
+                break;
+            default:
+                q.closeSubpath();
+                break;
+        }
+    }
+}
+
+struct CInkPanelIns::SFrame {
+    SFrame(SDrawContext* context, QPainter* painter, bool keep, bool numbers, bool one)
+        : ctx(context), p(painter), cached(keep), numbered(numbers), single(one), local(*context) {}
+    SDrawContext* ctx;
+    QPainter* p;
+    bool cached;        // the canvas view: entries kept between frames
+    bool numbered;      // order numbers and marks are drawn
+    bool single;        // one shape: marks without numbers
+    int order = 0;      // the number of the last outline met (groups count their members)
+    QRectF area;        // the area being drawn, view pixels (empty: everything)
+    SViewPath scratch;  // the entry of an outline drawn without the cache
+    // The painter is moved to the page origin while outlines are drawn (view paths have theirs
+    // at 0, 0); local is the record with that origin, for what draws from page millimetres.
+    SDrawContext local;
+    bool penSet = false;  // the painter holds the pen of colour pen and the hints
+    QRgb pen = 0;
+    // Dots of outlines within half a pixel waiting to be drawn (a pixel's square around each
+    // outline's centre, filled with the outline's ink), all of colour dot.
+    QVector<QRectF> dots;
+    QRgb dot = 0;
+
+    void Pen(QRgb colour) {
+        if (penSet && colour == pen) return;
+        p->setRenderHint(QPainter::Antialiasing, true);
+        p->setPen(QPen(QColor::fromRgba(colour), 1));
+        p->setBrush(Qt::NoBrush);
+        penSet = true;
+        pen = colour;
+    }
+    void Dot(const QPointF& at, QRgb colour) {
+        if (!dots.isEmpty() && colour != dot) FlushDots();
+        dot = colour;
+        dots.append(QRectF(at.x() - 0.5, at.y() - 0.5, 1.0, 1.0));
+    }
+    void FlushDots() {
+        if (dots.isEmpty()) return;
+        p->setRenderHint(QPainter::Antialiasing, true);
+        p->setPen(Qt::NoPen);
+        p->setBrush(QColor::fromRgba(dot));
+        p->drawRects(dots.constData(), static_cast<int>(dots.size()));
+        dots.clear();
+        penSet = false;
+    }
+    // Before anything that sets its own pen or brush.
+    void Forget() {
+        FlushDots();
+        penSet = false;
+    }
+};
+
+CInkPanelIns::SViewPath& CInkPanelIns::Entry(const GraphicsPath& path, SFrame& frame) {
+    if (!frame.cached) {
+        frame.scratch.boxKnown = false;
+        frame.scratch.scale = 0.0;
+        return frame.scratch;
+    }
+    SViewPath& e = cache_[path.ContentStamp()];
+    e.lastUse = frame_;
+    return e;
+}
+
+namespace {
+
+// The box (mm) as view pixels, grown by 2 pixels for the pen and antialiasing.
+QRectF ViewBox(const SDrawContext* ctx, const RectF& box) {
+    return QRectF(ctx->nOriginX + box.X / ctx->dScale - 2, ctx->nOriginY + box.Y / ctx->dScale - 2,
+                  box.Width / ctx->dScale + 4, box.Height / ctx->dScale + 4);
+}
+
+int CountOutlines(CShapeList* list) {
+    int n = 0;
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+        CShape* s = list->GetShape(i);
+        n += s->GetShapeType() == SHAPE_TYPE_GROUP
+                 ? CountOutlines(static_cast<CShapeGroup*>(s)->GetShapeList())
+                 : 1;
+    }
+    return n;
+}
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h * 0xFF51AFD7ED558CCDull;
+}
+
+// A key naming the members' present outlines (their stamps, in order, nested groups included).
+uint64_t MembersKey(CShapeList* list) {
+    uint64_t h = 0x243F6A8885A308D3ull;
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+        CShape* s = list->GetShape(i);
+        if (s->GetShapeType() == SHAPE_TYPE_GROUP)
+            h = Mix(h, MembersKey(static_cast<CShapeGroup*>(s)->GetShapeList()) | 1ull);
+        else
+            h = Mix(h, s->GetPath()->ContentStamp() << 1);
+    }
+    return h;
+}
+
+}  // namespace
+
+bool CInkPanelIns::GroupBox(CShapeGroup* group, SFrame& frame, RectF& box) {
+    CShapeList* members = group->GetShapeList();
+    SViewPath* e = nullptr;
+    if (frame.cached) {
+        e = &groups_[MembersKey(members)];
+        e->lastUse = frame_;
+        if (e->boxKnown) {
+            box = e->box;
+            return box.Width >= 0;
+        }
+    }
+    bool any = false;
+    for (int i = 0; members && i < members->GetCount(); ++i) {
+        CShape* s = members->GetShape(i);
+        RectF b;
+        if (s->GetShapeType() == SHAPE_TYPE_GROUP) {
+            if (!GroupBox(static_cast<CShapeGroup*>(s), frame, b)) continue;
+        } else {
+            const GraphicsPath& path = *s->GetPath();
+            if (path.GetPointCount() == 0) continue;
+            SViewPath& m = Entry(path, frame);
+            if (!m.boxKnown) {
+                m.box = PointBox(path);
+                m.boxKnown = true;
+            }
+            b = m.box;
+        }
+        box = any ? Union(box, b) : b;
+        any = true;
+    }
+    if (!any) box = RectF(0, 0, -1, -1);
+    if (e) {
+        e->box = box;
+        e->boxKnown = true;
+    }
+    return any;
+}
+
+void CInkPanelIns::DrawGroup(CShapeGroup* group, SFrame& frame) {
+    CShapeList* members = group->GetShapeList();
+    if (!members) return;
+    if (!frame.area.isEmpty()) {
+        RectF box;
+        if (!GroupBox(group, frame, box) || !ViewBox(frame.ctx, box).intersects(frame.area)) {
+            if (frame.numbered) frame.order += CountOutlines(members);
+            return;
+        }
+    }
+    for (int i = 0; i < members->GetCount(); ++i) Draw(members->GetShape(i), frame);
+}
+
+void CInkPanelIns::Draw(CShape* shape, SFrame& frame) {
+    if (!shape) return;
+    const int kind = shape->GetShapeType();
     if (kind == SHAPE_TYPE_GROUP) {
-        CShapeList* members = static_cast<CShapeGroup*>(shape)->GetShapeList();
-        for (int i = 0; members && i < members->GetCount(); ++i) Draw(members->GetShape(i), ctx, 0);
+        DrawGroup(static_cast<CShapeGroup*>(shape), frame);
         return;
     }
-    // Shapes wholly outside the area being drawn cost nothing more.
-    RectF box = shape->GetRect(0);
-    QRectF view(ctx->nOriginX + box.X / ctx->dScale - 2, ctx->nOriginY + box.Y / ctx->dScale - 2,
-                box.Width / ctx->dScale + 4, box.Height / ctx->dScale + 4);
-    if (ctx->nWidth > 0 && ctx->nHeight > 0 &&
-        !view.intersects(QRectF(ctx->nLeft, ctx->nTop, ctx->nWidth, ctx->nHeight)))
-        return;
+    const int order = frame.single ? 0 : ++frame.order;
+    SDrawContext* ctx = frame.ctx;
+    QPainter* p = frame.p;
+    if (IsHidden(ctx, shape->GetColor())) return;
     if (kind == SHAPE_TYPE_IMAGE) {
-        DrawImage(*p, ctx, static_cast<CShapeImage*>(shape));
+        // Shapes wholly outside the area being drawn cost nothing more.
+        if (!frame.area.isEmpty() && !ViewBox(ctx, shape->GetRect(0)).intersects(frame.area)) return;
+        frame.Forget();
+        DrawImage(*p, &frame.local, static_cast<CShapeImage*>(shape));
         return;
     }
-    // Pen and hints are set for each outline (no save/restore: it costs more than the outline).
-    p->setRenderHint(QPainter::Antialiasing, true);
-    p->setPen(QPen(ToQColor(shape->GetColor()), 1));
-    p->setBrush(Qt::NoBrush);
-    p->drawPath(ViewPath(ctx, shape->GetPath()));
-    if (ctx->bShowPath && !ctx->bPlain && kind == SHAPE_TYPE_VECTOR)
-        DrawPathMarks(*p, ctx, shape->GetPath(), order);
+    const GraphicsPath& path = *shape->GetPath();
+    SViewPath& view = Entry(path, frame);
+    if (!view.boxKnown) {
+        view.box = PointBox(path);
+        view.boxKnown = true;
+    }
+    if (!frame.area.isEmpty() && !ViewBox(ctx, view.box).intersects(frame.area)) return;
+    if (view.scale != ctx->dScale) BuildViewPath(path, ctx->dScale, view);
+    // Pen and hints are set when the colour changes (no save/restore: it costs more than the
+    // outline); dots in a row of one colour are drawn together, in their place in the order.
+    const QColor colour = ToQColor(shape->GetColor());
+    if (view.dot) {
+        // The ink in 32 steps, so that dots in a row go together; below the first step the
+        // outline leaves no ink to speak of and is skipped.
+        const int steps = static_cast<int>(std::lround(view.dotInk * 32));
+        if (steps > 0)
+            frame.Dot(view.dotAt,
+                      qRgba(colour.red(), colour.green(), colour.blue(), std::min(255, steps * 8)));
+    } else {
+        frame.FlushDots();
+        frame.Pen(colour.rgba());
+        if (!view.figures.empty()) {
+            for (const SFigure& f : view.figures) {
+                if (f.count < 2) continue;
+                if (f.closed)
+                    p->drawPolygon(view.lines.constData() + f.first, f.count);
+                else
+                    p->drawPolyline(view.lines.constData() + f.first, f.count);
+            }
+        } else {
+            p->drawPath(view.path);
+        }
+    }
+    if (frame.numbered && kind == SHAPE_TYPE_VECTOR) {
+        frame.Forget();
+        DrawPathMarks(*p, &frame.local, &path, order);
+    }
+}
+
+void CInkPanelIns::DrawAll(CShapeList* list, CShape* single, SFrame& frame) {
+    frame.local = *frame.ctx;
+    frame.local.nOriginX = 0;
+    frame.local.nOriginY = 0;
+    frame.p->translate(frame.ctx->nOriginX, frame.ctx->nOriginY);
+    for (int i = 0; list && i < list->GetCount(); ++i) Draw(list->GetShape(i), frame);
+    if (single) Draw(single, frame);
+    frame.FlushDots();
+    frame.p->translate(-frame.ctx->nOriginX, -frame.ctx->nOriginY);
+}
+
+void CInkPanelIns::Sweep() {
+    auto drop = [this](std::unordered_map<uint64_t, SViewPath>& map) {
+        for (auto it = map.begin(); it != map.end();)
+            it = it->second.lastUse + 2 < frame_ ? map.erase(it) : std::next(it);
+    };
+    drop(cache_);
+    drop(groups_);
+    sweepAt_ = std::max<size_t>(4096, 2 * (cache_.size() + groups_.size()));
 }
 
 int CInkPanelIns::DrawShapeList(CShapeList* list, SDrawContext* context) {
-    if (!list || !context) return 0;
-    for (int i = 0; i < list->GetCount(); ++i) Draw(list->GetShape(i), context, i + 1);
+    auto* p = context ? static_cast<QPainter*>(context->pDC) : nullptr;
+    if (!list || !p || !(context->dScale > 0.0)) return 0;
+    SFrame frame(context, p, context->bPlain == 0, context->bShowPath && !context->bPlain, false);
+    if (context->nWidth > 0 && context->nHeight > 0)
+        frame.area = QRectF(context->nLeft, context->nTop, context->nWidth, context->nHeight);
+    std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+    if (frame.cached) {
+        lock.lock();
+        ++frame_;
+    }
+    DrawAll(list, nullptr, frame);
+    if (frame.cached && cache_.size() + groups_.size() > sweepAt_) Sweep();
     return 0;
 }
 
 int CInkPanelIns::DrawShape(CShape* shape, SDrawContext* context) {
-    if (context) Draw(shape, context, 0);
+    auto* p = context ? static_cast<QPainter*>(context->pDC) : nullptr;
+    if (!shape || !p || !(context->dScale > 0.0)) return 0;
+    // A single shape is mostly one being dragged or drawn: it changes from frame to frame.
+    SFrame frame(context, p, false, context->bShowPath && !context->bPlain, true);
+    if (context->nWidth > 0 && context->nHeight > 0)
+        frame.area = QRectF(context->nLeft, context->nTop, context->nWidth, context->nHeight);
+    DrawAll(nullptr, shape, frame);
     return 0;
 }
 

@@ -138,13 +138,63 @@ GraphicsPath::GraphicsPath(const PointF* points, const BYTE* types, int count, F
     SetPathData(points, types, count);
 }
 
+GraphicsPath::GraphicsPath(const GraphicsPath& other)
+    : points_(other.points_),
+      types_(other.types_),
+      fillMode_(other.fillMode_),
+      newFigure_(other.newFigure_),
+      stamp_(other.stamp_.load(std::memory_order_relaxed)) {}
+
+GraphicsPath& GraphicsPath::operator=(const GraphicsPath& other) {
+    if (this == &other) return *this;
+    points_ = other.points_;
+    types_ = other.types_;
+    fillMode_ = other.fillMode_;
+    newFigure_ = other.newFigure_;
+    stamp_.store(other.stamp_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    return *this;
+}
+
+GraphicsPath::GraphicsPath(GraphicsPath&& other) noexcept
+    : points_(std::move(other.points_)),
+      types_(std::move(other.types_)),
+      fillMode_(other.fillMode_),
+      newFigure_(other.newFigure_),
+      stamp_(other.stamp_.load(std::memory_order_relaxed)) {
+    other.Reset();
+    other.Changed();
+}
+
+GraphicsPath& GraphicsPath::operator=(GraphicsPath&& other) noexcept {
+    if (this == &other) return *this;
+    points_ = std::move(other.points_);
+    types_ = std::move(other.types_);
+    fillMode_ = other.fillMode_;
+    newFigure_ = other.newFigure_;
+    stamp_.store(other.stamp_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    other.Reset();
+    other.Changed();
+    return *this;
+}
+
 GraphicsPath::~GraphicsPath() = default;
+
+uint64_t GraphicsPath::ContentStamp() const {
+    static std::atomic<uint64_t> next{0};
+    uint64_t s = stamp_.load(std::memory_order_relaxed);
+    if (s != 0) return s;
+    const uint64_t fresh = next.fetch_add(1, std::memory_order_relaxed) + 1;
+    // Two readers naming the same contents at once agree on the first number stored.
+    if (stamp_.compare_exchange_strong(s, fresh, std::memory_order_relaxed)) return fresh;
+    return s;
+}
 
 GraphicsPath* GraphicsPath::Clone() const {
     return new GraphicsPath(*this);
 }
 
 Status GraphicsPath::Reset() {
+    Changed();
     points_.clear();
     types_.clear();
     fillMode_ = FillModeAlternate;
@@ -153,6 +203,7 @@ Status GraphicsPath::Reset() {
 }
 
 Status GraphicsPath::SetFillMode(FillMode mode) {
+    Changed();
     if (mode != FillModeAlternate && mode != FillModeWinding) return InvalidParameter;
     fillMode_ = mode;
     return Ok;
@@ -193,12 +244,14 @@ Status GraphicsPath::GetLastPoint(PointF* lastPoint) const {
 }
 
 bool GraphicsPath::SetPoint(int index, const PointF& p) {
+    Changed();
     if (index < 0 || index >= GetPointCount()) return false;
     points_[index] = p;
     return true;
 }
 
 Status GraphicsPath::SetPathData(const PointF* points, const BYTE* types, int count) {
+    Changed();
     if (count < 0 || (count > 0 && (!points || !types))) return InvalidParameter;
     points_.assign(points, points + count);
     types_.assign(types, types + count);
@@ -214,23 +267,27 @@ Status GraphicsPath::StartFigure() {
 }
 
 Status GraphicsPath::CloseFigure() {
+    Changed();
     if (!types_.empty()) types_.back() |= kClose;
     newFigure_ = true;
     return Ok;
 }
 
 Status GraphicsPath::CloseAllFigures() {
+    Changed();
     for (const Figure& f : GetFigures()) types_[f.last] |= kClose;
     newFigure_ = true;
     return Ok;
 }
 
 Status GraphicsPath::SetMarker() {
+    Changed();
     if (!types_.empty()) types_.back() |= kMarker;
     return Ok;
 }
 
 Status GraphicsPath::ClearMarkers() {
+    Changed();
     for (BYTE& t : types_) t &= static_cast<BYTE>(~kMarker);
     return Ok;
 }
@@ -259,6 +316,7 @@ int GraphicsPath::BeginAdd(const PointF& first) {
 }
 
 void GraphicsPath::Push(const PointF& p, BYTE type) {
+    Changed();
     points_.push_back(p);
     types_.push_back(type);
 }
@@ -415,6 +473,7 @@ Status GraphicsPath::AddClosedCurve(const PointF* points, int count, float tensi
 }
 
 Status GraphicsPath::AddPath(const GraphicsPath* addingPath, BOOL connect) {
+    Changed();
     if (!addingPath) return InvalidParameter;
     if (addingPath->points_.empty()) return Ok;
     // Copy first: the path may be added to itself.
@@ -442,6 +501,7 @@ Status GraphicsPath::AddPie(const RectF& rect, float startAngle, float sweepAngl
 // ---- geometry ----------------------------------------------------------------------------------
 
 Status GraphicsPath::Transform(const Matrix* matrix) {
+    Changed();
     if (!matrix) return Ok;
     for (PointF& p : points_) p = matrix->Map(p);
     return Ok;
@@ -489,6 +549,7 @@ Status GraphicsPath::GetBounds(RectF* bounds, const Matrix* matrix) const {
 }
 
 Status GraphicsPath::Flatten(const Matrix* matrix, float flatness) {
+    Changed();
     if (!(flatness > 0.0f)) return InvalidParameter;
     Transform(matrix);
     int n = GetPointCount();
@@ -530,6 +591,7 @@ Status GraphicsPath::Flatten(const Matrix* matrix, float flatness) {
 }
 
 Status GraphicsPath::Reverse() {
+    Changed();
     int n = GetPointCount();
     if (n == 0) return Ok;
     std::vector<PointF> pts;

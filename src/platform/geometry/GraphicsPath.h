@@ -13,6 +13,7 @@
 // when it equals the figure's last point), so the figure runs on without a break.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -62,13 +63,18 @@ public:
     explicit GraphicsPath(FillMode fillMode = FillModeAlternate);
     // A path made of the given points and types as they stand (types are taken literally).
     GraphicsPath(const PointF* points, const BYTE* types, int count, FillMode fillMode = FillModeAlternate);
-    GraphicsPath(const GraphicsPath&) = default;
-    GraphicsPath& operator=(const GraphicsPath&) = default;
-    GraphicsPath(GraphicsPath&&) noexcept = default;
-    GraphicsPath& operator=(GraphicsPath&&) noexcept = default;
+    GraphicsPath(const GraphicsPath& other);
+    GraphicsPath& operator=(const GraphicsPath& other);
+    GraphicsPath(GraphicsPath&& other) noexcept;
+    GraphicsPath& operator=(GraphicsPath&& other) noexcept;
     ~GraphicsPath();
 
     GraphicsPath* Clone() const;  // a new copy the caller deletes
+
+    // A number naming the path's present contents (points, types, fill mode), for caches of what
+    // is made from a path: every change gives the path a new number, never used before in the
+    // process, and a copy carries the number of its source until either of them changes. Never 0.
+    uint64_t ContentStamp() const;
 
     // Empties the path; the fill mode goes back to Alternate and a new figure starts.
     Status Reset();
@@ -170,9 +176,12 @@ private:
     // of the open figure and is left out.
     int BeginAdd(const PointF& first);
     void Push(const PointF& p, BYTE type);
+    // Every change of the contents calls this: the next ContentStamp gives a new number.
+    void Changed() { stamp_.store(0, std::memory_order_relaxed); }
 
     std::vector<PointF> points_;
     std::vector<BYTE> types_;
     FillMode fillMode_ = FillModeAlternate;
     bool newFigure_ = true;
+    mutable std::atomic<uint64_t> stamp_{0};  // 0: not named since the last change
 };

@@ -1,0 +1,452 @@
+// InkPanel's view paths. Simplified to the pixel grid, the picture stays the exact outline's to
+// within antialiasing; kept from frame to frame, they never show a shape as it was before a change
+// (a move, an edit of the outline, a turn, an undo to a copy, another zoom): every picture of a
+// panel that has drawn before equals the picture of a panel drawing for the first time.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "canvas/FakeView.h"
+#include "canvas/HostFixture.h"
+#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasModule.h"
+#include "canvas/view/QtCanvasPainter.h"
+#include "common/PluginLoader.h"
+#include "interfaces/InkPanelApi.h"
+#include "outside/shape/Shape.h"
+#include "platform/DynLib.h"
+#include "support/NoticeTargets.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+struct SView {
+    double scale = 0.25;  // mm per pixel
+    int ox = 10, oy = 10;
+    int showPath = 0;
+};
+
+QImage Blank() {
+    QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    return img;
+}
+
+QImage Paint(CInkPanelApi* ink, CShapeList* list, const SView& v = SView()) {
+    QImage img = Blank();
+    QPainter p(&img);
+    SDrawContext ctx{};
+    ctx.pDC = &p;
+    ctx.nOriginX = v.ox;
+    ctx.nOriginY = v.oy;
+    ctx.dScale = v.scale;
+    ctx.nWidth = kW;
+    ctx.nHeight = kH;
+    ctx.bShowPath = v.showPath;
+    ink->DrawShapeList(list, &ctx);
+    p.end();
+    return img;
+}
+
+// The outlines drawn straight from every point, as the panel drew them before it simplified.
+QImage PaintExact(CShapeList* list, const SView& v = SView()) {
+    QImage img = Blank();
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (int s = 0; s < list->GetCount(); ++s) {
+        CShape* shape = list->GetShape(s);
+        const GraphicsPath* path = shape->GetPath();
+        auto at = [&](int i) {
+            return QPointF(v.ox + path->Points()[i].X / v.scale, v.oy + path->Points()[i].Y / v.scale);
+        };
+        QPainterPath out;
+        const BYTE* types = path->Types();
+        for (int i = 0; i < path->GetPointCount(); ++i) {
+            BYTE kind = types[i] & PathPointTypePathTypeMask;
+            if (kind == PathPointTypeStart) {
+                out.moveTo(at(i));
+            } else if (kind == PathPointTypeBezier && i + 2 < path->GetPointCount()) {
+                out.cubicTo(at(i), at(i + 1), at(i + 2));
+                i += 2;
+            } else {
+                out.lineTo(at(i));
+            }
+            if (types[i] & PathPointTypeCloseSubpath) out.closeSubpath();
+        }
+        COLORREF c = shape->GetColor();
+        p.setPen(QPen(QColor(GetRValue(c), GetGValue(c), GetBValue(c)), 1));
+        p.drawPath(out);
+    }
+    p.end();
+    return img;
+}
+
+// How dark a pixel is, 0 (white) to 255 (black).
+int Ink(QRgb c) {
+    return 255 - qGray(c);
+}
+
+// Every pixel's ink differs by at most maxPixel, and the ink of every 3 x 3 square of pixels
+// (what the eye sums at this size: antialiasing moves ink between neighbours) by at most maxBlock
+// (255: a whole pixel).
+void ExpectSamePicture(const QImage& a, const QImage& b, int maxPixel, int maxBlock,
+                       const std::string& what) {
+    std::vector<int> diff(static_cast<size_t>(kW * kH));
+    int worstPixel = 0, worstBlock = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            int d = Ink(a.pixel(x, y)) - Ink(b.pixel(x, y));
+            diff[static_cast<size_t>(y * kW + x)] = d;
+            worstPixel = std::max(worstPixel, std::abs(d));
+        }
+    for (int y = 0; y + 3 <= kH; ++y)
+        for (int x = 0; x + 3 <= kW; ++x) {
+            int sum = 0;
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i) sum += diff[static_cast<size_t>((y + j) * kW + x + i)];
+            worstBlock = std::max(worstBlock, std::abs(sum));
+        }
+    EXPECT_LE(worstPixel, maxPixel) << what;
+    EXPECT_LE(worstBlock, maxBlock) << what;
+}
+
+bool HasInk(const QImage& img) {
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (Ink(img.pixel(x, y)) > 0) return true;
+    return false;
+}
+
+CShapeVector* AddPolyline(CShapeList* list, const std::vector<PointF>& pts, bool closed, COLORREF c = 0) {
+    auto* s = new CShapeVector();
+    if (closed)
+        s->GetPath()->AddPolygon(pts.data(), static_cast<int>(pts.size()));
+    else
+        s->GetPath()->AddLines(pts.data(), static_cast<int>(pts.size()));
+    s->SetColor(c);
+    list->AddTail(s);
+    return s;
+}
+
+CShapeVector* AddRect(CShapeList* list, float x, float y, float w, float h, COLORREF c = RGB(200, 0, 0)) {
+    auto* s = new CShapeVector();
+    s->SetShapeRect(RectF(x, y, w, h));
+    s->SetColor(c);
+    list->AddTail(s);
+    return s;
+}
+
+class ViewPaths : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vl::SetProgramFolder(vltest::BinDir());
+        ink = LoadInterfaceAs<CInkPanelApi>("InkPanel.dll", false);
+        ASSERT_NE(ink, nullptr);
+    }
+    void TearDown() override {
+        list.reset();
+        UnloadInterface(ink);
+        vl::SetProgramFolder("");
+    }
+    // The picture of a panel that has never drawn anything.
+    QImage Fresh(CShapeList* l, const SView& v = SView()) {
+        auto* fresh = LoadInterfaceAs<CInkPanelApi>("InkPanel.dll", false);
+        QImage img = Paint(fresh, l, v);
+        UnloadInterface(fresh);
+        return img;
+    }
+    CInkPanelApi* ink = nullptr;
+    ShapeListPtr list = NewShapeList();
+};
+
+// Dense outlines (many points to a pixel), sub-pixel specks and curves: simplified, the picture
+// is the exact one to within antialiasing.
+TEST_F(ViewPaths, SimplifiedPictureMatchesTheExactOutlines) {
+    const struct {
+        const char* name;
+        std::function<void(CShapeList*)> make;
+    } kCases[] = {
+        {"dense wave polyline (20 points a pixel)",
+         [](CShapeList* l) {
+             std::vector<PointF> pts;
+             for (int i = 0; i <= 20000; ++i) {
+                 float x = 2.0f + i * 0.00175f;  // 35 mm, some 140 points a pixel
+                 pts.emplace_back(x, 20.0f + 6.0f * std::sin(x * 0.7f));
+             }
+             AddPolyline(l, pts, false);
+         }},
+        {"dense circle outline",
+         [](CShapeList* l) {
+             std::vector<PointF> pts;
+             for (int i = 0; i < 8000; ++i) {
+                 double a = 2 * M_PI * i / 8000;
+                 pts.emplace_back(float(30 + 12 * std::cos(a)), float(30 + 12 * std::sin(a)));
+             }
+             AddPolyline(l, pts, true, RGB(0, 0, 160));
+         }},
+        {"dense spiral with jitter below a pixel",
+         [](CShapeList* l) {
+             std::vector<PointF> pts;
+             for (int i = 0; i < 12000; ++i) {
+                 double a = i * 0.005, r = 2 + a * 0.8;
+                 double jitter = 0.02 * ((i * 7919) % 11 - 5);  // up to 0.1 mm, 0.4 px
+                 pts.emplace_back(float(50 + r * std::cos(a) + jitter), float(30 + r * std::sin(a)));
+             }
+             AddPolyline(l, pts, false);
+         }},
+        {"specks below a pixel",
+         [](CShapeList* l) {
+             for (int i = 0; i < 300; ++i) {
+                 float x = 5.0f + (i % 20) * 3.3f, y = 5.0f + (i / 20) * 3.1f, r = 0.02f + 0.01f * (i % 7);
+                 std::vector<PointF> pts;
+                 for (int k = 0; k < 10; ++k)
+                     pts.emplace_back(x + r * float(std::cos(k * 0.628)), y + r * float(std::sin(k * 0.628)));
+                 AddPolyline(l, pts, true);
+             }
+         }},
+        {"ellipses from a pixel to a few hundred",
+         [](CShapeList* l) {
+             for (int i = 0; i < 40; ++i) {
+                 auto* s = new CShapeVector();
+                 float d = 0.1f + 0.05f * float(i * i);
+                 s->SetShapeEllipse(RectF(2.0f + (i % 8) * 9.0f, 2.0f + (i / 8) * 11.0f, d, d * 0.6f));
+                 l->AddTail(s);
+             }
+         }},
+        {"curve through close points",
+         [](CShapeList* l) {
+             std::vector<PointF> pts;
+             for (int i = 0; i < 3000; ++i)
+                 pts.emplace_back(5.0f + i * 0.02f, 40.0f + 3.0f * std::sin(i * 0.05f));
+             auto* s = new CShapeVector();
+             s->GetPath()->AddCurve(pts.data(), static_cast<int>(pts.size()));
+             l->AddTail(s);
+         }},
+    };
+    for (const auto& c : kCases) {
+        ShapeListPtr l = NewShapeList();
+        c.make(l.get());
+        QImage simplified = Paint(ink, l.get());
+        ASSERT_TRUE(HasInk(simplified)) << c.name;
+        // At most half a pixel's ink apart anywhere, three quarters of a pixel in a neighbourhood:
+        // antialiasing's share (the worst is a dense line's start, whose sub-pixel first
+        // segments lose the pen's end cap when drawn one by one).
+        ExpectSamePicture(simplified, PaintExact(l.get()), 128, 192, c.name);
+    }
+}
+
+// A shape changed in place after a picture: the next picture shows it as it is now.
+TEST_F(ViewPaths, EveryChangeOfAShapeShowsInTheNextPicture) {
+    const struct {
+        const char* name;
+        std::function<void(CShape*)> change;
+    } kCases[] = {
+        {"offset", [](CShape* s) { s->Offset(3.5, -2.25); }},
+        {"turn", [](CShape* s) { s->Rotate(30, PointF(20, 20)); }},
+        {"quarter turn", [](CShape* s) { s->RotateLeft(PointF(15, 15)); }},
+        {"mirror", [](CShape* s) { s->MirrorX(12.0f); }},
+        {"resize", [](CShape* s) { s->Resize(RectF(5, 6, 30, 12)); }},
+        {"new path",
+         [](CShape* s) {
+             GraphicsPath p;
+             p.AddEllipse(RectF(10, 10, 20, 8));
+             s->SetPath(&p);
+         }},
+        {"one point moved", [](CShape* s) { s->GetPath()->SetPoint(1, PointF(40, 3)); }},
+        {"line added", [](CShape* s) { s->GetPath()->AddLine(PointF(1, 40), PointF(50, 45)); }},
+        {"path transformed",
+         [](CShape* s) {
+             Matrix m;
+             m.Scale(1.5f, 0.5f);
+             s->GetPath()->Transform(&m);
+         }},
+        {"path emptied and refilled",
+         [](CShape* s) {
+             s->GetPath()->Reset();
+             s->GetPath()->AddRectangle(RectF(2, 2, 6, 6));
+         }},
+        {"figure closed", [](CShape* s) { s->Close(-1.0); }},
+        {"rectangle set",
+         [](CShape* s) { static_cast<CShapeVector*>(s)->SetShapeRect(RectF(8, 8, 12, 30)); }},
+        {"colour", [](CShape* s) { s->SetColor(RGB(0, 150, 0)); }},
+    };
+    for (const auto& c : kCases) {
+        ShapeListPtr l = NewShapeList();
+        AddRect(l.get(), 40, 30, 10, 10, RGB(0, 0, 200));
+        std::vector<PointF> open = {{10, 10}, {25, 12}, {30, 25}, {12, 28}};
+        CShape* target = AddPolyline(l.get(), open, false, RGB(200, 0, 0));
+        QImage before = Paint(ink, l.get());
+        c.change(target);
+        QImage after = Paint(ink, l.get());
+        EXPECT_NE(after, before) << c.name;
+        EXPECT_EQ(after, Fresh(l.get())) << c.name;
+    }
+}
+
+// An undo goes back to the copy the history kept; a redo, a zoom and a scroll come back too.
+TEST_F(ViewPaths, UndoCopiesZoomsAndScrollsShowWhatTheyHold) {
+    AddRect(list.get(), 10, 10, 20, 15);
+    auto* text = static_cast<CShapeText*>(CShape::NewShape(SHAPE_TYPE_TEXT));
+    SText record;
+    std::string words = "Ab";
+    record.pText = words.data();
+    std::strncpy(record.szFaceName, "DejaVu Sans", sizeof record.szFaceName - 1);
+    record.dHeight = 8;
+    text->SetText(record);
+    text->Offset(35, 30);
+    list->AddTail(text);
+    QImage first = Paint(ink, list.get());
+
+    // The history's copy before an edit, then the edit on the document's list.
+    ShapeListPtr kept(list->Clone());
+    list->Offset(4, 4);
+    list->GetShape(1)->Rotate(15, PointF(40, 35));
+    QImage edited = Paint(ink, list.get());
+    EXPECT_NE(edited, first);
+    EXPECT_EQ(edited, Fresh(list.get()));
+    EXPECT_EQ(Paint(ink, kept.get()), first);   // undo
+    EXPECT_EQ(Paint(ink, list.get()), edited);  // redo
+
+    // Another text in the same place.
+    words = "Cd";
+    record.pText = words.data();
+    text->SetText(record);
+    EXPECT_EQ(Paint(ink, list.get()), Fresh(list.get()));
+
+    SView zoomed;
+    zoomed.scale = 0.1;
+    SView scrolled;
+    scrolled.ox = -40;
+    scrolled.oy = 25;
+    for (const SView& v : {zoomed, scrolled, SView()})
+        EXPECT_EQ(Paint(ink, list.get(), v), Fresh(list.get(), v));
+}
+
+// Groups: skipped whole outside the view, drawn as soon as a member comes into it (moved in
+// place, the group's own outline not remade), numbered as the expanded list would be.
+TEST_F(ViewPaths, GroupsSkippedOutsideTheViewAndNumberedLikeTheirMembers) {
+    auto* group = static_cast<CShapeGroup*>(CShape::NewShape(SHAPE_TYPE_GROUP));
+    auto* far1 = new CShapeVector();
+    far1->SetShapeRect(RectF(500, 500, 10, 10));
+    auto* far2 = new CShapeVector();
+    far2->SetShapeEllipse(RectF(520, 500, 10, 10));
+    group->GetShapeList()->AddTail(far1);
+    group->GetShapeList()->AddTail(far2);
+    group->ResetPath();
+    AddRect(list.get(), 5, 5, 10, 10);
+    list->AddTail(group);
+    AddRect(list.get(), 30, 5, 10, 10);
+    QImage outside = Paint(ink, list.get());
+    EXPECT_EQ(outside, Fresh(list.get()));
+
+    far2->Offset(-480, -470);  // a member alone, the group's outline left as it was
+    QImage inside = Paint(ink, list.get());
+    EXPECT_NE(inside, outside);
+    EXPECT_EQ(inside, Fresh(list.get()));
+
+    group->Offset(-2, 3);
+    EXPECT_EQ(Paint(ink, list.get()), Fresh(list.get()));
+
+    // Order numbers and start marks: the group's members count as the expanded list's shapes,
+    // the group in view or not.
+    SView numbered;
+    numbered.showPath = 1;
+    for (double dy : {0.0, 900.0}) {
+        group->Offset(0, dy);
+        ShapeListPtr flat = NewShapeList();
+        flat->AddTail(list->GetShape(0)->Clone());
+        flat->AddTail(far1->Clone());
+        flat->AddTail(far2->Clone());
+        flat->AddTail(list->GetShape(2)->Clone());
+        EXPECT_EQ(Paint(ink, list.get(), numbered), Fresh(flat.get(), numbered)) << dy;
+    }
+}
+
+// A document in its view: the picture presented after every edit, undo and redo shows the
+// shapes as the document now holds them, moved in place by a held arrow key or by a new undo step.
+class PictureView : public canvastest::FakeView {
+public:
+    PictureView() : FakeView(640, 400) {}
+    void Present(const uint32_t* pixels, int w, int h, int stride) override {
+        FakeView::Present(pixels, w, h, stride);
+        picture = QImage(reinterpret_cast<const uchar*>(pixels), w, h, stride, QImage::Format_ARGB32).copy();
+    }
+    QImage picture;
+};
+
+class DocumentPicture : public ::testing::Test {
+protected:
+    DocumentPicture() : folder({}, {"InkPanel"}) {
+        canvas::SetCanvasPainter(&canvas::QtPainterInstance());
+        canvas::Module().Init(&host, WM_CANVAS_NOTIFY);
+        doc = std::make_unique<canvas::CCanvas>();
+        doc->SetWnd(&view);
+        doc->ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
+    }
+    ~DocumentPicture() override {
+        doc.reset();
+        canvas::Module().Exit();
+        canvas::SetCanvasPainter(nullptr);
+    }
+    // The picture of the document as it is, painted by a panel that has never drawn it.
+    QImage FreshPicture() {
+        auto* fresh = LoadInterfaceAs<CInkPanelApi>("InkPanel.dll", false);
+        CInkPanelApi* was = canvas::Module().plugins.inkPanel;
+        canvas::Module().plugins.inkPanel = fresh;
+        doc->Redraw();
+        QImage img = view.picture;
+        canvas::Module().plugins.inkPanel = was;
+        UnloadInterface(fresh);
+        doc->Redraw();
+        return img;
+    }
+    canvastest::HostFolder folder;
+    vltest::RecordingTarget host;
+    PictureView view;
+    std::unique_ptr<canvas::CCanvas> doc;
+};
+
+TEST_F(DocumentPicture, EditsUndoAndRedoShowTheDocumentAsItIs) {
+    CShapeList* clone = doc->GetShapes()->Clone();
+    auto* a = new CShapeVector();
+    a->SetShapeRect(RectF(100, 100, 200, 100));
+    auto* b = new CShapeVector();
+    b->SetShapeEllipse(RectF(500, 300, 120, 80));
+    clone->AddTail(a);
+    clone->AddTail(b);
+    doc->CommitShapeList(clone, FALSE);
+    doc->GetShapes()->GetShape(0)->Select(TRUE);
+    doc->Redraw();
+    const QImage start = view.picture;
+
+    doc->NudgeSelection(TRUE, 40, 0);  // a new undo step
+    const QImage once = view.picture;
+    EXPECT_NE(once, start);
+    doc->NudgeSelection(FALSE, 40, 0);  // the key held: the same list moved in place
+    const QImage twice = view.picture;
+    EXPECT_NE(twice, once);
+    EXPECT_EQ(twice, FreshPicture());
+    doc->ExecCommand(CANVAS_CMD_MIRROR_HORZ, nullptr);
+    const QImage mirrored = view.picture;
+    EXPECT_EQ(mirrored, FreshPicture());
+
+    ASSERT_EQ(doc->Undo(), 1);
+    EXPECT_EQ(view.picture, twice);
+    ASSERT_EQ(doc->Undo(), 1);
+    EXPECT_EQ(view.picture, start);
+    ASSERT_EQ(doc->Redo(), 1);
+    EXPECT_EQ(view.picture, twice);
+    ASSERT_EQ(doc->Redo(), 1);
+    EXPECT_EQ(view.picture, mirrored);
+}
+
+}  // namespace
