@@ -49,8 +49,9 @@ public:
     virtual RECT GetClientRect() const = 0;
     // The client rectangle in screen pixels (gallery drag and drop, mouse-wheel zoom).
     virtual RECT GetScreenRect() const = 0;
-    // Shows the canvas's back buffer: 32-bit 0xAARRGGBB pixels, rows of stride bytes, top row
-    // first. The view copies what it needs before returning.
+    // Shows the canvas's back buffer: 32-bit premultiplied 0xAARRGGBB pixels (opaque, so the
+    // same bytes as plain ones), rows of stride bytes, top row first. The view copies what it
+    // needs before returning.
     virtual void Present(const uint32_t* pixels, int width, int height, int stride) = 0;
     // Asks for a repaint later (the view then asks the canvas to redraw).
     virtual void Invalidate(bool erase) = 0;

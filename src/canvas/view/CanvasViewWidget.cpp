@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstring>
 
 #include "canvas/core/view/ViewGeometry.h"
 #include "canvas/view/ToolCursors.h"
@@ -280,8 +281,15 @@ RECT CCanvasViewWidget::GetScreenRect() const {
 
 void CCanvasViewWidget::Present(const uint32_t* pixels, int width, int height, int stride) {
     if (!pixels || width <= 0 || height <= 0 || stride < width * 4) return;
-    picture_ =
-        QImage(reinterpret_cast<const uchar*>(pixels), width, height, stride, QImage::Format_ARGB32).copy();
+    // The canvas's pictures are opaque premultiplied pixels: shown without a conversion, and
+    // copied into the same memory as long as the size stays (a fresh full-screen picture for
+    // every repaint costs more than the copy).
+    if (picture_.width() != width || picture_.height() != height ||
+        picture_.format() != QImage::Format_ARGB32_Premultiplied)
+        picture_ = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    const auto* bytes = reinterpret_cast<const uchar*>(pixels);
+    for (int y = 0; y < height; ++y)
+        memcpy(picture_.scanLine(y), bytes + static_cast<size_t>(y) * stride, static_cast<size_t>(width) * 4);
     // A new picture carries no marks: the canvas shows them again on the next mouse move.
     markX_ = markY_ = 0;
     if (!painting_) surface_->update();

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <cmath>
+#include <cstring>
 
 #include "canvas/core/view/ViewGeometry.h"
 #include "interfaces/CanvasViewApi.h"
@@ -46,16 +47,29 @@ void ForEachGridLine(double step, double limit, double zoom, int origin, DrawAt 
     }
 }
 
+// The grid lines across the page as the figures of one path: the dotted pen starts its dots
+// again at each figure, so every line is dotted from its own start, as if drawn alone.
+QPainterPath GridPath(const SPaintRequest& r) {
+    const Rect& pg = r.page;
+    QPainterPath path;
+    ForEachGridLine(r.gridStep, r.canvasW, r.zoom, pg.X, [&](int x) {
+        path.moveTo(x, pg.Y);
+        path.lineTo(x, pg.Y + pg.Height);
+    });
+    ForEachGridLine(r.gridStep, r.canvasH, r.zoom, pg.Y, [&](int y) {
+        path.moveTo(pg.X, y);
+        path.lineTo(pg.X + pg.Width, y);
+    });
+    return path;
+}
+
 void PaintPage(QPainter& p, const SPaintRequest& r) {
     const Rect& pg = r.page;
     FillArea(p, pg.X, pg.Y, pg.Width, pg.Height, kPageColor);
     if (r.showGrid) {
-        QPen grid(ToQColor(kGridColor), 1, Qt::DotLine);
-        p.setPen(grid);
-        ForEachGridLine(r.gridStep, r.canvasW, r.zoom, pg.X,
-                        [&](int x) { p.drawLine(x, pg.Y, x, pg.Y + pg.Height); });
-        ForEachGridLine(r.gridStep, r.canvasH, r.zoom, pg.Y,
-                        [&](int y) { p.drawLine(pg.X, y, pg.X + pg.Width, y); });
+        p.setPen(QPen(ToQColor(kGridColor), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(GridPath(r));
     }
     p.setPen(QPen(Qt::black, 1, Qt::SolidLine));
     p.setBrush(Qt::NoBrush);
@@ -211,6 +225,8 @@ void QtDrawTarget::Text(const std::string& text, int size, bool bold, bool centr
     p_->restore();
 }
 
+// The pictures are opaque: inverting the colour bits of a premultiplied pixel of full alpha
+// gives the inverted colour.
 void QtDrawTarget::InvertPixel(int x, int y) {
     auto* img = dynamic_cast<QImage*>(p_->device());
     if (!img || x < 0 || y < 0 || x >= img->width() || y >= img->height()) return;
@@ -315,7 +331,12 @@ void QtDrawTarget::FillPath(const GraphicsPath& path, uint32_t argb) {
 
 void QtCanvasPainter::PaintBack(const SPaintRequest& r, QImage& back) {
     QPainter p(&back);
-    FillArea(p, 0, 0, r.clientW, r.clientH, kDeskColor);
+    // The desk around the page (the page is filled with its own colour).
+    QRegion desk(0, 0, r.clientW, r.clientH);
+    if (r.page.Width > 0 && r.page.Height > 0)
+        desk -= QRegion(r.page.X, r.page.Y, r.page.Width, r.page.Height);
+    const QColor deskColour = ToQColor(kDeskColor);
+    for (const QRect& band : desk) p.fillRect(band, deskColour);
     PaintPage(p, r);
     PaintGuideLines(p, r);
     if (r.drawShapes) {
@@ -346,10 +367,8 @@ void ClipRulers(QPainter& p, int w, int h) {
     p.setClipRegion(clip);
 }
 
-}  // namespace
-
-QImage QtCanvasPainter::PaintFrame(const SPaintRequest& r, const QImage& back) {
-    QImage frame = back.copy();
+// The overlays of a repaint drawn over the back buffer's picture in frame.
+void DrawFrameOverlays(const SPaintRequest& r, QImage& frame) {
     QPainter p(&frame);
     if (r.showRuler) ClipRulers(p, r.clientW, r.clientH);
     QtDrawTarget target(&p);
@@ -362,7 +381,39 @@ QImage QtCanvasPainter::PaintFrame(const SPaintRequest& r, const QImage& back) {
         FillArea(p, x, y, kMarkerSize, kMarkerSize, kMarkerFrameColor);
         FillArea(p, x + 1, y + 1, kMarkerSize - 2, kMarkerSize - 2, kDocumentMarkerColor);
     }
+}
+
+// The feedback of an overlay refresh drawn over the back buffer's picture in frame.
+void DrawFeedback(QImage& frame, int showRuler, const std::function<void(SMemDC*)>& feedback) {
+    QPainter p(&frame);
+    if (showRuler) ClipRulers(p, frame.width(), frame.height());
+    QtDrawTarget target(&p);
+    SMemDC mem{&target, frame.width(), frame.height()};
+    if (feedback) feedback(&mem);
+}
+
+void PresentFrame(const QImage& frame, ICanvasView* view) {
+    view->Present(reinterpret_cast<const uint32_t*>(frame.constBits()), frame.width(), frame.height(),
+                  static_cast<int>(frame.bytesPerLine()));
+}
+
+}  // namespace
+
+QImage QtCanvasPainter::PaintFrame(const SPaintRequest& r, const QImage& back) {
+    QImage frame = back.copy();
+    DrawFrameOverlays(r, frame);
     return frame;
+}
+
+// The frame is copied into the same memory every time (a fresh picture of a full screen each
+// repaint costs more than the copy: the system hands it over page by page).
+QImage& QtCanvasPainter::FrameOf(const SBackBuffer& back) {
+    if (frame_.width() != back.width || frame_.height() != back.height)
+        frame_ = QImage(back.width, back.height, kBackBufferFormat);
+    const size_t row = static_cast<size_t>(back.width) * 4;
+    for (int y = 0; y < back.height; ++y)
+        memcpy(frame_.scanLine(y), back.pixels.data() + static_cast<size_t>(y) * back.width, row);
+    return frame_;
 }
 
 void QtCanvasPainter::Paint(const SPaintRequest& r, SBackBuffer& back, ICanvasView* view) {
@@ -371,44 +422,36 @@ void QtCanvasPainter::Paint(const SPaintRequest& r, SBackBuffer& back, ICanvasVi
     if (r.clientW <= 0 || r.clientH <= 0 || !QGuiApplication::instance()) return;
     back.Resize(r.clientW, r.clientH);
     QImage img(reinterpret_cast<uchar*>(back.pixels.data()), back.width, back.height, back.width * 4,
-               QImage::Format_ARGB32);
+               kBackBufferFormat);
     PaintBack(r, img);
-    QImage frame = PaintFrame(r, img);
-    if (view) {
-        view->Present(reinterpret_cast<const uint32_t*>(frame.constBits()), frame.width(), frame.height(),
-                      static_cast<int>(frame.bytesPerLine()));
-    }
+    if (!view) return;
+    QImage& frame = FrameOf(back);
+    DrawFrameOverlays(r, frame);
+    PresentFrame(frame, view);
 }
 
 QImage QtCanvasPainter::OverlayFrame(const SBackBuffer& back, int showRuler,
                                      const std::function<void(SMemDC*)>& feedback) {
     if (back.width <= 0 || back.height <= 0) return QImage();
     QImage frame = QImage(reinterpret_cast<const uchar*>(back.pixels.data()), back.width, back.height,
-                          back.width * 4, QImage::Format_ARGB32)
+                          back.width * 4, kBackBufferFormat)
                        .copy();
-    {
-        QPainter p(&frame);
-        if (showRuler) ClipRulers(p, back.width, back.height);
-        QtDrawTarget target(&p);
-        SMemDC mem{&target, back.width, back.height};
-        if (feedback) feedback(&mem);
-    }
+    DrawFeedback(frame, showRuler, feedback);
     return frame;
 }
 
 void QtCanvasPainter::PaintOverlay(const SBackBuffer& back, int showRuler,
                                    const std::function<void(SMemDC*)>& feedback, ICanvasView* view) {
-    if (!view || !QGuiApplication::instance()) return;
-    QImage frame = OverlayFrame(back, showRuler, feedback);
-    if (frame.isNull()) return;
-    view->Present(reinterpret_cast<const uint32_t*>(frame.constBits()), frame.width(), frame.height(),
-                  static_cast<int>(frame.bytesPerLine()));
+    if (!view || !QGuiApplication::instance() || back.width <= 0 || back.height <= 0) return;
+    QImage& frame = FrameOf(back);
+    DrawFeedback(frame, showRuler, feedback);
+    PresentFrame(frame, view);
 }
 
 int QtCanvasPainter::RenderListToBitmap(CInkPanelApi* ink, CShapeList* flat, const std::string& path,
                                         COLORREF background, int width, int height) {
     if (width <= 0 || height <= 0 || !QGuiApplication::instance()) return 0;
-    QImage img(width, height, QImage::Format_ARGB32);
+    QImage img(width, height, kBackBufferFormat);
     img.fill(ToQColor(background));
     if (ink && flat && flat->GetCount() > 0) {
         SThumbnailPlacement place = PlaceThumbnail(flat->GetRect(0), width, height);

@@ -10,6 +10,11 @@
 
 namespace canvas {
 
+// The pixel format of back buffers, frames and thumbnails: the picture is opaque (the desk fills
+// it first), so its premultiplied pixels are the same bytes as plain 0xAARRGGBB ones, and Qt draws
+// into premultiplied pixels without converting every span.
+constexpr QImage::Format kBackBufferFormat = QImage::Format_ARGB32_Premultiplied;
+
 // An IDrawTarget on a QPainter.
 class QtDrawTarget final : public IDrawTarget {
 public:
@@ -47,6 +52,11 @@ public:
     // the frame with the overlays.
     static void PaintBack(const SPaintRequest& r, QImage& back);
     static QImage PaintFrame(const SPaintRequest& r, const QImage& back);
+
+private:
+    // The frame buffer, reused from repaint to repaint: filled with back's picture.
+    QImage& FrameOf(const SBackBuffer& back);
+    QImage frame_;
 };
 
 QColor ToQColor(COLORREF c);

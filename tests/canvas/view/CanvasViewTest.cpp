@@ -21,7 +21,8 @@ public:
     PictureView(int w, int h) : FakeView(w, h) {}
     void Present(const uint32_t* pixels, int w, int h, int stride) override {
         FakeView::Present(pixels, w, h, stride);
-        picture = QImage(reinterpret_cast<const uchar*>(pixels), w, h, stride, QImage::Format_ARGB32).copy();
+        picture =
+            QImage(reinterpret_cast<const uchar*>(pixels), w, h, stride, canvas::kBackBufferFormat).copy();
     }
     void SetScrollSquare(int s, int x, int y) override {
         square = s;
@@ -142,7 +143,7 @@ TEST_F(CanvasView, RepaintIsPresentedAndRestored) {
 
 TEST_F(CanvasView, ToolsDrawShapesInViewPixels) {
     doc->ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
-    QImage img(1240, 720, QImage::Format_ARGB32);
+    QImage img(1240, 720, canvas::kBackBufferFormat);
     img.fill(Qt::white);
     QPainter p(&img);
     canvas::QtDrawTarget target(&p);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <set>
 
+#include "canvas/FakeView.h"
 #include "canvas/core/view/ViewGeometry.h"
 #include "canvas/view/QtCanvasPainter.h"
 #include "common/PluginLoader.h"
@@ -11,6 +13,7 @@
 #include "interfaces/PassBookApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/DynLib.h"
+#include "platform/image/Image.h"
 #include "support/TestSupport.h"
 
 using namespace canvas;
@@ -38,8 +41,8 @@ SPaintRequest Request() {
     return r;
 }
 
-QImage PaintBack(const SPaintRequest& r) {
-    QImage img(r.clientW, r.clientH, QImage::Format_ARGB32);
+QImage PaintBack(const SPaintRequest& r, QImage::Format format = kBackBufferFormat) {
+    QImage img(r.clientW, r.clientH, format);
     QtCanvasPainter::PaintBack(r, img);
     return img;
 }
@@ -189,6 +192,164 @@ TEST_F(Painter, ShapesThroughInkPanelAndHiddenLayers) {
     back = PaintBack(r);
     EXPECT_EQ(At(back, left, midY), Rgb(kPageColor));
     EXPECT_EQ(At(back, left - 1, midY), Rgb(kPageColor));
+}
+
+// A view keeping a copy of the picture it was shown.
+class PictureView : public canvastest::FakeView {
+public:
+    using FakeView::FakeView;
+    void Present(const uint32_t* pixels, int w, int h, int stride) override {
+        FakeView::Present(pixels, w, h, stride);
+        picture = QImage(reinterpret_cast<const uchar*>(pixels), w, h, stride, kBackBufferFormat).copy();
+    }
+    QImage picture;
+};
+
+// How two 32-bit pictures of one size differ, byte for byte: the pixels that differ outside the
+// loose rectangle, and the largest difference of a colour channel inside it.
+struct SDifference {
+    int outside = 0;
+    int largestInside = 0;
+};
+SDifference Compare(const QImage& a, const QImage& b, const QRect& loose) {
+    SDifference d;
+    for (int y = 0; y < a.height(); ++y) {
+        auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (ra[x] == rb[x]) continue;
+            if (!loose.contains(x, y)) {
+                ++d.outside;
+                continue;
+            }
+            for (int shift : {0, 8, 16, 24})
+                d.largestInside = std::max(
+                    d.largestInside, std::abs(int((ra[x] >> shift) & 0xFF) - int((rb[x] >> shift) & 0xFF)));
+        }
+    }
+    return d;
+}
+
+// The premultiplied back buffer holds, byte for byte, the picture a plain ARGB32 buffer gets: desk,
+// page, grid, guide lines, shapes, rulers, and in the frame the overlays and the document marker.
+// Pictures scaled with smoothing are the one exception: Qt filters them for premultiplied targets
+// with its own rounding, a channel at most 3 levels off.
+TEST_F(Painter, PremultipliedBufferHoldsThePlainPicture) {
+    AddRect(100, 100, 400, 300, RGB(255, 0, 0));
+    AddRect(20.3f, 40.7f, 3.1f, 2.2f, RGB(10, 200, 90));
+    auto* ellipse = new CShapeVector();
+    ellipse->SetShapeEllipse(RectF(300, 50, 250, 170));
+    ellipse->SetColor(RGB(0, 0, 255));
+    list->AddTail(ellipse);
+    auto* line = new CShapeVector();
+    PointF pts[4] = {{600, 500}, {850.5f, 420.25f}, {700, 590}, {610, 450}};
+    line->GetPath()->AddLines(pts, 4);
+    line->SetColor(RGB(120, 60, 30));
+    list->AddTail(line);
+    auto* picture = new vl::Image(4, 3, 32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) picture->SetPixelColor(x, y, vl::ImageColor(40 * x, 80 * y, 200, 255));
+    picture->SetPixelColor(1, 1, vl::ImageColor(250, 10, 10, 128));
+    auto* image = new CShapeImage();
+    const RectF imageBox(650, 100, 120, 90);
+    image->SetImage(picture, imageBox);
+    list->AddTail(image);
+
+    AttachLineArray guides;
+    PushAttachLine(guides, 0, 450.0);
+    PushAttachLine(guides, 1, 123.0);
+    for (double step : {30.0, 7.0}) {
+        SPaintRequest r = Request();
+        r.showGrid = 1;
+        r.gridStep = step;
+        r.guides = &guides;
+        r.drawShapes = [&](SDrawContext* ctx) { ink->DrawShapeList(list, ctx); };
+        r.drawOverlay = [](SMemDC* mem) {
+            DrawDashedLine(mem, 50, 400, 600, 90, RGB(0, 0, 0));
+            FillEllipseColor(mem, 200, 200, 31, 17, RGB(255, 128, 0));
+            mem->dc->InvertLine(30, 60, 500, 420, 3);
+            GraphicsPath band;
+            PointF corners[4] = {{100, 100}, {400, 120}, {380, 300}, {90, 280}};
+            band.AddLines(corners, 4);
+            mem->dc->FillPath(band, 0x6000A0FFu);
+            mem->dc->StrokePath(band, 0xC0FF0000u, 2.0f, true, true);
+            SGdipText t;
+            t.text = "Kerf 0.15";
+            t.rect = RECT{300, 300, 420, 330};
+            DrawGdipText(t, RGB(20, 20, 20), mem);
+        };
+        r.drawSelection = [](SMemDC* mem) { DrawSelectionFrame(mem, 120, 110, 260, 180); };
+        r.documentMarker = true;
+        r.markerX = r.page.X + ToPixels(20.3 / r.zoom);
+        r.markerY = r.page.Y + ToPixels(40.7 / r.zoom);
+        QRect scaledPicture(r.page.X + ToPixels(imageBox.X / r.zoom) - 2,
+                            r.page.Y + ToPixels(imageBox.Y / r.zoom) - 2,
+                            ToPixels(imageBox.Width / r.zoom) + 4, ToPixels(imageBox.Height / r.zoom) + 4);
+
+        // The picture of a plain ARGB32 buffer, as the back buffer used to be.
+        QImage plain = PaintBack(r, QImage::Format_ARGB32);
+        QImage plainFrame = QtCanvasPainter::PaintFrame(r, plain);
+
+        SBackBuffer back;
+        PictureView view(r.clientW, r.clientH);
+        QtCanvasPainter painter;
+        painter.Paint(r, back, &view);
+        ASSERT_EQ(back.width, plain.width());
+        ASSERT_EQ(back.height, plain.height());
+        QImage backImage(reinterpret_cast<const uchar*>(back.pixels.data()), back.width, back.height,
+                         back.width * 4, kBackBufferFormat);
+        SDifference d = Compare(backImage, plain, scaledPicture);
+        EXPECT_EQ(d.outside, 0) << "step " << step;
+        EXPECT_LE(d.largestInside, 3) << "step " << step;
+        ASSERT_EQ(view.picture.format(), kBackBufferFormat);
+        ASSERT_EQ(view.picture.size(), plainFrame.size());
+        d = Compare(view.picture, plainFrame, scaledPicture);
+        EXPECT_EQ(d.outside, 0) << "step " << step;
+        EXPECT_LE(d.largestInside, 3) << "step " << step;
+        // The frame has what the back buffer has not.
+        EXPECT_GT(Compare(view.picture, backImage, QRect()).outside, 100) << "step " << step;
+
+        // The overlay refresh over the premultiplied back buffer, shown and for the tests.
+        SPaintRequest overlayOnly = r;
+        overlayOnly.drawSelection = nullptr;
+        overlayOnly.documentMarker = false;
+        QImage plainOverlay = QtCanvasPainter::PaintFrame(overlayOnly, plain);
+        painter.PaintOverlay(back, r.showRuler, r.drawOverlay, &view);
+        for (const QImage& overlay :
+             {view.picture, QtCanvasPainter::OverlayFrame(back, r.showRuler, r.drawOverlay)}) {
+            d = Compare(overlay, plainOverlay, scaledPicture);
+            EXPECT_EQ(d.outside, 0) << "step " << step;
+            EXPECT_LE(d.largestInside, 3) << "step " << step;
+        }
+    }
+}
+
+// The dotted grid: every line, vertical or horizontal, dotted on every third pixel from its own
+// start at the page's edge, grid lines at the rounded pixels of the step's multiples, one line a
+// pixel at most; the page white elsewhere (border and origin marker aside).
+TEST_F(Painter, GridDotsEveryThirdPixelOfEachLine) {
+    for (double step : {100.0, 30.0, 7.0, 3.3, 0.7}) {
+        SPaintRequest r = Request();
+        r.showRuler = 0;
+        r.showGrid = 1;
+        r.gridStep = step;
+        QImage img = PaintBack(r);
+        const Rect& pg = r.page;
+        std::set<int> columns, rows;
+        for (int i = 1; i * step < r.canvasW; ++i) columns.insert(pg.X + ToPixels(i * step / r.zoom));
+        for (int i = 1; i * step < r.canvasH; ++i) rows.insert(pg.Y + ToPixels(i * step / r.zoom));
+        QRect marker(pg.X - kMarkerSize / 2, pg.Y - kMarkerSize / 2, kMarkerSize, kMarkerSize);
+        int wrong = 0;
+        for (int y = pg.Y + 1; y < pg.Y + pg.Height; ++y) {
+            for (int x = pg.X + 1; x < pg.X + pg.Width; ++x) {
+                if (marker.contains(x, y)) continue;
+                bool dot =
+                    (columns.count(x) && (y - pg.Y) % 3 == 0) || (rows.count(y) && (x - pg.X) % 3 == 0);
+                wrong += At(img, x, y) != Rgb(dot ? kGridColor : kPageColor);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "step " << step;
+    }
 }
 
 TEST(Thumbnail, ScaleAndPlacement) {

@@ -43,8 +43,11 @@ void DrawSelectionFrame(SMemDC* b, int x, int y, int w, int h) {
 }
 
 void SBackBuffer::Resize(int w, int h) {
-    width = std::max(0, w);
-    height = std::max(0, h);
+    w = std::max(0, w);
+    h = std::max(0, h);
+    if (w == width && h == height && pixels.size() == static_cast<size_t>(w) * static_cast<size_t>(h)) return;
+    width = w;
+    height = h;
     pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFFFFFFFFu);
 }
 

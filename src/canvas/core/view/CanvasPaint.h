@@ -88,11 +88,13 @@ void DrawGdipText(const SGdipText& text, COLORREF colour, SMemDC* buffer);
 // The selection frame: a dashed rectangle with eight handles (the tools may draw their own).
 void DrawSelectionFrame(SMemDC* buffer, int x, int y, int width, int height);
 
-// The document's back buffer: 0xAARRGGBB pixels, rows top-down, width x 4 bytes a row.
+// The document's back buffer: premultiplied 0xAARRGGBB pixels, rows top-down, width x 4 bytes a
+// row. Every repaint covers it whole with opaque pixels.
 struct SBackBuffer {
     std::vector<uint32_t> pixels;
     int width = 0;
     int height = 0;
+    // A new size gets white pixels; the same size keeps the last picture (the repaint covers it).
     void Resize(int w, int h);
     void Free();
 };
