@@ -207,7 +207,7 @@ int MoveResultShapes(SImportResult& result, CShapeList* out) {
     int n = 0;
     // The segments' slabs go back to the system as they empty, group by group and every so many
     // paths, rather than waiting for the shapes' memory to come on top of theirs.
-    constexpr int kPathsPerRelease = 1 << 15;
+    constexpr int kPathsPerRelease = 1 << 12;
     int sinceRelease = 0;
     while (SPathGroup* g = result.groups) {
         const COLORREF colour = GroupColour(result, g);
