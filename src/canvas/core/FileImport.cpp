@@ -214,9 +214,14 @@ void CCanvas::CmdImport(void* data) {
     deferImportCommit = true;
     CanvasUi().RunTask(&owner, BUSY_TASK_IMPORT_FILES, const_cast<char*>(path));
     deferImportCommit = false;
-    if (pendingImport) CommitShapeList(pendingImport.release(), FALSE);
-    UpdateCounts();
-    Redraw();
+    // The commit counts and repaints; without one the view is brought up to date here (one
+    // repaint either way: a drawing's worth of painting on the user-interface thread).
+    if (pendingImport) {
+        CommitShapeList(pendingImport.release(), FALSE);
+    } else {
+        UpdateCounts();
+        Redraw();
+    }
     // Shown here, on the user-interface thread, once the worker is done.
     if (!importError.empty()) vl::MessageBox(importError);
 }

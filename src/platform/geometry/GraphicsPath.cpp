@@ -143,7 +143,9 @@ GraphicsPath::GraphicsPath(const GraphicsPath& other)
       types_(other.types_),
       fillMode_(other.fillMode_),
       newFigure_(other.newFigure_),
-      stamp_(other.stamp_.load(std::memory_order_relaxed)) {}
+      stamp_(other.stamp_.load(std::memory_order_relaxed)) {
+    CopyBounds(other);
+}
 
 GraphicsPath& GraphicsPath::operator=(const GraphicsPath& other) {
     if (this == &other) return *this;
@@ -152,7 +154,14 @@ GraphicsPath& GraphicsPath::operator=(const GraphicsPath& other) {
     fillMode_ = other.fillMode_;
     newFigure_ = other.newFigure_;
     stamp_.store(other.stamp_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    CopyBounds(other);
     return *this;
+}
+
+void GraphicsPath::CopyBounds(const GraphicsPath& other) {
+    for (int i = 0; i < 4; ++i)
+        bounds_[i].store(other.bounds_[i].load(std::memory_order_relaxed), std::memory_order_relaxed);
+    boundsStamp_.store(other.boundsStamp_.load(std::memory_order_acquire), std::memory_order_release);
 }
 
 GraphicsPath::GraphicsPath(GraphicsPath&& other) noexcept
@@ -161,6 +170,7 @@ GraphicsPath::GraphicsPath(GraphicsPath&& other) noexcept
       fillMode_(other.fillMode_),
       newFigure_(other.newFigure_),
       stamp_(other.stamp_.load(std::memory_order_relaxed)) {
+    CopyBounds(other);
     other.Reset();
     other.Changed();
 }
@@ -172,6 +182,7 @@ GraphicsPath& GraphicsPath::operator=(GraphicsPath&& other) noexcept {
     fillMode_ = other.fillMode_;
     newFigure_ = other.newFigure_;
     stamp_.store(other.stamp_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    CopyBounds(other);
     other.Reset();
     other.Changed();
     return *this;
@@ -520,31 +531,53 @@ Status GraphicsPath::GetBounds(RectF* bounds, const Matrix* matrix) const {
         *bounds = RectF();
         return Ok;
     }
-    std::vector<DPoint> p(n);
-    for (int i = 0; i < n; ++i) {
-        if (matrix)
-            matrix->MapDouble(points_[i].X, points_[i].Y, &p[i].x, &p[i].y);
-        else
-            p[i] = D(points_[i]);
+    // The bounds of the path as it stands are kept under its stamp: shapes are asked for them
+    // far more often than they change.
+    const uint64_t stamp = matrix ? 0 : ContentStamp();
+    if (stamp != 0 && boundsStamp_.load(std::memory_order_acquire) == stamp) {
+        *bounds =
+            RectF(bounds_[0].load(std::memory_order_relaxed), bounds_[1].load(std::memory_order_relaxed),
+                  bounds_[2].load(std::memory_order_relaxed), bounds_[3].load(std::memory_order_relaxed));
+        return Ok;
     }
-    double minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    auto at = [&](int i) {
+        DPoint q;
+        if (matrix)
+            matrix->MapDouble(points_[i].X, points_[i].Y, &q.x, &q.y);
+        else
+            q = D(points_[i]);
+        return q;
+    };
+    DPoint first = at(0);
+    double minX = first.x, maxX = first.x, minY = first.y, maxY = first.y;
+    DPoint prev = first;
     for (int i = 1; i < n; ++i) {
         bool bez = (types_[i] & kTypeMask) == PathPointTypeBezier && i + 2 < n &&
                    (types_[i + 1] & kTypeMask) == PathPointTypeBezier &&
                    (types_[i + 2] & kTypeMask) == PathPointTypeBezier;
         if (bez) {
-            CubicExtent(p[i - 1].x, p[i].x, p[i + 1].x, p[i + 2].x, minX, maxX);
-            CubicExtent(p[i - 1].y, p[i].y, p[i + 1].y, p[i + 2].y, minY, maxY);
+            const DPoint c1 = at(i), c2 = at(i + 1), end = at(i + 2);
+            CubicExtent(prev.x, c1.x, c2.x, end.x, minX, maxX);
+            CubicExtent(prev.y, c1.y, c2.y, end.y, minY, maxY);
+            prev = end;
             i += 2;
         } else {
-            minX = std::min(minX, p[i].x);
-            maxX = std::max(maxX, p[i].x);
-            minY = std::min(minY, p[i].y);
-            maxY = std::max(maxY, p[i].y);
+            prev = at(i);
+            minX = std::min(minX, prev.x);
+            maxX = std::max(maxX, prev.x);
+            minY = std::min(minY, prev.y);
+            maxY = std::max(maxY, prev.y);
         }
     }
     float l = static_cast<float>(minX), t = static_cast<float>(minY);
     *bounds = RectF(l, t, static_cast<float>(maxX) - l, static_cast<float>(maxY) - t);
+    if (stamp != 0) {
+        bounds_[0].store(bounds->X, std::memory_order_relaxed);
+        bounds_[1].store(bounds->Y, std::memory_order_relaxed);
+        bounds_[2].store(bounds->Width, std::memory_order_relaxed);
+        bounds_[3].store(bounds->Height, std::memory_order_relaxed);
+        boundsStamp_.store(stamp, std::memory_order_release);
+    }
     return Ok;
 }
 

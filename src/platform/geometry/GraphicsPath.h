@@ -184,4 +184,8 @@ private:
     FillMode fillMode_ = FillModeAlternate;
     bool newFigure_ = true;
     mutable std::atomic<uint64_t> stamp_{0};  // 0: not named since the last change
+    // GetBounds of the contents named boundsStamp_ (0: none yet): x, y, width, height.
+    void CopyBounds(const GraphicsPath& other);
+    mutable std::atomic<uint64_t> boundsStamp_{0};
+    mutable std::atomic<float> bounds_[4] = {};
 };

@@ -304,3 +304,62 @@ TEST(GraphicsPath, PieIsClosedFromTheCentre) {
     EXPECT_TRUE(p.IsVisible(-3, -3));
     EXPECT_FALSE(p.IsVisible(3, 3));
 }
+
+// Every change gives the path a new stamp, and its bounds (kept under the stamp) follow at once;
+// a copy carries the stamp until either of them changes.
+TEST(GraphicsPath, StampAndBoundsFollowEveryChange) {
+    const struct {
+        const char* name;
+        void (*change)(GraphicsPath&);
+    } kCases[] = {
+        {"line added", [](GraphicsPath& p) { p.AddLine(PointF(0, 0), PointF(-30, 70)); }},
+        {"point moved", [](GraphicsPath& p) { p.SetPoint(1, PointF(90, -5)); }},
+        {"transformed",
+         [](GraphicsPath& p) {
+             Matrix m;
+             m.Translate(7, -3);
+             m.Scale(2, 0.5f);
+             p.Transform(&m);
+         }},
+        {"reset and refilled",
+         [](GraphicsPath& p) {
+             p.Reset();
+             p.AddEllipse(1, 2, 3, 4);
+         }},
+        {"data replaced",
+         [](GraphicsPath& p) {
+             const PointF pts[] = {{5, 5}, {6, 9}};
+             const BYTE types[] = {S, L};
+             p.SetPathData(pts, types, 2);
+         }},
+        {"path added",
+         [](GraphicsPath& p) {
+             GraphicsPath other;
+             other.AddRectangle(RectF(-50, -50, 10, 10));
+             p.AddPath(&other, FALSE);
+         }},
+        {"flattened", [](GraphicsPath& p) { p.Flatten(nullptr, 0.5f); }},
+        {"reversed and closed",
+         [](GraphicsPath& p) {
+             p.Reverse();
+             p.CloseAllFigures();
+         }},
+        {"assigned", [](GraphicsPath& p) { p = GraphicsPath(); }},
+    };
+    for (const auto& c : kCases) {
+        GraphicsPath p;
+        p.AddBezier(PointF(0, 0), PointF(0, 40), PointF(40, 40), PointF(40, 0));
+        p.AddLine(PointF(40, 0), PointF(60, 10));
+        const uint64_t before = p.ContentStamp();
+        const RectF old = p.GetBounds();
+        GraphicsPath copy = p;
+        EXPECT_EQ(copy.ContentStamp(), before) << c.name;
+        c.change(p);
+        EXPECT_NE(p.ContentStamp(), before) << c.name;
+        EXPECT_EQ(copy.ContentStamp(), before) << c.name;
+        EXPECT_TRUE(copy.GetBounds().Equals(old)) << c.name;
+        // The bounds of a path made afresh from the same points.
+        GraphicsPath fresh(p.Points(), p.Types(), p.GetPointCount());
+        EXPECT_TRUE(p.GetBounds().Equals(fresh.GetBounds())) << c.name;
+    }
+}
