@@ -208,7 +208,8 @@ public:
     // back buffer and the document are untouched). Nothing without a view or a painter.
     void RefreshOverlay(const std::function<void(SMemDC*)>& feedback);
     int GetOverlayCount() const { return overlayCount_; }
-    void InvalidateSnapShapes() { snapShapes_.reset(); }
+    // Drops the flattened shapes and the candidate lines gathered from them.
+    void InvalidateSnapShapes();
     // Whether shapes of the colour may be picked: its layer has OUTPUT on (any colour without a
     // layer set).
     bool IsColourOutput(COLORREF colour) const;
@@ -355,6 +356,9 @@ private:
     void OnScrollBar(bool vertical, UINT code, UINT pos);
     template <typename Fn>
     auto WithSnapSource(Fn fn);
+    // The candidate lines of the options, gathered once and kept with the flattened shapes.
+    template <typename Fn>
+    auto WithSnapIndex(SSnapOptions options, Fn fn);
     void CmdImport(void* data);
     void CmdExport(void* data);  // plotter and DXF files
     void CmdExportToGallery(void* data);
@@ -425,6 +429,12 @@ private:
     ShapeListPtr snapShapes_;
     const CShapeList* snapList_ = nullptr;
     int snapCount_ = -1;
+    // The candidates gathered from snapShapes_, one index per grid and selected-shapes option
+    // (a drag snaps with one, the cursor between drags with another): a mouse move looks up the
+    // lines within reach instead of gathering every line of the document. Cleared with
+    // snapShapes_; rebuilt when a switch, the grid step, the canvas size or a guide line changed.
+    // The zoom and the edge gap are applied per snap.
+    canvas::CSnapIndex snapIndex_[4];
     SBackBuffer backBuffer_;
     CShape* heldOut_ = nullptr;
     int heldOutIndex_ = -1;

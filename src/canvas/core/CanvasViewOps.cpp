@@ -210,12 +210,18 @@ double CCanvas::GetGridStep() const {
     return user.dGridStep;
 }
 
-// Candidates come from a flattened copy without the shapes of hidden layers, made per call.
+void CCanvas::InvalidateSnapShapes() {
+    snapShapes_.reset();
+    for (CSnapIndex& index : snapIndex_) index.Clear();
+}
+
+// Candidates come from a flattened copy without the shapes of hidden layers, kept between snaps.
 template <typename Fn>
 auto CCanvas::WithSnapSource(Fn fn) {
     SSnapSource src;
     if (attachShape) {
         if (!snapShapes_ || snapList_ != shapes_ || snapCount_ != shapes_->GetCount()) {
+            InvalidateSnapShapes();
             snapShapes_ = FlatClone();
             RemoveHiddenLayerShapes(snapShapes_.get());
             snapList_ = shapes_;
@@ -236,28 +242,39 @@ auto CCanvas::WithSnapSource(Fn fn) {
     return fn(src);
 }
 
+template <typename Fn>
+auto CCanvas::WithSnapIndex(SSnapOptions options, Fn fn) {
+    return WithSnapSource([&](const SSnapSource& src) {
+        CSnapIndex& index = snapIndex_[(options.grid ? 2 : 0) + (options.includeSelected ? 1 : 0)];
+        if (!index.Matches(src, options)) index.Build(src, options);
+        return fn(src, index);
+    });
+}
+
 void CCanvas::GatherSnapLines(SnapLines& out, SSnapOptions options) {
-    WithSnapSource([&](const SSnapSource& src) {
-        canvas::GatherSnapLines(src, options, out);
+    WithSnapIndex(options, [&](const SSnapSource&, const CSnapIndex& index) {
+        out = index.Lines();
         return 0;
     });
 }
 
 double CCanvas::SnapValue(int type, SSnapOptions options, double value) {
-    return WithSnapSource(
-        [&](const SSnapSource& src) { return canvas::SnapValue(src, type, options, value); });
+    return WithSnapIndex(options, [&](const SSnapSource& src, const CSnapIndex& index) {
+        return index.SnapValue(type, value, src.zoom);
+    });
 }
 
 RectF CCanvas::SnapRect(SSnapOptions options, SnapLines* snapped, float x, float y, float width,
                         float height) {
-    return WithSnapSource(
-        [&](const SSnapSource& src) { return canvas::SnapRect(src, options, snapped, x, y, width, height); });
+    return WithSnapIndex(options, [&](const SSnapSource& src, const CSnapIndex& index) {
+        return index.SnapRect(snapped, x, y, width, height, src.zoom, src.edgeGap);
+    });
 }
 
 void CCanvas::ComputeAlignFlags(SSnapOptions options, int flags[6], float x, float y, float width,
                                 float height) {
-    WithSnapSource([&](const SSnapSource& src) {
-        canvas::ComputeAlignFlags(src, options, flags, x, y, width, height);
+    WithSnapIndex(options, [&](const SSnapSource& src, const CSnapIndex& index) {
+        index.ComputeAlignFlags(flags, x, y, width, height, src.edgeGap);
         return 0;
     });
 }

@@ -178,4 +178,57 @@ TEST_F(CanvasView, SnappingUsesTheDocumentSettings) {
     EXPECT_FLOAT_EQ(r.X, 0.0f);
 }
 
+// The lines a drag gathers once are kept between mouse moves, yet every change of the document
+// between two moves is seen: a commit, a nudge in place, an undo, a guide line added or moved, a
+// layer change, the grid switch; a zoom changes the reach of the next snap.
+TEST_F(CanvasView, SnapLinesFollowTheDocumentBetweenMoves) {
+    Add(100, 100, 50, 50);
+    doc->SetZoom(0.1);
+    const canvas::SSnapOptions others{1, 0};
+    auto snapX = [&](float x) { return doc->SnapRect(others, nullptr, x, 500.0f, 10.0f, 10.0f).X; };
+    EXPECT_FLOAT_EQ(snapX(100.3f), 100.0f);
+    EXPECT_FLOAT_EQ(snapX(200.3f), 200.3f);
+
+    // A shape committed between two moves.
+    CShapeList* clone = doc->GetShapes()->Clone();
+    auto* s = new CShapeVector();
+    s->SetShapeRect(RectF(200, 300, 20, 20));
+    s->Select(TRUE);
+    clone->AddTail(s);
+    doc->CommitShapeList(clone, FALSE);
+    const canvas::SSnapOptions all{1, 1};
+    EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, all, 200.3), 200.0);
+    EXPECT_FLOAT_EQ(snapX(200.3f), 200.3f);  // selected: not a line for a move
+
+    // Nudged in place: same list, same count.
+    doc->NudgeSelection(TRUE, 30, 0);
+    EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, all, 200.3), 200.3);
+    EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, all, 230.3), 230.0);
+    ASSERT_EQ(doc->Undo(), 1);
+    EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, all, 230.3), 230.3);
+    EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, all, 200.3), 200.0);
+
+    // Guide lines added and moved between moves.
+    canvas::PushAttachLine(doc->guideLines, canvas::ATTACH_VCENTER, 400.0);
+    EXPECT_FLOAT_EQ(snapX(400.3f - 5.0f), 395.0f);  // the centre on the guide
+    doc->guideLines.back()->pos = 410.0;
+    EXPECT_FLOAT_EQ(snapX(400.3f - 5.0f), 395.3f);
+    EXPECT_FLOAT_EQ(snapX(410.3f - 5.0f), 405.0f);
+
+    // The zoom: the same lines, another reach.
+    doc->SetZoom(0.01);
+    EXPECT_FLOAT_EQ(snapX(100.3f), 100.3f);
+    doc->SetZoom(0.1);
+    EXPECT_FLOAT_EQ(snapX(100.3f), 100.0f);
+
+    // The grid switch (10 mm from the default user settings).
+    EXPECT_FLOAT_EQ(snapX(80.4f), 80.4f);
+    doc->attachGrid = 1;
+    EXPECT_FLOAT_EQ(snapX(80.4f), 80.0f);
+
+    // A layer change drops the kept lines as it drops the flattened shapes.
+    doc->LayersChanged();
+    EXPECT_FLOAT_EQ(snapX(100.3f), 100.0f);
+}
+
 }  // namespace

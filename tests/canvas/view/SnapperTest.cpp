@@ -1,5 +1,11 @@
-// Snapping tables: candidate lines, single values, moving rectangles, guide lines.
+// Snapping tables: candidate lines, single values, moving rectangles, guide lines, and the index a
+// drag keeps against a fresh gathering of every line.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
 
 #include "canvas/core/view/Snapper.h"
 #include "outside/shape/Shape.h"
@@ -177,6 +183,200 @@ TEST(Snapper, AlignFlags) {
     EXPECT_EQ(flags[1] + flags[2] + flags[4] + flags[5], 0);
     ComputeAlignFlags(src, SSnapOptions{0, 1}, flags, 55.0f, 200.0f, 10.0f, 10.0f);
     EXPECT_EQ(flags[1], 1);  // centre x 60 on the box centre
+}
+
+// A document of many kinds of outline: rectangles on a coarse lattice (many equal coordinates, so
+// many ties), scattered rectangles and ellipses (some off the canvas, some selected), open paths
+// whose ends give lines of their own, a shape of no size.
+void AddVariedShapes(ShapeListHolder& doc) {
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> px(-30.0f, 930.0f), py(-30.0f, 630.0f), size(0.5f, 40.0f);
+    for (int i = 0; i < 40; ++i)
+        doc.AddRect(static_cast<float>(i % 8) * 50.0f, static_cast<float>(i / 8) * 40.0f, 20, 10, i % 7 == 0);
+    for (int i = 0; i < 80; ++i) {
+        RectF r(px(rng), py(rng), size(rng), size(rng));
+        auto* s = new CShapeVector();
+        if (i % 3 == 0)
+            s->SetShapeEllipse(r);
+        else
+            s->SetShapeRect(r);
+        s->Select(i % 5 == 0);
+        doc.list->AddTail(s);
+    }
+    for (int i = 0; i < 30; ++i) {
+        GraphicsPath path;
+        path.AddLine(px(rng), py(rng), px(rng), py(rng));
+        path.AddLine(px(rng), py(rng), px(rng), py(rng));
+        auto* s = new CShapeVector();
+        s->SetPath(&path);
+        s->Select(i % 4 == 0);
+        doc.list->AddTail(s);
+    }
+    doc.AddRect(333.3f, 222.2f, 0, 0);
+}
+
+bool SameFloat(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+// The index a drag keeps answers every snap exactly as gathering all lines afresh: the same
+// value, the same moved rectangle with the same lines reported, the same alignment flags, over
+// sources with and without shapes, grid, guide lines and edge gap, at several zooms, for moves
+// swept across the canvas and placed on, beside, just inside and just outside the 6-pixel reach
+// of lines, half-way between lines, and at coordinates off the number line.
+TEST(Snapper, IndexAnswersAsAFullGathering) {
+    ShapeListHolder doc;
+    AddVariedShapes(doc);
+    AttachLineArray guides;
+    PushAttachLine(guides, ATTACH_VCENTER, 123.4);
+    PushAttachLine(guides, ATTACH_HCENTER, 200.0);  // on a lattice row
+    PushAttachLine(guides, ATTACH_VCENTER, 100.0);  // on a lattice column
+    struct Setup {
+        int attachShape, attachLine, attachGrid;
+        double gridStep, zoom, edgeGap;
+        SSnapOptions options;
+    } setups[] = {
+        {1, 1, 0, 10.0, 0.1, 0.0, {1, 0}},  {1, 1, 1, 10.0, 0.1, 2.0, {1, 0}},
+        {1, 0, 1, 7.3, 0.037, 1.0, {1, 1}}, {1, 1, 0, 10.0, 1.0, 2.5, {0, 1}},
+        {0, 1, 1, 10.0, 0.5, 0.0, {1, 1}},  {0, 0, 0, 10.0, 0.1, 2.0, {1, 0}},
+        {1, 1, 1, 2.0, 0.013, 0.5, {1, 0}}, {1, 1, 1, 10.0, 2.5, 1.0, {1, 1}},
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Setup& st : setups) {
+        SSnapSource src = Source(doc.list, st.zoom);
+        src.attachShape = st.attachShape;
+        src.attachLine = st.attachLine;
+        src.attachGrid = st.attachGrid;
+        src.gridStep = st.gridStep;
+        src.edgeGap = st.edgeGap;
+        src.guides = &guides;
+        CSnapIndex index;
+        index.Build(src, st.options);
+        SnapLines all;
+        GatherSnapLines(src, st.options, all);
+        ASSERT_EQ(index.Lines().size(), all.size());
+
+        // Moves: a sweep, then rectangles placed against sampled lines.
+        struct Move {
+            float x, y, w, h;
+        };
+        std::vector<Move> moves;
+        for (int i = 0; i < 120; ++i)
+            moves.push_back(
+                {-20.0f + i * 7.77f, -15.0f + i * 5.17f, 4.0f + (i % 5) * 7.3f, 2.0f + (i % 3) * 11.1f});
+        const double px = st.zoom;
+        const double offsets[] = {0.0,       0.2 * px, -0.2 * px, 6.4 * px,   -6.4 * px,  6.5 * px,
+                                  -6.5 * px, 6.6 * px, -6.6 * px, st.edgeGap, -st.edgeGap};
+        const size_t stride = std::max<size_t>(1, all.size() / 30);
+        for (size_t li = 0; li < all.size(); li += stride) {
+            const double p = all[li].pos;
+            for (double off : offsets) {
+                float v = static_cast<float>(p + off);
+                moves.push_back({v, v, 10.0f, 6.0f});
+                moves.push_back({v - 10.0f, v - 6.0f, 10.0f, 6.0f});  // far edges on the line
+                moves.push_back({v - 5.0f, v - 3.0f, 10.0f, 6.0f});   // centres on the line
+            }
+            if (li + 1 < all.size()) {
+                // Half-way between two lines: equal distances either way.
+                float mid = static_cast<float>((p + all[li + 1].pos) / 2);
+                moves.push_back({mid, mid, static_cast<float>(std::fabs(all[li + 1].pos - p)), 0.0f});
+            }
+        }
+        moves.push_back({nan, 10.0f, 5.0f, 5.0f});
+        moves.push_back({10.0f, inf, 5.0f, 5.0f});
+        moves.push_back({10.0f, 10.0f, inf, nan});
+
+        for (const Move& m : moves) {
+            SCOPED_TRACE(testing::Message() << "zoom " << st.zoom << " gap " << st.edgeGap << " move " << m.x
+                                            << "," << m.y << " " << m.w << "x" << m.h);
+            // One coordinate of each orientation, the kinds taken in turn.
+            const int kinds[3][2] = {
+                {ATTACH_LEFT, ATTACH_TOP}, {ATTACH_RIGHT, ATTACH_BOTTOM}, {ATTACH_VCENTER, ATTACH_HCENTER}};
+            for (int type : kinds[(&m - moves.data()) % 3]) {
+                double v = IsVerticalKind(type) ? m.x : m.y;
+                ASSERT_TRUE(SameFloat(index.SnapValue(type, v, st.zoom), SnapValue(src, type, st.options, v)))
+                    << "type " << type;
+            }
+            SnapLines gotLines, wantLines;
+            RectF got = index.SnapRect(&gotLines, m.x, m.y, m.w, m.h, st.zoom, st.edgeGap);
+            RectF want = SnapRect(src, st.options, &wantLines, m.x, m.y, m.w, m.h);
+            ASSERT_TRUE(SameFloat(got.X, want.X) && SameFloat(got.Y, want.Y)) << got.X << "," << got.Y;
+            ASSERT_EQ(gotLines.size(), wantLines.size());
+            for (size_t i = 0; i < gotLines.size(); ++i) {
+                EXPECT_EQ(gotLines[i].type, wantLines[i].type);
+                EXPECT_EQ(gotLines[i].pos, wantLines[i].pos);
+            }
+            int gotFlags[6], wantFlags[6];
+            index.ComputeAlignFlags(gotFlags, m.x, m.y, m.w, m.h, st.edgeGap);
+            ComputeAlignFlags(src, st.options, wantFlags, m.x, m.y, m.w, m.h);
+            for (int i = 0; i < 6; ++i) ASSERT_EQ(gotFlags[i], wantFlags[i]) << "flag " << i;
+        }
+    }
+}
+
+// The index knows when its source has changed under it: options, switches, grid step, canvas
+// size, the shapes given and the guide lines (added, moved or removed) all call for a rebuild;
+// the zoom and the edge gap do not (they are applied per snap).
+TEST(Snapper, IndexSeesItsSourceChange) {
+    ShapeListHolder doc;
+    doc.AddRect(100, 100, 50, 50);
+    ShapeListHolder other;
+    AttachLineArray guides;
+    PushAttachLine(guides, ATTACH_VCENTER, 300.0);
+    SSnapSource src = Source(doc.list, 0.1);
+    src.guides = &guides;
+    const SSnapOptions opt{1, 0};
+    CSnapIndex index;
+    EXPECT_FALSE(index.Matches(src, opt));
+    index.Build(src, opt);
+    EXPECT_TRUE(index.Matches(src, opt));
+    EXPECT_DOUBLE_EQ(index.SnapValue(ATTACH_LEFT, 300.3, 0.1), 300.0);
+
+    SSnapSource zoomed = src;
+    zoomed.zoom = 0.01;
+    zoomed.edgeGap = 3.0;
+    EXPECT_TRUE(index.Matches(zoomed, opt));
+    EXPECT_DOUBLE_EQ(index.SnapValue(ATTACH_LEFT, 300.3, 0.01), 300.3);  // 30 pixels away now
+
+    struct Change {
+        const char* what;
+        void (*apply)(SSnapSource&, SSnapOptions&);
+    } changes[] = {
+        {"grid option", [](SSnapSource&, SSnapOptions& o) { o.grid = 0; }},
+        {"selected option", [](SSnapSource&, SSnapOptions& o) { o.includeSelected = 1; }},
+        {"shape switch", [](SSnapSource& s, SSnapOptions&) { s.attachShape = 0; }},
+        {"line switch", [](SSnapSource& s, SSnapOptions&) { s.attachLine = 0; }},
+        {"grid switch", [](SSnapSource& s, SSnapOptions&) { s.attachGrid = 1; }},
+        {"grid step", [](SSnapSource& s, SSnapOptions&) { s.gridStep = 5.0; }},
+        {"width", [](SSnapSource& s, SSnapOptions&) { s.width = 800.0f; }},
+        {"height", [](SSnapSource& s, SSnapOptions&) { s.height = 500.0f; }},
+        {"no guides", [](SSnapSource& s, SSnapOptions&) { s.guides = nullptr; }},
+    };
+    for (const Change& c : changes) {
+        SSnapSource s = src;
+        SSnapOptions o = opt;
+        c.apply(s, o);
+        EXPECT_FALSE(index.Matches(s, o)) << c.what;
+    }
+    SSnapSource s = src;
+    s.shapes = other.list;
+    EXPECT_FALSE(index.Matches(s, opt));
+
+    guides[0]->pos = 310.0;  // a guide line dragged
+    EXPECT_FALSE(index.Matches(src, opt));
+    index.Build(src, opt);
+    EXPECT_DOUBLE_EQ(index.SnapValue(ATTACH_LEFT, 310.3, 0.1), 310.0);
+    EXPECT_DOUBLE_EQ(index.SnapValue(ATTACH_LEFT, 300.3, 0.1), 300.3);
+    PushAttachLine(guides, ATTACH_HCENTER, 50.0);
+    EXPECT_FALSE(index.Matches(src, opt));
+    index.Build(src, opt);
+    FreeAttachLines(guides);
+    EXPECT_FALSE(index.Matches(src, opt));
+    index.Build(src, opt);
+    EXPECT_TRUE(index.Matches(src, opt));
+    index.Clear();
+    EXPECT_FALSE(index.Matches(src, opt));
 }
 
 TEST(Snapper, GuideLines) {

@@ -98,4 +98,51 @@ RectF SnapRect(const SSnapSource& src, SSnapOptions options, SnapLines* snapped,
 void ComputeAlignFlags(const SSnapSource& src, SSnapOptions options, int flags[6], float x, float y,
                        float width, float height);
 
+// The candidates of one source and options, gathered once and kept sorted by position per
+// orientation and kind of line, so that a snap looks only at the lines within reach instead of
+// every line of the document. Answers exactly as SnapValue, SnapRect and ComputeAlignFlags over
+// the same source (ties go to the line gathered first). The zoom and the edge gap are given per
+// query: the lines do not depend on them. Rebuilding keeps the memory of the last build.
+class CSnapIndex {
+public:
+    // Whether the index was built from this source and options: the same flattened shapes (by
+    // address; the owner clears the index whenever it drops them), switches, grid step, canvas
+    // size and guide lines.
+    bool Matches(const SSnapSource& src, SSnapOptions options) const;
+    void Build(const SSnapSource& src, SSnapOptions options);
+    void Clear();
+    bool IsBuilt() const { return built_; }
+    // The candidates in gathering order (GatherSnapLines).
+    const SnapLines& Lines() const { return lines_; }
+
+    double SnapValue(int type, double value, double zoom) const;
+    RectF SnapRect(SnapLines* snapped, float x, float y, float width, float height, double zoom,
+                   double edgeGap) const;
+    void ComputeAlignFlags(int flags[6], float x, float y, float width, float height, double edgeGap) const;
+
+private:
+    struct Entry {
+        double pos;
+        int index;  // into lines_
+    };
+    static int GroupOf(int type);
+    template <typename Fn>
+    static void ForRange(const std::vector<Entry>& group, double shift, double from, double to, Fn fn);
+
+    SnapLines lines_;
+    // [vertical, horizontal][near edges (left, top), far edges (right, bottom), centres], by position.
+    std::vector<Entry> sorted_[2][3];
+    bool built_ = false;
+    const CShapeList* shapes_ = nullptr;
+    bool grid_ = false;
+    bool includeSelected_ = false;
+    int attachShape_ = 0;
+    int attachLine_ = 0;
+    int attachGrid_ = 0;
+    double gridStep_ = 0.0;
+    float width_ = 0.0f;
+    float height_ = 0.0f;
+    SnapLines guides_;  // the guide lines taking part, by value
+};
+
 }  // namespace canvas
