@@ -323,8 +323,14 @@ void CSnapIndex::Build(const SSnapSource& src, SSnapOptions options) {
     if (src.attachShape && src.shapes && lines_.capacity() == 0)
         lines_.reserve(static_cast<size_t>(src.shapes->GetCount()) * 10 + 8);
     GatherSnapLines(src, options, lines_);
-    for (auto& orientation : sorted_)
-        for (auto& group : orientation) group.clear();
+    // Each group sized once: no regrowth, and the memory of the last build is used again.
+    size_t counts[2][3] = {};
+    for (const SAttachLine& l : lines_) ++counts[IsVerticalLine(l) ? 0 : 1][GroupOf(l.type)];
+    for (int o = 0; o < 2; ++o)
+        for (int g = 0; g < 3; ++g) {
+            sorted_[o][g].clear();
+            sorted_[o][g].reserve(counts[o][g]);
+        }
     for (size_t i = 0; i < lines_.size(); ++i) {
         const SAttachLine& l = lines_[i];
         // Lines off the number line never come within reach of a finite coordinate.
