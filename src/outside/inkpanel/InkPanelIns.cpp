@@ -184,7 +184,6 @@ RectF Union(const RectF& a, const RectF& b) {
 // keeps a segment of its own so that it still shows as a dot.
 void CInkPanelIns::BuildViewPath(const GraphicsPath& path, double scale, SViewPath& view) {
     view.scale = scale;
-    view.path = QPainterPath();
     view.lines.clear();
     view.figures.clear();
     view.dot = false;
@@ -285,8 +284,8 @@ void CInkPanelIns::BuildViewPath(const GraphicsPath& path, double scale, SViewPa
         }
         return;
     }
-    QPainterPath& q = view.path;
-    q.setFillRule(path.GetFillMode() == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
+    // Curves are flattened once for this zoom, so that every frame strokes plain polylines.
+    QPainterPath q;
     q.reserve(static_cast<int>(out.points.size()) + out.closes);
     const QPointF* e = out.points.data();
     for (char op : out.ops) {
@@ -305,6 +304,12 @@ void CInkPanelIns::BuildViewPath(const GraphicsPath& path, double scale, SViewPa
                 q.closeSubpath();
                 break;
         }
+    }
+    for (const QPolygonF& poly : q.toSubpathPolygons()) {
+        const bool closed = poly.size() > 2 && poly.isClosed();
+        const int count = static_cast<int>(poly.size()) - (closed ? 1 : 0);
+        view.figures.push_back({static_cast<int>(view.lines.size()), count, closed});
+        for (int i = 0; i < count; ++i) view.lines.append(poly[i]);
     }
 }
 
@@ -498,16 +503,12 @@ void CInkPanelIns::Draw(CShape* shape, SFrame& frame) {
     } else {
         frame.FlushDots();
         frame.Pen(colour.rgba());
-        if (!view.figures.empty()) {
-            for (const SFigure& f : view.figures) {
-                if (f.count < 2) continue;
-                if (f.closed)
-                    p->drawPolygon(view.lines.constData() + f.first, f.count);
-                else
-                    p->drawPolyline(view.lines.constData() + f.first, f.count);
-            }
-        } else {
-            p->drawPath(view.path);
+        for (const SFigure& f : view.figures) {
+            if (f.count < 2) continue;
+            if (f.closed)
+                p->drawPolygon(view.lines.constData() + f.first, f.count);
+            else
+                p->drawPolyline(view.lines.constData() + f.first, f.count);
         }
     }
     if (frame.numbered && kind == SHAPE_TYPE_VECTOR) {

@@ -48,11 +48,10 @@ public:
         RectF box;              // mm: every point of the outline, control points included
         bool boxKnown = false;  // box is set
         double scale = 0.0;     // mm per pixel path was made for (0: none yet)
-        // Simplified to the pixel grid: straight figures in lines (figures index them), an
-        // outline with curves in path.
+        // Simplified to the pixel grid, curves flattened: the figures' points in lines (figures
+        // index them).
         QPolygonF lines;
         std::vector<SFigure> figures;
-        QPainterPath path;
         bool dot = false;      // the outline lies within a pixel: drawn as a dot at dotAt
         QPointF dotAt;         // view pixels, page origin at 0, 0
         double dotInk = 0.0;   // the dot's ink (0..1): the outline's length in pixels
