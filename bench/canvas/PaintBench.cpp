@@ -15,11 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "BenchTiming.h"
+#include "PaintDocs.h"
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
 #include "canvas/view/QtCanvasPainter.h"
@@ -64,23 +64,7 @@ public:
 // 20,000 shapes over the 900 x 600 mm page: rectangles, ellipses and short polylines, in many colours.
 CShapeList* MakeShapes() {
     CShapeList* list = CShapeList::New();
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> px(0, 880), py(0, 580), size(2, 20);
-    for (int i = 0; i < kShapes; ++i) {
-        auto* s = new CShapeVector();
-        float x = px(rng), y = py(rng), w = size(rng), h = size(rng);
-        if (i % 3 == 0) {
-            s->SetShapeRect(RectF(x, y, w, h));
-        } else if (i % 3 == 1) {
-            s->SetShapeEllipse(RectF(x, y, w, h));
-        } else {
-            PointF pts[5] = {
-                {x, y}, {x + w, y + h / 3}, {x + w / 2, y + h}, {x, y + h / 2}, {x + w / 3, y + h / 4}};
-            s->GetPath()->AddLines(pts, 5);
-        }
-        s->SetColor(RGB((i * 37) % 256, (i * 91) % 256, (i * 53) % 256));
-        list->AddTail(s);
-    }
+    vlbench::AddPaintDocument20k(list);
     return list;
 }
 
