@@ -6,16 +6,15 @@
 // - the corner search of the corner rounding tool over 1,000 selected polygons with no corner
 //   under the mouse (every vertex looked at), against the pixel distance of every vertex.
 // Prints RATIO <row> <measured ratio> <goal>.
-#include <unistd.h>
 
 #include <QGuiApplication>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <random>
 #include <string>
 
 #include "BenchTiming.h"
+#include "InkPanelHost.h"
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
@@ -24,12 +23,10 @@
 #include "interfaces/CanvasViewApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/DynLib.h"
-#include "platform/MessageBox.h"
 
 namespace {
 
 using vlbench::BestOf;
-using vlbench::NullTarget;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -177,23 +174,6 @@ int BenchFindCorner() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    namespace fs = std::filesystem;
-    // A program folder with InkPanel only.
-    fs::path dir = fs::temp_directory_path() / ("vl_editbench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::create_symlink(fs::path(VL_BIN_DIR) / "InkPanel.so", dir / "InkPanel.so");
-    vl::SetProgramFolder(dir.string() + "/");
-    // The plug-ins left out are reported as missing: not a matter for this run.
-    vl::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return vl::IDOK; });
-    canvas::SetCanvasPainter(&canvas::QtPainterInstance());
-    NullTarget host;
-    canvas::Module().Init(&host, WM_CANVAS_NOTIFY);
-    int rc = BenchEraserHover();
-    rc |= BenchFindCorner();
-    canvas::Module().Exit();
-    canvas::SetCanvasPainter(nullptr);
-    vl::SetProgramFolder("");
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    return rc;
+    return vlbench::RunWithInkPanelOnly("vl_editbench",
+                                        [] { return BenchEraserHover() | BenchFindCorner(); });
 }

@@ -1,29 +1,25 @@
 // A move drag of the selection over a document of 20,000 shapes: the time of one mouse move
 // (the overlay refresh: back buffer copy, frame, snap guides) against one full repaint of the
 // same view through the real InkPanel. Prints RATIO <row> <measured ratio> <goal>.
-#include <unistd.h>
 
 #include <QGuiApplication>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <random>
 #include <string>
 
 #include "BenchTiming.h"
+#include "InkPanelHost.h"
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
 #include "canvas/view/QtCanvasPainter.h"
 #include "interfaces/CanvasViewApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/DynLib.h"
-#include "platform/MessageBox.h"
 
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-using vlbench::NullTarget;
 
 // A view of 1240 x 720 pixels that takes every picture and shows none.
 class BenchView final : public ICanvasView {
@@ -99,22 +95,5 @@ int Bench() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    namespace fs = std::filesystem;
-    // A program folder with InkPanel only.
-    fs::path dir = fs::temp_directory_path() / ("vl_dragbench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::create_symlink(fs::path(VL_BIN_DIR) / "InkPanel.so", dir / "InkPanel.so");
-    vl::SetProgramFolder(dir.string() + "/");
-    // The plug-ins left out are reported as missing: not a matter for this run.
-    vl::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return vl::IDOK; });
-    canvas::SetCanvasPainter(&canvas::QtPainterInstance());
-    NullTarget host;
-    canvas::Module().Init(&host, WM_CANVAS_NOTIFY);
-    int rc = Bench();
-    canvas::Module().Exit();
-    canvas::SetCanvasPainter(nullptr);
-    vl::SetProgramFolder("");
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    return rc;
+    return vlbench::RunWithInkPanelOnly("vl_dragbench", [] { return Bench(); });
 }

@@ -3,17 +3,16 @@
 // line, the dragged path's preview) against one full repaint of the same view with the same tool
 // through the real InkPanel. The answer is checked first: the moves repaint nothing and the release
 // leaves one undo step with the dragged point moved. Prints RATIO <row> <measured ratio> <goal>.
-#include <unistd.h>
 
 #include <QGuiApplication>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "BenchTiming.h"
+#include "InkPanelHost.h"
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
 #include "canvas/core/UndoHistory.h"
@@ -21,14 +20,12 @@
 #include "interfaces/CanvasViewApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/DynLib.h"
-#include "platform/MessageBox.h"
 
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
 using vlbench::BestOf;
-using vlbench::NullTarget;
 
 // A view of 1240 x 720 pixels that takes every picture and shows none.
 class BenchView final : public ICanvasView {
@@ -127,22 +124,5 @@ int Bench() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    namespace fs = std::filesystem;
-    // A program folder with InkPanel only.
-    fs::path dir = fs::temp_directory_path() / ("vl_nodebench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::create_symlink(fs::path(VL_BIN_DIR) / "InkPanel.so", dir / "InkPanel.so");
-    vl::SetProgramFolder(dir.string() + "/");
-    // The plug-ins left out are reported as missing: not a matter for this run.
-    vl::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return vl::IDOK; });
-    canvas::SetCanvasPainter(&canvas::QtPainterInstance());
-    NullTarget host;
-    canvas::Module().Init(&host, WM_CANVAS_NOTIFY);
-    int rc = Bench();
-    canvas::Module().Exit();
-    canvas::SetCanvasPainter(nullptr);
-    vl::SetProgramFolder("");
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    return rc;
+    return vlbench::RunWithInkPanelOnly("vl_nodebench", [] { return Bench(); });
 }
