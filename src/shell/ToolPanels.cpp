@@ -117,7 +117,7 @@ CDlgPanelPolygon::CDlgPanelPolygon(AppState& app, ToolPanelLinks links, QWidget*
     const int saved = GetProfileInt("APP_PANEL_POLYGON", "COUNT", 3);
     sides_ = saved >= 3 && saved <= 1000 ? static_cast<unsigned>(saved) : 3;
     label_ = new QLabel(this);
-    label_->setGeometry(Du(7, 25, 25, 8));
+    label_->setGeometry(Du(2, 25, 36, 8));  // right-aligned up to the edit
     label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit_ = new CFrameEdit(this);
     edit_->setGeometry(Du(40, 23, 82, 14));
@@ -159,7 +159,7 @@ CDlgPanelRoundRect::CDlgPanelRoundRect(AppState& app, ToolPanelLinks links, QWid
     radius_ = GetProfileInt("APP_PANEL_ROUNDRECT", "RADIUS", 500) / 100.0;
     if (!(radius_ >= 0.1 && radius_ <= 1000)) radius_ = 5.0;
     label_ = new QLabel(this);
-    label_->setGeometry(Du(7, 25, 25, 8));
+    label_->setGeometry(Du(2, 25, 36, 8));  // right-aligned up to the edit, room for "Radius:"
     label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit_ = new CFrameEdit(this);
     edit_->setGeometry(Du(40, 23, 76, 14));
