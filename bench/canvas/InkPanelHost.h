@@ -12,10 +12,30 @@
 #include "BenchTiming.h"
 #include "canvas/core/CanvasModule.h"
 #include "canvas/view/QtCanvasPainter.h"
+#include "interfaces/CanvasViewApi.h"
 #include "platform/DynLib.h"
 #include "platform/MessageBox.h"
 
 namespace vlbench {
+
+// A view of 1240 x 720 pixels that takes every picture and shows none.
+class BenchView final : public ICanvasView {
+public:
+    LRESULT Send(UINT, WPARAM, LPARAM) override { return 0; }
+    void Post(UINT, WPARAM, LPARAM) override {}
+    void SetTimer(UINT, UINT) override {}
+    void KillTimer(UINT) override {}
+    bool IsTimerRunning(UINT) const override { return false; }
+    RECT GetClientRect() const override { return RECT{0, 0, 1240, 720}; }
+    RECT GetScreenRect() const override { return RECT{0, 0, 1240, 720}; }
+    void Present(const uint32_t* pixels, int, int, int) override { last = pixels ? pixels[0] : 0; }
+    void Invalidate(bool) override {}
+    void SetFocus() override {}
+    void SetCursor(int) override {}
+    void SetCapture() override {}
+    void ReleaseCapture() override {}
+    uint32_t last = 0;
+};
 
 // Runs run() with the canvas module set up as above and returns what it returns. tag names the
 // folder (with the process id).

@@ -25,26 +25,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-using vlbench::BestOf;
+using vlbench::BenchView;
 
-// A view of 1240 x 720 pixels that takes every picture and shows none.
-class BenchView final : public ICanvasView {
-public:
-    LRESULT Send(UINT, WPARAM, LPARAM) override { return 0; }
-    void Post(UINT, WPARAM, LPARAM) override {}
-    void SetTimer(UINT, UINT) override {}
-    void KillTimer(UINT) override {}
-    bool IsTimerRunning(UINT) const override { return false; }
-    RECT GetClientRect() const override { return RECT{0, 0, 1240, 720}; }
-    RECT GetScreenRect() const override { return RECT{0, 0, 1240, 720}; }
-    void Present(const uint32_t* pixels, int, int, int) override { last = pixels ? pixels[0] : 0; }
-    void Invalidate(bool) override {}
-    void SetFocus() override {}
-    void SetCursor(int) override {}
-    void SetCapture() override {}
-    void ReleaseCapture() override {}
-    uint32_t last = 0;
-};
+using vlbench::BestOf;
 
 // A wavy ring of `pieces` Bezier pieces around (450, 300): 1 + 3 * pieces points.
 GraphicsPath WavyRing(int pieces) {
