@@ -11,6 +11,7 @@
 #include "canvas/core/geometry/CanvasGeometry.h"
 #include "canvas/core/tools/PathFigures.h"
 #include "canvas/core/tools/ToolConnect.h"
+#include "canvas/tools/PathShapes.h"
 #include "canvas/tools/ToolFixture.h"
 #include "interfaces/PassBookApi.h"
 #include "outside/shape/Shape.h"
@@ -20,7 +21,9 @@ namespace {
 using canvas::CToolConnect;
 using canvastest::ToolFixture;
 
-using Pts = std::vector<PointF>;
+using canvastest::PointsOf;
+using canvastest::Pts;
+using canvastest::SamePoints;
 
 constexpr COLORREF kRed = 0x0000FF;
 
@@ -36,21 +39,6 @@ CShape* MakePoly(const Pts& pts, bool closed = false, bool locked = false, COLOR
     s->Lock(locked ? TRUE : FALSE);
     s->SetColor(colour);
     return s;
-}
-
-Pts PointsOf(const CShape* s) {
-    const GraphicsPath* p = s->GetPath();
-    return Pts(p->Points(), p->Points() + p->GetPointCount());
-}
-
-::testing::AssertionResult SamePoints(const Pts& got, const Pts& want) {
-    if (got.size() != want.size())
-        return ::testing::AssertionFailure() << got.size() << " points, want " << want.size();
-    for (size_t i = 0; i < got.size(); ++i)
-        if (std::fabs(got[i].X - want[i].X) > 1e-4f || std::fabs(got[i].Y - want[i].Y) > 1e-4f)
-            return ::testing::AssertionFailure() << "point " << i << " (" << got[i].X << ", " << got[i].Y
-                                                 << ") want (" << want[i].X << ", " << want[i].Y << ")";
-    return ::testing::AssertionSuccess();
 }
 
 class ConnectTool : public ToolFixture {

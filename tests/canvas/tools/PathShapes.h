@@ -43,7 +43,7 @@ inline Pts PointsOf(const GraphicsPath& path) {
     return Pts(path.Points(), path.Points() + path.GetPointCount());
 }
 
-inline Pts PointsOf(CShape* s) {
+inline Pts PointsOf(const CShape* s) {
     return PointsOf(*s->GetPath());
 }
 

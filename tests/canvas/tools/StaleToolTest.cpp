@@ -19,12 +19,15 @@
 #include "canvas/core/tools/ToolEditNode.h"
 #include "canvas/core/tools/ToolEraser.h"
 #include "canvas/core/tools/ToolRoundCorner.h"
+#include "canvas/tools/PathShapes.h"
 #include "canvas/tools/ToolFixture.h"
 #include "canvas/view/QtCanvasPainter.h"
 
 namespace {
 
-using Pts = std::vector<PointF>;
+using canvastest::PointsOf;
+using canvastest::Pts;
+using canvastest::SamePoints;
 
 // An open polyline whose corners B and C lie away from the selection's handles, and an open line
 // E-F (unselected) for the connect tool to join it to.
@@ -38,21 +41,6 @@ CShape* Polyline(const Pts& pts, bool selected) {
     s->SetPath(&path);
     s->Select(selected ? TRUE : FALSE);
     return s;
-}
-
-Pts PointsOf(const CShape* s) {
-    const GraphicsPath* p = s->GetPath();
-    return Pts(p->Points(), p->Points() + p->GetPointCount());
-}
-
-::testing::AssertionResult SamePoints(const Pts& got, const Pts& want) {
-    if (got.size() != want.size())
-        return ::testing::AssertionFailure() << got.size() << " points, want " << want.size();
-    for (size_t i = 0; i < got.size(); ++i)
-        if (std::fabs(got[i].X - want[i].X) > 1e-4f || std::fabs(got[i].Y - want[i].Y) > 1e-4f)
-            return ::testing::AssertionFailure() << "point " << i << " (" << got[i].X << ", " << got[i].Y
-                                                 << ") want (" << want[i].X << ", " << want[i].Y << ")";
-    return ::testing::AssertionSuccess();
 }
 
 class StaleTool : public canvastest::ToolFixture {
