@@ -18,19 +18,13 @@
 #include "params/plantconfig/core/FactoryParamFile.h"
 #include "platform/ByteIO.h"
 #include "platform/Files.h"
+#include "support/RecordingErrors.h"
 
 using namespace plantconfig;
 
 namespace {
 
-struct RecordingErrors : CFaultBookApi {
-    std::vector<int> codes;
-    int SetLanguage(const SLanguage*) override { return 0; }
-    int ShowError(int code) override {
-        codes.push_back(code);
-        return 1;
-    }
-};
+using vltest::RecordingErrors;
 
 struct SimRig {
     vltest::SimFixture f;

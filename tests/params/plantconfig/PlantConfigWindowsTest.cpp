@@ -24,6 +24,7 @@
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "support/FakeController.h"
+#include "support/RecordingErrors.h"
 #include "support/RecordingLog.h"
 #include "support/TestSupport.h"
 
@@ -31,14 +32,7 @@ using namespace plantconfig;
 
 namespace {
 
-struct RecordingErrors : CFaultBookApi {
-    std::vector<int> codes;
-    int SetLanguage(const SLanguage*) override { return 0; }
-    int ShowError(int code) override {
-        codes.push_back(code);
-        return 1;
-    }
-};
+using vltest::RecordingErrors;
 
 struct Rig {
     vltest::ProgramFolder folder;
