@@ -63,15 +63,21 @@ int CCtrlBridgeIns::DownloadJobFile(const char* path) {
             std::fclose(f);
             return DRIVER_ERR_JOB_FILE;
         }
-        char block[1024];
+        // The file is read in large pieces (a read of a few KiB each is a system call per
+        // four blocks), and handed over in blocks of 1024 bytes.
+        constexpr size_t kBlock = 1024;
+        std::vector<char> chunk(256 * kBlock);
         while (true) {
-            size_t n = std::fread(block, 1, sizeof block, f);
-            if (n == 0) break;
-            if (kit_->WritePort(block, static_cast<int>(n)) != 0) {
-                Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_WritePort失败");
-                std::fclose(f);
-                return DRIVER_ERR_JOB_FILE;
+            const size_t got = std::fread(chunk.data(), 1, chunk.size(), f);
+            for (size_t at = 0; at < got; at += kBlock) {
+                const size_t n = std::min(kBlock, got - at);
+                if (kit_->WritePort(chunk.data() + at, static_cast<int>(n)) != 0) {
+                    Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_WritePort失败");
+                    std::fclose(f);
+                    return DRIVER_ERR_JOB_FILE;
+                }
             }
+            if (got < chunk.size()) break;
         }
         std::fclose(f);
         // The blocks count as stored only once the controller acknowledged every byte.

@@ -124,6 +124,17 @@ uint8_t* FrameReader::Space(size_t n) {
 }
 
 std::optional<Frame> FrameReader::Next() {
+    const std::optional<FrameView> v = NextView();
+    if (!v) return std::nullopt;
+    Frame f;
+    f.kind = v->kind;
+    f.seq = v->seq;
+    f.command = v->command;
+    f.payload.assign(v->payload, v->payload + v->size);
+    return f;
+}
+
+std::optional<FrameView> FrameReader::NextView() {
     while (true) {
         const uint8_t* b = buf_.data() + head_;
         const size_t size = end_ - head_;
@@ -162,11 +173,12 @@ std::optional<Frame> FrameReader::Next() {
             ++dropped_;
             continue;
         }
-        Frame f;
+        FrameView f;
         f.kind = b[2];
         f.seq = LoadU16(b + 4);
         f.command = LoadU16(b + 6);
-        f.payload.assign(b + 12, b + 12 + len);
+        f.payload = b + 12;
+        f.size = len;
         head_ += total;
         return f;
     }

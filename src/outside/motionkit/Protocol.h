@@ -127,6 +127,15 @@ VL_EXPORT void BeginFrame(std::vector<uint8_t>& b, uint8_t kind, uint16_t comman
 VL_EXPORT void SealFrame(std::vector<uint8_t>& b, uint16_t seq);
 VL_EXPORT void Restamp(std::vector<uint8_t>& frame, uint16_t seq);
 
+// A checked frame whose payload stays where it arrived (see FrameReader::NextView).
+struct FrameView {
+    uint8_t kind = 0;
+    uint16_t seq = 0;
+    uint16_t command = 0;
+    const uint8_t* payload = nullptr;
+    size_t size = 0;
+};
+
 // Collects bytes of a stream and hands out complete, checked frames.
 class VL_EXPORT FrameReader {
 public:
@@ -136,6 +145,9 @@ public:
     void Commit(size_t n) { end_ += n; }
     // Next complete frame with a good CRC; frames with a bad CRC or size are skipped.
     std::optional<Frame> Next();
+    // The same without copying the payload: it points into the reader's buffer and stays valid
+    // until the next Feed, Space or Clear.
+    std::optional<FrameView> NextView();
     size_t Dropped() const { return dropped_; }
     void Clear() { head_ = end_ = 0; }
 

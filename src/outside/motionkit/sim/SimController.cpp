@@ -77,19 +77,16 @@ SimController::~SimController() {
 }
 
 std::optional<Frame> SimController::HandleFrame(const Frame& request) {
+    return HandleFrame(proto::FrameView{request.kind, request.seq, request.command, request.payload.data(),
+                                        request.payload.size()});
+}
+
+std::optional<Frame> SimController::HandleFrame(const proto::FrameView& request) {
     std::lock_guard g(m_);
     return HandleLocked(request);
 }
 
-std::optional<Frame> SimController::HandleFrame(Frame&& request) {
-    std::lock_guard g(m_);
-    spare_ = &request.payload;
-    std::optional<Frame> reply = HandleLocked(request);
-    spare_ = nullptr;
-    return reply;
-}
-
-std::optional<Frame> SimController::HandleLocked(const Frame& request) {
+std::optional<Frame> SimController::HandleLocked(const proto::FrameView& request) {
     if (request.kind != 0) return std::nullopt;
     if (dropped_) return std::nullopt;
     if (loseRequestCountdown_ > 0 && --loseRequestCountdown_ == 0) return std::nullopt;
@@ -122,7 +119,7 @@ std::optional<Frame> SimController::HandleLocked(const Frame& request) {
     if (request.command != proto::kHello && failCountdown_ > 0 && --failCountdown_ == 0) {
         result = MK_ERR_FAILED;
     } else {
-        result = Execute(request.command, request.payload, data);
+        result = Execute(request.command, Bytes(request.payload, request.size), data);
     }
     reply.payload = ReplyWith(result, data);
     haveLast_ = true;
@@ -184,19 +181,18 @@ SimDocument* SimController::DocAt(int index) {
     return &docs_[static_cast<size_t>(index - 1)];
 }
 
-uint16_t SimController::Execute(uint16_t command, const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+uint16_t SimController::Execute(uint16_t command, Bytes in, std::vector<uint8_t>& out) {
     // Anything but streaming data ends a download in progress.
     if (command != proto::kWriteData && command != proto::kWriteAt && command != proto::kEndDownload)
         AbandonDownload();
     auto entry = std::find_if(std::begin(kCommands), std::end(kCommands),
                               [command](const CommandEntry& e) { return e.command == command; });
     if (entry == std::end(kCommands)) return MK_ERR_ARGUMENT;
-    vl::ByteReader r(in);
+    vl::ByteReader r(in.data(), in.size());
     return (this->*entry->handler)(r, in, out);
 }
 
-uint16_t SimController::OnHello(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                std::vector<uint8_t>& out) {
+uint16_t SimController::OnHello(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     uint32_t session = 0;
     r.ReadU32(session);
     session_ = session;
@@ -204,8 +200,7 @@ uint16_t SimController::OnHello(vl::ByteReader& r, const std::vector<uint8_t>& i
     return MK_OK;
 }
 
-uint16_t SimController::OnGetStatus(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                    std::vector<uint8_t>& out) {
+uint16_t SimController::OnGetStatus(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     proto::PutI32(out, running_ || calculating_ ? 1 : 0);
     proto::PutI32(out, running_ && paused_ ? 1 : 0);
     proto::PutI32(out, running_ ? runDoc_ : 0);
@@ -215,23 +210,20 @@ uint16_t SimController::OnGetStatus(vl::ByteReader& r, const std::vector<uint8_t
     return MK_OK;
 }
 
-uint16_t SimController::OnGetAxisPos(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                     std::vector<uint8_t>& out) {
+uint16_t SimController::OnGetAxisPos(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     int32_t axis = 0;
     if (!r.ReadI32(axis) || (axis != 1 && axis != 2)) return MK_ERR_ARGUMENT;
     proto::PutF64(out, axis == 1 ? x_ : y_);
     return MK_OK;
 }
 
-uint16_t SimController::OnGetPositionPoint(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                           std::vector<uint8_t>& out) {
+uint16_t SimController::OnGetPositionPoint(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     proto::PutF64(out, originX_);
     proto::PutF64(out, originY_);
     return MK_OK;
 }
 
-uint16_t SimController::OnSetPositionPoint(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                           std::vector<uint8_t>& out) {
+uint16_t SimController::OnSetPositionPoint(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     double x, y;
     if (!r.ReadF64(x) || !r.ReadF64(y) || !OnMachine(x) || !OnMachine(y)) return MK_ERR_ARGUMENT;
     originX_ = x;
@@ -240,22 +232,19 @@ uint16_t SimController::OnSetPositionPoint(vl::ByteReader& r, const std::vector<
     return MK_OK;
 }
 
-uint16_t SimController::OnGetPanelVel(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                      std::vector<uint8_t>& out) {
+uint16_t SimController::OnGetPanelVel(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     proto::PutF64(out, panelSpeed_);
     return MK_OK;
 }
 
-uint16_t SimController::OnSetEngVel(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                    std::vector<uint8_t>& out) {
+uint16_t SimController::OnSetEngVel(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     double v;
     if (!r.ReadF64(v) || !RunnableSpeed(v)) return MK_ERR_ARGUMENT;
     engSpeed_ = v;
     return MK_OK;
 }
 
-uint16_t SimController::OnAxisMove(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                   std::vector<uint8_t>& out) {
+uint16_t SimController::OnAxisMove(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     int32_t mode, flag;
     double a, b;
     if (!r.ReadI32(mode) || !r.ReadF64(a) || !r.ReadF64(b) || !r.ReadI32(flag)) return MK_ERR_ARGUMENT;
@@ -280,28 +269,24 @@ uint16_t SimController::OnAxisMove(vl::ByteReader& r, const std::vector<uint8_t>
     return MK_OK;
 }
 
-uint16_t SimController::OnHomeXY(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                 std::vector<uint8_t>& out) {
+uint16_t SimController::OnHomeXY(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     if (running_) return MK_ERR_RUNNING;
     x_ = y_ = 0;
     return MK_OK;
 }
 
-uint16_t SimController::OnFocusZ(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                 std::vector<uint8_t>& out) {
+uint16_t SimController::OnFocusZ(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     return running_ ? MK_ERR_RUNNING : MK_OK;
 }
 
-uint16_t SimController::OnKeyDown(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                  std::vector<uint8_t>& out) {
+uint16_t SimController::OnKeyDown(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     int32_t key;
     if (!r.ReadI32(key)) return MK_ERR_ARGUMENT;
     if (std::find(keys_.begin(), keys_.end(), key) == keys_.end()) keys_.push_back(key);
     return MK_OK;
 }
 
-uint16_t SimController::OnKeyUp(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                std::vector<uint8_t>& out) {
+uint16_t SimController::OnKeyUp(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     int32_t key;
     if (!r.ReadI32(key)) return MK_ERR_ARGUMENT;
     // Key-up carries the key's number; its press code is 16 above it.
@@ -311,8 +296,7 @@ uint16_t SimController::OnKeyUp(vl::ByteReader& r, const std::vector<uint8_t>& i
     return MK_OK;
 }
 
-uint16_t SimController::OnStartDocument(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                        std::vector<uint8_t>& out) {
+uint16_t SimController::OnStartDocument(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     int32_t index;
     if (!r.ReadI32(index)) return MK_ERR_ARGUMENT;
     if (running_ || calculating_) return MK_ERR_RUNNING;
@@ -329,19 +313,17 @@ uint16_t SimController::OnStartDocument(vl::ByteReader& r, const std::vector<uin
     return MK_OK;
 }
 
-uint16_t SimController::OnPause(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                std::vector<uint8_t>& out) {
+uint16_t SimController::OnPause(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     if (running_) paused_ = true;
     return MK_OK;
 }
 
-uint16_t SimController::OnRestore(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                  std::vector<uint8_t>& out) {
+uint16_t SimController::OnRestore(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     paused_ = false;
     return MK_OK;
 }
 
-uint16_t SimController::OnStop(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+uint16_t SimController::OnStop(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     running_ = false;
     paused_ = false;
     runDoc_ = 0;
@@ -349,8 +331,7 @@ uint16_t SimController::OnStop(vl::ByteReader& r, const std::vector<uint8_t>& in
     return MK_OK;
 }
 
-uint16_t SimController::OnStartDownload(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                        std::vector<uint8_t>& out) {
+uint16_t SimController::OnStartDownload(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     uint16_t n = 0;
     std::string name;
     if (!r.Read(n) || n >= MK_NAME_SIZE || !r.ReadString(name, n)) return MK_ERR_ARGUMENT;
@@ -361,8 +342,7 @@ uint16_t SimController::OnStartDownload(vl::ByteReader& r, const std::vector<uin
     return MK_OK;
 }
 
-uint16_t SimController::OnWriteData(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                    std::vector<uint8_t>& out) {
+uint16_t SimController::OnWriteData(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     SimDocument* d = DocAt(downloading_);
     if (!d) return MK_ERR_FAILED;
     if (UsedBytes() + static_cast<int64_t>(in.size()) > kFlashBytes) return MK_ERR_FAILED;
@@ -371,41 +351,30 @@ uint16_t SimController::OnWriteData(vl::ByteReader& r, const std::vector<uint8_t
     return MK_OK;
 }
 
-uint16_t SimController::OnWriteAt(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                  std::vector<uint8_t>& out) {
+uint16_t SimController::OnWriteAt(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     uint32_t offset = 0;
     SimDocument* d = DocAt(downloading_);
     if (!r.ReadU32(offset) || !d) return MK_ERR_FAILED;
     if (!streamed_ && !d->bytes.empty()) return MK_ERR_FAILED;  // not mixed with kWriteData
     streamed_ = true;
     const size_t stored = streamBytes_;
-    const size_t n = r.Remaining();
-    const uint8_t* p = in.data() + (in.size() - n);
+    const Bytes data = in.subspan(r.Position());
     if (offset > stored) {
         proto::PutU32(out, static_cast<uint32_t>(stored));
         return proto::kResultGap;
     }
     const size_t skip = stored - offset;  // bytes of this frame stored before
-    if (n > skip) {
-        if (UsedBytes() + static_cast<int64_t>(n - skip) > kFlashBytes) return MK_ERR_FAILED;
-        // Each frame's new bytes are kept as they came, and the document takes them whole once
-        // it is complete: a long download is never copied over to a larger buffer while it
-        // comes. A frame the caller gave up (see HandleFrame) is kept without a copy.
-        const size_t from = static_cast<size_t>(p - in.data()) + skip;
-        if (spare_ == &in)
-            streamChunks_.push_back({std::move(*spare_), from});
-        else
-            streamChunks_.push_back(
-                {std::vector<uint8_t>(in.begin() + static_cast<long>(from), in.end()), 0});
-        streamBytes_ += n - skip;
+    if (data.size() > skip) {
+        if (UsedBytes() + static_cast<int64_t>(data.size() - skip) > kFlashBytes) return MK_ERR_FAILED;
+        stream_.emplace_back(data.begin() + static_cast<long>(skip), data.end());
+        streamBytes_ += data.size() - skip;
         changed_ = true;
     }
     proto::PutU32(out, static_cast<uint32_t>(streamBytes_));
     return MK_OK;
 }
 
-uint16_t SimController::OnEndDownload(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                      std::vector<uint8_t>& out) {
+uint16_t SimController::OnEndDownload(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     uint32_t length = 0;
     SimDocument* d = DocAt(downloading_);
     if (!r.ReadU32(length) || !d) {
@@ -420,11 +389,11 @@ uint16_t SimController::OnEndDownload(vl::ByteReader& r, const std::vector<uint8
     }
     if (streamed_) {
         d->bytes.reserve(streamBytes_);
-        for (const StreamChunk& c : streamChunks_)
-            d->bytes.insert(d->bytes.end(), c.bytes.begin() + static_cast<long>(c.from), c.bytes.end());
-        streamChunks_.clear();
-        streamBytes_ = 0;
+        for (const std::vector<uint8_t>& piece : stream_)
+            d->bytes.insert(d->bytes.end(), piece.begin(), piece.end());
     }
+    stream_.clear();
+    streamBytes_ = 0;
     streamed_ = false;
     downloading_ = 0;
     return MK_OK;
@@ -437,25 +406,22 @@ void SimController::AbandonDownload() {
         changed_ = true;
     }
     streamed_ = false;
-    streamChunks_.clear();
+    stream_.clear();
     streamBytes_ = 0;
     downloading_ = 0;
 }
 
-uint16_t SimController::OnGetDocCount(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                      std::vector<uint8_t>& out) {
+uint16_t SimController::OnGetDocCount(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     proto::PutI32(out, static_cast<int32_t>(docs_.size()));
     return MK_OK;
 }
 
-uint16_t SimController::OnGetCurrentDoc(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                        std::vector<uint8_t>& out) {
+uint16_t SimController::OnGetCurrentDoc(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     proto::PutI32(out, current_);
     return MK_OK;
 }
 
-uint16_t SimController::OnSetCurrentDoc(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                        std::vector<uint8_t>& out) {
+uint16_t SimController::OnSetCurrentDoc(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     int32_t index;
     if (!r.ReadI32(index) || !DocAt(index)) return MK_ERR_ARGUMENT;
     current_ = index;
@@ -463,8 +429,7 @@ uint16_t SimController::OnSetCurrentDoc(vl::ByteReader& r, const std::vector<uin
     return MK_OK;
 }
 
-uint16_t SimController::OnGetDocName(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                     std::vector<uint8_t>& out) {
+uint16_t SimController::OnGetDocName(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     int32_t index;
     SimDocument* d = r.ReadI32(index) ? DocAt(index) : nullptr;
     if (!d) return MK_ERR_ARGUMENT;
@@ -472,8 +437,7 @@ uint16_t SimController::OnGetDocName(vl::ByteReader& r, const std::vector<uint8_
     return MK_OK;
 }
 
-uint16_t SimController::OnGetDocTime(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                     std::vector<uint8_t>& out) {
+uint16_t SimController::OnGetDocTime(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     int32_t index;
     SimDocument* d = r.ReadI32(index) ? DocAt(index) : nullptr;
     if (!d) return MK_ERR_ARGUMENT;
@@ -481,8 +445,7 @@ uint16_t SimController::OnGetDocTime(vl::ByteReader& r, const std::vector<uint8_
     return MK_OK;
 }
 
-uint16_t SimController::OnDeleteDoc(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                    std::vector<uint8_t>& out) {
+uint16_t SimController::OnDeleteDoc(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     int32_t index;
     if (!r.ReadI32(index) || !DocAt(index)) return MK_ERR_ARGUMENT;
     if ((running_ && runDoc_ == index) || (calculating_ && calcDoc_ == index)) return MK_ERR_RUNNING;
@@ -497,8 +460,7 @@ uint16_t SimController::OnDeleteDoc(vl::ByteReader& r, const std::vector<uint8_t
     return MK_OK;
 }
 
-uint16_t SimController::OnCalcDocTime(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                      std::vector<uint8_t>& out) {
+uint16_t SimController::OnCalcDocTime(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     int32_t index;
     if (!r.ReadI32(index) || !DocAt(index)) return MK_ERR_ARGUMENT;
     if (running_ || calculating_) return MK_ERR_RUNNING;
@@ -510,8 +472,7 @@ uint16_t SimController::OnCalcDocTime(vl::ByteReader& r, const std::vector<uint8
     return MK_OK;
 }
 
-uint16_t SimController::OnGetDocPageCount(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                          std::vector<uint8_t>& out) {
+uint16_t SimController::OnGetDocPageCount(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     int32_t index;
     SimDocument* d = r.ReadI32(index) ? DocAt(index) : nullptr;
     if (!d) return MK_ERR_ARGUMENT;
@@ -520,8 +481,7 @@ uint16_t SimController::OnGetDocPageCount(vl::ByteReader& r, const std::vector<u
     return MK_OK;
 }
 
-uint16_t SimController::OnGetDocPage(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                     std::vector<uint8_t>& out) {
+uint16_t SimController::OnGetDocPage(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     int32_t index, page;
     if (!r.ReadI32(index) || !r.ReadI32(page)) return MK_ERR_ARGUMENT;
     SimDocument* d = DocAt(index);
@@ -534,8 +494,7 @@ uint16_t SimController::OnGetDocPage(vl::ByteReader& r, const std::vector<uint8_
     return static_cast<size_t>(page) + 1 == pages ? MK_LAST_PAGE : MK_OK;
 }
 
-uint16_t SimController::OnGetDocPages(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                      std::vector<uint8_t>& out) {
+uint16_t SimController::OnGetDocPages(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     int32_t index, first, count;
     if (!r.ReadI32(index) || !r.ReadI32(first) || !r.ReadI32(count)) return MK_ERR_ARGUMENT;
     SimDocument* d = DocAt(index);
@@ -554,8 +513,7 @@ uint16_t SimController::OnGetDocPages(vl::ByteReader& r, const std::vector<uint8
     return static_cast<size_t>(first) + n == pages ? MK_LAST_PAGE : MK_OK;
 }
 
-uint16_t SimController::OnUploadParams(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                       std::vector<uint8_t>& out) {
+uint16_t SimController::OnUploadParams(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     uint8_t table;
     if (!r.Read(table) || table > 1) return MK_ERR_ARGUMENT;
     bool user = table == proto::kTableUser;
@@ -578,8 +536,7 @@ uint16_t SimController::OnUploadParams(vl::ByteReader& r, const std::vector<uint
     return MK_OK;
 }
 
-uint16_t SimController::OnDownloadParams(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                         std::vector<uint8_t>& out) {
+uint16_t SimController::OnDownloadParams(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     uint8_t table;
     uint32_t n = 0;
     if (!r.Read(table) || table > 1 || !r.ReadU32(n) || !r.CanHold(n, 12)) return MK_ERR_ARGUMENT;
@@ -603,14 +560,12 @@ uint16_t SimController::OnDownloadParams(vl::ByteReader& r, const std::vector<ui
     return MK_OK;
 }
 
-uint16_t SimController::OnGetVersion(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                     std::vector<uint8_t>& out) {
+uint16_t SimController::OnGetVersion(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     proto::PutBytes(out, version_.data(), version_.size());
     return MK_OK;
 }
 
-uint16_t SimController::OnGetCounter(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                     std::vector<uint8_t>& out) {
+uint16_t SimController::OnGetCounter(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     int32_t counter;
     if (!r.ReadI32(counter) || counter < 0 || counter > 4) return MK_ERR_ARGUMENT;
     proto::PutI32(out, 0);
@@ -637,8 +592,7 @@ uint16_t SimController::OnGetCounter(vl::ByteReader& r, const std::vector<uint8_
     return MK_OK;
 }
 
-uint16_t SimController::OnSetCounter(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                     std::vector<uint8_t>& out) {
+uint16_t SimController::OnSetCounter(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     int32_t counter, v;
     if (!r.ReadI32(counter) || !r.ReadI32(v) || counter < 0 || counter > 4 || v < 0) return MK_ERR_ARGUMENT;
     switch (counter) {
@@ -662,14 +616,12 @@ uint16_t SimController::OnSetCounter(vl::ByteReader& r, const std::vector<uint8_
     return MK_OK;
 }
 
-uint16_t SimController::OnGetFlashSpace(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                        std::vector<uint8_t>& out) {
+uint16_t SimController::OnGetFlashSpace(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     proto::PutI32(out, static_cast<int32_t>((kFlashBytes - UsedBytes()) / 1024));
     return MK_OK;
 }
 
-uint16_t SimController::OnUpgradeBegin(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                       std::vector<uint8_t>& out) {
+uint16_t SimController::OnUpgradeBegin(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     int32_t size;
     if (!r.ReadI32(size) || size < 16 || size > 16 * 1024 * 1024) return MK_ERR_ARGUMENT;
     if (running_) return MK_ERR_RUNNING;
@@ -679,15 +631,13 @@ uint16_t SimController::OnUpgradeBegin(vl::ByteReader& r, const std::vector<uint
     return MK_OK;
 }
 
-uint16_t SimController::OnUpgradeData(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                      std::vector<uint8_t>& out) {
+uint16_t SimController::OnUpgradeData(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     if (!upgrading_ || upgrade_.size() + in.size() > 16 * 1024 * 1024) return MK_ERR_FAILED;
     upgrade_.insert(upgrade_.end(), in.begin(), in.end());
     return MK_OK;
 }
 
-uint16_t SimController::OnUpgradeEnd(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                     std::vector<uint8_t>& out) {
+uint16_t SimController::OnUpgradeEnd(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     if (!upgrading_) return MK_ERR_FAILED;
     upgrading_ = false;
     vl::ByteReader h(upgrade_);
@@ -713,11 +663,11 @@ uint16_t SimController::SetPower(vl::ByteReader& r, double& level) {
     return MK_OK;
 }
 
-uint16_t SimController::OnSetMinPower(vl::ByteReader& r, const std::vector<uint8_t>&, std::vector<uint8_t>&) {
+uint16_t SimController::OnSetMinPower(vl::ByteReader& r, Bytes, std::vector<uint8_t>&) {
     return SetPower(r, minPower_);
 }
 
-uint16_t SimController::OnSetMaxPower(vl::ByteReader& r, const std::vector<uint8_t>&, std::vector<uint8_t>&) {
+uint16_t SimController::OnSetMaxPower(vl::ByteReader& r, Bytes, std::vector<uint8_t>&) {
     return SetPower(r, maxPower_);
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,9 @@ public:
     // One request frame in, the reply out; nullopt when the controller does not answer (a
     // dropped link). Repeated requests of a session are answered from memory.
     std::optional<mk::proto::Frame> HandleFrame(const mk::proto::Frame& request);
-    // The same for a request the caller gives up: a download frame's bytes are kept as they
-    // are instead of being copied.
-    std::optional<mk::proto::Frame> HandleFrame(mk::proto::Frame&& request);
+    // The same for a frame still in the reader's buffer: a download frame's bytes go straight
+    // into the document.
+    std::optional<mk::proto::Frame> HandleFrame(const mk::proto::FrameView& request);
 
     // Simulated time: runs the job, the time calculation and held jog keys.
     void Advance(double ms);
@@ -86,61 +87,61 @@ private:
         bool laser;
     };
 
-    std::optional<mk::proto::Frame> HandleLocked(const mk::proto::Frame& request);
-    uint16_t Execute(uint16_t command, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    using Bytes = std::span<const uint8_t>;
+    std::optional<mk::proto::Frame> HandleLocked(const mk::proto::FrameView& request);
+    uint16_t Execute(uint16_t command, Bytes in, std::vector<uint8_t>& out);
     SimDocument* DocAt(int index);  // 1-based; null when there is no such document
 
     // One handler per request command: reads the request's data from r (over in), writes the
     // reply's data to out and returns the result code. Commands not in the table are refused.
-    using Handler = uint16_t (SimController::*)(vl::ByteReader& r, const std::vector<uint8_t>& in,
-                                                std::vector<uint8_t>& out);
+    using Handler = uint16_t (SimController::*)(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
     struct CommandEntry {
         uint16_t command;
         Handler handler;
     };
     static const CommandEntry kCommands[];
-    uint16_t OnHello(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnGetStatus(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnGetAxisPos(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnGetPositionPoint(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnSetPositionPoint(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnGetPanelVel(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnSetEngVel(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnAxisMove(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnHomeXY(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnFocusZ(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnKeyDown(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnKeyUp(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnStartDocument(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnPause(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnRestore(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnStop(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnStartDownload(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnWriteData(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnWriteAt(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnEndDownload(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnHello(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnGetStatus(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnGetAxisPos(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnGetPositionPoint(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnSetPositionPoint(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnGetPanelVel(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnSetEngVel(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnAxisMove(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnHomeXY(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnFocusZ(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnKeyDown(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnKeyUp(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnStartDocument(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnPause(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnRestore(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnStop(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnStartDownload(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnWriteData(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnWriteAt(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnEndDownload(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
     void AbandonDownload();  // a streamed document never completed is discarded
-    uint16_t OnGetDocCount(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnGetCurrentDoc(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnSetCurrentDoc(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnGetDocName(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnGetDocTime(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnDeleteDoc(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnCalcDocTime(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnGetDocPageCount(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnGetDocPage(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnGetDocPages(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnUploadParams(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnDownloadParams(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnGetVersion(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnGetCounter(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnSetCounter(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnGetFlashSpace(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnUpgradeBegin(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnUpgradeData(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnUpgradeEnd(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnSetMinPower(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
-    uint16_t OnSetMaxPower(vl::ByteReader& r, const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    uint16_t OnGetDocCount(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnGetCurrentDoc(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnSetCurrentDoc(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnGetDocName(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnGetDocTime(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnDeleteDoc(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnCalcDocTime(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnGetDocPageCount(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnGetDocPage(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnGetDocPages(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnUploadParams(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnDownloadParams(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnGetVersion(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnGetCounter(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnSetCounter(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnGetFlashSpace(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnUpgradeBegin(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnUpgradeData(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnUpgradeEnd(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnSetMinPower(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
+    uint16_t OnSetMaxPower(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
     uint16_t SetPower(vl::ByteReader& r, double& level);
     bool BuildRun(const SimDocument& doc, std::vector<Move>* moves) const;
     double RunDurationMs(const std::vector<Move>& moves) const;
@@ -180,15 +181,11 @@ private:
     int current_ = 0;
     int downloading_ = 0;    // 1-based document being filled by kWriteData, 0 none
     bool streamed_ = false;  // the document being filled came by kWriteAt and is not complete
-    // Its bytes so far, frame by frame (each from its index from on); the document takes them
-    // whole when it is complete.
-    struct StreamChunk {
-        std::vector<uint8_t> bytes;
-        size_t from;
-    };
-    std::vector<StreamChunk> streamChunks_;
+    // Its bytes so far, in order, as they came frame by frame; the document takes them in one
+    // piece when it is complete, so a long download is never copied over to larger buffers
+    // while it comes.
+    std::vector<std::vector<uint8_t>> stream_;
     size_t streamBytes_ = 0;
-    std::vector<uint8_t>* spare_ = nullptr;  // the payload of the request in hand, when given up
 
     // Run state.
     bool running_ = false;

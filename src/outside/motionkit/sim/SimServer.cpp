@@ -120,8 +120,8 @@ bool WriteAll(int fd, const std::vector<uint8_t>& b) {
 }
 }  // namespace
 
-bool SimServer::Answer(int fd, proto::Frame&& request) {
-    auto reply = c_.HandleFrame(std::move(request));
+bool SimServer::Answer(int fd, const proto::FrameView& request) {
+    auto reply = c_.HandleFrame(request);
     if (!reply) return !c_.LinkDropped();
     return WriteAll(fd, proto::EncodeFrame(*reply));
 }
@@ -137,20 +137,22 @@ void SimServer::ServeStream(int& fd, proto::FrameReader& reader, bool& closeIt, 
         return;
     }
     reader.Commit(static_cast<size_t>(n));
-    while (auto f = reader.Next()) {
+    // Frames are handled where they lie in the reader's buffer; only a delayed one is copied.
+    while (auto f = reader.NextView()) {
         if (delayed) {
             const auto now = Clock::now();
             if (linkFree_ < now) linkFree_ = now;
             if (opt_.rate > 0) {
-                const double s = (f->payload.size() + proto::kFrameOverhead) / opt_.rate;
+                const double s = (f->size + proto::kFrameOverhead) / opt_.rate;
                 linkFree_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
             }
             const auto at = linkFree_ + std::chrono::duration_cast<Clock::duration>(
                                             std::chrono::duration<double, std::milli>(opt_.latencyMs));
-            due_.emplace_back(at, std::move(*f));
+            due_.emplace_back(at,
+                              proto::Frame{f->kind, f->seq, f->command, {f->payload, f->payload + f->size}});
             continue;
         }
-        if (!Answer(fd, std::move(*f))) {
+        if (!Answer(fd, *f)) {
             closeIt = true;
             return;
         }
@@ -164,9 +166,10 @@ int SimServer::RunDue(bool& closeIt) {
             auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(due_.front().first - now).count();
             return static_cast<int>(std::max<int64_t>(ms, 0));
         }
-        proto::Frame f = std::move(due_.front().second);
+        const proto::Frame f = std::move(due_.front().second);
         due_.pop_front();
-        if (connFd_ < 0 || !Answer(connFd_, std::move(f))) {
+        if (connFd_ < 0 || !Answer(connFd_, proto::FrameView{f.kind, f.seq, f.command, f.payload.data(),
+                                                             f.payload.size()})) {
             closeIt = true;
             due_.clear();
             return -1;

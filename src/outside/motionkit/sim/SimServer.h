@@ -46,7 +46,7 @@ private:
     void Loop(const std::atomic<bool>& stop);
     void ServeStream(int& fd, mk::proto::FrameReader& reader, bool& closeIt, bool delayed);
     // Answers one request on a stream; false when the link is to be closed.
-    bool Answer(int fd, mk::proto::Frame&& request);
+    bool Answer(int fd, const mk::proto::FrameView& request);
     // Handles the delayed requests that are due; the time to the next one, ms (-1: none).
     int RunDue(bool& closeIt);
 
