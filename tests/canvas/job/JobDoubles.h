@@ -14,6 +14,7 @@
 #include "interfaces/StrokeChainApi.h"
 #include "outside/shape/Shape.h"
 #include "support/FakeLayers.h"
+#include "support/NullDriver.h"
 #include "support/RecordingLog.h"
 
 namespace jobtest {
@@ -115,7 +116,7 @@ public:
 
 // Every call is recorded as its name (with its index where it has one); results are scripted
 // by name. EnablePolling must pair up around every call.
-class RecordingDriver : public CDriverApi {
+class RecordingDriver : public vltest::NullDriver {
 public:
     std::vector<std::string> calls;
     std::string failing;  // the call that returns failCode
@@ -132,48 +133,10 @@ public:
         calls.push_back(index < 0 ? name : name + "(" + std::to_string(index) + ")");
         return name == failing ? failCode : 0;
     }
-    int Init(HWND, UINT, CLogApi*) override { return 0; }
-    int SetNetworkLink(const char*) override { return 0; }
-    int SetSerialPortLink(unsigned short p) override { return p; }
-    void SetSerialAutoLink() override {}
-    int PollLinkStatus(int*, int*, SMachinePos*) override { return 0; }
     void EnablePolling(int enable) override { pollingDepth += enable ? 1 : -1; }
     int IsPollingEnabled() override { return pollingDepth >= 0; }
-    int ProbeNetwork(const char*, SMachinePos*) override { return 0; }
-    int ProbeSerialPort(int, SMachinePos*) override { return 0; }
-    int ProbeSerialAuto(SMachinePos*) override { return 0; }
-    int PressPanelKey0() override { return 0; }
-    int ReleasePanelKey0() override { return 0; }
-    int PressPanelKey1() override { return 0; }
-    int ReleasePanelKey1() override { return 0; }
-    int PressPanelKey2() override { return 0; }
-    int ReleasePanelKey2() override { return 0; }
-    int PressPanelKey3() override { return 0; }
-    int ReleasePanelKey3() override { return 0; }
-    int FocusZ() override { return 0; }
-    int PressPanelKey5() override { return 0; }
-    int ReleasePanelKey5() override { return 0; }
-    int PressPanelKey4() override { return 0; }
-    int ReleasePanelKey4() override { return 0; }
-    int PressPanelKey9() override { return 0; }
-    int StartOrResume() override { return 0; }
-    int Pause() override { return 0; }
-    int Stop() override { return 0; }
-    int MoveTo(double, double) override { return 0; }
-    int MoveBy(double, double) override { return 0; }
-    int Reserved30(int, int) override { return 0; }
-    int Reserved31() override { return 0; }
-    int SetOriginHere() override { return 0; }
-    int HomeXY() override { return 0; }
     int RunBox(double, double) override { return Rec("RunBox"); }
-    int TraceBox(double, double, double, double) override { return 0; }
-    int GetPosition(double*, double*) override { return 0; }
-    int Reserved37(int) override { return 0; }
-    int Reserved38(int) override { return 0; }
     int ReadFactoryParams(SFactoryParam*) override { return Rec("ReadFactoryParams"); }
-    int WriteFactoryParams(SFactoryParam*) override { return 0; }
-    int ReadUserParams(SUserParam*) override { return 0; }
-    int WriteUserParams(const SUserParam*) override { return 0; }
     int WriteJobFile(CPassBookApi*, SPathSet*, int, const SUserParam*, const char* path) override {
         int rc = Rec("WriteJobFile");
         if (rc == 0) std::fclose(std::fopen(path, "wb"));
@@ -187,8 +150,6 @@ public:
         if (rc == 0) downloaded = true;
         return rc;
     }
-    int UploadDocument(const char*, int) override { return 0; }
-    int ListDocuments(SDocumentInfo**, int*) override { return 0; }
     int GetDocumentCount(int* c, int* cur) override {
         int rc = Rec("GetDocumentCount");
         *c = downloaded ? afterCount : count;
@@ -200,22 +161,14 @@ public:
         *t = time;
         return rc;
     }
-    int FreeDocumentList(SDocumentInfo*) override { return 0; }
     int DeleteDocument(int index) override { return Rec("DeleteDocument", index); }
-    int StartDocument(int) override { return 0; }
     int EstimateDocumentTime(int index) override { return Rec("EstimateDocumentTime", index); }
     int SetCurrentDocument(int index) override { return Rec("SetCurrentDocument", index); }
-    int RunCalibration(const char*) override { return 0; }
-    int CreatePreviewBmp(const char*, const char*, int, int) override { return 0; }
-    int UpgradeFirmware(const char*) override { return 0; }
     int ReadMachineInfo(SMachineInfo* info) override {
         int rc = Rec("ReadMachineInfo");
         info->nWorkTime = workTime;
         return rc;
     }
-    int ResetTotals() override { return 0; }
-    int GetFlashSpace(int*) override { return 0; }
-    int ReadMachineState(SMachineState*) override { return 0; }
 };
 
 // A rectangle shape of the colour.
