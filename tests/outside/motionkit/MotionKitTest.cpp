@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "SimFixture.h"
 #include "outside/motionkit/JobFile.h"
@@ -65,6 +66,108 @@ TEST(MkProtocol, StreamReaderSkipsNoiseAndDamagedFrames) {
     EXPECT_EQ(got[1].command, kGetDocCount);
     EXPECT_FALSE(DecodeDatagram(damaged.data(), damaged.size()));
     EXPECT_TRUE(DecodeDatagram(fb.data(), fb.size()));
+}
+
+namespace {
+
+// Requests straight to a simulated controller, frame by frame, as MotionKit sends them.
+struct SimTalk {
+    mksim::SimController& sim;
+    uint16_t seq = 1;
+    // The result of one request; out receives the reply's data after it.
+    int Ask(uint16_t command, const std::vector<uint8_t>& payload, std::vector<uint8_t>* out = nullptr) {
+        auto reply = sim.HandleFrame(mk::proto::Frame{0, seq++, command, payload});
+        if (!reply || reply->payload.size() < 2) return -1;
+        if (out) out->assign(reply->payload.begin() + 2, reply->payload.end());
+        return reply->payload[0] | reply->payload[1] << 8;
+    }
+    // A streamed download in frames of 1000 bytes; true when every request succeeded.
+    bool Stream(const std::string& name, const std::vector<uint8_t>& data) {
+        std::vector<uint8_t> b;
+        mk::proto::PutU16(b, static_cast<uint16_t>(name.size()));
+        mk::proto::PutBytes(b, name.data(), name.size());
+        bool ok = Ask(mk::proto::kStartDownload, b) == MK_OK;
+        for (size_t off = 0; ok && off < data.size(); off += 1000) {
+            b.clear();
+            mk::proto::PutU32(b, static_cast<uint32_t>(off));
+            mk::proto::PutBytes(b, data.data() + off, std::min<size_t>(1000, data.size() - off));
+            ok = Ask(mk::proto::kWriteAt, b) == MK_OK;
+        }
+        b.clear();
+        mk::proto::PutU32(b, static_cast<uint32_t>(data.size()));
+        return ok && Ask(mk::proto::kEndDownload, b) == MK_OK;
+    }
+};
+
+std::vector<uint8_t> I32s(std::initializer_list<int32_t> values) {
+    std::vector<uint8_t> b;
+    for (int32_t v : values) mk::proto::PutI32(b, v);
+    return b;
+}
+
+}  // namespace
+
+// The simulator keeps a completed streamed document in the pieces its frames came in until
+// something reads it: whatever comes next sees each document whole, in its place.
+TEST(MkSimulator, StreamedDocumentsAreWholeWhateverComesNext) {
+    const auto a = Bytes(3017, 1), b = Bytes(2 * MK_PAGE_SIZE + 5, 2);
+    using Docs = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+    struct Case {
+        const char* what;
+        std::function<void(SimTalk&)> then;
+        Docs expected;
+    };
+    const Case cases[] = {
+        {"nothing", [](SimTalk&) {}, {{"a", a}, {"b", b}}},
+        {"the first deleted",
+         [](SimTalk& t) { EXPECT_EQ(t.Ask(mk::proto::kDeleteDoc, I32s({1})), MK_OK); },
+         {{"b", b}}},
+        {"the second deleted",
+         [](SimTalk& t) { EXPECT_EQ(t.Ask(mk::proto::kDeleteDoc, I32s({2})), MK_OK); },
+         {{"a", a}}},
+        {"a page of the second read",
+         [&](SimTalk& t) {
+             std::vector<uint8_t> page;
+             EXPECT_EQ(t.Ask(mk::proto::kGetDocPage, I32s({2, 2}), &page), MK_LAST_PAGE);
+             EXPECT_EQ(page, std::vector<uint8_t>(b.end() - 5, b.end()));
+         },
+         {{"a", a}, {"b", b}}},
+        {"the free space asked",
+         [&](SimTalk& t) {
+             std::vector<uint8_t> kib;
+             ASSERT_EQ(t.Ask(mk::proto::kGetFlashSpace, {}, &kib), MK_OK);
+             EXPECT_EQ(kib,
+                       I32s({static_cast<int32_t>((t.sim.FlashCapacityBytes() - 3017 - b.size()) / 1024)}));
+         },
+         {{"a", a}, {"b", b}}},
+        {"another download abandoned",
+         [](SimTalk& t) {
+             std::vector<uint8_t> start = {1, 0, 'c'}, write = I32s({0});
+             write.insert(write.end(), 10, 7);
+             EXPECT_EQ(t.Ask(mk::proto::kStartDownload, start), MK_OK);
+             EXPECT_EQ(t.Ask(mk::proto::kWriteAt, write), MK_OK);
+             EXPECT_EQ(t.Ask(mk::proto::kGetDocCount, {}), MK_OK);
+         },
+         {{"a", a}, {"b", b}}},
+    };
+    for (const Case& c : cases) {
+        vltest::TempDir state;
+        Docs saved;
+        {
+            mksim::SimController sim(state.path());
+            SimTalk t{sim};
+            ASSERT_TRUE(t.Stream("a", a)) << c.what;
+            ASSERT_TRUE(t.Stream("b", b)) << c.what;
+            c.then(t);
+            Docs got;
+            for (const auto& d : sim.Documents()) got.emplace_back(d.name, d.bytes);
+            EXPECT_EQ(got, c.expected) << c.what;
+        }
+        // And so does the state kept for the next run.
+        mksim::SimController again(state.path());
+        for (const auto& d : again.Documents()) saved.emplace_back(d.name, d.bytes);
+        EXPECT_EQ(saved, c.expected) << c.what;
+    }
 }
 
 TEST(MotionKit, OpenFailsCleanlyWithoutAController) {

@@ -185,6 +185,21 @@ uint16_t SimController::Execute(uint16_t command, Bytes in, std::vector<uint8_t>
     // Anything but streaming data ends a download in progress.
     if (command != proto::kWriteData && command != proto::kWriteAt && command != proto::kEndDownload)
         AbandonDownload();
+    // Requests that neither read a document's bytes nor renumber the documents leave the last
+    // streamed one in its pieces.
+    switch (command) {
+        case proto::kHello:
+        case proto::kGetStatus:
+        case proto::kGetDocCount:
+        case proto::kGetCurrentDoc:
+        case proto::kSetCurrentDoc:
+        case proto::kGetDocName:
+        case proto::kGetDocTime:
+        case proto::kGetFlashSpace:
+            break;
+        default:
+            JoinPieces();
+    }
     auto entry = std::find_if(std::begin(kCommands), std::end(kCommands),
                               [command](const CommandEntry& e) { return e.command == command; });
     if (entry == std::end(kCommands)) return MK_ERR_ARGUMENT;
@@ -344,7 +359,7 @@ uint16_t SimController::OnStartDownload(vl::ByteReader& r, Bytes in, std::vector
 
 uint16_t SimController::OnWriteData(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     SimDocument* d = DocAt(downloading_);
-    if (!d) return MK_ERR_FAILED;
+    if (!d || streamed_) return MK_ERR_FAILED;  // not mixed with kWriteAt
     if (UsedBytes() + static_cast<int64_t>(in.size()) > kFlashBytes) return MK_ERR_FAILED;
     d->bytes.insert(d->bytes.end(), in.begin(), in.end());
     changed_ = true;
@@ -388,15 +403,27 @@ uint16_t SimController::OnEndDownload(vl::ByteReader& r, Bytes in, std::vector<u
         return MK_ERR_FAILED;
     }
     if (streamed_) {
-        d->bytes.reserve(streamBytes_);
-        for (const std::vector<uint8_t>& piece : stream_)
-            d->bytes.insert(d->bytes.end(), piece.begin(), piece.end());
+        JoinPieces();
+        piecesDoc_ = downloading_;
+        pieces_ = std::move(stream_);
+        piecesBytes_ = streamBytes_;
     }
     stream_.clear();
     streamBytes_ = 0;
     streamed_ = false;
     downloading_ = 0;
     return MK_OK;
+}
+
+void SimController::JoinPieces() {
+    if (SimDocument* d = DocAt(piecesDoc_)) {
+        d->bytes.reserve(piecesBytes_);
+        for (const std::vector<uint8_t>& piece : pieces_)
+            d->bytes.insert(d->bytes.end(), piece.begin(), piece.end());
+    }
+    piecesDoc_ = 0;
+    pieces_.clear();
+    piecesBytes_ = 0;
 }
 
 void SimController::AbandonDownload() {
@@ -892,6 +919,11 @@ void SimController::SetCalcDurationMs(double ms) {
 std::vector<SimDocument> SimController::Documents() const {
     std::lock_guard g(m_);
     std::vector<SimDocument> docs = docs_;
+    if (piecesDoc_ >= 1 && piecesDoc_ <= static_cast<int>(docs.size())) {
+        std::vector<uint8_t>& b = docs[static_cast<size_t>(piecesDoc_ - 1)].bytes;
+        b.reserve(piecesBytes_);
+        for (const std::vector<uint8_t>& piece : pieces_) b.insert(b.end(), piece.begin(), piece.end());
+    }
     if (streamed_ && downloading_ >= 1 && downloading_ <= static_cast<int>(docs.size()))
         docs.erase(docs.begin() + (downloading_ - 1));  // not stored until complete
     return docs;
@@ -980,7 +1012,7 @@ int SimController::Counter(int counter) const {
 int64_t SimController::UsedBytes() const {
     int64_t n = 0;
     for (const SimDocument& d : docs_) n += static_cast<int64_t>(d.bytes.size());
-    return n + static_cast<int64_t>(streamBytes_);
+    return n + static_cast<int64_t>(streamBytes_ + piecesBytes_);
 }
 
 // ---- state file: "MKSS", u32 version 1, then the fields below ----
@@ -991,6 +1023,7 @@ void SimController::SaveIfChanged() {
 }
 
 void SimController::Save() {
+    JoinPieces();
     // A document whose download never brought a byte is not kept (a state file never holds an
     // empty document); the current document's number follows the ones kept.
     std::vector<const SimDocument*> kept;

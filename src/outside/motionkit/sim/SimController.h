@@ -181,11 +181,16 @@ private:
     int current_ = 0;
     int downloading_ = 0;    // 1-based document being filled by kWriteData, 0 none
     bool streamed_ = false;  // the document being filled came by kWriteAt and is not complete
-    // Its bytes so far, in order, as they came frame by frame; the document takes them in one
-    // piece when it is complete, so a long download is never copied over to larger buffers
-    // while it comes.
+    // Its bytes so far, in order, as they came frame by frame, so a long download is never
+    // copied over to larger buffers while it comes.
     std::vector<std::vector<uint8_t>> stream_;
     size_t streamBytes_ = 0;
+    // The last streamed document keeps those pieces once complete, until something reads its
+    // bytes (JoinPieces): completing a download costs no copy of the whole document.
+    int piecesDoc_ = 0;  // 1-based, 0 none
+    std::vector<std::vector<uint8_t>> pieces_;
+    size_t piecesBytes_ = 0;
+    void JoinPieces();
 
     // Run state.
     bool running_ = false;
