@@ -7,6 +7,10 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -50,8 +54,71 @@ void PutBytes(std::vector<uint8_t>& b, const void* p, size_t n) {
 
 namespace {
 
+#if defined(__x86_64__)
+// x times the fold constants k (both 64-bit halves), plus next.
+__attribute__((target("pclmul,sse4.1"))) inline __m128i Fold(__m128i x, __m128i k, __m128i next) {
+    const __m128i lo = _mm_clmulepi64_si128(x, k, 0x00);
+    const __m128i hi = _mm_clmulepi64_si128(x, k, 0x11);
+    return _mm_xor_si128(_mm_xor_si128(lo, hi), next);
+}
+
+// Folds n bytes (a multiple of 16, at least 64) into the CRC register c (the bit-reflected
+// CRC-32 before its final inversion) four 128-bit lanes at a time, then reduces to 32 bits
+// (Barrett). The constants are powers of x modulo the CRC polynomial, bit-reflected: x^(4*128+32)
+// and x^(4*128-32) fold 64 bytes ahead, x^(128+32) and x^(128-32) 16 bytes, x^64 the last
+// 64 bits; then the polynomial and its Barrett quotient.
+__attribute__((target("pclmul,sse4.1"))) uint32_t FoldCrc(const uint8_t* p, size_t n, uint32_t c) {
+    const __m128i k1k2 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
+    const __m128i k3k4 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+    const __m128i k5 = _mm_set_epi64x(0, 0x0163cd6124);
+    const __m128i poly = _mm_set_epi64x(0x01f7011641, 0x01db710641);
+    const __m128i low32 = _mm_setr_epi32(~0, 0, ~0, 0);
+
+    __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    __m128i x3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+    __m128i x4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
+    x1 = _mm_xor_si128(x1, _mm_cvtsi32_si128(static_cast<int>(c)));
+    p += 64;
+    n -= 64;
+    for (; n >= 64; p += 64, n -= 64) {
+        x1 = Fold(x1, k1k2, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        x2 = Fold(x2, k1k2, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)));
+        x3 = Fold(x3, k1k2, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)));
+        x4 = Fold(x4, k1k2, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48)));
+    }
+    x1 = Fold(x1, k3k4, x2);
+    x1 = Fold(x1, k3k4, x3);
+    x1 = Fold(x1, k3k4, x4);
+    for (; n >= 16; p += 16, n -= 16)
+        x1 = Fold(x1, k3k4, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+
+    // 128 bits to 64.
+    __m128i x = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, k3k4, 0x10));
+    x = _mm_xor_si128(_mm_srli_si128(x, 4), _mm_clmulepi64_si128(_mm_and_si128(x, low32), k5, 0x00));
+    // Barrett reduction to 32 bits.
+    __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x, low32), poly, 0x10);
+    t = _mm_clmulepi64_si128(_mm_and_si128(t, low32), poly, 0x00);
+    return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(x, t), 1));
+}
+
+bool HaveClmul() {
+    static const bool have = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return have;
+}
+#endif
+
 uint32_t Crc(const uint8_t* p, size_t n) {
-    return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), p, static_cast<uInt>(n)));
+    uLong crc = crc32(0L, Z_NULL, 0);
+#if defined(__x86_64__)
+    if (n >= 64 && HaveClmul()) {
+        const size_t bulk = n & ~size_t{15};
+        crc = ~FoldCrc(p, bulk, ~static_cast<uint32_t>(crc));
+        p += bulk;
+        n -= bulk;
+    }
+#endif
+    return static_cast<uint32_t>(crc32(crc, p, static_cast<uInt>(n)));
 }
 
 uint32_t LoadU32(const uint8_t* p) {
@@ -66,6 +133,10 @@ uint16_t LoadU16(const uint8_t* p) {
 }
 
 }  // namespace
+
+uint32_t Crc32(const uint8_t* p, size_t n) {
+    return Crc(p, n);
+}
 
 std::vector<uint8_t> EncodeFrame(const Frame& f) {
     std::vector<uint8_t> b;

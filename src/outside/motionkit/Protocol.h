@@ -120,6 +120,10 @@ struct Frame {
 
 VL_EXPORT std::vector<uint8_t> EncodeFrame(const Frame& f);
 
+// The frames' CRC-32: zlib's crc32(0, p, n), folded with carry-less multiplication where the
+// processor has it.
+VL_EXPORT uint32_t Crc32(const uint8_t* p, size_t n);
+
 // Building a frame in place, its payload appended straight after the header: BeginFrame clears
 // b and writes the header; SealFrame sets the length, the sequence and the CRC. Restamp gives a
 // sealed frame a new sequence (and CRC) to send it again.

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -40,6 +41,17 @@ struct LinkGuard {
 };
 
 }  // namespace
+
+TEST(MkProtocol, FrameCrcIsZlibsCrc32) {
+    // Lengths around the 16- and 64-byte steps of the folded CRC, from every offset within a
+    // 16-byte line, and whole frames.
+    const auto data = Bytes(mk::proto::kMaxPayload + 64, 11);
+    for (size_t n : {0, 1, 15, 16, 17, 63, 64, 65, 79, 80, 127, 128, 129, 1000, 4096, 65535, 65536 + 16})
+        for (size_t offset = 0; offset < 16; ++offset)
+            EXPECT_EQ(mk::proto::Crc32(data.data() + offset, n),
+                      crc32(0, data.data() + offset, static_cast<uInt>(n)))
+                << n << " from " << offset;
+}
 
 TEST(MkProtocol, StreamReaderSkipsNoiseAndDamagedFrames) {
     using namespace mk::proto;
