@@ -79,7 +79,14 @@ int CCtrlBridgeIns::DownloadJobFile(const char* path) {
             }
             if (got < chunk.size()) break;
         }
+        // A file that cannot be read to its end (a folder, an I/O error) is no job: the
+        // stream is left unfinished, and closing the link drops what was sent of it.
+        const bool readFailed = std::ferror(f) != 0;
         std::fclose(f);
+        if (readFailed) {
+            Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "读取文件失败");
+            return DRIVER_ERR_JOB_FILE;
+        }
         // The blocks count as stored only once the controller acknowledged every byte.
         if (kit_->FlushPort() != 0) {
             Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_WritePort失败");

@@ -49,6 +49,7 @@ TEST(CtrlBridgeDoc, DownloadReplacesDocumentsOfTheSameName) {
 TEST(CtrlBridgeDoc, DownloadFailures) {
     vltest::TempDir dir;
     const std::string path = dir.Write("job.hv", std::string(100, 'y'));
+    dir.Write("folder.hv/inside", "x");
     struct Case {
         const char* failing;
         std::string file;
@@ -61,6 +62,8 @@ TEST(CtrlBridgeDoc, DownloadFailures) {
         {"", path, Status(1), DRIVER_ERR_RUNNING, "[Driver]机器正在运行"},
         {"GetTotalDocNum", path, Status(0), DRIVER_ERR_JOB_FILE, "[Driver]_Doc_DeleteSameFile失败"},
         {"", dir / "missing.hv", Status(0), DRIVER_ERR_JOB_FILE, "[Driver]打开文件失败"},
+        // Opened but not readable (a folder): no flush, so the partial stream is dropped.
+        {"", dir / "folder.hv", Status(0), DRIVER_ERR_JOB_FILE, "[Driver]读取文件失败"},
         {"StrtDownFile", path, Status(0), DRIVER_ERR_JOB_FILE, "[Driver]MK_StrtDownFile失败"},
         {"WritePort", path, Status(0), DRIVER_ERR_JOB_FILE, "[Driver]MK_WritePort失败"},
         // Blocks taken but not all acknowledged: the download failed, nothing made current.
@@ -76,6 +79,7 @@ TEST(CtrlBridgeDoc, DownloadFailures) {
         EXPECT_EQ(r.log.lines.back().source, "src\\CtrlBridgeIns_Doc");
         EXPECT_FALSE(r.d().Connected());
         EXPECT_EQ(r.k().Count("SetCurFileIdx"), 0) << c.text;
+        if (*c.failing == 0) EXPECT_EQ(r.k().Count("FlushPort()"), 0) << c.text;
     }
 }
 
