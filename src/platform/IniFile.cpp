@@ -209,8 +209,18 @@ std::shared_ptr<Doc> Load(const std::string& path) {
     return doc;
 }
 
+// Writers one at a time, each from its read to its cache update; readers only wait for Lock(),
+// which is not held while the file is written (a write waits for the disk).
+std::recursive_mutex& WriteLock() {
+    static std::recursive_mutex m;
+    return m;
+}
+
+// Caller holds WriteLock() but not Lock().
 bool Store(const std::string& path, const Doc& doc) {
-    if (!WriteFileAtomic(path, doc.Serialize())) {
+    const bool written = WriteFileAtomic(path, doc.Serialize());
+    std::lock_guard g(Lock());
+    if (!written) {
         Cache().erase(path);
         return false;
     }
@@ -282,8 +292,12 @@ std::vector<std::string> GetKeyNames(std::string_view section, const std::string
 }
 
 bool Edit(const std::string& path, const std::function<void(Editor&)>& edits) {
-    std::lock_guard g(Lock());
-    Doc copy = *Load(path);
+    std::lock_guard writing(WriteLock());
+    Doc copy;
+    {
+        std::lock_guard g(Lock());
+        copy = *Load(path);
+    }
     DocEditor ed(copy);
     edits(ed);
     return Store(path, copy);

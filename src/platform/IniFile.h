@@ -7,7 +7,9 @@
 // - results are cut to the caller's buffer size (bufSize - 1 bytes, on a UTF-8 boundary);
 // - CRLF and LF files are read alike, a UTF-8 byte-order mark is skipped;
 // - every write reaches the file at once, through a temporary file renamed over the old one.
-// One process-wide lock serialises every call; parsed files are cached by size and time stamp.
+// Writes are serialised process-wide, and so are reads; a read does not wait for a write's disk
+// work (it sees the file as it was until the write is renamed into place). Parsed files are cached
+// by size and time stamp.
 #pragma once
 
 #include <functional>

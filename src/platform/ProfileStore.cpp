@@ -110,6 +110,19 @@ bool DeleteValue(std::string_view keyPath, std::string_view name) {
     return ini::DeleteKey(Section(keyPath), Name(name), File());
 }
 
+bool WriteValues(std::string_view keyPath, const NamedValues& values, const std::string& storePath) {
+    const std::string section = Section(keyPath);
+    EnsureFolderTree(FolderOf(storePath));
+    return ini::Edit(storePath, [&](ini::Editor& e) {
+        for (const auto& [name, value] : values) {
+            if (value)
+                e.Set(section, Name(name), Escape(*value));
+            else
+                e.RemoveKey(section, Name(name));
+        }
+    });
+}
+
 std::vector<std::string> SubKeys(std::string_view keyPath) {
     std::string prefix = Section(keyPath);
     while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();

@@ -5,8 +5,10 @@
 // and the default value of a key has the name "@".
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "interfaces/Export.h"
@@ -19,6 +21,11 @@ VL_EXPORT bool HasValue(std::string_view keyPath, std::string_view name);
 VL_EXPORT bool WriteString(std::string_view keyPath, std::string_view name, std::string_view value);
 VL_EXPORT bool WriteInt(std::string_view keyPath, std::string_view name, int value);
 VL_EXPORT bool DeleteValue(std::string_view keyPath, std::string_view name);
+// Several values of one key in one write of the file (all or nothing); a name without a value is
+// deleted. storePath is the store's file (StorePath() when the values were decided: a write made
+// later, off the caller's thread, still goes to that file).
+using NamedValues = std::vector<std::pair<std::string, std::optional<std::string>>>;
+VL_EXPORT bool WriteValues(std::string_view keyPath, const NamedValues& values, const std::string& storePath);
 // Names of the keys one level below keyPath, in file order, each once (a key exists when it or a
 // key below it holds a value, as the store keeps no empty keys).
 VL_EXPORT std::vector<std::string> SubKeys(std::string_view keyPath);

@@ -179,6 +179,31 @@ TEST_F(ShellTest, AddinRegistrationReplacesAValueNamedDefault) {
     EXPECT_EQ(vl::profile::GetString(std::string(kAddinKey) + "\\Default", "", ""), "/x/Vorlenta");
 }
 
+TEST_F(ShellTest, RecentFilesAreWrittenAndReadBack) {
+    // A stale entry past the end of the list is dropped by the next write.
+    WriteProfileString("Recent File List", "File3", "/stale.dxf");
+    RecentFiles recent;
+    recent.Add("/a b/one.dxf");
+    recent.Add("/x\\y/two.dxf");
+    recent.Add("/a b/one.dxf");  // an equal entry moves up
+    const std::vector<std::string> two = {"/a b/one.dxf", "/x\\y/two.dxf"};
+    recent.Flush();
+    RecentFiles read;
+    read.Load();
+    EXPECT_EQ(read.Paths(), two);
+    EXPECT_FALSE(vl::profile::HasValue(AppProfileKey("Recent File List"), "File3"));
+    // Eleven paths keep the newest ten, newest first.
+    std::vector<std::string> newest;
+    for (int i = 0; i < 11; ++i) {
+        recent.Add("/p" + std::to_string(i) + ".dxf");
+        newest.insert(newest.begin(), "/p" + std::to_string(i) + ".dxf");
+    }
+    newest.resize(RecentFiles::kMax);
+    recent.Flush();
+    read.Load();
+    EXPECT_EQ(read.Paths(), newest);
+}
+
 // --- Languages -------------------------------------------------------------------------------
 
 TEST_F(ShellTest, LanguageListTable) {

@@ -1,6 +1,12 @@
 #include "AppState.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "common/LangText.h"
 #include "interfaces/CanvasApi.h"
@@ -34,7 +40,61 @@ std::string RecentKey(int i) {
 }
 }  // namespace
 
+class RecentFiles::Writer {
+public:
+    ~Writer() {
+        {
+            std::lock_guard g(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    void Put(vl::profile::NamedValues values, std::string storePath) {
+        std::lock_guard g(mutex_);
+        pending_ = SJob{std::move(values), std::move(storePath)};
+        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        wake_.notify_all();
+    }
+    void Flush() {
+        std::unique_lock l(mutex_);
+        idle_.wait(l, [this] { return !pending_ && !busy_; });
+    }
+
+private:
+    struct SJob {
+        vl::profile::NamedValues values;
+        std::string storePath;
+    };
+    // Writes until stopped; a list still pending at the stop is written first.
+    void Run() {
+        std::unique_lock l(mutex_);
+        for (;;) {
+            wake_.wait(l, [this] { return pending_ || stop_; });
+            if (!pending_) return;
+            SJob job = std::move(*pending_);
+            pending_.reset();
+            busy_ = true;
+            l.unlock();
+            vl::profile::WriteValues(AppProfileKey(kRecentSection), job.values, job.storePath);
+            l.lock();
+            busy_ = false;
+            idle_.notify_all();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::optional<SJob> pending_;
+    bool busy_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+RecentFiles::RecentFiles() : writer_(std::make_unique<Writer>()) {}
+RecentFiles::~RecentFiles() = default;
+
 void RecentFiles::Load() {
+    Flush();
     paths_.clear();
     for (int i = 0; i < kMax; ++i) {
         std::string p = GetProfileString(kRecentSection, RecentKey(i), "");
@@ -47,12 +107,18 @@ void RecentFiles::Add(const std::string& path) {
     paths_.erase(std::remove(paths_.begin(), paths_.end(), path), paths_.end());
     paths_.insert(paths_.begin(), path);
     if (paths_.size() > static_cast<size_t>(kMax)) paths_.resize(kMax);
+    // The whole list in one write of the profile.
+    vl::profile::NamedValues values;
     for (int i = 0; i < kMax; ++i) {
-        if (i < static_cast<int>(paths_.size()))
-            WriteProfileString(kRecentSection, RecentKey(i), paths_[i]);
-        else
-            vl::profile::DeleteValue(AppProfileKey(kRecentSection), RecentKey(i));
+        std::optional<std::string> value;
+        if (i < static_cast<int>(paths_.size())) value = paths_[i];
+        values.emplace_back(RecentKey(i), std::move(value));
     }
+    writer_->Put(std::move(values), vl::profile::StorePath());
+}
+
+void RecentFiles::Flush() {
+    writer_->Flush();
 }
 
 std::string AppState::Text(std::string_view section, std::string_view key, std::string_view def) const {

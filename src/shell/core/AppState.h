@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,17 +26,29 @@ bool WriteProfileString(std::string_view section, std::string_view key, std::str
 constexpr const char* kAddinKey = "SOFTWARE\\Vorlenta\\Plugin";
 constexpr const char* kAddinKeyWow = "SOFTWARE\\Wow6432Node\\Vorlenta\\Plugin";
 
-// The recent-file list of the profile (section "Recent File List", File1..File10).
+// The recent-file list of the profile (section "Recent File List", File1..File10). The profile is
+// written on a thread of the list's own (a write waits for the disk, which can take longer than a
+// window may freeze); the newest list is the one written, and all is written before the list is
+// read again or destroyed.
 class RecentFiles {
 public:
     static constexpr int kMax = 10;
+    RecentFiles();
+    ~RecentFiles();
+    RecentFiles(const RecentFiles&) = delete;
+    RecentFiles& operator=(const RecentFiles&) = delete;
+
     void Load();
-    // Puts the path first (an equal entry moves up), keeps ten, writes the profile.
+    // Puts the path first (an equal entry moves up), keeps ten, hands the list to the writer.
     void Add(const std::string& path);
     const std::vector<std::string>& Paths() const { return paths_; }
+    // Waits until the last list handed over is in the profile.
+    void Flush();
 
 private:
+    class Writer;
     std::vector<std::string> paths_;
+    std::unique_ptr<Writer> writer_;
 };
 
 struct AppState {
