@@ -32,4 +32,9 @@ public:
     virtual int DrawShapeList(CShapeList* list, SDrawContext* context) = 0;  // 1
     // Draws one shape. Returns 0.
     virtual int DrawShape(CShape* shape, SDrawContext* context) = 0;  // 2
+    // Makes ready, without drawing, what drawing list in the canvas view with context (pDC
+    // unused) would make, so that the next frame at that scale finds it made. May run on a
+    // thread other than the painting one; list is not touched by anyone else meanwhile. Returns 0
+    // (a panel that keeps nothing between frames makes nothing).
+    virtual int PrepareShapeList(CShapeList* /*list*/, SDrawContext* /*context*/) { return 0; }  // 3
 };

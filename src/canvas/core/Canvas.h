@@ -217,6 +217,20 @@ public:
     void DrawListFlat(CShapeList* list, SDrawContext* ctx);
     // Draws one shape in view pixels into a tool's buffer through InkPanel (nothing without it).
     void DrawShapeInView(CShape* shape, SMemDC* buffer);
+    // The scale and area of a frame of the view, taken on the user-interface thread, for which
+    // another thread may make view paths ahead of the frame. A zero scale: no view.
+    struct SViewForPaths {
+        double scale = 0.0;
+        int originX = 0, originY = 0;  // the page's origin, client pixels
+        int width = 0, height = 0;     // the client area
+    };
+    // The view as it stands now (a zero scale without a view or a painter).
+    SViewForPaths ViewForPaths();
+    // Has InkPanel make the view paths of list's shapes for view, as the next frame at its scale
+    // would (any thread; list is the caller's alone); nothing without InkPanel or a view. The
+    // import task does this for the shapes it brings, so that the frame after its commit only
+    // draws them.
+    static void PrepareViewPaths(CShapeList* list, const SViewForPaths& view);
 
     // ---- zoom, fits, scrolling, rulers (each does nothing without a view) ----
     SViewState GetViewState();
@@ -266,6 +280,8 @@ public:
     // user-interface thread: the task leaves its result here and CmdImport commits it.
     bool deferImportCommit = false;
     ShapeListPtr pendingImport;
+    // The view the import task makes the view paths of its shapes for (see SViewForPaths).
+    SViewForPaths importView;
 
     // ---- access ----
     ICanvasView* GetView() const { return view_; }

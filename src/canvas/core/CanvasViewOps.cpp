@@ -391,6 +391,32 @@ void CCanvas::DrawShapeInView(CShape* shape, SMemDC* buffer) {
     ink->DrawShape(shape, &ctx);
 }
 
+CCanvas::SViewForPaths CCanvas::ViewForPaths() {
+    SViewForPaths v;
+    const SPixelRect client = GetViewClientRect();
+    if (!view_ || !GetCanvasPainter() || client.width <= 0 || client.height <= 0) return v;
+    // As Redraw hands them to the painter.
+    const SPixelRect page = GetPageRect();
+    v.scale = viewState_.zoom;
+    v.originX = page.x;
+    v.originY = page.y;
+    v.width = client.width;
+    v.height = client.height;
+    return v;
+}
+
+void CCanvas::PrepareViewPaths(CShapeList* list, const SViewForPaths& view) {
+    CInkPanelApi* ink = Module().plugins.inkPanel;
+    if (!ink || !list || !(view.scale > 0.0)) return;
+    SDrawContext ctx{};
+    ctx.nOriginX = view.originX;
+    ctx.nOriginY = view.originY;
+    ctx.dScale = view.scale;
+    ctx.nWidth = view.width;
+    ctx.nHeight = view.height;
+    ink->PrepareShapeList(list, &ctx);
+}
+
 int RenderListToBitmap(CShapeList* list, const std::string& bmpPath, COLORREF background, int width,
                        int height) {
     ICanvasPainter* painter = GetCanvasPainter();

@@ -194,6 +194,8 @@ int CCanvas::ImportFile(const char* path) {
         }
         SSizeF canvasSize = GetCanvasSize();
         result->Offset((canvasSize.width - b.Width) / 2.0 - b.X, (canvasSize.height - b.Height) / 2.0 - b.Y);
+        // On the task's thread: the frame after the commit finds the new shapes' view paths made.
+        if (deferImportCommit) PrepareViewPaths(result.get(), importView);
         ShapeListPtr clone(shapes_->Clone());
         clone->Select(FALSE);
         result->Select(TRUE);
@@ -212,6 +214,7 @@ void CCanvas::CmdImport(void* data) {
     if (!path || !vl::FileExists(path)) return;
     CCanvasTaskOwner owner(this);
     deferImportCommit = true;
+    importView = ViewForPaths();
     CanvasUi().RunTask(&owner, BUSY_TASK_IMPORT_FILES, const_cast<char*>(path));
     deferImportCommit = false;
     // The commit counts and repaints; without one the view is brought up to date here (one

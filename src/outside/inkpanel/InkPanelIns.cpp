@@ -554,6 +554,43 @@ int CInkPanelIns::DrawShapeList(CShapeList* list, SDrawContext* context) {
     return 0;
 }
 
+void CInkPanelIns::Prepare(CShape* shape, SFrame& frame) {
+    if (!shape) return;
+    const int kind = shape->GetShapeType();
+    if (kind == SHAPE_TYPE_GROUP) {
+        auto* group = static_cast<CShapeGroup*>(shape);
+        CShapeList* members = group->GetShapeList();
+        if (!members) return;
+        if (!frame.area.isEmpty()) {
+            std::lock_guard lock(mutex_);
+            RectF box;
+            if (!GroupBox(group, frame, box) || !ViewBox(frame.ctx, box).intersects(frame.area)) return;
+        }
+        for (int i = 0; i < members->GetCount(); ++i) Prepare(members->GetShape(i), frame);
+        return;
+    }
+    if (kind == SHAPE_TYPE_IMAGE) return;
+    // What Draw does before it draws.
+    const GraphicsPath& path = *shape->GetPath();
+    std::lock_guard lock(mutex_);
+    SViewPath& view = Entry(path, frame);
+    if (!view.boxKnown) {
+        view.box = PointBox(path);
+        view.boxKnown = true;
+    }
+    if (!frame.area.isEmpty() && !ViewBox(frame.ctx, view.box).intersects(frame.area)) return;
+    if (view.scale != frame.ctx->dScale) BuildViewPath(path, frame.ctx->dScale, view);
+}
+
+int CInkPanelIns::PrepareShapeList(CShapeList* list, SDrawContext* context) {
+    if (!list || !context || context->bPlain || !(context->dScale > 0.0)) return 0;
+    SFrame frame(context, nullptr, true, false, false);
+    if (context->nWidth > 0 && context->nHeight > 0)
+        frame.area = QRectF(context->nLeft, context->nTop, context->nWidth, context->nHeight);
+    for (int i = 0; i < list->GetCount(); ++i) Prepare(list->GetShape(i), frame);
+    return 0;
+}
+
 int CInkPanelIns::DrawShape(CShape* shape, SDrawContext* context) {
     auto* p = context ? static_cast<QPainter*>(context->pDC) : nullptr;
     if (!shape || !p || !(context->dScale > 0.0)) return 0;

@@ -32,6 +32,10 @@ class CInkPanelIns : public CInkPanelApi {
 public:
     int DrawShapeList(CShapeList* list, SDrawContext* context) override;
     int DrawShape(CShape* shape, SDrawContext* context) override;
+    // The view paths (and group boxes) of the canvas view for the list's shapes in the context's
+    // area at its scale, kept as a frame would keep them; the cache is locked shape by shape, so
+    // that a frame painted meanwhile waits for one shape at most.
+    int PrepareShapeList(CShapeList* list, SDrawContext* context) override;
 
     // Outline points closer than this to the last point kept (view pixels) are merged into it.
     static constexpr double kMergePixels = 0.4;
@@ -65,12 +69,13 @@ private:
     void DrawAll(CShapeList* list, CShape* single, SFrame& frame);
     void Draw(CShape* shape, SFrame& frame);
     void DrawGroup(CShapeGroup* group, SFrame& frame);
+    void Prepare(CShape* shape, SFrame& frame);
     // The entry of an outline: from the cache in the canvas view, else frame's scratch entry.
     SViewPath& Entry(const GraphicsPath& path, SFrame& frame);
     bool GroupBox(CShapeGroup* group, SFrame& frame, RectF& box);
     void Sweep();
 
-    std::mutex mutex_;  // the cache below (the canvas view paints on one thread; this is a guard)
+    std::mutex mutex_;  // the cache below (painted on one thread, prepared on another)
     std::unordered_map<uint64_t, SViewPath> cache_;   // by content stamp
     std::unordered_map<uint64_t, SViewPath> groups_;  // group boxes, by their members' stamps
     uint64_t frame_ = 0;                              // canvas-view lists drawn so far

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "canvas/FakeView.h"
@@ -19,9 +20,11 @@
 #include "canvas/core/CanvasModule.h"
 #include "canvas/view/QtCanvasPainter.h"
 #include "common/PluginLoader.h"
+#include "interfaces/BusyRunnerApi.h"
 #include "interfaces/InkPanelApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/DynLib.h"
+#include "support/FakeCanvasUi.h"
 #include "support/NoticeTargets.h"
 #include "support/TestSupport.h"
 
@@ -371,6 +374,59 @@ TEST_F(ViewPaths, GroupsSkippedOutsideTheViewAndNumberedLikeTheirMembers) {
     }
 }
 
+// View paths made ahead of a frame, on another thread (as an import's task does): the frame
+// after shows the same picture as a panel that never made any, whatever view they were made for.
+TEST_F(ViewPaths, PreparedAheadOnAnotherThreadThePictureIsTheSame) {
+    auto* group = static_cast<CShapeGroup*>(CShape::NewShape(SHAPE_TYPE_GROUP));
+    auto* member = new CShapeVector();
+    member->SetShapeEllipse(RectF(40, 20, 12, 9));
+    auto* far = new CShapeVector();
+    far->SetShapeRect(RectF(600, 600, 10, 10));
+    group->GetShapeList()->AddTail(member);
+    group->GetShapeList()->AddTail(far);
+    group->ResetPath();
+    auto* farGroup = static_cast<CShapeGroup*>(group->Clone());
+    farGroup->Offset(700, 0);
+    AddRect(list.get(), 5, 5, 20, 10);
+    std::vector<PointF> wave;
+    for (int i = 0; i <= 400; ++i) wave.push_back(PointF(10 + i * 0.1f, 40 + 3 * std::sin(i * 0.2f)));
+    AddPolyline(list.get(), wave, false, RGB(0, 0, 160));
+    list->AddTail(group);
+    list->AddTail(farGroup);
+    AddPolyline(list.get(), {{0.01f, 0.01f}, {0.05f, 0.02f}, {0.02f, 0.06f}}, true);  // a speck
+
+    SView other;
+    other.scale = 0.1;
+    SView moved;
+    moved.ox = -30;
+    moved.oy = 45;
+    const struct {
+        const char* name;
+        SView prepared, painted;
+    } kCases[] = {
+        {"the frame's own view", SView(), SView()},
+        {"another zoom", other, SView()},
+        {"the same zoom scrolled", moved, SView()},
+        {"numbered", SView(), SView{0.25, 10, 10, 1}},
+    };
+    for (const auto& c : kCases) {
+        auto* panel = LoadInterfaceAs<CInkPanelApi>("InkPanel.dll", false);
+        ShapeListPtr copy(list->Clone());
+        std::thread worker([&] {
+            SDrawContext ctx{};
+            ctx.nOriginX = c.prepared.ox;
+            ctx.nOriginY = c.prepared.oy;
+            ctx.dScale = c.prepared.scale;
+            ctx.nWidth = kW;
+            ctx.nHeight = kH;
+            panel->PrepareShapeList(copy.get(), &ctx);
+        });
+        worker.join();
+        EXPECT_EQ(Paint(panel, copy.get(), c.painted), Fresh(copy.get(), c.painted)) << c.name;
+        UnloadInterface(panel);
+    }
+}
+
 // A document in its view: the picture presented after every edit, undo and redo shows the
 // shapes as the document now holds them, moved in place by a held arrow key or by a new undo step.
 class PictureView : public canvastest::FakeView {
@@ -385,7 +441,7 @@ public:
 
 class DocumentPicture : public ::testing::Test {
 protected:
-    DocumentPicture() : folder({}, {"InkPanel"}) {
+    DocumentPicture() : folder({}, {"InkPanel", "Reader", "CadImport"}) {
         canvas::SetCanvasPainter(&canvas::QtPainterInstance());
         canvas::Module().Init(&host, WM_CANVAS_NOTIFY);
         doc = std::make_unique<canvas::CCanvas>();
@@ -447,6 +503,47 @@ TEST_F(DocumentPicture, EditsUndoAndRedoShowTheDocumentAsItIs) {
     EXPECT_EQ(view.picture, twice);
     ASSERT_EQ(doc->Redo(), 1);
     EXPECT_EQ(view.picture, mirrored);
+}
+
+// An import's task makes the view paths of its shapes on its own thread: the picture after the
+// commit is a fresh panel's, the undo shows the picture before and the redo the import again.
+TEST_F(DocumentPicture, ImportShowsWhatAFreshPanelShowsAndUndoesToThePictureBefore) {
+    canvastest::FakeCanvasUi ui;
+    ui.runTask = [](CBusyRunnerOwner* owner, int task, void* data) {
+        int r = 0;
+        std::thread worker([&] { r = owner->Run(task, data); });
+        worker.join();
+        return r;
+    };
+    CShapeList* clone = doc->GetShapes()->Clone();
+    auto* a = new CShapeVector();
+    a->SetShapeRect(RectF(100, 100, 200, 100));
+    clone->AddTail(a);
+    doc->CommitShapeList(clone, FALSE);
+    const QImage before = view.picture;
+
+    // Lines, a circle, an arc and a closed polyline, mm.
+    std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    dxf += "0\nLINE\n8\n0\n62\n1\n10\n0\n20\n0\n30\n0\n11\n300\n21\n120\n31\n0\n";
+    dxf += "0\nCIRCLE\n8\n0\n62\n5\n10\n80\n20\n60\n30\n0\n40\n35\n";
+    dxf += "0\nARC\n8\n0\n62\n3\n10\n200\n20\n50\n30\n0\n40\n30\n50\n20\n51\n250\n";
+    dxf += "0\nLWPOLYLINE\n8\n0\n62\n1\n90\n5\n70\n1\n";
+    for (const char* xy : {"10\n150\n20\n10\n", "10\n280\n20\n15\n", "10\n290\n20\n90\n",
+                           "10\n230\n20\n110\n", "10\n160\n20\n70\n"})
+        dxf += xy;
+    dxf += "0\nENDSEC\n0\nEOF\n";
+    const std::string path = folder.dir_.Write("drawing.dxf", dxf);
+    doc->ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(path.c_str()));
+    ASSERT_GT(doc->GetShapes()->GetCount(), 1);
+    const QImage imported = view.picture;
+    EXPECT_NE(imported, before);
+    EXPECT_EQ(imported, FreshPicture());
+
+    ASSERT_EQ(doc->Undo(), 1);
+    EXPECT_EQ(doc->GetShapes()->GetCount(), 1);
+    EXPECT_EQ(view.picture, before);
+    ASSERT_EQ(doc->Redo(), 1);
+    EXPECT_EQ(view.picture, imported);
 }
 
 }  // namespace
