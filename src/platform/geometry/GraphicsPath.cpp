@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <new>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -129,28 +132,69 @@ void PathData::Clear() {
     Count = 0;
 }
 
+// ---- storage ----------------------------------------------------------------------------------
+
+PointF* GraphicsPath::NewBlock(size_t capacity) {
+    if (capacity > static_cast<size_t>(std::numeric_limits<int32_t>::max())) throw std::bad_alloc();
+    return static_cast<PointF*>(::operator new(capacity*(sizeof(PointF) + sizeof(BYTE))));
+}
+
+void GraphicsPath::Room(size_t more) {
+    const size_t count = static_cast<size_t>(count_);
+    const size_t capacity = static_cast<size_t>(capacity_);
+    if (count + more <= capacity) return;
+    const size_t grown = std::max(count + more, 2 * capacity);
+    PointF* block = NewBlock(grown);
+    if (points_) {
+        std::memcpy(block, points_, count * sizeof(PointF));
+        std::memcpy(reinterpret_cast<BYTE*>(block + grown), Types(), count);
+        ::operator delete(points_);
+    }
+    points_ = block;
+    capacity_ = static_cast<int32_t>(grown);
+}
+
+bool GraphicsPath::OwnsPoints(const PointF* p) const {
+    std::less<const PointF*> before;
+    return points_ && !before(p, points_) && before(p, points_ + capacity_);
+}
+
+void GraphicsPath::Assign(const PointF* points, const BYTE* types, int count) {
+    if (capacity_ < count) {
+        // A source longer than our room is not our own storage.
+        ::operator delete(points_);
+        points_ = nullptr;
+        count_ = capacity_ = 0;
+        points_ = NewBlock(static_cast<size_t>(count));
+        capacity_ = count;
+    }
+    if (count > 0) {
+        std::memmove(points_, points, static_cast<size_t>(count) * sizeof(PointF));
+        std::memmove(MutableTypes(), types, static_cast<size_t>(count));
+    }
+    count_ = count;
+}
+
 // ---- construction and access -------------------------------------------------------------------
 
-GraphicsPath::GraphicsPath(FillMode fillMode) : fillMode_(fillMode) {}
+GraphicsPath::GraphicsPath(FillMode fillMode) : fillMode_(static_cast<uint8_t>(fillMode)) {}
 
 GraphicsPath::GraphicsPath(const PointF* points, const BYTE* types, int count, FillMode fillMode)
-    : fillMode_(fillMode) {
+    : fillMode_(static_cast<uint8_t>(fillMode)) {
     SetPathData(points, types, count);
 }
 
 GraphicsPath::GraphicsPath(const GraphicsPath& other)
-    : points_(other.points_),
-      types_(other.types_),
+    : stamp_(other.stamp_.load(std::memory_order_relaxed)),
       fillMode_(other.fillMode_),
-      newFigure_(other.newFigure_),
-      stamp_(other.stamp_.load(std::memory_order_relaxed)) {
+      newFigure_(other.newFigure_) {
+    Assign(other.Points(), other.Types(), other.GetPointCount());
     CopyBounds(other);
 }
 
 GraphicsPath& GraphicsPath::operator=(const GraphicsPath& other) {
     if (this == &other) return *this;
-    points_ = other.points_;
-    types_ = other.types_;
+    Assign(other.Points(), other.Types(), other.GetPointCount());
     fillMode_ = other.fillMode_;
     newFigure_ = other.newFigure_;
     stamp_.store(other.stamp_.load(std::memory_order_relaxed), std::memory_order_relaxed);
@@ -159,17 +203,19 @@ GraphicsPath& GraphicsPath::operator=(const GraphicsPath& other) {
 }
 
 void GraphicsPath::CopyBounds(const GraphicsPath& other) {
+    const bool known = other.boundsKnown_.load(std::memory_order_acquire);
     for (int i = 0; i < 4; ++i)
         bounds_[i].store(other.bounds_[i].load(std::memory_order_relaxed), std::memory_order_relaxed);
-    boundsStamp_.store(other.boundsStamp_.load(std::memory_order_acquire), std::memory_order_release);
+    boundsKnown_.store(known, std::memory_order_release);
 }
 
 GraphicsPath::GraphicsPath(GraphicsPath&& other) noexcept
-    : points_(std::move(other.points_)),
-      types_(std::move(other.types_)),
+    : points_(std::exchange(other.points_, nullptr)),
+      count_(std::exchange(other.count_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      stamp_(other.stamp_.load(std::memory_order_relaxed)),
       fillMode_(other.fillMode_),
-      newFigure_(other.newFigure_),
-      stamp_(other.stamp_.load(std::memory_order_relaxed)) {
+      newFigure_(other.newFigure_) {
     CopyBounds(other);
     other.Reset();
     other.Changed();
@@ -177,8 +223,10 @@ GraphicsPath::GraphicsPath(GraphicsPath&& other) noexcept
 
 GraphicsPath& GraphicsPath::operator=(GraphicsPath&& other) noexcept {
     if (this == &other) return *this;
-    points_ = std::move(other.points_);
-    types_ = std::move(other.types_);
+    ::operator delete(points_);
+    points_ = std::exchange(other.points_, nullptr);
+    count_ = std::exchange(other.count_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
     fillMode_ = other.fillMode_;
     newFigure_ = other.newFigure_;
     stamp_.store(other.stamp_.load(std::memory_order_relaxed), std::memory_order_relaxed);
@@ -188,7 +236,9 @@ GraphicsPath& GraphicsPath::operator=(GraphicsPath&& other) noexcept {
     return *this;
 }
 
-GraphicsPath::~GraphicsPath() = default;
+GraphicsPath::~GraphicsPath() {
+    ::operator delete(points_);
+}
 
 uint64_t GraphicsPath::ContentStamp() const {
     static std::atomic<uint64_t> next{0};
@@ -206,8 +256,7 @@ GraphicsPath* GraphicsPath::Clone() const {
 
 Status GraphicsPath::Reset() {
     Changed();
-    points_.clear();
-    types_.clear();
+    count_ = 0;
     fillMode_ = FillModeAlternate;
     newFigure_ = true;
     return Ok;
@@ -216,21 +265,21 @@ Status GraphicsPath::Reset() {
 Status GraphicsPath::SetFillMode(FillMode mode) {
     Changed();
     if (mode != FillModeAlternate && mode != FillModeWinding) return InvalidParameter;
-    fillMode_ = mode;
+    fillMode_ = static_cast<uint8_t>(mode);
     return Ok;
 }
 
 Status GraphicsPath::GetPathPoints(PointF* points, int count) const {
     if (!points || count < 0) return InvalidParameter;
     if (count < GetPointCount()) return InsufficientBuffer;
-    std::copy(points_.begin(), points_.end(), points);
+    std::copy(Points(), Points() + GetPointCount(), points);
     return Ok;
 }
 
 Status GraphicsPath::GetPathTypes(BYTE* types, int count) const {
     if (!types || count < 0) return InvalidParameter;
     if (count < GetPointCount()) return InsufficientBuffer;
-    std::copy(types_.begin(), types_.end(), types);
+    std::copy(Types(), Types() + GetPointCount(), types);
     return Ok;
 }
 
@@ -242,31 +291,31 @@ Status GraphicsPath::GetPathData(PathData* data) const {
     if (n > 0) {
         data->Points = new PointF[n];
         data->Types = new BYTE[n];
-        std::copy(points_.begin(), points_.end(), data->Points);
-        std::copy(types_.begin(), types_.end(), data->Types);
+        std::copy(Points(), Points() + n, data->Points);
+        std::copy(Types(), Types() + n, data->Types);
     }
     return Ok;
 }
 
 Status GraphicsPath::GetLastPoint(PointF* lastPoint) const {
-    if (!lastPoint || points_.empty()) return InvalidParameter;
-    *lastPoint = points_.back();
+    const int n = GetPointCount();
+    if (!lastPoint || n == 0) return InvalidParameter;
+    *lastPoint = Points()[n - 1];
     return Ok;
 }
 
 bool GraphicsPath::SetPoint(int index, const PointF& p) {
     Changed();
     if (index < 0 || index >= GetPointCount()) return false;
-    points_[index] = p;
+    MutablePoints()[index] = p;
     return true;
 }
 
 Status GraphicsPath::SetPathData(const PointF* points, const BYTE* types, int count) {
     Changed();
     if (count < 0 || (count > 0 && (!points || !types))) return InvalidParameter;
-    points_.assign(points, points + count);
-    types_.assign(types, types + count);
-    newFigure_ = types_.empty() || (types_.back() & kClose) != 0;
+    Assign(points, types, count);
+    newFigure_ = count == 0 || (types[count - 1] & kClose) != 0;
     return Ok;
 }
 
@@ -277,40 +326,47 @@ Status GraphicsPath::StartFigure() {
     return Ok;
 }
 
+void GraphicsPath::FlagLast(BYTE flag) {
+    const int n = GetPointCount();
+    if (n > 0) MutableTypes()[n - 1] |= flag;
+}
+
 Status GraphicsPath::CloseFigure() {
     Changed();
-    if (!types_.empty()) types_.back() |= kClose;
+    FlagLast(kClose);
     newFigure_ = true;
     return Ok;
 }
 
 Status GraphicsPath::CloseAllFigures() {
     Changed();
-    for (const Figure& f : GetFigures()) types_[f.last] |= kClose;
+    for (const Figure& f : GetFigures()) MutableTypes()[f.last] |= kClose;
     newFigure_ = true;
     return Ok;
 }
 
 Status GraphicsPath::SetMarker() {
     Changed();
-    if (!types_.empty()) types_.back() |= kMarker;
+    FlagLast(kMarker);
     return Ok;
 }
 
 Status GraphicsPath::ClearMarkers() {
     Changed();
-    for (BYTE& t : types_) t &= static_cast<BYTE>(~kMarker);
+    BYTE* types = MutableTypes();
+    for (int i = 0, n = GetPointCount(); i < n; ++i) types[i] &= static_cast<BYTE>(~kMarker);
     return Ok;
 }
 
 std::vector<GraphicsPath::Figure> GraphicsPath::GetFigures() const {
     std::vector<Figure> out;
-    int n = GetPointCount();
+    const int n = GetPointCount();
+    const BYTE* types = Types();
     int first = 0;
     for (int i = 0; i < n; ++i) {
-        bool last = i + 1 == n || (types_[i + 1] & kTypeMask) == PathPointTypeStart || (types_[i] & kClose);
+        bool last = i + 1 == n || (types[i + 1] & kTypeMask) == PathPointTypeStart || (types[i] & kClose);
         if (last) {
-            out.push_back({first, i, (types_[i] & kClose) != 0});
+            out.push_back({first, i, (types[i] & kClose) != 0});
             first = i + 1;
         }
     }
@@ -318,18 +374,22 @@ std::vector<GraphicsPath::Figure> GraphicsPath::GetFigures() const {
 }
 
 int GraphicsPath::BeginAdd(const PointF& first) {
-    if (newFigure_ || points_.empty() || (types_.back() & kClose)) {
+    const int n = GetPointCount();
+    if (newFigure_ || n == 0 || (Types()[n - 1] & kClose)) {
         newFigure_ = false;
         return PathPointTypeStart;
     }
-    if (points_.back().Equals(first)) return -1;
+    if (Points()[n - 1].Equals(first)) return -1;
     return PathPointTypeLine;
 }
 
 void GraphicsPath::Push(const PointF& p, BYTE type) {
     Changed();
-    points_.push_back(p);
-    types_.push_back(type);
+    const PointF q = p;  // p may lie in the block that Room replaces
+    Room(1);
+    points_[count_] = q;
+    MutableTypes()[count_] = type;
+    ++count_;
 }
 
 // ---- adding ------------------------------------------------------------------------------------
@@ -345,7 +405,12 @@ Status GraphicsPath::AddLine(float x1, float y1, float x2, float y2) {
 
 Status GraphicsPath::AddLines(const PointF* points, int count) {
     if (!points || count < 1) return InvalidParameter;
+    if (OwnsPoints(points)) {
+        const std::vector<PointF> own(points, points + count);
+        return AddLines(own.data(), count);
+    }
     int t = BeginAdd(points[0]);
+    Room(static_cast<size_t>(t >= 0 ? count : count - 1));
     if (t >= 0) Push(points[0], static_cast<BYTE>(t));
     for (int i = 1; i < count; ++i) Push(points[i], PathPointTypeLine);
     return Ok;
@@ -363,7 +428,12 @@ Status GraphicsPath::AddBezier(float x1, float y1, float x2, float y2, float x3,
 
 Status GraphicsPath::AddBeziers(const PointF* points, int count) {
     if (!points || count < 4 || (count - 1) % 3 != 0) return InvalidParameter;
+    if (OwnsPoints(points)) {
+        const std::vector<PointF> own(points, points + count);
+        return AddBeziers(own.data(), count);
+    }
     int t = BeginAdd(points[0]);
+    Room(static_cast<size_t>(t >= 0 ? count : count - 1));
     if (t >= 0) Push(points[0], static_cast<BYTE>(t));
     for (int i = 1; i < count; ++i) Push(points[i], PathPointTypeBezier);
     return Ok;
@@ -391,9 +461,11 @@ Status GraphicsPath::AddArc(float x, float y, float width, float height, float s
     auto at = [&](double t) { return F(cx + a * std::cos(t), cy + b * std::sin(t)); };
     PointF start = at(t0);
     int tp = BeginAdd(start);
+    int pieces =
+        span == 0.0 ? 0 : std::max(1, static_cast<int>(std::ceil(std::fabs(span) / (kPi / 2) - 1e-9)));
+    Room(static_cast<size_t>(3 * pieces + (tp >= 0 ? 1 : 0)));
     if (tp >= 0) Push(start, static_cast<BYTE>(tp));
     if (span == 0.0) return Ok;
-    int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(span) / (kPi / 2) - 1e-9)));
     double step = span / pieces;
     double k = 4.0 / 3.0 * std::tan(step / 4.0);
     for (int i = 0; i < pieces; ++i) {
@@ -420,9 +492,10 @@ Status GraphicsPath::AddEllipse(float x, float y, float width, float height) {
                                {cx - ka, cy - b}, {cx, cy - b},      {cx + ka, cy - b}, {cx + a, cy - kb},
                                {cx + a, cy}};
     newFigure_ = false;
+    Room(13);
     Push(F(pts[0][0], pts[0][1]), PathPointTypeStart);
     for (int i = 1; i < 13; ++i) Push(F(pts[i][0], pts[i][1]), PathPointTypeBezier);
-    types_.back() |= kClose;
+    FlagLast(kClose);
     newFigure_ = true;
     return Ok;
 }
@@ -441,9 +514,14 @@ Status GraphicsPath::AddRectangles(const RectF* rects, int count) {
 
 Status GraphicsPath::AddPolygon(const PointF* points, int count) {
     if (!points || count < 2) return InvalidParameter;
+    if (OwnsPoints(points)) {
+        const std::vector<PointF> own(points, points + count);
+        return AddPolygon(own.data(), count);
+    }
+    Room(static_cast<size_t>(count));
     Push(points[0], PathPointTypeStart);
     for (int i = 1; i < count; ++i) Push(points[i], PathPointTypeLine);
-    types_.back() |= kClose;
+    FlagLast(kClose);
     newFigure_ = true;
     return Ok;
 }
@@ -468,9 +546,14 @@ Status GraphicsPath::AddCurve(const PointF* points, int count, float tension) {
 
 Status GraphicsPath::AddClosedCurve(const PointF* points, int count, float tension) {
     if (!points || count < 3 || tension < 0.0f) return InvalidParameter;
+    if (OwnsPoints(points)) {
+        const std::vector<PointF> own(points, points + count);
+        return AddClosedCurve(own.data(), count, tension);
+    }
     double t = tension * 0.3;
     auto at = [&](int i) { return D(points[((i % count) + count) % count]); };
     newFigure_ = false;
+    Room(1 + 3 * static_cast<size_t>(count));
     Push(points[0], PathPointTypeStart);
     for (int i = 0; i < count; ++i) {
         DPoint prev = at(i - 1), p = at(i), q = at(i + 1), next = at(i + 2);
@@ -478,7 +561,7 @@ Status GraphicsPath::AddClosedCurve(const PointF* points, int count, float tensi
         Push(F(q.x - t * (next.x - p.x), q.y - t * (next.y - p.y)), PathPointTypeBezier);
         Push(points[(i + 1) % count], PathPointTypeBezier);
     }
-    types_.back() |= kClose;
+    FlagLast(kClose);
     newFigure_ = true;
     return Ok;
 }
@@ -486,15 +569,19 @@ Status GraphicsPath::AddClosedCurve(const PointF* points, int count, float tensi
 Status GraphicsPath::AddPath(const GraphicsPath* addingPath, BOOL connect) {
     Changed();
     if (!addingPath) return InvalidParameter;
-    if (addingPath->points_.empty()) return Ok;
-    // Copy first: the path may be added to itself.
-    std::vector<PointF> pts = addingPath->points_;
-    std::vector<BYTE> tps = addingPath->types_;
-    bool joins = connect && !newFigure_ && !points_.empty() && !(types_.back() & kClose);
-    tps[0] = static_cast<BYTE>((tps[0] & ~kTypeMask) | (joins ? PathPointTypeLine : PathPointTypeStart));
-    points_.insert(points_.end(), pts.begin(), pts.end());
-    types_.insert(types_.end(), tps.begin(), tps.end());
-    newFigure_ = (types_.back() & kClose) != 0;
+    const int n = addingPath->GetPointCount();
+    if (n == 0) return Ok;
+    const int at = GetPointCount();
+    bool joins = connect && !newFigure_ && at > 0 && !(Types()[at - 1] & kClose);
+    // Room first: the path may be added to itself, and its points then move with the block.
+    Room(static_cast<size_t>(n));
+    std::memcpy(points_ + at, addingPath->Points(), static_cast<size_t>(n) * sizeof(PointF));
+    std::memcpy(MutableTypes() + at, addingPath->Types(), static_cast<size_t>(n));
+    count_ = at + n;
+    BYTE* types = MutableTypes();
+    types[at] =
+        static_cast<BYTE>((types[at] & ~kTypeMask) | (joins ? PathPointTypeLine : PathPointTypeStart));
+    newFigure_ = (types[at + n - 1] & kClose) != 0;
     return Ok;
 }
 
@@ -504,7 +591,7 @@ Status GraphicsPath::AddPie(const RectF& rect, float startAngle, float sweepAngl
     Push(rect.Center(), PathPointTypeStart);
     Status s = AddArc(rect, startAngle, sweepAngle);
     if (s != Ok) return s;
-    types_.back() |= kClose;
+    FlagLast(kClose);
     newFigure_ = true;
     return Ok;
 }
@@ -514,7 +601,8 @@ Status GraphicsPath::AddPie(const RectF& rect, float startAngle, float sweepAngl
 Status GraphicsPath::Transform(const Matrix* matrix) {
     Changed();
     if (!matrix) return Ok;
-    for (PointF& p : points_) p = matrix->Map(p);
+    PointF* points = MutablePoints();
+    for (int i = 0, n = GetPointCount(); i < n; ++i) points[i] = matrix->Map(points[i]);
     return Ok;
 }
 
@@ -531,30 +619,32 @@ Status GraphicsPath::GetBounds(RectF* bounds, const Matrix* matrix) const {
         *bounds = RectF();
         return Ok;
     }
-    // The bounds of the path as it stands are kept under its stamp: shapes are asked for them
+    // The bounds of the path as it stands are kept until it changes: shapes are asked for them
     // far more often than they change.
-    const uint64_t stamp = matrix ? 0 : ContentStamp();
-    if (stamp != 0 && boundsStamp_.load(std::memory_order_acquire) == stamp) {
+    const bool keep = matrix == nullptr;
+    if (keep && boundsKnown_.load(std::memory_order_acquire)) {
         *bounds =
             RectF(bounds_[0].load(std::memory_order_relaxed), bounds_[1].load(std::memory_order_relaxed),
                   bounds_[2].load(std::memory_order_relaxed), bounds_[3].load(std::memory_order_relaxed));
         return Ok;
     }
+    const PointF* points = Points();
+    const BYTE* types = Types();
     auto at = [&](int i) {
         DPoint q;
         if (matrix)
-            matrix->MapDouble(points_[i].X, points_[i].Y, &q.x, &q.y);
+            matrix->MapDouble(points[i].X, points[i].Y, &q.x, &q.y);
         else
-            q = D(points_[i]);
+            q = D(points[i]);
         return q;
     };
     DPoint first = at(0);
     double minX = first.x, maxX = first.x, minY = first.y, maxY = first.y;
     DPoint prev = first;
     for (int i = 1; i < n; ++i) {
-        bool bez = (types_[i] & kTypeMask) == PathPointTypeBezier && i + 2 < n &&
-                   (types_[i + 1] & kTypeMask) == PathPointTypeBezier &&
-                   (types_[i + 2] & kTypeMask) == PathPointTypeBezier;
+        bool bez = (types[i] & kTypeMask) == PathPointTypeBezier && i + 2 < n &&
+                   (types[i + 1] & kTypeMask) == PathPointTypeBezier &&
+                   (types[i + 2] & kTypeMask) == PathPointTypeBezier;
         if (bez) {
             const DPoint c1 = at(i), c2 = at(i + 1), end = at(i + 2);
             CubicExtent(prev.x, c1.x, c2.x, end.x, minX, maxX);
@@ -571,12 +661,12 @@ Status GraphicsPath::GetBounds(RectF* bounds, const Matrix* matrix) const {
     }
     float l = static_cast<float>(minX), t = static_cast<float>(minY);
     *bounds = RectF(l, t, static_cast<float>(maxX) - l, static_cast<float>(maxY) - t);
-    if (stamp != 0) {
+    if (keep) {
         bounds_[0].store(bounds->X, std::memory_order_relaxed);
         bounds_[1].store(bounds->Y, std::memory_order_relaxed);
         bounds_[2].store(bounds->Width, std::memory_order_relaxed);
         bounds_[3].store(bounds->Height, std::memory_order_relaxed);
-        boundsStamp_.store(stamp, std::memory_order_release);
+        boundsKnown_.store(true, std::memory_order_release);
     }
     return Ok;
 }
@@ -585,80 +675,100 @@ Status GraphicsPath::Flatten(const Matrix* matrix, float flatness) {
     Changed();
     if (!(flatness > 0.0f)) return InvalidParameter;
     Transform(matrix);
-    int n = GetPointCount();
+    const int n = GetPointCount();
+    const PointF* points = Points();
+    const BYTE* types = Types();
+    // Pieces of the curve whose first control point is at i (0: no curve there).
+    auto curvePieces = [&](int i) {
+        bool bez = (types[i] & kTypeMask) == PathPointTypeBezier && i > 0 && i + 2 < n &&
+                   (types[i + 1] & kTypeMask) == PathPointTypeBezier &&
+                   (types[i + 2] & kTypeMask) == PathPointTypeBezier;
+        return bez ? PiecesFor(D(points[i - 1]), D(points[i]), D(points[i + 1]), D(points[i + 2]), flatness)
+                   : 0;
+    };
+    // The first pass counts the result, so it gets a block of its exact size.
+    size_t total = 0;
     bool hasCurve = false;
-    for (BYTE t : types_)
-        if ((t & kTypeMask) == PathPointTypeBezier) hasCurve = true;
-    if (!hasCurve) return Ok;
-    std::vector<PointF> pts;
-    std::vector<BYTE> tps;
-    pts.reserve(n * 4);
-    tps.reserve(n * 4);
     for (int i = 0; i < n; ++i) {
-        BYTE base = types_[i] & kTypeMask;
-        bool bez = base == PathPointTypeBezier && i > 0 && i + 2 < n &&
-                   (types_[i + 1] & kTypeMask) == PathPointTypeBezier &&
-                   (types_[i + 2] & kTypeMask) == PathPointTypeBezier;
-        if (!bez) {
-            pts.push_back(points_[i]);
-            tps.push_back(base == PathPointTypeBezier
-                              ? static_cast<BYTE>((types_[i] & ~kTypeMask) | PathPointTypeLine)
-                              : types_[i]);
+        const int pieces = curvePieces(i);
+        if (pieces == 0) {
+            hasCurve = hasCurve || (types[i] & kTypeMask) == PathPointTypeBezier;
+            ++total;
             continue;
         }
-        DPoint p0 = D(points_[i - 1]), p1 = D(points_[i]), p2 = D(points_[i + 1]), p3 = D(points_[i + 2]);
-        int pieces = PiecesFor(p0, p1, p2, p3, flatness);
-        for (int k = 1; k < pieces; ++k) {
-            DPoint q = BezierAt(p0, p1, p2, p3, static_cast<double>(k) / pieces);
-            pts.push_back(F(q.x, q.y));
-            tps.push_back(PathPointTypeLine);
-        }
-        // The curve's end keeps the flags of its end point (close, marker).
-        pts.push_back(points_[i + 2]);
-        tps.push_back(static_cast<BYTE>((types_[i + 2] & ~kTypeMask) | PathPointTypeLine));
+        hasCurve = true;
+        total += static_cast<size_t>(pieces);
         i += 2;
     }
-    points_.swap(pts);
-    types_.swap(tps);
+    if (!hasCurve) return Ok;
+    PointF* pts = NewBlock(total);
+    BYTE* tps = reinterpret_cast<BYTE*>(pts + total);
+    size_t k = 0;
+    for (int i = 0; i < n; ++i) {
+        const int pieces = curvePieces(i);
+        if (pieces == 0) {
+            const BYTE base = types[i] & kTypeMask;
+            pts[k] = points[i];
+            tps[k++] = base == PathPointTypeBezier
+                           ? static_cast<BYTE>((types[i] & ~kTypeMask) | PathPointTypeLine)
+                           : types[i];
+            continue;
+        }
+        const DPoint p0 = D(points[i - 1]), p1 = D(points[i]), p2 = D(points[i + 1]), p3 = D(points[i + 2]);
+        for (int j = 1; j < pieces; ++j) {
+            const DPoint q = BezierAt(p0, p1, p2, p3, static_cast<double>(j) / pieces);
+            pts[k] = F(q.x, q.y);
+            tps[k++] = PathPointTypeLine;
+        }
+        // The curve's end keeps the flags of its end point (close, marker).
+        pts[k] = points[i + 2];
+        tps[k++] = static_cast<BYTE>((types[i + 2] & ~kTypeMask) | PathPointTypeLine);
+        i += 2;
+    }
+    ::operator delete(points_);
+    points_ = pts;
+    count_ = capacity_ = static_cast<int32_t>(total);
     return Ok;
 }
 
 Status GraphicsPath::Reverse() {
     Changed();
-    int n = GetPointCount();
+    const int n = GetPointCount();
     if (n == 0) return Ok;
-    std::vector<PointF> pts;
-    std::vector<BYTE> tps;
-    pts.reserve(n);
-    tps.reserve(n);
+    const PointF* points = Points();
+    const BYTE* types = Types();
+    PointF* pts = NewBlock(static_cast<size_t>(n));
+    BYTE* tps = reinterpret_cast<BYTE*>(pts + n);
+    int k = 0;
     std::vector<Figure> figs = GetFigures();
     for (auto it = figs.rbegin(); it != figs.rend(); ++it) {
         int f = it->first, l = it->last;
-        for (int k = 0; k <= l - f; ++k) {
-            int j = l - k;  // original index of this point
+        for (int m = 0; m <= l - f; ++m) {
+            int j = l - m;  // original index of this point
             BYTE type = PathPointTypeStart;
-            if (k > 0) type = types_[j + 1] & kTypeMask;  // the segment now ending here
-            type |= types_[j] & kMarker;
-            pts.push_back(points_[j]);
-            tps.push_back(type);
+            if (m > 0) type = types[j + 1] & kTypeMask;  // the segment now ending here
+            type |= types[j] & kMarker;
+            pts[k] = points[j];
+            tps[k++] = type;
         }
-        if (it->closed) tps.back() |= kClose;
+        if (it->closed) tps[k - 1] |= kClose;
     }
-    points_.swap(pts);
-    types_.swap(tps);
+    ::operator delete(points_);
+    points_ = pts;
+    count_ = capacity_ = k;
     return Ok;
 }
 
 // ---- hit tests ---------------------------------------------------------------------------------
 
 double GraphicsPath::DistanceToOutline(const PointF& point, float flatness) const {
-    if (points_.empty()) return -1.0;
+    if (GetPointCount() == 0) return -1.0;
     GraphicsPath flat(*this);
     if (flat.Flatten(nullptr, flatness) != Ok) flat.Flatten(nullptr, FlatnessDefault);
     double px = point.X, py = point.Y;
     double best = std::numeric_limits<double>::max();
     for (const Figure& f : flat.GetFigures()) {
-        const PointF* p = flat.points_.data();
+        const PointF* p = flat.Points();
         if (f.first == f.last) best = std::min(best, std::hypot(p[f.first].X - px, p[f.first].Y - py));
         for (int i = f.first; i < f.last; ++i)
             best = std::min(best, SegmentDistance(px, py, p[i].X, p[i].Y, p[i + 1].X, p[i + 1].Y));
@@ -670,7 +780,7 @@ double GraphicsPath::DistanceToOutline(const PointF& point, float flatness) cons
 }
 
 BOOL GraphicsPath::IsOutlineVisible(const PointF& point, float tolerance, float flatness) const {
-    if (points_.empty() || !(tolerance >= 0.0f)) return FALSE;
+    if (GetPointCount() == 0 || !(tolerance >= 0.0f)) return FALSE;
     // Far from the bounds: no need to flatten.
     RectF b = GetBounds();
     if (point.X < b.X - tolerance || point.X > b.GetRight() + tolerance || point.Y < b.Y - tolerance ||
@@ -685,7 +795,7 @@ BOOL GraphicsPath::IsOutlineVisible(float x, float y, float tolerance, float fla
 }
 
 BOOL GraphicsPath::IsVisible(const PointF& point, float flatness) const {
-    if (points_.empty()) return FALSE;
+    if (GetPointCount() == 0) return FALSE;
     const RectF bounds = GetBounds();
     if (point.X < bounds.X || point.X > bounds.GetRight() || point.Y < bounds.Y ||
         point.Y > bounds.GetBottom())
@@ -695,7 +805,7 @@ BOOL GraphicsPath::IsVisible(const PointF& point, float flatness) const {
     double px = point.X, py = point.Y;
     int winding = 0, crossings = 0;
     for (const Figure& f : flat.GetFigures()) {
-        const PointF* p = flat.points_.data();
+        const PointF* p = flat.Points();
         for (int i = f.first; i <= f.last; ++i) {
             const PointF& a = p[i];
             const PointF& b = p[i == f.last ? f.first : i + 1];

@@ -78,19 +78,21 @@ public:
 
     // Empties the path; the fill mode goes back to Alternate and a new figure starts.
     Status Reset();
-    FillMode GetFillMode() const { return fillMode_; }
+    FillMode GetFillMode() const { return static_cast<FillMode>(fillMode_); }
     Status SetFillMode(FillMode mode);
 
     // Point access. GetPathPoints/GetPathTypes copy up to count entries.
-    int GetPointCount() const { return static_cast<int>(points_.size()); }
+    int GetPointCount() const { return count_; }
     Status GetPathPoints(PointF* points, int count) const;
     Status GetPathTypes(BYTE* types, int count) const;
     Status GetPathData(PathData* data) const;
     // InvalidParameter when the path is empty.
     Status GetLastPoint(PointF* lastPoint) const;
     // Direct access for walking the points (valid until the path changes).
-    const PointF* Points() const { return points_.data(); }
-    const BYTE* Types() const { return types_.data(); }
+    const PointF* Points() const { return points_; }
+    const BYTE* Types() const {
+        return points_ ? reinterpret_cast<const BYTE*>(points_ + capacity_) : nullptr;
+    }
     // Moves one existing point (index checked; false when out of range).
     bool SetPoint(int index, const PointF& p);
     // Replaces the whole contents by points and types taken literally; later Add* calls continue
@@ -172,20 +174,39 @@ public:
     std::vector<Figure> GetFigures() const;
 
 private:
+    // The points and their types live in one block: capacity_ points, then capacity_ type
+    // bytes. A path that never held a point has none; Reset keeps the room for the next contents
+    // (as a scratch path wants), a copy gets a block of its exact size.
+    static PointF* NewBlock(size_t capacity);
+    PointF* MutablePoints() { return points_; }
+    BYTE* MutableTypes() { return const_cast<BYTE*>(Types()); }
+    // Room for more points after the present ones: the capacity grows to at least twice what it
+    // was, so a run of additions costs amortised constant time per point.
+    void Room(size_t more);
+    // True when p lies in this path's own points (an addition must copy them first).
+    bool OwnsPoints(const PointF* p) const;
+    // Replaces the contents by count points and types (the caller names the change).
+    void Assign(const PointF* points, const BYTE* types, int count);
     // The type the first added point gets (start or line), or -1 when it repeats the last point
     // of the open figure and is left out.
     int BeginAdd(const PointF& first);
     void Push(const PointF& p, BYTE type);
+    // Marks the last point (close flag or marker); nothing when the path is empty.
+    void FlagLast(BYTE flag);
     // Every change of the contents calls this: the next ContentStamp gives a new number.
-    void Changed() { stamp_.store(0, std::memory_order_relaxed); }
+    void Changed() {
+        stamp_.store(0, std::memory_order_relaxed);
+        boundsKnown_.store(false, std::memory_order_relaxed);
+    }
 
-    std::vector<PointF> points_;
-    std::vector<BYTE> types_;
-    FillMode fillMode_ = FillModeAlternate;
-    bool newFigure_ = true;
+    PointF* points_ = nullptr;
+    int32_t count_ = 0;
+    int32_t capacity_ = 0;
     mutable std::atomic<uint64_t> stamp_{0};  // 0: not named since the last change
-    // GetBounds of the contents named boundsStamp_ (0: none yet): x, y, width, height.
+    // GetBounds of the present contents when boundsKnown_: x, y, width, height.
     void CopyBounds(const GraphicsPath& other);
-    mutable std::atomic<uint64_t> boundsStamp_{0};
     mutable std::atomic<float> bounds_[4] = {};
+    uint8_t fillMode_ = FillModeAlternate;
+    bool newFigure_ = true;
+    mutable std::atomic<bool> boundsKnown_{false};
 };

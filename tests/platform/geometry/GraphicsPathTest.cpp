@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "PathChecks.h"
 #include "platform/geometry/GraphicsPath.h"
@@ -361,5 +363,159 @@ TEST(GraphicsPath, StampAndBoundsFollowEveryChange) {
         // The bounds of a path made afresh from the same points.
         GraphicsPath fresh(p.Points(), p.Types(), p.GetPointCount());
         EXPECT_TRUE(p.GetBounds().Equals(fresh.GetBounds())) << c.name;
+    }
+}
+
+namespace {
+
+// A path's points and types, for comparing whole contents.
+struct Contents {
+    std::vector<PointF> points;
+    std::vector<BYTE> types;
+    bool operator==(const Contents& o) const {
+        if (types != o.types || points.size() != o.points.size()) return false;
+        for (size_t i = 0; i < points.size(); ++i)
+            if (!points[i].Equals(o.points[i])) return false;
+        return true;
+    }
+};
+
+Contents Of(const GraphicsPath& p) {
+    return {Points(p), Types(p)};
+}
+
+// A zigzag of n + 1 points drawn one line at a time (each line continues the figure).
+GraphicsPath Zigzag(int n, float y = 0) {
+    GraphicsPath p;
+    for (int i = 0; i < n; ++i) p.AddLine(float(i), y + float(i % 2), float(i + 1), y + float((i + 1) % 2));
+    return p;
+}
+
+}  // namespace
+
+// Growing one point at a time keeps every earlier point and type, however often the storage
+// grows; an empty path holds nothing and is usable as it is.
+TEST(GraphicsPath, GrowthKeepsEveryEarlierPoint) {
+    GraphicsPath empty;
+    EXPECT_EQ(empty.GetPointCount(), 0);
+    EXPECT_TRUE(empty.GetBounds().Equals(RectF()));
+    EXPECT_TRUE(empty.GetFigures().empty());
+    for (int n : {1, 2, 3, 4, 5, 17, 1000, 4097}) {
+        const GraphicsPath p = Zigzag(n);
+        ASSERT_EQ(p.GetPointCount(), n + 1) << n;
+        for (int i = 0; i <= n; ++i) {
+            EXPECT_TRUE(p.Points()[i].Equals(PointF(float(i), float(i % 2)))) << n << " point " << i;
+            EXPECT_EQ(p.Types()[i], i == 0 ? S : L) << n << " point " << i;
+        }
+        EXPECT_TRUE(p.GetBounds().Equals(RectF(0, 0, float(n), 1))) << n;
+    }
+}
+
+// Copies and moves: each side ends with the contents it should have, and a change to one
+// side afterwards leaves the other as it was.
+TEST(GraphicsPath, CopiesAndMovesAreIndependent) {
+    const Contents small = Of(Zigzag(3)), large = Of(Zigzag(300, 5));
+    const Contents none;
+    const struct {
+        const char* name;
+        // Acts on a (made from Zigzag(3)) and b (made from Zigzag(300, 5)).
+        void (*act)(GraphicsPath& a, GraphicsPath& b);
+        const Contents& a;
+        const Contents& b;
+    } kCases[] = {
+        {"copy large into small", [](GraphicsPath& a, GraphicsPath& b) { a = b; }, large, large},
+        {"copy small into large", [](GraphicsPath& a, GraphicsPath& b) { b = a; }, small, small},
+        {"copy of itself", [](GraphicsPath& a, GraphicsPath&) { a = *&a; }, small, large},
+        {"move large into small", [](GraphicsPath& a, GraphicsPath& b) { a = std::move(b); }, large, none},
+        {"move small into large", [](GraphicsPath& a, GraphicsPath& b) { b = std::move(a); }, none, small},
+        {"move of itself",
+         [](GraphicsPath& a, GraphicsPath&) {
+             GraphicsPath& same = a;
+             a = std::move(same);
+         },
+         small, large},
+        {"swap through a moved-to path",
+         [](GraphicsPath& a, GraphicsPath& b) {
+             GraphicsPath t(std::move(a));
+             a = std::move(b);
+             b = std::move(t);
+         },
+         large, small},
+        {"reset emptied, then copied into", [](GraphicsPath& a, GraphicsPath& b) { b.Reset(), b = a; }, small,
+         small},
+        {"data of itself taken again",
+         [](GraphicsPath& a, GraphicsPath&) { a.SetPathData(a.Points(), a.Types(), a.GetPointCount()); },
+         small, large},
+    };
+    for (const auto& c : kCases) {
+        GraphicsPath a = Zigzag(3), b = Zigzag(300, 5);
+        c.act(a, b);
+        EXPECT_TRUE(Of(a) == c.a) << c.name;
+        EXPECT_TRUE(Of(b) == c.b) << c.name;
+        // A moved-from or emptied path is an empty path that takes new points.
+        for (GraphicsPath* p : {&a, &b})
+            if (p->GetPointCount() == 0) {
+                EXPECT_TRUE(p->IsNewFigure()) << c.name;
+                p->AddLine(1, 2, 3, 4);
+                EXPECT_TRUE(Of(*p) == (Contents{{PointF(1, 2), PointF(3, 4)}, {S, L}})) << c.name;
+            }
+        // Changing one side leaves the other as it stands.
+        const Contents bBefore = Of(b);
+        a.AddLine(-7, -7, -8, -8);
+        a.SetPoint(0, PointF(99, 99));
+        EXPECT_TRUE(Of(b) == bBefore) << c.name;
+        const Contents aBefore = Of(a);
+        b.Transform(nullptr);
+        b.AddEllipse(0, 0, 2, 2);
+        EXPECT_TRUE(Of(a) == aBefore) << c.name;
+    }
+}
+
+// Additions whose points are the path's own (or the path itself) read them as they were, even
+// when the path has to grow to take them; data set from points and types continues the last
+// figure unless it is closed.
+TEST(GraphicsPath, AdditionsFromTheirOwnPointsAndAfterSetData) {
+    const struct {
+        const char* name;
+        void (*act)(GraphicsPath& p);  // p: Zigzag(3), points (0,0) (1,1) (2,0) (3,1)
+        Contents want;
+    } kCases[] = {
+        {"own points as lines",
+         [](GraphicsPath& p) { p.AddLines(p.Points(), p.GetPointCount()); },
+         {{{0, 0}, {1, 1}, {2, 0}, {3, 1}, {0, 0}, {1, 1}, {2, 0}, {3, 1}}, {S, L, L, L, L, L, L, L}}},
+        {"own points as a polygon",
+         [](GraphicsPath& p) { p.AddPolygon(p.Points() + 1, 3); },
+         {{{0, 0}, {1, 1}, {2, 0}, {3, 1}, {1, 1}, {2, 0}, {3, 1}},
+          {S, L, L, L, S, L, static_cast<BYTE>(L | C)}}},
+        {"own points as a curve",
+         [](GraphicsPath& p) { p.AddBeziers(p.Points(), 4); },
+         {{{0, 0}, {1, 1}, {2, 0}, {3, 1}, {0, 0}, {1, 1}, {2, 0}, {3, 1}}, {S, L, L, L, L, B, B, B}}},
+        {"set data open, then lines",
+         [](GraphicsPath& p) {
+             const PointF pts[] = {{10, 10}, {20, 10}};
+             const BYTE types[] = {S, L};
+             p.SetPathData(pts, types, 2);
+             p.AddLine(20, 10, 20, 20);
+         },
+         {{{10, 10}, {20, 10}, {20, 20}}, {S, L, L}}},
+        {"set data closed, then lines",
+         [](GraphicsPath& p) {
+             const PointF pts[] = {{10, 10}, {20, 10}, {20, 20}};
+             const BYTE types[] = {S, L, static_cast<BYTE>(L | C)};
+             p.SetPathData(pts, types, 3);
+             p.AddLine(20, 20, 30, 30);
+         },
+         {{{10, 10}, {20, 10}, {20, 20}, {20, 20}, {30, 30}}, {S, L, static_cast<BYTE>(L | C), S, L}}},
+        {"set data empty, then lines",
+         [](GraphicsPath& p) {
+             p.SetPathData(nullptr, nullptr, 0);
+             p.AddLine(1, 1, 2, 2);
+         },
+         {{{1, 1}, {2, 2}}, {S, L}}},
+    };
+    for (const auto& c : kCases) {
+        GraphicsPath p = Zigzag(3);
+        c.act(p);
+        EXPECT_TRUE(Of(p) == c.want) << c.name;
     }
 }
