@@ -171,8 +171,22 @@ void CShape::Release(CShape* shape) {
 CShape::CShape() = default;
 
 CShape::CShape(const CShape& other)
-    : colour_(other.colour_), selected_(other.selected_), locked_(other.locked_), guide_(other.guide_) {
+    : colour_(other.colour_), selected_(other.selected_), locked_(other.locked_) {
+    StoreGuide(other.GetGuideLine());
     CopyPath(other);
+}
+
+void CShape::StoreGuide(const SGuideLine& guide) {
+    const SGuideLine plain;
+    const bool isPlain = guide.nSide == plain.nSide && guide.bLeadIn == plain.bLeadIn &&
+                         guide.dLeadInLen == plain.dLeadInLen && guide.bLeadOut == plain.bLeadOut &&
+                         guide.dLeadOutLen == plain.dLeadOutLen;
+    if (isPlain)
+        guide_.reset();
+    else if (guide_)
+        *guide_ = guide;
+    else
+        guide_ = std::make_unique<SGuideLine>(guide);
 }
 
 void CShape::CopyPath(const CShape& other) {
@@ -195,7 +209,7 @@ void CShape::CopyBase(const CShape& from) {
     colour_ = from.colour_;
     selected_ = from.selected_;
     locked_ = from.locked_;
-    guide_ = from.guide_;
+    StoreGuide(from.GetGuideLine());
 }
 
 ESHAPE_TYPE CShape::GetShapeType() const {
@@ -212,11 +226,12 @@ BOOL CShape::Save(vl::ByteWriter& out) const {
     out.WriteU32(colour_);
     out.WriteI32(selected_ ? 1 : 0);
     out.WriteI32(locked_ ? 1 : 0);
-    out.WriteI32(guide_.nSide);
-    out.WriteI32(guide_.bLeadIn);
-    out.WriteF64(guide_.dLeadInLen);
-    out.WriteI32(guide_.bLeadOut);
-    out.WriteF64(guide_.dLeadOutLen);
+    const SGuideLine guide = GetGuideLine();
+    out.WriteI32(guide.nSide);
+    out.WriteI32(guide.bLeadIn);
+    out.WriteF64(guide.dLeadInLen);
+    out.WriteI32(guide.bLeadOut);
+    out.WriteF64(guide.dLeadOutLen);
     shapeio::WritePath(out, path_);
     SaveBody(out);
     out.PatchU32(lenPos, static_cast<uint32_t>(out.Size() - start));
@@ -260,9 +275,9 @@ BOOL CShape::Read(vl::ByteReader& in) {
         pathPending_.store(false, std::memory_order_release);
     }
     colour_ = colour;
-    selected_ = sel ? TRUE : FALSE;
-    locked_ = lock ? TRUE : FALSE;
-    guide_ = g;
+    selected_ = sel != 0;
+    locked_ = lock != 0;
+    StoreGuide(g);
     return TRUE;
 }
 
@@ -415,7 +430,7 @@ BOOL CShape::Close(double tolerance) {
 }
 
 void CShape::SetGuideLine(const SGuideLine& guide) {
-    guide_ = guide;
+    StoreGuide(guide);
 }
 
 void CShape::SetPath(const GraphicsPath* path) {
@@ -427,7 +442,7 @@ void CShape::SetPath(const GraphicsPath* path) {
 }
 
 void CShape::Select(BOOL select) {
-    selected_ = select ? TRUE : FALSE;
+    selected_ = select != 0;
 }
 
 GraphicsPath* CShape::GetPathUI(double zoom) const {
@@ -443,7 +458,7 @@ GraphicsPath* CShape::GetPathUI(double zoom) const {
 }
 
 void CShape::Lock(BOOL lock) {
-    locked_ = lock ? TRUE : FALSE;
+    locked_ = lock != 0;
 }
 
 void CShape::ReverseDir() {

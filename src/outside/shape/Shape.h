@@ -124,11 +124,11 @@ public:
     // caller deletes it.
     GraphicsPath* GetPathUI(double zoom) const;
 
-    BOOL IsSelect() const { return selected_; }
-    BOOL IsLock() const { return locked_; }
+    BOOL IsSelect() const { return selected_ ? TRUE : FALSE; }
+    BOOL IsLock() const { return locked_ ? TRUE : FALSE; }
     void Lock(BOOL lock);
     COLORREF GetColor() const { return colour_; }
-    SGuideLine GetGuideLine() const { return guide_; }
+    SGuideLine GetGuideLine() const { return guide_ ? *guide_ : SGuideLine(); }
 
     // Reverses the direction of the outline. A closed figure keeps its start point; an open one
     // then starts at its former end. Groups reverse their members.
@@ -177,14 +177,20 @@ protected:
     // path_ and its pending state from other (used by copies).
     void CopyPath(const CShape& other);
 
+    // Takes the lead lines (kept only when they differ from SGuideLine's defaults).
+    void StoreGuide(const SGuideLine& guide);
+
+    // Every shape of a drawing holds these, so they are packed: the lead lines are held only
+    // when they differ from the defaults (null: the defaults, as most shapes have them), and
+    // the small fields come last, where a derived kind's first fields follow without a gap.
     GraphicsPath path_;
-    std::atomic<bool> pathPending_{false};
-    COLORREF colour_ = 0;
-    BOOL selected_ = FALSE;
-    BOOL locked_ = FALSE;
-    SGuideLine guide_;
+    std::unique_ptr<SGuideLine> guide_;
     PathData* pathTmp_ = nullptr;
     CShape* shapeTmp_ = nullptr;
+    COLORREF colour_ = 0;
+    std::atomic<bool> pathPending_{false};
+    bool selected_ = false;
+    bool locked_ = false;
 
     friend class CShapeList;
     friend class CShapeGroup;
@@ -231,8 +237,8 @@ protected:
 
 private:
     int vectorType_ = VECTOR_TYPE_NONE;
-    double cornerRadius_ = 0.0;
     RectF shapeRect_;  // the rectangle of SetShapeRect (for SetCornerRadio)
+    double cornerRadius_ = 0.0;
 };
 
 class VL_EXPORT CShapeText : public CShape {

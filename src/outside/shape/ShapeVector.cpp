@@ -16,8 +16,8 @@ CShapeVector::CShapeVector() = default;
 CShapeVector::CShapeVector(const CShapeVector& other)
     : CShape(other),
       vectorType_(other.vectorType_),
-      cornerRadius_(other.cornerRadius_),
-      shapeRect_(other.shapeRect_) {}
+      shapeRect_(other.shapeRect_),
+      cornerRadius_(other.cornerRadius_) {}
 
 CShapeVector::~CShapeVector() = default;
 
@@ -116,15 +116,16 @@ BOOL CShapeVector::GetGuideLinePoints(PointF points[4]) const {
         area += static_cast<double>(a.X) * b.Y - static_cast<double>(b.X) * a.Y;
     }
     double toInside = area >= 0 ? 1.0 : -1.0;  // 1: inside is (-dy, dx)
-    double sideSign = guide_.nSide == 0 ? toInside : -toInside;
+    const SGuideLine guide = GetGuideLine();
+    double sideSign = guide.nSide == 0 ? toInside : -toInside;
     auto normal = [&](double dx, double dy, double len, double dist, const PointF& at) {
         double nx = -dy / len * sideSign, ny = dx / len * sideSign;
         return PointF(static_cast<float>(at.X + nx * dist), static_cast<float>(at.Y + ny * dist));
     };
-    bool in = guide_.bLeadIn && guide_.dLeadInLen > 0.0;
-    bool out = guide_.bLeadOut && guide_.dLeadOutLen > 0.0;
-    if (in) points[0] = normal(sx, sy, ls, guide_.dLeadInLen, first);
-    if (out) points[3] = normal(ex, ey, le, guide_.dLeadOutLen, last);
+    bool in = guide.bLeadIn && guide.dLeadInLen > 0.0;
+    bool out = guide.bLeadOut && guide.dLeadOutLen > 0.0;
+    if (in) points[0] = normal(sx, sy, ls, guide.dLeadInLen, first);
+    if (out) points[3] = normal(ex, ey, le, guide.dLeadOutLen, last);
     return in || out ? TRUE : FALSE;
 }
 

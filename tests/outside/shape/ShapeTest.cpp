@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "outside/shape/Shape.h"
@@ -58,6 +59,52 @@ TEST(Shape, NewShapeMakesEachKindAndRefusesUnknownOnes) {
     EXPECT_EQ(CShape::NewShape(4), nullptr);
     EXPECT_EQ(CShape::NewShape(-1), nullptr);
     CShape::Release(nullptr);
+}
+
+// Lead lines are kept only when they differ from the defaults: every record, default or not,
+// comes back the same from the shape, its clone, a copy into a shape that had other lead lines
+// and a saved stream, and each of them keeps its own when another changes.
+TEST(Shape, LeadLinesSurviveEveryWayOfCopying) {
+    auto make = [](int side, int in, double inLen, int out, double outLen) {
+        SGuideLine g;
+        g.nSide = side, g.bLeadIn = in, g.dLeadInLen = inLen, g.bLeadOut = out, g.dLeadOutLen = outLen;
+        return g;
+    };
+    auto same = [](const SGuideLine& a, const SGuideLine& b) {
+        return a.nSide == b.nSide && a.bLeadIn == b.bLeadIn && a.dLeadInLen == b.dLeadInLen &&
+               a.bLeadOut == b.bLeadOut && a.dLeadOutLen == b.dLeadOutLen;
+    };
+    const SGuideLine kCases[] = {
+        SGuideLine(),          make(0, 0, 5, 0, 5), make(1, 1, 5, 0, 5),         make(1, 0, 2.5, 0, 5),
+        make(1, 0, 5, 1, 0.5), make(0, 1, 3, 1, 4), make(1, 0, 5, 0, 5.0000001),
+    };
+    const SGuideLine other = make(0, 1, 9, 1, 9);
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+        const SGuideLine& g = kCases[i];
+        CShapeVector v;
+        v.GetPath()->AddLine(0, 0, 10, 0);
+        v.SetGuideLine(other);
+        v.SetGuideLine(g);
+        EXPECT_TRUE(same(v.GetGuideLine(), g)) << i;
+        ShapePtr clone(v.Clone());
+        EXPECT_TRUE(same(clone->GetGuideLine(), g)) << i;
+        CShapeVector into;
+        into.SetGuideLine(other);
+        ASSERT_TRUE(into.Copy(&v)) << i;
+        EXPECT_TRUE(same(into.GetGuideLine(), g)) << i;
+        vl::ByteWriter w;
+        ASSERT_TRUE(v.Save(w)) << i;
+        vl::ByteReader r(w.Bytes());
+        ShapePtr read(CShape::ReadShape(r));
+        ASSERT_NE(read, nullptr) << i;
+        EXPECT_TRUE(same(read->GetGuideLine(), g)) << i;
+        // Each keeps its own.
+        v.SetGuideLine(other);
+        EXPECT_TRUE(same(clone->GetGuideLine(), g)) << i;
+        EXPECT_TRUE(same(into.GetGuideLine(), g)) << i;
+        clone->SetGuideLine(SGuideLine());
+        EXPECT_TRUE(same(v.GetGuideLine(), other)) << i;
+    }
 }
 
 TEST(Shape, CloneIsDeepAndIndependent) {
