@@ -171,34 +171,37 @@ void Converter::Run(STextItem** textTail, std::vector<Container>* release) {
     textTail_ = textTail;
     Ctx top;
     for (size_t i = 0; i < d_.layers.size() && i < d_.layerContent.size(); ++i) {
-        if (d_.layers[i].on) ConvertContainer(d_.layerContent[i], top, true);
-        if (release && i < release->size()) (*release)[i] = Container();
+        Container* spent = release && i < release->size() ? &(*release)[i] : nullptr;
+        if (d_.layers[i].on) ConvertContainer(d_.layerContent[i], top, true, spent);
+        if (spent) *spent = Container();
     }
 }
 
-void Converter::ConvertContainer(const Container& c, const Ctx& ctx, bool topLevel) {
+void Converter::ConvertContainer(const Container& c, const Ctx& ctx, bool topLevel, Container* spent) {
     // A layer's entities go out kind by kind; a block's content in the order its parts are
     // drawn.
     if (topLevel) {
-        auto all = [&](const auto& v, auto&& f) {
-            for (const auto& e : v) {
-                if (cutShort_) return;
+        // With spent (c itself, writable), each kind's records go as soon as they are converted.
+        auto all = [&](auto kind, auto&& f) {
+            for (const auto& e : c.*kind) {
+                if (cutShort_) break;
                 f(e);
             }
+            if (spent) spent->*kind = {};
         };
-        all(c.points, [&](const auto& e) { DoPoint(e, ctx); });
-        all(c.lines, [&](const auto& e) { DoLine(e, ctx, false); });
-        all(c.xlines, [&](const auto& e) { DoLine(e, ctx, true); });
-        all(c.mlines, [&](const auto& e) { DoMLine(e, ctx); });
-        all(c.polylines, [&](const auto& e) { DoPolyline(e, ctx, false); });
-        all(c.lwpolylines, [&](const auto& e) { DoPolyline(e, ctx, true); });
-        all(c.splines, [&](const auto& e) { DoSpline(e, ctx); });
-        all(c.arcs, [&](const auto& e) { DoArc(e, ctx); });
-        all(c.circles, [&](const auto& e) { DoCircle(e, ctx); });
-        all(c.ellipses, [&](const auto& e) { DoEllipse(e, ctx); });
-        all(c.texts, [&](const auto& e) { DoText(e, ctx); });
-        all(c.mtexts, [&](const auto& e) { DoMText(e, ctx); });
-        all(c.inserts, [&](const auto& e) { DoInsert(e, ctx); });
+        all(&Container::points, [&](const auto& e) { DoPoint(e, ctx); });
+        all(&Container::lines, [&](const auto& e) { DoLine(e, ctx, false); });
+        all(&Container::xlines, [&](const auto& e) { DoLine(e, ctx, true); });
+        all(&Container::mlines, [&](const auto& e) { DoMLine(e, ctx); });
+        all(&Container::polylines, [&](const auto& e) { DoPolyline(e, ctx, false); });
+        all(&Container::lwpolylines, [&](const auto& e) { DoPolyline(e, ctx, true); });
+        all(&Container::splines, [&](const auto& e) { DoSpline(e, ctx); });
+        all(&Container::arcs, [&](const auto& e) { DoArc(e, ctx); });
+        all(&Container::circles, [&](const auto& e) { DoCircle(e, ctx); });
+        all(&Container::ellipses, [&](const auto& e) { DoEllipse(e, ctx); });
+        all(&Container::texts, [&](const auto& e) { DoText(e, ctx); });
+        all(&Container::mtexts, [&](const auto& e) { DoMText(e, ctx); });
+        all(&Container::inserts, [&](const auto& e) { DoInsert(e, ctx); });
         return;
     }
     auto each = [&](const auto& v, auto&& f) {
@@ -628,6 +631,32 @@ void Converter::DoPolyline(const PolylineEntity& e, const Ctx& ctx, bool lw) {
     finish();
 }
 
+namespace {
+// The kit's paths as paths of ours: new path records take over the kit's segments (segments
+// come from the process's one allocator, so they need no copy: a copy would leave the
+// originals' holes in the segment slabs), and the kit's records, emptied, go back to it.
+SPath* TakeKitPaths(CCurveKitApi* kit, SPath* ring) {
+    SPath* own = nullptr;
+    try {
+        for (SPath* p : RingRange<SPath>(ring)) {
+            SPath* c = NewPath();
+            c->kind = p->kind;
+            c->minX = p->minX, c->minY = p->minY, c->minZ = p->minZ;
+            c->maxX = p->maxX, c->maxY = p->maxY, c->maxZ = p->maxZ;
+            c->segments = p->segments;
+            p->segments = nullptr;
+            AppendPath(&own, c);
+        }
+    } catch (...) {
+        FreePathChain(own, TRUE);
+        kit->FreePath(ring);
+        throw;
+    }
+    kit->FreePath(ring);
+    return own;
+}
+}  // namespace
+
 void Converter::DoSpline(const SplineEntity& e, const Ctx& ctx) {
     const int color = ColorOf(e.h, ctx);
     if (!Spend(1 + static_cast<long long>(e.control.size() + e.fit.size()))) return;
@@ -651,9 +680,7 @@ void Converter::DoSpline(const SplineEntity& e, const Ctx& ctx) {
         SPath* out = nullptr;
         kit_->ConvertSpline(&s, &out);
         if (out) {
-            SPath* copy = nullptr;
-            CopyPathRing(out, &copy);
-            kit_->FreePath(out);
+            SPath* copy = TakeKitPaths(kit_, out);
             while (copy) {  // a ring of one, placed path by path all the same
                 SPath* next = copy->next == copy ? nullptr : copy->next;
                 if (next) {

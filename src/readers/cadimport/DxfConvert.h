@@ -77,7 +77,8 @@ private:
         double scale = 1;
     };
 
-    void ConvertContainer(const Container& c, const Ctx& ctx, bool topLevel);
+    // spent: the same container as c, given when its records may be freed as they are done.
+    void ConvertContainer(const Container& c, const Ctx& ctx, bool topLevel, Container* spent = nullptr);
     bool Visible(const EntityHeader& h, const Ctx& ctx) const;
     int EffectiveLayer(const EntityHeader& h, const Ctx& ctx) const;
     int ColorOf(const EntityHeader& h, const Ctx& ctx) const;
