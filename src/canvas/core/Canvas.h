@@ -102,6 +102,10 @@ public:
     // Makes an edited clone the document (taken over): one undo step, layers synchronised,
     // counts, NOTICE_DOC_CHANGED, repaint.
     void CommitShapeList(CShapeList* list, BOOL moveBlackLast);
+    // The same without the repaint: the view is asked for one on its next turn of the event loop
+    // (it shows the last frame meanwhile; without a view the repaint is made here). An import's
+    // commit: the window answers between the commit and the frame of the whole drawing.
+    void CommitShapeListRepaintLater(CShapeList* list, BOOL moveBlackLast);
     // Makes list the document without touching the history (undo and redo).
     // Both, project open, import and the in-place nudge tell the current tool
     // (CTool::OnShapeListChanged) once the new list and its counts are in place.
@@ -324,6 +328,8 @@ private:
     static const SHandlerEntry kHandlers[kCanvasCommandCount];
 
     void ResetToSelectTool();
+    // CommitShapeList's history step, layers, counts and notices.
+    void CommitWithoutRepaint(CShapeList* list, BOOL moveBlackLast);
     // Tells the current tool that the document list or its shapes were replaced or changed.
     void NotifyToolListChanged();
     // Whether shapes of the colour are shown and pickable (a layer with OUTPUT 0 hides them;

@@ -30,13 +30,26 @@ void CCanvas::MoveBlackLayerLast() {
 
 void CCanvas::CommitShapeList(CShapeList* list, BOOL moveBlackLast) {
     if (!list) return;
+    CommitWithoutRepaint(list, moveBlackLast);
+    Redraw();
+}
+
+void CCanvas::CommitShapeListRepaintLater(CShapeList* list, BOOL moveBlackLast) {
+    if (!list) return;
+    CommitWithoutRepaint(list, moveBlackLast);
+    if (view_)
+        view_->Invalidate(false);
+    else
+        Redraw();
+}
+
+void CCanvas::CommitWithoutRepaint(CShapeList* list, BOOL moveBlackLast) {
     history_->Push(list);
     shapes_ = list;
     SyncLayers(moveBlackLast);
     UpdateCounts();
     NotifyToolListChanged();
     PostToView(NOTICE_DOC_CHANGED);
-    Redraw();
 }
 
 void CCanvas::SyncLayers(BOOL moveBlackLast) {

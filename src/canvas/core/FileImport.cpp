@@ -217,10 +217,11 @@ void CCanvas::CmdImport(void* data) {
     importView = ViewForPaths();
     CanvasUi().RunTask(&owner, BUSY_TASK_IMPORT_FILES, const_cast<char*>(path));
     deferImportCommit = false;
-    // The commit counts and repaints; without one the view is brought up to date here (one
-    // repaint either way: a drawing's worth of painting on the user-interface thread).
+    // The commit counts and has the view repaint on its next turn (the commit and the frame of
+    // the whole drawing are two turns of the event loop, the window answers between them);
+    // without one the view is brought up to date here. One repaint either way.
     if (pendingImport) {
-        CommitShapeList(pendingImport.release(), FALSE);
+        CommitShapeListRepaintLater(pendingImport.release(), FALSE);
     } else {
         UpdateCounts();
         Redraw();

@@ -182,6 +182,12 @@ CCanvasViewWidget::CCanvasViewWidget(vl::NoticeHandler notices, QWidget* parent)
         int timer = static_cast<int>(id);
         input_->ExecCommand(CANVAS_CMD_ON_TIMER, &timer);
     });
+    redrawTimer_ = new QTimer(this);
+    redrawTimer_->setSingleShot(true);
+    redrawTimer_->setInterval(0);
+    connect(redrawTimer_, &QTimer::timeout, this, [this] {
+        if (input_) input_->Redraw();
+    });
     setFocusProxy(surface_);
     connect(vbar_, &QScrollBar::actionTriggered, this, [this](int a) { OnBarAction(true, a); });
     connect(hbar_, &QScrollBar::actionTriggered, this, [this](int a) { OnBarAction(false, a); });
@@ -244,14 +250,13 @@ void CCanvasViewWidget::OnBarAction(bool vertical, int action) {
         input_->OnHScroll(code, pos, bar);
 }
 
-// Redraws wait for the first paint, which draws by itself.
+// Redraws wait for the first paint, which draws by itself. The request is a zero timer, not a
+// posted call (which runs before anything else the loop has waiting): timers already due are
+// served first, so a repaint of a whole drawing does not run on with the work that asked for it
+// (an import's commit) as one long turn of the event loop.
 void CCanvasViewWidget::RequestRedraw() {
-    if (redrawQueued_ || !painted_) return;
-    redrawQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        redrawQueued_ = false;
-        if (input_) input_->Redraw();
-    });
+    if (!painted_ || redrawTimer_->isActive()) return;
+    redrawTimer_->start();
 }
 
 LRESULT CCanvasViewWidget::Send(UINT msg, WPARAM w, LPARAM l) {

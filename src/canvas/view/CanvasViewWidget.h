@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -88,7 +89,7 @@ private:
     QImage picture_;
     int markX_ = 0;
     int markY_ = 0;
-    bool redrawQueued_ = false;
+    QTimer* redrawTimer_ = nullptr;  // a requested redraw (owned by this window)
     bool painted_ = false;
     bool painting_ = false;
     QPoint rightDown_{-1, -1};

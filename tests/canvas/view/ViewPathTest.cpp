@@ -505,8 +505,9 @@ TEST_F(DocumentPicture, EditsUndoAndRedoShowTheDocumentAsItIs) {
     EXPECT_EQ(view.picture, mirrored);
 }
 
-// An import's task makes the view paths of its shapes on its own thread: the picture after the
-// commit is a fresh panel's, the undo shows the picture before and the redo the import again.
+// An import's task makes the view paths of its shapes on its own thread: the frame after the
+// commit is a fresh panel's picture, the undo shows the picture before and the redo the import
+// again.
 TEST_F(DocumentPicture, ImportShowsWhatAFreshPanelShowsAndUndoesToThePictureBefore) {
     canvastest::FakeCanvasUi ui;
     ui.runTask = [](CBusyRunnerOwner* owner, int task, void* data) {
@@ -533,8 +534,12 @@ TEST_F(DocumentPicture, ImportShowsWhatAFreshPanelShowsAndUndoesToThePictureBefo
         dxf += xy;
     dxf += "0\nENDSEC\n0\nEOF\n";
     const std::string path = folder.dir_.Write("drawing.dxf", dxf);
+    const int requests = view.invalidates;
     doc->ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(path.c_str()));
     ASSERT_GT(doc->GetShapes()->GetCount(), 1);
+    // The commit asks the view for the frame, which a window paints on its next turn.
+    ASSERT_GT(view.invalidates, requests);
+    doc->Redraw();
     const QImage imported = view.picture;
     EXPECT_NE(imported, before);
     EXPECT_EQ(imported, FreshPicture());
