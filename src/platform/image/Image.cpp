@@ -64,12 +64,15 @@ Image& Image::operator=(Image&& o) noexcept {
     pixels_ = std::move(o.pixels_);
     palette_ = std::move(o.palette_);
     error_ = std::move(o.error_);
+    stamp_ = o.stamp_;
     o.pixels_.clear();
     o.palette_.clear();
+    o.Changed();
     return *this;
 }
 
 bool Image::Create(int width, int height, int bpp) {
+    Changed();
     Destroy();
     if (!ImageSizeAllowed(width, height, bpp)) return Fail("bad picture size or depth");
     rowBytes_ = RowBytesFor(width, bpp);
@@ -89,6 +92,7 @@ bool Image::Create(int width, int height, int bpp) {
 }
 
 void Image::Destroy() {
+    Changed();
     width_ = height_ = bpp_ = 0;
     rowBytes_ = 0;
     xDpi_ = yDpi_ = 96;
@@ -97,12 +101,23 @@ void Image::Destroy() {
     palette_.clear();
 }
 
+uint64_t Image::ContentStamp() const {
+    static std::atomic<uint64_t> next{0};
+    uint64_t s = stamp_.value.load(std::memory_order_relaxed);
+    if (s != 0) return s;
+    const uint64_t fresh = next.fetch_add(1, std::memory_order_relaxed) + 1;
+    // Two readers naming the same contents at once agree on the first number stored.
+    if (stamp_.value.compare_exchange_strong(s, fresh, std::memory_order_relaxed)) return fresh;
+    return s;
+}
+
 bool Image::Fail(const std::string& why) {
     error_ = why;
     return false;
 }
 
 uint8_t* Image::GetBits(int y) {
+    Changed();
     if (!IsValid() || y < 0 || y >= height_) return nullptr;
     return pixels_.data() + static_cast<size_t>(y) * rowBytes_;
 }
@@ -113,9 +128,11 @@ const uint8_t* Image::GetBits(int y) const {
 }
 
 void Image::SetXDpi(int dpi) {
+    Changed();
     xDpi_ = std::max(1, dpi);
 }
 void Image::SetYDpi(int dpi) {
+    Changed();
     yDpi_ = std::max(1, dpi);
 }
 
@@ -127,12 +144,14 @@ ImageColor Image::GetPaletteColor(int index) const {
 }
 
 bool Image::SetPaletteColor(int index, ImageColor c) {
+    Changed();
     if (index < 0 || index >= GetPaletteSize()) return false;
     palette_[static_cast<size_t>(index)] = c;
     return true;
 }
 
 bool Image::SetPalette(const std::vector<ImageColor>& colors) {
+    Changed();
     if (!IsValid() || bpp_ > 8) return false;
     size_t n = size_t(1) << bpp_;
     if (colors.size() > n) return false;
@@ -142,6 +161,7 @@ bool Image::SetPalette(const std::vector<ImageColor>& colors) {
 }
 
 void Image::SetGrayPalette() {
+    Changed();
     if (bpp_ > 8 || bpp_ == 0) {
         palette_.clear();
         return;
@@ -213,6 +233,7 @@ uint8_t Image::GetPixelIndex(int x, int y) const {
 }
 
 bool Image::SetPixelIndex(int x, int y, uint8_t index) {
+    Changed();
     if (!IsInside(x, y) || bpp_ > 8) return false;
     uint8_t* row = pixels_.data() + static_cast<size_t>(y) * rowBytes_;
     switch (bpp_) {
@@ -246,6 +267,7 @@ ImageColor Image::GetPixelColor(int x, int y) const {
 }
 
 bool Image::SetPixelColor(int x, int y, ImageColor c) {
+    Changed();
     if (!IsInside(x, y)) return false;
     if (bpp_ <= 8) return SetPixelIndex(x, y, static_cast<uint8_t>(NearestIndex(c)));
     uint8_t* p = pixels_.data() + static_cast<size_t>(y) * rowBytes_ + static_cast<size_t>(x) * (bpp_ / 8);
@@ -264,6 +286,7 @@ uint8_t Image::GetPixelGray(int x, int y) const {
 // ---- Alpha ----------------------------------------------------------------------------------
 
 bool Image::FlattenAlpha(ImageColor bg) {
+    Changed();
     if (!IsValid()) return false;
     if (bpp_ != 32) return true;
     Image out;
@@ -285,6 +308,7 @@ bool Image::FlattenAlpha(ImageColor bg) {
 }
 
 bool Image::SetAlpha(uint8_t alpha) {
+    Changed();
     if (!IsValid() || !IncreaseBpp(32)) return false;
     for (int y = 0; y < height_; ++y) {
         uint8_t* p = GetBits(y);
@@ -321,6 +345,7 @@ ImageFormat Image::FormatFromExtension(const std::string& path) {
 }
 
 bool Image::Load(const std::string& path, ImageFormat format) {
+    Changed();
     Destroy();
     // A file larger than 1 GiB cannot hold a picture within the pixel limit in any sane form.
     auto bytes = ReadFileBytes(path, size_t(1) << 30);
@@ -329,6 +354,7 @@ bool Image::Load(const std::string& path, ImageFormat format) {
 }
 
 bool Image::Decode(const uint8_t* data, size_t size, ImageFormat format) {
+    Changed();
     Destroy();
     error_.clear();
     if (!data || size == 0) return Fail("no data");
@@ -422,6 +448,7 @@ inline void CopyPixel(const Image& src, int sx, int sy, Image& dst, int dx, int 
 }  // namespace
 
 bool Image::Crop(int left, int top, int right, int bottom, Image* dst) {
+    if (!dst) Changed();
     if (!IsValid()) return Fail("empty picture");
     left = std::max(left, 0);
     top = std::max(top, 0);
@@ -436,7 +463,8 @@ bool Image::Crop(int left, int top, int right, int bottom, Image* dst) {
     for (int y = top; y < bottom; ++y) {
         if (bpp_ >= 8) {
             size_t n = static_cast<size_t>(bpp_ / 8);
-            std::memcpy(out.GetBits(y - top), GetBits(y) + static_cast<size_t>(left) * n,
+            // Read through const: a cut into dst leaves this picture (and its stamp) as it is.
+            std::memcpy(out.GetBits(y - top), std::as_const(*this).GetBits(y) + static_cast<size_t>(left) * n,
                         static_cast<size_t>(right - left) * n);
         } else {
             for (int x = left; x < right; ++x) out.SetPixelIndex(x - left, y - top, GetPixelIndex(x, y));
@@ -450,6 +478,7 @@ bool Image::Crop(int left, int top, int right, int bottom, Image* dst) {
 }
 
 bool Image::Flip() {
+    Changed();
     if (!IsValid()) return false;
     std::vector<uint8_t> tmp(rowBytes_);
     for (int a = 0, b = height_ - 1; a < b; ++a, --b) {
@@ -461,6 +490,7 @@ bool Image::Flip() {
 }
 
 bool Image::Mirror() {
+    Changed();
     if (!IsValid()) return false;
     Image out(*this);
     for (int y = 0; y < height_; ++y)
@@ -470,6 +500,7 @@ bool Image::Mirror() {
 }
 
 bool Image::RotateLeft() {
+    Changed();
     if (!IsValid()) return false;
     Image out;
     if (!out.Create(height_, width_, bpp_)) return Fail(out.error_);
@@ -484,6 +515,7 @@ bool Image::RotateLeft() {
 }
 
 bool Image::RotateRight() {
+    Changed();
     if (!IsValid()) return false;
     Image out;
     if (!out.Create(height_, width_, bpp_)) return Fail(out.error_);
@@ -546,6 +578,7 @@ bool Image::Resample(int newWidth, int newHeight, ResampleMode mode, Image* dst)
 }
 
 bool Image::ResampleImpl(int newWidth, int newHeight, ResampleMode mode, Image* dst) {
+    if (!dst) Changed();
     if (!IsValid()) return Fail("empty picture");
     if (!ImageSizeAllowed(newWidth, newHeight, bpp_)) return Fail("bad picture size");
     Image src(*this);
@@ -635,6 +668,7 @@ std::vector<ImageColor> Vga16Palette() {
 }  // namespace
 
 bool Image::IncreaseBpp(int bpp) {
+    Changed();
     if (!IsValid()) return Fail("empty picture");
     if (bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return Fail("bad depth");
     if (bpp <= bpp_) return true;
@@ -675,6 +709,7 @@ bool Image::IncreaseBpp(int bpp) {
 }
 
 bool Image::DecreaseBpp(int bpp) {
+    Changed();
     if (!IsValid()) return Fail("empty picture");
     if (bpp != 1 && bpp != 4 && bpp != 8) return Fail("bad depth");
     if (bpp >= bpp_) return true;
@@ -715,6 +750,7 @@ bool Image::DecreaseBpp(int bpp) {
 }
 
 bool Image::GrayScale() {
+    Changed();
     if (!IsValid()) return Fail("empty picture");
     if (bpp_ == 8 && IsGrayRamp()) return true;
     if (bpp_ < 8 && IsGrayScale()) return IncreaseBpp(8);
@@ -736,6 +772,7 @@ bool Image::GrayScale() {
 }
 
 bool Image::Threshold(uint8_t level) {
+    Changed();
     if (!GrayScale()) return false;
     Image out;
     if (!out.Create(width_, height_, 1)) return Fail(out.error_);
@@ -751,6 +788,7 @@ bool Image::Threshold(uint8_t level) {
 }
 
 bool Image::Dither() {
+    Changed();
     if (!GrayScale()) return false;
     Image out;
     if (!out.Create(width_, height_, 1)) return Fail(out.error_);
@@ -780,6 +818,7 @@ bool Image::Dither() {
 // ---- Colour ---------------------------------------------------------------------------------
 
 bool Image::ApplyTable(const uint8_t table[256]) {
+    Changed();
     if (!IsValid()) return Fail("empty picture");
     if (bpp_ <= 8 && !IsGrayRamp()) {
         for (auto& c : palette_) {
@@ -842,6 +881,7 @@ bool Image::Gamma(double gamma) {
 }
 
 bool Image::Saturate(int saturation) {
+    Changed();
     if (!IsValid()) return Fail("empty picture");
     saturation = std::clamp(saturation, -100, 100);
     double f = (100.0 + saturation) / 100.0;
@@ -865,6 +905,7 @@ bool Image::Saturate(int saturation) {
 }
 
 bool Image::SpatialPrepare() {
+    Changed();
     if (bpp_ == 8 && IsGrayRamp()) return true;
     if (bpp_ <= 8 && IsGrayScale()) return GrayScale();
     if (bpp_ <= 8) return IncreaseBpp(24);
@@ -963,6 +1004,7 @@ void BoxGauss(uint8_t* data, size_t rowBytes, int w, int h, int ch, int colour, 
 }  // namespace
 
 bool Image::GaussianBlur(double radius) {
+    Changed();
     if (!IsValid()) return Fail("empty picture");
     if (!(radius > 0)) return true;
     radius = std::min(radius, 1000.0);
@@ -980,6 +1022,7 @@ bool Image::GaussianBlur(double radius) {
 }
 
 bool Image::Sharpen(int amount) {
+    Changed();
     if (!IsValid()) return Fail("empty picture");
     amount = std::clamp(amount, 0, 100);
     if (amount == 0) return true;
@@ -992,6 +1035,7 @@ bool Image::Sharpen(int amount) {
 }
 
 bool Image::SharpenImpl(int amount) {
+    Changed();
     Image blurred(*this);
     int ch = bpp_ == 8 ? 1 : bpp_ / 8;
     int colour = std::min(ch, 3);

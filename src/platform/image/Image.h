@@ -25,6 +25,7 @@
 // Save() writes a temporary file and renames it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -75,6 +76,13 @@ public:
     bool Create(int width, int height, int bpp);
     void Destroy();
     bool IsValid() const { return width_ > 0 && height_ > 0; }
+
+    // A number naming the picture's present contents (size, depth, pixels, palette, resolution),
+    // for caches of what is made from a picture: every non-const member gives the picture a new
+    // number, never used before in the process, and a copy carries the number of its source until
+    // either of them changes. Never 0. The rows handed out by the non-const GetBits are written
+    // before the next ContentStamp (a write after it needs another non-const call to show).
+    uint64_t ContentStamp() const;
 
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
@@ -193,6 +201,8 @@ public:
 
 private:
     bool Fail(const std::string& why);
+    // Every change of the contents calls this: the next ContentStamp gives a new number.
+    void Changed() { stamp_.value.store(0, std::memory_order_relaxed); }
     bool DecodeBmp(const uint8_t* data, size_t size);
     bool DecodePng(const uint8_t* data, size_t size);
     bool DecodeJpeg(const uint8_t* data, size_t size);
@@ -215,6 +225,17 @@ private:
     std::vector<uint8_t> pixels_;
     std::vector<ImageColor> palette_;
     mutable std::string error_;
+    // The content stamp (0: not named since the last change); copies carry it.
+    struct SStamp {
+        std::atomic<uint64_t> value{0};
+        SStamp() = default;
+        SStamp(const SStamp& o) : value(o.value.load(std::memory_order_relaxed)) {}
+        SStamp& operator=(const SStamp& o) {
+            value.store(o.value.load(std::memory_order_relaxed), std::memory_order_relaxed);
+            return *this;
+        }
+    };
+    mutable SStamp stamp_;
 };
 
 // True when width x height at bpp fits the limits: sides, pixels and the pixel memory (used by

@@ -2,7 +2,10 @@
 // tiny pictures made by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <utility>
+#include <vector>
 
 #include "ImageTestUtil.h"
 #include "platform/image/Image.h"
@@ -423,4 +426,118 @@ TEST(Image, AlphaFlattensOverTheBackground) {
     ASSERT_TRUE(im.SetAlpha(7));
     EXPECT_EQ(im.GetBpp(), 32);
     EXPECT_EQ(im.GetPixelColor(0, 0).a, 7);
+}
+
+// The content stamp names what a picture holds: every change (each member that can change the
+// size, depth, pixels, palette or resolution) names it anew, with a number never seen before;
+// copies carry it until one of them changes; what only reads leaves it.
+TEST(Image, EveryChangeGivesANewContentStamp) {
+    std::vector<uint8_t> png;
+    {
+        Image src = Grey({{10, 200}, {90, 30}});
+        ASSERT_TRUE(src.Encode(png, vl::ImageFormat::Png));
+    }
+    const uint8_t table[256] = {};
+    struct SCase {
+        const char* name;
+        int bpp;  // the picture the change starts from (3 x 2)
+        std::function<void(Image&)> change;
+    };
+    const std::vector<SCase> cases = {
+        {"Create", 24, [](Image& im) { im.Create(3, 2, 24); }},
+        {"Destroy", 24, [](Image& im) { im.Destroy(); }},
+        {"GetBits", 24, [](Image& im) { im.GetBits(1)[0] ^= 0xFF; }},
+        {"SetXDpi", 24, [](Image& im) { im.SetXDpi(300); }},
+        {"SetYDpi", 24, [](Image& im) { im.SetYDpi(300); }},
+        {"SetPaletteColor", 8, [](Image& im) { im.SetPaletteColor(3, ImageColor(1, 2, 3)); }},
+        {"SetPalette", 8, [](Image& im) { im.SetPalette({ImageColor(9, 9, 9)}); }},
+        {"SetGrayPalette", 8, [](Image& im) { im.SetGrayPalette(); }},
+        {"SetPixelColor", 24, [](Image& im) { im.SetPixelColor(2, 1, ImageColor(7, 8, 9)); }},
+        {"SetPixelIndex", 8, [](Image& im) { im.SetPixelIndex(2, 1, 77); }},
+        {"FlattenAlpha", 32, [](Image& im) { im.FlattenAlpha(); }},
+        {"SetAlpha", 32, [](Image& im) { im.SetAlpha(10); }},
+        {"Load", 24, [](Image& im) { im.Load("/nonexistent/picture.png"); }},
+        {"Decode", 24, [&png](Image& im) { im.Decode(png); }},
+        {"Crop", 24, [](Image& im) { im.Crop(1, 0, 3, 2); }},
+        {"Resample", 24, [](Image& im) { im.Resample(6, 4); }},
+        {"Resample nearest", 8, [](Image& im) { im.Resample(6, 4, ResampleMode::Nearest); }},
+        {"Flip", 24, [](Image& im) { im.Flip(); }},
+        {"Mirror", 24, [](Image& im) { im.Mirror(); }},
+        {"RotateLeft", 24, [](Image& im) { im.RotateLeft(); }},
+        {"RotateRight", 24, [](Image& im) { im.RotateRight(); }},
+        {"IncreaseBpp", 8, [](Image& im) { im.IncreaseBpp(24); }},
+        {"DecreaseBpp", 24, [](Image& im) { im.DecreaseBpp(8); }},
+        {"GrayScale", 24, [](Image& im) { im.GrayScale(); }},
+        {"Threshold", 8, [](Image& im) { im.Threshold(); }},
+        {"Dither", 8, [](Image& im) { im.Dither(); }},
+        {"ApplyTable", 24, [&table](Image& im) { im.ApplyTable(table); }},
+        {"ApplyTable on a palette", 8,
+         [&table](Image& im) {
+             im.SetPaletteColor(0, ImageColor(1, 2, 3));  // not a grey ramp: the palette changes
+             const uint64_t before = im.ContentStamp();
+             im.ApplyTable(table);
+             EXPECT_NE(im.ContentStamp(), before);
+         }},
+        {"Negative", 24, [](Image& im) { im.Negative(); }},
+        {"Light", 24, [](Image& im) { im.Light(40, 10); }},
+        {"Gamma", 24, [](Image& im) { im.Gamma(2.0); }},
+        {"Saturate", 24, [](Image& im) { im.Saturate(50); }},
+        {"GaussianBlur", 24, [](Image& im) { im.GaussianBlur(1.0); }},
+        {"Sharpen", 24, [](Image& im) { im.Sharpen(50); }},
+        {"copy assigned over", 24, [](Image& im) { im = Image(5, 5, 8); }},
+        {"moved over", 24,
+         [](Image& im) {
+             Image other(5, 5, 8);
+             im = std::move(other);
+         }},
+    };
+    std::vector<uint64_t> seen;
+    for (const SCase& c : cases) {
+        Image im(3, 2, c.bpp);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) im.SetPixelColor(x, y, ImageColor(40 * x, 90 * y, 20, 200));
+        const uint64_t before = im.ContentStamp();
+        EXPECT_NE(before, 0u) << c.name;
+        // Reading names nothing new.
+        const Image& view = im;
+        (void)view.GetBits(0);
+        (void)im.GetPixelColor(1, 1);
+        std::vector<uint8_t> out;
+        im.Encode(out, vl::ImageFormat::Bmp);
+        EXPECT_EQ(im.ContentStamp(), before) << c.name;
+        Image copy(im);
+        EXPECT_EQ(copy.ContentStamp(), before) << c.name << ": a copy carries the stamp";
+        c.change(im);
+        const uint64_t after = im.ContentStamp();
+        EXPECT_NE(after, 0u) << c.name;
+        EXPECT_NE(after, before) << c.name;
+        EXPECT_EQ(copy.ContentStamp(), before) << c.name << ": the copy keeps its own";
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), after), seen.end())
+            << c.name << ": a number seen before";
+        seen.push_back(before);
+        seen.push_back(after);
+    }
+}
+
+TEST(Image, CopiesAndMovesCarryTheStampUntilOneChanges) {
+    Image a(4, 4, 24);
+    const uint64_t s = a.ContentStamp();
+    Image b;
+    b = a;
+    EXPECT_EQ(b.ContentStamp(), s);
+    Image c(std::move(b));
+    EXPECT_EQ(c.ContentStamp(), s);
+    EXPECT_NE(b.ContentStamp(), s) << "the emptied source holds something else";
+    // Writing rows through the copy leaves the original's stamp.
+    c.GetBits(2)[3] = 1;
+    EXPECT_NE(c.ContentStamp(), s);
+    EXPECT_EQ(a.ContentStamp(), s);
+    // A cut or a resample into another picture leaves this one as it is.
+    Image cut, small;
+    ASSERT_TRUE(a.Crop(0, 0, 2, 2, &cut));
+    ASSERT_TRUE(a.Resample(2, 2, ResampleMode::Box, &small));
+    EXPECT_EQ(a.ContentStamp(), s);
+    EXPECT_NE(cut.ContentStamp(), s);
+    EXPECT_NE(small.ContentStamp(), s);
+    EXPECT_NE(cut.ContentStamp(), small.ContentStamp());
 }
