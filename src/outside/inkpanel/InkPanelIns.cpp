@@ -32,39 +32,48 @@ bool IsHidden(const SDrawContext* ctx, COLORREF colour) {
     return layer && layer->OUTPUT == 0;
 }
 
-// The picture as a 32-bit QImage (a deep copy).
+// The picture as a QImage of its own (a deep copy): RGB32 when every pixel is opaque, else
+// premultiplied ARGB32; either draws as the plain ARGB32 picture would.
 QImage ToQImage(const vl::Image& src) {
-    int w = src.GetWidth(), h = src.GetHeight();
+    const int w = src.GetWidth(), h = src.GetHeight(), bpp = src.GetBpp();
     QImage out(w, h, QImage::Format_ARGB32);
-    if (src.GetBpp() == 32) {
-        for (int y = 0; y < h; ++y) memcpy(out.scanLine(y), src.GetBits(y), static_cast<size_t>(w) * 4);
-        return out;
-    }
+    if (out.isNull()) return out;
+    // The colours of the palette's entries, for 1, 4 and 8 bits.
+    std::vector<QRgb> table;
+    for (const vl::ImageColor& c : src.GetPalette()) table.push_back(qRgba(c.r, c.g, c.b, c.a));
+    bool opaque = true;
     for (int y = 0; y < h; ++y) {
+        const uint8_t* s = src.GetBits(y);
         auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            vl::ImageColor c = src.GetPixelColor(x, y);
-            row[x] = qRgba(c.r, c.g, c.b, c.a);
+        switch (bpp) {
+            case 32:
+                memcpy(row, s, static_cast<size_t>(w) * 4);
+                for (int x = 0; x < w; ++x) opaque &= qAlpha(row[x]) == 255;
+                break;
+            case 24:
+                for (int x = 0; x < w; ++x, s += 3) row[x] = qRgb(s[2], s[1], s[0]);
+                break;
+            default:
+                for (int x = 0; x < w; ++x) {
+                    const uint8_t i = src.GetPixelIndex(x, y);
+                    row[x] = i < table.size() ? table[i] : qRgb(0, 0, 0);
+                    opaque &= qAlpha(row[x]) == 255;
+                }
+                break;
         }
     }
+    out.convertTo(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     return out;
 }
 
-void DrawImage(QPainter& p, const SDrawContext* ctx, CShapeImage* shape) {
-    vl::Image* image = shape->GetImage();
-    if (!image || !image->IsValid()) return;
-    PointF c[4];
-    shape->GetCorners(c);
-    QPointF tl = ToView(ctx, c[0]), tr = ToView(ctx, c[1]), bl = ToView(ctx, c[3]);
-    double w = image->GetWidth(), h = image->GetHeight();
-    // The affine map taking the picture's pixel rectangle onto its three corners.
-    QTransform t((tr.x() - tl.x()) / w, (tr.y() - tl.y()) / w, (bl.x() - tl.x()) / h, (bl.y() - tl.y()) / h,
-                 tl.x(), tl.y());
-    p.save();
-    p.setTransform(t, true);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.drawImage(QPointF(0, 0), ToQImage(*image));
-    p.restore();
+// How many times the picture is halved for drawing at scale (device pixels per picture pixel):
+// as often as it stays at least the size it takes on the device.
+int ReductionLevel(int w, int h, double scale) {
+    int level = 0;
+    while (level < 30 && scale * static_cast<double>(int64_t(2) << level) <= 1.0 && (w >> (level + 1)) > 0 &&
+           (h >> (level + 1)) > 0)
+        ++level;
+    return level;
 }
 
 // The order number and an arrow along the first segment of the outline.
@@ -479,7 +488,7 @@ void CInkPanelIns::Draw(CShape* shape, SFrame& frame) {
         // Shapes wholly outside the area being drawn cost nothing more.
         if (!frame.area.isEmpty() && !ViewBox(ctx, shape->GetRect(0)).intersects(frame.area)) return;
         frame.Forget();
-        DrawImage(*p, &frame.local, static_cast<CShapeImage*>(shape));
+        DrawImage(static_cast<CShapeImage*>(shape), frame);
         return;
     }
     const GraphicsPath& path = *shape->GetPath();
@@ -517,6 +526,85 @@ void CInkPanelIns::Draw(CShape* shape, SFrame& frame) {
     }
 }
 
+QImage CInkPanelIns::Picture(const vl::Image& image, int level) {
+    const uint64_t key = image.ContentStamp();
+    SPicture& e = pictures_[key];
+    e.lastUse = frame_;
+    if (e.levels.size() <= static_cast<size_t>(level)) e.levels.resize(static_cast<size_t>(level) + 1);
+    QImage& slot = e.levels[static_cast<size_t>(level)];
+    if (slot.isNull()) {
+        const QImage full = e.levels[0].isNull() ? ToQImage(image) : e.levels[0];
+        if (level == 0) {
+            slot = full;
+        } else {
+            const int step = 1 << level;
+            slot = full.scaled((full.width() + step - 1) / step, (full.height() + step - 1) / step,
+                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        const size_t bytes = static_cast<size_t>(slot.sizeInBytes());
+        e.bytes += bytes;
+        pictureBytes_ += bytes;
+        // Over the budget the pictures drawn longest ago go first (never the one at hand).
+        while (pictureBytes_ > kPictureBytes && pictures_.size() > 1) {
+            auto oldest = pictures_.end();
+            for (auto it = pictures_.begin(); it != pictures_.end(); ++it)
+                if (it->first != key &&
+                    (oldest == pictures_.end() || it->second.lastUse < oldest->second.lastUse))
+                    oldest = it;
+            pictureBytes_ -= oldest->second.bytes;
+            pictures_.erase(oldest);
+        }
+    }
+    return slot;
+}
+
+void CInkPanelIns::DrawImage(CShapeImage* shape, SFrame& frame) {
+    vl::Image* image = shape->GetImage();
+    if (!image || !image->IsValid()) return;
+    QPainter& p = *frame.p;
+    const SDrawContext* ctx = &frame.local;
+    PointF c[4];
+    shape->GetCorners(c);
+    QPointF tl = ToView(ctx, c[0]), tr = ToView(ctx, c[1]), bl = ToView(ctx, c[3]);
+    const double w = image->GetWidth(), h = image->GetHeight();
+    // The affine map taking the picture's pixel rectangle onto its three corners.
+    QTransform t((tr.x() - tl.x()) / w, (tr.y() - tl.y()) / w, (bl.x() - tl.x()) / h, (bl.y() - tl.y()) / h,
+                 tl.x(), tl.y());
+    // Device pixels per picture pixel along the picture's rows and columns: a picture drawn at
+    // half its size or less is drawn from a copy halved as often as it stays at least that size,
+    // made once (a smooth transform from full size costs every pixel of the picture each frame).
+    const QTransform device = t * p.combinedTransform();
+    const double ratio = p.device() ? p.device()->devicePixelRatio() : 1.0;
+    const double scale =
+        std::max(std::hypot(device.m11(), device.m12()), std::hypot(device.m21(), device.m22()));
+    const int level = ReductionLevel(image->GetWidth(), image->GetHeight(), scale * ratio);
+    QImage picture;
+    {
+        // The canvas view's frame holds the lock already.
+        std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+        if (!frame.cached) lock.lock();
+        picture = Picture(*image, level);
+    }
+    if (picture.isNull()) return;
+    p.save();
+    p.setTransform(t, true);
+    if (level > 0) p.scale(w / picture.width(), h / picture.height());
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(QPointF(0, 0), picture);
+    p.restore();
+}
+
+void CInkPanelIns::SweepPictures() {
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (it->second.lastUse + 2 < frame_) {
+            pictureBytes_ -= it->second.bytes;
+            it = pictures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void CInkPanelIns::DrawAll(CShapeList* list, CShape* single, SFrame& frame) {
     frame.local = *frame.ctx;
     frame.local.nOriginX = 0;
@@ -551,6 +639,7 @@ int CInkPanelIns::DrawShapeList(CShapeList* list, SDrawContext* context) {
     }
     DrawAll(list, nullptr, frame);
     if (frame.cached && cache_.size() + groups_.size() > sweepAt_) Sweep();
+    if (frame.cached) SweepPictures();
     return 0;
 }
 

@@ -12,8 +12,15 @@
 // (GraphicsPath::ContentStamp, new for every change of the outline) and the zoom, so a shape
 // that did not change is not turned into pixels again; any change of the outline, a move, an edit,
 // a turn, an undo to another copy, finds no entry and builds its own.
+//
+// Pictures are converted for drawing once, keyed by the picture's content stamp
+// (vl::Image::ContentStamp, new for every change of the picture); one drawn at half its size or
+// less on the device is drawn from a copy smoothly halved as often as it stays at least that size,
+// made once, with the same transform onto its corners. Every draw (canvas view, single shapes,
+// plain pictures) takes them from the same cache, so they all show the same picture.
 #pragma once
 
+#include <QImage>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <cstdint>
@@ -27,6 +34,10 @@
 
 class GraphicsPath;
 class CShapeGroup;
+class CShapeImage;
+namespace vl {
+class Image;
+}
 
 class CInkPanelIns : public CInkPanelApi {
 public:
@@ -74,10 +85,26 @@ private:
     SViewPath& Entry(const GraphicsPath& path, SFrame& frame);
     bool GroupBox(CShapeGroup* group, SFrame& frame, RectF& box);
     void Sweep();
+    void DrawImage(CShapeImage* shape, SFrame& frame);
+    // The picture converted for drawing, halved level times (under the lock).
+    QImage Picture(const vl::Image& image, int level);
+    void SweepPictures();
+
+    // Pictures converted for drawing: the picture as it is and its halved copies, each made when
+    // first drawn at that size; dropped when not drawn for two canvas frames, and the least
+    // recently drawn first past kPictureBytes.
+    struct SPicture {
+        std::vector<QImage> levels;  // [k]: halved k times (0: full size); null until drawn so
+        uint64_t lastUse = 0;
+        size_t bytes = 0;
+    };
+    static constexpr size_t kPictureBytes = size_t(512) << 20;
 
     std::mutex mutex_;  // the cache below (painted on one thread, prepared on another)
-    std::unordered_map<uint64_t, SViewPath> cache_;   // by content stamp
-    std::unordered_map<uint64_t, SViewPath> groups_;  // group boxes, by their members' stamps
-    uint64_t frame_ = 0;                              // canvas-view lists drawn so far
-    size_t sweepAt_ = 4096;                           // the size that makes the next sweep
+    std::unordered_map<uint64_t, SViewPath> cache_;    // by content stamp
+    std::unordered_map<uint64_t, SViewPath> groups_;   // group boxes, by their members' stamps
+    uint64_t frame_ = 0;                               // canvas-view lists drawn so far
+    size_t sweepAt_ = 4096;                            // the size that makes the next sweep
+    std::unordered_map<uint64_t, SPicture> pictures_;  // by the picture's content stamp
+    size_t pictureBytes_ = 0;                          // held by pictures_
 };
