@@ -32,37 +32,93 @@ bool IsHidden(const SDrawContext* ctx, COLORREF colour) {
     return layer && layer->OUTPUT == 0;
 }
 
-// The picture as a QImage of its own (a deep copy): RGB32 when every pixel is opaque, else
+// A picture's rows as QRgb values for drawing: RGB32 when every pixel is opaque, else
 // premultiplied ARGB32; either draws as the plain ARGB32 picture would.
-QImage ToQImage(const vl::Image& src) {
-    const int w = src.GetWidth(), h = src.GetHeight(), bpp = src.GetBpp();
-    QImage out(w, h, QImage::Format_ARGB32);
-    if (out.isNull()) return out;
-    // The colours of the palette's entries, for 1, 4 and 8 bits.
-    std::vector<QRgb> table;
-    for (const vl::ImageColor& c : src.GetPalette()) table.push_back(qRgba(c.r, c.g, c.b, c.a));
-    bool opaque = true;
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* s = src.GetBits(y);
-        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-        switch (bpp) {
+class CRows {
+public:
+    explicit CRows(const vl::Image& src) : src_(src) {
+        for (const vl::ImageColor& c : src.GetPalette()) table_.push_back(qRgba(c.r, c.g, c.b, c.a));
+        if (src.GetBpp() == 32) {
+            for (int y = 0; y < src.GetHeight() && opaque_; ++y) {
+                const uint8_t* s = src.GetBits(y);
+                for (int x = 0; x < src.GetWidth(); ++x) opaque_ &= s[4 * x + 3] == 255;
+            }
+        } else if (src.GetBpp() <= 8) {
+            for (QRgb c : table_) opaque_ &= qAlpha(c) == 255;
+        }
+        // A palette shorter than the depth: the missing entries are black.
+        table_.resize(size_t(1) << std::min(src.GetBpp(), 8), qRgb(0, 0, 0));
+    }
+    QImage::Format Format() const {
+        return opaque_ ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    }
+    // Row y into out (GetWidth values).
+    void Fetch(int y, QRgb* out) const {
+        const int w = src_.GetWidth();
+        const uint8_t* s = src_.GetBits(y);
+        switch (src_.GetBpp()) {
             case 32:
-                memcpy(row, s, static_cast<size_t>(w) * 4);
-                for (int x = 0; x < w; ++x) opaque &= qAlpha(row[x]) == 255;
+                for (int x = 0; x < w; ++x, s += 4) out[x] = qRgba(s[2], s[1], s[0], s[3]);
                 break;
             case 24:
-                for (int x = 0; x < w; ++x, s += 3) row[x] = qRgb(s[2], s[1], s[0]);
+                for (int x = 0; x < w; ++x, s += 3) out[x] = qRgb(s[2], s[1], s[0]);
                 break;
             default:
-                for (int x = 0; x < w; ++x) {
-                    const uint8_t i = src.GetPixelIndex(x, y);
-                    row[x] = i < table.size() ? table[i] : qRgb(0, 0, 0);
-                    opaque &= qAlpha(row[x]) == 255;
-                }
+                for (int x = 0; x < w; ++x) out[x] = table_[src_.GetPixelIndex(x, y)];
                 break;
         }
+        if (!opaque_)
+            for (int x = 0; x < w; ++x) out[x] = qPremultiply(out[x]);
     }
-    out.convertTo(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+
+private:
+    const vl::Image& src_;
+    std::vector<QRgb> table_;
+    bool opaque_ = true;
+};
+
+// The picture as a QImage of its own (a deep copy).
+QImage ToQImage(const vl::Image& src) {
+    const CRows rows(src);
+    QImage out(src.GetWidth(), src.GetHeight(), rows.Format());
+    if (out.isNull()) return out;
+    for (int y = 0; y < src.GetHeight(); ++y) rows.Fetch(y, reinterpret_cast<QRgb*>(out.scanLine(y)));
+    return out;
+}
+
+// The mean of four pixels (two for the last odd column), channel by channel.
+inline void Mean4(const uchar* a, const uchar* b, int pairs, bool odd, uchar* d) {
+    for (int x = 0; x < pairs; ++x, a += 8, b += 8, d += 4)
+        for (int c = 0; c < 4; ++c) d[c] = static_cast<uchar>((a[c] + a[c + 4] + b[c] + b[c + 4] + 2) >> 2);
+    if (odd)
+        for (int c = 0; c < 4; ++c) d[c] = static_cast<uchar>((a[c] + b[c] + 1) >> 1);
+}
+
+// The picture at half its size (rounded up) straight from its rows, without the full-size copy.
+QImage HalvedQImage(const vl::Image& src) {
+    const CRows rows(src);
+    const int w = src.GetWidth(), h = src.GetHeight();
+    QImage out((w + 1) / 2, (h + 1) / 2, rows.Format());
+    if (out.isNull()) return out;
+    std::vector<QRgb> a(static_cast<size_t>(w)), b(static_cast<size_t>(w));
+    for (int y = 0; y < out.height(); ++y) {
+        rows.Fetch(2 * y, a.data());
+        rows.Fetch(std::min(2 * y + 1, h - 1), b.data());
+        Mean4(reinterpret_cast<const uchar*>(a.data()), reinterpret_cast<const uchar*>(b.data()), w / 2,
+              w & 1, out.scanLine(y));
+    }
+    return out;
+}
+
+// The picture at half its size (rounded up), each pixel the mean of the (up to four) pixels it
+// covers; RGB32 or premultiplied ARGB32 in and out.
+QImage Halve(const QImage& src) {
+    const int w = src.width(), h = src.height();
+    QImage out((w + 1) / 2, (h + 1) / 2, src.format());
+    if (out.isNull()) return out;
+    for (int y = 0; y < out.height(); ++y)
+        Mean4(src.constScanLine(2 * y), src.constScanLine(std::min(2 * y + 1, h - 1)), w / 2, w & 1,
+              out.scanLine(y));
     return out;
 }
 
@@ -533,13 +589,12 @@ QImage CInkPanelIns::Picture(const vl::Image& image, int level) {
     if (e.levels.size() <= static_cast<size_t>(level)) e.levels.resize(static_cast<size_t>(level) + 1);
     QImage& slot = e.levels[static_cast<size_t>(level)];
     if (slot.isNull()) {
-        const QImage full = e.levels[0].isNull() ? ToQImage(image) : e.levels[0];
         if (level == 0) {
-            slot = full;
+            slot = ToQImage(image);
         } else {
-            const int step = 1 << level;
-            slot = full.scaled((full.width() + step - 1) / step, (full.height() + step - 1) / step,
-                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            // Halved again and again: each pixel the mean of the pixels it covers.
+            slot = e.levels[0].isNull() ? HalvedQImage(image) : Halve(e.levels[0]);
+            for (int k = 1; k < level && !slot.isNull(); ++k) slot = Halve(slot);
         }
         const size_t bytes = static_cast<size_t>(slot.sizeInBytes());
         e.bytes += bytes;

@@ -15,7 +15,7 @@
 //
 // Pictures are converted for drawing once, keyed by the picture's content stamp
 // (vl::Image::ContentStamp, new for every change of the picture); one drawn at half its size or
-// less on the device is drawn from a copy smoothly halved as often as it stays at least that size,
+// less on the device is drawn from a copy halved (pixel means) as often as it stays at least that size,
 // made once, with the same transform onto its corners. Every draw (canvas view, single shapes,
 // plain pictures) takes them from the same cache, so they all show the same picture.
 #pragma once

@@ -154,11 +154,13 @@ TEST_F(ImagePaint, HalvedCopiesShowWhatTheFullPictureShows) {
             const QImage direct = PaintDirect(shape, v.scale);
             const QImage canvas = Paint(ink, list.get(), v.scale);
             ASSERT_GT(MaxDifference(direct, Blank()), 100) << what << ": the picture is drawn";
-            // At a quarter of a millimetre per pixel the picture is drawn at its own size.
-            EXPECT_LE(MaxDifference(canvas, direct), v.scale <= 0.25 ? 1 : 6) << what;
+            // At a quarter of a millimetre per pixel the picture is drawn at its own size; smaller,
+            // the halved copies hold the means of the pixels where the direct draw samples a few
+            // (at a tenth of the size the soft spot's peak comes out a few levels lower).
+            EXPECT_LE(MaxDifference(canvas, direct), v.scale <= 0.25 ? 1 : 8) << what;
             // Again from the cache, and as a plain draw.
             EXPECT_EQ(Paint(ink, list.get(), v.scale), canvas) << what;
-            EXPECT_LE(MaxDifference(Paint(ink, list.get(), v.scale, true), canvas), 0) << what;
+            EXPECT_EQ(Paint(ink, list.get(), v.scale, true), canvas) << what;
         }
     }
 }
