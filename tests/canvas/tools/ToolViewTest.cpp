@@ -223,6 +223,9 @@ TEST_F(ToolView, GapPreviewIsARedCircleOfTheGapWidth) {
             }
     };
     const QPoint c = At(200, 200);
+    // The pointer starts far from c: a move to where the pointer already is (the end of an
+    // earlier test in this process) is no move at all.
+    QTest::mouseMove(S(), At(600, 450));
     int on = 0, off = 0;
     red(c, &on, &off);
     EXPECT_EQ(on, 0);
