@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "BenchTiming.h"
+#include "LoadInkPanel.h"
 #include "PaintDocs.h"
 #include "canvas/core/view/ViewGeometry.h"
 #include "canvas/view/QtCanvasPainter.h"
@@ -24,12 +25,8 @@ using namespace canvas;
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
-    vl::SetProgramFolder(VL_BIN_DIR "/");
-    auto* ink = LoadInterfaceAs<CInkPanelApi>("InkPanel.dll", true);
-    if (!ink) {
-        std::fprintf(stderr, "InkPanel not found in %s\n", VL_BIN_DIR);
-        return 1;
-    }
+    auto* ink = vlbench::LoadBuildInkPanel();
+    if (!ink) return 1;
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     ShapeListPtr doc20k = NewShapeList();
     ShapeListPtr dense = NewShapeList();

@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "BenchTiming.h"
+#include "LoadInkPanel.h"
 #include "canvas/core/view/ViewGeometry.h"
 #include "canvas/view/QtCanvasPainter.h"
 #include "common/PluginLoader.h"
@@ -51,12 +52,8 @@ vl::Image* MakePhoto() {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
-    vl::SetProgramFolder(VL_BIN_DIR "/");
-    auto* ink = LoadInterfaceAs<CInkPanelApi>("InkPanel.dll", true);
-    if (!ink) {
-        std::fprintf(stderr, "InkPanel not found in %s\n", VL_BIN_DIR);
-        return 1;
-    }
+    auto* ink = vlbench::LoadBuildInkPanel();
+    if (!ink) return 1;
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     ShapeListPtr page = NewShapeList();
     ShapeListPtr empty = NewShapeList();

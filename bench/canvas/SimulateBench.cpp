@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "LoadInkPanel.h"
 #include "canvas/core/PrintLayout.h"
 #include "canvas/core/SimulateModel.h"
 #include "common/PluginLoader.h"
@@ -77,12 +78,8 @@ int main(int argc, char** argv) {
     std::printf("RATIO sim_step_vs_fastest_pace %.5f 0.05\n", perStepMs / SimStepWaitMs(100));
     FreePathGroupRing(&ring);
 
-    vl::SetProgramFolder(VL_BIN_DIR "/");
-    auto* ink = LoadInterfaceAs<CInkPanelApi>("InkPanel.dll", true);
-    if (!ink) {
-        std::fprintf(stderr, "InkPanel not found in %s\n", VL_BIN_DIR);
-        return 1;
-    }
+    auto* ink = vlbench::LoadBuildInkPanel();
+    if (!ink) return 1;
     CShapeList* list = CShapeList::New();
     std::uniform_real_distribution<float> sx(0, 880), sy(0, 580), size(2, 20);
     for (int i = 0; i < 20000; ++i) {

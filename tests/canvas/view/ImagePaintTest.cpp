@@ -12,6 +12,7 @@
 #include <cmath>
 #include <string>
 
+#include "InkPanelFixture.h"
 #include "common/PluginLoader.h"
 #include "interfaces/InkPanelApi.h"
 #include "outside/shape/Shape.h"
@@ -112,26 +113,14 @@ vl::Image* SmoothPicture(int w, int h, int bpp) {
     return im;
 }
 
-class ImagePaint : public ::testing::Test {
+class ImagePaint : public canvastest::InkPanelFixture {
 protected:
-    void SetUp() override {
-        vl::SetProgramFolder(vltest::BinDir());
-        ink = LoadInterfaceAs<CInkPanelApi>("InkPanel.dll", false);
-        ASSERT_NE(ink, nullptr);
-    }
-    void TearDown() override {
-        list.reset();
-        UnloadInterface(ink);
-        vl::SetProgramFolder("");
-    }
     CShapeImage* AddPicture(vl::Image* picture, const RectF& box) {
         auto* shape = new CShapeImage();
         shape->SetImage(picture, box);
         list->AddTail(shape);
         return shape;
     }
-    CInkPanelApi* ink = nullptr;
-    ShapeListPtr list = NewShapeList();
 };
 
 // 24-bit, see-through 32-bit and paletted grey pictures, straight and turned, at full size, a
@@ -184,7 +173,7 @@ TEST_F(ImagePaint, AChangedPictureShowsInTheNextPaint) {
             const QImage after = Paint(ink, list.get(), scale);
             EXPECT_GT(MaxDifference(after, before), 20) << scale;
             // What a panel that never drew the picture before draws.
-            auto* fresh = LoadInterfaceAs<CInkPanelApi>("InkPanel.dll", false);
+            auto* fresh = FreshPanel();
             EXPECT_EQ(after, Paint(fresh, list.get(), scale)) << scale;
             UnloadInterface(fresh);
         }

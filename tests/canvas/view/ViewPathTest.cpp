@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "InkPanelFixture.h"
 #include "canvas/FakeView.h"
 #include "canvas/HostFixture.h"
 #include "canvas/core/Canvas.h"
@@ -148,27 +149,15 @@ CShapeVector* AddRect(CShapeList* list, float x, float y, float w, float h, COLO
     return s;
 }
 
-class ViewPaths : public ::testing::Test {
+class ViewPaths : public canvastest::InkPanelFixture {
 protected:
-    void SetUp() override {
-        vl::SetProgramFolder(vltest::BinDir());
-        ink = LoadInterfaceAs<CInkPanelApi>("InkPanel.dll", false);
-        ASSERT_NE(ink, nullptr);
-    }
-    void TearDown() override {
-        list.reset();
-        UnloadInterface(ink);
-        vl::SetProgramFolder("");
-    }
     // The picture of a panel that has never drawn anything.
     QImage Fresh(CShapeList* l, const SView& v = SView()) {
-        auto* fresh = LoadInterfaceAs<CInkPanelApi>("InkPanel.dll", false);
+        auto* fresh = FreshPanel();
         QImage img = Paint(fresh, l, v);
         UnloadInterface(fresh);
         return img;
     }
-    CInkPanelApi* ink = nullptr;
-    ShapeListPtr list = NewShapeList();
 };
 
 // Dense outlines (many points to a pixel), sub-pixel specks and curves: simplified, the picture
@@ -410,7 +399,7 @@ TEST_F(ViewPaths, PreparedAheadOnAnotherThreadThePictureIsTheSame) {
         {"numbered", SView(), SView{0.25, 10, 10, 1}},
     };
     for (const auto& c : kCases) {
-        auto* panel = LoadInterfaceAs<CInkPanelApi>("InkPanel.dll", false);
+        auto* panel = FreshPanel();
         ShapeListPtr copy(list->Clone());
         std::thread worker([&] {
             SDrawContext ctx{};
