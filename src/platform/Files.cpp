@@ -2,12 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,14 +31,41 @@ bool WriteAll(int fd, const void* data, size_t size) {
     return true;
 }
 
-// mode < 0: the new file's permissions come from the umask.
+// A temporary name beside the target that nobody can guess: random letters from the kernel
+// (a mix of the clock, the process and a counter if it has none to give).
+std::string TemporaryName(const std::string& path) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::atomic<uint64_t> counter{0};
+    unsigned char bytes[12];
+    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        uint64_t x = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                     (static_cast<uint64_t>(::getpid()) << 40) ^ (counter++ * 0x9E3779B97F4A7C15ull);
+        for (unsigned char& b : bytes) {
+            x ^= x >> 29;
+            x *= 0xBF58476D1CE4E5B9ull;
+            b = static_cast<unsigned char>(x >> 56);
+        }
+    }
+    std::string name = path + ".";
+    for (unsigned char b : bytes) name += kLetters[b % (sizeof kLetters - 1)];
+    return name + ".tmp";
+}
+
+// Writes to a fresh file of a unique name in the target's folder, created exclusively (never
+// through a link or over a file someone placed there) with its final permissions, and renames
+// it over the target; the temporary file is removed on every failure. mode < 0: the new file's
+// permissions are 0644 less the umask; otherwise exactly mode.
 bool WriteAtomic(const std::string& path, const void* data, size_t size, int mode = -1) {
-    static std::atomic<unsigned> counter{0};
-    std::string tmp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const mode_t create = mode < 0 ? 0644 : static_cast<mode_t>(mode);
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
+        tmp = TemporaryName(path);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, create);
+        if (fd < 0 && errno != EEXIST && errno != EINTR) return false;
+    }
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, data, size) && (mode < 0 || ::fchmod(fd, static_cast<mode_t>(mode)) == 0) &&
-              ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, data, size) && (mode < 0 || ::fchmod(fd, create) == 0) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
     if (!ok) ::unlink(tmp.c_str());

@@ -28,6 +28,8 @@ std::string_view Trim(std::string_view s) {
     return s.substr(b, e - b);
 }
 
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
 // One line of the file as it stands, with what it means.
 struct Line {
     enum Kind { kOther, kSection, kEntry } kind = kOther;
@@ -60,6 +62,7 @@ Line ParseLine(std::string text) {
 
 struct Doc {
     std::vector<Line> lines;
+    bool bom = false;  // the file starts with a UTF-8 byte-order mark, written back once
     // Section upper name -> index of its header line (first occurrence).
     std::unordered_map<std::string, size_t> sections;
     // (section upper, key upper) -> line index of the first entry.
@@ -136,7 +139,7 @@ struct Doc {
     }
 
     std::string Serialize() const {
-        std::string out;
+        std::string out(bom ? kBom : std::string_view());
         for (const Line& l : lines) {
             out += l.text;
             out += "\n";
@@ -148,7 +151,13 @@ struct Doc {
 Doc Parse(const std::string& data) {
     Doc d;
     std::string_view v(data);
-    if (v.size() >= 3 && v.substr(0, 3) == "\xEF\xBB\xBF") v.remove_prefix(3);
+    // Every leading mark is skipped (a file saved twice by an editor that adds one may carry two):
+    // a mark left in the first line would hide the first section from reads while writes into it
+    // land in a second section of that name.
+    while (v.starts_with(kBom)) {
+        v.remove_prefix(kBom.size());
+        d.bom = true;
+    }
     while (!v.empty()) {
         size_t nl = v.find('\n');
         std::string_view line = v.substr(0, nl);

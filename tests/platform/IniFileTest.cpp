@@ -92,6 +92,28 @@ TEST(IniFile, WritesKeepOtherLinesAndReachTheFileAtOnce) {
     EXPECT_TRUE(ini::HasSection("app_cfg", path));
 }
 
+// Byte-order marks: a file that starts with two (an editor added one to a file that had one)
+// reads its first section, takes writes into it, and is written back with a single mark.
+TEST(IniFile, LeadingByteOrderMarksAreSkippedAndWrittenBackOnce) {
+    const std::string bom = "\xEF\xBB\xBF";
+    for (int marks : {0, 1, 2, 3}) {
+        SCOPED_TRACE(marks);
+        vltest::TempDir dir;
+        std::string lead;
+        for (int i = 0; i < marks; ++i) lead += bom;
+        const std::string path = dir.Write("b.ini", lead + "[APP_CFG]\r\nK=1\r\n[Other]\r\nX=2\r\n");
+        EXPECT_EQ(ini::GetInt("APP_CFG", "K", 0, path), 1);
+        ASSERT_TRUE(ini::WriteInt("APP_CFG", "K", 5, path));
+        ini::ClearCache();
+        EXPECT_EQ(ini::GetInt("APP_CFG", "K", 0, path), 5);
+        EXPECT_EQ(ini::GetSectionNames(path), (std::vector<std::string>{"APP_CFG", "Other"}));
+        const std::string text = *ReadFileText(path);
+        EXPECT_EQ(text.rfind(bom, 0) == 0, marks > 0);
+        EXPECT_EQ(text.find(bom, marks > 0 ? 1 : 0), std::string::npos);
+        EXPECT_EQ(text.find("[APP_CFG]"), text.rfind("[APP_CFG]"));  // one section of that name
+    }
+}
+
 TEST(IniFile, FailedWriteReportsFailureAndLeavesTheOldState) {
     vltest::TempDir dir;
     EXPECT_FALSE(ini::WriteString("S", "K", "2", dir / "missing/a.ini"));

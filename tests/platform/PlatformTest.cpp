@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <filesystem>
 
 #include "platform/ByteIO.h"
 #include "platform/DynLib.h"
@@ -169,6 +170,43 @@ TEST(Files, CopyKeepsTheModeOfTheReplacedFileAndReplacesLinks) {
     EXPECT_FALSE(FileExists(dir / "m.so"));
     EXPECT_EQ(ListFiles(dir.path()),
               (std::vector<std::string>{"from.so", "link.so", "outside.txt", "to.so"}));
+}
+
+// The temporary file of a write is made exclusively under a name nobody can guess: links planted
+// beside the target (here at every name a counter after the process id would give) are never
+// written through, and a write that fails leaves no temporary behind.
+TEST(Files, AtomicWriteCannotBeLedThroughPlantedLinks) {
+    vltest::TempDir dir;
+    const std::string victim = dir.Write("victim.txt", "keep");
+    const std::string target = dir / "settings.ini";
+    const int planted = 2000;
+    for (int k = 0; k < planted; ++k) {
+        const std::string link = target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(k);
+        ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+    }
+    ASSERT_TRUE(WriteFileAtomic(target, std::string("[S]\nK=1\n")));
+    EXPECT_EQ(*ReadFileText(victim), "keep");
+    EXPECT_EQ(*ReadFileText(target), "[S]\nK=1\n");
+    struct stat st {};
+    ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    // New files take 0644 less the umask; a replaced file keeps what CopyFile was asked to keep.
+    const mode_t old = ::umask(027);
+    ASSERT_TRUE(WriteFileAtomic(dir / "fresh", std::string("x")));
+    ::umask(old);
+    ASSERT_EQ(::stat((dir / "fresh").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // Failures: a folder in the target's place, a folder that cannot be written.
+    std::filesystem::create_directory(dir / "isdir");
+    EXPECT_FALSE(WriteFileAtomic(dir / "isdir", std::string("x")));
+    EXPECT_EQ(ListFiles(dir.path()).size(), static_cast<size_t>(planted) + 3);  // links, victim, two files
+    std::filesystem::create_directory(dir / "locked");
+    ASSERT_EQ(::chmod((dir / "locked").c_str(), 0555), 0);
+    if (::access((dir / "locked").c_str(), W_OK) != 0) {  // root writes anywhere
+        EXPECT_FALSE(WriteFileAtomic(dir / "locked/a", std::string("x")));
+    }
+    ::chmod((dir / "locked").c_str(), 0755);
+    EXPECT_TRUE(ListFiles(dir / "locked").empty());
 }
 
 TEST(DynLib, MapsDllNamesIntoTheProgramFolder) {
