@@ -13,12 +13,13 @@
 class CShape;
 class CShapeList;
 
-// Signed distance applied per nesting level of OffsetList (level 0 = outermost shapes).
+// How OffsetList moves each nesting level (level 0 = outermost shapes), as the offset dialog's
+// texts say; a shape's own holes always move against its outline.
 enum EOFFSET_TYPE : int {
-    OFFSET_ALL_MINUS = 1,    // every level by -d (every outline grows)
-    OFFSET_ALL_PLUS = 2,     // every level by +d
-    OFFSET_OUTER_PLUS = 3,   // level 0 by +d, the sign alternating level by level inward
-    OFFSET_OUTER_MINUS = 4,  // level 0 by -d, alternating
+    OFFSET_ALL_MINUS = 1,    // "all inwards": every outline shrinks (every level by +d)
+    OFFSET_ALL_PLUS = 2,     // "all outwards": every outline grows (every level by -d)
+    OFFSET_OUTER_PLUS = 3,   // "outer inwards, inner outwards": level 0 by +d, the sign alternating
+    OFFSET_OUTER_MINUS = 4,  // "outer outwards, inner inwards": level 0 by -d, alternating
 };
 
 // Side of OffsetShape. A positive distance moves a closed outline inward (the shape shrinks).

@@ -1,4 +1,6 @@
 // The PathOps plug-in on shapes: Booleans, offsets, joining, closing, trimming.
+#include <algorithm>
+
 #include "PluginTestHelpers.h"
 #include "interfaces/PathOpsApi.h"
 
@@ -120,7 +122,7 @@ TEST_F(PathOps, InwardOffsetPastTheMiddleGivesNoOutline) {
     OwnedList list;
     list->AddTail(MakeRect(0, 0, 10, 10));
     list->AddTail(MakeRect(20, 0, 20, 20));
-    EXPECT_EQ(api_->OffsetList(list, OFFSET_ALL_PLUS, 6), 0);
+    EXPECT_EQ(api_->OffsetList(list, OFFSET_ALL_MINUS, 6), 0);
     ASSERT_EQ(list->GetCount(), 1);
     ExpectRect(list[0]->GetRect(0), 26, 6, 8, 8);
 }
@@ -195,10 +197,149 @@ TEST_F(PathOps, OffsetListByLevels) {
     EXPECT_EQ(two[0], small);
     EXPECT_EQ(two[1], big);
     ExpectRect(big->GetRect(0), 0, 0, 50, 50);
-    // Type 1 grows every level.
+    // Type 1 ("all inwards") shrinks every level.
     EXPECT_EQ(api_->OffsetList(two, OFFSET_ALL_MINUS, 1), 0);
-    ExpectRect(big->GetRect(0), -1, -1, 52, 52);
-    ExpectRect(small->GetRect(0), 9, 9, 7, 7);
+    ExpectRect(big->GetRect(0), 1, 1, 48, 48);
+    ExpectRect(small->GetRect(0), 11, 11, 3, 3);
+}
+
+namespace {
+
+// A shape of closed figures (or one open figure), each given by its points.
+CShapeVector* Figures(const std::vector<std::vector<PointF>>& figures, bool closed = true) {
+    auto* s = static_cast<CShapeVector*>(CShape::NewShape(SHAPE_TYPE_VECTOR));
+    GraphicsPath p;
+    for (const std::vector<PointF>& f : figures) {
+        p.StartFigure();
+        p.AddLines(f.data(), static_cast<int>(f.size()));
+        if (closed) p.CloseFigure();
+    }
+    s->SetPath(&p);
+    return s;
+}
+
+// A square's corners, clockwise on the screen (y down) or the other way round.
+std::vector<PointF> SquarePoints(float x, float y, float side, bool clockwise) {
+    std::vector<PointF> pts = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
+    if (!clockwise) std::reverse(pts.begin(), pts.end());
+    return pts;
+}
+
+// The width of every figure of the shape, in path order.
+std::vector<double> FigureWidths(const CShape* s) {
+    GraphicsPath flat(*s->GetPath());
+    flat.Flatten(nullptr, 0.001f);
+    std::vector<double> out;
+    for (const GraphicsPath::Figure& f : flat.GetFigures()) {
+        float lo = flat.Points()[f.first].X, hi = lo;
+        for (int i = f.first; i <= f.last; ++i) {
+            lo = std::min(lo, flat.Points()[i].X);
+            hi = std::max(hi, flat.Points()[i].X);
+        }
+        out.push_back(hi - lo);
+    }
+    return out;
+}
+
+// A drawing with every kind of outline the offsets meet, each wound one way or the other: a plate
+// (100 mm) holding a hole (60 mm) holding an island (20 mm), each its own shape; a letter O made
+// as a font makes it (one shape, the hole wound against the outline); an open U standing alone.
+struct OffsetDrawing {
+    CShape* plate;
+    CShape* hole;
+    CShape* island;
+    CShape* letter;
+    CShape* cup;
+    OffsetDrawing(CShapeList* list, bool clockwise) {
+        plate = Figures({SquarePoints(0, 0, 100, clockwise)});
+        hole = Figures({SquarePoints(20, 20, 60, !clockwise)});
+        island = Figures({SquarePoints(40, 40, 20, clockwise)});
+        letter = Figures({SquarePoints(200, 0, 30, clockwise), SquarePoints(210, 10, 10, !clockwise)});
+        std::vector<PointF> u = {{300, 0}, {300, 10}, {310, 10}, {310, 0}};
+        if (!clockwise) std::reverse(u.begin(), u.end());
+        cup = Figures({u}, false);
+        for (CShape* s : {plate, hole, island, letter, cup}) list->AddTail(s);
+    }
+};
+
+}  // namespace
+
+// Each type moves every outline the way its text in the offset dialog says, whichever way the
+// outlines run: 1 "all inwards", 2 "all outwards", 3 "outer inwards, inner outwards", 4 "outer
+// outwards, inner inwards" (the sign alternating with every level of nesting). A shape's own holes
+// move against its outline (a letter gets thinner inwards), an open path towards the inside of
+// its figure taken as closed.
+TEST_F(PathOps, OffsetListTypesMeanWhatTheirTextsSay) {
+    const struct {
+        EOFFSET_TYPE type;
+        int level[3];  // +1 an outline of that nesting level grows, -1 it shrinks
+    } types[] = {{OFFSET_ALL_MINUS, {-1, -1, -1}},
+                 {OFFSET_ALL_PLUS, {+1, +1, +1}},
+                 {OFFSET_OUTER_PLUS, {-1, +1, -1}},
+                 {OFFSET_OUTER_MINUS, {+1, -1, +1}}};
+    for (const auto& t : types) {
+        for (bool clockwise : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << "type " << t.type << (clockwise ? " clockwise" : " anticlockwise"));
+            OwnedList list;
+            OffsetDrawing d(list, clockwise);
+            ASSERT_EQ(api_->OffsetList(list, t.type, 1), 0);
+            ASSERT_EQ(list->GetCount(), 5);
+            EXPECT_NEAR(d.plate->GetRect(0).Width, 100 + 2 * t.level[0], 1e-3);
+            EXPECT_NEAR(d.hole->GetRect(0).Width, 60 + 2 * t.level[1], 1e-3);
+            EXPECT_NEAR(d.island->GetRect(0).Width, 20 + 2 * t.level[2], 1e-3);
+            const std::vector<double> letter = FigureWidths(d.letter);
+            ASSERT_EQ(letter.size(), 2u);
+            EXPECT_NEAR(letter[0], 30 + 2 * t.level[0], 1e-3);
+            EXPECT_NEAR(letter[1], 10 - 2 * t.level[0], 1e-3);
+            EXPECT_NEAR(d.cup->GetRect(0).Width, 10 + 2 * t.level[0], 1e-3);
+            EXPECT_FALSE(d.cup->IsClose());
+        }
+    }
+}
+
+// The sides of the one-shape offset: outwards grows, inwards shrinks, both gives the inner then
+// the outer outline (around an open path: one closed band), whichever way the outline runs.
+TEST_F(PathOps, OffsetShapeSidesMeanWhatTheirTextsSay) {
+    for (bool clockwise : {true, false}) {
+        SCOPED_TRACE(clockwise ? "clockwise" : "anticlockwise");
+        OwnedList drawing;
+        OffsetDrawing d(drawing, clockwise);
+        const struct {
+            CShape* shape;
+            double outer, inner;  // widths of the first figure, of the second (0: none)
+        } shapes[] = {{d.plate, 100, 0}, {d.hole, 60, 0}, {d.letter, 30, 10}, {d.cup, 10, 0}};
+        for (const auto& s : shapes) {
+            OwnedList out;
+            ASSERT_EQ(api_->OffsetShape(s.shape, OFFSET_SIDE_MINUS, 1, OFFSET_CAP_FLAT, out), 0);
+            ASSERT_EQ(api_->OffsetShape(s.shape, OFFSET_SIDE_PLUS, 1, OFFSET_CAP_FLAT, out), 0);
+            ASSERT_EQ(api_->OffsetShape(s.shape, OFFSET_SIDE_BOTH, 1, OFFSET_CAP_FLAT, out), 0);
+            const bool open = !s.shape->IsClose();
+            ASSERT_EQ(out->GetCount(), open ? 3 : 4);
+            const int grown[] = {0, open ? -1 : 3};
+            const int shrunk[] = {1, open ? -1 : 2};
+            for (int i : grown) {
+                if (i < 0) continue;
+                const std::vector<double> w = FigureWidths(out[i]);
+                EXPECT_NEAR(w[0], s.outer + 2, 1e-3) << i;
+                if (s.inner > 0) {
+                    EXPECT_NEAR(w[1], s.inner - 2, 1e-3) << i;
+                }
+            }
+            for (int i : shrunk) {
+                if (i < 0) continue;
+                const std::vector<double> w = FigureWidths(out[i]);
+                EXPECT_NEAR(w[0], s.outer - 2, 1e-3) << i;
+                if (s.inner > 0) {
+                    EXPECT_NEAR(w[1], s.inner + 2, 1e-3) << i;
+                }
+            }
+            if (open) {
+                EXPECT_TRUE(out[2]->IsClose());
+                EXPECT_NEAR(out[2]->GetRect(0).Width, s.outer + 2, 1e-3);
+            }
+        }
+    }
 }
 
 TEST_F(PathOps, JoinPaths) {

@@ -35,11 +35,17 @@ InPlace OffsetPathInPlace(CShape* shape, double distance) {
     return InPlace::Moved;
 }
 
-// The shapes of a level, deepest first: every shape after everything it contains.
-void WalkOffsetLevels(const NestLevel& level, const ShapeNest& nest, int type, double distance,
-                      CShapeList* out) {
+// The signed distance of the outermost level (a positive distance moves an outline inward):
+// "all inwards" (1) and "outer inwards, inner outwards" (3) shrink the outer outlines, "all
+// outwards" (2) and "outer outwards, inner inwards" (4) grow them.
+double OuterLevelDistance(int type, double distance) {
+    return (type == OFFSET_ALL_MINUS || type == OFFSET_OUTER_PLUS) ? distance : -distance;
+}
+
+// The shapes of a level, deepest first: every shape after everything it contains. here is the
+// signed distance of this level.
+void WalkOffsetLevels(const NestLevel& level, const ShapeNest& nest, int type, double here, CShapeList* out) {
     const bool offsets = type >= OFFSET_ALL_MINUS && type <= OFFSET_OUTER_MINUS;
-    const double here = (type == OFFSET_ALL_MINUS || type == OFFSET_OUTER_MINUS) ? -distance : distance;
     std::vector<bool> vanished(level.size(), false);
     for (size_t i = 0; i < level.size(); ++i) {
         CShape* s = nest.shapes[level[i]->item];
@@ -47,8 +53,8 @@ void WalkOffsetLevels(const NestLevel& level, const ShapeNest& nest, int type, d
         if (offsets && s->GetShapeType() == SHAPE_TYPE_VECTOR)
             vanished[i] = OffsetPathInPlace(s, here) == InPlace::Vanished;
     }
-    // Types 3 and 4 alternate the sign per level; the next level's "here" comes out negated.
-    const double next = (type == OFFSET_OUTER_PLUS || type == OFFSET_OUTER_MINUS) ? -distance : distance;
+    // Types 3 and 4 alternate the sign per level.
+    const double next = (type == OFFSET_OUTER_PLUS || type == OFFSET_OUTER_MINUS) ? -here : here;
     for (size_t i = 0; i < level.size(); ++i) {
         WalkOffsetLevels(level[i]->children, nest, type, next, out);
         CShape* s = nest.shapes[level[i]->item];
@@ -115,7 +121,7 @@ int CPathOpsIns::OffsetList(CShapeList* shapes, EOFFSET_TYPE type, double distan
     if (!shapes) return 0;
     const ShapeNest nest = BuildShapeNestTree(*shapes);
     shapes->RemoveAll();
-    WalkOffsetLevels(nest.top, nest, type, distance, shapes);
+    WalkOffsetLevels(nest.top, nest, type, OuterLevelDistance(type, distance), shapes);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "DocFixture.h"
 #include "canvas/core/CanvasSettings.h"
@@ -234,7 +235,7 @@ TEST(DialogModels, OffsetPreviewsHalfTheDistanceAndDeletesOnlyWhatItOffset) {
         EXPECT_DOUBLE_EQ(m.distance.value, 1.0);
         m.BuildPreview();
         ASSERT_EQ(canvas::Module().preview->GetCount(), 1);
-        EXPECT_TRUE(Near(canvas::Module().preview->GetShape(0)->GetRect(0), -0.5, -0.5, 21, 21, 0.05f));
+        EXPECT_TRUE(Near(canvas::Module().preview->GetShape(0)->GetRect(0), 0.5, 0.5, 19, 19, 0.05f));
         m.distance.value = 4;
         ASSERT_TRUE(m.Ok());
     }
@@ -243,7 +244,7 @@ TEST(DialogModels, OffsetPreviewsHalfTheDistanceAndDeletesOnlyWhatItOffset) {
     CShapeList* list = s.Shapes();
     ASSERT_EQ(list->GetCount(), 4);  // locked, untouched, text, offset
     EXPECT_TRUE(list->GetShape(0)->IsLock());
-    EXPECT_TRUE(Near(list->GetShape(3)->GetRect(0), -2, -2, 24, 24, 0.05f));
+    EXPECT_TRUE(Near(list->GetShape(3)->GetRect(0), 2, 2, 16, 16, 0.05f));
     EXPECT_EQ(canvas::ReadTmpParamInt("DLG_PARALLEL", "OFFSET", 0), 4000);
 
     // Out-of-range remembered values come back clamped; cancel changes nothing.
@@ -262,6 +263,46 @@ TEST(DialogModels, OffsetPreviewsHalfTheDistanceAndDeletesOnlyWhatItOffset) {
     EXPECT_EQ(canvas::Module().preview->GetCount(), 0);
     EXPECT_EQ(s.Steps(), steps + 1);
     EXPECT_EQ(canvas::ReadTmpParamInt("DLG_PARALLEL_EX", "OFFSET", 0), 150000);
+}
+
+// What the offset dialogs commit for a 200 mm square with 5 mm entered (half of it applied), in
+// each mode and side, whichever way the square was drawn: inwards gives 195 mm, outwards 205 mm.
+TEST(DialogModels, OffsetSizesFollowTheDialogTexts) {
+    const struct {
+        bool ex;
+        int mode;
+        std::vector<float> sizes;  // of the committed shapes, in order
+    } cases[] = {
+        {false, 0, {195}},  // all inwards
+        {false, 1, {205}},  // all outwards
+        {false, 2, {195}},  // outer inwards, inner outwards
+        {false, 3, {205}},  // outer outwards, inner inwards
+        {true, 0, {205}},   // outside
+        {true, 1, {195}},   // inside
+        {true, 2, {195, 205}},
+    };
+    for (const auto& c : cases) {
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (c.ex ? "one shape, side " : "mode ") << c.mode
+                                            << (reversed ? ", drawn the other way" : ""));
+            DocSession s;
+            CShape* square = Rect(0, 0, 200, 200, true);
+            if (reversed) square->GetPath()->Reverse();
+            s.Add({square});
+            canvas::COffsetModel m(s.doc.get(), c.ex);
+            m.mode = c.mode;
+            m.distance.value = 5;
+            m.deleteOld = 1;
+            ASSERT_TRUE(m.Ok());
+            ASSERT_EQ(s.Shapes()->GetCount(), static_cast<int>(c.sizes.size()));
+            for (size_t i = 0; i < c.sizes.size(); ++i) {
+                const RectF r = s.Shapes()->GetShape(static_cast<int>(i))->GetRect(0);
+                const float inset = (200 - c.sizes[i]) / 2;
+                EXPECT_TRUE(Near(r, inset, inset, c.sizes[i], c.sizes[i], 0.05f))
+                    << r.X << "," << r.Y << " " << r.Width << "x" << r.Height;
+            }
+        }
+    }
 }
 
 TEST(DialogModels, PasteArrayGridAndLimits) {
