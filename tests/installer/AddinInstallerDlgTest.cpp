@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileStore.h"
+#include "support/TestSupport.h"
 
 extern char** environ;
 
@@ -50,7 +51,7 @@ TEST(AddinInstallerDlg, UnknownTargetClosesByItself) {
     dlg.show();
     EXPECT_EQ(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor,
               Qt::WaitCursor);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.isVisible(); }, vltest::kEventWaitMs));
     EXPECT_TRUE(dlg.Installed());
     EXPECT_FALSE(dlg.Succeeded());
     EXPECT_TRUE(boxes.texts.empty());
@@ -66,7 +67,7 @@ TEST(AddinInstallerDlg, FailureShowsItsBoxThenCloses) {
     });
     CAddinInstallerDlg dlg({"ENG", "ZCAD"}, t.Env(), nullptr, 0, 0);
     dlg.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.isVisible(); }, vltest::kEventWaitMs));
     vl::SetMessageBoxHandler(nullptr);
     EXPECT_FALSE(dlg.Succeeded());
     ASSERT_EQ(boxes.size(), 1u);

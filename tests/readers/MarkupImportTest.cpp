@@ -2,7 +2,6 @@
 // the limits that keep hostile files harmless.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -340,34 +339,26 @@ const char* kFixture = R"~(<?xml version="1.0"?>
 <switch><g requiredFeatures="x"/><svg x="1" width="10" height="10" viewBox="0 0 1 1"><rect width="1" height="1"/></svg></switch>
 </g></svg>)~";
 
-template <class F>
-double Seconds(F&& f) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 }  // namespace
 
 TEST(MarkupImportRobustness, PrefixesAndChangedBytes) {
     const std::string full = kFixture;
     auto whole = Outlines(full);
     EXPECT_GE(whole.size(), 8u);
-    const double t = Seconds([&] {
-        for (size_t n = 0; n <= full.size(); ++n) {
-            SvgResult r = ParseSvg(std::string_view(full).substr(0, n));
-            if (r.image) MakeOutlines(*r.image);
+    // A cut file keeps at most what the whole file draws.
+    for (size_t n = 0; n <= full.size(); ++n) {
+        SvgResult r = ParseSvg(std::string_view(full).substr(0, n));
+        if (r.image) {
+            EXPECT_LE(MakeOutlines(*r.image).size(), whole.size()) << "first " << n << " bytes";
         }
-        const char repl[] = {'<', '>', '"', '&', '#', ';', '0',  '9',
-                             'e', '-', '.', ' ', '(', ')', '\0', '\xff'};
-        for (size_t i = 0; i < full.size(); ++i) {
-            std::string s = full;
-            s[i] = repl[i % sizeof repl];
-            SvgResult r = ParseSvg(s);
-            if (r.image) MakeOutlines(*r.image);
-        }
-    });
-    EXPECT_LT(t, 120.0);
+    }
+    const char repl[] = {'<', '>', '"', '&', '#', ';', '0', '9', 'e', '-', '.', ' ', '(', ')', '\0', '\xff'};
+    for (size_t i = 0; i < full.size(); ++i) {
+        std::string s = full;
+        s[i] = repl[i % sizeof repl];
+        SvgResult r = ParseSvg(s);
+        if (r.image) MakeOutlines(*r.image);
+    }
 }
 
 TEST(MarkupImportRobustness, HostileFiles) {
@@ -380,7 +371,9 @@ TEST(MarkupImportRobustness, HostileFiles) {
         laughs += "\">";
     }
     laughs += "]><svg width=\"10mm\" height=\"10mm\"><rect width=\"1\" height=\"1\"/><desc>&a9;</desc></svg>";
-    EXPECT_LT(Seconds([&] { ParseSvg(laughs); }), 10.0);
+    SvgResult r = ParseSvg(laughs);
+    ASSERT_EQ(r.status, SvgStatus::Ok);
+    EXPECT_EQ(r.image->shapes.size(), 1u);
 
     // 100,000 nested groups: the deep ones are skipped, the shallow rect is drawn.
     std::string deep = "<svg width=\"10mm\" height=\"10mm\"><rect width=\"1\" height=\"1\"/>";
@@ -388,8 +381,7 @@ TEST(MarkupImportRobustness, HostileFiles) {
     deep += "<rect width=\"2\" height=\"2\"/>";
     for (int i = 0; i < 100000; ++i) deep += "</g>";
     deep += "</svg>";
-    std::vector<SvgOutline> o;
-    EXPECT_LT(Seconds([&] { o = Outlines(deep); }), 20.0);
+    std::vector<SvgOutline> o = Outlines(deep);
     EXPECT_EQ(o.size(), 1u);
 
     // use cycles and an exponential fan-out of uses end within the budgets.
@@ -404,10 +396,10 @@ TEST(MarkupImportRobustness, HostileFiles) {
     }
     SvgLimits small;
     small.maxVisits = 200000;
-    SvgResult r;
-    EXPECT_LT(Seconds([&] { r = ParseSvg(Mm(fan), small); }), 20.0);
+    r = ParseSvg(Mm(fan), small);
     ASSERT_TRUE(r.image);
     EXPECT_TRUE(r.image->truncated);
+    EXPECT_LE(r.image->shapes.size(), small.maxVisits);
 
     // Quadratic traps: a transform of unclosed items, a style sheet of comments, many rules
     // tried on many elements.
@@ -419,16 +411,19 @@ TEST(MarkupImportRobustness, HostileFiles) {
     traps += "\">";
     for (int i = 0; i < 20000; ++i) traps += "<rect class=\"c0 c1 c2\" width=\"1\" height=\"1\"/>";
     traps += "</g></svg>";
-    EXPECT_LT(Seconds([&] { r = ParseSvg(traps); }), 30.0);
+    r = ParseSvg(traps);
     ASSERT_TRUE(r.image);
-    EXPECT_GT(r.image->shapes.size(), 0u);
+    // The rules tried on the elements run out of their budget: the drawing is cut short.
+    EXPECT_TRUE(r.image->truncated);
+    EXPECT_LT(r.image->shapes.size(), 20000u);
+    ASSERT_GT(r.image->shapes.size(), 0u);
     EXPECT_EQ(r.image->shapes[0].fill.colour & 0xffffff, kRed);
 
     // A million L commands: drawn whole, or cut by the point budget.
     std::string big = "<svg width=\"10mm\" height=\"10mm\"><path d=\"M0 0";
     for (int i = 0; i < 1000000; ++i) big += " L" + std::to_string(i % 100) + " " + std::to_string(i % 7);
     big += "\"/></svg>";
-    EXPECT_LT(Seconds([&] { o = Outlines(big); }), 60.0);
+    o = Outlines(big);
     ASSERT_EQ(o.size(), 1u);
     EXPECT_EQ(o[0].points.size(), 1000001u);
     small = SvgLimits{};

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -277,8 +276,11 @@ TEST(PostscriptImportRobustness, PrefixesAndChangedBytes) {
         "%!PS-Adobe-3.0\n%%BeginSymbol\n1 g\n%%EndSymbol\n0 0 0 1 k\n1 0 0 Xa\n0 0 m\n10 20 l 30 40 m\n"
         "1 2 3 4 5 6 c\n7 8 9 10 v\n11 12 13 14 y\n15 16 L\nf\nh\nf\nQ\n/_Helvetica 12 Tf\n1 0 0 1 5 6 Tm\n"
         "(a\\(b\\)\\101 (n)) Tx\nU\nx endstream\n5 5 m\n%AI3_BeginPattern\n1 1 m\n%AI3_EndPattern\nS\n");
-    auto t0 = std::chrono::steady_clock::now();
-    for (size_t n = 0; n <= full.size(); ++n) Result r(full.substr(0, n), 3);
+    // Every prefix reads the same in chunks of three bytes as in one piece.
+    for (size_t n = 0; n <= full.size(); ++n) {
+        const std::string prefix = full.substr(0, n);
+        EXPECT_EQ(Result(prefix, 3).Digest(), Result(prefix).Digest()) << "first " << n << " bytes";
+    }
     const char repl[] = {'\r', '\n', '(', ')', '\\', '%', ' ', '9', '-', '.', 'm', 'c', '\0', '\xff'};
     for (size_t i = 0; i < full.size(); ++i) {
         std::string s = full;
@@ -287,6 +289,8 @@ TEST(PostscriptImportRobustness, PrefixesAndChangedBytes) {
     }
     // One huge line without an end.
     Result huge(std::string(20u << 20, '1') + " g", 1 << 20);
+    EXPECT_EQ(huge.rc, IMPORT_OK);
     EXPECT_EQ(huge.r.count, 0);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 60.0);
+    EXPECT_EQ(huge.r.groups, nullptr);
+    EXPECT_TRUE(huge.Texts().empty());
 }

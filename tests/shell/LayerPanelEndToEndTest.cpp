@@ -206,7 +206,7 @@ TEST(LayerPanelEndToEnd, LibraryChoiceAndOutputSwitchReachTheController) {
             download->click();
             EXPECT_TRUE(name.Answered());
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.sim.Documents().empty(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.sim.Documents().empty(); }, vltest::kEventWaitMs));
         QApplication::processEvents();
 
         auto docs = f.sim.Documents();

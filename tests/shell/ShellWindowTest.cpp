@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QShortcut>
@@ -281,9 +280,8 @@ TEST_F(WindowTest, SecondInstanceForwardsTwoFilesToTheFirst) {
         started = second.InitInstance({"a.vlp", "b.dxf", "missing.plt"}, tmp.path());
         done = true;
     });
-    QElapsedTimer clock;
-    clock.start();
-    while (!done && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The first instance answers from this thread's events: serve them until the second is done.
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     t.join();
     EXPECT_FALSE(started);
     EXPECT_TRUE(second.IsSecondInstance());
@@ -309,7 +307,7 @@ TEST_F(WindowTest, SecondInstanceForwardsTwoFilesToTheFirst) {
         started = third.InitInstance({}, tmp.path());
         done = true;
     });
-    while (!done && clock.elapsed() < 40000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     t3.join();
     EXPECT_FALSE(started);
     for (const auto& c : firstHost.Of("Exec")) {

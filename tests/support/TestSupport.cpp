@@ -31,6 +31,15 @@ std::string TempDir::Write(const std::string& name, const std::string& content) 
     return full;
 }
 
+bool ThreadBlocked(pid_t tid) {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    // "tid (name) S ...": the state follows the last parenthesis, as the name may hold one.
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
+}
+
 std::string BinDir() {
 #ifdef VL_BIN_DIR
     return std::string(VL_BIN_DIR) + "/";

@@ -2,6 +2,8 @@
 // pointed at a temporary copy, and a message-box recorder.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -37,6 +39,15 @@ public:
 private:
     TempDir dir_;
 };
+
+// The cap on a wait for an event that comes within milliseconds on an idle machine: far beyond
+// any run, however loaded. A wait only ends early on the event, and the test then asserts it.
+constexpr int kEventWaitMs = 120000;
+
+// True while the thread (an id from gettid) sleeps in the kernel: it waits on a lock, a
+// condition or a read. Lets a test hold one side of a race until the other side has blocked,
+// without guessing a time.
+bool ThreadBlocked(pid_t tid);
 
 // Records every message box and answers with the given answer while alive.
 class MessageBoxRecorder {

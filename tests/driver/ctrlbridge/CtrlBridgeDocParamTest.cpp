@@ -79,7 +79,9 @@ TEST(CtrlBridgeDoc, DownloadFailures) {
         EXPECT_EQ(r.log.lines.back().source, "src\\CtrlBridgeIns_Doc");
         EXPECT_FALSE(r.d().Connected());
         EXPECT_EQ(r.k().Count("SetCurFileIdx"), 0) << c.text;
-        if (*c.failing == 0) EXPECT_EQ(r.k().Count("FlushPort()"), 0) << c.text;
+        if (*c.failing == 0) {
+            EXPECT_EQ(r.k().Count("FlushPort()"), 0) << c.text;
+        }
     }
 }
 

@@ -1,9 +1,9 @@
 // The driver on a scripted library: link handling, polling, result codes, log lines and the
 // calls each operation makes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
-#include <future>
 #include <thread>
 
 #include "Doubles.h"
@@ -104,25 +104,34 @@ TEST(CtrlBridgeLink, PollDuringAnOperationNeverTouchesItsLink) {
 
 TEST(CtrlBridgeLink, DisablingWaitsForARunningProbe) {
     Rig r;
-    std::promise<void> inside, release;
-    auto releasedFuture = release.get_future().share();
+    std::atomic<pid_t> disabler{0};
+    std::atomic<bool> inside{false}, disabled{false}, closed{false}, returnedDuringProbe{false};
     r.k().onCall = [&](const std::string& name) {
         if (name == "Open") {
-            inside.set_value();
-            releasedFuture.wait();
+            inside = true;
+            // The probe holds its link until the disabling call either blocks or returns.
+            while (disabler == 0) std::this_thread::yield();
+            while (!disabled && !vltest::ThreadBlocked(disabler)) std::this_thread::yield();
+            returnedDuringProbe = disabled.load();
         }
+        if (name == "Close") closed = true;
     };
     std::thread poller([&] {
         int kind, online;
         r.d().PollLinkStatus(&kind, &online, nullptr);
     });
-    inside.get_future().wait();
-    auto disable = std::async(std::launch::async, [&] { r.d().EnablePolling(0); });
-    EXPECT_EQ(disable.wait_for(std::chrono::milliseconds(30)), std::future_status::timeout);
-    release.set_value();
-    disable.wait();
+    while (!inside) std::this_thread::yield();
+    bool closedFirst = false;
+    std::thread([&] {
+        disabler = gettid();
+        r.d().EnablePolling(0);
+        closedFirst = closed;
+        disabled = true;
+    }).join();
     poller.join();
     r.k().onCall = nullptr;
+    EXPECT_FALSE(returnedDuringProbe);
+    EXPECT_TRUE(closedFirst);
     EXPECT_EQ(r.d().IsPollingEnabled(), 0);
 }
 

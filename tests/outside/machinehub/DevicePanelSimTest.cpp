@@ -14,6 +14,7 @@
 #include "driver/ctrlbridge/Doubles.h"
 #include "interfaces/MachineHubApi.h"
 #include "outside/motionkit/SimFixture.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ TEST(DevicePanelSim, StateTextFollowsTheMachine) {
         auto shows = [&](const char* start) { return state->text().startsWith(start); };
 
         hub->Start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shows("Idle"); }, 10000)) << state->text().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shows("Idle"); }, vltest::kEventWaitMs))
+            << state->text().toStdString();
 
         click("Start");
         QCoreApplication::processEvents();  // no second press and no wait for the next poll
@@ -62,7 +64,8 @@ TEST(DevicePanelSim, StateTextFollowsTheMachine) {
         EXPECT_TRUE(f.sim.Running());
 
         f.sim.Advance(5000);  // about a quarter of the job
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shows("Running") && !shows("Running 0.0%"); }, 10000))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return shows("Running") && !shows("Running 0.0%"); }, vltest::kEventWaitMs))
             << state->text().toStdString();
 
         click("Pause");
