@@ -2,10 +2,14 @@
 # Starts the suite from a build's program folder: the controller simulator on loopback (when it
 # is built) and the main program linked to it. Extra arguments are files to open.
 set -euo pipefail
-BIN="$(cd "$1" && pwd)"; shift || true
+if [ $# -lt 1 ] || [ ! -d "$1" ]; then
+  echo "run-suite.sh: no program folder at '${1:-}' (usage: run-suite.sh <program folder> [files...])" >&2
+  exit 1
+fi
+BIN="$(cd "$1" && pwd)"; shift
 if [ ! -x "$BIN/Vorlenta" ]; then
-  echo "The main program is not built yet: $BIN holds only the libraries so far."
-  exit 0
+  echo "run-suite.sh: the main program $BIN/Vorlenta is missing: the build did not make it." >&2
+  exit 1
 fi
 SIM_PID=
 if [ -x "$BIN/MotionKitSim" ]; then
