@@ -3,18 +3,18 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/geometry/Affine.h"
+
 namespace {
 
-// r = a * b for row-vector matrices (a applied first).
-void Mul(const double* a, const double* b, double* r) {
-    double t[6];
-    t[0] = a[0] * b[0] + a[1] * b[2];
-    t[1] = a[0] * b[1] + a[1] * b[3];
-    t[2] = a[2] * b[0] + a[3] * b[2];
-    t[3] = a[2] * b[1] + a[3] * b[3];
-    t[4] = a[4] * b[0] + a[5] * b[2] + b[4];
-    t[5] = a[4] * b[1] + a[5] * b[3] + b[5];
-    for (int i = 0; i < 6; ++i) r[i] = t[i];
+// The six values M11 M12 M21 M22 DX DY are the affine map's a b c d e f.
+vl::geom::Affine AsAffine(const double* m) {
+    return {m[0], m[1], m[2], m[3], m[4], m[5]};
+}
+
+void Store(const vl::geom::Affine& a, double* m) {
+    const double e[6] = {a.a, a.b, a.c, a.d, a.e, a.f};
+    for (int i = 0; i < 6; ++i) m[i] = e[i];
 }
 
 }  // namespace
@@ -30,9 +30,9 @@ Matrix::Matrix(const RectF& rect, const PointF* dstplg) : Matrix() {
     // unit square -> parallelogram
     double ux = dstplg[1].X - dstplg[0].X, uy = dstplg[1].Y - dstplg[0].Y;
     double vx = dstplg[2].X - dstplg[0].X, vy = dstplg[2].Y - dstplg[0].Y;
-    double toUnit[6] = {sx, 0, 0, sy, -rect.X * sx, -rect.Y * sy};
-    double fromUnit[6] = {ux, uy, vx, vy, dstplg[0].X, dstplg[0].Y};
-    Mul(toUnit, fromUnit, e_);
+    const vl::geom::Affine toUnit{sx, 0, 0, sy, -rect.X * sx, -rect.Y * sy};
+    const vl::geom::Affine fromUnit{ux, uy, vx, vy, dstplg[0].X, dstplg[0].Y};
+    Store(fromUnit * toUnit, e_);
 }
 
 Matrix* Matrix::Clone() const {
@@ -67,10 +67,9 @@ Status Matrix::Reset() {
 
 Status Matrix::Multiply(const Matrix* m, MatrixOrder order) {
     if (!m) return InvalidParameter;
-    if (order == MatrixOrderAppend)
-        Mul(e_, m->e_, e_);
-    else
-        Mul(m->e_, e_, e_);
+    // Append: this map first, then m; prepend: m first.
+    const vl::geom::Affine self = AsAffine(e_), other = AsAffine(m->e_);
+    Store(order == MatrixOrderAppend ? other * self : self * other, e_);
     return Ok;
 }
 
@@ -94,10 +93,7 @@ Status Matrix::Rotate(float degrees, MatrixOrder order) {
         c = std::round(c);
         s = std::round(s);
     }
-    t.e_[0] = c;
-    t.e_[1] = s;
-    t.e_[2] = -s;
-    t.e_[3] = c;
+    Store({c, s, -s, c, 0, 0}, t.e_);
     return Multiply(&t, order);
 }
 
@@ -115,16 +111,9 @@ Status Matrix::Shear(float shx, float shy, MatrixOrder order) {
 }
 
 Status Matrix::Invert() {
-    double det = e_[0] * e_[3] - e_[1] * e_[2];
-    if (det == 0.0 || !std::isfinite(det)) return InvalidParameter;
-    double r[6];
-    r[0] = e_[3] / det;
-    r[1] = -e_[1] / det;
-    r[2] = -e_[2] / det;
-    r[3] = e_[0] / det;
-    r[4] = -(e_[4] * r[0] + e_[5] * r[2]);
-    r[5] = -(e_[4] * r[1] + e_[5] * r[3]);
-    for (int i = 0; i < 6; ++i) e_[i] = r[i];
+    const std::optional<vl::geom::Affine> inverse = AsAffine(e_).Inverse();
+    if (!inverse) return InvalidParameter;
+    Store(*inverse, e_);
     return Ok;
 }
 
@@ -138,7 +127,8 @@ Status Matrix::TransformVectors(PointF* pts, int count) const {
     if (!pts || count < 0) return InvalidParameter;
     for (int i = 0; i < count; ++i) {
         double x = pts[i].X, y = pts[i].Y;
-        pts[i] = PointF(static_cast<float>(x * e_[0] + y * e_[2]), static_cast<float>(x * e_[1] + y * e_[3]));
+        const vl::geom::PointD v = AsAffine(e_).Linear({x, y});
+        pts[i] = PointF(static_cast<float>(v.x), static_cast<float>(v.y));
     }
     return Ok;
 }
@@ -150,8 +140,9 @@ PointF Matrix::Map(const PointF& p) const {
 }
 
 void Matrix::MapDouble(double x, double y, double* ox, double* oy) const {
-    *ox = x * e_[0] + y * e_[2] + e_[4];
-    *oy = x * e_[1] + y * e_[3] + e_[5];
+    const vl::geom::PointD p = AsAffine(e_).Apply({x, y});
+    *ox = p.x;
+    *oy = p.y;
 }
 
 bool Matrix::IsIdentity() const {
@@ -159,8 +150,7 @@ bool Matrix::IsIdentity() const {
 }
 
 bool Matrix::IsInvertible() const {
-    double det = e_[0] * e_[3] - e_[1] * e_[2];
-    return det != 0.0 && std::isfinite(det);
+    return AsAffine(e_).Inverse().has_value();
 }
 
 bool Matrix::Equals(const Matrix* m) const {

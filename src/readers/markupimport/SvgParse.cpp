@@ -13,9 +13,12 @@
 
 #include "SvgColours.h"
 #include "SvgImage.h"
+#include "platform/geometry/Affine.h"
 
 namespace markup {
 namespace {
+
+using vl::geom::Affine;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMmPerPx = 25.4 / 96.0;
@@ -227,25 +230,8 @@ double ParseNumber(std::string_view s, bool* ok = nullptr) {
 
 // ---- geometry -------------------------------------------------------------------------------
 
-struct Matrix {
-    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-    SvgPoint Apply(double x, double y) const { return {a * x + c * y + e, b * x + d * y + f}; }
-};
-
-// m * n: n acts first.
-Matrix Mul(const Matrix& m, const Matrix& n) {
-    return {m.a * n.a + m.c * n.b, m.b * n.a + m.d * n.b,       m.a * n.c + m.c * n.d,
-            m.b * n.c + m.d * n.d, m.a * n.e + m.c * n.f + m.e, m.b * n.e + m.d * n.f + m.f};
-}
-Matrix Translate(double x, double y) {
-    return {1, 0, 0, 1, x, y};
-}
-Matrix Scale(double x, double y) {
-    return {x, 0, 0, y, 0, 0};
-}
-
-Matrix ParseTransform(std::string_view s) {
-    Matrix m;
+Affine ParseTransform(std::string_view s) {
+    Affine m;
     size_t i = 0;
     while (i < s.size()) {
         if (!std::isalpha(static_cast<unsigned char>(s[i]))) {
@@ -279,18 +265,17 @@ Matrix ParseTransform(std::string_view s) {
         }
         i = close + 1;
         if (sc.bad) continue;
-        Matrix t;
+        Affine t;
         bool use = true;
         if (name == "matrix" && n == 6) {
             t = {v[0], v[1], v[2], v[3], v[4], v[5]};
         } else if (name == "translate" && (n == 1 || n == 2)) {
-            t = Translate(v[0], n == 2 ? v[1] : 0);
+            t = Affine::Translate(v[0], n == 2 ? v[1] : 0);
         } else if (name == "scale" && (n == 1 || n == 2)) {
-            t = Scale(v[0], n == 2 ? v[1] : v[0]);
+            t = Affine::Scale(v[0], n == 2 ? v[1] : v[0]);
         } else if (name == "rotate" && (n == 1 || n == 3)) {
-            const double r = v[0] * kPi / 180, cs = std::cos(r), sn = std::sin(r);
-            t = {cs, sn, -sn, cs, 0, 0};
-            if (n == 3) t = Mul(Translate(v[1], v[2]), Mul(t, Translate(-v[1], -v[2])));
+            t = Affine::Rotate(v[0] * kPi / 180);
+            if (n == 3) t = Affine::Translate(v[1], v[2]) * (t * Affine::Translate(-v[1], -v[2]));
         } else if (name == "skewX" && n == 1) {
             t = {1, 0, std::tan(v[0] * kPi / 180), 1, 0, 0};
         } else if (name == "skewY" && n == 1) {
@@ -298,7 +283,7 @@ Matrix ParseTransform(std::string_view s) {
         } else {
             use = false;
         }
-        if (use) m = Mul(m, t);
+        if (use) m = m * t;
     }
     return m;
 }
@@ -521,7 +506,7 @@ bool Matches(const Rule& r, const Node& n) {
 // ---- the walk -------------------------------------------------------------------------------
 
 struct State {
-    Matrix m;  // user units to millimetres
+    Affine m;  // user units to millimetres
     Paint fill{1, 0, {}};
     Paint stroke{};
     uint32_t colour = 0;  // the value of currentColor
@@ -572,7 +557,7 @@ double Length(std::string_view v, const State& s, Ref ref, bool* ok = nullptr) {
 }
 
 // The mapping of a viewBox onto a viewport of width w and height h.
-Matrix ViewBoxMatrix(const double vb[4], double w, double h, std::string_view par) {
+Affine ViewBoxMatrix(const double vb[4], double w, double h, std::string_view par) {
     double sx = w / vb[2], sy = h / vb[3];
     const std::string p = Lower(Trim(par));
     if (p.find("none") == std::string::npos) {
@@ -645,14 +630,14 @@ public:
         if (!hOk || h <= 0) h = hasViewBox ? vb[3] : 0;
         image_.width = w * kMmPerPx;
         image_.height = h * kMmPerPx;
-        s.m = Scale(kMmPerPx, kMmPerPx);
+        s.m = Affine::Scale(kMmPerPx, kMmPerPx);
         s.vpWidth = w;
         s.vpHeight = h;
         ApplyStyle(root, s, s);
-        if (const std::string* t = root.Attr("transform")) s.m = Mul(s.m, ParseTransform(*t));
+        if (const std::string* t = root.Attr("transform")) s.m = s.m * ParseTransform(*t);
         if (hasViewBox && w > 0 && h > 0) {
             const std::string* par = root.Attr("preserveAspectRatio");
-            s.m = Mul(s.m, ViewBoxMatrix(vb, w, h, par ? *par : ""));
+            s.m = s.m * ViewBoxMatrix(vb, w, h, par ? *par : "");
             s.vpWidth = vb[2];
             s.vpHeight = vb[3];
         }
@@ -784,7 +769,7 @@ private:
         State s = parent;
         ApplyStyle(n, s, parent);
         if (display_none_) return;
-        if (const std::string* t = n.Attr("transform")) s.m = Mul(s.m, ParseTransform(*t));
+        if (const std::string* t = n.Attr("transform")) s.m = s.m * ParseTransform(*t);
         active_.push_back(&n);
         if (n.name == "svg") {
             NestedViewport(n, nullptr, s, depth);
@@ -821,12 +806,12 @@ private:
         h = ha ? Length(*ha, s, Ref::Y, &hOk) : 0;
         if (!wOk) w = s.vpWidth;
         if (!hOk) h = s.vpHeight;
-        s.m = Mul(s.m, Translate(x, y));
+        s.m = s.m * Affine::Translate(x, y);
         double vb[4];
         if (ParseViewBox(n.Attr("viewBox"), vb)) {
             if (w <= 0 || h <= 0) return;
             const std::string* par = n.Attr("preserveAspectRatio");
-            s.m = Mul(s.m, ViewBoxMatrix(vb, w, h, par ? *par : ""));
+            s.m = s.m * ViewBoxMatrix(vb, w, h, par ? *par : "");
             s.vpWidth = vb[2];
             s.vpHeight = vb[3];
         } else {
@@ -848,13 +833,13 @@ private:
             if (a == target) return;
         const double x = n.Attr("x") ? Length(*n.Attr("x"), s, Ref::X) : 0;
         const double y = n.Attr("y") ? Length(*n.Attr("y"), s, Ref::Y) : 0;
-        s.m = Mul(s.m, Translate(x, y));
+        s.m = s.m * Affine::Translate(x, y);
         if (target->name == "symbol") {
             if (depth + 1 > limits_.maxDepth || !Budget()) return;
             State t = s;
             ApplyStyle(*target, t, s);
             if (display_none_) return;
-            if (const std::string* tr = target->Attr("transform")) t.m = Mul(t.m, ParseTransform(*tr));
+            if (const std::string* tr = target->Attr("transform")) t.m = t.m * ParseTransform(*tr);
             active_.push_back(target);
             NestedViewport(*target, &n, t, depth + 1);
             active_.pop_back();
@@ -866,13 +851,13 @@ private:
     // ---- shapes ---------------------------------------------------------------------------
 
     struct Builder {
-        const Matrix& m;
+        const Affine& m;
         std::vector<SvgPath> paths;  // in creation order
         std::vector<SvgPoint> pts;   // the subpath under construction, user units
         size_t committed = 0;        // points in paths
         bool bad = false;
 
-        explicit Builder(const Matrix& mm) : m(mm) {}
+        explicit Builder(const Affine& mm) : m(mm) {}
         void Start(double x, double y) {
             Commit(false);
             pts.assign(1, {x, y});
@@ -897,7 +882,8 @@ private:
                 p.closed = closed;
                 p.points.reserve(pts.size());
                 for (const SvgPoint& q : pts) {
-                    SvgPoint t = m.Apply(q.x, q.y);
+                    const vl::geom::PointD a = m.Apply({q.x, q.y});
+                    const SvgPoint t{a.x, a.y};
                     if (!std::isfinite(t.x) || !std::isfinite(t.y)) bad = true;
                     p.points.push_back(t);
                 }
