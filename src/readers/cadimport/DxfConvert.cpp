@@ -71,30 +71,6 @@ long long OutputBudgetFor(size_t inputBytes) {
     return kOutputAllowance + kOutputPiecesPerByte * static_cast<long long>(inputBytes);
 }
 
-double UnitScale(int insUnits, int callerUnit) {
-    switch (insUnits) {
-        case 1:
-            return 25.4;
-        case 2:
-            return 304.8;
-        case 3:
-            return 1609344.0;
-        case 4:
-            return 1.0;
-        case 5:
-            return 10.0;
-        case 6:
-            return 1000.0;
-        case 14:
-            return 100.0;
-        default:
-            break;
-    }
-    if (callerUnit == 1) return 10.0;
-    if (callerUnit == 2) return 25.4;
-    return 1.0;
-}
-
 // ---- curve points -------------------------------------------------------------------------------
 
 std::vector<Pt> SegmentArc(const ArcGeom& a, double factor) {

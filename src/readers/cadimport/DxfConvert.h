@@ -20,10 +20,6 @@ namespace cadimport {
 // (80 gives 0.8).
 double SegmentFactor(double quality);
 
-// Millimetres per drawing unit: by $INSUNITS when the drawing declares a length unit
-// (1 inch, 2 foot, 3 mile, 4 mm, 5 cm, 6 m, 14 dm), else by the caller's EIMPORT_UNIT_TYPE.
-double UnitScale(int insUnits, int callerUnit);
-
 // Limits that keep hostile drawings finite.
 using readers::kMaxInsertDepth;
 using readers::kMaxInsertedEntities;             // over all inserts of one import

@@ -4,6 +4,7 @@
 
 #include "DxfConvert.h"
 #include "DxfParser.h"
+#include "platform/geometry/DrawingUnits.h"
 #include "readers/common/ImportGroups.h"
 
 namespace cadimport {
@@ -16,7 +17,7 @@ STextItem* Placeholder() {
 }
 
 int Finish(Drawing& d, int unit, SImportResult* out, CCurveKitApi* kit, STextItem* head) {
-    const double scale = UnitScale(d.insUnits, unit);
+    const double scale = vl::geom::DxfDrawingMm(d.insUnits, unit);
     Converter conv(d, kit, SegmentFactor(kImportQuality) / scale);
     conv.Run(&head->next, &d.layerContent);  // each layer's records go once converted
     out->groups = conv.TakeGroups();         // freed with the result should anything below throw

@@ -11,6 +11,7 @@
 #include "interfaces/SharedEnums.h"
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
+#include "platform/geometry/DrawingUnits.h"
 
 namespace cadplus {
 
@@ -24,7 +25,7 @@ void BuildShapeList(CCurveKitApi* kit, CCadImportPlus_CreationClass& adapter, CS
     ctx.layers = &adapter.layers;
     for (const auto& layer : adapter.layers) layer->entities.Convert(out, -adapter.ucsX, -adapter.ucsY, ctx);
     if (out->GetCount() == 0) return;
-    const double f = UnitFactor(adapter.insUnits, unit);
+    const double f = vl::geom::DxfDrawingMm(adapter.insUnits, unit);
     if (std::fabs(f - 1.0) <= 1e-6) return;
     for (int i = 0; i < out->GetCount(); ++i) {  // each shape about the origin
         CShape* s = out->GetShape(i);
@@ -35,30 +36,6 @@ void BuildShapeList(CCurveKitApi* kit, CCadImportPlus_CreationClass& adapter, CS
 }
 
 }  // namespace
-
-double UnitFactor(int insUnits, int unit) {
-    switch (insUnits) {
-        case 1:
-            return 25.4;
-        case 2:
-            return 304.8;
-        case 3:
-            return 1609344.0;
-        case 4:
-            return 1.0;
-        case 5:
-            return 10.0;
-        case 6:
-            return 1000.0;
-        case 14:
-            return 100.0;
-        default:
-            break;
-    }
-    if (unit == IMPORT_UNIT_CM) return 10.0;
-    if (unit == IMPORT_UNIT_INCH) return 25.4;
-    return 1.0;
-}
 
 int ImportFile(const std::string& path, int unit, CShapeList* out, CCurveKitApi* kit) {
     auto text = vl::ReadFileText(path);

@@ -12,10 +12,6 @@ class CShapeList;
 
 namespace cadplus {
 
-// Millimetres per drawing unit: "$INSUNITS" when it names a unit the suite knows, else the
-// caller's EIMPORT_UNIT_TYPE (centimetre, inch, anything else millimetre).
-double UnitFactor(int insUnits, int unit);
-
 // Appends the drawing's shapes to out and returns an ECADPLUS_IMPORT_RESULT; on any other result than
 // CADPLUS_IMPORT_OK out is unchanged. kit may
 // be null (splines then give no shape). Only the shapes of this import are scaled to millimetres.
