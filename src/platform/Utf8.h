@@ -24,5 +24,7 @@ VL_EXPORT std::string SanitizeUtf8(std::string_view s);
 // Code points of the text (ill-formed bytes become U+FFFD).
 VL_EXPORT std::u32string Utf8ToUtf32(std::string_view s);
 VL_EXPORT std::string Utf32ToUtf8(std::u32string_view s);
+// Appends the character's UTF-8 bytes (U+FFFD for a surrogate or a value beyond U+10FFFF).
+VL_EXPORT void AppendUtf8(std::string& out, char32_t c);
 
 }  // namespace vl

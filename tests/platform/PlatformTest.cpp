@@ -119,6 +119,26 @@ TEST(Utf8, CutsOnCharacterBoundariesAndCountsCodePageBytes) {
     EXPECT_EQ(Utf32ToUtf8(Utf8ToUtf32(s)), s);
 }
 
+TEST(Utf8, AppendsOneCharacterInTheLengthItsValueNeeds) {
+    struct Case {
+        char32_t c;
+        size_t bytes;
+        char32_t back;  // what reading the bytes gives
+    };
+    const Case cases[] = {{U'A', 1, U'A'},     {0x7F, 1, 0x7F},       {0xE9, 2, 0xE9},
+                          {0x7FF, 2, 0x7FF},   {0x800, 3, 0x800},     {0x4E2D, 3, 0x4E2D},
+                          {0xFFFF, 3, 0xFFFF}, {0x10000, 4, 0x10000}, {0x10FFFF, 4, 0x10FFFF},
+                          {0xD800, 3, 0xFFFD}, {0x110000, 3, 0xFFFD}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<unsigned>(c.c));
+        std::string out = "x";
+        AppendUtf8(out, c.c);
+        EXPECT_EQ(out.size(), 1 + c.bytes);
+        EXPECT_TRUE(IsValidUtf8(out));
+        EXPECT_EQ(Utf8ToUtf32(out), (std::u32string{U'x', c.back}));
+    }
+}
+
 TEST(Strings, ReplaceAllGoesLeftToRightAndNeverRescansReplacements) {
     struct Case {
         const char *text, *what, *with, *expected;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/Utf8.h"
 #include "readers/common/ImportGroups.h"
 
 namespace postscript {
@@ -27,13 +28,9 @@ struct Element {
     double EndY() const { return kind == Curve ? v[7] : v[1]; }
 };
 
+// A byte of the file's Latin-1 text as its character.
 void AppendLatin1(std::string& out, unsigned char c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    vl::AppendUtf8(out, c);
 }
 
 // The string literal starting at s[open] ("("): escapes, octal codes and nested parentheses.
@@ -85,14 +82,6 @@ std::string StringLiteral(std::string_view s, size_t open) {
         AppendLatin1(out, c);
     }
     return out;
-}
-
-// Cuts s to at most n bytes without splitting a UTF-8 character.
-void CutUtf8(std::string& s, size_t n) {
-    if (s.size() <= n) return;
-    size_t k = n;
-    while (k > 0 && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80) --k;
-    s.resize(k);
 }
 
 class Reader {
@@ -391,7 +380,7 @@ private:
             std::string all = t->text ? t->text : "";
             if (!all.empty()) all += '\n';
             all += text;
-            CutUtf8(all, kMaxTextBytes);
+            all = vl::Utf8CutBytes(all, kMaxTextBytes);
             SetTextItemText(all.c_str(), t);
         } else if (op == "Tf") {
             Item()->height = static_cast<int>(TokenNumber(lastToken));
