@@ -11,13 +11,13 @@
 
 #include "SheetFixtures.h"
 #include "common/PluginLoader.h"
+#include "common/layerchunk/LayerChunk.h"
 #include "interfaces/JobForgeApi.h"
 #include "outside/motionkit/JobFile.h"
 #include "outside/motionkit/Protocol.h"
 #include "outside/motionkit/sim/SimController.h"
 #include "outside/shape/Shape.h"
 #include "params/passbook/ShapeListColours.h"
-#include "params/passbook/core/LayerChunk.h"
 #include "params/passbook/core/LayerSet.h"
 #include "params/passbook/core/LibraryFiles.h"
 #include "params/passbook/core/ParamLibrary.h"
@@ -143,7 +143,7 @@ void ShapesAndProjects() {
     layers.SyncWithShapes(list.get());
     std::vector<const SLayerParam*> ls;
     for (int i = 0; i < layers.GetCount(); ++i) ls.push_back(layers.GetAt(static_cast<unsigned>(i)));
-    Seed("layer_chunk", "v6", passbook::SerializeLayerChunk(ls));
+    Seed("layer_chunk", "v6", vl::SerializeLayerChunk(ls));
     vl::ByteWriter old;
     old.WriteI32(5);
     old.WriteI32(1);

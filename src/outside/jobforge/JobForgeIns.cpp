@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "common/PluginLoader.h"
+#include "common/layerchunk/LayerChunk.h"
 #include "interfaces/JobForgeApi.h"
 #include "interfaces/PassBookApi.h"
 #include "outside/shape/Shape.h"
-#include "params/passbook/core/LayerChunk.h"
 #include "platform/ByteIO.h"
 #include "platform/Files.h"
 
@@ -44,7 +44,7 @@ bool ReadLayers(CPassBookApi* layers, const uint8_t* data, size_t size) {
     if (!layers || size == 0) return true;
     // The chunk must fill its block exactly; that is known from its header, so a chunk that
     // would read well but leave bytes over never reaches the caller's layer set.
-    if (passbook::LayerChunkBytes(data, size) != size) return false;
+    if (vl::LayerChunkBytes(data, size) != size) return false;
     FILE* f = fmemopen(const_cast<uint8_t*>(data), size, "rb");
     if (!f) return false;
     int rc = layers->Read(f);

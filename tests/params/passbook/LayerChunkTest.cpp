@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include "PassBookTestUtil.h"
-#include "params/passbook/core/LayerChunk.h"
+#include "common/layerchunk/LayerChunk.h"
 
-using namespace passbook;
+using namespace vl;
 using pbtest::Bytes;
 
 namespace {

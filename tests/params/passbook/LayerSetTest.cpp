@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PassBookTestUtil.h"
-#include "params/passbook/core/LayerChunk.h"
+#include "common/layerchunk/LayerChunk.h"
 #include "params/passbook/core/LayerSet.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
@@ -165,7 +165,7 @@ TEST_F(LayerSetFixture, ReadAppendsAndTwinColoursResolveOnTheNextSync) {
     SLayerParam b1(B), b2(B);
     b1.cut.CUT_SPEED = 1.0;
     b2.cut.CUT_SPEED = 2.0;
-    FILE* f = pbtest::StreamOf(SerializeLayerChunk({&b1, &b2}));
+    FILE* f = pbtest::StreamOf(vl::SerializeLayerChunk({&b1, &b2}));
     EXPECT_EQ(set->Read(f), 0);
     std::fclose(f);
     EXPECT_EQ(Colours(*set), (Colors{A, B, B}));
@@ -185,7 +185,7 @@ TEST_F(LayerSetFixture, ReadAppendsAndTwinColoursResolveOnTheNextSync) {
     FILE* out = std::tmpfile();
     EXPECT_EQ(set->Save(out), 0);
     std::vector<const SLayerParam*> expected{set->GetAt(0), set->GetAt(1)};
-    EXPECT_EQ(pbtest::StreamBytes(out), SerializeLayerChunk(expected));
+    EXPECT_EQ(pbtest::StreamBytes(out), vl::SerializeLayerChunk(expected));
     std::fclose(out);
 }
 
@@ -323,7 +323,7 @@ TEST_F(LayerSetFixture, RestoreRememberedKeepsTheImageFlagAndEngraveType) {
     SLayerParam img(A), vec(B), other(C);
     img.bImageLayer = 1;
     img.WORK_TYPE = EWORK_SWP_DEEP;
-    FILE* f = pbtest::StreamOf(SerializeLayerChunk({&img, &vec, &other}));
+    FILE* f = pbtest::StreamOf(vl::SerializeLayerChunk({&img, &vec, &other}));
     ASSERT_EQ(set->Read(f), 0);
     std::fclose(f);
     EXPECT_EQ(set->RestoreRemembered(), 3);

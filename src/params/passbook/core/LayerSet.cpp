@@ -1,6 +1,6 @@
 #include "LayerSet.h"
 
-#include "LayerChunk.h"
+#include "common/layerchunk/LayerChunk.h"
 
 namespace passbook {
 
@@ -127,14 +127,14 @@ int CLayerSet::MoveLayer(int from, int to) {
 
 int CLayerSet::Read(FILE* file) {
     if (!file) return 1;
-    return ReadLayerChunk(file, layers_) == EChunkRead::Ok ? 0 : 2;
+    return vl::ReadLayerChunk(file, layers_) == vl::EChunkRead::Ok ? 0 : 2;
 }
 
 int CLayerSet::Save(FILE* file) {
     if (!file) return 1;
     std::vector<const SLayerParam*> layers;
     for (const auto& l : layers_) layers.push_back(l.get());
-    return WriteLayerChunk(file, layers) ? 0 : 2;
+    return vl::WriteLayerChunk(file, layers) ? 0 : 2;
 }
 
 int CLayerSet::RestoreRemembered() {

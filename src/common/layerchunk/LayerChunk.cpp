@@ -2,15 +2,15 @@
 
 #include "platform/ByteIO.h"
 
-namespace passbook {
+namespace vl {
 
 namespace {
 
-bool ReadLaser(vl::ByteReader& r, SLayerLaser& l) {
+bool ReadLaser(ByteReader& r, SLayerLaser& l) {
     return r.ReadInt(l.ENABLE) && r.ReadInt(l.FREQ) && r.ReadF64(l.POWER_MIN) && r.ReadF64(l.POWER_MAX);
 }
 
-void WriteLaser(vl::ByteWriter& w, const SLayerLaser& l) {
+void WriteLaser(ByteWriter& w, const SLayerLaser& l) {
     w.WriteI32(l.ENABLE);
     w.WriteI32(l.FREQ);
     w.WriteF64(l.POWER_MIN);
@@ -46,7 +46,7 @@ size_t LayerRecordSize(int32_t version) {
 }
 
 uint64_t LayerChunkBytes(const uint8_t* data, size_t size) {
-    vl::ByteReader r(data, size);
+    ByteReader r(data, size);
     int32_t version = 0;
     if (!r.ReadI32(version)) return 0;
     const size_t recordSize = LayerRecordSize(version);
@@ -57,7 +57,7 @@ uint64_t LayerChunkBytes(const uint8_t* data, size_t size) {
 }
 
 bool ParseLayerRecord(const uint8_t* bytes, size_t size, int32_t version, SLayerParam& layer) {
-    vl::ByteReader r(bytes, size);
+    ByteReader r(bytes, size);
     int32_t color = 0;
     r.ReadI32(color);
     layer.COLOR = static_cast<COLORREF>(color);
@@ -82,7 +82,7 @@ bool ParseLayerRecord(const uint8_t* bytes, size_t size, int32_t version, SLayer
 }
 
 void AppendLayerRecord(std::vector<uint8_t>& out, const SLayerParam& l) {
-    vl::ByteWriter w;
+    ByteWriter w;
     w.WriteI32(static_cast<int32_t>(l.COLOR));
     w.WriteI32(l.WORK_TYPE);
     w.WriteI32(l.OUTPUT);
@@ -110,13 +110,13 @@ EChunkRead ReadLayerChunk(FILE* file, std::vector<std::unique_ptr<SLayerParam>>&
     uint8_t word[4];
     if (std::fread(word, 1, 4, file) != 4) return fail();
     int32_t version = 0;
-    vl::ByteReader(word, 4).ReadI32(version);
+    ByteReader(word, 4).ReadI32(version);
     const size_t recordSize = LayerRecordSize(version);
     if (recordSize == 0) return fail();  // negative, or newer than this program
     uint32_t count = kOldChunkRecordCount;
     if (version >= 4) {
         if (std::fread(word, 1, 4, file) != 4) return fail();
-        vl::ByteReader(word, 4).ReadU32(count);
+        ByteReader(word, 4).ReadU32(count);
     }
     const long left = BytesLeft(file);
     if (left >= 0 && static_cast<uint64_t>(count) * recordSize > static_cast<uint64_t>(left)) return fail();
@@ -136,7 +136,7 @@ EChunkRead ReadLayerChunk(FILE* file, std::vector<std::unique_ptr<SLayerParam>>&
 }
 
 std::vector<uint8_t> SerializeLayerChunk(const std::vector<const SLayerParam*>& layers) {
-    vl::ByteWriter head;
+    ByteWriter head;
     head.WriteI32(kLayerChunkVersion);
     head.WriteI32(static_cast<int32_t>(layers.size()));
     std::vector<uint8_t> out = head.Take();
@@ -149,4 +149,4 @@ bool WriteLayerChunk(FILE* file, const std::vector<const SLayerParam*>& layers) 
     return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
-}  // namespace passbook
+}  // namespace vl

@@ -1,6 +1,9 @@
 // The layer chunk of project files: int32 version (6 written), int32 count (from version 4 on;
 // versions 0 to 3 always hold 21 records), then the records field by field, little-endian.
-// Older versions differ in which fields are present and in spare words (see RecordSize).
+// Older versions differ in which fields are present and in spare words (see LayerRecordSize).
+//
+// A library of its own: the layer plug-in reads and writes the chunk for its layer sets, and the
+// project files measure it before any layer set reads it.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +13,7 @@
 
 #include "interfaces/ParamRecords.h"
 
-namespace passbook {
+namespace vl {
 
 constexpr int32_t kLayerChunkVersion = 6;
 constexpr uint32_t kOldChunkRecordCount = 21;
@@ -39,4 +42,4 @@ EChunkRead ReadLayerChunk(FILE* file, std::vector<std::unique_ptr<SLayerParam>>&
 bool WriteLayerChunk(FILE* file, const std::vector<const SLayerParam*>& layers);
 std::vector<uint8_t> SerializeLayerChunk(const std::vector<const SLayerParam*>& layers);
 
-}  // namespace passbook
+}  // namespace vl
