@@ -1,5 +1,6 @@
 // Writes the XY calibration figure into a program folder at build time: one closed 150 x 150 mm
-// square on a cut layer, saved as a project by the folder's own JobForge.
+// square on a cut layer, saved as a project by the folder's own JobForge with a layer set of the
+// folder's own PassBook (both through their interfaces).
 //   MakeCalibrationFigure PROGRAM_FOLDER  ->  PROGRAM_FOLDER/Data/adjustpulse.vlp
 #include <cstdio>
 #include <memory>
@@ -7,27 +8,11 @@
 
 #include "common/PluginLoader.h"
 #include "interfaces/JobForgeApi.h"
+#include "interfaces/PassBookApi.h"
 #include "outside/shape/Shape.h"
-#include "params/passbook/ShapeListColours.h"
-#include "params/passbook/core/LayerSet.h"
 #include "params/plantconfig/core/Calibration.h"
 #include "platform/DynLib.h"
 #include "platform/Files.h"
-
-namespace {
-
-// The layer set of the layer plug-in's core, one layer per colour of the shapes.
-class CFigureLayers final : public passbook::CLayerSet {
-public:
-    using CLayerSet::CLayerSet;
-    void SyncWithShapes(CShapeList* shapes) override {
-        if (!shapes) return;
-        passbook::CShapeListColours<CShapeList> colours(*shapes);
-        SyncWith(colours);
-    }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -50,19 +35,23 @@ int main(int argc, char** argv) {
     square->SetColor(RGB(255, 0, 0));
     shapes->AddTail(square);
 
-    auto shared = std::make_shared<passbook::SLayerShared>(folder + "Data/calibration-figure.lpl");
-    CFigureLayers layers(shared, nullptr);
-    layers.SyncWithShapes(shapes.get());
-    for (int i = 0; i < layers.GetCount(); ++i) {
-        SLayerParam* l = layers.GetAt(static_cast<unsigned>(i));
-        l->WORK_TYPE = EWORK_CUT_CUT;
-        l->OUTPUT = 1;
-    }
+    // The square's one layer, built whole: no remembered parameters of the folder reach it.
+    auto* passBook = LoadInterfaceAs<CPassBookModuleApi>("PassBook.dll", true);
+    if (!passBook) return 1;
+    CPassBookApi* layers = passBook->NewPassBook(nullptr);
+    auto* cut = new SLayerParam(square->GetColor());
+    cut->bImageLayer = 0;
+    cut->WORK_TYPE = EWORK_CUT_CUT;
+    cut->OUTPUT = 1;
+    layers->AddLayer(cut);  // the set takes the record
 
-    auto* forge = LoadInterfaceAs<CJobForgeApi>("JobForge.dll", true);
-    if (!forge) return 1;
-    const int rc = forge->SaveProject(path.c_str(), shapes.get(), &layers);
-    UnloadInterface(forge);
+    int rc = 1;
+    if (auto* forge = LoadInterfaceAs<CJobForgeApi>("JobForge.dll", true)) {
+        rc = forge->SaveProject(path.c_str(), shapes.get(), layers);
+        UnloadInterface(forge);
+    }
+    passBook->DeletePassBook(layers);
+    UnloadInterface(passBook);
     if (rc != 0) {
         std::fprintf(stderr, "cannot write %s (%d)\n", path.c_str(), rc);
         return 1;
