@@ -1,7 +1,8 @@
 // The geometry dispatcher's interface (Algorithm): the canvas's one door to the path operations
 // and the cut order. "Algorithm.so" exports NewInterface / ReleaseInterface; Init loads
 // "PathOps.so" and "CutOrder.so" and every forwarding slot passes its arguments unchanged to the
-// slot of the same meaning there (slots 2-12 to PathOps' slots 2-12, 15-18 to CutOrder's 2-5).
+// slot of the same meaning there (slots 2-12 to PathOps' slots 2-12, 15-18 to CutOrder's 2-5, 19
+// to PathOps' 13).
 // A forwarding slot whose plug-in is not loaded does nothing and returns -1 (SetStartPoint 0).
 //
 // Slot order is binding.
@@ -45,4 +46,5 @@ public:
     virtual int SortNearest(CShapeList* shapes, float x, float y) = 0;           // 16
     virtual int SetStartPoints(CShapeList* shapes, ESTART_POINT_TYPE mode) = 0;  // 17
     virtual int SetStartPoint(CShape* shape, float x, float y) = 0;              // 18
+    virtual int JoinPathsInPlace(CShapeList* shapes, double tolerance) = 0;      // 19
 };

@@ -68,4 +68,8 @@ public:
     // The pieces of a's outline outside b, split where b crosses it, as open vector shapes in
     // a's colour. Nothing when the outlines do not cross. Returns 0.
     virtual int Trim(CShape* a, CShape* b, CShapeList* out) = 0;  // 12
+    // JoinPaths on the list itself, with no copy: the list holds its other shapes first, in their
+    // order, then one shape per chain, the chain's first (its outline becomes the joined one); the
+    // chains' other shapes leave the list and are released. Returns 0.
+    virtual int JoinPathsInPlace(CShapeList* shapes, double tolerance) = 0;  // 13
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numeric>
 #include <random>
+#include <string>
 
 #include "paths/core/Boolean.h"
 #include "paths/core/Containment.h"
@@ -235,6 +236,161 @@ TEST(Join, ManyShuffledSegmentsMakeOneContinuousChain) {
         }
         prevEnd = e;
     }
+}
+
+namespace {
+
+// The joining rule taken literally, pair by pair: the first remaining item starts a chain; then,
+// again and again, the first remaining item in input order (same colour, more than one point)
+// with an end within the tolerance of one of the chain's ends joins it, until the chain closes
+// or none does.
+std::vector<Chain> JoinPairByPair(const std::vector<JoinItem>& items, double t) {
+    std::vector<Chain> out;
+    std::vector<bool> live(items.size(), true);
+    auto meets = [t](Pt a, Pt b) { return Distance(a, b) <= t; };
+    for (size_t c0 = 0; c0 < items.size(); ++c0) {
+        if (!live[c0]) continue;
+        live[c0] = false;
+        Chain chain{{{int(c0), false}}, false};
+        Pt first = items[c0].first, last = items[c0].last;
+        auto turn = [&] {
+            std::reverse(chain.parts.begin(), chain.parts.end());
+            for (ChainPart& p : chain.parts) p.reversed = !p.reversed;
+            std::swap(first, last);
+        };
+        while (items[c0].joinable && t >= 0 && !chain.closed) {
+            size_t p = 0;
+            for (; p < items.size(); ++p) {
+                const JoinItem& b = items[p];
+                if (live[p] && b.joinable && b.colour == items[c0].colour &&
+                    (meets(first, b.first) || meets(first, b.last) || meets(last, b.first) ||
+                     meets(last, b.last)))
+                    break;
+            }
+            if (p == items.size()) break;
+            live[p] = false;
+            const Pt b0 = items[p].first, b1 = items[p].last;
+            if (meets(first, b0)) {
+                const bool closes = meets(last, b1);
+                turn();
+                chain.parts.push_back({int(p), false});
+                last = b1;
+                chain.closed = closes;
+            } else if (meets(last, b1)) {
+                chain.parts.push_back({int(p), true});
+                last = b0;
+            } else if (meets(first, b1)) {
+                const bool closes = meets(last, b0);
+                turn();
+                chain.parts.push_back({int(p), true});
+                last = b0;
+                chain.closed = closes;
+            } else {
+                chain.parts.push_back({int(p), false});
+                last = b1;
+            }
+        }
+        out.push_back(chain);
+    }
+    return out;
+}
+
+// Drawings whose ends crowd onto a few nodes: several candidates within the tolerance at once,
+// paths drawn either way, closed figures, chains running through many paths, a few colours,
+// single points, ends at exactly the tolerance and on cell edges.
+std::vector<JoinItem> CrowdedDrawing(std::mt19937& rng, int count, int nodes, double pitch, double jitter,
+                                     int colours) {
+    std::uniform_int_distribution<int> node(0, nodes - 1), colour(0, colours - 1), kind(0, 19);
+    std::uniform_real_distribution<double> wobble(-jitter, jitter);
+    auto at = [&](int k) { return Pt{(k % 7) * pitch + wobble(rng), (k / 7) * pitch + wobble(rng)}; };
+    std::vector<JoinItem> items;
+    for (int i = 0; i < count; ++i) {
+        const int a = node(rng), b = node(rng);
+        const uint32_t c = static_cast<uint32_t>(colour(rng));
+        switch (kind(rng)) {
+            case 0:  // a single point
+                items.push_back({at(a), at(a), c, false});
+                break;
+            case 1: {  // a figure ending where it starts
+                const Pt p = at(a);
+                items.push_back({p, p, c, true});
+                break;
+            }
+            default:
+                items.push_back({at(a), at(b), c, true});
+                break;
+        }
+    }
+    return items;
+}
+
+void ExpectSamePlans(const std::vector<Chain>& got, const std::vector<Chain>& want, const std::string& what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i].closed, want[i].closed) << what << " chain " << i;
+        ASSERT_EQ(got[i].parts.size(), want[i].parts.size()) << what << " chain " << i;
+        for (size_t k = 0; k < got[i].parts.size(); ++k) {
+            ASSERT_EQ(got[i].parts[k].item, want[i].parts[k].item) << what << " chain " << i << " part " << k;
+            ASSERT_EQ(got[i].parts[k].reversed, want[i].parts[k].reversed)
+                << what << " chain " << i << " part " << k;
+        }
+    }
+}
+
+}  // namespace
+
+// The plan equals the pair-by-pair rule's on generated drawings: ties, reversed paths, closed
+// figures, long chains, colours, tolerances from none to wide.
+TEST(Join, PlansEqualThePairByPairRule) {
+    const struct {
+        const char* name;
+        int count, nodes;
+        double pitch, jitter, tol;
+        int colours;
+    } kDrawings[] = {
+        {"crowded nodes, ties everywhere", 600, 35, 1.0, 0.004, 0.01, 1},
+        {"crowded nodes, three colours", 600, 35, 1.0, 0.004, 0.01, 3},
+        {"ends straddling the tolerance", 500, 28, 0.5, 0.008, 0.01, 2},
+        {"exact ends only", 400, 21, 1.0, 0.0, 0.0, 1},
+        {"wide tolerance over near nodes", 400, 49, 0.03, 0.01, 0.05, 2},
+        {"sparse nodes, few joins", 300, 49, 10.0, 0.02, 0.01, 1},
+    };
+    for (const auto& d : kDrawings) {
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            std::mt19937 rng(seed);
+            const auto items = CrowdedDrawing(rng, d.count, d.nodes, d.pitch, d.jitter, d.colours);
+            ExpectSamePlans(PlanJoins(items, d.tol), JoinPairByPair(items, d.tol),
+                            std::string(d.name) + " seed " + std::to_string(seed));
+        }
+    }
+
+    // Polylines cut into pieces, the pieces shuffled and every third one drawn backwards: each
+    // polyline comes back whole, as the rule takes it.
+    std::mt19937 rng(11);
+    std::vector<JoinItem> pieces;
+    for (int line = 0; line < 40; ++line) {
+        const double y = line * 0.7;
+        for (int k = 0; k < 30; ++k) {
+            Pt a{k * 0.3, y + 0.02 * (k % 3)}, b{(k + 1) * 0.3, y + 0.02 * ((k + 1) % 3)};
+            if (pieces.size() % 3 == 0) std::swap(a, b);
+            pieces.push_back({a, b, uint32_t(line % 2), true});
+        }
+        // Every fourth polyline closes back to its start.
+        if (line % 4 == 0) pieces.push_back({{30 * 0.3, y}, {0, y}, uint32_t(line % 2), true});
+    }
+    std::shuffle(pieces.begin(), pieces.end(), rng);
+    ExpectSamePlans(PlanJoins(pieces, 0.001), JoinPairByPair(pieces, 0.001), "cut polylines");
+
+    // Ends exactly the tolerance apart (0.25 is exact in binary), and a star of paths from one point.
+    std::vector<JoinItem> edge;
+    for (int k = 0; k < 200; ++k) {
+        const double x = k * 0.25;
+        edge.push_back({{x, 0}, {x + 0.25, 0.25}, 0, true});
+        edge.push_back({{0, 0}, {std::cos(k * 0.1) * 5, std::sin(k * 0.1) * 5}, 0, true});
+    }
+    for (double tol : {0.25, 0.2499999, 0.0})
+        ExpectSamePlans(PlanJoins(edge, tol), JoinPairByPair(edge, tol),
+                        "tolerance edge " + std::to_string(tol));
 }
 
 TEST(Trim, TableOfCases) {

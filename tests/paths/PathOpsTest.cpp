@@ -387,6 +387,51 @@ TEST_F(PathOps, JoinPaths) {
     EXPECT_EQ(none->GetCount(), 2);
 }
 
+// In place, the list ends as JoinPaths' copy would, holding the shapes it was given: the ones
+// passing through and each chain's first, its outline joined; the others are released (ASan
+// tells of a double free or a leak).
+TEST_F(PathOps, JoinPathsInPlaceEqualsTheCopyWithoutCopying) {
+    const COLORREF blue = RGB(0, 0, 255);
+    OwnedList in;
+    in->AddTail(Poly({{1, 0}, {2, 0}}, false));
+    in->AddTail(MakeRect(50, 50, 1, 1));
+    in->AddTail(Poly({{2, 0}, {3, 0}, {3, 4}}, false));
+    in->AddTail(Poly({{0, 0}, {1, 0}}, false));
+    in->AddTail(Poly({{3, 4}, {5, 5}}, false, blue));  // another colour never joins
+    in->AddTail(CShape::NewShape(SHAPE_TYPE_TEXT));
+    in->AddTail(Poly({{7, 7}, {9, 7}, {8, 9}, {7.005f, 7}}, false));  // closes within 0.01
+    in->AddTail(Poly({{3, 4}, {0.003f, 0.004f}}, false));             // closes the first chain
+    OwnedList copied;
+    ASSERT_EQ(api_->JoinPaths(in, 0.01, copied), 0);
+
+    std::vector<CShape*> before;
+    for (int i = 0; i < in->GetCount(); ++i) before.push_back(in[i]);
+    ASSERT_EQ(api_->JoinPathsInPlace(in, 0.01), 0);
+    ASSERT_EQ(in->GetCount(), copied->GetCount());
+    ASSERT_EQ(in->GetCount(), 5);
+    for (int i = 0; i < in->GetCount(); ++i) {
+        SCOPED_TRACE(i);
+        // Shapes that were given, not copies.
+        EXPECT_NE(std::find(before.begin(), before.end(), in[i]), before.end());
+        EXPECT_EQ(in[i]->GetShapeType(), copied[i]->GetShapeType());
+        EXPECT_EQ(in[i]->GetColor(), copied[i]->GetColor());
+        const GraphicsPath* a = in[i]->GetPath();
+        const GraphicsPath* b = copied[i]->GetPath();
+        ASSERT_EQ(a->GetPointCount(), b->GetPointCount());
+        for (int k = 0; k < a->GetPointCount(); ++k) {
+            EXPECT_EQ(a->Points()[k].X, b->Points()[k].X);
+            EXPECT_EQ(a->Points()[k].Y, b->Points()[k].Y);
+            EXPECT_EQ(a->Types()[k], b->Types()[k]);
+        }
+    }
+    EXPECT_EQ(in[0], before[1]);  // the rectangle leads, then the text
+    EXPECT_EQ(in[1], before[5]);
+    EXPECT_TRUE(in[2]->IsClose());  // 0-1-2-3, up to 3,4 and back to the start
+    EXPECT_EQ(in[3]->GetColor(), blue);
+    EXPECT_EQ(in[4], before[6]);  // alone: closing its own ends is CloseShapes' part
+    EXPECT_FALSE(in[4]->IsClose());
+}
+
 TEST_F(PathOps, CloseShapes) {
     OwnedList in;
     in->AddTail(Poly({{0, 0}, {10, 0}, {10, 10}, {0.5, 0}}, false));

@@ -52,14 +52,9 @@ int CleanImportedShapes(CShapeList* list) {
     DropDegenerateShapes(list);
     CAlgorithmApi* algorithm = Module().plugins.algorithm;
     if (!algorithm) return 1;
-    ShapeListPtr temp = NewShapeList();
-    temp->AddTail(list);
-    list->RemoveAll();
-    algorithm->JoinPaths(temp.get(), 0.01, list);
-    temp->DeleteAll();
-    temp->AddTail(list);
-    list->RemoveAll();
-    algorithm->CloseShapes(temp.get(), 0.01, list);
+    // In place: a drawing of half a million shapes is not copied twice over.
+    algorithm->JoinPathsInPlace(list, 0.01);
+    for (int i = 0; i < list->GetCount(); ++i) list->GetShape(i)->Close(0.01);
     return 1;
 }
 

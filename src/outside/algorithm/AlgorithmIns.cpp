@@ -48,6 +48,10 @@ int CAlgorithmIns::JoinPaths(CShapeList* in, double tolerance, CShapeList* out) 
     return pathOps_ ? pathOps_->JoinPaths(in, tolerance, out) : kNotLoaded;
 }
 
+int CAlgorithmIns::JoinPathsInPlace(CShapeList* shapes, double tolerance) {
+    return pathOps_ ? pathOps_->JoinPathsInPlace(shapes, tolerance) : kNotLoaded;
+}
+
 int CAlgorithmIns::Reserved7(UINT a, UINT b, UINT c, UINT d) {
     return pathOps_ ? pathOps_->Reserved7(a, b, c, d) : kNotLoaded;
 }

@@ -28,6 +28,7 @@ public:
     int SortNearest(CShapeList* shapes, float x, float y) override;
     int SetStartPoints(CShapeList* shapes, ESTART_POINT_TYPE mode) override;
     int SetStartPoint(CShape* shape, float x, float y) override;
+    int JoinPathsInPlace(CShapeList* shapes, double tolerance) override;
 
 private:
     CPathOpsApi* pathOps_ = nullptr;

@@ -4,50 +4,130 @@
 #include <cmath>
 #include <deque>
 #include <limits>
-#include <unordered_map>
 
 namespace vl::paths {
 namespace {
 
-// End points of the remaining items in a uniform grid whose cells are at least the tolerance.
+// The ends of the joinable items bucketed by colour and grid cell, for the question "which live
+// item of this colour has the smallest index among those with an end within the tolerance of p?".
+// Cells are wider than the tolerance, so a query visits the one to four cells the tolerance
+// square around p touches (nine only when it straddles cell edges both ways). Each bucket lists
+// its items by rising index, and items are only ever taken out, in every chain's neighbourhood
+// the smallest first: a bucket keeps the position of its first live entry, so items taken out
+// are passed over once. Memory: 8 bytes per end and 8 per table slot, no node per entry.
 class EndGrid {
 public:
-    EndGrid(const std::vector<JoinItem>& items, double cell) : cell_(cell) {
-        for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+    EndGrid(const std::vector<JoinItem>& items, double tolerance)
+        : items_(items), tol_(tolerance), cell_(std::max(tolerance, 1e-3) * 2.0) {
+        while (itemBits_ < 63 && (uint64_t(1) << itemBits_) < items.size()) ++itemBits_;
+        entries_.reserve(2 * items.size());
+        for (size_t i = 0; i < items.size(); ++i) {
             if (!items[i].joinable) continue;
-            cells_[Key(items[i].first)].push_back(i);
-            cells_[Key(items[i].last)].push_back(i);
+            const uint32_t c = items[i].colour;
+            const uint64_t k1 = Tag(Key(c, Cell(items[i].first.x), Cell(items[i].first.y)));
+            const uint64_t k2 = Tag(Key(c, Cell(items[i].last.x), Cell(items[i].last.y)));
+            entries_.push_back(k1 << itemBits_ | i);
+            if (k2 != k1) entries_.push_back(k2 << itemBits_ | i);
+        }
+        // By tag, then by item.
+        std::sort(entries_.begin(), entries_.end());
+        size_t buckets = 0;
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (i == 0 || TagOf(entries_[i]) != TagOf(entries_[i - 1])) ++buckets;
+        size_t size = 16;
+        while (size < buckets + buckets / 2) size *= 2;
+        slots_.assign(size, Slot{});
+        mask_ = size - 1;
+        for (size_t i = 0; i < entries_.size();) {
+            const uint64_t tag = TagOf(entries_[i]);
+            size_t end = i + 1;
+            while (end < entries_.size() && TagOf(entries_[end]) == tag) ++end;
+            Slot& s = slots_[Find(tag)];
+            s.head = static_cast<uint32_t>(i);
+            s.end = static_cast<uint32_t>(end);
+            i = end;
         }
     }
 
-    // Smallest live index with an end within tol of p, colour equal; -1 when none.
-    int FirstNear(Pt p, double tol, uint32_t colour, const std::vector<JoinItem>& items,
-                  const std::vector<char>& live, int best) const {
-        const int64_t cx = Coord(p.x), cy = Coord(p.y);
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy) {
-                auto it = cells_.find(Pack(cx + dx, cy + dy));
-                if (it == cells_.end()) continue;
-                for (int i : it->second) {
-                    if (!live[i] || (best >= 0 && i >= best) || items[i].colour != colour) continue;
-                    if (Distance(items[i].first, p) <= tol || Distance(items[i].last, p) <= tol) best = i;
+    // The smallest live index below `below` (-1: no bound) of the colour with an end within the
+    // tolerance of p; `below` when there is none.
+    int FirstNear(Pt p, uint32_t colour, const std::vector<char>& live, int below) {
+        // A hair more than the tolerance, so that rounding never leaves out a cell.
+        const double reach = tol_ * (1.0 + 1e-9) + 1e-12;
+        int64_t xs[3], ys[3];
+        const int nx = Cells(p.x, reach, xs), ny = Cells(p.y, reach, ys);
+        int best = below;
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                Slot& s = slots_[Find(Tag(Key(colour, xs[i], ys[j])))];
+                if (s.end == 0) continue;
+                // Items taken out at the head are passed over for good.
+                while (s.head < s.end && !live[ItemOf(entries_[s.head])]) ++s.head;
+                for (uint32_t k = s.head; k < s.end; ++k) {
+                    const int item = static_cast<int>(ItemOf(entries_[k]));
+                    if (best >= 0 && item >= best) break;
+                    const JoinItem& it = items_[static_cast<size_t>(item)];
+                    if (!live[item] || it.colour != colour) continue;
+                    if (Distance(it.first, p) <= tol_ || Distance(it.last, p) <= tol_) {
+                        best = item;
+                        break;
+                    }
                 }
             }
         return best;
     }
 
 private:
-    int64_t Coord(double v) const {
-        const double c = std::floor(v / cell_);
-        return static_cast<int64_t>(std::clamp(c, -4e18, 4e18));
-    }
-    static uint64_t Pack(int64_t x, int64_t y) {
-        return static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(y);
-    }
-    uint64_t Key(Pt p) const { return Pack(Coord(p.x), Coord(p.y)); }
+    // Entries [head, end) of one bucket; the last entry's tag names the bucket.
+    struct Slot {
+        uint32_t head = 0;  // the first entry not known to be taken out
+        uint32_t end = 0;   // 0: an empty slot
+    };
 
+    int64_t Cell(double v) const {
+        const double c = std::floor(v / cell_);
+        // Points far out (or not numbers) share the outermost cells; they only cost time.
+        if (!(c > -4e18)) return std::numeric_limits<int64_t>::min() / 2;
+        if (!(c < 4e18)) return std::numeric_limits<int64_t>::max() / 2;
+        return static_cast<int64_t>(c);
+    }
+    // The cells [v - reach, v + reach] touches (at most three, as cells are wider than twice the
+    // tolerance but for rounding: the middle one is v's own), each once.
+    int Cells(double v, double reach, int64_t out[3]) const {
+        const int64_t lo = Cell(v - reach), mid = Cell(v), hi = Cell(v + reach);
+        int n = 0;
+        out[n++] = lo;
+        if (mid != lo) out[n++] = mid;
+        if (hi != out[n - 1]) out[n++] = hi;
+        return n;
+    }
+    static uint64_t Key(uint32_t colour, int64_t x, int64_t y) {
+        uint64_t h = colour * 0x9E3779B97F4A7C15ull;
+        h ^= static_cast<uint64_t>(x) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= static_cast<uint64_t>(y) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xC4CEB9FE1A85EC53ull;
+        return h ^ (h >> 29);
+    }
+    // A key cut to the bits an entry leaves beside its item (two cells sharing a tag share a
+    // bucket: that costs time, never an answer).
+    uint64_t Tag(uint64_t key) const { return key >> itemBits_; }
+    uint64_t TagOf(uint64_t entry) const { return entry >> itemBits_; }
+    uint64_t ItemOf(uint64_t entry) const { return entry & ((uint64_t(1) << itemBits_) - 1); }
+    // The slot of the tag, or the empty slot where it would go.
+    size_t Find(uint64_t tag) const {
+        size_t i = static_cast<size_t>(tag) & mask_;
+        while (slots_[i].end != 0 && TagOf(entries_[slots_[i].end - 1]) != tag) i = (i + 1) & mask_;
+        return i;
+    }
+
+    const std::vector<JoinItem>& items_;
+    double tol_;
     double cell_;
-    std::unordered_map<uint64_t, std::vector<int>> cells_;
+    int itemBits_ = 1;
+    std::vector<uint64_t> entries_;  // tag << itemBits_ | item
+    std::vector<Slot> slots_;        // open addressing on the tag
+    size_t mask_ = 0;
 };
 
 // A chain kept as parts in a deque plus a flag telling that its logical direction is the
@@ -89,12 +169,15 @@ std::vector<Chain> PlanJoins(const std::vector<JoinItem>& items, double toleranc
     const int n = static_cast<int>(items.size());
     if (n == 0) return out;
     if (tolerance < 0 || !std::isfinite(tolerance)) {
+        out.reserve(items.size());
         for (int i = 0; i < n; ++i) out.push_back({{{i, false}}, false});
         return out;
     }
     const double t = tolerance;
-    EndGrid grid(items, std::max(t, 1e-3));
+    EndGrid grid(items, t);
     std::vector<char> live(n, 1);
+    out.reserve(items.size());  // address space only: pages are touched as chains come
+    WorkChain c;
     int next = 0;
     auto meets = [t](Pt a, Pt b) { return Distance(a, b) <= t; };
     while (true) {
@@ -102,33 +185,36 @@ std::vector<Chain> PlanJoins(const std::vector<JoinItem>& items, double toleranc
         if (next >= n) break;
         const int c0 = next;
         live[c0] = 0;
-        WorkChain c;
+        if (!items[c0].joinable) {
+            out.push_back({{{c0, false}}, false});
+            continue;
+        }
+        c.parts.clear();
+        c.flipped = false;
         c.parts.push_back({c0, false});
         c.first = items[c0].first;
         c.last = items[c0].last;
         bool closed = false;
-        if (items[c0].joinable) {
-            while (true) {
-                int p = grid.FirstNear(c.first, t, items[c0].colour, items, live, -1);
-                p = grid.FirstNear(c.last, t, items[c0].colour, items, live, p);
-                if (p < 0) break;
-                live[p] = 0;
-                const Pt a0 = c.first, a1 = c.last, b0 = items[p].first, b1 = items[p].last;
-                if (meets(a0, b0)) {
-                    c.Reverse();
-                    c.Append({p, false}, b1);
-                    closed = meets(a1, b1);
-                } else if (meets(a1, b1)) {
-                    c.Append({p, true}, b0);
-                } else if (meets(a0, b1)) {
-                    c.Reverse();
-                    c.Append({p, true}, b0);
-                    closed = meets(a1, b0);
-                } else {
-                    c.Append({p, false}, b1);
-                }
-                if (closed) break;
+        while (true) {
+            int p = grid.FirstNear(c.first, items[c0].colour, live, -1);
+            p = grid.FirstNear(c.last, items[c0].colour, live, p);
+            if (p < 0) break;
+            live[p] = 0;
+            const Pt a0 = c.first, a1 = c.last, b0 = items[p].first, b1 = items[p].last;
+            if (meets(a0, b0)) {
+                c.Reverse();
+                c.Append({p, false}, b1);
+                closed = meets(a1, b1);
+            } else if (meets(a1, b1)) {
+                c.Append({p, true}, b0);
+            } else if (meets(a0, b1)) {
+                c.Reverse();
+                c.Append({p, true}, b0);
+                closed = meets(a1, b0);
+            } else {
+                c.Append({p, false}, b1);
             }
+            if (closed) break;
         }
         out.push_back(c.Finish(closed));
     }

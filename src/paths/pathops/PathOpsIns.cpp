@@ -1,6 +1,7 @@
 #include "PathOpsIns.h"
 
 #include <cmath>
+#include <vector>
 
 #include "common/PluginLoader.h"
 #include "paths/core/Boolean.h"
@@ -102,6 +103,60 @@ CShape* OffsetCopy(const CShape& src, double distance) {
     return s;
 }
 
+// Joins the open vector paths of the list in place: the list holds its other shapes first, in
+// their order, then one shape per chain (the chain's first, taking the joined outline); the
+// chains' other shapes are released. Returns how many shapes lead (passed through).
+int JoinInList(CShapeList* shapes, double tolerance) {
+    const int n = shapes->GetCount();
+    std::vector<CShape*> passing, open;
+    passing.reserve(static_cast<size_t>(n));
+    open.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        CShape* s = shapes->GetShape(i);
+        // Closed shapes and everything that is not a vector path pass through.
+        (s->GetShapeType() != SHAPE_TYPE_VECTOR || s->IsClose() ? passing : open).push_back(s);
+    }
+    std::vector<JoinItem> items;
+    items.reserve(open.size());
+    for (CShape* s : open) {
+        const GraphicsPath* p = s->GetPath();
+        const int count = p->GetPointCount();
+        JoinItem it;
+        if (count > 0) {
+            it.first = {p->Points()[0].X, p->Points()[0].Y};
+            it.last = {p->Points()[count - 1].X, p->Points()[count - 1].Y};
+        }
+        it.colour = s->GetColor();
+        it.joinable = count > 1;
+        items.push_back(it);
+    }
+    shapes->RemoveAll();
+    for (CShape* s : passing) shapes->AddTail(s);
+    for (const Chain& chain : PlanJoins(items, open.size() > 1 ? tolerance : -1)) {
+        CShape* head = open[chain.parts.front().item];
+        if (chain.parts.size() > 1) {
+            // Each part continues the previous one's last figure; a gap (within the tolerance)
+            // is bridged by a straight line.
+            GraphicsPath joined;
+            for (const ChainPart& part : chain.parts) {
+                const GraphicsPath* path = open[part.item]->GetPath();
+                if (part.reversed) {
+                    GraphicsPath piece(*path);
+                    piece.Reverse();
+                    joined.AddPath(&piece, TRUE);
+                } else {
+                    joined.AddPath(path, TRUE);
+                }
+            }
+            if (chain.closed) joined.CloseFigure();
+            head->SetPath(&joined);
+            for (size_t k = 1; k < chain.parts.size(); ++k) CShape::Release(open[chain.parts[k].item]);
+        }
+        shapes->AddTail(head);
+    }
+    return static_cast<int>(passing.size());
+}
+
 }  // namespace
 
 int CPathOpsIns::Init(HWND host, UINT msg) {
@@ -191,52 +246,21 @@ int CPathOpsIns::OffsetInPlace(CShape* shape, double distance) {
 
 int CPathOpsIns::JoinPaths(CShapeList* in, double tolerance, CShapeList* out) {
     if (!in || !out) return 0;
-    CShapeList* work = in->Clone();
-    // Closed shapes and everything that is not a vector path pass through, leading out in
-    // their input order.
-    for (int i = work->GetCount() - 1; i >= 0; --i) {
-        CShape* s = work->GetShape(i);
-        if (s->GetShapeType() != SHAPE_TYPE_VECTOR || s->IsClose()) {
-            work->Remove(i);
-            out->AddHead(s);
-        }
-    }
-    std::vector<CShape*> open;
-    for (int i = 0; i < work->GetCount(); ++i) open.push_back(work->GetShape(i));
+    ShapeListPtr work(in->Clone());
+    const int passing = JoinInList(work.get(), tolerance);
+    // The shapes passing through lead out, ahead of what out held; the chains follow it.
+    std::vector<CShape*> held;
+    for (int i = 0; i < out->GetCount(); ++i) held.push_back(out->GetShape(i));
+    out->RemoveAll();
+    for (int i = 0; i < passing; ++i) out->AddTail(work->GetShape(i));
+    for (CShape* s : held) out->AddTail(s);
+    for (int i = passing; i < work->GetCount(); ++i) out->AddTail(work->GetShape(i));
     work->RemoveAll();
-    CShapeList::Release(work);
+    return 0;
+}
 
-    std::vector<JoinItem> items;
-    items.reserve(open.size());
-    for (CShape* s : open) {
-        const GraphicsPath* p = s->GetPath();
-        const int n = p->GetPointCount();
-        JoinItem it;
-        if (n > 0) {
-            it.first = {p->Points()[0].X, p->Points()[0].Y};
-            it.last = {p->Points()[n - 1].X, p->Points()[n - 1].Y};
-        }
-        it.colour = s->GetColor();
-        it.joinable = n > 1;
-        items.push_back(it);
-    }
-    for (const Chain& chain : PlanJoins(items, open.size() > 1 ? tolerance : -1)) {
-        CShape* head = open[chain.parts.front().item];
-        if (chain.parts.size() > 1) {
-            // Each part continues the previous one's last figure; a gap (within the tolerance)
-            // is bridged by a straight line.
-            GraphicsPath joined;
-            for (const ChainPart& part : chain.parts) {
-                GraphicsPath piece(*open[part.item]->GetPath());
-                if (part.reversed) piece.Reverse();
-                joined.AddPath(&piece, TRUE);
-            }
-            if (chain.closed) joined.CloseFigure();
-            head->SetPath(&joined);
-            for (size_t k = 1; k < chain.parts.size(); ++k) CShape::Release(open[chain.parts[k].item]);
-        }
-        out->AddTail(head);
-    }
+int CPathOpsIns::JoinPathsInPlace(CShapeList* shapes, double tolerance) {
+    if (shapes) JoinInList(shapes, tolerance);
     return 0;
 }
 

@@ -19,6 +19,7 @@ public:
     int Intersect(CShape* a, CShape* b, CShapeList* out) override;
     int Subtract(CShape* a, CShape* b, CShapeList* out) override;
     int Trim(CShape* a, CShape* b, CShapeList* out) override;
+    int JoinPathsInPlace(CShapeList* shapes, double tolerance) override;
 
 private:
     HWND host_ = nullptr;  // kept for the host; nothing here uses them

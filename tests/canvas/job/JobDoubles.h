@@ -56,6 +56,7 @@ public:
         return 0;
     }
     int SetStartPoint(CShape*, float, float) override { return 0; }
+    int JoinPathsInPlace(CShapeList*, double) override { return 0; }
 };
 
 using vltest::FakeLayers;

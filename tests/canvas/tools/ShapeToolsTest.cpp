@@ -286,6 +286,7 @@ public:
         if (answer) shape->Offset(1, 0);  // the visible change
         return answer;
     }
+    int JoinPathsInPlace(CShapeList*, double) override { return -1; }
 };
 
 TEST_F(ShapeTools, StartPointThroughAlgorithm) {

@@ -39,6 +39,13 @@ TEST_F(Algorithm, ForwardsToThePlugins) {
     EXPECT_EQ(api_->SortNearest(list, 0, 0), 0);
     EXPECT_EQ(list[0], near);
     EXPECT_EQ(api_->SetStartPoint(near, 10.5f, -1), 1);
+
+    OwnedList pieces;
+    pieces->AddTail(Poly({{0, 0}, {1, 0}}, false));
+    pieces->AddTail(Poly({{1, 0}, {1, 1}}, false));
+    EXPECT_EQ(api_->JoinPathsInPlace(pieces, 0.01), 0);
+    ASSERT_EQ(pieces->GetCount(), 1);
+    ExpectRect(pieces[0]->GetRect(0), 0, 0, 1, 1);
 }
 
 TEST_F(Algorithm, IsIntersectTable) {
