@@ -1,6 +1,7 @@
 // Timings of the path plug-ins: joining 20,000 shuffled collinear segments, nearest-neighbour
 // order of 10,000 shapes, and the union of two 10,000-vertex outlines compared with the same
-// union straight through the clipper (answers checked equal before timing).
+// union straight through the clipper (answers checked equal before timing; the two called in
+// turns, best of the same number of calls each: RATIO union-10k).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -134,8 +135,12 @@ bool BenchUnion(CPathOpsApi* ops) {
     CShape* sa = Polyline(fa, true);
     CShape* sb = Polyline(fb, true);
     CShapeList* out = CShapeList::New();
-    const double tClip = BestOf(5, viaClipper);
-    const double tCore = BestOf(5, viaCore);
+    // Call by call in turns, best of the same number of calls each.
+    double tClip = 1e300, tCore = 1e300;
+    for (int i = 0; i < 15; ++i) {
+        tClip = std::min(tClip, BestOf(1, viaClipper));
+        tCore = std::min(tCore, BestOf(1, viaCore));
+    }
     const double tShapes = BestOf(5, [&] {
         Clear(out);
         ops->Union(sa, sb, out);
@@ -146,6 +151,7 @@ bool BenchUnion(CPathOpsApi* ops) {
     std::printf("  polygon core       %.2f ms  ratio %.2f\n", tCore, tCore / tClip);
     std::printf("  PathOps on shapes  %.2f ms  ratio %.2f%s\n", tShapes, tShapes / tClip,
                 shapesOk ? "" : " (WRONG COUNT)");
+    if (shapesOk) std::printf("RATIO union-10k %.2f <=1.05\n", tCore / tClip);
     Clear(out);
     CShapeList::Release(out);
     CShape::Release(sa);

@@ -83,6 +83,25 @@ TEST(Boolean, UnusableCoordinatesGiveNothingInsteadOfFailing) {
     EXPECT_TRUE(BooleanContours({huge}, {}, BoolOp::Union).empty());
 }
 
+// Points go onto the integer grid (kClipperScale to a mm) rounded to the nearest step, halves
+// away from zero, whatever their sign; the result comes back on the same grid.
+TEST(Boolean, PointsRoundToTheGridHalvesAwayFromZero) {
+    const double step = 1.0 / kClipperScale;
+    const struct {
+        double in, out;  // in grid steps
+    } kCases[] = {{2.5, 3}, {-2.5, -3}, {2.4999, 2}, {-2.4999, -2},
+                  {0.5, 1}, {-0.5, -1}, {7.75, 8},   {-7.25, -7}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.in);
+        const double v = c.in * step, far = 1000 * step;
+        const auto r = BooleanContours({{{v, v}, {far, v}, {far, far}, {v, far}}}, {}, BoolOp::Union);
+        ASSERT_EQ(r.size(), 1u);
+        const RectD b = BoundsOf(r[0]);
+        EXPECT_EQ(std::llround(b.x * kClipperScale), std::llround(c.out));
+        EXPECT_EQ(std::llround(b.y * kClipperScale), std::llround(c.out));
+    }
+}
+
 TEST(Containment, PointTests) {
     const Contour sq = Square(0, 0, 10);
     EXPECT_TRUE(IsPointInPolygon(sq, {5, 5}));

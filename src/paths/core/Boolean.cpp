@@ -7,6 +7,14 @@
 namespace vl::paths {
 namespace {
 
+// v rounded to the nearest integer, halves away from zero (llround's rule, without its call: a
+// union of two 10,000-point outlines spent a tenth of its time there). |v| < 2^52.
+ClipperLib::cInt RoundHalfAway(double v) {
+    const auto t = static_cast<ClipperLib::cInt>(v);  // toward zero
+    const double f = v - static_cast<double>(t);      // exact
+    return t + (f >= 0.5 ? 1 : 0) - (f <= -0.5 ? 1 : 0);
+}
+
 ClipperLib::Paths ToClipper(const std::vector<Contour>& contours) {
     ClipperLib::Paths out;
     out.reserve(contours.size());
@@ -21,8 +29,7 @@ ClipperLib::Paths ToClipper(const std::vector<Contour>& contours) {
                 usable = false;
                 break;
             }
-            p.emplace_back(static_cast<ClipperLib::cInt>(std::llround(x)),
-                           static_cast<ClipperLib::cInt>(std::llround(y)));
+            p.emplace_back(RoundHalfAway(x), RoundHalfAway(y));
         }
         if (usable && p.size() >= 3) out.push_back(std::move(p));
     }
