@@ -1,8 +1,12 @@
 // Painting what the screen can show: a drawing of 2,000,000 segments (dense traced outlines and
-// sub-pixel specks) against the 20,000-shape document of the paint benchmark, both at fit zoom in
-// a 1920 x 1080 back buffer through the real InkPanel, in turns, best of the rounds. A repaint at
-// the same zoom reuses the view paths; the first paint at a new zoom (a wheel step) builds them
-// from the exact outlines, and is timed too, for both documents alike.
+// sub-pixel specks) against the 20,000-shape document of the paint benchmark, both in a 1920 x 1080
+// back buffer through the real InkPanel, in turns, best of the rounds.
+// - paint-lod: a repaint at fit zoom (the view paths are kept from the frame before).
+// - paint-lod-new-zoom: the first paint after a wheel step from fit zoom (1.5 times out, or in),
+//   at a zoom the panel has not drawn before: each round takes a panel of its own that has drawn
+//   both documents at fit zoom only. The row sums the best step out and the best step in.
+// Each picture at a new zoom is checked first: it equals the picture a panel drawing for the first
+// time makes at that zoom.
 //
 //   bench_canvas_paint_lod [rounds]
 #include <QGuiApplication>
@@ -60,20 +64,49 @@ int main(int argc, char** argv) {
         warm20k = std::min(warm20k, vlbench::BestOf(1, [&] { paint(doc20k.get(), v.zoom); }));
         warmDense = std::min(warmDense, vlbench::BestOf(1, [&] { paint(dense.get(), v.zoom); }));
     }
-    // First paints at a zoom not drawn before (a hair off fit zoom, new every time).
-    double cold20k = 1e300, coldDense = 1e300;
-    for (int i = 0; i < rounds; ++i) {
-        const double zoom = v.zoom * (1.0 + 1e-4 * (i + 1));
-        cold20k = std::min(cold20k, vlbench::BestOf(1, [&] { paint(doc20k.get(), zoom); }));
-        coldDense = std::min(coldDense, vlbench::BestOf(1, [&] { paint(dense.get(), zoom); }));
+    // A wheel step from fit zoom on a panel that has drawn fit zoom only: out on even rounds, in
+    // on odd ones.
+    double out20k = 1e300, outDense = 1e300, in20k = 1e300, inDense = 1e300;
+    bool same = true;
+    for (int i = 0; i < std::max(2, rounds); ++i) {
+        auto* fresh = vlbench::LoadBuildInkPanel();
+        if (!fresh) return 1;
+        std::swap(ink, fresh);
+        paint(doc20k.get(), v.zoom);
+        paint(dense.get(), v.zoom);
+        const bool out = i % 2 == 0;
+        const double zoom = out ? v.zoom * 1.5 : v.zoom / 1.5;
+        const double t20k = vlbench::BestOf(1, [&] { paint(doc20k.get(), zoom); });
+        const QImage picture20k = back.copy();
+        const double tDense = vlbench::BestOf(1, [&] { paint(dense.get(), zoom); });
+        const QImage pictureDense = back.copy();
+        std::swap(ink, fresh);
+        UnloadInterface(fresh);
+        if (i < 2) {
+            // The answer: what a panel drawing for the first time shows at that zoom.
+            auto* first = vlbench::LoadBuildInkPanel();
+            std::swap(ink, first);
+            paint(doc20k.get(), zoom);
+            same = same && back == picture20k;
+            paint(dense.get(), zoom);
+            same = same && back == pictureDense;
+            std::swap(ink, first);
+            UnloadInterface(first);
+        }
+        (out ? out20k : in20k) = std::min(out ? out20k : in20k, t20k);
+        (out ? outDense : inDense) = std::min(out ? outDense : inDense, tDense);
+    }
+    if (!same) {
+        std::printf("a picture at a new zoom differs from a first-time panel's; no timing\n");
+        return 1;
     }
     std::printf("fit zoom %.4f mm/px, 1920x1080, best of %d\n", v.zoom, rounds);
     std::printf("repaint:        %ld segments in %d shapes %.2f ms, 20000 shapes %.2f ms, ratio %.2f\n",
                 segments, dense->GetCount(), warmDense, warm20k, warmDense / warm20k);
-    std::printf("first at zoom:  %ld segments in %d shapes %.2f ms, 20000 shapes %.2f ms, ratio %.2f\n",
-                segments, dense->GetCount(), coldDense, cold20k, coldDense / cold20k);
+    std::printf("new zoom, out:  %ld segments %.2f ms, 20000 shapes %.2f ms\n", segments, outDense, out20k);
+    std::printf("new zoom, in:   %ld segments %.2f ms, 20000 shapes %.2f ms\n", segments, inDense, in20k);
     std::printf("RATIO paint-lod %.2f <=2\n", warmDense / warm20k);
-    std::printf("RATIO paint-lod-new-zoom %.2f <=2\n", coldDense / cold20k);
+    std::printf("RATIO paint-lod-new-zoom %.2f <=1.5\n", (outDense + inDense) / (out20k + in20k));
     dense.reset();
     doc20k.reset();
     UnloadInterface(ink);

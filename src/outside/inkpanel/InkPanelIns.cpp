@@ -164,13 +164,6 @@ void DrawPathMarks(QPainter& p, const SDrawContext* ctx, const GraphicsPath* pat
 
 namespace {
 
-constexpr double kMerge2 = CInkPanelIns::kMergePixels * CInkPanelIns::kMergePixels;
-
-double Dist2(const QPointF& a, const QPointF& b) {
-    const double dx = a.x() - b.x(), dy = a.y() - b.y();
-    return dx * dx + dy * dy;
-}
-
 RectF PointBox(const GraphicsPath& path) {
     const int n = path.GetPointCount();
     if (n == 0) return RectF();
@@ -185,17 +178,49 @@ RectF PointBox(const GraphicsPath& path) {
     return RectF(x0, y0, x1 - x0, y1 - y0);
 }
 
-// A view path's elements before the path is made: ops m(ove), l(ine), c(ubic, three points),
+// The length (mm) of the outline's figures, all closed; -2 when a figure is open.
+double DotLength(const GraphicsPath& path) {
+    const PointF* pts = path.Points();
+    double length = 0.0;
+    for (const GraphicsPath::Figure& f : path.GetFigures()) {
+        if (!f.closed) return -2.0;
+        length += std::hypot(pts[f.first].X - pts[f.last].X, pts[f.first].Y - pts[f.last].Y);
+        for (int i = f.first + 1; i <= f.last; ++i)
+            length += std::hypot(pts[i].X - pts[i - 1].X, pts[i].Y - pts[i - 1].Y);
+    }
+    return length;
+}
+
+// The ink a one-pixel pen leaves for an outline within half a pixel, in pixels (k: pixels per
+// mm): a closed figure some 0.72 of its length (its segments overlap), an open one a whole pixel
+// (its ends are capped). The dot drawn instead has that much, up to a whole pixel.
+double DotInk(double dotLength, double k) {
+    return dotLength < 0 ? 1.0 : std::min(1.0, 0.72 * dotLength * k);
+}
+
+RectF Union(const RectF& a, const RectF& b) {
+    float x0 = std::min(a.X, b.X), y0 = std::min(a.Y, b.Y);
+    float x1 = std::max(a.X + a.Width, b.X + b.Width), y1 = std::max(a.Y + a.Height, b.Y + b.Height);
+    return RectF(x0, y0, x1 - x0, y1 - y0);
+}
+
+constexpr double kMerge2 = CInkPanelIns::kMergePixels * CInkPanelIns::kMergePixels;
+
+double Dist2(const QPointF& a, const QPointF& b) {
+    const double dx = a.x() - b.x(), dy = a.y() - b.y();
+    return dx * dx + dy * dy;
+}
+
+// A view path's elements before curves are flattened: ops m(ove), l(ine), c(ubic, three points),
 // z (close), and their points in order.
 struct SElements {
     std::vector<char> ops;
     std::vector<QPointF> points;
     int closes = 0;
-    int curves = 0;
     void Clear() {
         ops.clear();
         points.clear();
-        closes = curves = 0;
+        closes = 0;
     }
     void moveTo(const QPointF& p) {
         ops.push_back('m');
@@ -207,7 +232,6 @@ struct SElements {
     }
     void cubicTo(const QPointF& a, const QPointF& b, const QPointF& c) {
         ops.push_back('c');
-        ++curves;
         points.push_back(a);
         points.push_back(b);
         points.push_back(c);
@@ -218,61 +242,34 @@ struct SElements {
     }
 };
 
-// The ink a one-pixel pen leaves for an outline within half a pixel, in pixels: a closed figure
-// some 0.72 of its length (its segments overlap), an open one a whole pixel (its ends are capped).
-// The dot drawn instead has that much, up to a whole pixel.
-double DotInk(const GraphicsPath& path, double k) {
-    const PointF* pts = path.Points();
-    double ink = 0.0;
-    for (const GraphicsPath::Figure& f : path.GetFigures()) {
-        if (!f.closed) return 1.0;
-        double length = std::hypot(pts[f.first].X - pts[f.last].X, pts[f.first].Y - pts[f.last].Y);
-        for (int i = f.first + 1; i <= f.last; ++i)
-            length += std::hypot(pts[i].X - pts[i - 1].X, pts[i].Y - pts[i - 1].Y);
-        ink += 0.72 * length * k;
+// Straight figures straight into a band's lines (no elements to gather first).
+struct SLines {
+    std::vector<QPointF>& lines;
+    QVarLengthArray<CInkPanelIns::SFigure, 1>& figures;
+    void moveTo(const QPointF& p) {
+        figures.push_back({static_cast<int>(lines.size()), 1, false});
+        lines.push_back(p);
     }
-    return std::min(1.0, ink);
-}
-
-RectF Union(const RectF& a, const RectF& b) {
-    float x0 = std::min(a.X, b.X), y0 = std::min(a.Y, b.Y);
-    float x1 = std::max(a.X + a.Width, b.X + b.Width), y1 = std::max(a.Y + a.Height, b.Y + b.Height);
-    return RectF(x0, y0, x1 - x0, y1 - y0);
-}
-
-}  // namespace
+    void lineTo(const QPointF& p) {
+        lines.push_back(p);
+        ++figures.back().count;
+    }
+    void cubicTo(const QPointF&, const QPointF&, const QPointF&) {}  // never called: no curves
+    void closeSubpath() { figures.back().closed = true; }
+};
 
 // Each figure starts where it starts; a following point (a curve by its end and control points)
 // within the merge distance of the last point kept is held back, and a later point kept replaces
 // it, so no kept point moves and no dropped point lies farther than the merge distance from the
 // outline drawn. An open figure still ends at its true end; a figure that merged into its start
-// keeps a segment of its own so that it still shows as a dot.
-void CInkPanelIns::BuildViewPath(const GraphicsPath& path, double scale, SViewPath& view) {
-    view.scale = scale;
-    view.lines.clear();
-    view.figures.clear();
-    view.dot = false;
-    if (!view.boxKnown) {
-        view.box = PointBox(path);
-        view.boxKnown = true;
-    }
-    const double k = 1.0 / scale;
-    if (view.box.Width * k < kDotPixels && view.box.Height * k < kDotPixels) {
-        view.dot = path.GetPointCount() > 1;
-        view.dotAt = QPointF((view.box.X + view.box.Width / 2) * k, (view.box.Y + view.box.Height / 2) * k);
-        view.dotInk = DotInk(path, k);
-        return;
-    }
-    // The elements are gathered first and the path made at its final size (no regrowth).
-    thread_local SElements out;
-    out.Clear();
+// keeps a segment of its own so that it still shows as a dot. A point after a closed figure that
+// does not start one runs on from that figure's start. k: pixels per mm.
+template <class Out>
+void MergedElements(const GraphicsPath& path, double k, double merge2, Out& out) {
     const PointF* pts = path.Points();
     const BYTE* types = path.Types();
     const int n = path.GetPointCount();
     auto at = [&](int i) { return QPointF(pts[i].X * k, pts[i].Y * k); };
-    // An outline within a pixel keeps its points: merged, its few segments would leave a
-    // different amount of ink.
-    const double merge2 = view.box.Width * k < 1.0 && view.box.Height * k < 1.0 ? 0.0 : kMerge2;
     QPointF start, kept, held;
     bool holding = false, drawn = false, open = false;
     for (int i = 0; i < n; ++i) {
@@ -284,7 +281,6 @@ void CInkPanelIns::BuildViewPath(const GraphicsPath& path, double scale, SViewPa
             open = true;
         } else {
             if (!open) {
-                // A point after a closed figure that does not start one runs on from its start.
                 kept = start;
                 out.moveTo(kept);
                 open = true;
@@ -331,39 +327,59 @@ void CInkPanelIns::BuildViewPath(const GraphicsPath& path, double scale, SViewPa
         }
         i = last;
     }
-    view.lines.clear();
-    view.figures.clear();
-    if (out.curves == 0) {
-        // Straight lines only: figures of a polygon, stroked without a path object to build.
-        view.lines.reserve(static_cast<int>(out.points.size()));
-        const QPointF* e = out.points.data();
-        for (char op : out.ops) {
-            if (op == 'm') {
-                view.figures.push_back({static_cast<int>(view.lines.size()), 0, false});
-            } else if (op == 'z') {
-                view.figures.back().closed = true;
-                continue;
-            }
-            view.lines.append(*e++);
-            ++view.figures.back().count;
-        }
+}
+
+}  // namespace
+
+int CInkPanelIns::BandOf(double scale) {
+    return static_cast<int>(std::floor(std::log2(scale) * kBandsPerOctave + 1e-9));
+}
+
+double CInkPanelIns::BandScale(int band) {
+    return std::exp2(static_cast<double>(band) / kBandsPerOctave);
+}
+
+void CInkPanelIns::BuildBand(const GraphicsPath& path, int band, const RectF& box, SBand& out) {
+    out.band = band;
+    out.lines.clear();
+    out.figures.clear();
+    const double k = 1.0 / BandScale(band);
+    // An outline within a pixel at some zoom of the band (its coarsest) keeps its points: merged,
+    // its few segments would leave a different amount of ink.
+    const double coarsest = k / std::exp2(1.0 / kBandsPerOctave);
+    const double merge2 = box.Width * coarsest < 1.0 && box.Height * coarsest < 1.0 ? 0.0 : kMerge2;
+    const int n = path.GetPointCount();
+    const BYTE* types = path.Types();
+    const bool curves = std::any_of(
+        types, types + n, [](BYTE t) { return (t & PathPointTypePathTypeMask) == PathPointTypeBezier; });
+    if (!curves) {
+        // Straight lines only: figures of a polygon, stroked without a path object to build;
+        // gathered in scratch, then kept at their exact size.
+        thread_local std::vector<QPointF> lines;
+        lines.clear();
+        SLines direct{lines, out.figures};
+        MergedElements(path, k, merge2, direct);
+        out.lines.assign(lines.begin(), lines.end());
         return;
     }
-    // Curves are flattened once for this zoom, so that every frame strokes plain polylines.
+    // Curves are flattened once for this band, so that every frame strokes plain polylines.
+    thread_local SElements e;
+    e.Clear();
+    MergedElements(path, k, merge2, e);
     QPainterPath q;
-    q.reserve(static_cast<int>(out.points.size()) + out.closes);
-    const QPointF* e = out.points.data();
-    for (char op : out.ops) {
+    q.reserve(static_cast<int>(e.points.size()) + e.closes);
+    const QPointF* p = e.points.data();
+    for (char op : e.ops) {
         switch (op) {
             case 'm':
-                q.moveTo(*e++);
+                q.moveTo(*p++);
                 break;
             case 'l':
-                q.lineTo(*e++);
+                q.lineTo(*p++);
                 break;
             case 'c':
-                q.cubicTo(e[0], e[1], e[2]);
-                e += 3;
+                q.cubicTo(p[0], p[1], p[2]);
+                p += 3;
                 break;
             default:
                 q.closeSubpath();
@@ -373,22 +389,32 @@ void CInkPanelIns::BuildViewPath(const GraphicsPath& path, double scale, SViewPa
     for (const QPolygonF& poly : q.toSubpathPolygons()) {
         const bool closed = poly.size() > 2 && poly.isClosed();
         const int count = static_cast<int>(poly.size()) - (closed ? 1 : 0);
-        view.figures.push_back({static_cast<int>(view.lines.size()), count, closed});
-        for (int i = 0; i < count; ++i) view.lines.append(poly[i]);
+        out.figures.push_back({static_cast<int>(out.lines.size()), count, closed});
+        out.lines.insert(out.lines.end(), poly.begin(), poly.begin() + count);
     }
 }
 
 struct CInkPanelIns::SFrame {
     SFrame(SDrawContext* context, QPainter* painter, bool keep, bool numbers, bool one)
-        : ctx(context), p(painter), cached(keep), numbered(numbers), single(one), local(*context) {}
+        : ctx(context),
+          p(painter),
+          cached(keep),
+          numbered(numbers),
+          single(one),
+          band(BandOf(context->dScale)),
+          fit(BandScale(band) / context->dScale),
+          local(*context) {}
     SDrawContext* ctx;
     QPainter* p;
-    bool cached;        // the canvas view: entries kept between frames
-    bool numbered;      // order numbers and marks are drawn
-    bool single;        // one shape: marks without numbers
-    int order = 0;      // the number of the last outline met (groups count their members)
-    QRectF area;        // the area being drawn, view pixels (empty: everything)
-    SViewPath scratch;  // the entry of an outline drawn without the cache
+    bool cached;                  // the canvas view: entries kept between frames
+    bool numbered;                // order numbers and marks are drawn
+    bool single;                  // one shape: marks without numbers
+    int order = 0;                // the number of the last outline met (groups count their members)
+    QRectF area;                  // the area being drawn, view pixels (empty: everything)
+    int band;                     // the zoom band drawn
+    double fit;                   // the band's view paths are drawn scaled by this (at most 1)
+    SViewPath scratch;            // the entry of an outline drawn without the cache
+    std::vector<QPointF> scaled;  // a figure's points scaled by fit
     // The painter is moved to the page origin while outlines are drawn (view paths have theirs
     // at 0, 0); local is the record with that origin, for what draws from page millimetres.
     SDrawContext local;
@@ -431,12 +457,29 @@ struct CInkPanelIns::SFrame {
 CInkPanelIns::SViewPath& CInkPanelIns::Entry(const GraphicsPath& path, SFrame& frame) {
     if (!frame.cached) {
         frame.scratch.boxKnown = false;
-        frame.scratch.scale = 0.0;
+        frame.scratch.dotLength = -1.0;
+        frame.scratch.bands.clear();
         return frame.scratch;
     }
     SViewPath& e = cache_[path.ContentStamp()];
     e.lastUse = frame_;
     return e;
+}
+
+const CInkPanelIns::SBand& CInkPanelIns::Band(const GraphicsPath& path, SViewPath& view, SFrame& frame) {
+    auto& bands = view.bands;
+    auto it = std::find_if(bands.begin(), bands.end(), [&](const SBand& b) { return b.band == frame.band; });
+    if (it == bands.end()) {
+        // A band not drawn lately takes the place of the one drawn longest ago.
+        if (bands.size() < kKeptBands)
+            it = bands.emplace(bands.end());
+        else
+            it = std::min_element(bands.begin(), bands.end(),
+                                  [](const SBand& a, const SBand& b) { return a.lastUse < b.lastUse; });
+        BuildBand(path, frame.band, view.box, *it);
+    }
+    it->lastUse = frame_;
+    return *it;
 }
 
 namespace {
@@ -554,26 +597,37 @@ void CInkPanelIns::Draw(CShape* shape, SFrame& frame) {
         view.boxKnown = true;
     }
     if (!frame.area.isEmpty() && !ViewBox(ctx, view.box).intersects(frame.area)) return;
-    if (view.scale != ctx->dScale) BuildViewPath(path, ctx->dScale, view);
     // Pen and hints are set when the colour changes (no save/restore: it costs more than the
     // outline); dots in a row of one colour are drawn together, in their place in the order.
     const QColor colour = ToQColor(shape->GetColor());
-    if (view.dot) {
-        // The ink in 32 steps, so that dots in a row go together; below the first step the
-        // outline leaves no ink to speak of and is skipped.
-        const int steps = static_cast<int>(std::lround(view.dotInk * 32));
-        if (steps > 0)
-            frame.Dot(view.dotAt,
-                      qRgba(colour.red(), colour.green(), colour.blue(), std::min(255, steps * 8)));
+    const double k = 1.0 / ctx->dScale;
+    if (view.box.Width * k < kDotPixels && view.box.Height * k < kDotPixels) {
+        if (path.GetPointCount() > 1) {
+            if (view.dotLength == -1.0) view.dotLength = DotLength(path);
+            // The ink in 32 steps, so that dots in a row go together; below the first step the
+            // outline leaves no ink to speak of and is skipped.
+            const int steps = static_cast<int>(std::lround(DotInk(view.dotLength, k) * 32));
+            const QPointF at((view.box.X + view.box.Width / 2) * k, (view.box.Y + view.box.Height / 2) * k);
+            if (steps > 0)
+                frame.Dot(at, qRgba(colour.red(), colour.green(), colour.blue(), std::min(255, steps * 8)));
+        }
     } else {
+        const SBand& band = Band(path, view, frame);
         frame.FlushDots();
         frame.Pen(colour.rgba());
-        for (const SFigure& f : view.figures) {
+        for (const SFigure& f : band.figures) {
             if (f.count < 2) continue;
+            const QPointF* pts = band.lines.data() + f.first;
+            if (frame.fit != 1.0) {
+                // A zoom within the band: its view path scaled.
+                frame.scaled.resize(static_cast<size_t>(f.count));
+                for (int i = 0; i < f.count; ++i) frame.scaled[static_cast<size_t>(i)] = pts[i] * frame.fit;
+                pts = frame.scaled.data();
+            }
             if (f.closed)
-                p->drawPolygon(view.lines.constData() + f.first, f.count);
+                p->drawPolygon(pts, f.count);
             else
-                p->drawPolyline(view.lines.constData() + f.first, f.count);
+                p->drawPolyline(pts, f.count);
         }
     }
     if (frame.numbered && kind == SHAPE_TYPE_VECTOR) {
@@ -723,7 +777,12 @@ void CInkPanelIns::Prepare(CShape* shape, SFrame& frame) {
         view.boxKnown = true;
     }
     if (!frame.area.isEmpty() && !ViewBox(frame.ctx, view.box).intersects(frame.area)) return;
-    if (view.scale != frame.ctx->dScale) BuildViewPath(path, frame.ctx->dScale, view);
+    const double k = 1.0 / frame.ctx->dScale;
+    if (view.box.Width * k < kDotPixels && view.box.Height * k < kDotPixels) {
+        if (view.dotLength == -1.0 && path.GetPointCount() > 1) view.dotLength = DotLength(path);
+    } else {
+        Band(path, view, frame);
+    }
 }
 
 int CInkPanelIns::PrepareShapeList(CShapeList* list, SDrawContext* context) {

@@ -7,11 +7,14 @@
 //
 // What it costs follows what the screen shows: outlines are turned into view paths simplified to
 // the pixel grid (points closer than kMergePixels to the last one kept are merged into it, an
-// outline within a pixel becomes a dot), made from the shape's exact outline for each zoom. In the
-// canvas view the view paths are kept between frames, keyed by the outline's content stamp
-// (GraphicsPath::ContentStamp, new for every change of the outline) and the zoom, so a shape
-// that did not change is not turned into pixels again; any change of the outline, a move, an edit,
-// a turn, an undo to another copy, finds no entry and builds its own.
+// outline within half a pixel becomes a dot). View paths are made per zoom band: the zooms of a
+// band (kBandsPerOctave to an octave) share the view path made for the band's finest zoom, drawn
+// scaled, so that a picture at any zoom depends on the outline and that zoom only. In the canvas
+// view the view paths are kept between frames, keyed by the outline's content stamp
+// (GraphicsPath::ContentStamp, new for every change of the outline), with the last few bands each
+// outline was drawn at: a shape that did not change is not turned into pixels again at a zoom of
+// a band it was drawn at lately (a zoom within the band, or back to it), and any change of the
+// outline, a move, an edit, a turn, an undo to another copy, finds no entry and builds its own.
 //
 // Pictures are converted for drawing once, keyed by the picture's content stamp
 // (vl::Image::ContentStamp, new for every change of the picture); one drawn at half its size or
@@ -22,7 +25,8 @@
 
 #include <QImage>
 #include <QPainterPath>
-#include <QPolygonF>
+#include <QPointF>
+#include <QVarLengthArray>
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
@@ -52,28 +56,38 @@ public:
     static constexpr double kMergePixels = 0.4;
     // An outline within this many pixels either way is drawn as a dot of the same ink.
     static constexpr double kDotPixels = 0.5;
+    // Zoom bands to an octave, and how many bands an outline keeps its view paths for.
+    static constexpr int kBandsPerOctave = 8;
+    static constexpr size_t kKeptBands = 4;
 
     struct SFigure {
         int first;  // in lines
         int count;
         bool closed;
     };
-    // An outline in view pixels (page origin at 0, 0) for one zoom.
+    // An outline in view pixels (page origin at 0, 0) at a band's own zoom: the figures' points
+    // in lines (figures index them), simplified to the pixel grid, curves flattened.
+    struct SBand {
+        int band = 0;
+        uint64_t lastUse = 0;                 // the frame that last drew it
+        std::vector<QPointF> lines;           // of its exact size
+        QVarLengthArray<SFigure, 1> figures;  // most outlines have one
+    };
+    // What is kept of an outline: its box and its view paths at the bands it was drawn at.
     struct SViewPath {
         RectF box;              // mm: every point of the outline, control points included
         bool boxKnown = false;  // box is set
-        double scale = 0.0;     // mm per pixel path was made for (0: none yet)
-        // Simplified to the pixel grid, curves flattened: the figures' points in lines (figures
-        // index them).
-        QPolygonF lines;
-        std::vector<SFigure> figures;
-        bool dot = false;      // the outline lies within a pixel: drawn as a dot at dotAt
-        QPointF dotAt;         // view pixels, page origin at 0, 0
-        double dotInk = 0.0;   // the dot's ink (0..1): the outline's length in pixels
-        uint64_t lastUse = 0;  // the frame that last drew or tested it
+        // The length (mm) of a closed outline's figures, for the ink of its dot; -1 not known
+        // yet, -2 an outline with an open figure (a dot of a whole pixel's ink).
+        double dotLength = -1.0;
+        std::vector<SBand> bands;  // the most recently drawn last; at most kKeptBands
+        uint64_t lastUse = 0;      // the frame that last drew or tested it
     };
-    // Fills view with the outline of path at scale (mm per pixel), simplified as above.
-    static void BuildViewPath(const GraphicsPath& path, double scale, SViewPath& view);
+    // The band of a zoom (mm per pixel), and the band's own zoom (its finest).
+    static int BandOf(double scale);
+    static double BandScale(int band);
+    // Fills out with the outline of path at the band's zoom (box: the path's point box, mm).
+    static void BuildBand(const GraphicsPath& path, int band, const RectF& box, SBand& out);
 
 private:
     struct SFrame;
@@ -83,6 +97,8 @@ private:
     void Prepare(CShape* shape, SFrame& frame);
     // The entry of an outline: from the cache in the canvas view, else frame's scratch entry.
     SViewPath& Entry(const GraphicsPath& path, SFrame& frame);
+    // The entry's view path for the frame's zoom band, made when the entry has none.
+    const SBand& Band(const GraphicsPath& path, SViewPath& view, SFrame& frame);
     bool GroupBox(CShapeGroup* group, SFrame& frame, RectF& box);
     void Sweep();
     void DrawImage(CShapeImage* shape, SFrame& frame);

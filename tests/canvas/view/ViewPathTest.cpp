@@ -23,6 +23,7 @@
 #include "common/PluginLoader.h"
 #include "interfaces/BusyRunnerApi.h"
 #include "interfaces/InkPanelApi.h"
+#include "outside/inkpanel/InkPanelIns.h"
 #include "outside/shape/Shape.h"
 #include "platform/DynLib.h"
 #include "support/FakeCanvasUi.h"
@@ -233,6 +234,46 @@ TEST_F(ViewPaths, SimplifiedPictureMatchesTheExactOutlines) {
         // antialiasing's share (the worst is a dense line's start, whose sub-pixel first
         // segments lose the pen's end cap when drawn one by one).
         ExpectSamePicture(simplified, PaintExact(l.get()), 128, 192, c.name);
+
+        // At a zoom within a band the band's view paths are drawn scaled. The picture is the one
+        // view paths made at that very zoom give, within the same bounds: that of the outlines
+        // scaled to the band's own zoom (where the band's view paths are drawn as made).
+        for (double scale : {0.3, 0.55, 0.14}) {
+            const double own = std::exp2(std::floor(std::log2(scale) * CInkPanelIns::kBandsPerOctave) /
+                                         CInkPanelIns::kBandsPerOctave);
+            ShapeListPtr scaled(l->Clone());
+            for (int i = 0; i < scaled->GetCount(); ++i) {
+                Matrix m;
+                m.Scale(static_cast<float>(own / scale), static_cast<float>(own / scale));
+                scaled->GetShape(i)->GetPath()->Transform(&m);
+            }
+            SView at, atOwn;
+            at.scale = scale;
+            atOwn.scale = own;
+            atOwn.ox = at.ox;
+            atOwn.oy = at.oy;
+            ExpectSamePicture(Paint(ink, l.get(), at), Paint(ink, scaled.get(), atOwn), 128, 192,
+                              std::string(c.name) + " at " + std::to_string(scale));
+        }
+    }
+}
+
+// Zooming about: in a band, out of it, far away and back. Every picture is the one a panel
+// drawing for the first time makes at that zoom, whatever the panel kept from the zooms before.
+TEST_F(ViewPaths, ZoomingAboutGivesThePicturesOfAFreshPanel) {
+    AddRect(list.get(), 10, 10, 20, 15);
+    std::vector<PointF> wave;
+    for (int i = 0; i <= 3000; ++i) wave.push_back(PointF(5 + i * 0.02f, 40 + 4 * std::sin(i * 0.01f)));
+    AddPolyline(list.get(), wave, false, RGB(0, 0, 160));
+    auto* ellipse = new CShapeVector();
+    ellipse->SetShapeEllipse(RectF(40, 8, 18, 11));
+    list->AddTail(ellipse);
+    AddPolyline(list.get(), {{60.0f, 50.0f}, {60.05f, 50.02f}, {60.02f, 50.06f}}, true);  // a speck
+    // 0.25 and 0.26 share a band; 0.9, 1.6 and 0.04 each take one more than the panel keeps.
+    for (double scale : {0.25, 0.26, 0.4, 0.25, 0.9, 1.6, 0.04, 0.26, 0.4, 0.1, 0.25}) {
+        SView v;
+        v.scale = scale;
+        EXPECT_EQ(Paint(ink, list.get(), v), Fresh(list.get(), v)) << scale;
     }
 }
 
