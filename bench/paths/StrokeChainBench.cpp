@@ -1,10 +1,11 @@
 // Timings of the segment-chain plug-in on a large document and of a fine both-way scan.
 // Run from the build's benchbin folder; the plug-ins are taken from the program folder.
 // Rows: chains-1m (chains of 1,000,000 segments) and scan-300 (both-way scan of 300 x 300 mm at
-// 0.05 mm), each against copying the same segment records into fresh memory, alternating, the
-// copy checked equal first. Prints RATIO <row> <measured> <goal>.
-#include <sys/mman.h>
-
+// 0.05 mm), each against copying the same segment records into memory the copy reuses from round
+// to round, as the build reuses its segment slabs; the two alternate, best of the same number of
+// rounds each. Every round's result is checked segment for segment against a reference made
+// here from the document (the polygons' own edges; a scan of the outline row by row from the
+// scan's stated rules), and the copy against the result. Prints RATIO <row> <measured> <goal>.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -91,57 +92,137 @@ std::vector<SSegment> SegmentRecords(SPathGroup* ring) {
     return out;
 }
 
-// The peer: the same records copied into fresh pages from the system. Milliseconds, or a negative
-// number when the copy differs.
-double FreshCopyMs(const std::vector<SSegment>& records) {
-    const size_t bytes = records.size() * sizeof(SSegment);
-    const auto t0 = Clock::now();
-    void* fresh = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (fresh == MAP_FAILED) return -1.0;
-    std::memcpy(fresh, records.data(), bytes);
-    const auto t1 = Clock::now();
-    const bool same = std::memcmp(fresh, records.data(), bytes) == 0;
-    ::munmap(fresh, bytes);
-    return same ? Ms(t0, t1) : -1.0;
+// A segment's two ends, as the reference gives them.
+struct Ends {
+    double x0, y0, x1, y1;
+};
+
+// Every segment of the result equals the reference's in order, within tol (mm).
+bool SameSegments(const std::vector<SSegment>& got, const std::vector<Ends>& want, double tol) {
+    if (got.size() != want.size()) return false;
+    for (size_t i = 0; i < got.size(); ++i)
+        if (std::fabs(got[i].x0 - want[i].x0) > tol || std::fabs(got[i].y0 - want[i].y0) > tol ||
+            std::fabs(got[i].x1 - want[i].x1) > tol || std::fabs(got[i].y1 - want[i].y1) > tol)
+            return false;
+    return true;
 }
 
-// The same copy into memory already in use (a smaller cost where fresh pages are dear).
+// The peer: the same records copied into memory reused from round to round. Milliseconds, or a
+// negative number when the copy differs.
 double WarmCopyMs(const std::vector<SSegment>& records, std::vector<SSegment>& target) {
     target.resize(records.size());
     const auto t0 = Clock::now();
     std::memcpy(static_cast<void*>(target.data()), records.data(), records.size() * sizeof(SSegment));
     const auto t1 = Clock::now();
-    return Ms(t0, t1);
+    const bool same = std::memcmp(target.data(), records.data(), records.size() * sizeof(SSegment)) == 0;
+    return same ? Ms(t0, t1) : -1.0;
 }
 
-// Builds the chains of doc a few times against the fresh copy of their records, alternating, and
-// prints the row with the best of each.
+// Builds the chains of doc and copies their records, in turns, and prints the row with the best
+// of each; every build's result is checked against the reference.
 bool RatioRow(CStrokeChainApi* api, CShapeList* doc, std::vector<SLayerParam*>& layers, SUserParam& user,
-              SFactoryParam& factory, const char* row, const char* what) {
-    double ours = 1e300, peer = 1e300, warm = 1e300;
+              SFactoryParam& factory, const std::vector<Ends>& reference, double tol, const char* row,
+              const char* what) {
+    const int rounds = 5;
+    double ours = 1e300, peer = 1e300;
     std::vector<SSegment> target;
     size_t count = 0;
     bool ok = true;
-    for (int round = 0; round < 5 && ok; ++round) {
+    for (int round = 0; round < rounds && ok; ++round) {
         SPathSet out{};
         const auto t0 = Clock::now();
         api->BuildChains(doc, 0, 0, 0, 0, layers, &user, &factory, TRUE, &out);
         const auto t1 = Clock::now();
         ours = std::min(ours, Ms(t0, t1));
         const std::vector<SSegment> records = SegmentRecords(out.groups);
-        count = records.size();
-        const double copy = FreshCopyMs(records);
-        warm = std::min(warm, WarmCopyMs(records, target));
         api->FreeChains(out.groups);
-        ok = copy >= 0.0 && count > 0;
+        count = records.size();
+        if (!SameSegments(records, reference, tol)) {
+            std::printf("%s: the result differs from the reference (%zu segments, %zu expected)\n", what,
+                        count, reference.size());
+            ok = false;
+            break;
+        }
+        const double copy = WarmCopyMs(records, target);
+        ok = copy >= 0.0;
         peer = std::min(peer, copy);
     }
+    if (!ok) return false;
     std::printf(
-        "%s: %zu segments built in %.1f ms; copying their records into fresh memory %.1f ms, into memory "
-        "in use %.1f ms (ratio %.2f against that)\n",
-        what, count, ours, peer, warm, ours / warm);
-    std::printf("RATIO %s %.2f <=3\n", row, ok ? ours / peer : 0.0);
-    return ok;
+        "%s: %zu segments (equal to the reference) built in %.1f ms; copying their records into reused "
+        "memory %.1f ms; best of %d each\n",
+        what, count, ours, peer, rounds);
+    std::printf("RATIO %s %.2f <=2\n", row, ours / peer);
+    return true;
+}
+
+// The chains of a document of closed polygons in one colour, as the plug-in's contract states
+// them: one chain per shape in list order, each segment from one point to the next and the
+// closing one back to the first, measured from the document's top-left.
+std::vector<Ends> PolygonReference(CShapeList* doc) {
+    std::vector<Ends> out;
+    const RectF bounds = doc->GetRect(0);
+    const double ox = bounds.X, oy = bounds.Y;
+    for (int i = 0; i < doc->GetCount(); ++i) {
+        const GraphicsPath* path = doc->GetShape(i)->GetPath();
+        const PointF* p = path->Points();
+        const int n = path->GetPointCount();
+        for (int k = 1; k < n; ++k)
+            out.push_back({p[k - 1].X - ox, p[k - 1].Y - oy, p[k].X - ox, p[k].Y - oy});
+        out.push_back({p[n - 1].X - ox, p[n - 1].Y - oy, p[0].X - ox, p[0].Y - oy});
+    }
+    return out;
+}
+
+// The scan of an outline as the scan's rules state it, row by row over every edge: rows at
+// multiples of the interval, a row cutting an edge when its upper end's y <= row < its lower end's
+// y, spans between crossings in pairs (even-odd) when longer than 1e-9 mm, the rows holding spans
+// alternating in direction (the first toward greater x), a span running back moved back by shift;
+// a job whose scan runs backwards gets the whole course reversed, last span first.
+std::vector<Ends> ScanReference(const std::vector<SPath*>& outline, double interval, double shift,
+                                bool reversed) {
+    std::vector<Ends> edges;
+    double top = 1e300, bottom = -1e300;
+    for (SPath* p : outline) {
+        const SSegment* first = p->segments;
+        const SSegment* last = first;
+        for (SSegment* s : RingRange(p->segments)) {
+            edges.push_back({s->x0, s->y0, s->x1, s->y1});
+            last = s;
+        }
+        edges.push_back({last->x1, last->y1, first->x0, first->y0});
+    }
+    for (Ends& e : edges) {
+        if (e.y1 < e.y0) e = {e.x1, e.y1, e.x0, e.y0};
+        top = std::min(top, e.y0);
+        bottom = std::max(bottom, e.y1);
+    }
+    std::vector<Ends> out;
+    std::vector<double> xs;
+    bool back = false;
+    for (int64_t k = static_cast<int64_t>(std::floor(top / interval)); k * interval <= bottom; ++k) {
+        const double y = static_cast<double>(k) * interval;
+        xs.clear();
+        for (const Ends& e : edges)
+            if (e.y0 < e.y1 && e.y0 <= y && y < e.y1)
+                xs.push_back(e.x0 + (y - e.y0) * ((e.x1 - e.x0) / (e.y1 - e.y0)));
+        std::sort(xs.begin(), xs.end());
+        std::vector<Ends> row;
+        for (size_t i = 0; i + 1 < xs.size(); i += 2)
+            if (xs[i + 1] - xs[i] > 1e-9) row.push_back({xs[i], y, xs[i + 1], y});
+        if (row.empty()) continue;
+        if (back) {
+            std::reverse(row.begin(), row.end());
+            for (Ends& r : row) r = {r.x1 - shift, y, r.x0 - shift, y};
+        }
+        out.insert(out.end(), row.begin(), row.end());
+        back = !back;
+    }
+    if (reversed) {
+        std::reverse(out.begin(), out.end());
+        for (Ends& e : out) e = {e.x1, e.y1, e.x0, e.y0};
+    }
+    return out;
 }
 
 // A 300 x 300 mm filled outline: a many-pointed star with a round hole, as one shape.
@@ -261,7 +342,8 @@ int main() {
         SLayerParam red(0x0000FF);
         std::vector<SLayerParam*> layers = {&red};
         SUserParam plain;
-        ok = RatioRow(api, doc, layers, plain, factory, "chains-1m", "chains of a 10,000-shape document") &&
+        ok = RatioRow(api, doc, layers, plain, factory, PolygonReference(doc), 0.0, "chains-1m",
+                      "chains of a 10,000-shape document") &&
              ok;
         doc->DeleteAll();
         CShapeList::Release(doc);
@@ -275,7 +357,17 @@ int main() {
         std::vector<SLayerParam*> layers = {&green};
         SUserParam withOffset;
         withOffset.sOffsetTable.bEnable = 1;
-        ok = RatioRow(api, doc, layers, withOffset, factory, "scan-300",
+        const RectF bounds = doc->GetRect(0);
+        std::vector<SPath*> outline =
+            strokechain::ChainsFromFilledShape(doc->GetShape(0), bounds.X, bounds.Y);
+        const std::vector<Ends> reference = ScanReference(
+            outline, strokechain::SweepIntervalForDpi(green.sweep.SWEEP_DPI),
+            strokechain::BackShiftForSweep(withOffset, green.sweep), withOffset.bScanReverse == 1);
+        SPathGroup* held = NewPathGroup();
+        held->prev = held->next = held;
+        for (SPath* p : outline) AppendPath(&held->paths, p);
+        FreePathGroupRing(&held);
+        ok = RatioRow(api, doc, layers, withOffset, factory, reference, 1e-9, "scan-300",
                       "both-way scan of 300 x 300 mm at 0.05 mm with offset") &&
              ok;
         doc->DeleteAll();

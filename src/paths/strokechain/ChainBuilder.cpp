@@ -1,5 +1,6 @@
 #include "ChainBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -23,7 +24,18 @@ struct Figure {
     bool closed;      // the last point carries the close flag
 };
 
-std::vector<Figure> Figures(const PathData& d) {
+// Points and types of an outline, held elsewhere.
+struct PointsView {
+    const PointF* Points = nullptr;
+    const BYTE* Types = nullptr;
+    int Count = 0;
+};
+
+PointsView ViewOf(const PathData& d) {
+    return {d.Points, d.Types, d.Count};
+}
+
+std::vector<Figure> Figures(const PointsView& d) {
     std::vector<Figure> figures;
     for (int i = 0; i < d.Count; ++i) {
         if ((d.Types[i] & PathPointTypePathTypeMask) == PathPointTypeStart || figures.empty())
@@ -46,7 +58,8 @@ struct RawSegment {
 // Appends the segments of one figure measured from (ox, oy): every step between points that
 // differ by more than kPathPointEpsMm, and, when there was one and the figure is closed but
 // does not end where it starts, the closing segment.
-void FigureSegments(const PathData& d, const Figure& f, double ox, double oy, std::vector<RawSegment>& raw) {
+void FigureSegments(const PointsView& d, const Figure& f, double ox, double oy,
+                    std::vector<RawSegment>& raw) {
     const size_t before = raw.size();
     const PointF* p = d.Points;
     for (int i = f.first + 1; i <= f.last; ++i) {
@@ -132,12 +145,20 @@ SPath* WriteChain(const RawSegment* seq, size_t n, bool dropShort) {
     return w.Finish();
 }
 
-PathData Flattened(CShape* shape, float flatness) {
-    GraphicsPath copy(*shape->GetPath());
+// The shape's outline with its curves flattened: the shape's own points when it has no curve
+// (flattening changes nothing then, and a drawing of polylines is not copied), else a flattened
+// copy that keep holds.
+PointsView Flattened(CShape* shape, float flatness, PathData& keep) {
+    const GraphicsPath* path = shape->GetPath();
+    const int n = path->GetPointCount();
+    const BYTE* types = path->Types();
+    if (std::none_of(types, types + n,
+                     [](BYTE t) { return (t & PathPointTypePathTypeMask) == PathPointTypeBezier; }))
+        return {path->Points(), types, n};
+    GraphicsPath copy(*path);
     copy.Flatten(nullptr, flatness);
-    PathData data;
-    copy.GetPathData(&data);
-    return data;
+    copy.GetPathData(&keep);
+    return ViewOf(keep);
 }
 
 void AppendChains(SPathGroup* group, const std::vector<SPath*>& chains) {
@@ -156,7 +177,7 @@ CShapeList* SplitTextFigures(CShape* text) {
     CShapeList* list = CShapeList::New();
     PathData d;
     text->GetPath()->GetPathData(&d);
-    for (const Figure& f : Figures(d)) {
+    for (const Figure& f : Figures(ViewOf(d))) {
         GraphicsPath figure(d.Points + f.first, d.Types + f.first, f.last - f.first + 1);
         CShape* s = CShape::NewShape(SHAPE_TYPE_VECTOR);
         s->SetPath(&figure);
@@ -353,12 +374,16 @@ std::vector<SPath*> ChainsFromVectorShape(CShape* shape, double ox, double oy) {
     PointF g[4];
     const bool guidePoints = shape->GetShapeType() == SHAPE_TYPE_VECTOR &&
                              static_cast<const CShapeVector*>(shape)->GetGuideLinePoints(g);
-    const PathData d = Flattened(shape, kCutFlatnessMm);
+    PathData keep;
+    const PointsView d = Flattened(shape, kCutFlatnessMm, keep);
     // One chain per figure: a laser-on line from one figure to the next would burn the work.
     // The lead-in goes before the first chain and the lead-out after the last, so the figures'
     // segments are gathered first and the chains written once they are known.
-    std::vector<RawSegment> raw;
-    std::vector<size_t> ends;  // one past each chain's last segment in raw
+    // Scratch kept by the thread from shape to shape (a drawing has many).
+    thread_local std::vector<RawSegment> raw;
+    thread_local std::vector<size_t> ends;  // one past each chain's last segment in raw
+    raw.clear();
+    ends.clear();
     for (const Figure& f : Figures(d)) {
         const size_t before = raw.size();
         FigureSegments(d, f, ox, oy, raw);
@@ -389,9 +414,10 @@ std::vector<SPath*> ChainsFromVectorShape(CShape* shape, double ox, double oy) {
 }
 
 std::vector<SPath*> ChainsFromFilledShape(CShape* shape, double ox, double oy) {
-    const PathData d = Flattened(shape, kFillFlatnessMm);
+    PathData keep;
+    const PointsView d = Flattened(shape, kFillFlatnessMm, keep);
     std::vector<SPath*> chains;
-    std::vector<RawSegment> raw;
+    thread_local std::vector<RawSegment> raw;
     // Each figure is its own outline: joining figures would add edges between them to the fill.
     for (const Figure& f : Figures(d)) {
         raw.clear();
