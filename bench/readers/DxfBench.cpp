@@ -1,11 +1,22 @@
-// DXF import speed and memory: a generated drawing of about 50 MB (37,000 texts among its
-// entities) imported to shapes as the suite's reader does it (CadImport, splines through
-// CurveKit, then the document's shapes, texts included), by CadImport alone and by CadImportPlus
-// (dxflib's parse of the prepared bytes, then shapes), against dxflib's bare parse of the same
-// file (callbacks that only count). Each run has a child process of its own, so each peak
-// memory is its own; the import to shapes and the bare parse take turns, best of the rounds.
+// DXF import speed and memory on two drawings of about 50 MB: a text-heavy one generated here
+// (lines, circles, arcs, bulged polylines, splines, 10 % texts, block inserts on eight layers, one
+// of them dashed) and a cutting sheet from bench/canvas/make_big_dxf.py (dense closed outlines with
+// holes, slots and labels). Each is imported whole, as the program does it: CCanvas::ImportFile
+// with the build's plug-ins (the Reader with CadImport and CurveKit, the shapes and their text
+// outlines, degenerate shapes dropped, joins and closes through Algorithm, the commit into the
+// document), against dxflib's bare parse of the same file (callbacks that only count). The
+// text-heavy one is also read by CadImportPlus (dxflib's parse, then shapes) against the same bare
+// parse. Every run has a child process of its own, so each peak memory is its own; the runs take
+// turns, best of the same number of rounds each.
 //
-//   bench_readers [megabytes] [rounds] [shapes]   ("shapes": the import to shapes alone, for profiling)
+// Before a time counts, its answer is checked: the bare parse sees every entity the generator
+// wrote; the whole import holds a shape per entity (texts one each) and equals, shape by shape in
+// kind, point count and closed state, the reference made the long way (the Reader's shapes, then
+// Algorithm's copying JoinPaths and CloseShapes, as the canvas did it before it joined in place);
+// CadImportPlus gives a shape per curve entity and two per insert.
+//
+//   bench_readers [megabytes] [rounds] [whole]   ("whole": one whole import of the text-heavy
+//                                                 drawing in this process, for profiling)
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,15 +28,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 
+#include "BenchTiming.h"
+#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasModule.h"
 #include "common/PluginLoader.h"
 #include "dl_creationadapter.h"
 #include "dl_dxf.h"
-#include "outside/reader/ResultShapes.h"
+#include "interfaces/AlgorithmApi.h"
+#include "interfaces/CanvasViewApi.h"
+#include "interfaces/ReaderApi.h"
 #include "outside/shape/Shape.h"
+#include "platform/DynLib.h"
 #include "platform/Files.h"
-#include "readers/cadimport/DxfImport.h"
+#include "platform/MessageBox.h"
 #include "readers/cadimportplus/PlusImport.h"
 
 namespace {
@@ -35,7 +55,7 @@ struct Counts {
     long Total() const { return lines + circles + arcs + polylines + splines + texts + inserts; }
 };
 
-// Writes the drawing and returns what it holds.
+// Writes the text-heavy drawing and returns what it holds.
 Counts Generate(const std::string& path, double megabytes) {
     std::string s;
     s.reserve(static_cast<size_t>(megabytes * 1.05e6));
@@ -125,6 +145,31 @@ Counts Generate(const std::string& path, double megabytes) {
     return c;
 }
 
+// The entities of a drawing's ENTITIES section by kind, read from the file's group pairs.
+Counts CountEntities(const std::string& path) {
+    Counts c;
+    std::ifstream in(path);
+    std::string code, value;
+    bool entities = false;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        if (std::atoi(code.c_str()) != 0 && std::atoi(code.c_str()) != 2) continue;
+        if (std::atoi(code.c_str()) == 2) {
+            if (value == "ENTITIES") entities = true;
+            continue;
+        }
+        if (value == "ENDSEC") entities = false;
+        if (!entities) continue;
+        if (value == "LINE") ++c.lines;
+        if (value == "CIRCLE") ++c.circles;
+        if (value == "ARC") ++c.arcs;
+        if (value == "LWPOLYLINE") ++c.polylines;
+        if (value == "SPLINE") ++c.splines;
+        if (value == "TEXT") ++c.texts;
+        if (value == "INSERT") ++c.inserts;
+    }
+    return c;
+}
+
 class CountingAdapter : public DL_CreationAdapter {
 public:
     Counts c;
@@ -137,24 +182,21 @@ public:
     void addInsert(const DL_InsertData&) override { ++c.inserts; }
 };
 
-struct Run {
-    double seconds = 0;
-    long peakKb = 0;  // the child's peak resident size
-    long baseKb = 0;  // its resident size when the timed work began
-    long items = 0;   // paths and texts (CadImport), shapes, or entities (dxflib)
-    long texts = 0;   // text shapes with an outline (the import to shapes)
-    long keptKb = 0;  // what the document holds afterwards
-    bool ok = false;
-};
-
-// What a child reports: a count, the seconds of its timed work, its resident size then.
+// What a child reports: a count, the seconds of its timed work, its memory, and for shapes their
+// texts, points and a digest of every shape's kind, point count and closed state in order.
 struct ChildOut {
     long items = -1;
     double seconds = 0;
-    long baseKb = 0;
-    long texts = 0;
-    long peakKb = 0;  // the peak resident size when the timed work ended
+    long baseKb = 0;  // the resident size when the timed work began
+    long peakKb = 0;  // the peak resident size when it ended
     long keptKb = 0;  // the resident size the work left (the document made), if measured
+    long texts = 0;
+    long points = 0;
+    unsigned long long digest = 0;
+};
+
+struct Run : ChildOut {
+    bool ok = false;
 };
 
 // A field of /proc/self/status in kB: "VmRSS" now, "VmHWM" the peak so far.
@@ -190,64 +232,181 @@ template <class F>
 Run InChild(F f) {
     int fd[2];
     if (pipe(fd) != 0) return {};
+    std::fflush(stdout);
     pid_t pid = fork();
     if (pid == 0) {
         close(fd[0]);
         const ChildOut o = f();
-        char buf[160];
-        int len = std::snprintf(buf, sizeof buf, "%.6f %ld %ld %ld %ld %ld\n", o.seconds, o.items, o.baseKb,
-                                o.texts, o.peakKb, o.keptKb);
+        char buf[256];
+        int len = std::snprintf(buf, sizeof buf, "%.6f %ld %ld %ld %ld %ld %ld %llu\n", o.seconds, o.items,
+                                o.baseKb, o.peakKb, o.keptKb, o.texts, o.points, o.digest);
         if (write(fd[1], buf, len) != len) _exit(2);
         _exit(0);
     }
     close(fd[1]);
     Run r;
-    char buf[160] = {};
+    char buf[256] = {};
     ssize_t got = read(fd[0], buf, sizeof buf - 1);
     close(fd[0]);
     int status = 0;
     rusage ru{};
     wait4(pid, &status, 0, &ru);
     if (got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        r.ok = std::sscanf(buf, "%lf %ld %ld %ld %ld %ld", &r.seconds, &r.items, &r.baseKb, &r.texts,
-                           &r.peakKb, &r.keptKb) == 6 &&
+        r.ok = std::sscanf(buf, "%lf %ld %ld %ld %ld %ld %ld %llu", &r.seconds, &r.items, &r.baseKb,
+                           &r.peakKb, &r.keptKb, &r.texts, &r.points, &r.digest) == 8 &&
                r.items >= 0;
     }
     return r;
 }
 
-// The import as the suite's reader makes it: CadImport's result turned into shapes (texts
-// included) in a document list. The application (offscreen) and the spline converter are
-// there before the clock starts, as they are in the running program.
-ChildOut ImportToShapes(const std::string& path) {
+// Texts, points and the digest of a list's shapes.
+void Describe(CShapeList* list, ChildOut& o) {
+    unsigned long long h = 1469598103934665603ull;
+    auto mix = [&h](unsigned long long v) { h = (h ^ v) * 1099511628211ull; };
+    for (int i = 0; i < list->GetCount(); ++i) {
+        CShape* s = list->GetShape(i);
+        const int n = s->GetPath()->GetPointCount();
+        o.points += n;
+        if (s->GetShapeType() == SHAPE_TYPE_TEXT) ++o.texts;
+        mix(static_cast<unsigned long long>(s->GetShapeType()));
+        mix(static_cast<unsigned long long>(n));
+        mix(s->IsClose() ? 1 : 0);
+    }
+    o.digest = h;
+}
+
+// The plug-ins an import reaches, in a program folder of their own (made before the runs, removed
+// after them): what is left out (the controller, the machine) is not part of an import.
+class ImportFolder {
+public:
+    ImportFolder() {
+        namespace fs = std::filesystem;
+        dir_ = fs::temp_directory_path() / ("vl_dxfbench_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        for (const char* name : {"Reader", "CadImport", "CadImportPlus", "CurveKit", "Algorithm", "PathOps",
+                                 "CutOrder", "PassBook"})
+            fs::create_symlink(fs::path(VL_BIN_DIR) / (std::string(name) + ".so"),
+                               dir_ / (std::string(name) + ".so"));
+        fs::create_directory_symlink(fs::path(VL_BIN_DIR) / "Lang", dir_ / "Lang");
+    }
+    ~ImportFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    std::string path() const { return dir_.string() + "/"; }
+
+private:
+    std::filesystem::path dir_;
+};
+
+// Runs f (returning a ChildOut) with the canvas module up on the folder's plug-ins, offscreen.
+template <class F>
+ChildOut WithCanvasModule(const ImportFolder& folder, F f) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     int argc = 1;
     char name[] = "bench_readers";
     char* argv[] = {name, nullptr};
     QGuiApplication app(argc, argv);
-    auto* kit = LoadInterfaceAs<CCurveKitApi>(std::string(VL_BIN_DIR) + "/CurveKit.so", true);
-    ShapeListPtr shapes(CShapeList::New());
-    ChildOut o = Timed([&] {
-        SImportResult r{};
-        const int rc = cadimport::ImportFile(path, 0, &r, kit);
-        if (rc == IMPORT_OK) reader::MoveResultShapes(r, shapes.get());
-        FreePathGroupRing(&r.groups);
-        FreeTextItems(r.texts);
-        return rc == IMPORT_OK ? static_cast<long>(shapes->GetCount()) : -1L;
+    vl::SetProgramFolder(folder.path());
+    vl::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return vl::IDOK; });
+    vlbench::NullTarget host;
+    canvas::Module().Init(&host, WM_CANVAS_NOTIFY);
+    ChildOut o = f();
+    canvas::Module().Exit();
+    return o;
+}
+
+// The whole import into a new document, as the import command runs it.
+ChildOut WholeImport(const ImportFolder& folder, const std::string& path) {
+    return WithCanvasModule(folder, [&] {
+        auto doc = std::make_unique<canvas::CCanvas>();
+        ChildOut o = Timed([&] {
+            doc->ImportFile(path.c_str());
+            return doc->importError.empty() ? static_cast<long>(doc->GetShapes()->GetCount()) : -1L;
+        });
+        // What the document holds afterwards (freed memory handed back first).
+        malloc_trim(0);
+        o.keptKb = StatusKb("VmRSS") - o.baseKb;
+        Describe(doc->GetShapes(), o);
+        return o;
     });
-    // What the document itself holds afterwards (freed memory handed back first).
-    malloc_trim(0);
-    o.keptKb = StatusKb("VmRSS") - o.baseKb;
-    // Text shapes, each of every hundredth with an outline (outside the clock and past the peak
-    // taken above; asking for all of them would build every outline).
-    for (int i = 0, k = 0; i < shapes->GetCount(); ++i) {
-        CShape* s = shapes->GetShape(i);
-        if (s->GetShapeType() != SHAPE_TYPE_TEXT) continue;
-        if (k++ % 100 == 0 && !(s->GetRect(0).Width > 0)) return o;
-        ++o.texts;
-    }
+}
+
+// The reference: the Reader's shapes, then the copying joins and closes the canvas used before.
+ChildOut ReferenceImport(const ImportFolder& folder, const std::string& path) {
+    return WithCanvasModule(folder, [&] {
+        canvas::CanvasModule& m = canvas::Module();
+        ChildOut o;
+        ShapeListPtr read = NewShapeList(), joined = NewShapeList(), closed = NewShapeList();
+        SUserParam user;
+        if (!m.plugins.reader || !m.plugins.algorithm ||
+            m.plugins.reader->Import(path.c_str(), FILE_TYPE_DXF, user.nImportUnit, 1, read.get()) != 0)
+            return o;
+        canvas::DropDegenerateShapes(read.get());
+        m.plugins.algorithm->JoinPaths(read.get(), 0.01, joined.get());
+        m.plugins.algorithm->CloseShapes(joined.get(), 0.01, closed.get());
+        o.items = closed->GetCount();
+        Describe(closed.get(), o);
+        return o;
+    });
+}
+
+ChildOut BareParse(const std::string& path) {
+    return Timed([&] {
+        CountingAdapter a;
+        DL_Dxf dxf;
+        if (!dxf.in(path, &a)) return -1L;
+        return a.c.Total();
+    });
+}
+
+ChildOut PlusImport(const std::string& path) {
+    auto* kit = LoadInterfaceAs<CCurveKitApi>(std::string(VL_BIN_DIR) + "/CurveKit.so", true);
+    ShapeListPtr list(CShapeList::New());
+    ChildOut o = Timed([&] {
+        const int rc = cadplus::ImportFile(path, 0, list.get(), kit);
+        return rc == CADPLUS_IMPORT_OK ? static_cast<long>(list->GetCount()) : -1L;
+    });
+    list.reset();
     UnloadInterface(kit);
     return o;
+}
+
+struct Drawing {
+    Drawing(const char* n, const std::string& p) : name(n), path(p) {}
+    const char* name;
+    std::string path;
+    Counts want;  // the entities written
+    double mb = 0;
+    Run bare, whole, plus, reference;
+    bool failed = false;  // a run failed
+
+    // Keeps the run with the shortest time.
+    void KeepBest(Run& best, const Run& r) {
+        failed = failed || !r.ok;
+        if (r.ok && (!best.ok || r.seconds < best.seconds)) best = r;
+    }
+};
+
+void PrintDrawing(const Drawing& d) {
+    auto mbOf = [](long kb) { return kb / 1024.0; };
+    std::printf(
+        "%s: %.1f MB, %ld entities (%ld lines, %ld circles, %ld arcs, %ld polylines, %ld splines, %ld "
+        "texts, %ld inserts)\n",
+        d.name, d.mb, d.want.Total(), d.want.lines, d.want.circles, d.want.arcs, d.want.polylines,
+        d.want.splines, d.want.texts, d.want.inserts);
+    std::printf(
+        "  whole import: %.3f s, %.1f MB/s, peak %.1f MB over the %.1f MB before it, %ld shapes "
+        "(%ld texts, %ld points) holding %.1f MB; ratio %.2f, memory %.2f x the file\n",
+        d.whole.seconds, d.mb / d.whole.seconds, mbOf(d.whole.peakKb - d.whole.baseKb), mbOf(d.whole.baseKb),
+        d.whole.items, d.whole.texts, d.whole.points, mbOf(d.whole.keptKb), d.whole.seconds / d.bare.seconds,
+        (d.whole.peakKb - d.whole.baseKb) * 1024.0 / 1e6 / d.mb);
+    std::printf("  dxflib bare parse: %.3f s, %.1f MB/s, peak %.1f MB, %ld entities\n", d.bare.seconds,
+                d.mb / d.bare.seconds, mbOf(d.bare.peakKb), d.bare.items);
+    if (d.plus.ok)
+        std::printf("  CadImportPlus: %.3f s, %.1f MB/s, peak %.1f MB, %ld shapes; ratio %.2f\n",
+                    d.plus.seconds, d.mb / d.plus.seconds, mbOf(d.plus.peakKb), d.plus.items,
+                    d.plus.seconds / d.bare.seconds);
 }
 
 }  // namespace
@@ -255,99 +414,70 @@ ChildOut ImportToShapes(const std::string& path) {
 int main(int argc, char** argv) {
     const double mb = argc > 1 ? std::atof(argv[1]) : 50.0;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    const std::string path = "/tmp/vl_bench_readers.dxf";
-    const Counts want = Generate(path, mb);
-    const double size = static_cast<double>(vl::ReadFileBytes(path)->size()) / 1e6;
+    const ImportFolder folder;
 
-    if (argc > 3 && std::strcmp(argv[3], "shapes") == 0) {  // the import to shapes alone, in this process
-        const ChildOut o = ImportToShapes(path);
-        std::remove(path.c_str());
-        std::printf(
-            "import to shapes: %.3f s, %ld shapes, peak %.1f MB (%.1f MB before it), document %.1f MB\n",
-            o.seconds, o.items, o.peakKb / 1024.0, o.baseKb / 1024.0, o.keptKb / 1024.0);
+    Drawing texts{"text-heavy drawing", "/tmp/vl_bench_readers_" + std::to_string(::getpid()) + ".dxf"};
+    texts.want = Generate(texts.path, mb);
+    if (argc > 3 && std::strcmp(argv[3], "whole") == 0) {  // one whole import, in this process
+        const ChildOut o = WholeImport(folder, texts.path);
+        std::remove(texts.path.c_str());
+        std::printf("whole import: %.3f s, %ld shapes, %ld points, peak %.1f MB (%.1f MB before it)\n",
+                    o.seconds, o.items, o.points, o.peakKb / 1024.0, o.baseKb / 1024.0);
         return 0;
     }
-    auto bare = [&] {
-        return Timed([&] {
-            CountingAdapter a;
-            DL_Dxf dxf;
-            if (!dxf.in(path, &a)) return -1L;
-            return a.c.Total();
-        });
-    };
-    auto toShapes = [&] { return ImportToShapes(path); };
-    // The import to shapes and dxflib's bare parse take turns; the best run of each counts.
-    Run lib, shapes;
-    for (int i = 0; i < rounds; ++i) {
-        const Run l = InChild(bare);
-        const Run s = InChild(toShapes);
-        if (!l.ok || !s.ok) {
-            lib.ok = shapes.ok = false;
-            break;
-        }
-        if (i == 0 || l.seconds < lib.seconds) lib = l;
-        if (i == 0 || s.seconds < shapes.seconds) shapes = s;
-    }
-    Run ours = InChild([&] {
-        auto* kit = LoadInterfaceAs<CCurveKitApi>(std::string(VL_BIN_DIR) + "/CurveKit.so", true);
-        ChildOut o = Timed([&] {
-            SImportResult r{};
-            cadimport::ImportFile(path, 0, &r, kit);
-            long n = 0;
-            for (SPathGroup* g : RingRange<SPathGroup>(r.groups)) n += CountPaths(g->paths);
-            for (STextItem* t = r.texts ? r.texts->next : nullptr; t; t = t->next) ++n;
-            FreePathGroupRing(&r.groups);
-            FreeTextItems(r.texts);
-            return n;
-        });
-        UnloadInterface(kit);
-        return o;
-    });
-    Run plus = InChild([&] {
-        auto* kit = LoadInterfaceAs<CCurveKitApi>(std::string(VL_BIN_DIR) + "/CurveKit.so", true);
-        ShapeListPtr list(CShapeList::New());
-        ChildOut o = Timed([&] {
-            const int rc = cadplus::ImportFile(path, 0, list.get(), kit);
-            return rc == CADPLUS_IMPORT_OK ? static_cast<long>(list->GetCount()) : -1L;
-        });
-        UnloadInterface(kit);
-        return o;
-    });
-    std::remove(path.c_str());
-
-    // Both sides must have seen the whole drawing: dxflib every entity; CadImport at least one
-    // path or text per entity (polylines with a bulge give three, dashed layers many), and
-    // one text shape per text.
-    const bool same = lib.items == want.Total() + 2 && ours.items >= want.Total() &&  // + the block's two
-                      shapes.items >= want.Total() && shapes.texts == want.texts;
-    // CadImportPlus: one shape per curve entity, the block's two per insert, no texts.
-    const long plusWant =
-        want.lines + want.circles + want.arcs + want.polylines + want.splines + 2 * want.inserts;
-    auto mbOf = [](long kb) { return kb / 1024.0; };
-    std::printf(
-        "drawing: %.1f MB, %ld entities (%ld lines, %ld circles, %ld arcs, %ld polylines, %ld splines, %ld "
-        "texts, %ld inserts)\n",
-        size, want.Total(), want.lines, want.circles, want.arcs, want.polylines, want.splines, want.texts,
-        want.inserts);
-    std::printf(
-        "import to shapes: %.3f s, %.1f MB/s, peak %.1f MB (%.1f MB before it began), %ld shapes holding "
-        "%.1f MB\n",
-        shapes.seconds, size / shapes.seconds, mbOf(shapes.peakKb), mbOf(shapes.baseKb), shapes.items,
-        mbOf(shapes.keptKb));
-    std::printf("CadImport alone: %.3f s, %.1f MB/s, peak %.1f MB, %ld paths and texts\n", ours.seconds,
-                size / ours.seconds, mbOf(ours.peakKb), ours.items);
-    std::printf("dxflib bare parse: %.3f s, %.1f MB/s, peak %.1f MB, %ld entities\n", lib.seconds,
-                size / lib.seconds, mbOf(lib.peakKb), lib.items);
-    std::printf("CadImportPlus: %.3f s, %.1f MB/s, peak %.1f MB, %ld shapes\n", plus.seconds,
-                size / plus.seconds, mbOf(plus.peakKb), plus.items);
-    if (!ours.ok || !lib.ok || !plus.ok || !shapes.ok || !same || plus.items != plusWant) {
-        std::printf("results differ or a run failed\n");
+    Drawing parts{"cutting sheet (make_big_dxf.py)",
+                  "/tmp/vl_bench_readers_parts_" + std::to_string(::getpid()) + ".dxf"};
+    const std::string make = "python3 '" VL_SOURCE_DIR "/bench/canvas/make_big_dxf.py' '" + parts.path +
+                             "' " + std::to_string(mb) + " > /dev/null";
+    if (std::system(make.c_str()) != 0) {
+        std::printf("make_big_dxf.py could not write the cutting sheet (python3 is needed)\n");
+        std::remove(texts.path.c_str());
         return 1;
     }
-    // Memory: what the import added to the process at its peak, against the file's size.
-    const double added = (shapes.peakKb - shapes.baseKb) * 1024.0 / 1e6;
-    std::printf("RATIO dxf-50mb %.2f <=0.8\n", shapes.seconds / lib.seconds);
-    std::printf("RATIO dxf-50mb-memory %.2f <=3\n", added / size);
-    std::printf("RATIO cadimportplus-import-to-dxflib-parse %.2f 3\n", plus.seconds / lib.seconds);
+    parts.want = CountEntities(parts.path);
+
+    bool ok = true;
+    for (Drawing* d : {&texts, &parts}) {
+        d->mb = static_cast<double>(std::filesystem::file_size(d->path)) / 1e6;
+        d->reference = InChild([&] { return ReferenceImport(folder, d->path); });
+        // The runs take turns, each its own child; the best of the same number of rounds counts.
+        for (int i = 0; i < rounds; ++i) {
+            d->KeepBest(d->bare, InChild([&] { return BareParse(d->path); }));
+            d->KeepBest(d->whole, InChild([&] { return WholeImport(folder, d->path); }));
+            if (d == &texts) d->KeepBest(d->plus, InChild([&] { return PlusImport(d->path); }));
+        }
+        PrintDrawing(*d);
+        // The answers: every entity parsed; a shape per entity at least (bulged polylines and
+        // dashed layers give more), a text shape per text; the reference's shapes, one by one.
+        const long blockEntities = d == &texts ? 2 : 0;
+        const bool same = !d->failed && d->bare.ok && d->whole.ok && d->reference.ok &&
+                          d->bare.items == d->want.Total() + blockEntities &&
+                          d->whole.items >= d->want.Total() && d->whole.texts == d->want.texts &&
+                          d->whole.items == d->reference.items && d->whole.points == d->reference.points &&
+                          d->whole.digest == d->reference.digest &&
+                          (d != &parts || d->whole.items == d->want.Total());
+        if (!same) {
+            std::printf("  the answers differ from the reference (%ld shapes, %ld points) or a run failed\n",
+                        d->reference.items, d->reference.points);
+            ok = false;
+        }
+    }
+    // CadImportPlus: one shape per curve entity, the block's two per insert, no texts.
+    const Counts& w = texts.want;
+    const long plusWant = w.lines + w.circles + w.arcs + w.polylines + w.splines + 2 * w.inserts;
+    if (!texts.plus.ok || texts.plus.items != plusWant) {
+        std::printf("CadImportPlus gave %ld shapes, %ld expected\n", texts.plus.items, plusWant);
+        ok = false;
+    }
+    std::remove(texts.path.c_str());
+    std::remove(parts.path.c_str());
+    if (!ok) return 1;
+    // The rows: the worse of the two drawings.
+    auto ratio = [](const Drawing& d) { return d.whole.seconds / d.bare.seconds; };
+    auto memory = [](const Drawing& d) { return (d.whole.peakKb - d.whole.baseKb) * 1024.0 / 1e6 / d.mb; };
+    std::printf("RATIO dxf-50mb %.2f <=1.0\n", std::max(ratio(texts), ratio(parts)));
+    std::printf("RATIO dxf-50mb-memory %.2f <=3\n", std::max(memory(texts), memory(parts)));
+    std::printf("RATIO cadimportplus-import-to-dxflib-parse %.2f <=1.5\n",
+                texts.plus.seconds / texts.bare.seconds);
     return 0;
 }
