@@ -469,6 +469,46 @@ TEST(CanvasDocument, DocumentSettingsReachOnlyNewDocuments) {
     EXPECT_DOUBLE_EQ(Module().cornerRadius, 2.5);
 }
 
+// Each option switch: the document (or all documents) reads back what was set, the settings file
+// keeps it, and the view is repainted where the option shows.
+TEST(CanvasDocument, OptionSwitchesAreReadBackStoredAndShown) {
+    Session session({}, {});
+    CCanvas doc;
+    struct Case {
+        int get, set;
+        const char* key;
+        bool repaint;  // with nothing selected
+    };
+    const Case cases[] = {
+        {CANVAS_CMD_GET_KEEP_RATIO, CANVAS_CMD_SET_KEEP_RATIO, "KEY_KEEP_RATIO", false},
+        {CANVAS_CMD_GET_ATTACH_SHAPE, CANVAS_CMD_SET_ATTACH_SHAPE, "KEY_ATTACH_SHAPE", false},
+        {CANVAS_CMD_GET_ATTACH_LINE, CANVAS_CMD_SET_ATTACH_LINE, "KEY_ATTACH_LINE", true},
+        {CANVAS_CMD_GET_ATTACH_GRID, CANVAS_CMD_SET_ATTACH_GRID, "KEY_ATTACH_GRID", true},
+        {CANVAS_CMD_GET_SHOW_PATH, CANVAS_CMD_SET_SHOW_PATH, "KEY_SHOW_PATH", true},
+        {CANVAS_CMD_GET_ORDER_MAN, CANVAS_CMD_SET_ORDER_MAN, "KEY_ORDER_MAN", true},
+        {CANVAS_CMD_GET_SHOW_GRID, CANVAS_CMD_SET_SHOW_GRID, "KEY_SHOW_GRID", true},
+    };
+    const std::string cfg = session.folder / "cfg.ini";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        for (int value : {0, 1}) {
+            const int redraws = doc.GetRedrawCount();
+            doc.ExecCommand(c.set, &value);
+            EXPECT_EQ(Query(doc, c.get), value);
+            EXPECT_EQ(vl::ini::GetInt("APP_CFG", c.key, -1, cfg), value);
+            EXPECT_EQ(doc.GetRedrawCount() - redraws, c.repaint ? 1 : 0);
+        }
+    }
+    // The keep-ratio switch repaints once a shape is selected (its handles change).
+    CommitWith(doc, Rect(0, 0, 10, 10, kRed, true));
+    const int redraws = doc.GetRedrawCount();
+    int off = 0;
+    doc.ExecCommand(CANVAS_CMD_SET_KEEP_RATIO, &off);
+    EXPECT_EQ(doc.GetRedrawCount() - redraws, 1);
+    doc.ExecCommand(CANVAS_CMD_SET_KEEP_RATIO, nullptr);  // no value: nothing changes
+    EXPECT_EQ(Query(doc, CANVAS_CMD_GET_KEEP_RATIO), 0);
+}
+
 // ---------------------------------------------------------------- active document
 
 // The active-canvas pointer and the device panel's owner are cleared when that document dies.

@@ -221,8 +221,9 @@ TEST(CanvasProject, OpeningTellsTheCurrentTool) {
     std::string path = session.folder / "told.vlp";
     ASSERT_TRUE(doc.SaveProject(path.c_str()));
     CCanvas copy;
-    auto* tool = new vltest::CListNoticeTool();
-    copy.SetTool(tool);
+    auto owned = std::make_unique<vltest::CListNoticeTool>();
+    vltest::CListNoticeTool* tool = owned.get();
+    copy.SetTool(std::move(owned));
     EXPECT_FALSE(copy.OpenProject((session.folder / "absent.vlp").c_str()));
     EXPECT_TRUE(tool->notices.empty());
     ASSERT_TRUE(copy.OpenProject(path.c_str()));

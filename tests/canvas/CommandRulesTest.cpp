@@ -1,19 +1,42 @@
-// The enable rules of the per-document commands, walked as a table.
+// The per-document command table and the enable rules its rows name.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "canvas/core/Canvas.h"
 #include "canvas/core/CommandRules.h"
+#include "canvas/core/Tool.h"
+#include "canvas/core/ToolFactory.h"
 
 namespace {
 
+using canvas::CCanvas;
 using canvas::IsCommandEnabledFor;
 using canvas::SCommandState;
 
+// Every command id has exactly one row, with its own name, a handler and a rule; an option is
+// read by one GET row and changed by one SET row.
 TEST(CommandRules, TableCoversEveryIdInOrder) {
+    std::set<std::string> names;
+    std::map<const canvas::SCommandSetting*, std::vector<std::string>> settingRows;
     for (int id = 0; id < kCanvasCommandCount; ++id) {
-        EXPECT_EQ(canvas::kCommandTable[id].id, id);
-        EXPECT_NE(canvas::kCommandTable[id].name, nullptr);
+        const CCanvas::SCommandRow& row = CCanvas::kCommandTable[id];
+        EXPECT_EQ(row.id, id);
+        ASSERT_NE(row.name, nullptr) << id;
+        EXPECT_TRUE(names.insert(row.name).second) << row.name;
+        EXPECT_NE(row.handler, nullptr) << row.name;
+        EXPECT_LE(static_cast<int>(row.rule), static_cast<int>(canvas::EEnableRule::GroupAny)) << row.name;
+        if (row.setting) settingRows[row.setting].push_back(row.name);
+    }
+    EXPECT_FALSE(settingRows.empty());
+    for (const auto& [setting, rowNames] : settingRows) {
+        ASSERT_EQ(rowNames.size(), 2u) << rowNames[0];
+        EXPECT_EQ(rowNames[0].substr(0, 15), "CANVAS_CMD_GET_");
+        EXPECT_EQ(rowNames[1].substr(0, 15), "CANVAS_CMD_SET_");
+        EXPECT_EQ(rowNames[0].substr(15), rowNames[1].substr(15));
     }
     EXPECT_EQ(kCanvasCommandCount, 122);
     EXPECT_EQ(CANVAS_CMD_INIT_AUTO_BACKUP, 120);
@@ -139,6 +162,20 @@ TEST(CommandRules, TextAndGroupRules) {
     EXPECT_FALSE(IsCommandEnabledFor(CANVAS_CMD_UNGROUP, s));
     s.G = 1;
     EXPECT_TRUE(IsCommandEnabledFor(CANVAS_CMD_UNGROUP, s));
+}
+
+// The factory's rows: every tool type but the gallery's drag tool makes a tool of its own type;
+// the drag tool and unknown ids make none.
+TEST(ToolFactory, EveryTypeMakesItsOwnToolButTheDragTool) {
+    for (int id = -1; id <= canvas::kToolTypeCount; ++id) {
+        std::unique_ptr<canvas::CTool> tool = canvas::NewTool(id);
+        if (id < 0 || id == TOOL_TYPE_DRAG || id == canvas::kToolTypeCount) {
+            EXPECT_EQ(tool, nullptr) << id;
+        } else {
+            ASSERT_NE(tool, nullptr) << id;
+            EXPECT_EQ(tool->GetToolType(), id);
+        }
+    }
 }
 
 }  // namespace

@@ -106,8 +106,9 @@ TEST(FileImport, WideDrawingArrivesFittedCentredSelectedAsOneStep) {
 TEST(FileImport, ImportTellsTheCurrentToolOnce) {
     Session s({"Reader", "CadImport"});
     CCanvas doc;
-    auto* tool = new vltest::CListNoticeTool();
-    doc.SetTool(tool);
+    auto owned = std::make_unique<vltest::CListNoticeTool>();
+    vltest::CListNoticeTool* tool = owned.get();
+    doc.SetTool(std::move(owned));
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>((s.folder / "absent.dxf").c_str()));
     EXPECT_TRUE(tool->notices.empty());
     const std::string dxf = s.folder.dir_.Write("told.dxf", DxfRectangle(100, 50));

@@ -7,6 +7,7 @@
 #include "CanvasModule.h"
 #include "CanvasSettings.h"
 #include "Tool.h"
+#include "ToolFactory.h"
 #include "UndoHistory.h"
 #include "canvas/core/AutoBackup.h"
 #include "canvas/core/CanvasUi.h"
@@ -55,8 +56,8 @@ CCanvas::~CCanvas() {
     layers_ = nullptr;
 }
 
-void CCanvas::SetTool(CTool* tool) {
-    tool_.reset(tool);
+void CCanvas::SetTool(std::unique_ptr<CTool> tool) {
+    tool_ = std::move(tool);
     if (tool_) tool_->SetCanvas(this);
 }
 

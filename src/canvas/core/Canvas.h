@@ -28,6 +28,7 @@ namespace canvas {
 
 class CTool;
 class CUndoHistory;
+struct SCommandSetting;
 struct SOrderParam;
 
 // The twelve counters of the document's statistics, as UpdateCounts fills them.
@@ -292,8 +293,8 @@ public:
     CShapeList* GetShapes() const { return shapes_; }
     CPassBookApi* GetLayers() const { return layers_; }
     CTool* GetTool() const { return tool_.get(); }
-    // Makes tool (taken over, may be null) the current tool and gives it this document.
-    void SetTool(CTool* tool);
+    // Makes tool (may be null) the current tool and gives it this document.
+    void SetTool(std::unique_ptr<CTool> tool);
     const SCanvasStats& GetStats() const { return stats_; }
     const CUndoHistory* GetHistory() const { return history_.get(); }
     const std::string& GetPath() const { return path_; }
@@ -319,14 +320,23 @@ public:
     int attachGrid = 0;
     int showGrid = 0;
 
-private:
+    // ---- the command table ----
     using Handler = void (CCanvas::*)(void* data);
-    struct SHandlerEntry {
+    // One per-document command: everything the document knows of it. ExecCommand runs the
+    // handler (handlers shared by several ids tell them apart by the id being dispatched);
+    // IsCommandEnabled evaluates the rule.
+    struct SCommandRow {
         int id;
+        const char* name;
+        EEnableRule rule;
         Handler handler;
+        const SCommandSetting* setting = nullptr;  // the option of the GET and SET commands
     };
-    static const SHandlerEntry kHandlers[kCanvasCommandCount];
+    // Every command, in id order (kCommandTable[id].id == id, checked where the table is
+    // defined), each with a handler.
+    static const SCommandRow kCommandTable[kCanvasCommandCount];
 
+private:
     void ResetToSelectTool();
     // CommitShapeList's history step, layers, counts and notices.
     void CommitWithoutRepaint(CShapeList* list, BOOL moveBlackLast);
@@ -340,7 +350,6 @@ private:
 
     // command handlers
     void CmdNothing(void*) {}
-    void CmdLater(void*) {}  // work of a later step; does nothing yet
     void CmdRedraw(void*) { Redraw(); }
     void CmdUndo(void*) { Undo(); }
     void CmdRedo(void*) { Redo(); }
@@ -364,9 +373,9 @@ private:
     void CmdGetLayersChanged(void* data);
     void CmdGetTool(void* data);
     void CmdGetZoom(void* data);
-    void CmdGetInt(void* data);
+    void CmdGetSetting(void* data);  // the row's option
     void CmdSetTool(void* data);
-    void CmdSetFlag(void* data);
+    void CmdSetSetting(void* data);  // the row's option, stored, repainted as the option says
     void CmdSetPolygonSides(void* data);
     void CmdSetCornerRadius(void* data);
     void CmdAttachDistance(void* data);

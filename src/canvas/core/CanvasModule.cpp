@@ -212,85 +212,111 @@ void CanvasModule::BroadcastLanguage(SLanguage* lang) {
     NoticeBoxSetLang(lang);
 }
 
+// One row per global command, in code order. Codes that take a panel record get it in data.
+constexpr CanvasModule::SStaticRow CanvasModule::kStaticCommands[kStaticCommandCount] = {
+    {STATIC_CMD_SET_LANGUAGE,
+     [](CanvasModule& m, void* data) { m.BroadcastLanguage(static_cast<SLanguage*>(data)); }},
+    {STATIC_CMD_CREATE_LAYER_PANEL,
+     [](CanvasModule& m, void* data) {
+         auto* panel = static_cast<SPanelCreate*>(data);
+         if (m.plugins.passBook && panel)
+             panel->pWnd = m.plugins.passBook->CreateLayerDialog(panel->pParent, m.plugins.plantConfig);
+     }},
+    {STATIC_CMD_CREATE_DEVICE_PANEL,
+     [](CanvasModule& m, void* data) {
+         auto* panel = static_cast<SPanelCreate*>(data);
+         if (m.plugins.machineHub && panel)
+             panel->pWnd = m.plugins.machineHub->CreateDeviceDialog(panel->pParent, panel->nVariant);
+     }},
+    {STATIC_CMD_CREATE_GALLERY_PANEL,
+     [](CanvasModule& m, void* data) {
+         auto* panel = static_cast<SPanelCreate*>(data);
+         if (m.plugins.gallery && panel)
+             panel->pWnd = m.plugins.gallery->CreateGalleryDialog(m.galleryOwner_.get(), panel->pParent);
+     }},
+    {STATIC_CMD_FACTORY_DIALOG,
+     [](CanvasModule& m, void*) {
+         if (m.plugins.plantConfig) m.plugins.plantConfig->ShowFactoryDialog(m.language, &MakeCutJob);
+     }},
+    {STATIC_CMD_USER_DIALOG,
+     [](CanvasModule& m, void*) {
+         if (!m.plugins.accountDesk) return;
+         m.plugins.accountDesk->ShowUserDialog(m.language, &MakeSweepJob);
+         m.RefreshAutoBackupSettings();
+         m.RedrawActiveCanvas();
+     }},
+    {STATIC_CMD_GET_ZERO,
+     [](CanvasModule&, void* data) {
+         if (data) *static_cast<int*>(data) = 0;
+     }},
+    {STATIC_CMD_RESERVED, [](CanvasModule&, void*) {}},
+    {STATIC_CMD_CONNECTION_DIALOG,
+     [](CanvasModule& m, void*) {
+         if (m.plugins.machineHub) m.plugins.machineHub->ShowLinkDialog();
+     }},
+    {STATIC_CMD_GET_RULER_UNIT,
+     [](CanvasModule& m, void* data) {
+         if (data) *static_cast<int*>(data) = m.rulerUnit;
+     }},
+    {STATIC_CMD_SET_RULER_UNIT,
+     [](CanvasModule& m, void* data) {
+         if (data) m.SetRulerUnit(*static_cast<int*>(data));
+     }},
+    {STATIC_CMD_GET_SHOW_RULER,
+     [](CanvasModule& m, void* data) {
+         if (data) *static_cast<int*>(data) = m.showRuler;
+     }},
+    {STATIC_CMD_SET_SHOW_RULER,
+     [](CanvasModule& m, void* data) {
+         if (!data) return;
+         m.showRuler = *static_cast<int*>(data);
+         WriteShowRuler(m.showRuler);
+     }},
+    {STATIC_CMD_DEVICE_STARTUP,
+     [](CanvasModule& m, void*) {
+         if (m.plugins.machineHub) m.plugins.machineHub->Start();
+     }},
+    {STATIC_CMD_INIT_MAINTENANCE, [](CanvasModule&, void*) { InitMaintenance(); }},
+    {STATIC_CMD_SET_OBJECT_XY,
+     [](CanvasModule& m, void* data) {
+         if (data) m.objectXY = *static_cast<int*>(data);
+     }},
+    {STATIC_CMD_GET_OBJECT_XY,
+     [](CanvasModule& m, void* data) {
+         if (data) *static_cast<int*>(data) = m.objectXY;
+     }},
+    {STATIC_CMD_SET_GAP_WIDTH,
+     [](CanvasModule& m, void* data) {
+         if (data) std::memcpy(&m.gapWidth, data, sizeof m.gapWidth);
+     }},
+    {STATIC_CMD_DEVICE_UFILE,
+     [](CanvasModule& m, void*) {
+         if (m.plugins.machineHub) m.plugins.machineHub->ShowUFileDialog();
+     }},
+    {STATIC_CMD_DEVICE_DOC,
+     [](CanvasModule& m, void*) {
+         if (m.plugins.machineHub) m.plugins.machineHub->ShowDocumentDialog();
+     }},
+    {STATIC_CMD_MERGE_SETUP_LIBRARY,
+     [](CanvasModule& m, void*) {
+         if (m.plugins.passBook) m.plugins.passBook->MergeSetupLibrary();
+     }},
+    {STATIC_CMD_AUTO_RESTORE, [](CanvasModule&, void*) { AutoRestore(); }},
+};
+
+namespace {
+constexpr bool StaticRowsInCodeOrder() {
+    for (int code = 0; code < kStaticCommandCount; ++code)
+        if (CanvasModule::kStaticCommands[code].code != code || !CanvasModule::kStaticCommands[code].run)
+            return false;
+    return true;
+}
+static_assert(StaticRowsInCodeOrder(), "one row per global command, in code order");
+}  // namespace
+
 void CanvasModule::StaticCommand(int code, void* data) {
-    auto* panel = static_cast<SPanelCreate*>(data);
-    switch (code) {
-        case STATIC_CMD_SET_LANGUAGE:
-            BroadcastLanguage(static_cast<SLanguage*>(data));
-            break;
-        case STATIC_CMD_CREATE_LAYER_PANEL:
-            if (plugins.passBook && panel)
-                panel->pWnd = plugins.passBook->CreateLayerDialog(panel->pParent, plugins.plantConfig);
-            break;
-        case STATIC_CMD_CREATE_DEVICE_PANEL:
-            if (plugins.machineHub && panel)
-                panel->pWnd = plugins.machineHub->CreateDeviceDialog(panel->pParent, panel->nVariant);
-            break;
-        case STATIC_CMD_CREATE_GALLERY_PANEL:
-            if (plugins.gallery && panel)
-                panel->pWnd = plugins.gallery->CreateGalleryDialog(galleryOwner_.get(), panel->pParent);
-            break;
-        case STATIC_CMD_FACTORY_DIALOG:
-            if (plugins.plantConfig) plugins.plantConfig->ShowFactoryDialog(language, &MakeCutJob);
-            break;
-        case STATIC_CMD_USER_DIALOG:
-            if (plugins.accountDesk) {
-                plugins.accountDesk->ShowUserDialog(language, &MakeSweepJob);
-                RefreshAutoBackupSettings();
-                RedrawActiveCanvas();
-            }
-            break;
-        case STATIC_CMD_GET_ZERO:
-            if (data) *static_cast<int*>(data) = 0;
-            break;
-        case STATIC_CMD_CONNECTION_DIALOG:
-            if (plugins.machineHub) plugins.machineHub->ShowLinkDialog();
-            break;
-        case STATIC_CMD_GET_RULER_UNIT:
-            if (data) *static_cast<int*>(data) = rulerUnit;
-            break;
-        case STATIC_CMD_SET_RULER_UNIT:
-            if (data) SetRulerUnit(*static_cast<int*>(data));
-            break;
-        case STATIC_CMD_GET_SHOW_RULER:
-            if (data) *static_cast<int*>(data) = showRuler;
-            break;
-        case STATIC_CMD_SET_SHOW_RULER:
-            if (data) {
-                showRuler = *static_cast<int*>(data);
-                WriteShowRuler(showRuler);
-            }
-            break;
-        case STATIC_CMD_DEVICE_STARTUP:
-            if (plugins.machineHub) plugins.machineHub->Start();
-            break;
-        case STATIC_CMD_INIT_MAINTENANCE:
-            InitMaintenance();
-            break;
-        case STATIC_CMD_SET_OBJECT_XY:
-            if (data) objectXY = *static_cast<int*>(data);
-            break;
-        case STATIC_CMD_GET_OBJECT_XY:
-            if (data) *static_cast<int*>(data) = objectXY;
-            break;
-        case STATIC_CMD_SET_GAP_WIDTH:
-            if (data) std::memcpy(&gapWidth, data, sizeof gapWidth);
-            break;
-        case STATIC_CMD_DEVICE_UFILE:
-            if (plugins.machineHub) plugins.machineHub->ShowUFileDialog();
-            break;
-        case STATIC_CMD_DEVICE_DOC:
-            if (plugins.machineHub) plugins.machineHub->ShowDocumentDialog();
-            break;
-        case STATIC_CMD_MERGE_SETUP_LIBRARY:
-            if (plugins.passBook) plugins.passBook->MergeSetupLibrary();
-            break;
-        case STATIC_CMD_AUTO_RESTORE:
-            AutoRestore();
-            break;
-        default:  // STATIC_CMD_RESERVED and unknown codes
-            break;
-    }
+    if (code < 0 || code >= kStaticCommandCount) return;
+    kStaticCommands[code].run(*this, data);
 }
 
 int CanvasModule::ShowMessageText(const char* key) {

@@ -33,6 +33,8 @@ class INoticeTarget;
 
 namespace canvas {
 
+constexpr int kStaticCommandCount = STATIC_CMD_AUTO_RESTORE + 1;
+
 class CCanvas;
 class CAutoBackupRegistry;
 class CModuleGalleryOwner;
@@ -75,8 +77,15 @@ public:
     int Init(vl::INoticeTarget* host, UINT notifyMsg);
     // Writes the settings and unloads the plug-ins, every holder before what it holds. Returns 0.
     int Exit();
-    // ESTATIC_CMD; codes outside 0-21 do nothing.
+    // ESTATIC_CMD through the rows of kStaticCommands; codes outside 0-21 do nothing.
     void StaticCommand(int code, void* data);
+    struct SStaticRow {
+        int code;
+        void (*run)(CanvasModule& module, void* data);
+    };
+    // Every global command, in code order (kStaticCommands[code].code == code), each with a
+    // handler: checked where the table is defined.
+    static const SStaticRow kStaticCommands[kStaticCommandCount];
     bool IsStarted() const { return started_; }
 
     // Shows [MSG] key of the component's text file through NoticeBox; returns the box's answer.

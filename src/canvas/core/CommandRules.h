@@ -1,6 +1,6 @@
-// The enable rules of the per-document commands (ECANVAS_CMD), as one table the dispatcher and
-// the tests walk. A rule reads only the document's statistics as they were last counted, its
-// undo history, the process-wide clipboard and the manual-order flag.
+// The enable rules of the per-document commands (ECANVAS_CMD); each row of the command table
+// (CCanvas::kCommandTable) names its rule. A rule reads only the document's statistics as they
+// were last counted, its undo history, the process-wide clipboard and the manual-order flag.
 #pragma once
 
 #include "interfaces/CanvasApi.h"
@@ -50,17 +50,9 @@ enum class EEnableRule {
     GroupAny,         // G > 0
 };
 
-struct SCommandInfo {
-    int id;
-    const char* name;
-    EEnableRule rule;
-};
-
-// All 121 commands in id order (kCommandTable[id].id == id).
-extern const SCommandInfo kCommandTable[kCanvasCommandCount];
-
 bool EvaluateRule(EEnableRule rule, const SCommandState& state);
-// The rule of cmd; every id above 94 (queries and settings) and every unknown id is disabled.
+// The rule of cmd's row in the command table; every unknown id is disabled (the queries and
+// settings, ids above 94, have the rule Never).
 BOOL IsCommandEnabledFor(int cmd, const SCommandState& state);
 
 }  // namespace canvas

@@ -5,20 +5,6 @@
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
-#include "canvas/core/tools/ToolConnect.h"
-#include "canvas/core/tools/ToolDrag.h"
-#include "canvas/core/tools/ToolEditNode.h"
-#include "canvas/core/tools/ToolEraser.h"
-#include "canvas/core/tools/ToolGap.h"
-#include "canvas/core/tools/ToolIsogon.h"
-#include "canvas/core/tools/ToolMeasure.h"
-#include "canvas/core/tools/ToolOrder.h"
-#include "canvas/core/tools/ToolPolyline.h"
-#include "canvas/core/tools/ToolRect.h"
-#include "canvas/core/tools/ToolRotate.h"
-#include "canvas/core/tools/ToolRoundCorner.h"
-#include "canvas/core/tools/ToolSelect.h"
-#include "canvas/core/tools/ToolText.h"
 #include "canvas/core/view/ViewGeometry.h"
 #include "interfaces/CanvasViewApi.h"
 #include "outside/shape/Shape.h"
@@ -403,50 +389,6 @@ Rect UnionPixelRect(const Rect& a, const Rect& b) {
     int l = std::min(a.X, b.X), t = std::min(a.Y, b.Y);
     int r = std::max(a.X + a.Width, b.X + b.Width), bt = std::max(a.Y + a.Height, b.Y + b.Height);
     return Rect(l, t, r - l, bt - t);
-}
-
-// ---- the factory ----
-
-CTool* NewTool(int id) {
-    switch (id) {
-        case TOOL_TYPE_SELECT:
-            return new CToolSelect();
-        case TOOL_TYPE_MOVE:
-            return new CToolMove();
-        case TOOL_TYPE_TEXT:
-            return new CToolText();
-        case TOOL_TYPE_RECT:
-            return new CToolRect(0);
-        case TOOL_TYPE_ELLIPSE:
-            return new CToolRect(1);
-        case TOOL_TYPE_ROUND_RECT:
-            return new CToolRect(2);
-        case TOOL_TYPE_LINE:
-            return new CToolPolyline();
-        case TOOL_TYPE_ISOGON:
-            return new CToolIsogon();
-        case TOOL_TYPE_BEZIER:
-            return new CToolBezier();
-        case TOOL_TYPE_MEASURE:
-            return new CToolMeasure();
-        case TOOL_TYPE_ORDER:
-            return new CToolOrder();
-        case TOOL_TYPE_ROTATE:
-            return new CToolRotate();
-        case TOOL_TYPE_GAP:
-            return new CToolGap();
-        case TOOL_TYPE_ERASER:
-            return new CToolEraser();
-        case TOOL_TYPE_ROUND_CORNER:
-            return new CToolRoundCorner();
-        case TOOL_TYPE_CONNECT:
-            return new CToolConnect();
-        case TOOL_TYPE_EDIT_NODE:
-            return new CToolEditNode();
-        default:
-            break;
-    }
-    return nullptr;
 }
 
 }  // namespace canvas

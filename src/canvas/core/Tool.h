@@ -1,7 +1,8 @@
-// The drawing-tool interface of a document, what all tools share, and the tool factory. Every
-// document has exactly one current tool; the document hands it mouse events in page millimetres
-// and key events, and the tool changes the document only by committing a new shape list
-// (CCanvas::CommitShapeList), so every finished gesture is one undo step.
+// The drawing-tool interface of a document and what all tools share (the factory is in
+// ToolFactory.h). Every document has exactly one current tool; the document hands it mouse
+// events in page millimetres and key events, and the tool changes the document only by
+// committing a new shape list (CCanvas::CommitShapeList), so every finished gesture is one undo
+// step.
 //
 // Feedback while the mouse moves is drawn by an overlay refresh (CCanvas::RefreshOverlay): a
 // copy of the back buffer with the tool's figure on top is shown; the document and the back
@@ -177,9 +178,5 @@ void AddRoundRectPath(GraphicsPath& path, float x, float y, float w, float h);
 bool PtInPixelRect(const Rect& r, int x, int y);
 // Pixel union of two rectangles (an empty one counts as nothing).
 Rect UnionPixelRect(const Rect& a, const Rect& b);
-
-// The tool for a CANVAS_CMD_SET_TOOL id: ids 0-10 and 12-17; null for 11 (the gallery's drag
-// tool) and every unknown id.
-CTool* NewTool(int id);
 
 }  // namespace canvas

@@ -13,9 +13,10 @@ using vltest::CListNoticeTool;
 class ToolNotice : public canvastest::ToolFixture {
 protected:
     CListNoticeTool* Install() {
-        auto* tool = new CListNoticeTool();
-        Doc().SetTool(tool);
-        return tool;
+        auto tool = std::make_unique<CListNoticeTool>();
+        CListNoticeTool* held = tool.get();
+        Doc().SetTool(std::move(tool));
+        return held;
     }
     // The last notice saw the document's current list with its current counts.
     void ExpectCurrent(const CListNoticeTool* tool, size_t count) {
