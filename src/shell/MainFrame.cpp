@@ -49,111 +49,64 @@
 namespace shell {
 namespace {
 
-constexpr const char* kProductSite = "https://vorlenta.example/";
-constexpr const char* kMakerSite = "https://vorlenta.example/about";
-constexpr const char* kForumPage = "https://vorlenta.example/forum";
-constexpr const char* kTutorialPage = "https://vorlenta.example/tutorials";
-constexpr const char* kShopPage = "https://vorlenta.example/shop";
-constexpr const char* kSupportMail = "mailto:support@vorlenta.example";
-
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// Toolbar images drawn in code: a small glyph per command.
+// The command glyphs on a QPainter.
+class QtGlyphPainter final : public IGlyphPainter {
+public:
+    explicit QtGlyphPainter(QPainter& p) : p_(p) {}
+    void Fill(unsigned rgb) override {
+        p_.setBrush(QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    }
+    void NoFill() override { p_.setBrush(Qt::NoBrush); }
+    void Line(float x1, float y1, float x2, float y2) override {
+        p_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    }
+    void Rect(float x, float y, float w, float h) override { p_.drawRect(QRectF(x, y, w, h)); }
+    void RoundedRect(float x, float y, float w, float h, float radius) override {
+        p_.drawRoundedRect(QRectF(x, y, w, h), radius, radius);
+    }
+    void Ellipse(float x, float y, float w, float h) override { p_.drawEllipse(QRectF(x, y, w, h)); }
+    void Arc(float x, float y, float w, float h, float start, float span) override {
+        p_.drawArc(QRectF(x, y, w, h), qRound(start * 16), qRound(span * 16));
+    }
+    void MoveTo(float x, float y) override { path_.moveTo(x, y); }
+    void LineTo(float x, float y) override { path_.lineTo(x, y); }
+    void QuadTo(float cx, float cy, float x, float y) override { path_.quadTo(cx, cy, x, y); }
+    void CubicTo(float c1x, float c1y, float c2x, float c2y, float x, float y) override {
+        path_.cubicTo(c1x, c1y, c2x, c2y, x, y);
+    }
+    void ClosePath() override { path_.closeSubpath(); }
+    void DrawPath() override {
+        p_.drawPath(path_);
+        path_ = QPainterPath();
+    }
+    void Text(const char* text, int pixelSize) override {
+        QFont f = p_.font();
+        f.setPixelSize(pixelSize);
+        f.setBold(true);
+        p_.setFont(f);
+        p_.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, QString::fromUtf8(text));
+    }
+
+private:
+    QPainter& p_;
+    QPainterPath path_;
+};
+
+// The toolbar image of a command: its row's glyph, a question mark without one.
 QIcon CommandIcon(int id) {
     QPixmap pm(24, 24);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x30, 0x3A, 0x4A), 1.6));
+    p.setPen(QPen(QColor((kGlyphInk >> 16) & 0xFF, (kGlyphInk >> 8) & 0xFF, kGlyphInk & 0xFF), 1.6));
     p.setBrush(Qt::NoBrush);
-    QFont f = p.font();
-    f.setPixelSize(11);
-    f.setBold(true);
-    p.setFont(f);
-    auto letter = [&](const char* t) { p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, t); };
-    switch (id) {
-        case ID_MODE_SELECT: {
-            QPainterPath a;
-            a.moveTo(7, 4), a.lineTo(7, 19), a.lineTo(11, 15), a.lineTo(14, 21), a.lineTo(16, 20),
-                a.lineTo(13, 14), a.lineTo(18, 14), a.closeSubpath();
-            p.setBrush(QColor(0x30, 0x3A, 0x4A));
-            p.drawPath(a);
-            break;
-        }
-        case ID_MODE_RECT:
-            p.drawRect(4, 6, 16, 12);
-            break;
-        case ID_MODE_ELLIPSE:
-            p.drawEllipse(4, 6, 16, 12);
-            break;
-        case ID_MODE_TEXT:
-            f.setPixelSize(16), p.setFont(f), letter("T");
-            break;
-        case ID_MODE_LINE:
-            p.drawLine(4, 19, 20, 5);
-            break;
-        case ID_MODE_BEZIER: {
-            QPainterPath c;
-            c.moveTo(3, 18), c.cubicTo(8, 0, 16, 24, 21, 6);
-            p.drawPath(c);
-            break;
-        }
-        case ID_MODE_MEASURE:
-            p.drawRect(3, 9, 18, 7), p.drawLine(7, 9, 7, 12), p.drawLine(11, 9, 11, 13),
-                p.drawLine(15, 9, 15, 12);
-            break;
-        case ID_MODE_ERASE:
-            p.drawRoundedRect(5, 8, 14, 8, 2, 2), p.drawLine(10, 8, 10, 16);
-            break;
-        case ID_MODE_FILLET: {
-            QPainterPath c;
-            c.moveTo(5, 20), c.lineTo(5, 12), c.quadTo(5, 5, 12, 5), c.lineTo(20, 5);
-            p.drawPath(c);
-            break;
-        }
-        case IDC_BTN_VECTOR_WELD:
-            p.drawEllipse(3, 6, 11, 11), p.drawEllipse(10, 6, 11, 11);
-            break;
-        case IDC_BTN_VECTOR_CLIP:
-            p.drawRect(4, 5, 10, 10), p.drawRect(10, 10, 10, 10);
-            break;
-        case IDC_BTN_VECTOR_INTERSECTION:
-            p.setBrush(QColor(0xA0, 0xB8, 0xE0)), p.drawRect(10, 10, 4, 4), p.setBrush(Qt::NoBrush),
-                p.drawRect(4, 4, 10, 10), p.drawRect(10, 10, 10, 10);
-            break;
-        case IDC_BTN_IMAGE_OUTLINE:
-            p.drawRect(4, 4, 16, 16), p.drawEllipse(8, 8, 8, 8);
-            break;
-        case ID_CHECK_VIEW_SHOW_GRID:
-            for (int i = 4; i <= 20; i += 4) p.drawLine(i, 4, i, 20), p.drawLine(4, i, 20, i);
-            break;
-        case IDC_BTN_TOOLBAR_EX:
-            letter("»");
-            break;
-        case IDC_BTN_EDIT_NODE:
-            p.drawLine(4, 18, 12, 6), p.drawLine(12, 6, 20, 16), p.drawRect(10, 4, 4, 4);
-            break;
-        case IDC_BTN_ROTATE_CLONE:
-            p.drawArc(4, 4, 16, 16, 30 * 16, 280 * 16);
-            break;
-        case IDC_BTN_VECTOR_CLOSE:
-            p.drawPolygon(QPolygon({QPoint(4, 18), QPoint(12, 4), QPoint(20, 18)}));
-            break;
-        case IDC_BTN_VECTOR_PARALLEL_EX:
-            p.drawLine(4, 8, 20, 8), p.drawLine(4, 16, 20, 16);
-            break;
-        case IDC_BTN_VECTOR_BRIDGE:
-            p.drawRect(3, 8, 7, 8), p.drawRect(14, 8, 7, 8), p.drawLine(10, 12, 14, 12);
-            break;
-        case IDC_BTN_TEXT_EFFECT:
-            letter("Aa");
-            break;
-        default:
-            letter("?");
-            break;
-    }
+    QtGlyphPainter painter(p);
+    const CommandRow* row = FindCommand(id);
+    (row && row->icon ? row->icon : &UnknownGlyph)(painter);
     return QIcon(pm);
 }
 
@@ -770,7 +723,7 @@ void CMainFrame::OpenLink(const std::string& target) {
     QDesktopServices::openUrl(url);
 }
 
-void CMainFrame::ImportDialog(ViewCore* view) {
+void CMainFrame::ImportDialog(ViewCore& view) {
     const QString filters =
         "All Files (*.vlp *.VLP *.ai *.AI *.dxf *.DXF *.plt *.PLT *.dst *.DST *.svg *.SVG *.bmp *.BMP *.jpg "
         "*.JPG "
@@ -780,51 +733,38 @@ void CMainFrame::ImportDialog(ViewCore* view) {
         "Files "
         "(*.xls *.xlsx)";
     const QStringList list = filters.split(";;");
-    int index = GetProfileInt("RCMAINDOC", "IMPORT_FILTER_INDEX", 0);
+    int index = ReadImportFilterIndex();
     QString selected = index >= 1 && index <= list.size() ? list[index - 1] : list[0];
     QString path = QFileDialog::getOpenFileName(this, QString(), QString(), filters, &selected);
     if (path.isEmpty()) return;
-    WriteProfileInt("RCMAINDOC", "IMPORT_FILTER_INDEX", static_cast<int>(list.indexOf(selected)) + 1);
-    OpenChosenImport(app_, *this, *view, path.toStdString());
+    RememberImportFilterIndex(static_cast<int>(list.indexOf(selected)) + 1);
+    OpenChosenImport(app_, *this, view, path.toStdString());
 }
 
-void CMainFrame::RunLocal(int id, ViewCore* view) {
-    if (id >= ID_RECENT_FIRST && id <= ID_RECENT_LAST) {
-        size_t index = static_cast<size_t>(id - ID_RECENT_FIRST);
-        if (index < recentPaths_.size()) OpenDocumentFile(recentPaths_[index]);
-        return;
-    }
-    if (id >= ID_LANGUAGE_FIRST && id <= ID_LANGUAGE_LAST) {
-        int i = id - ID_LANGUAGE_FIRST;
-        if (i != app_.langs.CurrentIndex() && i < app_.langs.Count()) {
-            app_.SelectLanguage(i);
-            ApplyRibbonTexts();
-        }
-        return;
-    }
-    switch (id) {
-        case ID_FILE_NEW:
-        case ID_FILE_NEW_2:
-            CreateDocument();
-            break;
-        case ID_FILE_OPEN: {
-            QString path = QFileDialog::getOpenFileName(this, QString(), QString(), "Files(*.vlp)");
-            if (!path.isEmpty()) OpenDocumentFile(path.toStdString());
-            break;
-        }
-        case IDC_BTN_OPEN:
-            if (view) ImportDialog(view);
-            break;
-        case ID_APP_HIDE:
-            showMinimized();
-            break;
-        case ID_APP_MAX:
-            ToggleMaximised();
-            break;
-        case ID_APP_EXIT:
-            close();
-            break;
-        case IDC_BTN_TOOLBAR_EX:
+void CMainFrame::NewDocument() {
+    CreateDocument();
+}
+
+void CMainFrame::OpenProjectDialog() {
+    QString path = QFileDialog::getOpenFileName(this, QString(), QString(), "Files(*.vlp)");
+    if (!path.isEmpty()) OpenDocumentFile(path.toStdString());
+}
+
+void CMainFrame::OpenRecent(int index) {
+    if (index >= 0 && static_cast<size_t>(index) < recentPaths_.size()) OpenDocumentFile(recentPaths_[index]);
+}
+
+void CMainFrame::Minimise() {
+    showMinimized();
+}
+
+void CMainFrame::CloseWindow() {
+    close();
+}
+
+void CMainFrame::TogglePane(Pane pane) {
+    switch (pane) {
+        case Pane::ExtraTools:
             if (extraWindow_->isVisible()) {
                 extraWindow_->hide();
             } else {
@@ -835,7 +775,7 @@ void CMainFrame::RunLocal(int id, ViewCore* view) {
                 extraWindow_->show();
             }
             break;
-        case IDC_BTN_GALLERY:
+        case Pane::Gallery:
             if (dlgPanel_->galleryPanel) {
                 const bool show = !dlgPanel_->galleryPanel->isVisible();
                 dlgPanel_->galleryPanel->setVisible(show);
@@ -843,80 +783,55 @@ void CMainFrame::RunLocal(int id, ViewCore* view) {
                 if (dlgPanel_->devicePanel) dlgPanel_->devicePanel->setVisible(!show);
             }
             break;
-        case ID_VIEW_COLOR_BAR:
+        case Pane::ColourBar:
             colorBar_->setVisible(!colorBar_->isVisible());
-            break;
-        case ID_NEXT_PANE:
-            mdi_->activateNextSubWindow();
-            break;
-        case ID_PREV_PANE:
-            mdi_->activatePreviousSubWindow();
-            break;
-        case IDC_HELP_DOC: {
-            const std::string course = app_.programFolder + "Doc/Course.pdf";
-            if (vl::FileExists(course))
-                OpenLink(course);
-            else
-                vl::MessageBox(
-                    app_.Text("MAINFRAME", "NO_COURSE", "The course is not installed:") + "\n" + course, "",
-                    vl::MB_OK | vl::MB_ICONINFORMATION);
-            break;
-        }
-        case IDC_HELP_ONLINE:
-            OpenLink(kProductSite);
-            break;
-        case IDC_HELP_ABOUT:
-            OpenLink(kMakerSite);
-            break;
-        case IDC_BTN_LINK1:
-            OpenLink(kForumPage);
-            break;
-        case IDC_BTN_LINK2:
-            OpenLink(kTutorialPage);
-            break;
-        case IDC_BTN_LINK3:
-            OpenLink(kShopPage);
-            break;
-        case IDC_HELP_CONTRACT: {
-            const SLanguage* lang = app_.langs.Current();
-            if (lang && QString(lang->szFolder).compare("chs", Qt::CaseInsensitive) == 0) {
-                CDlgContrastme dlg(app_, this);
-                dlg.exec();
-            } else {
-                OpenLink(kSupportMail);
-            }
-            break;
-        }
-        case ID_COLOR_MORE: {
-            if (!view) break;
-            QAction* more = ActionFor(ID_COLOR_MORE);
-            QWidget* button = more ? colorBar_->widgetForAction(more) : nullptr;
-            const QRect anchor = button ? QRect(button->mapToGlobal(QPoint(0, 0)), button->size())
-                                        : QRect(mapToGlobal(QPoint(0, height())), QSize(1, 1));
-            CDlgColorMore popup(view->colorIndex, anchor, this);
-            if (popup.exec() == QDialog::Accepted) {
-                view->colorIndex = popup.Selection();
-                view->Exec(CANVAS_CMD_SET_LAYER, &view->colorIndex);
-            }
-            break;
-        }
-        case IDC_BTN_SKEY: {
-            CDlgSKey dlg(app_, this);
-            dlg.exec();
-            break;
-        }
-        default:
             break;
     }
 }
 
-std::optional<bool> CMainFrame::LocalCheck(int id) {
-    if (id == IDC_BTN_TOOLBAR_EX) return extraWindow_->isVisible();
-    if (id == ID_VIEW_COLOR_BAR) return colorBar_->isVisible();
-    if (id == IDC_BTN_GALLERY) return dlgPanel_->galleryPanel && dlgPanel_->galleryPanel->isVisible();
-    if (id >= ID_LANGUAGE_FIRST && id <= ID_LANGUAGE_LAST)
-        return id - ID_LANGUAGE_FIRST == app_.langs.CurrentIndex();
-    return std::nullopt;
+bool CMainFrame::IsPaneShown(Pane pane) {
+    switch (pane) {
+        case Pane::ExtraTools:
+            return extraWindow_->isVisible();
+        case Pane::Gallery:
+            return dlgPanel_->galleryPanel && dlgPanel_->galleryPanel->isVisible();
+        case Pane::ColourBar:
+            return colorBar_->isVisible();
+    }
+    return false;
+}
+
+void CMainFrame::ActivateNextView(bool forward) {
+    if (forward)
+        mdi_->activateNextSubWindow();
+    else
+        mdi_->activatePreviousSubWindow();
+}
+
+void CMainFrame::ApplyTexts() {
+    ApplyRibbonTexts();
+}
+
+void CMainFrame::ChooseMoreColour(ViewCore& view) {
+    QAction* more = ActionFor(ID_COLOR_MORE);
+    QWidget* button = more ? colorBar_->widgetForAction(more) : nullptr;
+    const QRect anchor = button ? QRect(button->mapToGlobal(QPoint(0, 0)), button->size())
+                                : QRect(mapToGlobal(QPoint(0, height())), QSize(1, 1));
+    CDlgColorMore popup(view.colorIndex, anchor, this);
+    if (popup.exec() == QDialog::Accepted) {
+        view.colorIndex = popup.Selection();
+        view.Exec(CANVAS_CMD_SET_LAYER, &view.colorIndex);
+    }
+}
+
+void CMainFrame::ShowShortcutKeys() {
+    CDlgSKey dlg(app_, this);
+    dlg.exec();
+}
+
+void CMainFrame::ShowContactDialog() {
+    CDlgContrastme dlg(app_, this);
+    dlg.exec();
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* e) {

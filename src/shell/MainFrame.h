@@ -110,9 +110,21 @@ public:
     // ICommandShell
     void ShowToolPanel(int tool) override;
     void InvalidateView(ViewCore* view) override;
-    void RunLocal(int id, ViewCore* view) override;
-    std::optional<bool> LocalCheck(int id) override;
     IRibbonEdits* RibbonEdits() override;
+    void NewDocument() override;
+    void OpenProjectDialog() override;
+    void ImportDialog(ViewCore& view) override;
+    void OpenRecent(int index) override;
+    void Minimise() override;
+    void CloseWindow() override;
+    void TogglePane(Pane pane) override;
+    bool IsPaneShown(Pane pane) override;
+    void ActivateNextView(bool forward) override;
+    void ApplyTexts() override;
+    void ChooseMoreColour(ViewCore& view) override;
+    void ShowShortcutKeys() override;
+    void ShowContactDialog() override;
+    void OpenLink(const std::string& target) override;
     // IRibbonOwner
     bool IsMaximised() const override { return maxMode_; }
     void ToggleMaximised() override;
@@ -144,8 +156,6 @@ private:
     QAction* AddCommand(QToolBar* bar, int id, const QIcon& icon);
     void OnUpgradeNotice();
     void ShowMainWindow();
-    void OpenLink(const std::string& target);
-    void ImportDialog(ViewCore* view);
     CTavloView* ViewOf(ViewCore* core) const;
     CTavloView* ViewOf(QMdiSubWindow* sub) const;
 

@@ -5,6 +5,7 @@
 
 #include "Ribbon.h"
 #include "shell/core/AppState.h"
+#include "shell/core/CommandTable.h"
 #include "shell/core/ShellIds.h"
 
 // The images are compiled into the program's library: registered before their first use.
@@ -159,61 +160,6 @@ void BuildCategory(CMFCRibbonBarEx& bar, const AppState& app, int origin) {
     FillLanguageMenu(bar, app);
 }
 
-struct TextRow {
-    int id;
-    const char* text;
-    const char* tip;
-};
-
-const TextRow kTexts[] = {
-    {IDC_BTN_MIRROR_HORZ, "IDC_BTN_MIRROR_HORZ", "IDC_BTN_MIRROR_HORZ_DSP"},
-    {IDC_BTN_MIRROR_VERT, "IDC_BTN_MIRROR_VERT", "IDC_BTN_MIRROR_VERT_DSP"},
-    {IDC_BTN_OBJECT_XY, "IDC_BTN_OBJECT_XY", "IDC_BTN_OBJECT_XY_DSP"},
-    {IDC_BTN_UNDO, "IDC_BTN_UNDO", "IDC_BTN_UNDO_DSP"},
-    {IDC_BTN_REDO, "IDC_BTN_REDO", "IDC_BTN_REDO_DSP"},
-    {ID_APP_HIDE, "", "ID_APP_HIDE"},
-    {ID_APP_MAX, "", "ID_APP_MAX"},
-    {ID_APP_EXIT, "", "ID_APP_EXIT"},
-    {ID_FILE_NEW, "ID_FILE_NEW", "ID_FILE_NEW"},
-    {ID_FILE_RECENT, "ID_FILE_RECENT", "ID_FILE_RECENT"},
-    {ID_FILE_SAVE, "ID_FILE_SAVE", "ID_FILE_SAVE"},
-    {ID_FILE_SAVE_AS, "ID_FILE_SAVE_AS", "ID_FILE_SAVE_AS"},
-    {IDC_BTN_FILE, "IDC_BTN_FILE", "IDC_BTN_FILE_DSP"},
-    {IDC_BTN_OPEN, "IDC_BTN_OPEN", "IDC_BTN_OPEN_DSP"},
-    {IDC_BTN_CLONE, "IDC_BTN_CLONE", "IDC_BTN_CLONE_DSP"},
-    {IDC_BTN_PATH, "IDC_BTN_PATH", ""},
-    {IDC_BTN_DEVICE_DOC, "IDC_BTN_DEVICE_DOC", ""},
-    {IDC_BTN_DEVICE_UFILE, "IDC_BTN_DEVICE_UFILE", ""},
-    {IDC_BTN_ADV, "IDC_BTN_ADV", "IDC_BTN_ADV_DSP"},
-    {IDC_BTN_GALLERY, "IDC_BTN_GALLERY", "IDC_BTN_GALLERY_DSP"},
-    {IDC_BTN_FACTORY, "IDC_BTN_FACTORY", ""},
-    {IDC_BTN_EXPORT_PLT, "IDC_BTN_EXPORT_PLT", ""},
-    {IDC_BTN_PRINT, "IDC_BTN_PRINT", ""},
-    {IDC_BTN_USER, "IDC_BTN_USER", ""},
-    {IDC_BTN_EXPORT_TO_GALLERY, "IDC_BTN_EXPORT_TO_GALLERY", ""},
-    {IDC_BTN_IMAGE_REVERSE, "IDC_BTN_IMAGE_REVERSE", ""},
-    {IDC_BTN_IMAGE_DOTS, "IDC_BTN_IMAGE_DOTS", ""},
-    {IDC_BTN_IMAGE_CROP, "IDC_BTN_IMAGE_CROP", ""},
-    {IDC_BTN_IMAGE, "IDC_BTN_IMAGE", "IDC_BTN_IMAGE_DSP"},
-    {IDC_BTN_VECTOR_CLOSE, "IDC_BTN_VECTOR_CLOSE", ""},
-    {IDC_BTN_VECTOR_PARALLEL, "IDC_BTN_VECTOR_PARALLEL", ""},
-    {IDC_BTN_VECTOR_GUIDE_LINE, "IDC_BTN_VECTOR_GUIDE_LINE", ""},
-    {IDC_BTN_LOCK_WH, "IDC_BTN_LOCK_WH", "IDC_BTN_LOCK_WH_DSP"},
-    {IDC_BTN_ROTATE, "IDC_BTN_ROTATE", "IDC_BTN_ROTATE_DSP"},
-    {IDC_BTN_LINK1, "IDC_BTN_LINK1", "IDC_BTN_LINK1_DSP"},
-    {IDC_BTN_LINK3, "IDC_BTN_LINK3", "IDC_BTN_LINK3_DSP"},
-    {IDC_BTN_JOINER_KIT, "IDC_BTN_JOINER_KIT", "IDC_BTN_JOINER_KIT_DSP"},
-    {IDC_BTN_HELP, "IDC_BTN_HELP", ""},
-    {IDC_HELP_DOC, "IDC_HELP_DOC", ""},
-    {IDC_HELP_ONLINE, "IDC_HELP_ONLINE", ""},
-    {IDC_HELP_CONTRACT, "IDC_HELP_CONTRACT", ""},
-    {IDC_BTN_SKEY, "IDC_BTN_SKEY", ""},
-    {IDC_BTN_UNIT_INCH, "IDC_BTN_UNIT_INCH", ""},
-    {IDC_BTN_UNIT_MM, "IDC_BTN_UNIT_MM", ""},
-    {ID_CHECK_ATTACH_SHAPE, "ID_CHECK_ATTACH_SHAPE", ""},
-    {ID_ATTACH_LINE_DIST, "ID_ATTACH_LINE_DIST", ""},
-};
-
 QString RibbonText(const AppState& app, const char* key) {
     return *key ? Q(app.Text("RIBBON", key)) : QString();
 }
@@ -253,7 +199,8 @@ void SetElementTexts(CMFCRibbonBarEx& bar, const AppState& app, int id, const ch
 }
 
 void ApplyRibbonElementTexts(CMFCRibbonBarEx& bar, const AppState& app) {
-    for (const TextRow& row : kTexts) SetElementTexts(bar, app, row.id, row.text, row.tip, "");
+    for (const CommandRow& row : CommandRows())
+        if (row.ribbonText) SetElementTexts(bar, app, row.id, row.ribbonText, row.ribbonTip, "");
     if (CMFCRibbonBaseElement* adv = bar.FindByID(IDC_BTN_ADV); adv && adv->SubItems().size() >= 3) {
         adv->SubItems()[0]->SetText(RibbonText(app, "IDC_BTN_VECTOR"));
         CMFCRibbonBaseElement* view = adv->SubItems()[2].get();

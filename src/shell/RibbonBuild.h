@@ -20,8 +20,8 @@ bool BuildRibbon(CMFCRibbonBarEx& bar, const AppState& app, int origin);
 // element is skipped.
 void SetElementTexts(CMFCRibbonBarEx& bar, const AppState& app, int id, const char* textKey,
                      const char* tipKey, const char* descKey);
-// The ribbon's part of the texts: every element of the text table, the advanced list's popups,
-// the layout, and the language items' names.
+// The ribbon's part of the texts: every element whose command row names its texts, the advanced
+// list's popups, the layout, and the language items' names.
 void ApplyRibbonElementTexts(CMFCRibbonBarEx& bar, const AppState& app);
 // The language popup holds one item per language (at most nine: 33119-33127).
 void FillLanguageMenu(CMFCRibbonBarEx& bar, const AppState& app);

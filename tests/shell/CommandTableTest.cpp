@@ -1,22 +1,17 @@
-// Command routing over host answers, accelerators and toolbar tooltips.
+// The command table: its rows, routing over host answers and the shell's operations,
+// accelerators and toolbar tooltips.
+#include <map>
+#include <string_view>
+
 #include "ShellFixture.h"
+#include "interfaces/CanvasApi.h"
 #include "shell/core/CommandTable.h"
 #include "shell/core/ShellIds.h"
+#include "support/TestSupport.h"
 
 using namespace shell;
 
 namespace {
-class FakeCommandShell : public ICommandShell {
-public:
-    std::vector<int> panels, locals;
-    int refreshes = 0, invalidates = 0;
-    void ShowToolPanel(int tool) override { panels.push_back(tool); }
-    void RefreshSelectionRect(ViewCore*) override { ++refreshes; }
-    void InvalidateView(ViewCore*) override { ++invalidates; }
-    void RunLocal(int id, ViewCore*) override { locals.push_back(id); }
-    std::optional<bool> LocalCheck(int id) override { return id == IDC_BTN_GALLERY; }
-};
-
 class CommandTest : public ShellTest {
 protected:
     void SetUp() override {
@@ -96,6 +91,157 @@ TEST_F(CommandTest, CommandsSendWhatTheTableSays) {
     }
 }
 
+// What each row needs to run and to be shown: one row per id, a handler, operands its rule can
+// use, a tooltip with every toolbar image, a link that is a web page or a mail address.
+TEST(CommandRows, EveryRowHasWhatItNeeds) {
+    std::map<int, int> rowsOfId;
+    for (const CommandRow& row : CommandRows()) {
+        SCOPED_TRACE(row.id);
+        ASSERT_LE(row.id, row.last);
+        for (int id = row.id; id <= row.last; ++id) ++rowsOfId[id];
+        EXPECT_NE(row.run, nullptr);
+        switch (row.update) {
+            case UpdateRule::Enabled:
+            case UpdateRule::Checked:
+                EXPECT_GE(row.u1, 0);
+                EXPECT_LT(row.u1, kCanvasCommandCount);
+                break;
+            case UpdateRule::CheckedStatic:
+                EXPECT_GE(row.u1, STATIC_CMD_SET_LANGUAGE);
+                EXPECT_LE(row.u1, STATIC_CMD_AUTO_RESTORE);
+                break;
+            case UpdateRule::CheckedTool:
+                for (int tool : {row.u1, row.u2}) {
+                    EXPECT_GE(tool, TOOL_TYPE_SELECT);
+                    EXPECT_LE(tool, TOOL_TYPE_EDIT_NODE);
+                    EXPECT_NE(tool, TOOL_TYPE_DRAG);
+                }
+                break;
+            case UpdateRule::PaneShown:
+                EXPECT_LE(row.u1, static_cast<int>(Pane::ColourBar));
+                break;
+            default:
+                break;
+        }
+        if (row.icon) {
+            ASSERT_NE(row.tooltip.key, nullptr);
+        }
+        if (row.tooltip.key) {
+            EXPECT_TRUE(std::string_view(row.tooltip.section) == "TOOLBAR" ||
+                        std::string_view(row.tooltip.section) == "RIBBON");
+        }
+        if (row.link) {
+            const std::string_view link = row.link;
+            EXPECT_TRUE(link.starts_with("https://") || link.starts_with("mailto:")) << link;
+        }
+        if (row.ribbonText) {
+            EXPECT_NE(row.ribbonTip, nullptr);
+        }
+    }
+    for (const auto& [id, rows] : rowsOfId) EXPECT_EQ(rows, 1) << id;
+    for (const MenuItem& item : ContextMenuItems())
+        if (item.id) {
+            EXPECT_NE(item.key, nullptr) << item.id;
+        }
+}
+
+// Every text a row names (tooltip, ribbon text and tip, context-menu item) is in the shipped text
+// files of both languages.
+TEST_F(ShellTest, EveryTextOfTheRowsIsInBothLanguages) {
+    for (const char* folder : {"Chs", "En"}) {
+        app.textFile = std::string(VL_SOURCE_DIR) + "/data/Lang/" + folder + "/Main.ini";
+        auto expectText = [&](const char* section, const char* key, int id) {
+            if (key && *key) {
+                EXPECT_NE(app.Text(section, key), "")
+                    << folder << " " << section << "/" << key << " of " << id;
+            }
+        };
+        for (const CommandRow& row : CommandRows()) {
+            expectText(row.tooltip.section, row.tooltip.key, row.id);
+            expectText("RIBBON", row.ribbonText, row.id);
+            expectText("RIBBON", row.ribbonTip, row.id);
+            expectText("MENU_EDIT", row.menuKey, row.id);
+        }
+    }
+}
+
+// The commands the shell carries out itself reach its operations with their arguments.
+TEST_F(CommandTest, ShellOperationsOfTheRows) {
+    struct Case {
+        int id;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {ID_FILE_NEW, {"NewDocument"}},
+        {ID_FILE_NEW_2, {"NewDocument"}},
+        {ID_FILE_OPEN, {"OpenProjectDialog"}},
+        {IDC_BTN_OPEN, {"ImportDialog"}},
+        {ID_RECENT_FIRST + 3, {"OpenRecent 3"}},
+        {ID_APP_HIDE, {"Minimise"}},
+        {ID_APP_MAX, {"ToggleMaximised"}},
+        {ID_APP_EXIT, {"CloseWindow"}},
+        {IDC_BTN_TOOLBAR_EX, {"TogglePane 0"}},
+        {IDC_BTN_GALLERY, {"TogglePane 1"}},
+        {ID_VIEW_COLOR_BAR, {"TogglePane 2"}},
+        {ID_NEXT_PANE, {"NextView"}},
+        {ID_PREV_PANE, {"PreviousView"}},
+        {ID_COLOR_MORE, {"ChooseMoreColour"}},
+        {IDC_BTN_SKEY, {"ShowShortcutKeys"}},
+        {IDC_BTN_LINK1, {"OpenLink https://vorlenta.example/forum"}},
+        {IDC_HELP_ONLINE, {"OpenLink https://vorlenta.example/"}},
+        {IDC_HELP_CONTRACT, {"OpenLink mailto:support@vorlenta.example"}},  // no Chinese current
+        {ID_WINDOW_MANAGER, {}},
+        {ID_FILE_PRINT_PREVIEW, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        shell.calls.clear();
+        EXPECT_TRUE(Run(c.id));
+        EXPECT_EQ(shell.calls, c.calls);
+    }
+    // The panes' buttons are checked while their pane shows.
+    shell.shown = {Pane::ColourBar};
+    EXPECT_TRUE(Ui(ID_VIEW_COLOR_BAR).checked);
+    EXPECT_FALSE(Ui(IDC_BTN_TOOLBAR_EX).checked);
+}
+
+TEST_F(CommandTest, LanguageItemsSwitchTheTextsAndContactFollowsTheLanguage) {
+    tmp.Write("Lang/Lang.ini", "[LANG_MGR]\nCOUNT=2\nDEFAULT=1\nLANG0_FOLDER=Chs\nLANG1_FOLDER=En\n");
+    app.LoadLanguages();
+    ASSERT_EQ(app.langs.CurrentIndex(), 1);
+    EXPECT_TRUE(Ui(ID_LANGUAGE_FIRST + 1).checked);
+    EXPECT_FALSE(Ui(ID_LANGUAGE_FIRST).checked);
+    // The current language and one the list lacks change nothing.
+    for (int id : {ID_LANGUAGE_FIRST + 1, ID_LANGUAGE_FIRST + 2}) {
+        EXPECT_TRUE(Run(id));
+        EXPECT_TRUE(shell.calls.empty()) << id;
+    }
+    EXPECT_TRUE(Run(IDC_HELP_CONTRACT));
+    EXPECT_EQ(shell.calls, std::vector<std::string>{"OpenLink mailto:support@vorlenta.example"});
+    shell.calls.clear();
+    EXPECT_TRUE(Run(ID_LANGUAGE_FIRST));
+    EXPECT_EQ(app.langs.CurrentIndex(), 0);
+    EXPECT_EQ(app.textFile, tmp / "Lang/Chs/Main.ini");
+    EXPECT_EQ(shell.calls, std::vector<std::string>{"ApplyTexts"});
+    EXPECT_TRUE(Ui(ID_LANGUAGE_FIRST).checked);
+    shell.calls.clear();
+    EXPECT_TRUE(Run(IDC_HELP_CONTRACT));
+    EXPECT_EQ(shell.calls, std::vector<std::string>{"ShowContactDialog"});
+}
+
+// The course opens from the program folder; without it a message names where it belongs.
+TEST_F(CommandTest, HelpOpensTheCourseOrSaysWhereItBelongs) {
+    vltest::MessageBoxRecorder boxes;
+    EXPECT_TRUE(Run(IDC_HELP_DOC));
+    EXPECT_TRUE(shell.calls.empty());
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find(tmp / "Doc/Course.pdf"), std::string::npos) << boxes.texts[0];
+    tmp.Write("Doc/Course.pdf", "%PDF");
+    EXPECT_TRUE(Run(IDC_HELP_DOC));
+    EXPECT_EQ(shell.calls, std::vector<std::string>{"OpenLink " + tmp / "Doc/Course.pdf"});
+    EXPECT_EQ(boxes.texts.size(), 1u);
+}
+
 TEST_F(CommandTest, EraserSendsTheGapWidthBeforeTheTool) {
     app.gapWidth = 2.5;
     app.eraserChoice = 1;
@@ -134,8 +280,8 @@ TEST_F(CommandTest, UpdateRulesOverHostAnswers) {
         {IDC_BTN_GALLERY, true, true},
         {ID_COLOR_FIRST, true, true},
         {ID_COLOR_MORE, true, false},
-        {33140, true, false},
     };
+    shell.shown.insert(Pane::Gallery);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         CommandUi ui = Ui(c.id);
@@ -171,7 +317,7 @@ TEST_F(CommandTest, ViewCommandsNeedAnActiveViewFrameCommandsDoNot) {
     EXPECT_TRUE(Run(33216));
     EXPECT_TRUE(host.Has("Static", 0, STATIC_CMD_USER_DIALOG));
     EXPECT_TRUE(Run(ID_FILE_NEW));
-    EXPECT_EQ(shell.locals, std::vector<int>{ID_FILE_NEW});
+    EXPECT_EQ(shell.calls, std::vector<std::string>{"NewDocument"});
     EXPECT_FALSE(Run(99999));
 }
 

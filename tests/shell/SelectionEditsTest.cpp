@@ -24,19 +24,6 @@ public:
     void ShowOrigin(int origin) override { shownOrigin = origin; }
 };
 
-class EditShell : public ICommandShell {
-public:
-    explicit EditShell(IRibbonEdits* e) : edits(e) {}
-    void ShowToolPanel(int) override {}
-    void RefreshSelectionRect(ViewCore*) override { ++refreshes; }
-    void InvalidateView(ViewCore*) override {}
-    void RunLocal(int, ViewCore*) override {}
-    std::optional<bool> LocalCheck(int) override { return std::nullopt; }
-    IRibbonEdits* RibbonEdits() override { return edits; }
-    IRibbonEdits* edits;
-    int refreshes = 0;
-};
-
 class SelectionEditTest : public ShellTest {
 protected:
     void SetUp() override {
@@ -62,7 +49,7 @@ protected:
         return out;
     }
     FakeEdits edits;
-    EditShell shell{&edits};
+    FakeCommandShell shell{&edits};
 };
 
 }  // namespace

@@ -1,16 +1,19 @@
-// A shell without windows over the recording host: temporary program folder and profile, and a
-// document list that stands in for the framework.
+// A shell without windows over the recording host: temporary program folder and profile, a
+// document list that stands in for the framework, and the shell's operations recorded.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "FakeSheetHost.h"
 #include "platform/ProfileStore.h"
 #include "shell/core/AppState.h"
+#include "shell/core/CommandTable.h"
 #include "shell/core/OpenDocument.h"
 #include "shell/core/ViewCore.h"
 #include "support/TestSupport.h"
@@ -40,6 +43,40 @@ public:
 
 private:
     shell::AppState& app_;
+};
+
+// The shell's own operations, recorded: tool panels shown, refreshes and repaints counted, every
+// other operation as its name with its argument ("OpenRecent 2", "OpenLink https://...").
+class FakeCommandShell : public shell::ICommandShell {
+public:
+    explicit FakeCommandShell(shell::IRibbonEdits* e = nullptr) : edits(e) {}
+    void ShowToolPanel(int tool) override { panels.push_back(tool); }
+    void RefreshSelectionRect(shell::ViewCore*) override { ++refreshes; }
+    void InvalidateView(shell::ViewCore*) override { ++invalidates; }
+    shell::IRibbonEdits* RibbonEdits() override { return edits; }
+    void NewDocument() override { calls.push_back("NewDocument"); }
+    void OpenProjectDialog() override { calls.push_back("OpenProjectDialog"); }
+    void ImportDialog(shell::ViewCore&) override { calls.push_back("ImportDialog"); }
+    void OpenRecent(int index) override { calls.push_back("OpenRecent " + std::to_string(index)); }
+    void Minimise() override { calls.push_back("Minimise"); }
+    void ToggleMaximised() override { calls.push_back("ToggleMaximised"); }
+    void CloseWindow() override { calls.push_back("CloseWindow"); }
+    void TogglePane(shell::Pane pane) override {
+        calls.push_back("TogglePane " + std::to_string(static_cast<int>(pane)));
+    }
+    bool IsPaneShown(shell::Pane pane) override { return shown.count(pane) != 0; }
+    void ActivateNextView(bool forward) override { calls.push_back(forward ? "NextView" : "PreviousView"); }
+    void ApplyTexts() override { calls.push_back("ApplyTexts"); }
+    void ChooseMoreColour(shell::ViewCore&) override { calls.push_back("ChooseMoreColour"); }
+    void ShowShortcutKeys() override { calls.push_back("ShowShortcutKeys"); }
+    void ShowContactDialog() override { calls.push_back("ShowContactDialog"); }
+    void OpenLink(const std::string& target) override { calls.push_back("OpenLink " + target); }
+
+    shell::IRibbonEdits* edits;
+    std::vector<int> panels;
+    std::vector<std::string> calls;
+    std::set<shell::Pane> shown;
+    int refreshes = 0, invalidates = 0;
 };
 
 class ShellTest : public ::testing::Test {

@@ -194,6 +194,29 @@ TEST_F(WindowTest, ToolbarButtonsRouteAndFollowTheCanvas) {
     EXPECT_TRUE(frame.ActionFor(IDC_BTN_VECTOR_WELD)->isEnabled());
 }
 
+// Every command button of the tool bars draws its own row's glyph and shows its tooltip (the
+// colour bar's buttons show their colour).
+TEST_F(WindowTest, ToolbarButtonsCarryTheirRowsGlyphAndTooltip) {
+    app.textFile = std::string(VL_SOURCE_DIR) + "/data/Lang/En/Main.ini";
+    CMainFrame frame(app, "/x/Vorlenta");
+    ASSERT_TRUE(frame.Create());
+    int buttons = 0;
+    for (QToolBar* bar : frame.findChildren<QToolBar*>()) {
+        if (bar->objectName() == "ColorBar") continue;
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator()) continue;
+            const int id = a->data().toInt();
+            SCOPED_TRACE(id);
+            const CommandRow* row = FindCommand(id);
+            ASSERT_NE(row, nullptr);
+            EXPECT_NE(row->icon, nullptr);
+            EXPECT_FALSE(a->toolTip().isEmpty());
+            ++buttons;
+        }
+    }
+    EXPECT_GT(buttons, 0);
+}
+
 // The extra-tools bar opens as a small window under a caption strip of 23 title-coloured rows
 // carrying its title; the strip moves the bar, the buttons sit below it; the command hides it again.
 TEST_F(WindowTest, FloatingExtraToolsBarHasItsCaptionStrip) {
@@ -231,10 +254,10 @@ TEST_F(WindowTest, FloatingExtraToolsBarHasItsCaptionStrip) {
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() - 6, 10));
     EXPECT_EQ(bar->pos(), before + QPoint(30, 20));
 
-    EXPECT_EQ(frame.LocalCheck(IDC_BTN_TOOLBAR_EX), true);
+    EXPECT_TRUE(frame.CommandState(IDC_BTN_TOOLBAR_EX).checked);
     frame.RunCommand(IDC_BTN_TOOLBAR_EX);
     EXPECT_FALSE(bar->isVisible());
-    EXPECT_EQ(frame.LocalCheck(IDC_BTN_TOOLBAR_EX), false);
+    EXPECT_FALSE(frame.CommandState(IDC_BTN_TOOLBAR_EX).checked);
 }
 
 TEST_F(WindowTest, ConnectionNoticesShowInTheStatusBar) {

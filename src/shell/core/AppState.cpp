@@ -33,6 +33,21 @@ bool WriteProfileString(std::string_view section, std::string_view key, std::str
     return vl::profile::WriteString(AppProfileKey(section), key, value);
 }
 
+// Whole thousandths of a millimetre in section RIBBON.
+double ReadDistributeGap(bool horizontal) {
+    return GetProfileInt("RIBBON", horizontal ? "SAME_DIS_HORZ" : "SAME_DIS_VERT", 5000) / 1000.0;
+}
+void RememberDistributeGap(bool horizontal, double mm) {
+    WriteProfileInt("RIBBON", horizontal ? "SAME_DIS_HORZ" : "SAME_DIS_VERT", static_cast<int>(mm * 1000));
+}
+
+int ReadImportFilterIndex() {
+    return GetProfileInt("RCMAINDOC", "IMPORT_FILTER_INDEX", 0);
+}
+void RememberImportFilterIndex(int index) {
+    WriteProfileInt("RCMAINDOC", "IMPORT_FILTER_INDEX", index);
+}
+
 namespace {
 constexpr const char* kRecentSection = "Recent File List";
 std::string RecentKey(int i) {

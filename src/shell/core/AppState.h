@@ -22,6 +22,14 @@ bool WriteProfileInt(std::string_view section, std::string_view key, int value);
 std::string GetProfileString(std::string_view section, std::string_view key, std::string_view def);
 bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value);
 
+// Settings kept in the application's profile, each with its key and unit in one place.
+// The gap of the distribution commands (mm; 5 until one was remembered).
+double ReadDistributeGap(bool horizontal);
+void RememberDistributeGap(bool horizontal, double mm);
+// The file type last chosen in the import dialog (1-based; 0 when none was remembered).
+int ReadImportFilterIndex();
+void RememberImportFilterIndex(int index);
+
 // Key paths the add-ins look up to find the program.
 constexpr const char* kAddinKey = "SOFTWARE\\Vorlenta\\Plugin";
 constexpr const char* kAddinKeyWow = "SOFTWARE\\Wow6432Node\\Vorlenta\\Plugin";

@@ -1,5 +1,7 @@
 #include "CommandTable.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <map>
 
@@ -9,281 +11,18 @@
 #include "ViewCore.h"
 #include "interfaces/CanvasApi.h"
 #include "interfaces/SheetHostApi.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
 
 namespace shell {
 namespace {
 
-enum class Act {
-    Nothing,        // a handler that does nothing
-    Exec,           // ExecCommand(op, null)
-    ExecIfEnabled,  // only when IsCommandEnabled(op)
-    Static,         // StaticCommand(op, null)
-    StaticInvalidate,
-    Tool,       // SET_TOOL op, then ShowToolPanel
-    ToolLine,   // line or connect by the line-panel choice
-    ToolErase,  // gap width first, then eraser or gap by the eraser-panel choice
-    Toggle,     // GET op, SET op2 with the negation
-    ToggleRuler,
-    RulerUnit,       // op: 0 inch, 1 mm
-    SetZoom,         // op: percent
-    ExecWithInt,     // ExecCommand(op, &int op2)
-    ExecWithDouble,  // ExecCommand(op, &double 0): the gap edits are not in this shell's ribbon
-    Color,           // index id - ID_COLOR_FIRST
-    ColorPalette,    // index of the ribbon palette, 0 when it is missing
-    Save,
-    SaveAs,
-    Local,          // ICommandShell::RunLocal
-    SelectionEdit,  // the ribbon's boxes, rotation, distribution and origin palette
-};
-
-enum class Upd {
-    None,  // no update handler: enabled
-    Always,
-    Enabled,  // IsCommandEnabled(u1)
-    SelAbove0,
-    SelAbove1,
-    Checked,        // per-canvas query u1 non-zero
-    CheckedStatic,  // global query u1 non-zero
-    CheckedTool,    // current tool is u1 or u2
-    CheckedUnit,    // ruler unit equals u1
-    CheckedColor,   // colour index equals id - ID_COLOR_FIRST
-    ColorMore,      // checked unless the index is below 4 or is 10
-    LocalCheck,     // ICommandShell::LocalCheck
-};
-
-struct Entry {
-    int id;
-    Target target;
-    Act act;
-    int op = 0;
-    int op2 = 0;
-    Upd upd = Upd::None;
-    int u1 = -1;
-    int u2 = -1;
-};
-
-constexpr Target V = Target::View, F = Target::Frame, A = Target::App;
-
-Entry Tool(int id, int tool) {
-    return {id, V, Act::Tool, tool, 0, Upd::CheckedTool, tool, tool};
-}
-Entry Exec(int id, int op, Upd upd = Upd::None) {
-    return {id, V, Act::Exec, op, 0, upd, upd == Upd::Enabled ? op : -1};
-}
-Entry ExecEn(int id, int op) {
-    return Exec(id, op, Upd::Enabled);
-}
-Entry ExecSel(int id, int op, int n) {
-    return {id, V, Act::Exec, op, 0, n ? Upd::SelAbove1 : Upd::SelAbove0};
-}
-Entry Toggle(int id, int get, int set) {
-    return {id, V, Act::Toggle, get, set, Upd::Checked, get};
-}
-Entry Nothing(int id, Target t, Upd u = Upd::None) {
-    return {id, t, Act::Nothing, 0, 0, u};
-}
-Entry Local(int id, Target t, Upd u = Upd::None) {
-    return {id, t, Act::Local, 0, 0, u};
-}
-Entry Static(int id, int op) {
-    return {id, F, Act::Static, op};
-}
-
-std::vector<Entry> BuildTable() {
-    using namespace shell;
-    std::vector<Entry> t = {
-        // Tools.
-        Tool(ID_MODE_SELECT, TOOL_TYPE_SELECT),
-        Tool(ID_MODE_RECT, TOOL_TYPE_RECT),
-        Tool(ID_MODE_ELLIPSE, TOOL_TYPE_ELLIPSE),
-        Tool(ID_MODE_TEXT, TOOL_TYPE_TEXT),
-        {ID_MODE_LINE, V, Act::ToolLine, 0, 0, Upd::CheckedTool, TOOL_TYPE_LINE, TOOL_TYPE_CONNECT},
-        Tool(ID_MODE_MEASURE, TOOL_TYPE_MEASURE),
-        Tool(ID_MODE_ROTATE, TOOL_TYPE_ROTATE),
-        Tool(ID_MODE_ROUND_RECT, TOOL_TYPE_ROUND_RECT),
-        Tool(ID_MODE_ISOGON, TOOL_TYPE_ISOGON),
-        Tool(ID_MODE_BEZIER, TOOL_TYPE_BEZIER),
-        Tool(ID_MODE_CUT, TOOL_TYPE_GAP),
-        {ID_MODE_ERASE, V, Act::ToolErase, 0, 0, Upd::CheckedTool, TOOL_TYPE_GAP, TOOL_TYPE_ERASER},
-        Tool(ID_MODE_FILLET, TOOL_TYPE_ROUND_CORNER),
-        Tool(IDC_BTN_EDIT_NODE, TOOL_TYPE_EDIT_NODE),
-        // Editing.
-        {IDC_BTN_UNDO, V, Act::ExecIfEnabled, CANVAS_CMD_UNDO, 0, Upd::Enabled, CANVAS_CMD_UNDO},
-        {IDC_BTN_REDO, V, Act::ExecIfEnabled, CANVAS_CMD_REDO, 0, Upd::Enabled, CANVAS_CMD_REDO},
-        ExecEn(IDC_EDIT_COPY, CANVAS_CMD_COPY),
-        ExecEn(IDC_EDIT_PASTE, CANVAS_CMD_PASTE),
-        ExecEn(IDC_BTN_CLONE, CANVAS_CMD_PASTE_ARRAY),
-        ExecEn(IDC_BTN_ROTATE_CLONE, CANVAS_CMD_ROTATE_CLONE),
-        ExecEn(IDC_BTN_VECTOR_CLOSE, CANVAS_CMD_CLOSE_CURVES),
-        ExecEn(IDC_BTN_VECTOR_GUIDE_LINE, CANVAS_CMD_GUIDE_LINE),
-        ExecEn(IDC_BTN_VECTOR_PARALLEL, CANVAS_CMD_PARALLEL),
-        ExecEn(IDC_BTN_VECTOR_PARALLEL_EX, CANVAS_CMD_PARALLEL_EX),
-        ExecEn(IDC_BTN_VECTOR_WELD, CANVAS_CMD_WELD),
-        ExecEn(IDC_BTN_VECTOR_CLIP, CANVAS_CMD_CLIP),
-        ExecEn(IDC_BTN_VECTOR_INTERSECTION, CANVAS_CMD_INTERSECT),
-        ExecEn(IDC_BTN_VECTOR_BRIDGE, CANVAS_CMD_BRIDGE),
-        ExecSel(IDC_EDIT_DELETE, CANVAS_CMD_DELETE, 0),
-        ExecEn(IDC_EDIT_SELECT_ALL, CANVAS_CMD_SELECT_ALL),
-        Exec(ID_SELECT_ALL, CANVAS_CMD_SELECT_ALL),
-        ExecEn(ID_SELECT_INVERT, CANVAS_CMD_SELECT_INVERT),
-        Exec(ID_SELECT_INVERT_2, CANVAS_CMD_SELECT_INVERT, Upd::Always),
-        ExecEn(ID_SELECT_UNCLOSED, CANVAS_CMD_SELECT_UNCLOSED),
-        ExecEn(ID_SELECT_OVERLAP, CANVAS_CMD_SELECT_OVERLAP),
-        ExecSel(ID_ALIGN_LEFT, CANVAS_CMD_ALIGN_LEFT, 1),
-        ExecSel(ID_ALIGN_RIGHT, CANVAS_CMD_ALIGN_RIGHT, 1),
-        ExecSel(ID_ALIGN_TOP, CANVAS_CMD_ALIGN_TOP, 1),
-        ExecSel(ID_ALIGN_BOTTOM, CANVAS_CMD_ALIGN_BOTTOM, 1),
-        ExecSel(ID_ALIGN_HORZ, CANVAS_CMD_ALIGN_HORZ, 1),
-        ExecSel(ID_ALIGN_VERT, CANVAS_CMD_ALIGN_VERT, 1),
-        ExecSel(ID_SAME_WIDTH, CANVAS_CMD_SAME_WIDTH, 1),
-        ExecSel(ID_SAME_HEIGHT, CANVAS_CMD_SAME_HEIGHT, 1),
-        ExecSel(ID_SAME_SIZE, CANVAS_CMD_SAME_SIZE, 1),
-        // Distribution and the selection boxes: their values come from the ribbon's edits.
-        {ID_DISTRIBUTE_HORZ, V, Act::SelectionEdit, 0, 0, Upd::Enabled, CANVAS_CMD_SAME_DIS_HORZ},
-        {ID_DISTRIBUTE_VERT, V, Act::SelectionEdit, 0, 0, Upd::Enabled, CANVAS_CMD_SAME_DIS_VERT},
-        Nothing(ID_EDIT_GAP_HORZ, V, Upd::SelAbove1),
-        Nothing(ID_EDIT_GAP_VERT, V, Upd::SelAbove1),
-        {IDC_BTN_ROTATE, V, Act::SelectionEdit, 0, 0, Upd::SelAbove0},
-        Nothing(ID_EDIT_ANGLE, V, Upd::SelAbove0),
-        ExecSel(ID_ROTATE_LEFT, CANVAS_CMD_ROTATE_LEFT, 0),
-        ExecSel(ID_ROTATE_RIGHT, CANVAS_CMD_ROTATE_RIGHT, 0),
-        ExecSel(IDC_BTN_MIRROR_HORZ, CANVAS_CMD_MIRROR_HORZ, 0),
-        ExecSel(IDC_BTN_MIRROR_VERT, CANVAS_CMD_MIRROR_VERT, 0),
-        {ID_EDIT_POS_X, V, Act::SelectionEdit, 0, 0, Upd::SelAbove0},
-        {ID_EDIT_POS_Y, V, Act::SelectionEdit, 0, 0, Upd::SelAbove0},
-        {ID_EDIT_WIDTH, V, Act::SelectionEdit, 0, 0, Upd::SelAbove0},
-        {ID_EDIT_HEIGHT, V, Act::SelectionEdit, 0, 0, Upd::SelAbove0},
-        {ID_EDIT_SCALE_WIDTH, V, Act::SelectionEdit, 0, 0, Upd::SelAbove0},
-        {ID_EDIT_SCALE_HEIGHT, V, Act::SelectionEdit, 0, 0, Upd::SelAbove0},
-        {IDC_BTN_LOCK_WH, V, Act::Toggle, CANVAS_CMD_GET_KEEP_RATIO, CANVAS_CMD_SET_KEEP_RATIO, Upd::Always},
-        Toggle(ID_KEEP_RATIO, CANVAS_CMD_GET_KEEP_RATIO, CANVAS_CMD_SET_KEEP_RATIO),
-        ExecEn(IDC_EDIT_LOCK, CANVAS_CMD_LOCK),
-        ExecEn(IDC_EDIT_UNLOCK, CANVAS_CMD_UNLOCK),
-        ExecEn(IDC_EDIT_GROUP, CANVAS_CMD_GROUP),
-        ExecEn(IDC_EDIT_UNGROUP, CANVAS_CMD_UNGROUP),
-        ExecEn(IDC_BTN_MOVE_FIRST, CANVAS_CMD_MOVE_FIRST),
-        ExecEn(IDC_BTN_MOVE_PREV, CANVAS_CMD_MOVE_PREV),
-        ExecEn(IDC_BTN_MOVE_NEXT, CANVAS_CMD_MOVE_NEXT),
-        ExecEn(IDC_BTN_MOVE_LAST, CANVAS_CMD_MOVE_LAST),
-        ExecEn(IDC_BTN_REVERSE, CANVAS_CMD_REVERSE),
-        ExecEn(ID_MOVETO_TOP_LEFT, CANVAS_CMD_MOVETO_TOP_LEFT),
-        ExecEn(ID_MOVETO_TOP_RIGHT, CANVAS_CMD_MOVETO_TOP_RIGHT),
-        ExecEn(ID_MOVETO_BOTTOM_LEFT, CANVAS_CMD_MOVETO_BOTTOM_LEFT),
-        ExecEn(ID_MOVETO_BOTTOM_RIGHT, CANVAS_CMD_MOVETO_BOTTOM_RIGHT),
-        ExecEn(ID_MOVETO_CENTER_HORZ, CANVAS_CMD_MOVETO_CENTER_HORZ),
-        ExecEn(ID_MOVETO_CENTER_VERT, CANVAS_CMD_MOVETO_CENTER_VERT),
-        // View.
-        Exec(IDC_BTN_ZOOMIN, CANVAS_CMD_ZOOM_IN),
-        Exec(IDC_BTN_ZOOMOUT, CANVAS_CMD_ZOOM_OUT),
-        Exec(ID_VIEW_FIT_CANVAS, CANVAS_CMD_FIT_CANVAS),
-        {ID_ZOOM_100, V, Act::SetZoom, 100},
-        {ID_ZOOM_50, V, Act::SetZoom, 50},
-        // Images, objects, output.
-        ExecEn(IDC_BTN_IMAGE_REVERSE, CANVAS_CMD_IMAGE_REVERSE),
-        ExecEn(IDC_BTN_IMAGE_DOTS, CANVAS_CMD_IMAGE_DOTS),
-        ExecEn(IDC_BTN_IMAGE_CROP, CANVAS_CMD_IMAGE_CROP),
-        ExecEn(ID_IMAGE_EDIT, CANVAS_CMD_IMAGE_EDIT),
-        ExecEn(IDC_BTN_IMAGE_OUTLINE, CANVAS_CMD_IMAGE_OUTLINE),
-        ExecEn(ID_TEXT_PROPERTY, CANVAS_CMD_TEXT_PROPERTY),
-        ExecEn(ID_IMAGE_PROPERTY, CANVAS_CMD_IMAGE_PROPERTY),
-        Exec(ID_CANVAS_INFO, CANVAS_CMD_CANVAS_INFO, Upd::Always),
-        ExecEn(ID_OUTPUT_SIZE, CANVAS_CMD_OUTPUT_SIZE),
-        Exec(ID_ATTACH_LINE_DIST, CANVAS_CMD_ATTACH_DISTANCE),
-        ExecEn(IDC_BTN_PATH, CANVAS_CMD_PATH_ORDER),
-        ExecEn(ID_SIMULATE, CANVAS_CMD_SIMULATE),
-        ExecEn(IDC_BTN_EXPORT_PLT, CANVAS_CMD_EXPORT_PLT),
-        ExecEn(ID_EXPORT_DXF, CANVAS_CMD_EXPORT_DXF),
-        ExecEn(IDC_BTN_EXPORT_TO_GALLERY, CANVAS_CMD_EXPORT_TO_GALLERY),
-        ExecEn(IDC_BTN_TEXT_EFFECT, CANVAS_CMD_TEXT_EFFECT),
-        ExecEn(IDC_BTN_JOINER_KIT, CANVAS_CMD_MAKE_BOX),
-        Exec(ID_SETTINGS, CANVAS_CMD_SETTINGS, Upd::Always),
-        Exec(ID_FILE_PRINT, CANVAS_CMD_PRINT),
-        ExecEn(ID_FILE_PRINT_2, CANVAS_CMD_PRINT),
-        ExecEn(IDC_BTN_PRINT, CANVAS_CMD_PRINT),
-        Local(ID_FILE_PRINT_DIRECT, V),
-        Local(ID_FILE_PRINT_PREVIEW, V),
-        Toggle(ID_SHOW_PATH, CANVAS_CMD_GET_SHOW_PATH, CANVAS_CMD_SET_SHOW_PATH),
-        Toggle(ID_ORDER_MANUAL, CANVAS_CMD_GET_ORDER_MAN, CANVAS_CMD_SET_ORDER_MAN),
-        Toggle(ID_CHECK_VIEW_SHOW_GRID, CANVAS_CMD_GET_SHOW_GRID, CANVAS_CMD_SET_SHOW_GRID),
-        Toggle(ID_CHECK_ATTACH_GRID, CANVAS_CMD_GET_ATTACH_GRID, CANVAS_CMD_SET_ATTACH_GRID),
-        Toggle(ID_CHECK_ATTACH_LINE, CANVAS_CMD_GET_ATTACH_LINE, CANVAS_CMD_SET_ATTACH_LINE),
-        Toggle(ID_CHECK_ATTACH_SHAPE, CANVAS_CMD_GET_ATTACH_SHAPE, CANVAS_CMD_SET_ATTACH_SHAPE),
-        {ID_VIEW_RULER, V, Act::ToggleRuler, 0, 0, Upd::CheckedStatic, STATIC_CMD_GET_SHOW_RULER},
-        {IDC_BTN_UNIT_INCH, V, Act::RulerUnit, 0, 0, Upd::CheckedUnit, 0},
-        {IDC_BTN_UNIT_MM, V, Act::RulerUnit, 1, 0, Upd::CheckedUnit, 1},
-        {IDC_LAYER_PALETTE, V, Act::ColorPalette, 0, 0, Upd::SelAbove0},
-        Local(ID_COLOR_MORE, V, Upd::ColorMore),
-        // Files.
-        {ID_FILE_SAVE, V, Act::Save, 0, 0, Upd::Enabled, CANVAS_CMD_SAVE},
-        {ID_FILE_SAVE_2, V, Act::Save, 0, 0, Upd::Enabled, CANVAS_CMD_SAVE},
-        {ID_FILE_SAVE_AS, V, Act::SaveAs, 0, 0, Upd::Always},
-        Local(IDC_BTN_OPEN, V),
-        Nothing(IDC_BTN_IMAGE, V, Upd::Always),
-        Nothing(IDC_BTN_ADV, V),
-        Nothing(ID_INERT_1, V, Upd::Always),
-        Nothing(ID_INERT_2, V, Upd::Always),
-        Nothing(ID_INERT_3, V),
-        Nothing(ID_INERT_4, V),
-        // Main frame.
-        {IDC_BTN_FACTORY, F, Act::StaticInvalidate, STATIC_CMD_FACTORY_DIALOG},
-        Static(IDC_BTN_USER, STATIC_CMD_USER_DIALOG),
-        Static(IDC_BTN_DEVICE_DOC, STATIC_CMD_DEVICE_DOC),
-        Static(IDC_BTN_DEVICE_UFILE, STATIC_CMD_DEVICE_UFILE),
-        Static(ID_STATUS_CONNECT_MGR, STATIC_CMD_CONNECTION_DIALOG),
-        {IDC_BTN_OBJECT_XY, F, Act::SelectionEdit, 0, 0, Upd::Always},
-        Local(IDC_BTN_SKEY, F),
-        Nothing(IDC_BTN_FILE, F),
-        Nothing(ID_FILE_RECENT, F),
-        Nothing(IDC_BTN_HELP, F),
-        Nothing(ID_STATUS_CONNECTION, F),
-        Nothing(ID_STATUS_XY, F),
-        Nothing(ID_STATUS_SPARE, F),
-        Nothing(ID_INERT_5, F, Upd::Always),
-        Nothing(ID_INERT_6, F, Upd::Always),
-        Nothing(ID_INERT_7, F),
-        Local(ID_APP_HIDE, F),
-        Local(ID_APP_MAX, F),
-        Local(ID_APP_EXIT, F),
-        Local(IDC_BTN_TOOLBAR_EX, F, Upd::LocalCheck),
-        Local(IDC_BTN_GALLERY, F, Upd::LocalCheck),
-        Local(ID_VIEW_COLOR_BAR, F, Upd::LocalCheck),
-        Local(ID_WINDOW_MANAGER, F),
-        Local(IDC_HELP_DOC, F),
-        Local(IDC_HELP_ONLINE, F),
-        Local(IDC_HELP_ABOUT, F),
-        Local(IDC_BTN_LINK1, F),
-        Local(IDC_BTN_LINK2, F),
-        Local(IDC_BTN_LINK3, F),
-        Local(IDC_HELP_CONTRACT, F),
-        Local(ID_HELP_MENU, F),
-        Local(ID_NEXT_PANE, F),
-        Local(ID_PREV_PANE, F),
-        // Application.
-        Local(ID_FILE_NEW, A),
-        Local(ID_FILE_NEW_2, A),
-        Local(ID_FILE_OPEN, A),
-        Local(ID_FILE_PRINT_SETUP, A),
-    };
-    for (int id = ID_COLOR_FIRST; id <= ID_COLOR_LAST; ++id)
-        t.push_back({id, V, Act::Color, 0, 0, Upd::CheckedColor});
-    for (int id = ID_RECENT_FIRST; id <= ID_RECENT_LAST; ++id) t.push_back(Local(id, F));
-    for (int id = ID_LANGUAGE_FIRST; id <= ID_LANGUAGE_LAST; ++id) t.push_back(Local(id, F, Upd::LocalCheck));
-    return t;
-}
-
-const std::map<int, Entry>& Table() {
-    static const std::map<int, Entry> table = [] {
-        std::map<int, Entry> m;
-        for (const Entry& e : BuildTable()) m.emplace(e.id, e);
-        return m;
-    }();
-    return table;
-}
-
-const Entry* Find(int id) {
-    auto it = Table().find(id);
-    return it == Table().end() ? nullptr : &it->second;
-}
+constexpr const char* kProductSite = "https://vorlenta.example/";
+constexpr const char* kMakerSite = "https://vorlenta.example/about";
+constexpr const char* kForumPage = "https://vorlenta.example/forum";
+constexpr const char* kTutorialPage = "https://vorlenta.example/tutorials";
+constexpr const char* kShopPage = "https://vorlenta.example/shop";
+constexpr const char* kSupportMail = "mailto:support@vorlenta.example";
 
 CSheetHostApi* HostOf(const CommandContext& ctx) {
     return ctx.app.host;
@@ -305,144 +44,507 @@ void SetColor(CommandContext& ctx, int index) {
     ctx.view->Exec(CANVAS_CMD_SET_LAYER, &ctx.view->colorIndex);
 }
 
+// ---- handlers (view commands run only with a view) ----
+
+void RunNothing(CommandContext&, const CommandRow&, int) {}
+
+// The canvas command op.
+void RunExec(CommandContext& ctx, const CommandRow& row, int) {
+    ctx.view->Exec(row.op);
+}
+
+void RunExecIfEnabled(CommandContext& ctx, const CommandRow& row, int) {
+    if (ctx.view->IsEnabled(row.op)) ctx.view->Exec(row.op);
+}
+
+// The global command op.
+void RunStatic(CommandContext& ctx, const CommandRow& row, int) {
+    if (HostOf(ctx)) HostOf(ctx)->StaticCommand(row.op, nullptr);
+}
+
+// The global command op, then the active view is repainted (a dialog that may change what the
+// document shows).
+void RunStaticInvalidate(CommandContext& ctx, const CommandRow& row, int id) {
+    RunStatic(ctx, row, id);
+    if (ctx.view) ctx.shell.InvalidateView(ctx.view);
+}
+
+// The tool op and its option panel.
+void RunTool(CommandContext& ctx, const CommandRow& row, int) {
+    SelectTool(ctx, row.op);
+}
+
+// Line or connect, by the line panel's choice.
+void RunToolLine(CommandContext& ctx, const CommandRow&, int) {
+    SelectTool(ctx, ctx.app.lineChoice ? TOOL_TYPE_CONNECT : TOOL_TYPE_LINE);
+}
+
+// The gap width first, then the eraser or the gap tool by the eraser panel's choice.
+void RunToolErase(CommandContext& ctx, const CommandRow&, int) {
+    if (HostOf(ctx)) HostOf(ctx)->StaticCommand(STATIC_CMD_SET_GAP_WIDTH, &ctx.app.gapWidth);
+    SelectTool(ctx, ctx.app.eraserChoice ? TOOL_TYPE_GAP : TOOL_TYPE_ERASER);
+}
+
+// The query op, then the switch op2 with the negation.
+void RunToggle(CommandContext& ctx, const CommandRow& row, int) {
+    if (!HostOf(ctx)) return;
+    int neg = !ctx.view->QueryInt(row.op);
+    ctx.view->Exec(row.op2, &neg);
+}
+
+void RunToggleRuler(CommandContext& ctx, const CommandRow&, int) {
+    if (!HostOf(ctx)) return;
+    int neg = !StaticQuery(ctx, STATIC_CMD_GET_SHOW_RULER);
+    HostOf(ctx)->StaticCommand(STATIC_CMD_SET_SHOW_RULER, &neg);
+    ctx.view->Exec(CANVAS_CMD_REDRAW);
+}
+
+// op: 0 inch, 1 mm.
+void RunRulerUnit(CommandContext& ctx, const CommandRow& row, int) {
+    int unit = row.op;
+    if (HostOf(ctx)) HostOf(ctx)->StaticCommand(STATIC_CMD_SET_RULER_UNIT, &unit);
+    ctx.shell.RefreshSelectionRect(ctx.view);
+    ctx.view->Exec(CANVAS_CMD_REDRAW);
+}
+
+// op: percent.
+void RunSetZoom(CommandContext& ctx, const CommandRow& row, int) {
+    int percent = row.op;
+    ctx.view->Exec(CANVAS_CMD_SET_ZOOM, &percent);
+}
+
+void RunColor(CommandContext& ctx, const CommandRow&, int id) {
+    SetColor(ctx, id - ID_COLOR_FIRST);
+}
+
+// The ribbon's layer palette: colour 0 (its selection is not read).
+void RunColorPalette(CommandContext& ctx, const CommandRow&, int) {
+    SetColor(ctx, 0);
+}
+
+void RunColorMore(CommandContext& ctx, const CommandRow&, int) {
+    ctx.shell.ChooseMoreColour(*ctx.view);
+}
+
+// op: 1 save as.
+void RunSave(CommandContext& ctx, const CommandRow& row, int) {
+    ctx.view->SaveDocument(row.op != 0);
+}
+
+void RunNewDocument(CommandContext& ctx, const CommandRow&, int) {
+    ctx.shell.NewDocument();
+}
+
+void RunOpenProject(CommandContext& ctx, const CommandRow&, int) {
+    ctx.shell.OpenProjectDialog();
+}
+
+void RunImport(CommandContext& ctx, const CommandRow&, int) {
+    ctx.shell.ImportDialog(*ctx.view);
+}
+
+void RunRecent(CommandContext& ctx, const CommandRow&, int id) {
+    ctx.shell.OpenRecent(id - ID_RECENT_FIRST);
+}
+
+// A language other than the current one, when the list has it; every text follows.
+void RunLanguage(CommandContext& ctx, const CommandRow&, int id) {
+    const int i = id - ID_LANGUAGE_FIRST;
+    if (i == ctx.app.langs.CurrentIndex() || i >= ctx.app.langs.Count()) return;
+    ctx.app.SelectLanguage(i);
+    ctx.shell.ApplyTexts();
+}
+
+void RunMinimise(CommandContext& ctx, const CommandRow&, int) {
+    ctx.shell.Minimise();
+}
+
+void RunMaximise(CommandContext& ctx, const CommandRow&, int) {
+    ctx.shell.ToggleMaximised();
+}
+
+void RunClose(CommandContext& ctx, const CommandRow&, int) {
+    ctx.shell.CloseWindow();
+}
+
+// op: the Pane.
+void RunTogglePane(CommandContext& ctx, const CommandRow& row, int) {
+    ctx.shell.TogglePane(static_cast<Pane>(row.op));
+}
+
+// op: 1 the next view, 0 the previous one.
+void RunNextView(CommandContext& ctx, const CommandRow& row, int) {
+    ctx.shell.ActivateNextView(row.op != 0);
+}
+
+void RunLink(CommandContext& ctx, const CommandRow& row, int) {
+    ctx.shell.OpenLink(row.link);
+}
+
+// The course in the program folder, or a message naming where it belongs.
+void RunCourse(CommandContext& ctx, const CommandRow&, int) {
+    const std::string course = ctx.app.programFolder + "Doc/Course.pdf";
+    if (vl::FileExists(course))
+        ctx.shell.OpenLink(course);
+    else
+        vl::MessageBox(ctx.app.Text("MAINFRAME", "NO_COURSE", "The course is not installed:") + "\n" + course,
+                       "", vl::MB_OK | vl::MB_ICONINFORMATION);
+}
+
+// The contact dialog in Chinese; a mail to the support elsewhere.
+void RunContact(CommandContext& ctx, const CommandRow&, int) {
+    const SLanguage* lang = ctx.app.langs.Current();
+    if (lang && strcasecmp(lang->szFolder, "chs") == 0)
+        ctx.shell.ShowContactDialog();
+    else
+        ctx.shell.OpenLink(kSupportMail);
+}
+
+void RunShortcutKeys(CommandContext& ctx, const CommandRow&, int) {
+    ctx.shell.ShowShortcutKeys();
+}
+
+// ---- rows ----
+
+constexpr Target V = Target::View, F = Target::Frame, A = Target::App;
+using U = UpdateRule;
+
+constexpr CommandRow Row(int id, Target target, CommandHandler run, int op = 0, int op2 = 0) {
+    CommandRow r;
+    r.id = r.last = id;
+    r.target = target;
+    r.run = run;
+    r.op = op;
+    r.op2 = op2;
+    return r;
+}
+constexpr CommandRow Range(int first, int last, Target target, CommandHandler run) {
+    CommandRow r = Row(first, target, run);
+    r.last = last;
+    return r;
+}
+constexpr CommandRow Link(int id, const char* page) {
+    CommandRow r = Row(id, F, &RunLink);
+    r.link = page;
+    return r;
+}
+constexpr CommandRow Tool(int id, int tool) {
+    return Row(id, V, &RunTool, tool).Update(U::CheckedTool, tool, tool);
+}
+constexpr CommandRow Exec(int id, int op) {
+    return Row(id, V, &RunExec, op);
+}
+constexpr CommandRow ExecEn(int id, int op) {
+    return Exec(id, op).Update(U::Enabled, op);
+}
+constexpr CommandRow ExecSel(int id, int op, int moreThan) {
+    return Exec(id, op).Update(moreThan ? U::SelAbove1 : U::SelAbove0);
+}
+constexpr CommandRow Toggle(int id, int get, int set) {
+    return Row(id, V, &RunToggle, get, set).Update(U::Checked, get);
+}
+constexpr CommandRow Nothing(int id, Target target) {
+    return Row(id, target, &RunNothing);
+}
+constexpr CommandRow Static(int id, int op) {
+    return Row(id, F, &RunStatic, op);
+}
+
+constexpr int kPane(Pane p) {
+    return static_cast<int>(p);
+}
+
+constexpr CommandRow kCommandTable[] = {
+    // Tools.
+    Tool(ID_MODE_SELECT, TOOL_TYPE_SELECT).Icon(&glyph::Select).Tip("TOOLBAR", "ID_MODE_SELECT"),
+    Tool(ID_MODE_RECT, TOOL_TYPE_RECT).Icon(&glyph::Rect).Tip("TOOLBAR", "ID_MODE_RECT"),
+    Tool(ID_MODE_ELLIPSE, TOOL_TYPE_ELLIPSE).Icon(&glyph::Ellipse).Tip("TOOLBAR", "ID_MODE_ELLIPSE"),
+    Tool(ID_MODE_TEXT, TOOL_TYPE_TEXT).Icon(&glyph::Text).Tip("TOOLBAR", "ID_MODE_TEXT"),
+    Row(ID_MODE_LINE, V, &RunToolLine)
+        .Update(U::CheckedTool, TOOL_TYPE_LINE, TOOL_TYPE_CONNECT)
+        .Icon(&glyph::Line)
+        .Tip("TOOLBAR", "ID_MODE_LINE"),
+    Tool(ID_MODE_MEASURE, TOOL_TYPE_MEASURE).Icon(&glyph::Measure).Tip("TOOLBAR", "ID_MODE_MEASURE"),
+    Tool(ID_MODE_ROTATE, TOOL_TYPE_ROTATE).Tip("TOOLBAR", "ID_MODE_ROTATE"),
+    Tool(ID_MODE_ROUND_RECT, TOOL_TYPE_ROUND_RECT).Tip("TOOLBAR", "ID_MODE_ROUND_RECT"),
+    Tool(ID_MODE_ISOGON, TOOL_TYPE_ISOGON).Tip("TOOLBAR", "ID_MODE_ISOGON"),
+    Tool(ID_MODE_BEZIER, TOOL_TYPE_BEZIER).Icon(&glyph::Bezier).Tip("TOOLBAR", "ID_MODE_BEZIER"),
+    Tool(ID_MODE_CUT, TOOL_TYPE_GAP).Tip("TOOLBAR", "ID_MODE_CUT"),
+    Row(ID_MODE_ERASE, V, &RunToolErase)
+        .Update(U::CheckedTool, TOOL_TYPE_GAP, TOOL_TYPE_ERASER)
+        .Icon(&glyph::Erase)
+        .Tip("TOOLBAR", "ID_MODE_ERASE"),
+    Tool(ID_MODE_FILLET, TOOL_TYPE_ROUND_CORNER).Icon(&glyph::Fillet).Tip("TOOLBAR", "ID_MODE_FILLET"),
+    Tool(IDC_BTN_EDIT_NODE, TOOL_TYPE_EDIT_NODE).Icon(&glyph::EditNode).Tip("TOOLBAR", "IDC_BTN_EDIT_NODE"),
+    // Editing.
+    Row(IDC_BTN_UNDO, V, &RunExecIfEnabled, CANVAS_CMD_UNDO)
+        .Update(U::Enabled, CANVAS_CMD_UNDO)
+        .Ribbon("IDC_BTN_UNDO", "IDC_BTN_UNDO_DSP")
+        .Menu("IDC_BTN_UNDO"),
+    Row(IDC_BTN_REDO, V, &RunExecIfEnabled, CANVAS_CMD_REDO)
+        .Update(U::Enabled, CANVAS_CMD_REDO)
+        .Ribbon("IDC_BTN_REDO", "IDC_BTN_REDO_DSP")
+        .Menu("IDC_BTN_REDO"),
+    ExecEn(IDC_EDIT_COPY, CANVAS_CMD_COPY).Menu("IDC_EDIT_COPY"),
+    ExecEn(IDC_EDIT_PASTE, CANVAS_CMD_PASTE).Menu("IDC_EDIT_PASTE"),
+    ExecEn(IDC_BTN_CLONE, CANVAS_CMD_PASTE_ARRAY).Ribbon("IDC_BTN_CLONE", "IDC_BTN_CLONE_DSP"),
+    ExecEn(IDC_BTN_ROTATE_CLONE, CANVAS_CMD_ROTATE_CLONE)
+        .Icon(&glyph::RotateClone)
+        .Tip("RIBBON", "IDC_BTN_ROTATE_CLONE"),
+    ExecEn(IDC_BTN_VECTOR_CLOSE, CANVAS_CMD_CLOSE_CURVES)
+        .Icon(&glyph::CloseCurve)
+        .Tip("TOOLBAR", "IDC_BTN_VECTOR_CLOSE")
+        .Ribbon("IDC_BTN_VECTOR_CLOSE"),
+    ExecEn(IDC_BTN_VECTOR_GUIDE_LINE, CANVAS_CMD_GUIDE_LINE).Ribbon("IDC_BTN_VECTOR_GUIDE_LINE"),
+    ExecEn(IDC_BTN_VECTOR_PARALLEL, CANVAS_CMD_PARALLEL).Ribbon("IDC_BTN_VECTOR_PARALLEL"),
+    ExecEn(IDC_BTN_VECTOR_PARALLEL_EX, CANVAS_CMD_PARALLEL_EX)
+        .Icon(&glyph::Parallel)
+        .Tip("TOOLBAR", "IDC_BTN_VECTOR_PARALLEL_EX"),
+    ExecEn(IDC_BTN_VECTOR_WELD, CANVAS_CMD_WELD).Icon(&glyph::Weld).Tip("RIBBON", "IDC_BTN_VECTOR_WELD"),
+    ExecEn(IDC_BTN_VECTOR_CLIP, CANVAS_CMD_CLIP).Icon(&glyph::Clip).Tip("RIBBON", "IDC_BTN_VECTOR_CLIP"),
+    ExecEn(IDC_BTN_VECTOR_INTERSECTION, CANVAS_CMD_INTERSECT)
+        .Icon(&glyph::Intersect)
+        .Tip("RIBBON", "IDC_BTN_VECTOR_INTERSECTION"),
+    ExecEn(IDC_BTN_VECTOR_BRIDGE, CANVAS_CMD_BRIDGE)
+        .Icon(&glyph::Bridge)
+        .Tip("RIBBON", "IDC_BTN_VECTOR_BRIDGE"),
+    ExecSel(IDC_EDIT_DELETE, CANVAS_CMD_DELETE, 0).Menu("IDC_EDIT_DELETE"),
+    ExecEn(IDC_EDIT_SELECT_ALL, CANVAS_CMD_SELECT_ALL),
+    Exec(ID_SELECT_ALL, CANVAS_CMD_SELECT_ALL),
+    ExecEn(ID_SELECT_INVERT, CANVAS_CMD_SELECT_INVERT),
+    Exec(ID_SELECT_INVERT_2, CANVAS_CMD_SELECT_INVERT),
+    ExecEn(ID_SELECT_UNCLOSED, CANVAS_CMD_SELECT_UNCLOSED),
+    ExecEn(ID_SELECT_OVERLAP, CANVAS_CMD_SELECT_OVERLAP),
+    ExecSel(ID_ALIGN_LEFT, CANVAS_CMD_ALIGN_LEFT, 1),
+    ExecSel(ID_ALIGN_RIGHT, CANVAS_CMD_ALIGN_RIGHT, 1),
+    ExecSel(ID_ALIGN_TOP, CANVAS_CMD_ALIGN_TOP, 1),
+    ExecSel(ID_ALIGN_BOTTOM, CANVAS_CMD_ALIGN_BOTTOM, 1),
+    ExecSel(ID_ALIGN_HORZ, CANVAS_CMD_ALIGN_HORZ, 1),
+    ExecSel(ID_ALIGN_VERT, CANVAS_CMD_ALIGN_VERT, 1),
+    ExecSel(ID_SAME_WIDTH, CANVAS_CMD_SAME_WIDTH, 1),
+    ExecSel(ID_SAME_HEIGHT, CANVAS_CMD_SAME_HEIGHT, 1),
+    ExecSel(ID_SAME_SIZE, CANVAS_CMD_SAME_SIZE, 1),
+    // Distribution and the selection boxes: their values come from the ribbon's boxes.
+    Row(ID_DISTRIBUTE_HORZ, V, &RunDistribute, CANVAS_CMD_SAME_DIS_HORZ, ID_EDIT_GAP_HORZ)
+        .Update(U::Enabled, CANVAS_CMD_SAME_DIS_HORZ),
+    Row(ID_DISTRIBUTE_VERT, V, &RunDistribute, CANVAS_CMD_SAME_DIS_VERT, ID_EDIT_GAP_VERT)
+        .Update(U::Enabled, CANVAS_CMD_SAME_DIS_VERT),
+    Nothing(ID_EDIT_GAP_HORZ, V).Update(U::SelAbove1),
+    Nothing(ID_EDIT_GAP_VERT, V).Update(U::SelAbove1),
+    Row(IDC_BTN_ROTATE, V, &RunAngleEdit).Update(U::SelAbove0).Ribbon("IDC_BTN_ROTATE", "IDC_BTN_ROTATE_DSP"),
+    Nothing(ID_EDIT_ANGLE, V).Update(U::SelAbove0),
+    ExecSel(ID_ROTATE_LEFT, CANVAS_CMD_ROTATE_LEFT, 0),
+    ExecSel(ID_ROTATE_RIGHT, CANVAS_CMD_ROTATE_RIGHT, 0),
+    ExecSel(IDC_BTN_MIRROR_HORZ, CANVAS_CMD_MIRROR_HORZ, 0)
+        .Ribbon("IDC_BTN_MIRROR_HORZ", "IDC_BTN_MIRROR_HORZ_DSP"),
+    ExecSel(IDC_BTN_MIRROR_VERT, CANVAS_CMD_MIRROR_VERT, 0)
+        .Ribbon("IDC_BTN_MIRROR_VERT", "IDC_BTN_MIRROR_VERT_DSP"),
+    Row(ID_EDIT_POS_X, V, &RunPositionEdit, 0).Update(U::SelAbove0),
+    Row(ID_EDIT_POS_Y, V, &RunPositionEdit, 1).Update(U::SelAbove0),
+    Row(ID_EDIT_WIDTH, V, &RunSizeEdit, CANVAS_CMD_SET_WIDTH).Update(U::SelAbove0),
+    Row(ID_EDIT_HEIGHT, V, &RunSizeEdit, CANVAS_CMD_SET_HEIGHT).Update(U::SelAbove0),
+    Row(ID_EDIT_SCALE_WIDTH, V, &RunScaleEdit, CANVAS_CMD_SET_WIDTH).Update(U::SelAbove0),
+    Row(ID_EDIT_SCALE_HEIGHT, V, &RunScaleEdit, CANVAS_CMD_SET_HEIGHT).Update(U::SelAbove0),
+    Row(IDC_BTN_LOCK_WH, V, &RunToggle, CANVAS_CMD_GET_KEEP_RATIO, CANVAS_CMD_SET_KEEP_RATIO)
+        .Ribbon("IDC_BTN_LOCK_WH", "IDC_BTN_LOCK_WH_DSP"),
+    Toggle(ID_KEEP_RATIO, CANVAS_CMD_GET_KEEP_RATIO, CANVAS_CMD_SET_KEEP_RATIO),
+    ExecEn(IDC_EDIT_LOCK, CANVAS_CMD_LOCK).Menu("IDC_EDIT_LOCK"),
+    ExecEn(IDC_EDIT_UNLOCK, CANVAS_CMD_UNLOCK).Menu("IDC_EDIT_UNLOCK"),
+    ExecEn(IDC_EDIT_GROUP, CANVAS_CMD_GROUP).Menu("IDC_EDIT_GROUP"),
+    ExecEn(IDC_EDIT_UNGROUP, CANVAS_CMD_UNGROUP).Menu("IDC_EDIT_UNGROUP"),
+    ExecEn(IDC_BTN_MOVE_FIRST, CANVAS_CMD_MOVE_FIRST).Tip("TOOLBAR", "IDC_BTN_MOVE_FIRST"),
+    ExecEn(IDC_BTN_MOVE_PREV, CANVAS_CMD_MOVE_PREV).Tip("TOOLBAR", "IDC_BTN_MOVE_PREV"),
+    ExecEn(IDC_BTN_MOVE_NEXT, CANVAS_CMD_MOVE_NEXT).Tip("TOOLBAR", "IDC_BTN_MOVE_NEXT"),
+    ExecEn(IDC_BTN_MOVE_LAST, CANVAS_CMD_MOVE_LAST).Tip("TOOLBAR", "IDC_BTN_MOVE_LAST"),
+    ExecEn(IDC_BTN_REVERSE, CANVAS_CMD_REVERSE).Tip("TOOLBAR", "IDC_BTN_REVERSE"),
+    ExecEn(ID_MOVETO_TOP_LEFT, CANVAS_CMD_MOVETO_TOP_LEFT),
+    ExecEn(ID_MOVETO_TOP_RIGHT, CANVAS_CMD_MOVETO_TOP_RIGHT),
+    ExecEn(ID_MOVETO_BOTTOM_LEFT, CANVAS_CMD_MOVETO_BOTTOM_LEFT),
+    ExecEn(ID_MOVETO_BOTTOM_RIGHT, CANVAS_CMD_MOVETO_BOTTOM_RIGHT),
+    ExecEn(ID_MOVETO_CENTER_HORZ, CANVAS_CMD_MOVETO_CENTER_HORZ),
+    ExecEn(ID_MOVETO_CENTER_VERT, CANVAS_CMD_MOVETO_CENTER_VERT),
+    // View.
+    Exec(IDC_BTN_ZOOMIN, CANVAS_CMD_ZOOM_IN).Menu("IDC_BTN_ZOOMIN"),
+    Exec(IDC_BTN_ZOOMOUT, CANVAS_CMD_ZOOM_OUT).Menu("IDC_BTN_ZOOMOUT"),
+    Exec(ID_VIEW_FIT_CANVAS, CANVAS_CMD_FIT_CANVAS),
+    Row(ID_ZOOM_100, V, &RunSetZoom, 100),
+    Row(ID_ZOOM_50, V, &RunSetZoom, 50),
+    // Images, objects, output.
+    ExecEn(IDC_BTN_IMAGE_REVERSE, CANVAS_CMD_IMAGE_REVERSE).Ribbon("IDC_BTN_IMAGE_REVERSE"),
+    ExecEn(IDC_BTN_IMAGE_DOTS, CANVAS_CMD_IMAGE_DOTS).Ribbon("IDC_BTN_IMAGE_DOTS"),
+    ExecEn(IDC_BTN_IMAGE_CROP, CANVAS_CMD_IMAGE_CROP).Ribbon("IDC_BTN_IMAGE_CROP"),
+    ExecEn(ID_IMAGE_EDIT, CANVAS_CMD_IMAGE_EDIT),
+    ExecEn(IDC_BTN_IMAGE_OUTLINE, CANVAS_CMD_IMAGE_OUTLINE)
+        .Icon(&glyph::ImageOutline)
+        .Tip("TOOLBAR", "IDC_BTN_IMAGE_OUTLINE"),
+    ExecEn(ID_TEXT_PROPERTY, CANVAS_CMD_TEXT_PROPERTY),
+    ExecEn(ID_IMAGE_PROPERTY, CANVAS_CMD_IMAGE_PROPERTY),
+    Exec(ID_CANVAS_INFO, CANVAS_CMD_CANVAS_INFO),
+    ExecEn(ID_OUTPUT_SIZE, CANVAS_CMD_OUTPUT_SIZE),
+    Exec(ID_ATTACH_LINE_DIST, CANVAS_CMD_ATTACH_DISTANCE).Ribbon("ID_ATTACH_LINE_DIST"),
+    ExecEn(IDC_BTN_PATH, CANVAS_CMD_PATH_ORDER).Ribbon("IDC_BTN_PATH"),
+    ExecEn(ID_SIMULATE, CANVAS_CMD_SIMULATE),
+    ExecEn(IDC_BTN_EXPORT_PLT, CANVAS_CMD_EXPORT_PLT).Ribbon("IDC_BTN_EXPORT_PLT"),
+    ExecEn(ID_EXPORT_DXF, CANVAS_CMD_EXPORT_DXF),
+    ExecEn(IDC_BTN_EXPORT_TO_GALLERY, CANVAS_CMD_EXPORT_TO_GALLERY).Ribbon("IDC_BTN_EXPORT_TO_GALLERY"),
+    ExecEn(IDC_BTN_TEXT_EFFECT, CANVAS_CMD_TEXT_EFFECT)
+        .Icon(&glyph::TextEffect)
+        .Tip("RIBBON", "IDC_BTN_TEXT_EFFECT"),
+    ExecEn(IDC_BTN_JOINER_KIT, CANVAS_CMD_MAKE_BOX).Ribbon("IDC_BTN_JOINER_KIT", "IDC_BTN_JOINER_KIT_DSP"),
+    Exec(ID_SETTINGS, CANVAS_CMD_SETTINGS),
+    Exec(ID_FILE_PRINT, CANVAS_CMD_PRINT),
+    ExecEn(ID_FILE_PRINT_2, CANVAS_CMD_PRINT),
+    ExecEn(IDC_BTN_PRINT, CANVAS_CMD_PRINT).Ribbon("IDC_BTN_PRINT"),
+    Nothing(ID_FILE_PRINT_DIRECT, V),
+    Nothing(ID_FILE_PRINT_PREVIEW, V),
+    Toggle(ID_SHOW_PATH, CANVAS_CMD_GET_SHOW_PATH, CANVAS_CMD_SET_SHOW_PATH),
+    Toggle(ID_ORDER_MANUAL, CANVAS_CMD_GET_ORDER_MAN, CANVAS_CMD_SET_ORDER_MAN),
+    Toggle(ID_CHECK_VIEW_SHOW_GRID, CANVAS_CMD_GET_SHOW_GRID, CANVAS_CMD_SET_SHOW_GRID)
+        .Icon(&glyph::Grid)
+        .Tip("TOOLBAR", "ID_CHECK_VIEW_SHOW_GRID"),
+    Toggle(ID_CHECK_ATTACH_GRID, CANVAS_CMD_GET_ATTACH_GRID, CANVAS_CMD_SET_ATTACH_GRID),
+    Toggle(ID_CHECK_ATTACH_LINE, CANVAS_CMD_GET_ATTACH_LINE, CANVAS_CMD_SET_ATTACH_LINE),
+    Toggle(ID_CHECK_ATTACH_SHAPE, CANVAS_CMD_GET_ATTACH_SHAPE, CANVAS_CMD_SET_ATTACH_SHAPE)
+        .Ribbon("ID_CHECK_ATTACH_SHAPE"),
+    Row(ID_VIEW_RULER, V, &RunToggleRuler).Update(U::CheckedStatic, STATIC_CMD_GET_SHOW_RULER),
+    Row(IDC_BTN_UNIT_INCH, V, &RunRulerUnit, 0).Update(U::CheckedUnit, 0).Ribbon("IDC_BTN_UNIT_INCH"),
+    Row(IDC_BTN_UNIT_MM, V, &RunRulerUnit, 1).Update(U::CheckedUnit, 1).Ribbon("IDC_BTN_UNIT_MM"),
+    Row(IDC_LAYER_PALETTE, V, &RunColorPalette).Update(U::SelAbove0),
+    Range(ID_COLOR_FIRST, ID_COLOR_LAST, V, &RunColor).Update(U::CheckedColor),
+    Row(ID_COLOR_MORE, V, &RunColorMore).Update(U::ColorMore),
+    // Files.
+    Row(ID_FILE_SAVE, V, &RunSave, 0)
+        .Update(U::Enabled, CANVAS_CMD_SAVE)
+        .Ribbon("ID_FILE_SAVE", "ID_FILE_SAVE"),
+    Row(ID_FILE_SAVE_2, V, &RunSave, 0).Update(U::Enabled, CANVAS_CMD_SAVE),
+    Row(ID_FILE_SAVE_AS, V, &RunSave, 1).Ribbon("ID_FILE_SAVE_AS", "ID_FILE_SAVE_AS"),
+    Row(IDC_BTN_OPEN, V, &RunImport).Ribbon("IDC_BTN_OPEN", "IDC_BTN_OPEN_DSP"),
+    Nothing(IDC_BTN_IMAGE, V).Ribbon("IDC_BTN_IMAGE", "IDC_BTN_IMAGE_DSP"),
+    Nothing(IDC_BTN_ADV, V).Ribbon("IDC_BTN_ADV", "IDC_BTN_ADV_DSP"),
+    // Main frame.
+    Row(IDC_BTN_FACTORY, F, &RunStaticInvalidate, STATIC_CMD_FACTORY_DIALOG).Ribbon("IDC_BTN_FACTORY"),
+    Static(IDC_BTN_USER, STATIC_CMD_USER_DIALOG).Ribbon("IDC_BTN_USER"),
+    Static(IDC_BTN_DEVICE_DOC, STATIC_CMD_DEVICE_DOC).Ribbon("IDC_BTN_DEVICE_DOC"),
+    Static(IDC_BTN_DEVICE_UFILE, STATIC_CMD_DEVICE_UFILE).Ribbon("IDC_BTN_DEVICE_UFILE"),
+    Static(ID_STATUS_CONNECT_MGR, STATIC_CMD_CONNECTION_DIALOG),
+    Row(IDC_BTN_OBJECT_XY, F, &RunOriginPalette).Ribbon("IDC_BTN_OBJECT_XY", "IDC_BTN_OBJECT_XY_DSP"),
+    Row(IDC_BTN_SKEY, F, &RunShortcutKeys).Ribbon("IDC_BTN_SKEY"),
+    Nothing(IDC_BTN_FILE, F).Ribbon("IDC_BTN_FILE", "IDC_BTN_FILE_DSP"),
+    Nothing(ID_FILE_RECENT, F).Ribbon("ID_FILE_RECENT", "ID_FILE_RECENT"),
+    Nothing(IDC_BTN_HELP, F).Ribbon("IDC_BTN_HELP"),
+    Nothing(ID_STATUS_CONNECTION, F),
+    Nothing(ID_STATUS_XY, F),
+    Nothing(ID_STATUS_SPARE, F),
+    Row(ID_APP_HIDE, F, &RunMinimise).Ribbon("", "ID_APP_HIDE"),
+    Row(ID_APP_MAX, F, &RunMaximise).Ribbon("", "ID_APP_MAX"),
+    Row(ID_APP_EXIT, F, &RunClose).Ribbon("", "ID_APP_EXIT"),
+    Row(IDC_BTN_TOOLBAR_EX, F, &RunTogglePane, kPane(Pane::ExtraTools))
+        .Update(U::PaneShown, kPane(Pane::ExtraTools))
+        .Icon(&glyph::ExtraTools)
+        .Tip("RIBBON", "IDC_BTN_TOOLBAR_EX"),
+    Row(IDC_BTN_GALLERY, F, &RunTogglePane, kPane(Pane::Gallery))
+        .Update(U::PaneShown, kPane(Pane::Gallery))
+        .Ribbon("IDC_BTN_GALLERY", "IDC_BTN_GALLERY_DSP"),
+    Row(ID_VIEW_COLOR_BAR, F, &RunTogglePane, kPane(Pane::ColourBar))
+        .Update(U::PaneShown, kPane(Pane::ColourBar)),
+    Nothing(ID_WINDOW_MANAGER, F),
+    Row(IDC_HELP_DOC, F, &RunCourse).Ribbon("IDC_HELP_DOC"),
+    Link(IDC_HELP_ONLINE, kProductSite).Ribbon("IDC_HELP_ONLINE"),
+    Link(IDC_HELP_ABOUT, kMakerSite),
+    Link(IDC_BTN_LINK1, kForumPage).Ribbon("IDC_BTN_LINK1", "IDC_BTN_LINK1_DSP"),
+    Link(IDC_BTN_LINK2, kTutorialPage),
+    Link(IDC_BTN_LINK3, kShopPage).Ribbon("IDC_BTN_LINK3", "IDC_BTN_LINK3_DSP"),
+    Row(IDC_HELP_CONTRACT, F, &RunContact).Ribbon("IDC_HELP_CONTRACT"),
+    Nothing(ID_HELP_MENU, F),
+    Row(ID_NEXT_PANE, F, &RunNextView, 1),
+    Row(ID_PREV_PANE, F, &RunNextView, 0),
+    Range(ID_RECENT_FIRST, ID_RECENT_LAST, F, &RunRecent),
+    Range(ID_LANGUAGE_FIRST, ID_LANGUAGE_LAST, F, &RunLanguage).Update(U::CurrentLanguage),
+    // Application.
+    Row(ID_FILE_NEW, A, &RunNewDocument).Ribbon("ID_FILE_NEW", "ID_FILE_NEW"),
+    Row(ID_FILE_NEW_2, A, &RunNewDocument),
+    Row(ID_FILE_OPEN, A, &RunOpenProject),
+    Nothing(ID_FILE_PRINT_SETUP, A),
+};
+
+// The rows by id (a run of ids once per id).
+const std::map<int, const CommandRow*>& Index() {
+    static const std::map<int, const CommandRow*> index = [] {
+        std::map<int, const CommandRow*> m;
+        for (const CommandRow& row : kCommandTable)
+            for (int id = row.id; id <= row.last; ++id) m.emplace(id, &row);
+        return m;
+    }();
+    return index;
+}
+
 }  // namespace
 
+std::span<const CommandRow> CommandRows() {
+    return kCommandTable;
+}
+
+const CommandRow* FindCommand(int id) {
+    auto it = Index().find(id);
+    return it == Index().end() ? nullptr : it->second;
+}
+
 std::optional<Target> CommandTarget(int id) {
-    const Entry* e = Find(id);
-    return e ? std::optional<Target>(e->target) : std::nullopt;
+    const CommandRow* row = FindCommand(id);
+    return row ? std::optional<Target>(row->target) : std::nullopt;
 }
 
 bool ExecuteCommand(int id, CommandContext& ctx) {
-    const Entry* e = Find(id);
-    if (!e || (e->target == Target::View && !ctx.view)) return false;
-    ViewCore* v = ctx.view;
-    CSheetHostApi* host = HostOf(ctx);
-    switch (e->act) {
-        case Act::Nothing:
-            break;
-        case Act::Exec:
-            v->Exec(e->op);
-            break;
-        case Act::ExecIfEnabled:
-            if (v->IsEnabled(e->op)) v->Exec(e->op);
-            break;
-        case Act::Static:
-            if (host) host->StaticCommand(e->op, nullptr);
-            break;
-        case Act::StaticInvalidate:
-            if (host) host->StaticCommand(e->op, nullptr);
-            if (v) ctx.shell.InvalidateView(v);
-            break;
-        case Act::Tool:
-            SelectTool(ctx, e->op);
-            break;
-        case Act::ToolLine:
-            SelectTool(ctx, ctx.app.lineChoice ? TOOL_TYPE_CONNECT : TOOL_TYPE_LINE);
-            break;
-        case Act::ToolErase:
-            if (host) host->StaticCommand(STATIC_CMD_SET_GAP_WIDTH, &ctx.app.gapWidth);
-            SelectTool(ctx, ctx.app.eraserChoice ? TOOL_TYPE_GAP : TOOL_TYPE_ERASER);
-            break;
-        case Act::Toggle:
-            if (host) {
-                int value = v->QueryInt(e->op);
-                int neg = !value;
-                v->Exec(e->op2, &neg);
-            }
-            break;
-        case Act::ToggleRuler:
-            if (host) {
-                int neg = !StaticQuery(ctx, STATIC_CMD_GET_SHOW_RULER);
-                host->StaticCommand(STATIC_CMD_SET_SHOW_RULER, &neg);
-                v->Exec(CANVAS_CMD_REDRAW);
-            }
-            break;
-        case Act::RulerUnit: {
-            int unit = e->op;
-            if (host) host->StaticCommand(STATIC_CMD_SET_RULER_UNIT, &unit);
-            ctx.shell.RefreshSelectionRect(v);
-            v->Exec(CANVAS_CMD_REDRAW);
-            break;
-        }
-        case Act::SetZoom: {
-            int percent = e->op;
-            v->Exec(CANVAS_CMD_SET_ZOOM, &percent);
-            break;
-        }
-        case Act::ExecWithInt: {
-            int value = e->op2;
-            v->Exec(e->op, &value);
-            break;
-        }
-        case Act::ExecWithDouble: {
-            double value = 0.0;
-            v->Exec(e->op, &value);
-            break;
-        }
-        case Act::Color:
-            SetColor(ctx, id - ID_COLOR_FIRST);
-            break;
-        case Act::ColorPalette:
-            SetColor(ctx, 0);
-            break;
-        case Act::Save:
-            v->SaveDocument(false);
-            break;
-        case Act::SaveAs:
-            v->SaveDocument(true);
-            break;
-        case Act::Local:
-            ctx.shell.RunLocal(id, v);
-            break;
-        case Act::SelectionEdit:
-            RunSelectionEdit(id, ctx);
-            break;
-    }
+    const CommandRow* row = FindCommand(id);
+    if (!row || (row->target == Target::View && !ctx.view)) return false;
+    row->run(ctx, *row, id);
     return true;
 }
 
 CommandUi UpdateCommand(int id, CommandContext& ctx) {
     CommandUi ui;
-    const Entry* e = Find(id);
-    if (!e || (e->target == Target::View && !ctx.view)) return ui;
+    const CommandRow* row = FindCommand(id);
+    if (!row || (row->target == Target::View && !ctx.view)) return ui;
     ui.handled = true;
     ui.enabled = true;
     ViewCore* v = ctx.view;
-    switch (e->upd) {
-        case Upd::None:
-        case Upd::Always:
+    switch (row->update) {
+        case UpdateRule::Always:
             break;
-        case Upd::Enabled:
-            ui.enabled = v->IsEnabled(e->u1);
+        case UpdateRule::Enabled:
+            ui.enabled = v->IsEnabled(row->u1);
             break;
-        case Upd::SelAbove0:
+        case UpdateRule::SelAbove0:
             ui.enabled = v->QueryInt(CANVAS_CMD_GET_SELECTED_COUNT) > 0;
             break;
-        case Upd::SelAbove1:
+        case UpdateRule::SelAbove1:
             ui.enabled = v->QueryInt(CANVAS_CMD_GET_SELECTED_COUNT) > 1;
             break;
-        case Upd::Checked:
-            ui.checked = v->QueryInt(e->u1) != 0;
+        case UpdateRule::Checked:
+            ui.checked = v->QueryInt(row->u1) != 0;
             break;
-        case Upd::CheckedStatic:
-            ui.checked = StaticQuery(ctx, e->u1) != 0;
+        case UpdateRule::CheckedStatic:
+            ui.checked = StaticQuery(ctx, row->u1) != 0;
             break;
-        case Upd::CheckedTool: {
+        case UpdateRule::CheckedTool: {
             int tool = v->QueryInt(CANVAS_CMD_GET_TOOL);
-            ui.checked = tool == e->u1 || tool == e->u2;
+            ui.checked = tool == row->u1 || tool == row->u2;
             break;
         }
-        case Upd::CheckedUnit:
-            ui.checked = StaticQuery(ctx, STATIC_CMD_GET_RULER_UNIT) == e->u1;
+        case UpdateRule::CheckedUnit:
+            ui.checked = StaticQuery(ctx, STATIC_CMD_GET_RULER_UNIT) == row->u1;
             break;
-        case Upd::CheckedColor:
+        case UpdateRule::CheckedColor:
             ui.checked = v->colorIndex == id - ID_COLOR_FIRST;
             break;
-        case Upd::ColorMore:
+        case UpdateRule::ColorMore:
             ui.checked = !(v->colorIndex < 4 || v->colorIndex == 10);
             break;
-        case Upd::LocalCheck:
-            ui.checked = ctx.shell.LocalCheck(id).value_or(false);
+        case UpdateRule::PaneShown:
+            ui.checked = ctx.shell.IsPaneShown(static_cast<Pane>(row->u1));
+            break;
+        case UpdateRule::CurrentLanguage:
+            ui.checked = id - ID_LANGUAGE_FIRST == ctx.app.langs.CurrentIndex();
             break;
     }
     return ui;
@@ -510,44 +612,8 @@ int CommandForKey(int key, int mods) {
 }
 
 std::optional<TextKey> ToolbarTooltipKey(int id) {
-    static const std::map<int, TextKey> table = {
-        {ID_MODE_SELECT, {"TOOLBAR", "ID_MODE_SELECT"}},
-        {ID_MODE_RECT, {"TOOLBAR", "ID_MODE_RECT"}},
-        {ID_MODE_ELLIPSE, {"TOOLBAR", "ID_MODE_ELLIPSE"}},
-        {ID_MODE_TEXT, {"TOOLBAR", "ID_MODE_TEXT"}},
-        {ID_MODE_REMARKS, {"TOOLBAR", "ID_MODE_REMARKS"}},
-        {IDC_BTN_MOVE_FIRST, {"TOOLBAR", "IDC_BTN_MOVE_FIRST"}},
-        {IDC_BTN_MOVE_PREV, {"TOOLBAR", "IDC_BTN_MOVE_PREV"}},
-        {IDC_BTN_MOVE_NEXT, {"TOOLBAR", "IDC_BTN_MOVE_NEXT"}},
-        {IDC_BTN_MOVE_LAST, {"TOOLBAR", "IDC_BTN_MOVE_LAST"}},
-        {ID_MODE_CUT_IMAGE, {"TOOLBAR", "ID_MODE_CUT_IMAGE"}},
-        {ID_MODE_LINE, {"TOOLBAR", "ID_MODE_LINE"}},
-        {ID_CHECK_VIEW_SHOW_GRID, {"TOOLBAR", "ID_CHECK_VIEW_SHOW_GRID"}},
-        {IDC_BTN_TEXT_EFFECT, {"RIBBON", "IDC_BTN_TEXT_EFFECT"}},
-        {ID_MODE_CUTLINE, {"TOOLBAR", "ID_MODE_CUTLINE"}},
-        {ID_MODE_MEASURE, {"TOOLBAR", "ID_MODE_MEASURE"}},
-        {IDC_BTN_IMAGE_OUTLINE, {"TOOLBAR", "IDC_BTN_IMAGE_OUTLINE"}},
-        {ID_MODE_MOULD, {"TOOLBAR", "ID_MODE_MOULD"}},
-        {IDC_BTN_REVERSE, {"TOOLBAR", "IDC_BTN_REVERSE"}},
-        {IDC_BTN_VECTOR_CLOSE, {"TOOLBAR", "IDC_BTN_VECTOR_CLOSE"}},
-        {IDC_BTN_VECTOR_WELD, {"RIBBON", "IDC_BTN_VECTOR_WELD"}},
-        {IDC_BTN_VECTOR_CLIP, {"RIBBON", "IDC_BTN_VECTOR_CLIP"}},
-        {ID_MODE_ROTATE, {"TOOLBAR", "ID_MODE_ROTATE"}},
-        {IDC_BTN_VECTOR_BRIDGE, {"RIBBON", "IDC_BTN_VECTOR_BRIDGE"}},
-        {ID_MODE_ROUND_RECT, {"TOOLBAR", "ID_MODE_ROUND_RECT"}},
-        {IDC_BTN_VECTOR_PARALLEL_EX, {"TOOLBAR", "IDC_BTN_VECTOR_PARALLEL_EX"}},
-        {ID_MODE_ISOGON, {"TOOLBAR", "ID_MODE_ISOGON"}},
-        {ID_MODE_BEZIER, {"TOOLBAR", "ID_MODE_BEZIER"}},
-        {ID_MODE_CUT, {"TOOLBAR", "ID_MODE_CUT"}},
-        {ID_MODE_ERASE, {"TOOLBAR", "ID_MODE_ERASE"}},
-        {ID_MODE_FILLET, {"TOOLBAR", "ID_MODE_FILLET"}},
-        {IDC_BTN_VECTOR_INTERSECTION, {"RIBBON", "IDC_BTN_VECTOR_INTERSECTION"}},
-        {IDC_BTN_ROTATE_CLONE, {"RIBBON", "IDC_BTN_ROTATE_CLONE"}},
-        {IDC_BTN_TOOLBAR_EX, {"RIBBON", "IDC_BTN_TOOLBAR_EX"}},
-        {IDC_BTN_EDIT_NODE, {"TOOLBAR", "IDC_BTN_EDIT_NODE"}},
-    };
-    auto it = table.find(id);
-    return it == table.end() ? std::nullopt : std::optional<TextKey>(it->second);
+    const CommandRow* row = FindCommand(id);
+    return row && row->tooltip.key ? std::optional<TextKey>(row->tooltip) : std::nullopt;
 }
 
 std::string GetToolbarTooltip(const AppState& app, int id) {
@@ -555,24 +621,27 @@ std::string GetToolbarTooltip(const AppState& app, int id) {
     return k ? app.Text(k->section, k->key) : std::string();
 }
 
-const std::vector<MenuItem>& ContextMenuItems() {
-    static const std::vector<MenuItem> items = {
-        {IDC_BTN_UNDO, "IDC_BTN_UNDO"},
-        {IDC_BTN_REDO, "IDC_BTN_REDO"},
-        {0, nullptr},
-        {IDC_EDIT_COPY, "IDC_EDIT_COPY"},
-        {IDC_EDIT_PASTE, "IDC_EDIT_PASTE"},
-        {IDC_EDIT_DELETE, "IDC_EDIT_DELETE"},
-        {0, nullptr},
-        {IDC_EDIT_LOCK, "IDC_EDIT_LOCK"},
-        {IDC_EDIT_UNLOCK, "IDC_EDIT_UNLOCK"},
-        {0, nullptr},
-        {IDC_EDIT_GROUP, "IDC_EDIT_GROUP"},
-        {IDC_EDIT_UNGROUP, "IDC_EDIT_UNGROUP"},
-        {0, nullptr},
-        {IDC_BTN_ZOOMIN, "IDC_BTN_ZOOMIN"},
-        {IDC_BTN_ZOOMOUT, "IDC_BTN_ZOOMOUT"},
-    };
+std::vector<MenuItem> ContextMenuItems() {
+    static constexpr int kLayout[] = {IDC_BTN_UNDO,
+                                      IDC_BTN_REDO,
+                                      0,
+                                      IDC_EDIT_COPY,
+                                      IDC_EDIT_PASTE,
+                                      IDC_EDIT_DELETE,
+                                      0,
+                                      IDC_EDIT_LOCK,
+                                      IDC_EDIT_UNLOCK,
+                                      0,
+                                      IDC_EDIT_GROUP,
+                                      IDC_EDIT_UNGROUP,
+                                      0,
+                                      IDC_BTN_ZOOMIN,
+                                      IDC_BTN_ZOOMOUT};
+    std::vector<MenuItem> items;
+    for (int id : kLayout) {
+        const CommandRow* row = id ? FindCommand(id) : nullptr;
+        items.push_back({id, row ? row->menuKey : nullptr});
+    }
     return items;
 }
 

@@ -147,99 +147,88 @@ std::string CursorPosText(int rulerUnit, float x, float y) {
     return s;
 }
 
-void RunSelectionEdit(int id, CommandContext& ctx) {
+void RunOriginPalette(CommandContext& ctx, const CommandRow&, int) {
     IRibbonEdits* edits = ctx.shell.RibbonEdits();
-    ViewCore* view = ctx.view;
-    if (id == IDC_BTN_OBJECT_XY) {
-        auto chosen = edits ? edits->PaletteSelection() : std::nullopt;
-        if (!chosen || *chosen == Origin(ctx.app)) return;
-        int origin = *chosen;
-        if (ctx.app.host) ctx.app.host->StaticCommand(STATIC_CMD_SET_OBJECT_XY, &origin);
-        if (!view) return;
-        edits->ShowOrigin(origin);
-        ctx.shell.RefreshSelectionRect(view);
-        return;
+    auto chosen = edits ? edits->PaletteSelection() : std::nullopt;
+    if (!chosen || *chosen == Origin(ctx.app)) return;
+    int origin = *chosen;
+    if (ctx.app.host) ctx.app.host->StaticCommand(STATIC_CMD_SET_OBJECT_XY, &origin);
+    if (!ctx.view) return;
+    edits->ShowOrigin(origin);
+    ctx.shell.RefreshSelectionRect(ctx.view);
+}
+
+void RunPositionEdit(CommandContext& ctx, const CommandRow& row, int id) {
+    IRibbonEdits* edits = ctx.shell.RibbonEdits();
+    if (!edits || !ctx.view) return;
+    const Rect r = SelectedRect(*ctx.view);
+    auto value = ReadEditValue(*edits, id, RulerUnit(ctx.app));
+    if (!value) return Restore(ctx, *edits, r);
+    const int origin = Origin(ctx.app);
+    float move[2] = {0, 0};
+    if (origin >= 0 && origin <= 8) {
+        // The origin's column or row: 0 the left or top edge, 1 the centre, 2 the other edge.
+        const int cell = row.op == 0 ? origin % 3 : origin / 3;
+        const double part = cell == 0 ? 0.0 : cell == 1 ? 0.5 : 1.0;
+        if (row.op == 0)
+            move[0] = static_cast<float>(*value - (r.x + r.w * part));
+        else
+            move[1] = static_cast<float>(*value - (r.y + r.h * part));
     }
-    if (!view) return;
-    switch (id) {
-        case ID_EDIT_POS_X:
-        case ID_EDIT_POS_Y: {
-            if (!edits) return;
-            const Rect r = SelectedRect(*view);
-            auto value = ReadEditValue(*edits, id, RulerUnit(ctx.app));
-            if (!value) return Restore(ctx, *edits, r);
-            const int origin = Origin(ctx.app);
-            float move[2] = {0, 0};
-            if (origin >= 0 && origin <= 8) {
-                const int col = origin % 3, row = origin / 3;
-                if (id == ID_EDIT_POS_X)
-                    move[0] = static_cast<float>(*value - (r.x + r.w * (col == 0   ? 0.0
-                                                                        : col == 1 ? 0.5
-                                                                                   : 1.0)));
-                else
-                    move[1] = static_cast<float>(*value - (r.y + r.h * (row == 0   ? 0.0
-                                                                        : row == 1 ? 0.5
-                                                                                   : 1.0)));
-            }
-            view->Exec(CANVAS_CMD_MOVE_BY, move);
-            break;
-        }
-        case ID_EDIT_WIDTH:
-        case ID_EDIT_HEIGHT: {
-            if (!edits) return;
-            const Rect r = SelectedRect(*view);
-            auto value = ReadEditValue(*edits, id, RulerUnit(ctx.app));
-            if (!value || !(*value > 0.01)) return Restore(ctx, *edits, r);
-            double size = *value;
-            view->Exec(id == ID_EDIT_WIDTH ? CANVAS_CMD_SET_WIDTH : CANVAS_CMD_SET_HEIGHT, &size);
-            break;
-        }
-        case ID_EDIT_SCALE_WIDTH:
-        case ID_EDIT_SCALE_HEIGHT: {
-            if (!edits) return;
-            auto s = edits->HasEdit(id) ? ParseEditValue(edits->EditText(id)) : std::nullopt;
-            if (s && *s > 0 && *s <= 1000 && std::fabs(*s - 100) > 0.000001) {
-                const Rect r = SelectedRect(*view);
-                double size = *s * (id == ID_EDIT_SCALE_WIDTH ? r.w : r.h) / 100;
-                view->Exec(id == ID_EDIT_SCALE_WIDTH ? CANVAS_CMD_SET_WIDTH : CANVAS_CMD_SET_HEIGHT, &size);
-            }
-            SetBoth100(*edits);
-            break;
-        }
-        case IDC_BTN_ROTATE: {
-            // A missing box, a non-number or 0 turns nothing.
-            if (!edits || !edits->HasEdit(ID_EDIT_ANGLE)) return;
-            auto angle = ParseEditValue(edits->EditText(ID_EDIT_ANGLE));
-            if (!angle) return;
-            int degrees = static_cast<int>(*angle);
-            if (degrees == 0) return;
-            view->Exec(CANVAS_CMD_ROTATE, &degrees);
-            break;
-        }
-        case ID_DISTRIBUTE_HORZ:
-        case ID_DISTRIBUTE_VERT: {
-            const int editId = id == ID_DISTRIBUTE_HORZ ? ID_EDIT_GAP_HORZ : ID_EDIT_GAP_VERT;
-            double gap = 0;
-            if (edits && edits->HasEdit(editId)) {
-                gap = ParseEditValue(edits->EditText(editId)).value_or(0.0);
-                WriteProfileInt("RIBBON", id == ID_DISTRIBUTE_HORZ ? "SAME_DIS_HORZ" : "SAME_DIS_VERT",
-                                static_cast<int>(gap * 1000));
-            }
-            view->Exec(id == ID_DISTRIBUTE_HORZ ? CANVAS_CMD_SAME_DIS_HORZ : CANVAS_CMD_SAME_DIS_VERT, &gap);
-            break;
-        }
-        default:
-            break;
+    ctx.view->Exec(CANVAS_CMD_MOVE_BY, move);
+}
+
+void RunSizeEdit(CommandContext& ctx, const CommandRow& row, int id) {
+    IRibbonEdits* edits = ctx.shell.RibbonEdits();
+    if (!edits || !ctx.view) return;
+    const Rect r = SelectedRect(*ctx.view);
+    auto value = ReadEditValue(*edits, id, RulerUnit(ctx.app));
+    if (!value || !(*value > 0.01)) return Restore(ctx, *edits, r);
+    double size = *value;
+    ctx.view->Exec(row.op, &size);
+}
+
+void RunScaleEdit(CommandContext& ctx, const CommandRow& row, int id) {
+    IRibbonEdits* edits = ctx.shell.RibbonEdits();
+    if (!edits || !ctx.view) return;
+    auto s = edits->HasEdit(id) ? ParseEditValue(edits->EditText(id)) : std::nullopt;
+    if (s && *s > 0 && *s <= 1000 && std::fabs(*s - 100) > 0.000001) {
+        const Rect r = SelectedRect(*ctx.view);
+        double size = *s * (row.op == CANVAS_CMD_SET_WIDTH ? r.w : r.h) / 100;
+        ctx.view->Exec(row.op, &size);
     }
+    SetBoth100(*edits);
+}
+
+void RunAngleEdit(CommandContext& ctx, const CommandRow&, int) {
+    // A missing box, a non-number or 0 turns nothing.
+    IRibbonEdits* edits = ctx.shell.RibbonEdits();
+    if (!edits || !ctx.view || !edits->HasEdit(ID_EDIT_ANGLE)) return;
+    auto angle = ParseEditValue(edits->EditText(ID_EDIT_ANGLE));
+    if (!angle) return;
+    int degrees = static_cast<int>(*angle);
+    if (degrees == 0) return;
+    ctx.view->Exec(CANVAS_CMD_ROTATE, &degrees);
+}
+
+void RunDistribute(CommandContext& ctx, const CommandRow& row, int) {
+    if (!ctx.view) return;
+    IRibbonEdits* edits = ctx.shell.RibbonEdits();
+    const bool horizontal = row.op == CANVAS_CMD_SAME_DIS_HORZ;
+    double gap = 0;
+    if (edits && edits->HasEdit(row.op2)) {
+        gap = ParseEditValue(edits->EditText(row.op2)).value_or(0.0);
+        RememberDistributeGap(horizontal, gap);
+    }
+    ctx.view->Exec(row.op, &gap);
 }
 
 void InitGapEdits(IRibbonEdits& edits) {
-    const std::pair<int, const char*> gaps[] = {{ID_EDIT_GAP_HORZ, "SAME_DIS_HORZ"},
-                                                {ID_EDIT_GAP_VERT, "SAME_DIS_VERT"}};
-    for (const auto& [id, key] : gaps) {
+    const std::pair<int, bool> gaps[] = {{ID_EDIT_GAP_HORZ, true}, {ID_EDIT_GAP_VERT, false}};
+    for (const auto& [id, horizontal] : gaps) {
         if (!edits.HasEdit(id)) continue;
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.2f", GetProfileInt("RIBBON", key, 5000) / 1000.0);
+        std::snprintf(buf, sizeof buf, "%.2f", ReadDistributeGap(horizontal));
         std::string s = buf;
         if (s == "-0.00") s = "0.00";
         edits.SetEditText(id, s);

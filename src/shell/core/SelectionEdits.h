@@ -9,6 +9,7 @@
 namespace shell {
 
 struct CommandContext;
+struct CommandRow;
 
 // The boxes as the ribbon holds them. Ids are the command ids of the edits and of the palette.
 class IRibbonEdits {
@@ -41,10 +42,23 @@ void ShowSelectionRect(IRibbonEdits& edits, int rulerUnit, int origin, float x, 
 // The status bar's "XY(x, y)" text of a cursor position in mm.
 std::string CursorPosText(int rulerUnit, float x, float y);
 
-// The handlers of the boxes (32873-32876, 33248, 33249), the rotation (32850), the distribution
-// commands (32860, 32861) and the origin palette (33250). Nothing without an active view.
-void RunSelectionEdit(int id, CommandContext& ctx);
-// The gap boxes' texts from the profile (only when the ribbon carries them).
+// The command handlers of the boxes, the rotation, the distribution and the origin palette; each
+// reads its box (the row's id or operand) and sends its canvas command. Without the box nothing
+// is sent, except by the distribution (gap 0).
+// Position boxes: the row's op is 0 for X, 1 for Y. A refused value restores the boxes.
+void RunPositionEdit(CommandContext& ctx, const CommandRow& row, int id);
+// Width and height boxes: op is CANVAS_CMD_SET_WIDTH or _HEIGHT; a value of 0.01 mm or less is
+// refused.
+void RunSizeEdit(CommandContext& ctx, const CommandRow& row, int id);
+// Scale boxes (percent, above 0 up to 1000): op as for the size boxes; both show 100 after.
+void RunScaleEdit(CommandContext& ctx, const CommandRow& row, int id);
+// The rotation by the angle box (whole degrees; 0 turns nothing).
+void RunAngleEdit(CommandContext& ctx, const CommandRow& row, int id);
+// The distribution op with the gap of the box op2, remembered for the next start.
+void RunDistribute(CommandContext& ctx, const CommandRow& row, int id);
+// The origin palette's choice, when it changed.
+void RunOriginPalette(CommandContext& ctx, const CommandRow& row, int id);
+// The gap boxes' texts from the remembered gaps (only when the ribbon carries them).
 void InitGapEdits(IRibbonEdits& edits);
 
 }  // namespace shell

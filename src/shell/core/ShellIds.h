@@ -10,7 +10,6 @@ constexpr int ID_MODE_SELECT = 32829;
 constexpr int ID_MODE_RECT = 32831;
 constexpr int ID_MODE_ELLIPSE = 32832;
 constexpr int ID_MODE_TEXT = 32833;
-constexpr int ID_MODE_REMARKS = 32834;
 constexpr int ID_MODE_LINE = 33077;
 constexpr int ID_MODE_MEASURE = 33187;
 constexpr int ID_MODE_ROTATE = 33255;
@@ -21,9 +20,6 @@ constexpr int ID_MODE_CUT = 33266;
 constexpr int ID_MODE_ERASE = 33267;
 constexpr int ID_MODE_FILLET = 33268;
 constexpr int IDC_BTN_EDIT_NODE = 33281;
-constexpr int ID_MODE_CUT_IMAGE = 33030;  // tooltip only
-constexpr int ID_MODE_CUTLINE = 33107;    // tooltip only
-constexpr int ID_MODE_MOULD = 33227;      // tooltip only
 
 // Editing.
 constexpr int IDC_BTN_UNDO = 33142;
@@ -149,19 +145,12 @@ constexpr int ID_FILE_SAVE_AS = 57604;
 constexpr int ID_FILE_PRINT_SETUP = 57606;
 constexpr int IDC_BTN_OPEN = 33139;  // the import dialog
 
-// Drop-down elements of the ribbon and ids without an action of their own.
+// Drop-down elements of the ribbon (no action of their own).
 constexpr int IDC_BTN_IMAGE = 33223;
 constexpr int IDC_BTN_ADV = 33251;
 constexpr int IDC_BTN_FILE = 33246;
 constexpr int ID_FILE_RECENT = 33252;
 constexpr int IDC_BTN_HELP = 33269;
-constexpr int ID_INERT_1 = 33140;  // kept enabled
-constexpr int ID_INERT_2 = 33242;  // kept enabled
-constexpr int ID_INERT_3 = 33026;
-constexpr int ID_INERT_4 = 32963;
-constexpr int ID_INERT_5 = 32891;  // kept enabled
-constexpr int ID_INERT_6 = 32897;  // kept enabled
-constexpr int ID_INERT_7 = 32959;
 
 // Main frame.
 constexpr int IDC_BTN_FACTORY = 33215;
