@@ -20,7 +20,8 @@ public:
     virtual int Init(HWND host, UINT message) = 0;  // 1
     // Fills out with a ring of groups of line chains, per layer in the order of layers (per
     // shape when user->nOrderMode is 1), measured from the origin of the shapes' bounds.
-    // The four floats are not read. Returns 4 (out untouched) for an empty list, else 0.
+    // The four floats are not read; the shapes are only read (a text's pending outline is made).
+    // Returns 4 (out untouched) for an empty list, else 0.
     virtual int BuildChains(CShapeList* shapes, float x, float y, float w, float h,
                             std::vector<SLayerParam*> layers, SUserParam* user, SFactoryParam* factory,
                             BOOL rotarySweep, SPathSet* out) = 0;  // 2

@@ -113,29 +113,37 @@ void Release(SlabHeader* h, size_t n) {
     pool.freeSlabs = h;
 }
 
+// The thread's slab being carved. Trivial, so that reaching it costs no check of whether it was
+// made yet; and initial-exec, since every record costs a look-up of it and the general model
+// makes that a call into the dynamic linker (the library is loaded with the programs using it).
 struct Carver {
     SSegment* cursor = nullptr;
     SSegment* end = nullptr;
+};
+thread_local Carver tlsCarver __attribute__((tls_model("initial-exec")));
 
-    // The records never carved count as freed when the thread ends.
-    ~Carver() {
-        if (cursor != end) Release(SlabOf(cursor), static_cast<size_t>(end - cursor));
-        cursor = end = nullptr;
-    }
-
-    SSegment* Take() {
-        if (cursor == end) {
-            SlabHeader* h = TakeSlab();
-            cursor = FirstRecord(h);
-            end = cursor + kSlabRecords;
-        }
-        SSegment* s = cursor++;
-        VL_UNPOISON(s, sizeof(SSegment));
-        return s;
+// The records never carved count as freed when the thread ends.
+struct CarverEnd {
+    ~CarverEnd() {
+        Carver& c = tlsCarver;
+        if (c.cursor != c.end) Release(SlabOf(c.cursor), static_cast<size_t>(c.end - c.cursor));
+        c.cursor = c.end = nullptr;
     }
 };
 
-thread_local Carver tlsCarver;
+SSegment* TakeRecord() {
+    Carver& c = tlsCarver;
+    if (c.cursor == c.end) {
+        thread_local CarverEnd atEnd;  // made with the thread's first slab
+        static_cast<void>(&atEnd);
+        SlabHeader* h = TakeSlab();
+        c.cursor = FirstRecord(h);
+        c.end = c.cursor + kSlabRecords;
+    }
+    SSegment* s = c.cursor++;
+    VL_UNPOISON(s, sizeof(SSegment));
+    return s;
+}
 
 // Frees the null-terminated list from s, one release per run of records of the same slab.
 void ReleaseList(SSegment* s) {
@@ -180,7 +188,7 @@ int Count(const T* head) {
 }  // namespace
 
 SSegment* NewSegment() {
-    SSegment* s = tlsCarver.Take();
+    SSegment* s = TakeRecord();
     *s = SSegment{};
     return s;
 }

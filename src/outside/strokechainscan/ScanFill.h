@@ -24,6 +24,9 @@ struct Span {
 class EdgeSet {
 public:
     void AddEdge(double x0, double y0, double x1, double y1);
+    // Empties the set and keeps its room, for a set used again and again.
+    void Clear() { edges_.clear(); }
+    void Reserve(size_t n) { edges_.reserve(n); }
     bool Empty() const { return edges_.empty(); }
     size_t Size() const { return edges_.size(); }
 

@@ -61,10 +61,12 @@ struct GridEdge {
     double xTop, yTop, slope;  // dx per dy
 };
 
-// An edge crossing the current row, at x.
+// An edge crossing the current row, at x, with what the rows need of it at hand (not behind a
+// pointer: every row reads every active edge).
 struct ActiveEdge {
     double x;
-    const GridEdge* edge;
+    double xTop, yTop, slope;
+    int64_t kLast;
 };
 
 // The rows of the edges in grid form, ascending (see FillEdges). The active edges stay ordered by
@@ -72,24 +74,25 @@ struct ActiveEdge {
 // and not a sort of them.
 template <typename Sink>
 void FillGrid(const std::vector<GridEdge>& grid, double interval, bool bothWays, Sink& sink) {
-    std::vector<ActiveEdge> active;
+    thread_local std::vector<ActiveEdge> active;
+    active.clear();
     size_t next = 0;
     size_t rowsWithSpans = 0;
     int64_t k = grid.front().kFirst;
     while (next < grid.size() || !active.empty()) {
         if (active.empty() && grid[next].kFirst > k) k = grid[next].kFirst;
-        while (next < grid.size() && grid[next].kFirst <= k) active.push_back({0.0, &grid[next++]});
+        for (; next < grid.size() && grid[next].kFirst <= k; ++next) {
+            const GridEdge& e = grid[next];
+            active.push_back({0.0, e.xTop, e.yTop, e.slope, e.kLast});
+        }
         const double y = RowY(k, interval);
         const size_t n = active.size();
         ActiveEdge* a = active.data();
+        // Each edge's x at this row, and an insertion sort on the way: the order of the row
+        // before holds but for a few crossings and the edges that start here.
         for (size_t i = 0; i < n; ++i) {
-            const GridEdge& e = *a[i].edge;
-            a[i].x = e.xTop + (y - e.yTop) * e.slope;
-        }
-        // Insertion sort: the order of the row before holds but for a few crossings and the
-        // edges that start here.
-        for (size_t i = 1; i < n; ++i) {
-            if (!(a[i].x < a[i - 1].x)) continue;
+            a[i].x = a[i].xTop + (y - a[i].yTop) * a[i].slope;
+            if (i == 0 || !(a[i].x < a[i - 1].x)) continue;
             const ActiveEdge v = a[i];
             size_t j = i;
             do {
@@ -104,16 +107,16 @@ void FillGrid(const std::vector<GridEdge>& grid, double interval, bool bothWays,
         // Edges ending at this row leave; the others keep their order.
         size_t kept = 0;
         for (size_t i = 0; i < n; ++i)
-            if (a[i].edge->kLast > k) a[kept++] = a[i];
+            if (a[i].kLast > k) a[kept++] = a[i];
         active.resize(kept);
         ++k;
     }
 }
 
-// The edges placed on the row grid and ordered by their first row; rows of edges that cross no
-// row, lie too far off the grid or are not finite are left out.
-inline std::vector<GridEdge> GridEdges(const EdgeSet& edges, double interval) {
-    std::vector<GridEdge> grid;
+// The edges placed on the row grid and ordered by their first row, into grid (emptied first);
+// rows of edges that cross no row, lie too far off the grid or are not finite are left out.
+inline void GridEdges(const EdgeSet& edges, double interval, std::vector<GridEdge>& grid) {
+    grid.clear();
     grid.reserve(edges.Size());
     for (const EdgeSet::Edge& e : edges.Edges()) {
         if (!std::isfinite(e.xTop) || !std::isfinite(e.yTop) || !std::isfinite(e.xBot) ||
@@ -127,7 +130,6 @@ inline std::vector<GridEdge> GridEdges(const EdgeSet& edges, double interval) {
     }
     std::sort(grid.begin(), grid.end(),
               [](const GridEdge& a, const GridEdge& b) { return a.kFirst < b.kFirst; });
-    return grid;
 }
 
 }  // namespace scanfill::detail
@@ -137,7 +139,10 @@ namespace scanfill {
 template <typename Sink>
 bool FillEdgesTo(const EdgeSet& edges, double interval, bool bothWays, Sink& sink) {
     if (!detail::UsableInterval(interval)) return false;
-    const std::vector<detail::GridEdge> grid = detail::GridEdges(edges, interval);
+    // Kept by the thread from fill to fill: an outline of thousands of edges would otherwise
+    // take fresh pages from the system every time.
+    thread_local std::vector<detail::GridEdge> grid;
+    detail::GridEdges(edges, interval, grid);
     if (!grid.empty()) detail::FillGrid(grid, interval, bothWays, sink);
     return true;
 }

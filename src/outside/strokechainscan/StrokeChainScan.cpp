@@ -95,8 +95,10 @@ public:
         const double shift = how ? how->backShift : 0.0;
         const bool reversed = how && how->reversed;
         SPathGroup* result = nullptr;
+        // Kept by the thread from scan to scan (see FillEdgesTo).
+        thread_local scanfill::EdgeSet edges;
         for (SPathGroup* g : RingRange(outlines)) {
-            scanfill::EdgeSet edges;
+            edges.Clear();
             for (SPath* p : RingRange(g->paths)) {
                 if (p->kind != PATH_LINE || !p->segments) continue;
                 const SSegment* first = p->segments;

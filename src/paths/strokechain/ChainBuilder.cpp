@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_set>
 
 #include "ChainFix.h"
@@ -35,15 +36,15 @@ PointsView ViewOf(const PathData& d) {
     return {d.Points, d.Types, d.Count};
 }
 
-std::vector<Figure> Figures(const PointsView& d) {
-    std::vector<Figure> figures;
+// The figures of the points into figures (cleared first).
+void Figures(const PointsView& d, std::vector<Figure>& figures) {
+    figures.clear();
     for (int i = 0; i < d.Count; ++i) {
         if ((d.Types[i] & PathPointTypePathTypeMask) == PathPointTypeStart || figures.empty())
             figures.push_back({i, i, false});
         figures.back().last = i;
         figures.back().closed = (d.Types[i] & PathPointTypeCloseSubpath) != 0;
     }
-    return figures;
 }
 
 bool SamePoint(const PointF& a, const PointF& b) {
@@ -55,21 +56,45 @@ struct RawSegment {
     double x0, y0, x1, y1;
 };
 
+// The segments of a shape's figures, gathered before its chains are written; kept by the thread
+// from shape to shape (a drawing has many), and written without a capacity check per segment.
+class RawSegments {
+public:
+    void Clear() { size_ = 0; }
+    // Room for n more.
+    void Reserve(size_t n) {
+        if (size_ + n <= cap_) return;
+        const size_t cap = std::max(size_ + n, 2 * cap_);
+        std::unique_ptr<RawSegment[]> grown(new RawSegment[cap]);
+        std::copy(data_.get(), data_.get() + size_, grown.get());
+        data_ = std::move(grown);
+        cap_ = cap;
+    }
+    void Push(const RawSegment& s) { data_[size_++] = s; }  // within the room reserved
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const RawSegment* data() const { return data_.get(); }
+
+private:
+    std::unique_ptr<RawSegment[]> data_;
+    size_t size_ = 0, cap_ = 0;
+};
+
 // Appends the segments of one figure measured from (ox, oy): every step between points that
 // differ by more than kPathPointEpsMm, and, when there was one and the figure is closed but
 // does not end where it starts, the closing segment.
-void FigureSegments(const PointsView& d, const Figure& f, double ox, double oy,
-                    std::vector<RawSegment>& raw) {
+void FigureSegments(const PointsView& d, const Figure& f, double ox, double oy, RawSegments& raw) {
     const size_t before = raw.size();
+    raw.Reserve(static_cast<size_t>(f.last - f.first) + 1);
     const PointF* p = d.Points;
     for (int i = f.first + 1; i <= f.last; ++i) {
         const float dx = p[i].X - p[i - 1].X;  // single precision, as the points are
         const float dy = p[i].Y - p[i - 1].Y;
         if (std::fabs(dx) <= kPathPointEpsMm && std::fabs(dy) <= kPathPointEpsMm) continue;
-        raw.push_back({p[i - 1].X - ox, p[i - 1].Y - oy, p[i].X - ox, p[i].Y - oy});
+        raw.Push({p[i - 1].X - ox, p[i - 1].Y - oy, p[i].X - ox, p[i].Y - oy});
     }
     if (raw.size() > before && f.closed && !SamePoint(p[f.last], p[f.first]))
-        raw.push_back({p[f.last].X - ox, p[f.last].Y - oy, p[f.first].X - ox, p[f.first].Y - oy});
+        raw.Push({p[f.last].X - ox, p[f.last].Y - oy, p[f.first].X - ox, p[f.first].Y - oy});
 }
 
 // Writes one chain: its segments are taken from the shared slabs and linked as they come, and
@@ -177,7 +202,9 @@ CShapeList* SplitTextFigures(CShape* text) {
     CShapeList* list = CShapeList::New();
     PathData d;
     text->GetPath()->GetPathData(&d);
-    for (const Figure& f : Figures(ViewOf(d))) {
+    std::vector<Figure> figs;
+    Figures(ViewOf(d), figs);
+    for (const Figure& f : figs) {
         GraphicsPath figure(d.Points + f.first, d.Types + f.first, f.last - f.first + 1);
         CShape* s = CShape::NewShape(SHAPE_TYPE_VECTOR);
         s->SetPath(&figure);
@@ -371,8 +398,11 @@ private:
 
 std::vector<SPath*> ChainsFromVectorShape(CShape* shape, double ox, double oy) {
     const SGuideLine guide = shape->GetGuideLine();
+    // The lead lines' points are worked out (from a flattened copy) only for a shape that has one.
+    const bool guided =
+        (guide.bLeadIn && guide.dLeadInLen > 0.0) || (guide.bLeadOut && guide.dLeadOutLen > 0.0);
     PointF g[4];
-    const bool guidePoints = shape->GetShapeType() == SHAPE_TYPE_VECTOR &&
+    const bool guidePoints = guided && shape->GetShapeType() == SHAPE_TYPE_VECTOR &&
                              static_cast<const CShapeVector*>(shape)->GetGuideLinePoints(g);
     PathData keep;
     const PointsView d = Flattened(shape, kCutFlatnessMm, keep);
@@ -380,11 +410,13 @@ std::vector<SPath*> ChainsFromVectorShape(CShape* shape, double ox, double oy) {
     // The lead-in goes before the first chain and the lead-out after the last, so the figures'
     // segments are gathered first and the chains written once they are known.
     // Scratch kept by the thread from shape to shape (a drawing has many).
-    thread_local std::vector<RawSegment> raw;
+    thread_local RawSegments raw;
     thread_local std::vector<size_t> ends;  // one past each chain's last segment in raw
-    raw.clear();
+    thread_local std::vector<Figure> figs;
+    raw.Clear();
     ends.clear();
-    for (const Figure& f : Figures(d)) {
+    Figures(d, figs);
+    for (const Figure& f : figs) {
         const size_t before = raw.size();
         FigureSegments(d, f, ox, oy, raw);
         if (raw.size() > before) ends.push_back(raw.size());
@@ -417,10 +449,12 @@ std::vector<SPath*> ChainsFromFilledShape(CShape* shape, double ox, double oy) {
     PathData keep;
     const PointsView d = Flattened(shape, kFillFlatnessMm, keep);
     std::vector<SPath*> chains;
-    thread_local std::vector<RawSegment> raw;
+    thread_local RawSegments raw;
+    thread_local std::vector<Figure> figs;
+    Figures(d, figs);
     // Each figure is its own outline: joining figures would add edges between them to the fill.
-    for (const Figure& f : Figures(d)) {
-        raw.clear();
+    for (const Figure& f : figs) {
+        raw.Clear();
         FigureSegments(d, f, ox, oy, raw);
         if (!raw.empty()) chains.push_back(WriteChain(raw.data(), raw.size(), false));
     }
@@ -430,12 +464,10 @@ std::vector<SPath*> ChainsFromFilledShape(CShape* shape, double ox, double oy) {
 int BuildChains(CShapeList* shapes, const std::vector<SLayerParam*>& layers, const SUserParam& user,
                 const SFactoryParam& factory, bool rotarySweep, CStrokeChainScanApi* scan, SPathSet* out) {
     if (!shapes || !out) return 4;
-    CShapeList* clone = shapes->Clone();
-    if (clone->GetCount() == 0) {
-        FreeList(clone);
-        return 4;
-    }
-    const RectF bounds = clone->GetRect(0);
+    // The shapes are only read (a copy of a drawing of a million segments cost a quarter of the
+    // build).
+    if (shapes->GetCount() == 0) return 4;
+    const RectF bounds = shapes->GetRect(0);
     out->x = bounds.X;
     out->y = bounds.Y;
     out->width = bounds.Width;
@@ -444,16 +476,15 @@ int BuildChains(CShapeList* shapes, const std::vector<SLayerParam*>& layers, con
     const bool perShape = user.nOrderMode == 1;
     Builder builder(layers, user, factory, rotarySweep, scan, bounds.X, bounds.Y);
     if (perShape)
-        builder.PerShape(clone);
+        builder.PerShape(shapes);
     else
-        builder.PerLayer(clone);
+        builder.PerLayer(shapes);
     SPathGroup* ring = builder.TakeOutput();
 
     const double angle = user.dAxisAngle;
     if (std::fabs(angle - 90.0) > kSquareAxesEpsDeg &&
         (perShape || (angle > kLayerSkewMinDeg && angle < kLayerSkewMaxDeg)))
         SkewChains(ring, angle - 90.0);
-    FreeList(clone);
 
     // Every step above kept the paths' bounds.
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
