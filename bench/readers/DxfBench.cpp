@@ -15,8 +15,8 @@
 // Algorithm's copying JoinPaths and CloseShapes, as the canvas did it before it joined in place);
 // CadImportPlus gives a shape per curve entity and two per insert.
 //
-//   bench_readers [megabytes] [rounds] [whole]   ("whole": one whole import of the text-heavy
-//                                                 drawing in this process, for profiling)
+//   bench_readers [megabytes] [rounds] [whole [file]]   ("whole": one whole import of the
+//                         text-heavy drawing, or of the file, in this process, for profiling)
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -417,14 +417,18 @@ int main(int argc, char** argv) {
     const ImportFolder folder;
 
     Drawing texts{"text-heavy drawing", "/tmp/vl_bench_readers_" + std::to_string(::getpid()) + ".dxf"};
-    texts.want = Generate(texts.path, mb);
     if (argc > 3 && std::strcmp(argv[3], "whole") == 0) {  // one whole import, in this process
+        if (argc > 4)
+            texts.path = argv[4];
+        else
+            Generate(texts.path, mb);
         const ChildOut o = WholeImport(folder, texts.path);
-        std::remove(texts.path.c_str());
+        if (argc <= 4) std::remove(texts.path.c_str());
         std::printf("whole import: %.3f s, %ld shapes, %ld points, peak %.1f MB (%.1f MB before it)\n",
                     o.seconds, o.items, o.points, o.peakKb / 1024.0, o.baseKb / 1024.0);
         return 0;
     }
+    texts.want = Generate(texts.path, mb);
     Drawing parts{"cutting sheet (make_big_dxf.py)",
                   "/tmp/vl_bench_readers_parts_" + std::to_string(::getpid()) + ".dxf"};
     const std::string make = "python3 '" VL_SOURCE_DIR "/bench/canvas/make_big_dxf.py' '" + parts.path +
