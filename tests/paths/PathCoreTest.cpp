@@ -174,6 +174,12 @@ JoinItem J(Pt a, Pt b, uint32_t colour = 0, bool joinable = true) {
     return {a, b, colour, joinable};
 }
 
+// A chain as the tests write it down.
+struct Chain {
+    std::vector<ChainPart> parts;
+    bool closed = false;
+};
+
 }  // namespace
 
 TEST(Join, TableOfPlans) {
@@ -343,7 +349,7 @@ std::vector<JoinItem> CrowdedDrawing(std::mt19937& rng, int count, int nodes, do
     return items;
 }
 
-void ExpectSamePlans(const std::vector<Chain>& got, const std::vector<Chain>& want, const std::string& what) {
+void ExpectSamePlans(const JoinPlan& got, const std::vector<Chain>& want, const std::string& what) {
     ASSERT_EQ(got.size(), want.size()) << what;
     for (size_t i = 0; i < got.size(); ++i) {
         ASSERT_EQ(got[i].closed, want[i].closed) << what << " chain " << i;

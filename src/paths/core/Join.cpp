@@ -10,15 +10,16 @@ namespace {
 
 // The ends of the joinable items bucketed by colour and grid cell, for the question "which live
 // item of this colour has the smallest index among those with an end within the tolerance of p?".
-// Cells are wider than the tolerance, so a query visits the one to four cells the tolerance
-// square around p touches (nine only when it straddles cell edges both ways). Each bucket lists
+// Cells are eight tolerances wide, so a query mostly visits the one cell the tolerance square
+// around p lies in (two or four near cell edges: each cell visited is a cache miss or two on a
+// large drawing, more than its few ends cost to look at). Each bucket lists
 // its items by rising index, and items are only ever taken out, in every chain's neighbourhood
 // the smallest first: a bucket keeps the position of its first live entry, so items taken out
-// are passed over once. Memory: 8 bytes per end and 8 per table slot, no node per entry.
+// are passed over once. Memory: 8 bytes per end and 12 per table slot, no node per entry.
 class EndGrid {
 public:
     EndGrid(const std::vector<JoinItem>& items, double tolerance)
-        : items_(items), tol_(tolerance), cell_(std::max(tolerance, 1e-3) * 2.0) {
+        : items_(items), tol_(tolerance), cell_(std::max(tolerance, 1e-3) * 8.0) {
         while (itemBits_ < 63 && (uint64_t(1) << itemBits_) < items.size()) ++itemBits_;
         entries_.reserve(2 * items.size());
         for (size_t i = 0; i < items.size(); ++i) {
@@ -43,6 +44,7 @@ public:
             size_t end = i + 1;
             while (end < entries_.size() && TagOf(entries_[end]) == tag) ++end;
             Slot& s = slots_[Find(tag)];
+            s.print = static_cast<uint32_t>(tag);
             s.head = static_cast<uint32_t>(i);
             s.end = static_cast<uint32_t>(end);
             i = end;
@@ -78,8 +80,10 @@ public:
     }
 
 private:
-    // Entries [head, end) of one bucket; the last entry's tag names the bucket.
+    // Entries [head, end) of one bucket; the last entry's tag names the bucket, and print holds
+    // the tag's low bits, so that a probe passing another bucket's slot reads nothing else.
     struct Slot {
+        uint32_t print = 0;
         uint32_t head = 0;  // the first entry not known to be taken out
         uint32_t end = 0;   // 0: an empty slot
     };
@@ -91,8 +95,8 @@ private:
         if (!(c < 4e18)) return std::numeric_limits<int64_t>::max() / 2;
         return static_cast<int64_t>(c);
     }
-    // The cells [v - reach, v + reach] touches (at most three, as cells are wider than twice the
-    // tolerance but for rounding: the middle one is v's own), each once.
+    // The cells [v - reach, v + reach] touches, each once: at most two, as cells are wider than
+    // twice the tolerance (v's own is asked for as well, should rounding put it between).
     int Cells(double v, double reach, int64_t out[3]) const {
         const int64_t lo = Cell(v - reach), mid = Cell(v), hi = Cell(v + reach);
         int n = 0;
@@ -117,7 +121,9 @@ private:
     // The slot of the tag, or the empty slot where it would go.
     size_t Find(uint64_t tag) const {
         size_t i = static_cast<size_t>(tag) & mask_;
-        while (slots_[i].end != 0 && TagOf(entries_[slots_[i].end - 1]) != tag) i = (i + 1) & mask_;
+        while (slots_[i].end != 0 &&
+               (slots_[i].print != static_cast<uint32_t>(tag) || TagOf(entries_[slots_[i].end - 1]) != tag))
+            i = (i + 1) & mask_;
         return i;
     }
 
@@ -150,33 +156,34 @@ struct WorkChain {
         }
         last = newLast;
     }
-    Chain Finish(bool closed) const {
-        Chain c;
-        c.closed = closed;
-        c.parts.assign(parts.begin(), parts.end());
-        if (flipped) {
-            std::reverse(c.parts.begin(), c.parts.end());
-            for (ChainPart& p : c.parts) p.reversed = !p.reversed;
+    // Writes the chain into the plan in its logical direction.
+    void Finish(bool closed, JoinPlan& plan) const {
+        if (!flipped) {
+            for (const ChainPart& p : parts) plan.Push(p);
+        } else {
+            for (auto it = parts.rbegin(); it != parts.rend(); ++it) plan.Push({it->item, !it->reversed});
         }
-        return c;
+        plan.EndChain(closed);
     }
 };
 
 }  // namespace
 
-std::vector<Chain> PlanJoins(const std::vector<JoinItem>& items, double tolerance) {
-    std::vector<Chain> out;
+JoinPlan PlanJoins(const std::vector<JoinItem>& items, double tolerance) {
+    JoinPlan out;
     const int n = static_cast<int>(items.size());
     if (n == 0) return out;
+    out.Reserve(items.size());  // address space only: pages are touched as chains come
     if (tolerance < 0 || !std::isfinite(tolerance)) {
-        out.reserve(items.size());
-        for (int i = 0; i < n; ++i) out.push_back({{{i, false}}, false});
+        for (int i = 0; i < n; ++i) {
+            out.Push({i, false});
+            out.EndChain(false);
+        }
         return out;
     }
     const double t = tolerance;
     EndGrid grid(items, t);
     std::vector<char> live(n, 1);
-    out.reserve(items.size());  // address space only: pages are touched as chains come
     WorkChain c;
     int next = 0;
     auto meets = [t](Pt a, Pt b) { return Distance(a, b) <= t; };
@@ -186,7 +193,8 @@ std::vector<Chain> PlanJoins(const std::vector<JoinItem>& items, double toleranc
         const int c0 = next;
         live[c0] = 0;
         if (!items[c0].joinable) {
-            out.push_back({{{c0, false}}, false});
+            out.Push({c0, false});
+            out.EndChain(false);
             continue;
         }
         c.parts.clear();
@@ -216,7 +224,7 @@ std::vector<Chain> PlanJoins(const std::vector<JoinItem>& items, double toleranc
             }
             if (closed) break;
         }
-        out.push_back(c.Finish(closed));
+        c.Finish(closed, out);
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "PolyTypes.h"
@@ -22,12 +23,41 @@ struct ChainPart {
     bool reversed = false;
 };
 
-struct Chain {
-    std::vector<ChainPart> parts;  // in path order: each part continues the previous one
-    bool closed = false;           // the last join closed the figure
+// A chain of a plan: its parts in path order (each continues the previous one), and whether the
+// last join closed the figure.
+struct ChainView {
+    std::span<const ChainPart> parts;
+    bool closed = false;
 };
 
-// Chains in output order. A negative tolerance joins nothing (one chain per item).
-std::vector<Chain> PlanJoins(const std::vector<JoinItem>& items, double tolerance);
+// Chains in output order, the parts of all of them in one array (no allocation per chain: a
+// drawing has hundreds of thousands, most of one part).
+class JoinPlan {
+public:
+    size_t size() const { return closed_.size(); }
+    ChainView operator[](size_t i) const {
+        const uint32_t from = i == 0 ? 0 : ends_[i - 1];
+        return {std::span<const ChainPart>(parts_.data() + from, ends_[i] - from), closed_[i] != 0};
+    }
+    void Reserve(size_t chains) {
+        parts_.reserve(chains);
+        ends_.reserve(chains);
+        closed_.reserve(chains);
+    }
+    void Push(ChainPart p) { parts_.push_back(p); }
+    // Ends the chain whose parts were pushed since the last one ended.
+    void EndChain(bool closed) {
+        ends_.push_back(static_cast<uint32_t>(parts_.size()));
+        closed_.push_back(closed ? 1 : 0);
+    }
+
+private:
+    std::vector<ChainPart> parts_;
+    std::vector<uint32_t> ends_;  // one past each chain's last part
+    std::vector<char> closed_;
+};
+
+// The plan. A negative tolerance joins nothing (one chain per item).
+JoinPlan PlanJoins(const std::vector<JoinItem>& items, double tolerance);
 
 }  // namespace vl::paths

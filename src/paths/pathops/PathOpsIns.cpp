@@ -132,7 +132,9 @@ int JoinInList(CShapeList* shapes, double tolerance) {
     }
     shapes->RemoveAll();
     for (CShape* s : passing) shapes->AddTail(s);
-    for (const Chain& chain : PlanJoins(items, open.size() > 1 ? tolerance : -1)) {
+    const JoinPlan plan = PlanJoins(items, open.size() > 1 ? tolerance : -1);
+    for (size_t c = 0; c < plan.size(); ++c) {
+        const ChainView chain = plan[c];
         CShape* head = open[chain.parts.front().item];
         if (chain.parts.size() > 1) {
             // Each part continues the previous one's last figure; a gap (within the tolerance)
