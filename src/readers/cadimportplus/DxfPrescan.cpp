@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <vector>
@@ -59,10 +60,17 @@ std::string PrepareForLibrary(std::string_view data) {
     std::string out;
     out.reserve(data.size() + data.size() / 16);
     std::vector<SGroup> record;  // the groups from one code 0 to the next
+    std::vector<long> counts;    // per group of the record: its count to write, or -1
+    // A number written straight into out (no string made per group: a drawing has millions).
+    auto number = [&out](long v) {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        out.append(buf, r.ptr);
+    };
 
     // Writes the record with each count set to the number of its items.
     auto flush = [&] {
-        std::vector<long> counts(record.size(), -1);
+        counts.assign(record.size(), -1);
         if (!record.empty() && record[0].code == 0) {
             const std::string_view type = Trim(record[0].value);
             for (const SCountRule& rule : kCountRules) {
@@ -74,11 +82,11 @@ std::string PrepareForLibrary(std::string_view data) {
             }
         }
         for (size_t k = 0; k < record.size(); ++k) {
-            out += std::to_string(record[k].code);
+            number(record[k].code);
             out += '\n';
             if (!record[k].hasValue) break;
             if (counts[k] >= 0)
-                out += std::to_string(counts[k]);
+                number(counts[k]);
             else
                 out += record[k].value;
             out += '\n';
