@@ -89,7 +89,7 @@ public:
     void SelectByColor(COLORREF color) override;
     void FocusView() override;
 
-    // CMachineHubOwner (the controller operations arrive with the job building)
+    // CMachineHubOwner: the device panel's controller operations on this document
     int DownloadDocument() override;
     int ShowSimulation() override;
     int DownloadSelection() override;

@@ -1,6 +1,6 @@
-// Command ids of the shell's elements (toolbar buttons, context menu, accelerators, status bar)
-// and of the ids it answers without an element. The values are binding: the language files,
-// the ribbon and the canvas's tables use the same numbers.
+// Command ids of the shell's elements (ribbon, toolbar buttons, context menu, accelerators, status
+// bar) and of the ids it answers without an element. Every id the shell handles has one row in
+// the command table (CommandTable.cpp); its text keys in the language files carry the id's name.
 #pragma once
 
 namespace shell {
