@@ -119,6 +119,33 @@ TEST(FileImport, ImportTellsTheCurrentToolOnce) {
     EXPECT_EQ(tool->notices[0].selected, tool->notices[0].total);
 }
 
+// The lines of a drawing are joined and closed at import, in the document's own shapes; with the
+// path plug-in missing behind Algorithm they still arrive, unjoined (they were all lost once).
+TEST(FileImport, LinesJoinAndCloseAndArriveWithoutThePathPlugIn) {
+    const struct {
+        const char* name;
+        std::vector<std::string> reals;
+        int shapes;
+        bool closed;
+    } kCases[] = {
+        {"path plug-ins there", {"Reader", "CadImport", "Algorithm", "PathOps", "CutOrder"}, 1, true},
+        {"PathOps missing", {"Reader", "CadImport", "Algorithm", "CutOrder"}, 4, false},
+        {"no Algorithm", {"Reader", "CadImport"}, 4, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Session s(c.reals);
+        CCanvas doc;
+        const std::string dxf = s.folder.dir_.Write("square.dxf", DxfRectangle(100, 100));
+        doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
+        CShapeList* shapes = doc.GetShapes();
+        ASSERT_EQ(shapes->GetCount(), c.shapes);
+        for (int i = 0; i < shapes->GetCount(); ++i)
+            EXPECT_EQ(shapes->GetShape(i)->IsClose() != FALSE, c.closed);
+        EXPECT_NEAR(shapes->GetRect(0).Width, 100.0, 0.01);
+    }
+}
+
 TEST(FileImport, TallDrawingIsFittedByItsHeightAndMissingFilesImportNothing) {
     Session s({"Reader", "CadImport"});
     CCanvas doc;
