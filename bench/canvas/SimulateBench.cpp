@@ -26,7 +26,7 @@ double Seconds(std::chrono::steady_clock::time_point t0) {
 }
 
 struct ImageSink : ISimSink {
-    explicit ImageSink(QImage& image) : image(image), painter(&image) {}
+    explicit ImageSink(QImage& target) : image(target), painter(&target) {}
     void Pixel(int x, int y) override {
         if (image.rect().contains(x, y)) image.setPixel(x, y, 0xFF000000u);
     }
