@@ -3,6 +3,7 @@
 // Every number in this file is binding: the shell's command tables and SheetHost pass them on.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "SharedEnums.h"
@@ -144,6 +145,10 @@ enum ECANVAS_CMD : int {
     CANVAS_CMD_GET_LAYERS_CHANGED = 121,
 };
 constexpr int kCanvasCommandCount = 122;
+// The shell and the plug-ins pass these codes as plain numbers.
+static_assert(CANVAS_CMD_GET_SELECTED_RECT == 95 && CANVAS_CMD_SET_TOOL == 108 &&
+              CANVAS_CMD_INIT_AUTO_BACKUP == 120);
+static_assert(kCanvasCommandCount == 122 && CANVAS_CMD_GET_LAYERS_CHANGED == kCanvasCommandCount - 1);
 
 // Global commands: the StaticCommand export (code, data). Codes above 21 do nothing.
 enum ESTATIC_CMD : int {
@@ -171,6 +176,7 @@ enum ESTATIC_CMD : int {
     STATIC_CMD_AUTO_RESTORE = 21,
 };
 constexpr int kStaticCommandCount = 22;
+static_assert(kStaticCommandCount == 22 && STATIC_CMD_AUTO_RESTORE == kStaticCommandCount - 1);
 
 // Drawing tools (CANVAS_CMD_SET_TOOL, CANVAS_CMD_GET_TOOL).
 enum ETOOL_TYPE : int {
@@ -193,6 +199,7 @@ enum ETOOL_TYPE : int {
     TOOL_TYPE_CONNECT = 16,
     TOOL_TYPE_EDIT_NODE = 17,
 };
+static_assert(TOOL_TYPE_EDIT_NODE == 17);
 
 // Data of STATIC_CMD_CREATE_*_PANEL. Windows are the Qt layer's QWidget* seen as HWND.
 struct SPanelCreate {
@@ -200,6 +207,7 @@ struct SPanelCreate {
     HWND pWnd;     // out (null on entry): the panel the plug-in created
     int nVariant;  // in: edition variant, passed through
 };
+static_assert(offsetof(SPanelCreate, pWnd) > offsetof(SPanelCreate, pParent));
 
 // One open drawing. Slot order is binding (SheetHost calls through this vtable).
 class CCanvasApi {

@@ -3,6 +3,7 @@
 // Slot order is binding; the record's field order and widths are part of the interface.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class CShape;
@@ -24,6 +25,8 @@ struct SDrawContext {
     int32_t bPlain;         // 0 for the canvas view, 1 for thumbnails and printing
     CPassBookApi* pLayers;  // the document's layer set when it has a layer, else null
 };
+static_assert(offsetof(SDrawContext, nOriginX) < offsetof(SDrawContext, dScale));
+static_assert(offsetof(SDrawContext, bPlain) < offsetof(SDrawContext, pLayers));
 
 class CInkPanelApi {
 public:

@@ -38,9 +38,6 @@ TEST(CommandRules, TableCoversEveryIdInOrder) {
         EXPECT_EQ(rowNames[1].substr(0, 15), "CANVAS_CMD_SET_");
         EXPECT_EQ(rowNames[0].substr(15), rowNames[1].substr(15));
     }
-    EXPECT_EQ(kCanvasCommandCount, 122);
-    EXPECT_EQ(CANVAS_CMD_INIT_AUTO_BACKUP, 120);
-    EXPECT_EQ(CANVAS_CMD_GET_LAYERS_CHANGED, 121);
 }
 
 SCommandState Empty() {
