@@ -6,24 +6,11 @@
 #include "common/PluginLoader.h"
 #include "interfaces/JobForgeApi.h"
 #include "outside/shape/Shape.h"
-#include "params/passbook/ShapeListColours.h"
-#include "params/passbook/core/LayerSet.h"
 #include "platform/DynLib.h"
+#include "support/PluginLayers.h"
 
 namespace {
 CJobForgeApi* g_forge = nullptr;
-
-// The layer set of the layer plug-in's core, synchronised with shapes as the plug-in does.
-class Layers final : public passbook::CLayerSet {
-public:
-    using CLayerSet::CLayerSet;
-    void SyncWithShapes(CShapeList* shapes) override {
-        if (!shapes) return;
-        passbook::CShapeListColours<CShapeList> colours(*shapes);
-        SyncWith(colours);
-    }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -41,7 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = vlfuzz::InputFile(data, size, "in.vlp");
     auto shared = std::make_shared<passbook::SLayerShared>(vlfuzz::ScratchFolder() + "remembered.dat");
-    Layers layers(shared, nullptr);
+    vltest::PluginLayers layers(shared, nullptr);
     ShapeListPtr shapes = NewShapeList();
     const int before = layers.GetCount();
     if (g_forge->LoadProject(path.c_str(), shapes.get(), &layers) != 0 && layers.GetCount() != before)

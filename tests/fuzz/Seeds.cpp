@@ -17,7 +17,6 @@
 #include "outside/motionkit/Protocol.h"
 #include "outside/motionkit/sim/SimController.h"
 #include "outside/shape/Shape.h"
-#include "params/passbook/ShapeListColours.h"
 #include "params/passbook/core/LayerSet.h"
 #include "params/passbook/core/LibraryFiles.h"
 #include "params/passbook/core/ParamLibrary.h"
@@ -25,19 +24,9 @@
 #include "platform/DynLib.h"
 #include "platform/Files.h"
 #include "platform/image/Image.h"
+#include "support/PluginLayers.h"
 
 namespace {
-
-// The layer set of the layer plug-in's core, synchronised with shapes as the plug-in does.
-class Layers final : public passbook::CLayerSet {
-public:
-    using CLayerSet::CLayerSet;
-    void SyncWithShapes(CShapeList* shapes) override {
-        if (!shapes) return;
-        passbook::CShapeListColours<CShapeList> colours(*shapes);
-        SyncWith(colours);
-    }
-};
 
 std::string g_root;
 int g_count = 0;
@@ -139,7 +128,7 @@ void ShapesAndProjects() {
     Seed("shape_stream", "two", w.Bytes());
 
     auto shared = std::make_shared<passbook::SLayerShared>(g_root + "/remembered.dat");
-    Layers layers(shared, nullptr);
+    vltest::PluginLayers layers(shared, nullptr);
     layers.SyncWithShapes(list.get());
     std::vector<const SLayerParam*> ls;
     for (int i = 0; i < layers.GetCount(); ++i) ls.push_back(layers.GetAt(static_cast<unsigned>(i)));

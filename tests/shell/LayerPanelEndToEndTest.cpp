@@ -31,6 +31,7 @@
 #include "shell/core/AppState.h"
 #include "shell/core/ViewCore.h"
 #include "support/ModalAnswer.h"
+#include "support/PluginLayers.h"
 #include "support/TestSupport.h"
 
 using namespace shell;
@@ -47,12 +48,6 @@ CShape* Square(float x, COLORREF colour) {
     return s;
 }
 
-// The layer set of a project written outside a document.
-struct ProjectLayers : passbook::CLayerSet {
-    using CLayerSet::CLayerSet;
-    void SyncWithShapes(CShapeList*) override {}
-};
-
 // A project with a red and a blue square, in that layer order, written by JobForge.
 bool WriteTwoColourProject(const std::string& path) {
     auto* forge = LoadInterfaceAs<CJobForgeApi>("JobForge.dll", false);
@@ -60,7 +55,7 @@ bool WriteTwoColourProject(const std::string& path) {
     CShapeList* shapes = CShapeList::New();
     shapes->AddTail(Square(10, kRed));
     shapes->AddTail(Square(50, kBlue));
-    ProjectLayers layers(std::make_shared<passbook::SLayerShared>(path + ".lpl"), nullptr);
+    vltest::PluginLayers layers(std::make_shared<passbook::SLayerShared>(path + ".lpl"), nullptr);
     layers.AddLayer(new SLayerParam(kRed));
     layers.AddLayer(new SLayerParam(kBlue));
     const bool ok = forge->SaveProject(path.c_str(), shapes, &layers) == 0;

@@ -14,24 +14,13 @@
 #include <cmath>
 #include <vector>
 
-#include "interfaces/CanvasApi.h"
-#include "platform/ProfileStore.h"
-#include "shell/MainFrame.h"
-#include "shell/TavloView.h"
-#include "shell/core/AppState.h"
 #include "shell/core/ShellIds.h"
-#include "shell/core/ViewCore.h"
-#include "support/TestSupport.h"
+#include "support/MainWindowRig.h"
 
 using namespace shell;
+using vltest::SelectedRect;
 
 namespace {
-
-std::vector<float> SelectedRect(ViewCore* view) {
-    float r[4] = {0, 0, 0, 0};
-    view->Exec(CANVAS_CMD_GET_SELECTED_RECT, r);
-    return {r[0], r[1], r[2], r[3]};
-}
 
 bool Dark(const QImage& picture, int x, int y) {
     return qGray(picture.pixel(x, y)) < 128;
@@ -65,134 +54,119 @@ int FirstDark(const QImage& picture, QPoint from, int dx, int dy, int reach) {
 }  // namespace
 
 TEST(PathToolsEndToEnd, GapConnectAndRoundedCornerUndoneToTheRectangle) {
-    vltest::ProgramFolder pf({"Lang", "res"});
-    vltest::MessageBoxRecorder boxes;
-    vl::profile::SetStorePath(pf / "profile.ini");
+    vltest::MainWindowRig w;
     // The corner panel's radius (hundredths of a mm) as a previous run left it.
     WriteProfileInt("APP_PANEL_ROUNDRECT", "RADIUS", 2000);
-    AppState app;
-    app.programFolder = pf.path() + "/";
-    app.LoadLanguages();
-    app.SelectLanguage(0);
-    {
-        CMainFrame frame(app, pf / "Vorlenta");
-        ASSERT_TRUE(frame.Create());
-        ASSERT_NE(app.host, nullptr);
-        frame.resize(1000, 760);
-        frame.CreateDocument();
-        frame.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-        ViewCore* core = frame.ActiveView();
-        CTavloView* view = frame.ActiveTavloView();
-        ASSERT_NE(view, nullptr);
-        QWidget* s = view->Surface();
-        QTest::qWait(0);
-        auto click = [s](QPoint p) {
-            QTest::mouseMove(s, p);
-            QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, p);
-            QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, p);
-            QApplication::processEvents();
-        };
-        // The tools' feedback follows the mouse: it goes off the rectangle before a picture is read.
-        auto away = [s](QPoint p) {
-            QTest::mouseMove(s, p);
-            QApplication::processEvents();
-        };
-        auto undo = [s] {
-            s->setFocus();
-            QTest::keyClick(s, Qt::Key_Z, Qt::ControlModifier);
-            QApplication::processEvents();
-        };
-        auto tool = [core] { return core->QueryInt(CANVAS_CMD_GET_TOOL); };
-        auto count = [core] { return core->QueryInt(CANVAS_CMD_GET_COUNT); };
-
-        // The rectangle, at full size.
-        frame.RunCommand(ID_ZOOM_100);
+    ASSERT_TRUE(w.CreateWithDocument());
+    CMainFrame& frame = *w.frame;
+    AppState& app = w.app;
+    ViewCore* core = w.core;
+    CTavloView* view = w.view;
+    QWidget* s = w.surface;
+    auto click = [s](QPoint p) {
+        QTest::mouseMove(s, p);
+        QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, p);
         QApplication::processEvents();
-        frame.ActionFor(ID_MODE_RECT)->trigger();
-        const QPoint a(s->width() / 4, s->height() / 4), b = a + QPoint(300, 200);
-        QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, a);
-        QTest::mouseMove(s, a + QPoint(150, 100));
-        QTest::mouseMove(s, b);
-        QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, b);
+    };
+    // The tools' feedback follows the mouse: it goes off the rectangle before a picture is read.
+    auto away = [s](QPoint p) {
+        QTest::mouseMove(s, p);
         QApplication::processEvents();
-        ASSERT_EQ(count(), 1);
-        const auto drawn = SelectedRect(core);
-        ASSERT_GT(drawn[2], 0.0f);
-        const QRect around(a - QPoint(20, 20), b + QPoint(20, 20));
-        const QImage rectangle = view->Picture().copy(around);
-        // The sides on the picture: the top row, the right and bottom columns and rows.
-        const int top = FirstDark(view->Picture(), QPoint(a.x() + 50, a.y() - 5), 0, 1, 10);
-        const int bottom = FirstDark(view->Picture(), QPoint(a.x() + 50, b.y() + 5), 0, -1, 10);
-        const int right = FirstDark(view->Picture(), QPoint(b.x() + 5, a.y() + 50), -1, 0, 10);
-        ASSERT_GE(top, 0);
-        ASSERT_GE(bottom, 0);
-        ASSERT_GE(right, 0);
-        ASSERT_TRUE(LightRuns(view->Picture(), top, a.x() + 10, b.x() - 10).empty());
-        const QPoint corner(right, bottom), off = b + QPoint(100, 100);
-        const double pxPerMm = (right - a.x()) / static_cast<double>(drawn[2]);
-        // Points of the right and bottom sides 5 mm from the corner: the rounding takes them away.
-        const int fromCorner = static_cast<int>(std::lround(5 * pxPerMm));
-        const QPoint onRight(right, bottom - fromCorner), onBottom(right - fromCorner, bottom);
-        auto sharp = [&] {
-            return Dark(view->Picture(), onRight.x(), onRight.y()) &&
-                   Dark(view->Picture(), onBottom.x(), onBottom.y());
-        };
-        ASSERT_TRUE(sharp());
-
-        // A gap of 10 mm in the top side, a third of the way along.
-        app.eraserChoice = 1;
-        app.gapWidth = 10.0;
-        frame.RunCommand(ID_MODE_ERASE);
-        ASSERT_EQ(tool(), TOOL_TYPE_GAP);
-        click(QPoint(a.x() + 100, top));
-        away(off);
-        EXPECT_EQ(count(), 1);
-        const auto runs = LightRuns(view->Picture(), top, a.x() + 10, b.x() - 10);
-        ASSERT_EQ(runs.size(), 1u);
-        EXPECT_NEAR(runs[0].second - runs[0].first + 1, 10.0 * pxPerMm, 2.0);
-        const QPoint left(runs[0].first - 1, top), rightEnd(runs[0].second + 1, top);
-
-        // The connect tool joins the two ends of the opened outline: it is closed again.
-        app.lineChoice = 1;
-        frame.RunCommand(ID_MODE_LINE);
-        ASSERT_EQ(tool(), TOOL_TYPE_CONNECT);
-        click(left);
-        click(rightEnd);
-        EXPECT_EQ(count(), 1);
-        away(off);
-        EXPECT_TRUE(LightRuns(view->Picture(), top, a.x() + 10, b.x() - 10).empty());
-
-        // The corner tool: a click on the outline selects it, a click on the bottom-right corner
-        // rounds it with the panel's 20 mm.
-        frame.RunCommand(ID_MODE_FILLET);
-        ASSERT_EQ(tool(), TOOL_TYPE_ROUND_CORNER);
-        click(QPoint(a.x() + 60, bottom));
-        ASSERT_GT(SelectedRect(core)[2], 0.0f);
-        click(corner);
-        EXPECT_EQ(count(), 1);
-        away(off);
-        EXPECT_FALSE(Dark(view->Picture(), onRight.x(), onRight.y()));
-        EXPECT_FALSE(Dark(view->Picture(), onBottom.x(), onBottom.y()));
-        EXPECT_TRUE(LightRuns(view->Picture(), top, a.x() + 10, b.x() - 10).empty());
-
-        // Three undos, one per tool.
-        undo();
-        EXPECT_TRUE(sharp()) << "corner back";
-        EXPECT_TRUE(LightRuns(view->Picture(), top, a.x() + 10, b.x() - 10).empty());
-        undo();
-        EXPECT_EQ(LightRuns(view->Picture(), top, a.x() + 10, b.x() - 10), runs) << "gap back";
-        undo();
-        ASSERT_EQ(count(), 1);
-        EXPECT_TRUE(LightRuns(view->Picture(), top, a.x() + 10, b.x() - 10).empty()) << "gap closed";
-        // The rectangle as drawn, shown with the same tool and selection.
-        frame.ActionFor(ID_MODE_RECT)->trigger();
-        core->Exec(CANVAS_CMD_SELECT_ALL);
+    };
+    auto undo = [s] {
+        s->setFocus();
+        QTest::keyClick(s, Qt::Key_Z, Qt::ControlModifier);
         QApplication::processEvents();
-        EXPECT_EQ(SelectedRect(core), drawn);
-        EXPECT_TRUE(view->Picture().copy(around) == rectangle);
-        undo();
-        EXPECT_EQ(count(), 0);
-    }
-    vl::profile::SetStorePath("");
+    };
+    auto tool = [core] { return core->QueryInt(CANVAS_CMD_GET_TOOL); };
+    auto count = [core] { return core->QueryInt(CANVAS_CMD_GET_COUNT); };
+
+    // The rectangle, at full size.
+    frame.RunCommand(ID_ZOOM_100);
+    QApplication::processEvents();
+    frame.ActionFor(ID_MODE_RECT)->trigger();
+    const QPoint a(s->width() / 4, s->height() / 4), b = a + QPoint(300, 200);
+    QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, a);
+    QTest::mouseMove(s, a + QPoint(150, 100));
+    QTest::mouseMove(s, b);
+    QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, b);
+    QApplication::processEvents();
+    ASSERT_EQ(count(), 1);
+    const auto drawn = SelectedRect(core);
+    ASSERT_GT(drawn[2], 0.0f);
+    const QRect around(a - QPoint(20, 20), b + QPoint(20, 20));
+    const QImage rectangle = view->Picture().copy(around);
+    // The sides on the picture: the top row, the right and bottom columns and rows.
+    const int top = FirstDark(view->Picture(), QPoint(a.x() + 50, a.y() - 5), 0, 1, 10);
+    const int bottom = FirstDark(view->Picture(), QPoint(a.x() + 50, b.y() + 5), 0, -1, 10);
+    const int right = FirstDark(view->Picture(), QPoint(b.x() + 5, a.y() + 50), -1, 0, 10);
+    ASSERT_GE(top, 0);
+    ASSERT_GE(bottom, 0);
+    ASSERT_GE(right, 0);
+    ASSERT_TRUE(LightRuns(view->Picture(), top, a.x() + 10, b.x() - 10).empty());
+    const QPoint corner(right, bottom), off = b + QPoint(100, 100);
+    const double pxPerMm = (right - a.x()) / static_cast<double>(drawn[2]);
+    // Points of the right and bottom sides 5 mm from the corner: the rounding takes them away.
+    const int fromCorner = static_cast<int>(std::lround(5 * pxPerMm));
+    const QPoint onRight(right, bottom - fromCorner), onBottom(right - fromCorner, bottom);
+    auto sharp = [&] {
+        return Dark(view->Picture(), onRight.x(), onRight.y()) &&
+               Dark(view->Picture(), onBottom.x(), onBottom.y());
+    };
+    ASSERT_TRUE(sharp());
+
+    // A gap of 10 mm in the top side, a third of the way along.
+    app.eraserChoice = 1;
+    app.gapWidth = 10.0;
+    frame.RunCommand(ID_MODE_ERASE);
+    ASSERT_EQ(tool(), TOOL_TYPE_GAP);
+    click(QPoint(a.x() + 100, top));
+    away(off);
+    EXPECT_EQ(count(), 1);
+    const auto runs = LightRuns(view->Picture(), top, a.x() + 10, b.x() - 10);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_NEAR(runs[0].second - runs[0].first + 1, 10.0 * pxPerMm, 2.0);
+    const QPoint left(runs[0].first - 1, top), rightEnd(runs[0].second + 1, top);
+
+    // The connect tool joins the two ends of the opened outline: it is closed again.
+    app.lineChoice = 1;
+    frame.RunCommand(ID_MODE_LINE);
+    ASSERT_EQ(tool(), TOOL_TYPE_CONNECT);
+    click(left);
+    click(rightEnd);
+    EXPECT_EQ(count(), 1);
+    away(off);
+    EXPECT_TRUE(LightRuns(view->Picture(), top, a.x() + 10, b.x() - 10).empty());
+
+    // The corner tool: a click on the outline selects it, a click on the bottom-right corner
+    // rounds it with the panel's 20 mm.
+    frame.RunCommand(ID_MODE_FILLET);
+    ASSERT_EQ(tool(), TOOL_TYPE_ROUND_CORNER);
+    click(QPoint(a.x() + 60, bottom));
+    ASSERT_GT(SelectedRect(core)[2], 0.0f);
+    click(corner);
+    EXPECT_EQ(count(), 1);
+    away(off);
+    EXPECT_FALSE(Dark(view->Picture(), onRight.x(), onRight.y()));
+    EXPECT_FALSE(Dark(view->Picture(), onBottom.x(), onBottom.y()));
+    EXPECT_TRUE(LightRuns(view->Picture(), top, a.x() + 10, b.x() - 10).empty());
+
+    // Three undos, one per tool.
+    undo();
+    EXPECT_TRUE(sharp()) << "corner back";
+    EXPECT_TRUE(LightRuns(view->Picture(), top, a.x() + 10, b.x() - 10).empty());
+    undo();
+    EXPECT_EQ(LightRuns(view->Picture(), top, a.x() + 10, b.x() - 10), runs) << "gap back";
+    undo();
+    ASSERT_EQ(count(), 1);
+    EXPECT_TRUE(LightRuns(view->Picture(), top, a.x() + 10, b.x() - 10).empty()) << "gap closed";
+    // The rectangle as drawn, shown with the same tool and selection.
+    frame.ActionFor(ID_MODE_RECT)->trigger();
+    core->Exec(CANVAS_CMD_SELECT_ALL);
+    QApplication::processEvents();
+    EXPECT_EQ(SelectedRect(core), drawn);
+    EXPECT_TRUE(view->Picture().copy(around) == rectangle);
+    undo();
+    EXPECT_EQ(count(), 0);
 }

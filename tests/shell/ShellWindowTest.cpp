@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "FakeSheetHost.h"
+#include "ShellFixture.h"
 #include "platform/ProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/TavloApp.h"
@@ -27,18 +27,8 @@ using namespace shell;
 
 namespace {
 
-class WindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        vl::profile::SetStorePath(tmp / "profile.ini");
-        app.programFolder = tmp.path();
-        app.host = &host;
-    }
-    void TearDown() override { vl::profile::SetStorePath(""); }
-    vltest::TempDir tmp;
-    FakeSheetHost host;
-    AppState app;
-};
+// The main frame over the recording host.
+class WindowTest : public ShellTest {};
 
 std::vector<HostCall> Mice(const FakeSheetHost& host) {
     return host.Of("Mouse");

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <memory>
 
-#include "FakeSheetHost.h"
+#include "ShellFixture.h"
 #include "common/qt/FrameEdit.h"
 #include "platform/ProfileStore.h"
 #include "shell/MainFrame.h"
@@ -23,16 +23,11 @@ using namespace shell;
 
 namespace {
 
-class PanelTest : public ::testing::Test {
+class PanelTest : public ShellTest {
 protected:
-    void SetUp() override {
-        vl::profile::SetStorePath(tmp / "profile.ini");
-        app.programFolder = tmp.path();
-        app.host = &host;
-    }
     void TearDown() override {
         frame.reset();
-        vl::profile::SetStorePath("");
+        ShellTest::TearDown();
     }
     // A shown frame with one document.
     CMainFrame& Start() {
@@ -62,9 +57,6 @@ protected:
         return out;
     }
 
-    vltest::TempDir tmp;
-    FakeSheetHost host;
-    AppState app;
     std::unique_ptr<CMainFrame> frame;
 };
 

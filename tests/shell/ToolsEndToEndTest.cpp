@@ -5,92 +5,58 @@
 
 #include <QApplication>
 #include <QTest>
-#include <vector>
 
-#include "interfaces/CanvasApi.h"
-#include "platform/ProfileStore.h"
-#include "shell/MainFrame.h"
-#include "shell/TavloView.h"
-#include "shell/core/AppState.h"
 #include "shell/core/ShellIds.h"
-#include "shell/core/ViewCore.h"
-#include "support/TestSupport.h"
+#include "support/MainWindowRig.h"
 
 using namespace shell;
-
-namespace {
-
-std::vector<float> SelectedRect(ViewCore* view) {
-    float r[4] = {0, 0, 0, 0};
-    view->Exec(CANVAS_CMD_GET_SELECTED_RECT, r);
-    return {r[0], r[1], r[2], r[3]};
-}
-
-}  // namespace
+using vltest::SelectedRect;
 
 TEST(ToolsEndToEnd, DrawUndoRedoAndMoveARectangle) {
-    vltest::ProgramFolder pf({"Lang", "res"});
-    vltest::MessageBoxRecorder boxes;
-    vl::profile::SetStorePath(pf / "profile.ini");
-    AppState app;
-    app.programFolder = pf.path() + "/";
-    app.LoadLanguages();
-    app.SelectLanguage(0);
-    {
-        CMainFrame frame(app, pf / "Vorlenta");
-        ASSERT_TRUE(frame.Create());
-        ASSERT_NE(app.host, nullptr);
-        frame.resize(1000, 760);
-        frame.CreateDocument();
-        frame.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-        ViewCore* core = frame.ActiveView();
-        CTavloView* view = frame.ActiveTavloView();
-        ASSERT_NE(view, nullptr);
-        QWidget* s = view->Surface();
-        QTest::qWait(0);
+    vltest::MainWindowRig w;
+    ASSERT_TRUE(w.CreateWithDocument());
+    CMainFrame& frame = *w.frame;
+    ViewCore* core = w.core;
+    QWidget* s = w.surface;
+    frame.ActionFor(ID_MODE_RECT)->trigger();
+    const QPoint a(s->width() / 3, s->height() / 3), b = a + QPoint(120, 80);
+    QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, a);
+    QTest::mouseMove(s, a + QPoint(60, 40));
+    QTest::mouseMove(s, b);
+    QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, b);
+    const auto drawn = SelectedRect(core);
+    ASSERT_GT(drawn[2], 0.0f);
+    ASSERT_GT(drawn[3], 0.0f);
 
-        frame.ActionFor(ID_MODE_RECT)->trigger();
-        const QPoint a(s->width() / 3, s->height() / 3), b = a + QPoint(120, 80);
-        QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, a);
-        QTest::mouseMove(s, a + QPoint(60, 40));
-        QTest::mouseMove(s, b);
-        QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, b);
-        const auto drawn = SelectedRect(core);
-        ASSERT_GT(drawn[2], 0.0f);
-        ASSERT_GT(drawn[3], 0.0f);
+    s->setFocus();
+    QTest::keyClick(s, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(SelectedRect(core)[2], 0.0f) << "undone";
+    QTest::keyClick(s, Qt::Key_Y, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(SelectedRect(core), drawn) << "redone";
 
-        s->setFocus();
-        QTest::keyClick(s, Qt::Key_Z, Qt::ControlModifier);
-        QApplication::processEvents();
-        EXPECT_EQ(SelectedRect(core)[2], 0.0f) << "undone";
-        QTest::keyClick(s, Qt::Key_Y, Qt::ControlModifier);
-        QApplication::processEvents();
-        EXPECT_EQ(SelectedRect(core), drawn) << "redone";
+    frame.ActionFor(ID_MODE_SELECT)->trigger();
+    const QPoint mid = (a + b) / 2;
+    QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, mid);
+    QTest::mouseMove(s, mid + QPoint(30, 20));
+    QTest::mouseMove(s, mid + QPoint(60, 40));
+    QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, mid + QPoint(60, 40));
+    const auto moved = SelectedRect(core);
+    EXPECT_GT(moved[0], drawn[0]);
+    EXPECT_GT(moved[1], drawn[1]);
+    EXPECT_NEAR(moved[2], drawn[2], 1e-3);
 
-        frame.ActionFor(ID_MODE_SELECT)->trigger();
-        const QPoint mid = (a + b) / 2;
-        QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, mid);
-        QTest::mouseMove(s, mid + QPoint(30, 20));
-        QTest::mouseMove(s, mid + QPoint(60, 40));
-        QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, mid + QPoint(60, 40));
-        const auto moved = SelectedRect(core);
-        EXPECT_GT(moved[0], drawn[0]);
-        EXPECT_GT(moved[1], drawn[1]);
-        EXPECT_NEAR(moved[2], drawn[2], 1e-3);
-
-        s->setFocus();
-        for (int i = 0; i < 3; ++i) QTest::keyClick(s, Qt::Key_Right);
-        QApplication::processEvents();
-        const auto nudged = SelectedRect(core);
-        EXPECT_GT(nudged[0], moved[0]);
-        EXPECT_FLOAT_EQ(nudged[1], moved[1]);
-        // Each press and release was its own step: one undo takes back the last press only.
-        QTest::keyClick(s, Qt::Key_Z, Qt::ControlModifier);
-        QApplication::processEvents();
-        const auto back = SelectedRect(core);
-        EXPECT_GT(back[0], moved[0]);
-        EXPECT_LT(back[0], nudged[0]);
-    }
-    vl::profile::SetStorePath("");
+    s->setFocus();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(s, Qt::Key_Right);
+    QApplication::processEvents();
+    const auto nudged = SelectedRect(core);
+    EXPECT_GT(nudged[0], moved[0]);
+    EXPECT_FLOAT_EQ(nudged[1], moved[1]);
+    // Each press and release was its own step: one undo takes back the last press only.
+    QTest::keyClick(s, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    const auto back = SelectedRect(core);
+    EXPECT_GT(back[0], moved[0]);
+    EXPECT_LT(back[0], nudged[0]);
 }

@@ -12,22 +12,11 @@
 #include "interfaces/JobForgeApi.h"
 #include "interfaces/PlantConfigApi.h"
 #include "outside/shape/Shape.h"
-#include "params/passbook/core/LayerSet.h"
 #include "platform/DynLib.h"
 #include "platform/Files.h"
 #include "support/FakeController.h"
+#include "support/PluginLayers.h"
 #include "support/TestSupport.h"
-
-namespace {
-
-// A layer set of the layer plug-in's core (the project's layer chunk is read into it).
-class FigureLayers final : public passbook::CLayerSet {
-public:
-    using CLayerSet::CLayerSet;
-    void SyncWithShapes(CShapeList*) override {}
-};
-
-}  // namespace
 
 TEST(PlantConfigPlugin, LoadsReadsTheRecordFileAndReachesTheDriver) {
     vltest::ProgramFolder folder;
@@ -107,7 +96,7 @@ TEST(PlantConfigPlugin, BuildInstallsTheCalibrationFigure) {
     auto* forge = LoadInterfaceAs<CJobForgeApi>("JobForge.dll", true);
     ASSERT_NE(forge, nullptr);
     ShapeListPtr shapes = NewShapeList();
-    FigureLayers layers(std::make_shared<passbook::SLayerShared>(std::string()), nullptr);
+    vltest::PluginLayers layers(std::make_shared<passbook::SLayerShared>(std::string()), nullptr);
     ASSERT_EQ(forge->LoadProject(path.c_str(), shapes.get(), &layers), 0);
     UnloadInterface(forge);
     vl::SetProgramFolder("");
