@@ -17,8 +17,9 @@ function(vl_shared name)
 endfunction()
 
 # vl_test(Name [QT] SOURCES ... [LIBS ...] [DEPENDS targets...]): a GoogleTest program registered
-# with CTest. With QT its main runs a QApplication (offscreen). Tests never need a display and
-# find the program folder through VL_BIN_DIR.
+# with CTest, one entry per test and one for the whole program shuffled. With QT its main runs a
+# QApplication (offscreen). Tests never need a display and find the program folder through
+# VL_BIN_DIR.
 function(vl_test name)
   cmake_parse_arguments(A "QT" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -33,8 +34,13 @@ function(vl_test name)
   target_compile_definitions(${name} PRIVATE VL_BIN_DIR="${VL_BIN_DIR}"
     VL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_dependencies(${name} vl_data ${A_DEPENDS})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+  set(env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
+  # Besides one process per test: the whole program once, its tests in a shuffled order, so that
+  # state one test leaves for another shows. The seed is printed ("Randomizing tests' orders with
+  # a seed of N"); GTEST_RANDOM_SEED=N replays that order. It costs the most, so it starts first.
+  add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle)
+  set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "${env}" COST 1000 TIMEOUT 1800)
 endfunction()
 
 # vl_bench(Name SOURCES ... [LIBS ...]): a benchmark program, never run by the tests.
