@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzz build for a while from its seed corpus (seeds written by
 # fuzz_seeds, plus the regression inputs kept in tests/fuzz/regressions) and prints one closing
-# line per target: executions, coverage and whether anything was found.
+# line per target: executions, coverage and whether anything was found. A target with a dictionary
+# (tests/fuzz/<target>.dict) is run with it.
 # Usage: tools/run-fuzz.sh BUILD_DIR SECONDS
 set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
@@ -26,8 +27,11 @@ for exe in "$bin"/fuzz_*; do
     cp -n "$src/tests/fuzz/regressions/$target"/* "$corpus/$target/" 2>/dev/null
   fi
   log="$logs/$target.log"
+  # A target's dictionary of words, when it has one.
+  dict=()
+  [ -f "$src/tests/fuzz/$target.dict" ] && dict=(-dict="$src/tests/fuzz/$target.dict")
   (cd "$logs/$target" && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 LD_PRELOAD="$runtime" \
-     "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 \
+     "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 "${dict[@]}" \
      "$corpus/$target") >"$log" 2>&1
   rc=$?
   done_line=$(grep -E '^#[0-9]+.*DONE' "$log" | tail -1)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SheetFixtures.h"
+#include "SvgFixtures.h"
 #include "common/PluginLoader.h"
 #include "common/layerchunk/LayerChunk.h"
 #include "interfaces/JobForgeApi.h"
@@ -240,6 +241,17 @@ void Ini() {
          "Retries=-2x\n[empty]\n=novalue\nkey=\n");
 }
 
+void Svg() {
+    Seed("svg", "features.svg", svgfix::Features());
+    Seed("svg", "use-chain.svg", svgfix::UseChain(20));
+    Seed("svg", "use-fan-out.svg", svgfix::UseFanOut(3, 3));
+    Seed("svg", "shared-rule-block.svg", svgfix::SharedRuleBlock(10, 10, 2));
+    Seed("svg", "rules-times-elements.svg", svgfix::RulesTimesElements(5, 5));
+    Seed("svg", "many-classes.svg", svgfix::ManyClasses(50, 5));
+    Seed("svg", "tiny-arcs.svg", svgfix::TinyArcs(10, 1e6));
+    Seed("svg", "tiny-curves.svg", svgfix::TinyCurves(10, 1e6));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -257,6 +269,7 @@ int main(int argc, char** argv) {
     Libraries();
     Controller();
     Ini();
+    Svg();
     std::printf("%d seeds written to %s\n", g_count, g_root.c_str());
     return 0;
 }

@@ -162,3 +162,34 @@ put("xlsx", "not-a-zip.xlsx", b"PK\x03\x04" + bytes(26))
 put("shape_stream", "huge-count.bin", struct.pack("<i", 0x7FFFFFFF) + bytes(8))
 put("project", "not-a-project.vlp", b"VLPJ" + struct.pack("<III", 1, 0xFFFFFFF0, 0))
 put("library_files", "negative-version.bin", b"HVPL" + struct.pack("<i", -1))
+
+# ---- SVG: small files that once ran away (uses of uses, shared rule blocks, tiny arcs drawn
+# huge), numbers out of range and path data errors ----
+def svg(body):
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="200mm" height="200mm" viewBox="0 0 200 200">'
+            + body + "</svg>")
+
+
+fan = '<defs><rect id="l0" width="1" height="1"/>'
+for i in range(1, 9):
+    fan += '<g id="l%d">' % i + ('<use href="#l%d"/>' % (i - 1)) * 10 + "</g>"
+put("svg", "use-fan-out.svg", svg(fan + '</defs><use href="#l8"/>'))
+put("svg", "use-chain.svg", svg('<rect id="u0" width="1" height="1"/>' +
+                                "".join('<use id="u%d" href="#u%d"/>' % (i, i - 1) for i in range(1, 300))))
+put("svg", "shared-rule-block.svg", svg("<style>" + ",".join([".a"] * 2000) + "{fill:red;color:" + "x" * 5000 +
+                                        "}</style>" + '<rect class="a" width="1" height="1"/>' * 3))
+put("svg", "many-classes.svg", svg('<style>.k1.k2{fill:red}</style><rect width="1" height="1" class="' +
+                                   " ".join("k%d" % i for i in range(5000)) + '"/>'))
+put("svg", "tiny-arcs.svg", svg('<g transform="scale(100000000000)"><path d="M0 0' +
+                                " a0.001 0.001 0 1 1 0.0001 0 a0.001 0.001 0 1 1 -0.0001 0" * 200 + '"/></g>'))
+put("svg", "out-of-range.svg", svg('<rect width="1e39" height="5"/><g transform="scale(1e39)"><rect width="5" '
+                                   'height="5"/></g><path transform="scale(1e8)" d="M0 0 L1 0 L 100 0"/>'
+                                   '<circle r="inf"/><polygon points="0 0 1e400 1 2 2"/>'
+                                   '<svg width="1e-320" height="1" viewBox="0 0 1e-320 1"><rect width="1" '
+                                   'height="1"/></svg>'))
+put("svg", "path-errors.svg", svg('<path d="M 0 0 H 40#90"/><path d="M0 0 A 1 1 0 2 0 3 3"/>'
+                                  '<path d="L 4 4"/><path d="M0 0 L1 1,,2 2 Z 5"/>'))
+put("svg", "switch-and-use-of-svg.svg", svg('<switch><title>t</title><rect systemLanguage="en-GB, zh" '
+                                            'width="1" height="1"/><rect width="2" height="2"/></switch>'
+                                            '<defs><svg id="n" viewBox="0 0 1 1"><rect width="1" height="1"/>'
+                                            '</svg></defs><use href="#n" width="1e39" height="-4"/>'))

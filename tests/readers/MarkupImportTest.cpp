@@ -6,21 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "SvgFixtures.h"
 #include "readers/markupimport/SvgImage.h"
+#include "support/AllocMeter.h"
 
 using namespace markup;
+using svgfix::Mm;
 
 namespace {
 
-// A drawing whose user unit is one millimetre.
-std::string Mm(const std::string& body, const std::string& extra = "") {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200mm\" height=\"200mm\" viewBox=\"0 0 200 "
-           "200\"" +
-           extra + ">" + body + "</svg>";
-}
-
-std::vector<SvgOutline> Outlines(const std::string& text) {
-    SvgResult r = ParseSvg(text);
+std::vector<SvgOutline> Outlines(const std::string& text, const SvgOptions& options = {}) {
+    SvgResult r = ParseSvg(text, options);
     EXPECT_EQ(r.status, SvgStatus::Ok) << text;
     if (!r.image) return {};
     return MakeOutlines(*r.image);
@@ -211,6 +207,23 @@ TEST(MarkupImport, BasicShapes) {
     EXPECT_FALSE(o[3].closed);
     EXPECT_TRUE(o[4].closed);
     EXPECT_EQ(o[3].points.size(), 3u);
+    // A negative corner radius counts as not given: the other one's value is taken.
+    struct Radii {
+        const char* attrs;
+        bool rounded;
+    } radii[] = {
+        {R"(rx="-2")", false},       {R"(rx="-2" ry="-3")", false}, {R"(rx="-2" ry="2")", true},
+        {R"(rx="2" ry="-1")", true}, {R"(ry="2")", true},
+    };
+    for (const Radii& c : radii) {
+        o = Outlines(Mm(std::string("<rect width=\"10\" height=\"10\" ") + c.attrs + "/>"));
+        ASSERT_EQ(o.size(), 1u) << c.attrs;
+        EXPECT_EQ(o[0].points.size() > 5, c.rounded) << c.attrs;
+        // Rounded at 2 on both axes: the top edge starts 2 in.
+        if (c.rounded) {
+            EXPECT_NEAR(o[0].points[0].x, 2, 1e-9) << c.attrs;
+        }
+    }
 }
 
 TEST(MarkupImport, PathLanguage) {
@@ -223,7 +236,7 @@ TEST(MarkupImport, PathLanguage) {
         {"M10 10 a1 1 0 00.5.5", 10.5, 10.5, 1},
         {"M10 10 a1 1 0 1 0 .5 .5", 10.5, 10.5, 1},
         // Numbers run together; implicit repetition; relative moves go on as lines.
-        {"M1-1.5.5L2 2 3 3", 3, 3, 1},
+        {"M1-1.5.5.5L2 2 3 3", 3, 3, 1},
         {"m1 1 2 0 0 2", 3, 3, 1},
         {"M0 0H5V5h-5v-5", 0, 0, 1},
         {"M0 0 Q 5 5 10 0 T 20 0", 20, 0, 1},
@@ -231,12 +244,23 @@ TEST(MarkupImport, PathLanguage) {
         // An arc whose radii are 0 is a line; one too small is scaled up.
         {"M0 0 A0 0 0 0 1 5 5", 5, 5, 1},
         {"M0 0 A1 1 0 0 1 10 0", 10, 0, 1},
-        // Stray characters are stepped over; unknown commands eat their numbers.
-        {"M0 0 # L 4 4", 4, 4, 1},
-        {"M0 0 L1 1 X 9 9 L 2 2", 2, 2, 1},
-        // A path of one point adds nothing; a non-finite number drops the element.
+        // The first error ends the path: it is drawn up to the last whole command before it.
+        {"M 0 0 H 40#90", 40, 0, 1},
+        {"M0 0 L4 4 # L 9 9", 4, 4, 1},
+        {"M0 0 L1 1 X 9 9 L 2 2", 1, 1, 1},
+        {"M0 0 L1 1 L 2", 1, 1, 1},              // an argument group cut off
+        {"M0 0 L1 1 2 2 3", 2, 2, 1},            // after whole repetitions
+        {"M0 0 L1 1,,2 2", 1, 1, 1},             // two commas
+        {"M0 0 L1 1 Z 5 5", 0, 0, 1},            // numbers after a close
+        {"M0 0 L1 1 A 1 1 0 2 0 3 3", 1, 1, 1},  // an arc flag other than 0 or 1
+        {"M0 0 L1 1 a1 1 0 1 -1 3 3", 1, 1, 1},
+        {"M0 0 L1 1 e5", 1, 1, 1},
+        {"L 4 4 M 0 0 L 1 1", 0, 0, 0},  // a path must start with a move
+        {", M0 0 L1 1", 0, 0, 0},
+        // A path of one point adds nothing; a number that is not finite ends it as an error.
         {"M5 5", 0, 0, 0},
         {"M0 0 L 1e999 0", 0, 0, 0},
+        {"M0 0 L 5 5 L 1e39 0 L 9 9", 5, 5, 1},
     };
     for (const Case& c : cases) {
         auto o = Outlines(Mm(std::string("<path d=\"") + c.d + "\"/>"));
@@ -248,6 +272,11 @@ TEST(MarkupImport, PathLanguage) {
     // A half circle arc stays on its circle.
     auto o = Outlines(Mm("<path d=\"M0 0 A5 5 0 0 1 10 0\"/>"));
     for (const auto& p : o[0].points) EXPECT_NEAR(std::hypot(p.x - 5, p.y), 5, 0.003);
+    // Only the number that is not finite counts as an error of the element.
+    SvgResult r = ParseSvg(Mm(R"(<path d="M0 0 L1 1 L 1e39 0"/><path d="M0 0 L 1 1 #"/>)"));
+    ASSERT_TRUE(r.image);
+    EXPECT_EQ(r.image->errors, 1);
+    EXPECT_EQ(r.image->shapes.size(), 2u);
 }
 
 TEST(MarkupImport, HiddenContentIsNotDrawn) {
@@ -263,6 +292,36 @@ TEST(MarkupImport, HiddenContentIsNotDrawn) {
     // Unknown wrappers are passed through.
     o = Outlines(Mm(R"(<a><rect width="5" height="5"/></a>)"));
     EXPECT_EQ(o.size(), 1u);
+}
+
+// Nothing invisible is imported, whether a style rule, the style attribute, a presentation
+// attribute or an ancestor makes it so; what shows beside it is imported.
+TEST(MarkupImport, InvisibleElementsAreNotImported) {
+    const std::string sheet =
+        "<style>.n{fill:none;stroke:none} .h{visibility:hidden} .d{display:none} .t{opacity:0}"
+        " .v{visibility:visible} .s{stroke:red}</style>";
+    struct Case {
+        const char* body;
+        size_t outlines;
+    } cases[] = {
+        {R"(<rect class="n" width="5" height="5"/>)", 0},
+        {R"(<rect class="h" width="5" height="5"/>)", 0},
+        {R"(<rect class="d" width="5" height="5"/>)", 0},
+        {R"(<rect class="t" width="5" height="5"/>)", 0},
+        {R"(<g class="d"><rect width="5" height="5"/></g>)", 0},
+        {R"(<g class="n"><rect width="5" height="5"/></g>)", 0},
+        {R"(<rect style="fill:none;stroke:none" width="5" height="5"/>)", 0},
+        {R"(<rect fill="none" width="5" height="5"/>)", 0},
+        {R"(<rect fill="none" stroke="red" stroke-opacity="0" width="5" height="5"/>)", 0},
+        {R"(<g opacity="0"><rect stroke="red" width="5" height="5"/></g>)", 0},
+        // Visibility is inherited and a child may turn it back on; display is not.
+        {R"(<g class="h"><rect width="5" height="5"/><rect class="v" width="5" height="5"/></g>)", 1},
+        {R"(<g visibility="hidden"><rect visibility="visible" width="5" height="5"/></g>)", 1},
+        {R"(<rect class="n s" width="5" height="5"/>)", 1},
+        {R"(<rect fill="none" stroke="red" width="5" height="5"/>)", 1},
+        {R"~(<rect fill="url(#nowhere)" width="5" height="5"/>)~", 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Outlines(Mm(sheet + c.body)).size(), c.outlines) << c.body;
 }
 
 TEST(MarkupImport, UseSymbolSwitchAndNestedSvg) {
@@ -283,17 +342,60 @@ TEST(MarkupImport, UseSymbolSwitchAndNestedSvg) {
         R"(<symbol id="s" viewBox="0 0 1 1"><rect width="1" height="1"/></symbol><use href="#s" width="8" height="8"/>)"));
     ASSERT_EQ(o.size(), 1u);
     EXPECT_NEAR(Bounds(o).w(), 8, 1e-9);
-    // switch: the first child without a test attribute.
-    o = Outlines(Mm(
-        R"(<switch><rect systemLanguage="xx" width="1" height="1"/><rect width="2" height="2"/><rect width="3" height="3"/></switch>)"));
-    ASSERT_EQ(o.size(), 1u);
-    EXPECT_NEAR(Bounds(o).w(), 2, 1e-9);
-    // A nested svg is a group with its own place and viewBox.
+    // A nested svg is a group with its own place and viewBox; drawn through a use, the use's
+    // width and height stand for its own.
     o = Outlines(Mm(
         R"(<svg x="10" y="10" width="20" height="20" viewBox="0 0 2 2"><rect width="1" height="1"/></svg>)"));
     ASSERT_EQ(o.size(), 1u);
     EXPECT_NEAR(Bounds(o).x0, 10, 1e-9);
     EXPECT_NEAR(Bounds(o).w(), 10, 1e-9);
+    o = Outlines(Mm(
+        R"(<defs><svg id="n" x="10" width="20" height="20" viewBox="0 0 2 2"><rect width="2" height="2"/></svg></defs>)"
+        R"(<use href="#n" x="5" width="40" height="40"/><use href="#n" y="50"/>)"));
+    ASSERT_EQ(o.size(), 2u);
+    EXPECT_NEAR(Bounds({o[0]}).x0, 15, 1e-9);
+    EXPECT_NEAR(Bounds({o[0]}).w(), 40, 1e-9);
+    EXPECT_NEAR(Bounds({o[1]}).y0, 50, 1e-9);
+    EXPECT_NEAR(Bounds({o[1]}).w(), 20, 1e-9);
+}
+
+// A switch draws its first rendered child whose conditions hold: systemLanguage names the suite's
+// language (a tag or a tag with a region), a child without conditions always holds, extensions
+// and features are not offered; titles and descriptions are not candidates.
+TEST(MarkupImport, SwitchFollowsTheSuitesLanguage) {
+    const std::string choices =
+        R"(<switch><title>t</title><rect systemLanguage="de, en-GB" width="1" height="1"/>)"
+        R"(<rect systemLanguage="zh-CN" width="2" height="2"/><rect requiredExtensions="x" width="3" height="3"/>)"
+        R"(<rect width="4" height="4"/><rect width="5" height="5"/></switch>)";
+    struct Case {
+        const char* language;
+        std::string body;
+        double width;  // of what is drawn; 0: nothing
+    } cases[] = {
+        {"en", choices, 1},
+        {"zh", choices, 2},
+        {"fr", choices, 4},
+        {"en",
+         R"(<switch><rect systemLanguage="english" width="1" height="1"/><rect width="4" height="4"/></switch>)",
+         4},
+        {"en",
+         R"(<switch><rect systemLanguage="" width="1" height="1"/><rect width="4" height="4"/></switch>)", 4},
+        {"en", R"(<switch><rect systemLanguage="EN" width="1" height="1"/></switch>)", 1},
+        {"zh", R"(<switch><rect systemLanguage="en" width="1" height="1"/></switch>)", 0},
+        {"zh",
+         R"(<switch><g requiredFeatures="x"><rect width="1" height="1"/></g><g><rect width="6" height="6"/></g></switch>)",
+         6},
+    };
+    for (const Case& c : cases) {
+        SvgOptions options;
+        options.language = c.language;
+        auto o = Outlines(Mm(c.body), options);
+        SCOPED_TRACE(std::string(c.language) + " " + c.body);
+        ASSERT_EQ(o.size(), c.width > 0 ? 1u : 0u);
+        if (!o.empty()) {
+            EXPECT_NEAR(Bounds(o).w(), c.width, 1e-9);
+        }
+    }
 }
 
 TEST(MarkupImport, MarkupAsXml) {
@@ -326,42 +428,98 @@ TEST(MarkupImport, FailuresAndPartialFiles) {
 
 namespace {
 
-const char* kFixture = R"~(<?xml version="1.0"?>
-<!DOCTYPE svg [ <!ENTITY c "red"> ]>
-<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="10cm" height="5cm" viewBox="0 0 100 50">
-<style>.k { stroke: &c; } #p { fill: none }</style>
-<defs><linearGradient id="lg"><stop offset="0" stop-color="red"/></linearGradient>
-<g id="part"><path id="p" class="k" d="M10 10 C 20 0 30 20 40 10 S 60 0 70 10 Q 80 20 90 10 T 95 5 A5 3 30 1 0 10 10z"/></g></defs>
-<g transform="translate(1,2) rotate(30 50 25) skewX(10) scale(0.5)">
-<use xlink:href="#part" x="3"/><rect x="1" y="1" width="20%" height="10" rx="2" fill="url(#lg)"/>
-<circle cx="50" cy="25" r="1em" style="fill:rgb(10%,20%,30%)"/><ellipse cx="1" cy="2" rx="3" ry="4"/>
-<polygon points="1,2 3,4 5,6"/><polyline points="1 2 3 4"/><line x1="0" x2="1in" y1="0" y2="1pc"/>
-<switch><g requiredFeatures="x"/><svg x="1" width="10" height="10" viewBox="0 0 1 1"><rect width="1" height="1"/></svg></switch>
-</g></svg>)~";
+// Parses and flattens text with the import's own budget: the work stays within the budget, every
+// point is finite and in range, and the memory held at once stays within a bound that grows with
+// the budget and the input (old faults held gigabytes).
+struct Import {
+    SvgResult r;
+    size_t outlines = 0;
+    bool whole = false;  // not cut short, neither while parsing nor while flattening
+};
+
+Import ImportWithinBounds(const std::string& text, const SvgOptions& options = {}) {
+    Import out;
+    vltest::AllocMeter meter;
+    out.r = ParseSvg(text, options);
+    if (!out.r.image) return out;
+    const SvgImage& image = *out.r.image;
+    long long points = 0;
+    const bool flattened = ForEachOutline(image, [&](const SvgOutline& o) {
+        ++out.outlines;
+        points += static_cast<long long>(o.points.size());
+        for (const SvgPoint& p : o.points) {
+            EXPECT_LE(std::fabs(p.x), kMaxCoordinateMm);
+            EXPECT_LE(std::fabs(p.y), kMaxCoordinateMm);
+        }
+    });
+    out.whole = flattened && !image.cutShort;
+    EXPECT_EQ(image.budget, options.limits.budget >= 0 ? options.limits.budget : WorkBudgetFor(text.size()));
+    EXPECT_LE(image.work, image.budget);
+    EXPECT_LE(image.work + points, image.budget);
+    EXPECT_LE(meter.PeakAbove(), static_cast<size_t>(64 * image.budget) + 2 * text.size());
+    return out;
+}
 
 }  // namespace
 
 TEST(MarkupImportRobustness, PrefixesAndChangedBytes) {
-    const std::string full = kFixture;
-    auto whole = Outlines(full);
-    EXPECT_GE(whole.size(), 8u);
-    // A cut file keeps at most what the whole file draws.
+    const std::string full = svgfix::Features();
+    const Import whole = ImportWithinBounds(full);
+    EXPECT_TRUE(whole.whole);
+    EXPECT_EQ(whole.outlines, 11u);
+    // A cut file draws at most what the whole file draws.
     for (size_t n = 0; n <= full.size(); ++n) {
         SvgResult r = ParseSvg(std::string_view(full).substr(0, n));
         if (r.image) {
-            EXPECT_LE(MakeOutlines(*r.image).size(), whole.size()) << "first " << n << " bytes";
+            EXPECT_LE(MakeOutlines(*r.image).size(), whole.outlines) << "first " << n << " bytes";
         }
     }
     const char repl[] = {'<', '>', '"', '&', '#', ';', '0', '9', 'e', '-', '.', ' ', '(', ')', '\0', '\xff'};
     for (size_t i = 0; i < full.size(); ++i) {
         std::string s = full;
         s[i] = repl[i % sizeof repl];
-        SvgResult r = ParseSvg(s);
-        if (r.image) MakeOutlines(*r.image);
+        ImportWithinBounds(s);
     }
 }
 
-TEST(MarkupImportRobustness, HostileFiles) {
+// Small files that ask for much work: each ends within the import's budget and says it was cut
+// short when it was (each of these once hung the import or exhausted its memory).
+TEST(MarkupImportRobustness, HostileFilesEndWithinTheBudgetAndSaySo) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool whole;
+        bool outlines;  // some are imported (a single path that passes the budget gives none)
+    } cases[] = {
+        // Uses of uses: 10,000 chained, or eight levels of ten each (10^8 squares).
+        {"use chain", svgfix::UseChain(10000), false, true},
+        {"use fan-out", svgfix::UseFanOut(8, 10), false, true},
+        // Rules that share one long block; rules tried on every element; 100,000 class names.
+        {"shared rule block", svgfix::SharedRuleBlock(10000, 100000, 10), true, true},
+        {"rules times elements", svgfix::RulesTimesElements(2000, 2000), false, true},
+        {"many class names", svgfix::ManyClasses(100000, 1000), true, true},
+        // Tiny curves drawn huge: thousands of points each when flattened.
+        {"tiny arcs", svgfix::TinyArcs(2000, 1e11), false, false},
+        {"tiny curves", svgfix::TinyCurves(2000, 1e9), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Import im = ImportWithinBounds(c.text);
+        ASSERT_TRUE(im.r.image);
+        EXPECT_EQ(im.whole, c.whole);
+        EXPECT_EQ(im.outlines > 0, c.outlines);
+    }
+    // The rule of the many class names applies.
+    SvgResult r = ParseSvg(svgfix::ManyClasses(100000, 1000));
+    ASSERT_EQ(r.image->shapes.size(), 1u);
+    EXPECT_EQ(r.image->shapes[0].fill.colour & 0xffffff, kRed);
+    // The shared block's rules colour every element.
+    r = ParseSvg(svgfix::SharedRuleBlock(10000, 100, 3));
+    ASSERT_EQ(r.image->shapes.size(), 3u);
+    EXPECT_EQ(r.image->shapes[2].fill.colour & 0xffffff, kRed);
+}
+
+TEST(MarkupImportRobustness, MarkupTraps) {
     // Entity expansion: expat's amplification limit refuses it.
     std::string laughs =
         "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY a0 \"lollollollollollollollollollol\">";
@@ -375,34 +533,25 @@ TEST(MarkupImportRobustness, HostileFiles) {
     ASSERT_EQ(r.status, SvgStatus::Ok);
     EXPECT_EQ(r.image->shapes.size(), 1u);
 
-    // 100,000 nested groups: the deep ones are skipped, the shallow rect is drawn.
+    // 100,000 nested groups: the deep ones are left out and said to be, the shallow rect drawn.
     std::string deep = "<svg width=\"10mm\" height=\"10mm\"><rect width=\"1\" height=\"1\"/>";
     for (int i = 0; i < 100000; ++i) deep += "<g>";
     deep += "<rect width=\"2\" height=\"2\"/>";
     for (int i = 0; i < 100000; ++i) deep += "</g>";
     deep += "</svg>";
-    std::vector<SvgOutline> o = Outlines(deep);
-    EXPECT_EQ(o.size(), 1u);
+    Import im = ImportWithinBounds(deep);
+    EXPECT_EQ(im.outlines, 1u);
+    EXPECT_FALSE(im.whole);
 
-    // use cycles and an exponential fan-out of uses end within the budgets.
-    o = Outlines(
+    // Use cycles are errors and end; what they hold is drawn once.
+    r = ParseSvg(
         Mm(R"(<g id="a"><use href="#b"/></g><g id="b"><use href="#a"/><rect width="1" height="1"/></g>)"));
-    EXPECT_GE(o.size(), 1u);
-    std::string fan = "<g id=\"u0\"><rect width=\"1\" height=\"1\"/></g>";
-    for (int i = 1; i < 40; ++i) {
-        const std::string prev = "#u" + std::to_string(i - 1);
-        fan += "<g id=\"u" + std::to_string(i) + "\"><use href=\"" + prev + "\"/><use href=\"" + prev +
-               "\"/></g>";
-    }
-    SvgLimits small;
-    small.maxVisits = 200000;
-    r = ParseSvg(Mm(fan), small);
     ASSERT_TRUE(r.image);
-    EXPECT_TRUE(r.image->truncated);
-    EXPECT_LE(r.image->shapes.size(), small.maxVisits);
+    EXPECT_EQ(r.image->shapes.size(), 2u);
+    EXPECT_GE(r.image->errors, 1);
+    EXPECT_FALSE(r.image->cutShort);
 
-    // Quadratic traps: a transform of unclosed items, a style sheet of comments, many rules
-    // tried on many elements.
+    // A transform of unclosed items and a style sheet of comments and rules on many elements.
     std::string traps = "<svg width=\"10mm\" height=\"10mm\"><style>";
     for (int i = 0; i < 100000; ++i) traps += "/**/";
     for (int i = 0; i < 5000; ++i) traps += ".c" + std::to_string(i % 3) + " { fill: red }\n";
@@ -411,25 +560,59 @@ TEST(MarkupImportRobustness, HostileFiles) {
     traps += "\">";
     for (int i = 0; i < 20000; ++i) traps += "<rect class=\"c0 c1 c2\" width=\"1\" height=\"1\"/>";
     traps += "</g></svg>";
-    r = ParseSvg(traps);
-    ASSERT_TRUE(r.image);
-    // The rules tried on the elements run out of their budget: the drawing is cut short.
-    EXPECT_TRUE(r.image->truncated);
-    EXPECT_LT(r.image->shapes.size(), 20000u);
-    ASSERT_GT(r.image->shapes.size(), 0u);
-    EXPECT_EQ(r.image->shapes[0].fill.colour & 0xffffff, kRed);
+    im = ImportWithinBounds(traps);
+    EXPECT_FALSE(im.whole);
+    ASSERT_GT(im.r.image->shapes.size(), 0u);
+    EXPECT_EQ(im.r.image->shapes[0].fill.colour & 0xffffff, kRed);
 
-    // A million L commands: drawn whole, or cut by the point budget.
+    // A million L commands: drawn whole within the budget of their size, or cut short by a
+    // smaller one before they make a shape.
     std::string big = "<svg width=\"10mm\" height=\"10mm\"><path d=\"M0 0";
     for (int i = 0; i < 1000000; ++i) big += " L" + std::to_string(i % 100) + " " + std::to_string(i % 7);
     big += "\"/></svg>";
-    o = Outlines(big);
+    std::vector<SvgOutline> o = Outlines(big);
     ASSERT_EQ(o.size(), 1u);
     EXPECT_EQ(o[0].points.size(), 1000001u);
-    small = SvgLimits{};
-    small.maxPoints = 1000;
-    r = ParseSvg(big, small);
-    ASSERT_TRUE(r.image);
-    EXPECT_TRUE(r.image->truncated);
-    EXPECT_TRUE(r.image->shapes.empty());
+    SvgOptions small;
+    small.limits.budget = 1000;
+    im = ImportWithinBounds(big, small);
+    EXPECT_FALSE(im.whole);
+    EXPECT_TRUE(im.r.image->shapes.empty());
+}
+
+// Numbers that are not finite, or that carry a point beyond the coordinate range, end their
+// element as an error; the rest of the drawing is imported.
+TEST(MarkupImportRobustness, NumbersOutOfRangeEndTheirElement) {
+    struct Case {
+        const char* body;
+        size_t outlines;  // besides the 1 x 1 square drawn after it
+        int errors;
+    } cases[] = {
+        {R"(<rect width="1e39" height="5"/>)", 0, 1},
+        {R"(<rect width="5" height="5" x="-1e39"/>)", 0, 1},
+        {R"(<circle r="1e39"/>)", 0, 1},
+        {R"(<ellipse rx="5" ry="5" cx="1e400"/>)", 0, 1},
+        {R"(<line x2="5" y2="1e39"/>)", 0, 1},
+        {R"(<polygon points="0 0 5 0 1e39 5"/>)", 0, 1},
+        {R"~(<g transform="scale(1e39)"><rect width="5" height="5"/></g>)~", 0, 1},
+        {R"~(<rect transform="translate(1e300) scale(1e300)" width="5" height="5"/>)~", 0, 1},
+        {R"~(<g transform="scale(1e30)"><rect width="5" height="5"/></g>)~", 0, 1},
+        {R"~(<use href="#sq" x="1e39"/>)~", 0, 1},
+        {R"~(<svg width="1e39" height="5" viewBox="0 0 1 1"><rect width="1" height="1"/></svg>)~", 0, 1},
+        {R"~(<path d="M0 0 L5 0 L 1e39 5 L 9 9"/>)~", 1, 1},
+        {R"~(<path transform="scale(1e8)" d="M0 0 L1 0 L 100 0"/>)~", 0, 1},
+        // Words are not numbers: an invalid value, not drawn, and the path ends at its error.
+        {R"~(<rect width="inf" height="5"/><circle r="nan"/>)~", 0, 0},
+        {R"~(<path d="M0 0 L5 0 Linf 0"/>)~", 1, 0},
+        {R"~(<g transform="scale(nan)"><rect width="5" height="5"/></g>)~", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const Import im =
+            ImportWithinBounds(Mm(std::string(c.body) + R"(<rect id="sq" width="1" height="1"/>)"));
+        ASSERT_TRUE(im.r.image);
+        EXPECT_EQ(im.outlines, c.outlines + 1);
+        EXPECT_EQ(im.r.image->errors, c.errors);
+        EXPECT_TRUE(im.whole);
+    }
 }

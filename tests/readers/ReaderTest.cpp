@@ -8,6 +8,7 @@
 
 #include "DxfTestUtil.h"
 #include "ShxFontGen.h"
+#include "SvgFixtures.h"
 #include "common/PluginLoader.h"
 #include "interfaces/Language.h"
 #include "interfaces/ReaderApi.h"
@@ -488,4 +489,38 @@ TEST_F(ReaderPlugin, PicturesAtTheirPrintedSize) {
     EXPECT_NEAR(r.Height, 10, 1e-3);
     EXPECT_NE(api->Import(dir.Write("bad.png", "not a picture").c_str(), FILE_TYPE_PNG, 0, 1, out.list), 0);
     EXPECT_EQ(out.list->GetCount(), 1);
+}
+
+// An SVG drawing beyond its work budget brings what came before and says it was cut short.
+TEST_F(ReaderPlugin, CutShortSvgBringsItsFirstPartAndIsReported) {
+    const std::string path = dir.Write("fan.svg", svgfix::UseFanOut(8, 10));
+    ShapeList out;
+    EXPECT_EQ(api->Import(path.c_str(), FILE_TYPE_SVG, IMPORT_UNIT_MM, 1, out.list), 0);
+    EXPECT_GT(out.list->GetCount(), 1000);
+    EXPECT_LT(out.list->GetCount(), 100000);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_TRUE(boxes.texts[0].find("cut short") != std::string::npos ||
+                boxes.texts[0].find("\xE6\x88\xAA\xE6\x96\xAD") != std::string::npos)
+        << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find(path), std::string::npos);
+}
+
+// A switch draws the child of the suite's language, as the Reader was last told it.
+TEST_F(ReaderPlugin, SvgSwitchFollowsTheLanguage) {
+    const std::string path = dir.Write(
+        "sw.svg",
+        svgfix::Mm(
+            R"(<switch><rect systemLanguage="en" width="10" height="10"/>)"
+            R"(<rect systemLanguage="zh" width="20" height="20"/><rect width="30" height="30"/></switch>)"));
+    const SLanguage en("En");
+    const double widths[] = {20, 10, 20};  // Chinese by default, English, then Chinese again
+    for (int round = 0; round < 3; ++round) {
+        if (round == 1) api->SetLanguage(&en);
+        if (round == 2) api->SetLanguage(nullptr);
+        ShapeList out;
+        ASSERT_EQ(api->Import(path.c_str(), FILE_TYPE_SVG, IMPORT_UNIT_MM, 1, out.list), 0);
+        ASSERT_EQ(out.list->GetCount(), 1);
+        EXPECT_NEAR(out.list->GetShape(0)->GetRect(0).Width, widths[round], 1e-4) << round;
+    }
+    EXPECT_TRUE(boxes.texts.empty());
 }

@@ -58,7 +58,7 @@ public:
         if (!path || !out) return 1;
         Outcome r = Outcome::Failed;
         try {
-            r = Dispatch(path, type, unit, out);
+            r = Dispatch(path, type, unit, out, lang_);
         } catch (...) {  // out of memory: what the reader gave is dropped with it
             r = Outcome::Failed;
         }
@@ -83,6 +83,7 @@ public:
             lang_ = *lang;
             SetLangFile(&lang_, "Reader.ini");
         } else {
+            lang_ = SLanguage();
             SetLangFile(nullptr, "Reader.ini");
         }
         return 0;
@@ -143,7 +144,7 @@ private:
         return rc == IMPORT_OK ? Outcome::Ok : Outcome::CannotRead;
     }
 
-    static Outcome Dispatch(const char* path, int type, int unit, CShapeList* out) {
+    static Outcome Dispatch(const char* path, int type, int unit, CShapeList* out, const SLanguage& lang) {
         switch (type) {
             case FILE_TYPE_DXF:
                 return ImportDxf(path, unit, out);
@@ -157,7 +158,17 @@ private:
             case FILE_TYPE_SVG: {
                 Plugin<CMarkupImportApi> svg("MarkupImport.dll");
                 if (!svg) return Outcome::NoReader;
-                return svg->Import(path, out) == 0 ? Outcome::Ok : Outcome::CannotRead;
+                svg->SetLanguage(&lang);
+                switch (svg->Import(path, out)) {
+                    case MARKUP_IMPORT_OK:
+                        return Outcome::Ok;
+                    case MARKUP_IMPORT_CUT_SHORT:
+                        return Outcome::CutShort;
+                    case MARKUP_IMPORT_ERR_FAILED:
+                        return Outcome::Failed;
+                    default:
+                        return Outcome::CannotRead;
+                }
             }
             case FILE_TYPE_BMP:
             case FILE_TYPE_JPG:

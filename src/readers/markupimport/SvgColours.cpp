@@ -1,7 +1,11 @@
 #include "SvgColours.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstring>
+
+#include "SvgSyntax.h"
 
 namespace markup {
 namespace {
@@ -171,5 +175,75 @@ std::optional<uint32_t> NamedColourRgb(std::string_view lowerName) {
     if (it == std::end(kNames) || it->name != lowerName) return std::nullopt;
     return it->rgb;
 }
+
+namespace detail {
+namespace {
+
+uint32_t Colorref(uint32_t rgb) {
+    return ((rgb >> 16) & 0xff) | (rgb & 0xff00) | ((rgb & 0xff) << 16);
+}
+
+}  // namespace
+
+uint32_t ParseColour(std::string_view v, uint32_t current) {
+    v = Trim(v);
+    if (!v.empty() && v[0] == '#') {
+        std::string_view h = v.substr(1);
+        size_t n = 0;
+        while (n < h.size() && std::isxdigit(static_cast<unsigned char>(h[n]))) ++n;
+        h = h.substr(0, n);
+        auto hex = [](char c) -> uint32_t {
+            return c <= '9' ? uint32_t(c - '0') : uint32_t((c | 0x20) - 'a' + 10);
+        };
+        if (h.size() == 3) return (hex(h[0]) * 17) | ((hex(h[1]) * 17) << 8) | ((hex(h[2]) * 17) << 16);
+        if (h.size() == 6)
+            return (hex(h[0]) * 16 + hex(h[1])) | ((hex(h[2]) * 16 + hex(h[3])) << 8) |
+                   ((hex(h[4]) * 16 + hex(h[5])) << 16);
+        return 0;
+    }
+    const std::string low = Lower(v);
+    if (low.rfind("rgb(", 0) == 0 || low.rfind("rgba(", 0) == 0) {
+        Scanner sc(std::string_view(low).substr(low.find('(') + 1));
+        uint32_t out = 0;
+        for (int i = 0; i < 3; ++i) {
+            sc.SkipSeparators();
+            double x = 0;
+            if (!sc.Number(x) || sc.bad) return 0;
+            bool pct = false;
+            while (!sc.AtEnd() && (IsSpace(*sc.p) || *sc.p == '%')) {
+                if (*sc.p == '%') pct = true;
+                ++sc.p;
+            }
+            if (pct) x = x * 255 / 100;
+            const int c = static_cast<int>(std::lround(std::clamp(x, 0.0, 255.0)));
+            out |= static_cast<uint32_t>(c) << (8 * i);
+        }
+        return out;
+    }
+    if (low == "currentcolor") return current;
+    if (auto rgb = NamedColourRgb(low)) return Colorref(*rgb);
+    return 0x808080;
+}
+
+Paint ParsePaint(std::string_view v, uint32_t current) {
+    v = Trim(v);
+    Paint p;
+    if (v == "none" || v == "transparent") return p;
+    if (v.rfind("url(", 0) == 0) {
+        std::string_view id = v.substr(4);
+        while (!id.empty() && (IsSpace(id.front()) || id.front() == '\'' || id.front() == '"'))
+            id.remove_prefix(1);
+        if (!id.empty() && id.front() == '#') id.remove_prefix(1);
+        const size_t end = id.find_first_of(")'\" \t");
+        p.kind = 2;
+        p.url = std::string(id.substr(0, end));
+        return p;
+    }
+    p.kind = Lower(v) == "currentcolor" ? 3 : 1;
+    p.rgb = ParseColour(v, current);
+    return p;
+}
+
+}  // namespace detail
 
 }  // namespace markup

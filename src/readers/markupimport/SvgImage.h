@@ -2,6 +2,7 @@
 // y pointing down as in the file. No Qt and no shape library here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,18 +35,45 @@ struct SvgShape {
     std::vector<SvgPath> paths;
 };
 
+// Points farther than this from the origin (millimetres) are refused with their element.
+constexpr double kMaxCoordinateMm = 1e9;
+
+// The work one import may do, in units: an element kept from the markup or drawn (again through
+// every use of it) costs kElementWork, a style rule tried on an element or a class name read one,
+// a point made (curve points while parsing, flattened points afterwards) one. A file gets the
+// allowance plus kWorkPerByte for each of its bytes; legitimate drawings stay far below it. The
+// parse may spend half of it, so that what it made can still be flattened.
+constexpr long long kWorkAllowance = 1 << 21;
+constexpr long long kWorkPerByte = 8;
+constexpr long long kElementWork = 16;
+long long WorkBudgetFor(size_t inputBytes);
+
 struct SvgImage {
     std::vector<SvgShape> shapes;
     double width = 0, height = 0;  // the root's size in millimetres (0 when unknown)
-    bool truncated = false;        // the point budget ended the drawing early
+    long long budget = 0;          // the import's work budget
+    long long work = 0;            // spent while parsing (never more than half the budget)
+    // A limit ended the drawing early (the work budget, nesting too deep, uses within uses too
+    // deep, too many elements): shapes holds what came before.
+    bool cutShort = false;
+    // Elements ended by an error: a number that is not finite or a point out of range (path
+    // data keeps what came before the error, other elements give nothing).
+    int errors = 0;
 };
 
 // Limits that keep a hostile file from hanging or exhausting the process.
 struct SvgLimits {
-    int maxDepth = 256;              // elements nested deeper are skipped
-    size_t maxPoints = 8'000'000;    // points per import, cubic and flattened together
-    size_t maxVisits = 4'000'000;    // elements drawn (use references count again)
+    int maxDepth = 256;              // elements nested deeper are not drawn
+    int maxUseDepth = 16;            // uses followed within uses
     size_t maxElements = 4'000'000;  // elements kept from the markup
+    long long budget = -1;           // work units; below 0: WorkBudgetFor the markup's size
+};
+
+// Options of a reading. language: the suite's language as a primary language tag ("zh", "en"),
+// which a switch compares with its children's systemLanguage.
+struct SvgOptions {
+    SvgLimits limits;
+    std::string language = "zh";
 };
 
 enum class SvgStatus { Ok, CannotOpen, NotSvg };
@@ -56,15 +84,16 @@ struct SvgResult {
 };
 
 // Parses markup; a document that breaks after its first shapes keeps them.
-SvgResult ParseSvg(std::string_view text, const SvgLimits& limits = {});
-SvgResult ParseSvgFile(const std::string& path, const SvgLimits& limits = {});
+SvgResult ParseSvg(std::string_view text, const SvgOptions& options = {});
+SvgResult ParseSvgFile(const std::string& path, const SvgOptions& options = {});
 
 // Flattening of a path into a polyline: every cubic is halved until the curve point at the
 // middle lies within tolerance of its chord, at most maxDepth halvings deep; a piece at the
-// limit still gives its end point. Appends to out.
+// limit still gives its end point. Appends to out; each point appended takes one unit of *left
+// (when given), and once it is used up nothing more is appended and false is returned.
 constexpr double kFlattenTolerance = 0.05;
-void FlattenPath(const SvgPath& path, std::vector<SvgPoint>& out, double tolerance = kFlattenTolerance,
-                 int maxDepth = 12);
+bool FlattenPath(const SvgPath& path, std::vector<SvgPoint>& out, double tolerance = kFlattenTolerance,
+                 int maxDepth = 12, long long* left = nullptr);
 
 // One outline of the import: a flattened subpath with the colour of its element's stroke or,
 // failing that, its fill (hasColour false: neither is a plain colour).
@@ -76,11 +105,10 @@ struct SvgOutline {
 };
 
 // Every subpath of every shape in order, newest subpath of an element first, handed to f; a
-// subpath that flattens to fewer than two points gives none. Stops before the outline that would
-// pass maxPoints points in all and then returns false.
-constexpr size_t kMaxOutlinePoints = 32'000'000;
-bool ForEachOutline(const SvgImage& image, const std::function<void(const SvgOutline&)>& f,
-                    size_t maxPoints = kMaxOutlinePoints);
-std::vector<SvgOutline> MakeOutlines(const SvgImage& image, size_t maxPoints = kMaxOutlinePoints);
+// subpath that flattens to fewer than two points gives none. The flattened points draw on what
+// the parse left of the image's budget: when it runs out the outlines stop before the one that
+// would pass it, and false is returned (the import is cut short).
+bool ForEachOutline(const SvgImage& image, const std::function<void(const SvgOutline&)>& f);
+std::vector<SvgOutline> MakeOutlines(const SvgImage& image, bool* whole = nullptr);
 
 }  // namespace markup

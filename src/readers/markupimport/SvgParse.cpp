@@ -1,36 +1,41 @@
 // SVG markup into an SvgImage. Expat builds a light element tree; the walk below gives it its
-// meaning: styles and inherited state, transforms, the viewport mapping to millimetres, the path
-// language and the basic shapes.
+// meaning: styles and inherited state, transforms, the viewport mapping to millimetres, uses,
+// switches and the basic shapes. Everything it does draws on the import's work budget.
 #include <expat.h>
+#include <sys/stat.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "SvgColours.h"
 #include "SvgImage.h"
-#include "platform/geometry/Affine.h"
+#include "SvgPathData.h"
+#include "SvgStyle.h"
+#include "SvgSyntax.h"
 
 namespace markup {
+
+using namespace detail;
+
+long long WorkBudgetFor(size_t inputBytes) {
+    return kWorkAllowance + kWorkPerByte * static_cast<long long>(inputBytes);
+}
+
 namespace {
 
-using vl::geom::Affine;
-
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kMmPerPx = 25.4 / 96.0;
 constexpr size_t kMaxStyleText = 1 << 20;  // of all style elements together
-constexpr size_t kMaxRules = 10000;
 constexpr int kMaxAttributes = 256;
-constexpr size_t kMaxRuleWork = 5'000'000;  // style rules tried on elements, per import
 
-// The properties the drawing uses.
-constexpr const char* kProps[] = {"fill",         "stroke",  "color",     "opacity",
-                                  "fill-opacity", "display", "font-size", "stroke-opacity"};
-constexpr int kPropCount = sizeof(kProps) / sizeof(kProps[0]);
+// The parse may spend half of the budget: the flattening of what it made has the rest at least.
+long long ParseShare(long long budget) {
+    return budget / 2;
+}
 
 // ---- element tree ---------------------------------------------------------------------------
 
@@ -56,13 +61,16 @@ std::string_view LocalName(const char* name) {
 struct TreeBuilder {
     XML_Parser parser = nullptr;
     const SvgLimits& limits;
+    long long budget;
+    long long work = 0;      // kElementWork per element kept
+    bool cutShort = false;   // elements were left out for a limit
     std::deque<Node> nodes;  // stable addresses, freed without recursion
     std::vector<Node*> open;
     int skipping = 0;  // depth inside a subtree that is not kept
     size_t styleBytes = 0;
     const Node* root = nullptr;
 
-    explicit TreeBuilder(const SvgLimits& l) : limits(l) {
+    TreeBuilder(const SvgLimits& l, long long b) : limits(l), budget(b) {
         parser = XML_ParserCreate(nullptr);
         if (!parser) return;
         XML_SetUserData(parser, this);
@@ -79,11 +87,17 @@ struct TreeBuilder {
 
     static void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** atts) {
         auto* b = static_cast<TreeBuilder*>(data);
-        if (b->skipping > 0 || static_cast<int>(b->open.size()) >= b->limits.maxDepth ||
-            b->nodes.size() >= b->limits.maxElements || (b->root && b->open.empty())) {
+        if (b->skipping > 0 || (b->root && b->open.empty())) {
             ++b->skipping;
             return;
         }
+        if (static_cast<int>(b->open.size()) >= b->limits.maxDepth ||
+            b->nodes.size() >= b->limits.maxElements || b->work + kElementWork > ParseShare(b->budget)) {
+            b->cutShort = true;
+            ++b->skipping;
+            return;
+        }
+        b->work += kElementWork;
         Node& n = b->nodes.emplace_back();
         n.name = LocalName(name);
         for (int i = 0; atts[i] && i < 2 * kMaxAttributes; i += 2) {
@@ -137,393 +151,39 @@ struct TreeBuilder {
     }
 };
 
-// ---- small text helpers ---------------------------------------------------------------------
-
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-std::string Lower(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
-
-// Number scanner of the path language, transforms and point lists: every call either reads a
-// number or consumes nothing.
-struct Scanner {
-    const char* p;
-    const char* e;
-    bool bad = false;  // a number that is not finite was read
-
-    explicit Scanner(std::string_view s) : p(s.data()), e(s.data() + s.size()) {}
-    bool AtEnd() const { return p >= e; }
-    void SkipSeparators() {
-        while (p < e && (IsSpace(*p) || *p == ',')) ++p;
-    }
-    static bool Digit(char c) { return c >= '0' && c <= '9'; }
-    bool Number(double& out) {
-        const char* q = p;
-        if (q < e && (*q == '+' || *q == '-')) ++q;
-        const char* digits = q;
-        while (q < e && Digit(*q)) ++q;
-        bool any = q > digits;
-        if (q < e && *q == '.') {
-            const char* frac = q + 1;
-            const char* r = frac;
-            while (r < e && Digit(*r)) ++r;
-            if (r > frac || any) {
-                any = any || r > frac;
-                q = r;
-            }
-        }
-        if (!any) return false;
-        if (q < e && (*q == 'e' || *q == 'E')) {
-            const char* r = q + 1;
-            if (r < e && (*r == '+' || *r == '-')) ++r;
-            if (r < e && Digit(*r)) {
-                while (r < e && Digit(*r)) ++r;
-                q = r;
-            }
-        }
-        const char* start = (*p == '+') ? p + 1 : p;
-        double v = 0;
-        auto res = std::from_chars(start, q, v);
-        if (res.ec == std::errc::result_out_of_range) {
-            // Too large is not finite; too small is zero.
-            bool huge = false;
-            for (const char* r = start; r < q; ++r)
-                if (*r == 'e' || *r == 'E') huge = r + 1 < q && r[1] != '-';
-            v = huge ? HUGE_VAL : 0.0;
-        }
-        if (!std::isfinite(v)) bad = true;
-        out = v;
-        p = q;
-        return true;
-    }
-    // An arc flag is one character.
-    bool Flag(double& out) {
-        if (p < e && (*p == '0' || *p == '1')) {
-            out = *p == '1' ? 1 : 0;
-            ++p;
-            return true;
-        }
-        return Number(out);
-    }
-};
-
-double ParseNumber(std::string_view s, bool* ok = nullptr) {
-    s = Trim(s);
-    Scanner sc(s);
-    double v = 0;
-    const bool got = sc.Number(v) && !sc.bad;
-    if (ok) *ok = got;
-    return got ? v : 0;
-}
-
-// ---- geometry -------------------------------------------------------------------------------
-
-Affine ParseTransform(std::string_view s) {
-    Affine m;
-    size_t i = 0;
-    while (i < s.size()) {
-        if (!std::isalpha(static_cast<unsigned char>(s[i]))) {
-            ++i;
-            continue;
-        }
-        size_t j = i;
-        while (j < s.size() && std::isalpha(static_cast<unsigned char>(s[j]))) ++j;
-        std::string name(s.substr(i, j - i));
-        size_t open = j;
-        while (open < s.size() && IsSpace(s[open])) ++open;
-        if (open >= s.size() || s[open] != '(') {
-            i = j;
-            continue;
-        }
-        const size_t close = s.find(')', open);
-        if (close == std::string_view::npos) break;
-        Scanner sc(s.substr(open + 1, close - open - 1));
-        double v[6] = {};
-        int n = 0;
-        while (true) {
-            sc.SkipSeparators();
-            if (sc.AtEnd()) break;
-            double x;
-            if (!sc.Number(x)) {
-                ++sc.p;
-                continue;
-            }
-            if (n < 6) v[n] = x;
-            ++n;
-        }
-        i = close + 1;
-        if (sc.bad) continue;
-        Affine t;
-        bool use = true;
-        if (name == "matrix" && n == 6) {
-            t = {v[0], v[1], v[2], v[3], v[4], v[5]};
-        } else if (name == "translate" && (n == 1 || n == 2)) {
-            t = Affine::Translate(v[0], n == 2 ? v[1] : 0);
-        } else if (name == "scale" && (n == 1 || n == 2)) {
-            t = Affine::Scale(v[0], n == 2 ? v[1] : v[0]);
-        } else if (name == "rotate" && (n == 1 || n == 3)) {
-            t = Affine::Rotate(v[0] * kPi / 180);
-            if (n == 3) t = Affine::Translate(v[1], v[2]) * (t * Affine::Translate(-v[1], -v[2]));
-        } else if (name == "skewX" && n == 1) {
-            t = {1, 0, std::tan(v[0] * kPi / 180), 1, 0, 0};
-        } else if (name == "skewY" && n == 1) {
-            t = {1, std::tan(v[0] * kPi / 180), 0, 1, 0, 0};
-        } else {
-            use = false;
-        }
-        if (use) m = m * t;
-    }
-    return m;
-}
-
-// ---- colours and paints ---------------------------------------------------------------------
-
-uint32_t Colorref(uint32_t rgb) {
-    return ((rgb >> 16) & 0xff) | (rgb & 0xff00) | ((rgb & 0xff) << 16);
-}
-
-// A parsed paint value. kind: 0 none, 1 colour (rgb as COLORREF), 2 url reference, 3 the
-// current colour.
-struct Paint {
-    int kind = 0;
-    uint32_t rgb = 0;
-    std::string url;
-};
-
-// COLORREF of a colour value; the current colour for currentColor; grey for unknown words.
-uint32_t ParseColour(std::string_view v, uint32_t current) {
-    v = Trim(v);
-    if (!v.empty() && v[0] == '#') {
-        std::string_view h = v.substr(1);
-        size_t n = 0;
-        while (n < h.size() && std::isxdigit(static_cast<unsigned char>(h[n]))) ++n;
-        h = h.substr(0, n);
-        auto hex = [](char c) -> uint32_t {
-            return c <= '9' ? uint32_t(c - '0') : uint32_t((c | 0x20) - 'a' + 10);
-        };
-        if (h.size() == 3) return (hex(h[0]) * 17) | ((hex(h[1]) * 17) << 8) | ((hex(h[2]) * 17) << 16);
-        if (h.size() == 6)
-            return (hex(h[0]) * 16 + hex(h[1])) | ((hex(h[2]) * 16 + hex(h[3])) << 8) |
-                   ((hex(h[4]) * 16 + hex(h[5])) << 16);
-        return 0;
-    }
-    const std::string low = Lower(v);
-    if (low.rfind("rgb(", 0) == 0 || low.rfind("rgba(", 0) == 0) {
-        Scanner sc(std::string_view(low).substr(low.find('(') + 1));
-        uint32_t out = 0;
-        for (int i = 0; i < 3; ++i) {
-            sc.SkipSeparators();
-            double x = 0;
-            if (!sc.Number(x) || sc.bad) return 0;
-            bool pct = false;
-            while (!sc.AtEnd() && (IsSpace(*sc.p) || *sc.p == '%')) {
-                if (*sc.p == '%') pct = true;
-                ++sc.p;
-            }
-            if (pct) x = x * 255 / 100;
-            const int c = static_cast<int>(std::lround(std::clamp(x, 0.0, 255.0)));
-            out |= static_cast<uint32_t>(c) << (8 * i);
-        }
-        return out;
-    }
-    if (low == "currentcolor") return current;
-    if (auto rgb = NamedColourRgb(low)) return Colorref(*rgb);
-    return 0x808080;
-}
-
-Paint ParsePaint(std::string_view v, uint32_t current) {
-    v = Trim(v);
-    Paint p;
-    if (v == "none" || v == "transparent") return p;
-    if (v.rfind("url(", 0) == 0) {
-        std::string_view id = v.substr(4);
-        while (!id.empty() && (IsSpace(id.front()) || id.front() == '\'' || id.front() == '"'))
-            id.remove_prefix(1);
-        if (!id.empty() && id.front() == '#') id.remove_prefix(1);
-        const size_t end = id.find_first_of(")'\" \t");
-        p.kind = 2;
-        p.url = std::string(id.substr(0, end));
-        return p;
-    }
-    p.kind = Lower(v) == "currentcolor" ? 3 : 1;
-    p.rgb = ParseColour(v, current);
-    return p;
-}
-
-// ---- style sheets ---------------------------------------------------------------------------
-
-using Decls = std::vector<std::pair<std::string, std::string>>;
-
-void ParseDeclarations(std::string_view s, Decls& out) {
-    size_t i = 0;
-    while (i < s.size()) {
-        size_t semi = s.find(';', i);
-        if (semi == std::string_view::npos) semi = s.size();
-        std::string_view d = s.substr(i, semi - i);
-        i = semi + 1;
-        const size_t colon = d.find(':');
-        if (colon == std::string_view::npos) continue;
-        std::string name = Lower(Trim(d.substr(0, colon)));
-        std::string_view value = Trim(d.substr(colon + 1));
-        const size_t bang = value.find("!important");
-        if (bang != std::string_view::npos) value = Trim(value.substr(0, bang));
-        if (!name.empty()) out.emplace_back(std::move(name), std::string(value));
-    }
-}
-
-struct Rule {
-    std::string tag;  // empty or "*": any
-    std::vector<std::string> classes;
-    std::string id;
-    int specificity = 0;
-    size_t order = 0;
-    Decls decls;
-};
-
-bool ParseSelector(std::string_view s, Rule& r) {
-    s = Trim(s);
-    if (s.empty()) return false;
-    size_t i = 0;
-    auto ident = [&] {
-        size_t j = i;
-        while (j < s.size() && (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '-' ||
-                                s[j] == '_' || static_cast<unsigned char>(s[j]) >= 0x80))
-            ++j;
-        std::string v(s.substr(i, j - i));
-        i = j;
-        return v;
-    };
-    if (s[0] == '*') {
-        i = 1;
-    } else if (s[0] != '.' && s[0] != '#') {
-        r.tag = ident();
-        if (r.tag.empty()) return false;
-        r.specificity += 1;
-    }
-    while (i < s.size()) {
-        const char c = s[i++];
-        std::string v = ident();
-        if (v.empty()) return false;
-        if (c == '.') {
-            r.classes.push_back(v);
-            r.specificity += 100;
-        } else if (c == '#') {
-            r.id = v;
-            r.specificity += 10000;
-        } else {
-            return false;  // combinators, attributes and pseudo-classes are not understood
-        }
-    }
-    return true;
-}
-
-void ParseStyleSheet(const std::string& sheet, std::vector<Rule>& rules) {
-    std::string text;
-    text.reserve(sheet.size());
-    for (size_t c = 0; c < sheet.size();) {
-        const size_t open = sheet.find("/*", c);
-        text.append(sheet, c, open == std::string::npos ? std::string::npos : open - c);
-        if (open == std::string::npos) break;
-        const size_t end = sheet.find("*/", open + 2);
-        c = end == std::string::npos ? sheet.size() : end + 2;
-    }
-    size_t i = 0;
-    while (i < text.size()) {
-        const size_t open = text.find('{', i);
-        if (open == std::string::npos) break;
-        std::string_view prelude = Trim(std::string_view(text).substr(i, open - i));
-        // The block ends at its matching brace.
-        int depth = 1;
-        size_t j = open + 1;
-        while (j < text.size() && depth > 0) {
-            if (text[j] == '{') ++depth;
-            if (text[j] == '}') --depth;
-            ++j;
-        }
-        std::string_view body = std::string_view(text).substr(open + 1, (depth == 0 ? j - 1 : j) - open - 1);
-        i = j;
-        if (prelude.empty() || prelude[0] == '@') continue;
-        Decls all, decls;
-        ParseDeclarations(body, all);
-        for (auto& kv : all)
-            if (std::find_if(std::begin(kProps), std::end(kProps),
-                             [&](const char* p) { return kv.first == p; }) != std::end(kProps))
-                decls.push_back(std::move(kv));
-        if (decls.empty()) continue;
-        size_t k = 0;
-        while (k <= prelude.size()) {
-            size_t comma = prelude.find(',', k);
-            if (comma == std::string_view::npos) comma = prelude.size();
-            Rule r;
-            if (rules.size() < kMaxRules && ParseSelector(prelude.substr(k, comma - k), r)) {
-                r.order = rules.size();
-                r.decls = decls;
-                rules.push_back(std::move(r));
-            }
-            k = comma + 1;
-        }
-    }
-}
-
-bool HasClass(const Node& n, const std::string& cls) {
-    const std::string* c = n.Attr("class");
-    if (!c) return false;
-    std::string_view s = *c;
-    size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && IsSpace(s[i])) ++i;
-        size_t j = i;
-        while (j < s.size() && !IsSpace(s[j])) ++j;
-        if (s.substr(i, j - i) == cls) return true;
-        i = j;
-    }
-    return false;
-}
-
-bool Matches(const Rule& r, const Node& n) {
-    if (!r.tag.empty() && r.tag != n.name) return false;
-    if (!r.id.empty()) {
-        const std::string* id = n.Attr("id");
-        if (!id || *id != r.id) return false;
-    }
-    for (const auto& c : r.classes)
-        if (!HasClass(n, c)) return false;
-    return true;
-}
-
-// ---- the walk -------------------------------------------------------------------------------
+// ---- lengths and viewports ------------------------------------------------------------------
 
 struct State {
-    Affine m;  // user units to millimetres
+    Matrix m;  // user units to millimetres
     Paint fill{1, 0, {}};
     Paint stroke{};
     uint32_t colour = 0;  // the value of currentColor
     double opacity = 1, fillOpacity = 1, strokeOpacity = 1;
     double fontSize = 16;
     double vpWidth = 0, vpHeight = 0;  // the viewport in user units, for percentages
+    bool visible = true;               // the visibility property (inherited)
 };
 
 enum class Ref { X, Y, Other };
 
+// A length attribute's value.
+struct Len {
+    double v = 0;
+    bool ok = false;   // a length was read
+    bool bad = false;  // its number, or the length, is not finite
+};
+
 // A length in user units: CSS units at 96 px per inch, percentages of the viewport.
-double Length(std::string_view v, const State& s, Ref ref, bool* ok = nullptr) {
+Len Length(std::string_view v, const State& s, Ref ref) {
+    Len out;
     v = Trim(v);
     Scanner sc(v);
     double x = 0;
-    if (ok) *ok = false;
-    if (!sc.Number(x) || sc.bad) return 0;
+    if (!sc.Number(x)) return out;
+    if (sc.bad) {
+        out.bad = true;
+        return out;
+    }
     const std::string unit = Lower(Trim(std::string_view(sc.p, static_cast<size_t>(sc.e - sc.p))));
     double f = 1;
     if (unit.empty() || unit == "px") {
@@ -548,16 +208,20 @@ double Length(std::string_view v, const State& s, Ref ref, bool* ok = nullptr) {
         const double w = s.vpWidth, h = s.vpHeight;
         f = (ref == Ref::X ? w : ref == Ref::Y ? h : std::sqrt((w * w + h * h) / 2)) / 100;
     } else {
-        return 0;
+        return out;
     }
-    const double r = x * f;
-    if (!std::isfinite(r)) return 0;
-    if (ok) *ok = true;
-    return r;
+    out.v = x * f;
+    if (!(std::fabs(out.v) <= kMaxNumber)) {
+        out.v = 0;
+        out.bad = true;
+        return out;
+    }
+    out.ok = true;
+    return out;
 }
 
 // The mapping of a viewBox onto a viewport of width w and height h.
-Affine ViewBoxMatrix(const double vb[4], double w, double h, std::string_view par) {
+Matrix ViewBoxMatrix(const double vb[4], double w, double h, std::string_view par) {
     double sx = w / vb[2], sy = h / vb[3];
     const std::string p = Lower(Trim(par));
     if (p.find("none") == std::string::npos) {
@@ -585,19 +249,47 @@ bool ParseViewBox(const std::string* v, double out[4]) {
     return out[2] > 0 && out[3] > 0;
 }
 
+// Elements whose content is never drawn where it stands.
 const char* const kHidden[] = {"defs",  "symbol", "clipPath",       "mask",          "marker", "pattern",
                                "title", "desc",   "metadata",       "foreignObject", "style",  "script",
                                "text",  "image",  "linearGradient", "radialGradient"};
+// Elements that are never rendered at all (a switch does not choose them).
+const char* const kNotRendered[] = {"defs",    "symbol",         "clipPath",      "mask",     "marker",
+                                    "pattern", "title",          "desc",          "metadata", "style",
+                                    "script",  "linearGradient", "radialGradient"};
 
-bool IsHidden(const std::string& name) {
-    for (const char* h : kHidden)
+template <size_t N>
+bool IsOneOf(const std::string& name, const char* const (&names)[N]) {
+    for (const char* h : names)
         if (name == h) return true;
     return false;
 }
 
+// systemLanguage: a comma-separated list of language tags; true when one of them is the
+// language or starts with it followed by "-" ("zh" matches "zh-CN").
+bool LanguageMatches(std::string_view list, std::string_view language) {
+    size_t i = 0;
+    while (i <= list.size()) {
+        size_t comma = list.find(',', i);
+        if (comma == std::string_view::npos) comma = list.size();
+        const std::string tag = Lower(Trim(list.substr(i, comma - i)));
+        i = comma + 1;
+        if (tag.empty() || language.empty()) continue;
+        if (tag == language ||
+            (tag.size() > language.size() && tag.compare(0, language.size(), language) == 0 &&
+             tag[language.size()] == '-'))
+            return true;
+    }
+    return false;
+}
+
+// ---- the walk -------------------------------------------------------------------------------
+
 class Walker {
 public:
-    Walker(SvgImage& image, const SvgLimits& limits) : image_(image), limits_(limits) {}
+    Walker(SvgImage& image, const SvgOptions& options) : image_(image), limits_(options.limits) {
+        language_ = Lower(Trim(options.language));
+    }
 
     void Run(const Node& root, const std::vector<const Node*>& all) {
         std::string sheet;
@@ -605,140 +297,142 @@ public:
             if (const std::string* id = n->Attr("id")) ids_.emplace(*id, n);
             if (n->name == "style") sheet += n->text + "\n";
         }
-        if (!sheet.empty()) ParseStyleSheet(sheet, rules_);
-        for (const Rule& r : rules_) {
-            if (!r.id.empty())
-                byId_[r.id].push_back(&r);
-            else if (!r.classes.empty())
-                byClass_[r.classes.front()].push_back(&r);
-            else if (!r.tag.empty())
-                byTag_[r.tag].push_back(&r);
-            else
-                anyTag_.push_back(&r);
-        }
+        if (!sheet.empty()) sheet_.Parse(sheet);
 
         State s;
         double vb[4];
         const bool hasViewBox = ParseViewBox(root.Attr("viewBox"), vb);
         const std::string* wa = root.Attr("width");
         const std::string* ha = root.Attr("height");
-        bool wOk = false, hOk = false;
-        double w = 0, h = 0;
-        if (wa && wa->find('%') == std::string::npos) w = Length(*wa, s, Ref::X, &wOk);
-        if (ha && ha->find('%') == std::string::npos) h = Length(*ha, s, Ref::Y, &hOk);
-        if (!wOk || w <= 0) w = hasViewBox ? vb[2] : 0;
-        if (!hOk || h <= 0) h = hasViewBox ? vb[3] : 0;
-        image_.width = w * kMmPerPx;
-        image_.height = h * kMmPerPx;
-        s.m = Affine::Scale(kMmPerPx, kMmPerPx);
-        s.vpWidth = w;
-        s.vpHeight = h;
+        Len w, h;
+        if (wa && wa->find('%') == std::string::npos) w = Length(*wa, s, Ref::X);
+        if (ha && ha->find('%') == std::string::npos) h = Length(*ha, s, Ref::Y);
+        if (!w.ok || w.v <= 0) w.v = hasViewBox ? vb[2] : 0;
+        if (!h.ok || h.v <= 0) h.v = hasViewBox ? vb[3] : 0;
+        image_.width = w.v * kMmPerPx;
+        image_.height = h.v * kMmPerPx;
+        s.m = Matrix::Scale(kMmPerPx, kMmPerPx);
+        s.vpWidth = w.v;
+        s.vpHeight = h.v;
+        if (!Spend(kElementWork)) return;
         ApplyStyle(root, s, s);
-        if (const std::string* t = root.Attr("transform")) s.m = s.m * ParseTransform(*t);
-        if (hasViewBox && w > 0 && h > 0) {
+        if (displayNone_ || !Transform(root, s)) return;
+        if (hasViewBox && w.v > 0 && h.v > 0) {
             const std::string* par = root.Attr("preserveAspectRatio");
-            s.m = s.m * ViewBoxMatrix(vb, w, h, par ? *par : "");
+            s.m = s.m * ViewBoxMatrix(vb, w.v, h.v, par ? *par : "");
             s.vpWidth = vb[2];
             s.vpHeight = vb[3];
+            if (!Finite(s.m)) {
+                ++image_.errors;
+                return;
+            }
         }
-        if (display_none_) return;
-        active_.push_back(&root);
-        Children(root, s, 1);
+        active_.insert(&root);
+        Children(root, s, {1, 0});
     }
 
 private:
+    struct Depth {
+        int elements;  // nesting of drawn elements, through uses too
+        int uses;      // uses within uses
+    };
+
     SvgImage& image_;
     const SvgLimits& limits_;
+    std::string language_;
     std::unordered_map<std::string, const Node*> ids_;
-    std::vector<Rule> rules_;
-    std::unordered_map<std::string, std::vector<const Rule*>> byId_, byClass_, byTag_;
-    std::vector<const Rule*> anyTag_;
-    std::vector<const Node*> active_;  // elements being drawn, through use references too
-    size_t visits_ = 0, points_ = 0, ruleWork_ = 0;
-    bool display_none_ = false;
+    StyleSheet sheet_;
+    std::unordered_set<const Node*> active_;  // elements being drawn, through uses too
+    bool displayNone_ = false;
     bool stop_ = false;
 
-    // Presentation attributes, then the style sheet's rules, then the style attribute.
+    // Takes n units of the parse's share of the budget; false, and the drawing cut short, when
+    // they are not there.
+    bool Spend(long long n) {
+        if (stop_) return false;
+        if (image_.work + n > ParseShare(image_.budget)) {
+            stop_ = true;
+            image_.cutShort = true;
+            return false;
+        }
+        image_.work += n;
+        return true;
+    }
+    void CutShort() { image_.cutShort = true; }
+
+    // The element's own transform acts first; false (and an error) when it is not finite.
+    bool Transform(const Node& n, State& s) {
+        const std::string* t = n.Attr("transform");
+        if (!t) return true;
+        const std::optional<Matrix> m = ParseTransform(*t);
+        if (m) s.m = s.m * *m;
+        if (!m || !Finite(s.m)) {
+            ++image_.errors;
+            return false;
+        }
+        return true;
+    }
+
+    // The winning value of each property: presentation attributes, then the style sheet's rules
+    // by specificity and order, then the style attribute. Sets displayNone_ for this element.
     void ApplyStyle(const Node& n, State& s, const State& parent) {
-        // The winning value of each property: presentation attributes, then the style sheet's
-        // rules by specificity and order, then the style attribute.
-        const std::string* slot[kPropCount] = {};
+        std::vector<std::pair<std::string_view, const std::string*>> slot;
         auto set = [&](std::string_view name, const std::string& value) {
-            for (int i = 0; i < kPropCount; ++i)
-                if (name == kProps[i]) slot[i] = &value;
-        };
-        for (int i = 0; i < kPropCount; ++i)
-            if (const std::string* v = n.Attr(kProps[i])) slot[i] = v;
-        if (!rules_.empty()) {
-            // Candidates by the element's id, classes and name; each one tried costs budget.
-            std::vector<const Rule*> hit;
-            auto tryAll = [&](const std::vector<const Rule*>* list) {
-                if (!list) return;
-                ruleWork_ += list->size();
-                for (const Rule* r : *list)
-                    if (Matches(*r, n)) hit.push_back(r);
-            };
-            auto find = [](auto& map, const std::string& key) -> const std::vector<const Rule*>* {
-                auto it = map.find(key);
-                return it == map.end() ? nullptr : &it->second;
-            };
-            if (const std::string* id = n.Attr("id")) tryAll(find(byId_, *id));
-            if (const std::string* cls = n.Attr("class")) {
-                std::vector<std::string> seen;
-                std::string_view cs = *cls;
-                for (size_t i = 0; i < cs.size();) {
-                    while (i < cs.size() && IsSpace(cs[i])) ++i;
-                    size_t j = i;
-                    while (j < cs.size() && !IsSpace(cs[j])) ++j;
-                    std::string c(cs.substr(i, j - i));
-                    i = j;
-                    if (c.empty() || std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
-                    tryAll(find(byClass_, c));
-                    seen.push_back(std::move(c));
+            if (!IsDrawingProperty(name)) return;
+            for (auto& kv : slot)
+                if (kv.first == name) {
+                    kv.second = &value;
+                    return;
                 }
-            }
-            tryAll(find(byTag_, n.name));
-            tryAll(&anyTag_);
-            std::sort(hit.begin(), hit.end(), [](const Rule* a, const Rule* b) {
-                return a->specificity != b->specificity ? a->specificity < b->specificity
-                                                        : a->order < b->order;
-            });
-            for (const Rule* r : hit)
-                for (const auto& kv : r->decls) set(kv.first, kv.second);
-            if (ruleWork_ > kMaxRuleWork) {
-                stop_ = true;
-                image_.truncated = true;
-            }
+            slot.emplace_back(name, &value);
+        };
+        for (const auto& a : n.attrs) set(a.first, a.second);
+        if (!sheet_.Empty()) {
+            ElementKey key;
+            key.name = n.name;
+            key.id = n.Attr("id");
+            size_t work = 0;
+            if (const std::string* cls = n.Attr("class")) work += SplitClasses(*cls, key.classes);
+            const std::vector<const Decls*> hits = sheet_.Match(key, work);
+            Spend(static_cast<long long>(work));
+            for (const Decls* d : hits)
+                for (const auto& kv : *d) set(kv.first, kv.second);
         }
         Decls styleDecls;
-        if (const std::string* st = n.Attr("style")) ParseDeclarations(*st, styleDecls);
+        if (const std::string* st = n.Attr("style"))
+            Spend(static_cast<long long>(ParseDeclarations(*st, styleDecls)));
         for (const auto& kv : styleDecls) set(kv.first, kv.second);
-        auto last = [&](const char* name) -> const std::string* {
-            for (int i = 0; i < kPropCount; ++i)
-                if (std::strcmp(name, kProps[i]) == 0)
-                    return slot[i] && Trim(*slot[i]) != "inherit" ? slot[i] : nullptr;
+        auto last = [&](std::string_view name) -> const std::string* {
+            for (const auto& kv : slot)
+                if (kv.first == name) return Trim(*kv.second) != "inherit" ? kv.second : nullptr;
             return nullptr;
         };
-        display_none_ = false;
-        if (const std::string* v = last("display")) display_none_ = Trim(*v) == "none";
+        displayNone_ = false;
+        if (const std::string* v = last("display")) displayNone_ = Trim(*v) == "none";
+        if (const std::string* v = last("visibility")) {
+            const std::string vis = Lower(Trim(*v));
+            if (vis == "visible") s.visible = true;
+            if (vis == "hidden" || vis == "collapse") s.visible = false;
+        }
         if (const std::string* v = last("color")) s.colour = ParseColour(*v, parent.colour);
         if (const std::string* v = last("font-size")) {
             // Percentages and em are of the parent's font size.
             const std::string_view fv = Trim(*v);
-            bool ok = false;
-            const double fs = fv.ends_with('%')
-                                  ? ParseNumber(fv.substr(0, fv.size() - 1), &ok) * parent.fontSize / 100
-                                  : Length(fv, parent, Ref::Other, &ok);
-            if (ok && fs > 0) s.fontSize = fs;
+            std::optional<double> fs;
+            if (fv.ends_with('%')) {
+                if (auto pct = ParseNumber(fv.substr(0, fv.size() - 1))) fs = *pct * parent.fontSize / 100;
+            } else if (Len l = Length(fv, parent, Ref::Other); l.ok) {
+                fs = l.v;
+            }
+            if (fs && *fs > 0 && *fs <= kMaxNumber) s.fontSize = *fs;
         }
         if (const std::string* v = last("fill")) s.fill = ParsePaint(*v, s.colour);
         if (const std::string* v = last("stroke")) s.stroke = ParsePaint(*v, s.colour);
         auto opacity = [&](const char* name, double& field) {
             if (const std::string* v = last(name)) {
-                bool ok = false;
-                double o = ParseNumber(*v, &ok);
-                if (Trim(*v).ends_with("%")) o /= 100;
-                if (ok) field = std::clamp(o, 0.0, 1.0);
+                std::optional<double> o = ParseNumber(*v);
+                if (o && Trim(*v).ends_with("%")) *o /= 100;
+                if (o) field = std::clamp(*o, 0.0, 1.0);
             }
         };
         opacity("fill-opacity", s.fillOpacity);
@@ -748,210 +442,264 @@ private:
         s.opacity = parent.opacity * own;
     }
 
-    bool Budget() {
-        if (stop_) return false;
-        if (++visits_ > limits_.maxVisits) {
-            stop_ = true;
-            image_.truncated = true;
-        }
-        return !stop_;
-    }
-
-    void Children(const Node& n, const State& s, int depth) {
+    void Children(const Node& n, const State& s, Depth depth) {
         for (const Node* k : n.kids) {
             if (stop_) return;
             Element(*k, s, depth);
         }
     }
 
-    void Element(const Node& n, const State& parent, int depth) {
-        if (depth > limits_.maxDepth || IsHidden(n.name) || !Budget()) return;
+    void Element(const Node& n, const State& parent, Depth depth) {
+        if (IsOneOf(n.name, kHidden)) return;
+        if (depth.elements > limits_.maxDepth) {
+            CutShort();
+            return;
+        }
+        if (!Spend(kElementWork)) return;
         State s = parent;
         ApplyStyle(n, s, parent);
-        if (display_none_) return;
-        if (const std::string* t = n.Attr("transform")) s.m = s.m * ParseTransform(*t);
-        active_.push_back(&n);
+        if (displayNone_ || !Transform(n, s)) return;
+        const Depth inner{depth.elements + 1, depth.uses};
+        active_.insert(&n);
         if (n.name == "svg") {
-            NestedViewport(n, nullptr, s, depth);
+            NestedViewport(n, nullptr, s, inner);
         } else if (n.name == "switch") {
-            for (const Node* k : n.kids) {
-                if (k->Attr("requiredExtensions") || k->Attr("requiredFeatures") || k->Attr("systemLanguage"))
-                    continue;
-                Element(*k, s, depth + 1);
-                break;
-            }
+            if (const Node* k = Chosen(n)) Element(*k, s, inner);
         } else if (n.name == "use") {
-            Use(n, s, depth);
+            Use(n, s, inner);
         } else if (n.name == "path" || n.name == "rect" || n.name == "circle" || n.name == "ellipse" ||
                    n.name == "line" || n.name == "polyline" || n.name == "polygon") {
             Shape(n, s);
         } else {
-            Children(n, s, depth + 1);
+            Children(n, s, inner);
         }
-        active_.pop_back();
+        active_.erase(&n);
     }
 
-    // A nested svg element, or a symbol drawn through use (with the use's width and height).
-    void NestedViewport(const Node& n, const Node* use, State& s, int depth) {
-        const Node& box = use ? *use : n;
-        const double x = n.Attr("x") && !use ? Length(*n.Attr("x"), s, Ref::X) : 0;
-        const double y = n.Attr("y") && !use ? Length(*n.Attr("y"), s, Ref::Y) : 0;
-        bool wOk = false, hOk = false;
-        double w = 0, h = 0;
-        const std::string* wa = box.Attr("width");
-        const std::string* ha = box.Attr("height");
-        if (!wa && use) wa = n.Attr("width");
-        if (!ha && use) ha = n.Attr("height");
-        w = wa ? Length(*wa, s, Ref::X, &wOk) : 0;
-        h = ha ? Length(*ha, s, Ref::Y, &hOk) : 0;
-        if (!wOk) w = s.vpWidth;
-        if (!hOk) h = s.vpHeight;
-        s.m = s.m * Affine::Translate(x, y);
+    // The child a switch draws: the first rendered one whose conditions hold. A child without
+    // conditions always holds (the usual last fallback); systemLanguage holds when it names the
+    // suite's language; extensions and features are not offered.
+    const Node* Chosen(const Node& sw) const {
+        for (const Node* k : sw.kids) {
+            if (IsOneOf(k->name, kNotRendered)) continue;
+            if (k->Attr("requiredExtensions") || k->Attr("requiredFeatures")) continue;
+            const std::string* lang = k->Attr("systemLanguage");
+            if (lang && !LanguageMatches(*lang, language_)) continue;
+            return k;
+        }
+        return nullptr;
+    }
+
+    // A nested svg element, or a symbol or svg drawn through a use, whose width and height then
+    // stand for the element's own.
+    void NestedViewport(const Node& n, const Node* use, State& s, Depth depth) {
+        Len x, y;
+        if (n.name == "svg") {
+            if (const std::string* v = n.Attr("x")) x = Length(*v, s, Ref::X);
+            if (const std::string* v = n.Attr("y")) y = Length(*v, s, Ref::Y);
+        }
+        const std::string* wa = use ? use->Attr("width") : nullptr;
+        const std::string* ha = use ? use->Attr("height") : nullptr;
+        if (!wa) wa = n.Attr("width");
+        if (!ha) ha = n.Attr("height");
+        Len w, h;
+        if (wa) w = Length(*wa, s, Ref::X);
+        if (ha) h = Length(*ha, s, Ref::Y);
+        if (x.bad || y.bad || w.bad || h.bad) {
+            ++image_.errors;
+            return;
+        }
+        if (!w.ok) w.v = s.vpWidth;
+        if (!h.ok) h.v = s.vpHeight;
+        s.m = s.m * Matrix::Translate(x.v, y.v);
         double vb[4];
         if (ParseViewBox(n.Attr("viewBox"), vb)) {
-            if (w <= 0 || h <= 0) return;
+            if (w.v <= 0 || h.v <= 0) return;
             const std::string* par = n.Attr("preserveAspectRatio");
-            s.m = s.m * ViewBoxMatrix(vb, w, h, par ? *par : "");
+            s.m = s.m * ViewBoxMatrix(vb, w.v, h.v, par ? *par : "");
             s.vpWidth = vb[2];
             s.vpHeight = vb[3];
         } else {
-            s.vpWidth = w;
-            s.vpHeight = h;
+            s.vpWidth = w.v;
+            s.vpHeight = h.v;
         }
-        Children(n, s, depth + 1);
+        if (!Finite(s.m)) {
+            ++image_.errors;
+            return;
+        }
+        Children(n, s, depth);
     }
 
-    void Use(const Node& n, State& s, int depth) {
+    void Use(const Node& n, State& s, Depth depth) {
         const std::string* href = n.Attr("href");
         if (!href || href->empty() || (*href)[0] != '#') return;
         auto it = ids_.find(href->substr(1));
         if (it == ids_.end()) return;
         const Node* target = it->second;
-        // A use of itself, of an element being drawn or of one of its own ancestors is skipped.
-        if (std::find(active_.begin(), active_.end(), target) != active_.end()) return;
-        for (const Node* a = n.parent; a; a = a->parent)
-            if (a == target) return;
-        const double x = n.Attr("x") ? Length(*n.Attr("x"), s, Ref::X) : 0;
-        const double y = n.Attr("y") ? Length(*n.Attr("y"), s, Ref::Y) : 0;
-        s.m = s.m * Affine::Translate(x, y);
-        if (target->name == "symbol") {
-            if (depth + 1 > limits_.maxDepth || !Budget()) return;
-            State t = s;
-            ApplyStyle(*target, t, s);
-            if (display_none_) return;
-            if (const std::string* tr = target->Attr("transform")) t.m = t.m * ParseTransform(*tr);
-            active_.push_back(target);
-            NestedViewport(*target, &n, t, depth + 1);
-            active_.pop_back();
-        } else {
-            Element(*target, s, depth + 1);
+        // A use of itself, of an element being drawn or of one of its own ancestors is an error.
+        bool loop = active_.count(target) != 0;
+        for (const Node* a = n.parent; a && !loop; a = a->parent) loop = a == target;
+        if (loop) {
+            ++image_.errors;
+            return;
         }
+        if (depth.uses >= limits_.maxUseDepth) {
+            CutShort();
+            return;
+        }
+        const Depth inner{depth.elements, depth.uses + 1};
+        Len x, y;
+        if (const std::string* v = n.Attr("x")) x = Length(*v, s, Ref::X);
+        if (const std::string* v = n.Attr("y")) y = Length(*v, s, Ref::Y);
+        if (x.bad || y.bad) {
+            ++image_.errors;
+            return;
+        }
+        s.m = s.m * Matrix::Translate(x.v, y.v);
+        if (target->name != "symbol" && target->name != "svg") {
+            Element(*target, s, inner);
+            return;
+        }
+        if (inner.elements > limits_.maxDepth) {
+            CutShort();
+            return;
+        }
+        if (!Spend(kElementWork)) return;
+        State t = s;
+        ApplyStyle(*target, t, s);
+        if (displayNone_ || !Transform(*target, t)) return;
+        active_.insert(target);
+        NestedViewport(*target, &n, t, {inner.elements + 1, inner.uses});
+        active_.erase(target);
     }
 
     // ---- shapes ---------------------------------------------------------------------------
 
-    struct Builder {
-        const Affine& m;
-        std::vector<SvgPath> paths;  // in creation order
-        std::vector<SvgPoint> pts;   // the subpath under construction, user units
-        size_t committed = 0;        // points in paths
-        bool bad = false;
-
-        explicit Builder(const Affine& mm) : m(mm) {}
-        void Start(double x, double y) {
-            Commit(false);
-            pts.assign(1, {x, y});
-        }
-        void Cubic(double x1, double y1, double x2, double y2, double x3, double y3) {
-            if (pts.empty()) return;
-            pts.push_back({x1, y1});
-            pts.push_back({x2, y2});
-            pts.push_back({x3, y3});
-        }
-        void Line(double x, double y) {
-            if (pts.empty()) return;
-            const SvgPoint a = pts.back();
-            Cubic(a.x + (x - a.x) / 3, a.y + (y - a.y) / 3, a.x + (x - a.x) * 2 / 3, a.y + (y - a.y) * 2 / 3,
-                  x, y);
-        }
-        void Commit(bool closed) {
-            if (pts.size() >= 4) {
-                if (closed && (pts.back().x != pts.front().x || pts.back().y != pts.front().y))
-                    Line(pts.front().x, pts.front().y);
-                SvgPath p;
-                p.closed = closed;
-                p.points.reserve(pts.size());
-                for (const SvgPoint& q : pts) {
-                    const vl::geom::PointD a = m.Apply({q.x, q.y});
-                    const SvgPoint t{a.x, a.y};
-                    if (!std::isfinite(t.x) || !std::isfinite(t.y)) bad = true;
-                    p.points.push_back(t);
-                }
-                committed += p.points.size();
-                paths.push_back(std::move(p));
-            }
-            pts.clear();
-        }
-        size_t Count() const { return committed + pts.size(); }
-    };
+    // Whether a paint leaves a mark: it names something and is not wholly transparent.
+    static bool Shows(const Paint& p, double opacity) { return p.kind != 0 && opacity > 0; }
 
     void Shape(const Node& n, const State& s) {
-        Builder b(s.m);
-        const std::string& k = n.name;
+        // Nothing invisible is imported: hidden, wholly transparent, or neither filled nor stroked.
+        if (!s.visible ||
+            !(Shows(s.fill, s.fillOpacity * s.opacity) || Shows(s.stroke, s.strokeOpacity * s.opacity)))
+            return;
+        const long long left = std::max(0LL, ParseShare(image_.budget) - image_.work);
+        PathBuilder b(s.m, static_cast<size_t>(left));
+        bool bad = false;
         auto len = [&](const char* name, Ref ref) {
             const std::string* v = n.Attr(name);
-            return v ? Length(*v, s, ref) : 0.0;
+            if (!v) return Len{};
+            Len l = Length(*v, s, ref);
+            bad = bad || l.bad;
+            return l;
         };
+        const std::string& k = n.name;
         if (k == "path") {
-            if (const std::string* d = n.Attr("d")) PathData(*d, b);
-        } else if (k == "rect") {
-            Rect(n, s, b);
-        } else if (k == "circle") {
-            const double r = std::fabs(len("r", Ref::Other));
-            if (r > 0) Ellipse(b, len("cx", Ref::X), len("cy", Ref::Y), r, r);
-        } else if (k == "ellipse") {
-            const double rx = std::fabs(len("rx", Ref::X)), ry = std::fabs(len("ry", Ref::Y));
-            if (rx > 0 && ry > 0) Ellipse(b, len("cx", Ref::X), len("cy", Ref::Y), rx, ry);
-        } else if (k == "line") {
-            b.Start(len("x1", Ref::X), len("y1", Ref::Y));
-            b.Line(len("x2", Ref::X), len("y2", Ref::Y));
-            b.Commit(false);
-        } else {
-            const std::string* pts = n.Attr("points");
-            if (pts) {
-                Scanner sc(*pts);
-                bool first = true;
-                while (true) {
-                    double x, y;
-                    sc.SkipSeparators();
-                    if (!sc.Number(x)) break;
-                    sc.SkipSeparators();
-                    if (!sc.Number(y)) break;
-                    if (first)
-                        b.Start(x, y);
-                    else
-                        b.Line(x, y);
-                    first = false;
-                }
-                if (sc.bad) return;
-                b.Commit(k == "polygon");
+            if (const std::string* d = n.Attr("d")) {
+                const PathEnd end = ParsePathData(*d, b);
+                bad = end == PathEnd::NotFinite;
             }
+        } else if (k == "rect") {
+            Rect(len("x", Ref::X).v, len("y", Ref::Y).v, len("width", Ref::X).v, len("height", Ref::Y).v,
+                 len("rx", Ref::X), len("ry", Ref::Y), b);
+        } else if (k == "circle") {
+            const double r = std::fabs(len("r", Ref::Other).v);
+            const double cx = len("cx", Ref::X).v, cy = len("cy", Ref::Y).v;
+            if (r > 0 && !bad) Ellipse(b, cx, cy, r, r);
+        } else if (k == "ellipse") {
+            const double rx = std::fabs(len("rx", Ref::X).v), ry = std::fabs(len("ry", Ref::Y).v);
+            const double cx = len("cx", Ref::X).v, cy = len("cy", Ref::Y).v;
+            if (rx > 0 && ry > 0 && !bad) Ellipse(b, cx, cy, rx, ry);
+        } else if (k == "line") {
+            const double x1 = len("x1", Ref::X).v, y1 = len("y1", Ref::Y).v;
+            const double x2 = len("x2", Ref::X).v, y2 = len("y2", Ref::Y).v;
+            if (!bad) {
+                b.Start({x1, y1});
+                b.Line({x2, y2});
+            }
+        } else if (const std::string* pts = n.Attr("points")) {
+            Points(*pts, b, bad);
+            if (!bad) b.Commit(k == "polygon");
         }
         b.Commit(false);
-        if (b.bad || b.paths.empty()) return;
-        const size_t count = b.Count();
-        if (points_ + count > limits_.maxPoints) {
+        if (bad || b.OutOfRange()) {  // an error: the element ends here
+            ++image_.errors;
+            if (k != "path" || b.OutOfRange()) return;
+        }
+        if (b.Full() || !Spend(static_cast<long long>(b.Count()))) {
+            // The element alone would pass the budget: it ends the drawing here.
             stop_ = true;
-            image_.truncated = true;
+            CutShort();
             return;
         }
-        points_ += count;
+        if (b.Paths().empty()) return;
         SvgShape shape;
         shape.fill = MakePaint(s.fill, s, s.fillOpacity);
         shape.stroke = MakePaint(s.stroke, s, s.strokeOpacity);
-        shape.paths.assign(std::make_move_iterator(b.paths.rbegin()),
-                           std::make_move_iterator(b.paths.rend()));
+        std::vector<SvgPath>& made = b.Paths();
+        shape.paths.assign(std::make_move_iterator(made.rbegin()), std::make_move_iterator(made.rend()));
         image_.shapes.push_back(std::move(shape));
+    }
+
+    // Pairs of numbers: the first starts the path, each further one adds a segment. A number that
+    // is not finite is an error; an odd last number is dropped.
+    static void Points(std::string_view text, PathBuilder& b, bool& bad) {
+        Scanner sc(text);
+        bool first = true;
+        while (true) {
+            double x, y;
+            sc.SkipSeparators();
+            if (!sc.Number(x)) break;
+            sc.SkipSeparators();
+            if (!sc.Number(y)) break;
+            if (sc.bad) break;
+            if (first)
+                b.Start({x, y});
+            else
+                b.Line({x, y});
+            first = false;
+        }
+        bad = sc.bad;
+    }
+
+    // A negative or missing corner radius takes the other's value (both missing: square corners);
+    // each is at most half the side.
+    static void Rect(double x, double y, double w, double h, Len rx, Len ry, PathBuilder& b) {
+        if (w <= 0 || h <= 0) return;
+        const bool hasRx = rx.ok && rx.v >= 0, hasRy = ry.ok && ry.v >= 0;
+        double rxv = hasRx ? rx.v : hasRy ? ry.v : 0;
+        double ryv = hasRy ? ry.v : hasRx ? rx.v : 0;
+        rxv = std::min(rxv, w / 2);
+        ryv = std::min(ryv, h / 2);
+        if (rxv < 0.00001 || ryv < 0.00001) {
+            b.Start({x, y});
+            b.Line({x + w, y});
+            b.Line({x + w, y + h});
+            b.Line({x, y + h});
+            b.Commit(true);
+            return;
+        }
+        const double k = 0.5522847498307936, kx = rxv * (1 - k), ky = ryv * (1 - k);
+        b.Start({x + rxv, y});
+        b.Line({x + w - rxv, y});
+        b.Cubic({x + w - kx, y}, {x + w, y + ky}, {x + w, y + ryv});
+        b.Line({x + w, y + h - ryv});
+        b.Cubic({x + w, y + h - ky}, {x + w - kx, y + h}, {x + w - rxv, y + h});
+        b.Line({x + rxv, y + h});
+        b.Cubic({x + kx, y + h}, {x, y + h - ky}, {x, y + h - ryv});
+        b.Line({x, y + ryv});
+        b.Cubic({x, y + ky}, {x + kx, y}, {x + rxv, y});
+        b.Commit(true);
+    }
+
+    static void Ellipse(PathBuilder& b, double cx, double cy, double rx, double ry) {
+        const double k = 0.5522847498307936, kx = rx * k, ky = ry * k;
+        b.Start({cx + rx, cy});
+        b.Cubic({cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry});
+        b.Cubic({cx - kx, cy + ry}, {cx - rx, cy + ky}, {cx - rx, cy});
+        b.Cubic({cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry});
+        b.Cubic({cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy});
+        b.Commit(true);
     }
 
     SvgPaint MakePaint(const Paint& p, const State& s, double opacity) const {
@@ -969,267 +717,6 @@ private:
         }
         return out;
     }
-
-    void Rect(const Node& n, const State& s, Builder& b) {
-        auto get = [&](const char* name, Ref ref, bool* has) {
-            const std::string* v = n.Attr(name);
-            bool ok = false;
-            double r = v ? Length(*v, s, ref, &ok) : 0;
-            if (has) *has = ok;
-            return r;
-        };
-        const double x = get("x", Ref::X, nullptr), y = get("y", Ref::Y, nullptr);
-        const double w = get("width", Ref::X, nullptr), h = get("height", Ref::Y, nullptr);
-        if (w <= 0 || h <= 0) return;
-        bool hasRx = false, hasRy = false;
-        double rx = std::fabs(get("rx", Ref::X, &hasRx)), ry = std::fabs(get("ry", Ref::Y, &hasRy));
-        if (!hasRx) rx = hasRy ? ry : 0;
-        if (!hasRy) ry = hasRx ? rx : 0;
-        rx = std::min(rx, w / 2);
-        ry = std::min(ry, h / 2);
-        if (rx < 0.00001 || ry < 0.00001) {
-            b.Start(x, y);
-            b.Line(x + w, y);
-            b.Line(x + w, y + h);
-            b.Line(x, y + h);
-            b.Commit(true);
-            return;
-        }
-        const double k = 0.5522847498307936, kx = rx * (1 - k), ky = ry * (1 - k);
-        b.Start(x + rx, y);
-        b.Line(x + w - rx, y);
-        b.Cubic(x + w - kx, y, x + w, y + ky, x + w, y + ry);
-        b.Line(x + w, y + h - ry);
-        b.Cubic(x + w, y + h - ky, x + w - kx, y + h, x + w - rx, y + h);
-        b.Line(x + rx, y + h);
-        b.Cubic(x + kx, y + h, x, y + h - ky, x, y + h - ry);
-        b.Line(x, y + ry);
-        b.Cubic(x, y + ky, x + kx, y, x + rx, y);
-        b.Commit(true);
-    }
-
-    static void Ellipse(Builder& b, double cx, double cy, double rx, double ry) {
-        const double k = 0.5522847498307936, kx = rx * k, ky = ry * k;
-        b.Start(cx + rx, cy);
-        b.Cubic(cx + rx, cy + ky, cx + kx, cy + ry, cx, cy + ry);
-        b.Cubic(cx - kx, cy + ry, cx - rx, cy + ky, cx - rx, cy);
-        b.Cubic(cx - rx, cy - ky, cx - kx, cy - ry, cx, cy - ry);
-        b.Cubic(cx + kx, cy - ry, cx + rx, cy - ky, cx + rx, cy);
-        b.Commit(true);
-    }
-
-    static void Arc(Builder& b, double x0, double y0, double rx, double ry, double angle, bool large,
-                    bool sweep, double x, double y) {
-        if ((std::fabs(x - x0) < 1e-6 && std::fabs(y - y0) < 1e-6) || std::fabs(rx) < 1e-6 ||
-            std::fabs(ry) < 1e-6) {
-            b.Line(x, y);
-            return;
-        }
-        rx = std::fabs(rx);
-        ry = std::fabs(ry);
-        const double phi = angle * kPi / 180, cp = std::cos(phi), sp = std::sin(phi);
-        const double dx = (x0 - x) / 2, dy = (y0 - y) / 2;
-        const double x1 = cp * dx + sp * dy, y1 = -sp * dx + cp * dy;
-        const double lambda = x1 * x1 / (rx * rx) + y1 * y1 / (ry * ry);
-        if (lambda > 1) {
-            rx *= std::sqrt(lambda);
-            ry *= std::sqrt(lambda);
-        }
-        double num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
-        const double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
-        double coef = std::sqrt(std::max(0.0, num / den));
-        if (large == sweep) coef = -coef;
-        const double cx1 = coef * rx * y1 / ry, cy1 = -coef * ry * x1 / rx;
-        const double cx = cp * cx1 - sp * cy1 + (x0 + x) / 2, cy = sp * cx1 + cp * cy1 + (y0 + y) / 2;
-        auto angleOf = [](double ux, double uy, double vx, double vy) {
-            const double dot = ux * vx + uy * vy, l = std::sqrt((ux * ux + uy * uy) * (vx * vx + vy * vy));
-            double a = std::acos(std::clamp(dot / l, -1.0, 1.0));
-            return ux * vy - uy * vx < 0 ? -a : a;
-        };
-        const double ux = (x1 - cx1) / rx, uy = (y1 - cy1) / ry, vx = (-x1 - cx1) / rx, vy = (-y1 - cy1) / ry;
-        const double t1 = angleOf(1, 0, ux, uy);
-        double dt = angleOf(ux, uy, vx, vy);
-        if (!sweep && dt > 0) dt -= 2 * kPi;
-        if (sweep && dt < 0) dt += 2 * kPi;
-        if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(t1) || !std::isfinite(dt)) {
-            b.Line(x, y);
-            return;
-        }
-        const int n = std::clamp(static_cast<int>(std::floor(std::fabs(dt) / (kPi / 2) + 1)), 1, 5);
-        const double step = dt / n;
-        const double kappa = 4.0 / 3.0 * std::tan(step / 4);
-        double t = t1;
-        // (px, py) in the unit circle's frame: scaled by the radii, rotated, moved to the centre.
-        auto point = [&](double px, double py) {
-            return SvgPoint{cx + cp * rx * px - sp * ry * py, cy + sp * rx * px + cp * ry * py};
-        };
-        for (int i = 0; i < n; ++i) {
-            const double a0 = t, a1 = t + step;
-            const double c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
-            const SvgPoint p1 = point(c0 - kappa * s0, s0 + kappa * c0);
-            const SvgPoint p2 = point(c1 + kappa * s1, s1 - kappa * c1);
-            SvgPoint p3 = point(c1, s1);
-            if (i == n - 1) p3 = {x, y};
-            b.Cubic(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y);
-            t = a1;
-        }
-    }
-
-    static int ArgCount(char c) {
-        switch (c | 0x20) {
-            case 'a':
-                return 7;
-            case 'c':
-                return 6;
-            case 'q':
-            case 's':
-                return 4;
-            case 'm':
-            case 'l':
-            case 't':
-                return 2;
-            case 'h':
-            case 'v':
-                return 1;
-            default:
-                return 0;
-        }
-    }
-
-    void PathData(std::string_view d, Builder& b) {
-        Scanner sc(d);
-        char cmd = 0;
-        double cx = 0, cy = 0, sx = 0, sy = 0;  // current point, subpath start
-        double lcx = 0, lcy = 0;                // last control point
-        char last = 0;                          // command that set it
-        while (true) {
-            sc.SkipSeparators();
-            if (sc.AtEnd()) break;
-            const char c = *sc.p;
-            if (std::isalpha(static_cast<unsigned char>(c))) {
-                ++sc.p;
-                cmd = c;
-                if ((c | 0x20) == 'z') {
-                    if (!b.pts.empty()) {
-                        cx = sx;
-                        cy = sy;
-                        b.Commit(true);
-                        b.pts.assign(1, {cx, cy});
-                    }
-                    last = 'z';
-                }
-                continue;
-            }
-            const int need = ArgCount(cmd);
-            double a[7] = {};
-            if (need == 0) {
-                double skip;
-                if (!sc.Number(skip)) ++sc.p;  // stray character: consumed
-                continue;
-            }
-            int got = 0;
-            for (; got < need; ++got) {
-                sc.SkipSeparators();
-                const bool ok =
-                    ((cmd | 0x20) == 'a' && (got == 3 || got == 4)) ? sc.Flag(a[got]) : sc.Number(a[got]);
-                if (!ok) break;
-            }
-            if (sc.bad) {
-                b.paths.clear();
-                b.pts.clear();
-                b.bad = true;
-                return;
-            }
-            if (got < need) {
-                if (got == 0) ++sc.p;  // nothing read: step over the character
-                continue;
-            }
-            const bool rel = cmd >= 'a';
-            const double ox = rel ? cx : 0, oy = rel ? cy : 0;
-            switch (cmd | 0x20) {
-                case 'm':
-                    cx = a[0] + ox;
-                    cy = a[1] + oy;
-                    b.Start(cx, cy);
-                    sx = cx;
-                    sy = cy;
-                    cmd = rel ? 'l' : 'L';
-                    last = 'm';
-                    break;
-                case 'l':
-                    if (b.pts.empty()) b.pts.assign(1, {cx, cy});
-                    cx = a[0] + ox;
-                    cy = a[1] + oy;
-                    b.Line(cx, cy);
-                    last = 'l';
-                    break;
-                case 'h':
-                    if (b.pts.empty()) b.pts.assign(1, {cx, cy});
-                    cx = a[0] + ox;
-                    b.Line(cx, cy);
-                    last = 'l';
-                    break;
-                case 'v':
-                    if (b.pts.empty()) b.pts.assign(1, {cx, cy});
-                    cy = a[0] + (rel ? cy : 0);
-                    b.Line(cx, cy);
-                    last = 'l';
-                    break;
-                case 'c':
-                case 's': {
-                    if (b.pts.empty()) b.pts.assign(1, {cx, cy});
-                    double x1, y1, x2, y2, x3, y3;
-                    if ((cmd | 0x20) == 'c') {
-                        x1 = a[0] + ox, y1 = a[1] + oy, x2 = a[2] + ox, y2 = a[3] + oy, x3 = a[4] + ox,
-                        y3 = a[5] + oy;
-                    } else {
-                        x1 = last == 'c' ? 2 * cx - lcx : cx;
-                        y1 = last == 'c' ? 2 * cy - lcy : cy;
-                        x2 = a[0] + ox, y2 = a[1] + oy, x3 = a[2] + ox, y3 = a[3] + oy;
-                    }
-                    b.Cubic(x1, y1, x2, y2, x3, y3);
-                    lcx = x2, lcy = y2, cx = x3, cy = y3;
-                    last = 'c';
-                    break;
-                }
-                case 'q':
-                case 't': {
-                    if (b.pts.empty()) b.pts.assign(1, {cx, cy});
-                    double qx, qy, x3, y3;
-                    if ((cmd | 0x20) == 'q') {
-                        qx = a[0] + ox, qy = a[1] + oy, x3 = a[2] + ox, y3 = a[3] + oy;
-                    } else {
-                        qx = last == 'q' ? 2 * cx - lcx : cx;
-                        qy = last == 'q' ? 2 * cy - lcy : cy;
-                        x3 = a[0] + ox, y3 = a[1] + oy;
-                    }
-                    b.Cubic(cx + 2.0 / 3 * (qx - cx), cy + 2.0 / 3 * (qy - cy), x3 + 2.0 / 3 * (qx - x3),
-                            y3 + 2.0 / 3 * (qy - y3), x3, y3);
-                    lcx = qx, lcy = qy, cx = x3, cy = y3;
-                    last = 'q';
-                    break;
-                }
-                case 'a': {
-                    if (b.pts.empty()) b.pts.assign(1, {cx, cy});
-                    const double x = a[5] + ox, y = a[6] + oy;
-                    Arc(b, cx, cy, a[0], a[1], a[2], std::fabs(a[3]) > 1e-6, std::fabs(a[4]) > 1e-6, x, y);
-                    cx = x, cy = y;
-                    last = 'a';
-                    break;
-                }
-                default:
-                    break;
-            }
-            if (points_ + b.Count() > limits_.maxPoints) {
-                // The element alone would pass the budget: it ends the drawing here.
-                b.paths.clear();
-                b.pts.clear();
-                stop_ = true;
-                image_.truncated = true;
-                return;
-            }
-        }
-    }
 };
 
 void CollectNodes(const Node& root, std::vector<const Node*>& out) {
@@ -1242,7 +729,7 @@ void CollectNodes(const Node& root, std::vector<const Node*>& out) {
     }
 }
 
-SvgResult Finish(TreeBuilder& tb, const SvgLimits& limits) {
+SvgResult Finish(TreeBuilder& tb, const SvgOptions& options) {
     SvgResult r;
     if (!tb.root) return r;
     std::vector<const Node*> all;
@@ -1256,25 +743,34 @@ SvgResult Finish(TreeBuilder& tb, const SvgLimits& limits) {
     if (!svg) return r;
     r.status = SvgStatus::Ok;
     r.image = std::make_unique<SvgImage>();
-    Walker w(*r.image, limits);
+    r.image->budget = tb.budget;
+    r.image->work = tb.work;
+    r.image->cutShort = tb.cutShort;
+    Walker w(*r.image, options);
     w.Run(*svg, all);
     return r;
 }
 
-}  // namespace
-
-SvgResult ParseSvg(std::string_view text, const SvgLimits& limits) {
-    TreeBuilder tb(limits);
-    tb.Feed(text.data(), text.size(), true);
-    return Finish(tb, limits);
+long long BudgetOf(const SvgLimits& limits, size_t bytes) {
+    return limits.budget >= 0 ? limits.budget : WorkBudgetFor(bytes);
 }
 
-SvgResult ParseSvgFile(const std::string& path, const SvgLimits& limits) {
+}  // namespace
+
+SvgResult ParseSvg(std::string_view text, const SvgOptions& options) {
+    TreeBuilder tb(options.limits, BudgetOf(options.limits, text.size()));
+    tb.Feed(text.data(), text.size(), true);
+    return Finish(tb, options);
+}
+
+SvgResult ParseSvgFile(const std::string& path, const SvgOptions& options) {
     SvgResult r;
     r.status = SvgStatus::CannotOpen;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return r;
-    TreeBuilder tb(limits);
+    struct stat st {};
+    const size_t size = ::fstat(fileno(f), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    TreeBuilder tb(options.limits, BudgetOf(options.limits, size));
     std::vector<char> buf(1 << 20);
     bool ok = true;
     while (ok) {
@@ -1285,69 +781,7 @@ SvgResult ParseSvgFile(const std::string& path, const SvgLimits& limits) {
     const bool readError = std::ferror(f) != 0;
     std::fclose(f);
     if (readError && !tb.root) return r;
-    return Finish(tb, limits);
-}
-
-// ---- flattening -----------------------------------------------------------------------------
-
-namespace {
-
-void Subdivide(const SvgPoint p[4], std::vector<SvgPoint>& out, double tol2, int depth, int maxDepth) {
-    const SvgPoint p01{(p[0].x + p[1].x) / 2, (p[0].y + p[1].y) / 2};
-    const SvgPoint p12{(p[1].x + p[2].x) / 2, (p[1].y + p[2].y) / 2};
-    const SvgPoint p23{(p[2].x + p[3].x) / 2, (p[2].y + p[3].y) / 2};
-    const SvgPoint a{(p01.x + p12.x) / 2, (p01.y + p12.y) / 2};
-    const SvgPoint c{(p12.x + p23.x) / 2, (p12.y + p23.y) / 2};
-    const SvgPoint m{(a.x + c.x) / 2, (a.y + c.y) / 2};
-    const double dx = p[3].x - p[0].x, dy = p[3].y - p[0].y, l2 = dx * dx + dy * dy;
-    double t = l2 > 0 ? ((m.x - p[0].x) * dx + (m.y - p[0].y) * dy) / l2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    const double ex = p[0].x + t * dx - m.x, ey = p[0].y + t * dy - m.y;
-    if (ex * ex + ey * ey <= tol2 || depth >= maxDepth) {
-        out.push_back(p[3]);
-        return;
-    }
-    const SvgPoint first[4] = {p[0], p01, a, m};
-    const SvgPoint second[4] = {m, c, p23, p[3]};
-    Subdivide(first, out, tol2, depth + 1, maxDepth);
-    Subdivide(second, out, tol2, depth + 1, maxDepth);
-}
-
-}  // namespace
-
-void FlattenPath(const SvgPath& path, std::vector<SvgPoint>& out, double tolerance, int maxDepth) {
-    if (path.points.empty()) return;
-    out.push_back(path.points[0]);
-    for (size_t i = 0; i + 3 < path.points.size(); i += 3)
-        Subdivide(&path.points[i], out, tolerance * tolerance, 0, maxDepth);
-}
-
-bool ForEachOutline(const SvgImage& image, const std::function<void(const SvgOutline&)>& f,
-                    size_t maxPoints) {
-    size_t total = 0;
-    SvgOutline o;
-    for (const SvgShape& s : image.shapes) {
-        const SvgPaint* paint = s.stroke.kind == 1 ? &s.stroke : s.fill.kind == 1 ? &s.fill : nullptr;
-        for (const SvgPath& p : s.paths) {
-            o.closed = p.closed;
-            o.hasColour = paint != nullptr;
-            o.colour = paint ? paint->colour & 0xffffff : 0;
-            o.points.clear();
-            FlattenPath(p, o.points);
-            if (o.points.size() < 2) continue;
-            total += o.points.size();
-            if (total > maxPoints) return false;
-            f(o);
-        }
-    }
-    return true;
-}
-
-std::vector<SvgOutline> MakeOutlines(const SvgImage& image, size_t maxPoints) {
-    std::vector<SvgOutline> out;
-    ForEachOutline(
-        image, [&](const SvgOutline& o) { out.push_back(o); }, maxPoints);
-    return out;
+    return Finish(tb, options);
 }
 
 }  // namespace markup

@@ -1,0 +1,21 @@
+// Counts the memory a test program holds through operator new: linking vl_allocmeter into a test
+// program replaces the global operator new and delete with ones that keep the bytes held and their
+// peak. For showing that a piece of work stays within a memory bound, without clocks.
+#pragma once
+
+#include <cstddef>
+
+namespace vltest {
+
+class AllocMeter {
+public:
+    // Starts a measurement: the peak becomes what is held now.
+    AllocMeter();
+    // The most bytes held at once since the start, beyond what was held at the start.
+    size_t PeakAbove() const;
+
+private:
+    size_t start_;
+};
+
+}  // namespace vltest
