@@ -85,6 +85,8 @@ enum EIMPORT_RESULT : int {
     // holds what came before the import stopped.
     IMPORT_CUT_SHORT = 5,
     IMPORT_ERR_FAILED = 6,  // the import failed inside (out of memory): nothing was read
+    // The file ends before its end marker (cut off or damaged): *out holds what was read.
+    IMPORT_CUT_OFF = 7,
 };
 
 class CCadImportApi {

@@ -724,14 +724,7 @@ void CMainFrame::OpenLink(const std::string& target) {
 }
 
 void CMainFrame::ImportDialog(ViewCore& view) {
-    const QString filters =
-        "All Files (*.vlp *.VLP *.ai *.AI *.dxf *.DXF *.plt *.PLT *.dst *.DST *.svg *.SVG *.bmp *.BMP *.jpg "
-        "*.JPG "
-        "*.png *.PNG *.jpeg *.JPEG);;Project Files (*.vlp *.VLP);;Graphic Files (*.ai *.AI *.plt *.PLT *.dxf "
-        "*.DXF "
-        "*.dst *.DST *.svg *.SVG);;Image Files (*.bmp *.BMP *.jpg *.JPG *.jpeg *.JPEG *.png *.PNG);;Excel "
-        "Files "
-        "(*.xls *.xlsx)";
+    const QString filters = QString::fromUtf8(ImportDialogFilters());
     const QStringList list = filters.split(";;");
     int index = ReadImportFilterIndex();
     QString selected = index >= 1 && index <= list.size() ? list[index - 1] : list[0];

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SheetFixtures.h"
+#include "StitchFixtures.h"
 #include "SvgFixtures.h"
 #include "common/PluginLoader.h"
 #include "common/layerchunk/LayerChunk.h"
@@ -252,6 +253,25 @@ void Svg() {
     Seed("svg", "tiny-curves.svg", svgfix::TinyCurves(10, 1e6));
 }
 
+void PlotterAndStitchFiles() {
+    std::string suite = "IN;\n";
+    for (int pen = 1; pen <= 8; ++pen) suite += "VS32," + std::to_string(pen) + ";\n";
+    suite +=
+        "WU0;\nSP1;\nLT;\nPU0.000000 508.000000;\nPD1016.000000 508.000000;\nPD1016.000000 0.000000;\nSP0;";
+    Seed("plt", "suite.plt", suite);
+    Seed("plt", "cutter.plt",
+         "IN;PA;SP2;PU0,0;PD400,0,400,400,0,400,0,0;PR;PU10,10;PD-5,5;LBtext\x03DT*;LBx*PU;");
+    Seed("plt", "escapes.plt", "\x1B.(\x1B.I81;;17:\x1B%-1BIN PU 0 0 PD 40 40 PE<=ab;\x1B.)");
+    using stitchfix::Step;
+    Seed("dst", "two-colours.dst",
+         stitchfix::File({{Step::Stitch, 100, 0},
+                          {Step::Jump, 300, -200},
+                          {Step::ColourChange, 0, 0},
+                          {Step::Stitch, -121, 121},
+                          {Step::Stitch, 0, 0}}));
+    Seed("dst", "cut-off.dst", stitchfix::File({{Step::Stitch, 10, 10}, {Step::Stitch, 500, 0}}, false));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -270,6 +290,7 @@ int main(int argc, char** argv) {
     Controller();
     Ini();
     Svg();
+    PlotterAndStitchFiles();
     std::printf("%d seeds written to %s\n", g_count, g_root.c_str());
     return 0;
 }

@@ -193,3 +193,13 @@ put("svg", "switch-and-use-of-svg.svg", svg('<switch><title>t</title><rect syste
                                             'width="1" height="1"/><rect width="2" height="2"/></switch>'
                                             '<defs><svg id="n" viewBox="0 0 1 1"><rect width="1" height="1"/>'
                                             '</svg></defs><use href="#n" width="1e39" height="-4"/>'))
+
+# ---- PLT and DST: labels and escapes without their ends, numbers out of range, cut files ----
+put("plt", "label-without-end.plt", "IN;PU0,0;PD10,10;LBno terminator PD99,99;PD")
+put("plt", "escape-without-end.plt", "\x1b.I81;;17\x1b.N;19IN;PD1,1")
+put("plt", "huge-numbers.plt", "IN;PU0,0;PD" + "9" * 500 + ",1;PR;PD40000000000,0,40000000000,0;SP99999999999;PD1,1;")
+put("plt", "many-pens.plt", "IN;" + "".join("SP%d;PD%d,0;" % (i, i) for i in range(-3, 200)))
+put("dst", "header-only.dst", b"LA:x\r" + b" " * 507)
+put("dst", "cut-record.dst", b"LA:x\r" + b" " * 507 + b"\x01\x02\x03\x81\x42")
+put("dst", "jumps-and-changes.dst", b"LA:x\r" + b" " * 507 + (b"\xff\xff\xbf" + b"\x00\x00\xc3" + b"\x05\x05\x83") * 50 +
+    b"\x00\x00\xf3")

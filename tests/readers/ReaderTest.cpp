@@ -8,6 +8,7 @@
 
 #include "DxfTestUtil.h"
 #include "ShxFontGen.h"
+#include "StitchFixtures.h"
 #include "SvgFixtures.h"
 #include "common/PluginLoader.h"
 #include "interfaces/Language.h"
@@ -523,4 +524,52 @@ TEST_F(ReaderPlugin, SvgSwitchFollowsTheLanguage) {
         EXPECT_NEAR(out.list->GetShape(0)->GetRect(0).Width, widths[round], 1e-4) << round;
     }
     EXPECT_TRUE(boxes.texts.empty());
+}
+
+// Plotter and stitch files come in as shapes on the page (their y axis points up), coloured by
+// pen or thread; files that are not of their kind are reported.
+TEST_F(ReaderPlugin, PlotterAndStitchFilesBecomeShapes) {
+    using stitchfix::Step;
+    ShapeList out;
+    // A 10 x 5 mm rectangle with pen 1 and a line with pen 2, as a cutter program writes them.
+    const std::string plt =
+        dir.Write("cut.plt", "IN;SP1;PU0,0;PD400,0,400,200,0,200,0,0;SP2;PU0,400;PD400,400;PU;SP0;");
+    ASSERT_EQ(api->Import(plt.c_str(), FILE_TYPE_PLT, IMPORT_UNIT_MM, 1, out.list), 0);
+    ASSERT_EQ(out.list->GetCount(), 2);
+    CShape* rect = out.list->GetShape(0);
+    EXPECT_TRUE(rect->IsClose());
+    RectF r = rect->GetRect(0);
+    EXPECT_NEAR(r.X, 0, 1e-4);
+    EXPECT_NEAR(r.Y, -5, 1e-4);
+    EXPECT_NEAR(r.Width, 10, 1e-4);
+    EXPECT_NEAR(r.Height, 5, 1e-4);
+    ExpectNear(Points(out.list->GetShape(1)).front(), 0, -10);
+    EXPECT_NE(out.list->GetShape(0)->GetColor(), out.list->GetShape(1)->GetColor());
+    // A stitch file: two colours, a jump between them.
+    const std::string dst = dir.Write("st.dst", stitchfix::File({{Step::Stitch, 100, 0},
+                                                                 {Step::Stitch, 0, 100},
+                                                                 {Step::ColourChange, 0, 0},
+                                                                 {Step::Jump, 50, 0},
+                                                                 {Step::Stitch, 0, -100}}));
+    ShapeList stitches;
+    ASSERT_EQ(api->Import(dst.c_str(), FILE_TYPE_DST, IMPORT_UNIT_MM, 1, stitches.list), 0);
+    ASSERT_EQ(stitches.list->GetCount(), 2);
+    auto first = Points(stitches.list->GetShape(0));
+    ASSERT_EQ(first.size(), 3u);
+    ExpectNear(first[2], 10, -10);
+    auto second = Points(stitches.list->GetShape(1));
+    ExpectNear(second.front(), 15, -10);
+    ExpectNear(second.back(), 15, 0);
+    EXPECT_NE(stitches.list->GetShape(0)->GetColor(), stitches.list->GetShape(1)->GetColor());
+    EXPECT_TRUE(boxes.texts.empty());
+    // Not of their kind: a picture named .plt, a stitch file without its whole header.
+    EXPECT_NE(api->Import(dir.Write("png.plt", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)).c_str(),
+                          FILE_TYPE_PLT, 0, 1, out.list),
+              0);
+    EXPECT_NE(
+        api->Import(dir.Write("short.dst", std::string(100, ' ')).c_str(), FILE_TYPE_DST, 0, 1, out.list), 0);
+    EXPECT_EQ(out.list->GetCount(), 2);
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_NE(boxes.texts[0].find("png.plt"), std::string::npos);
+    EXPECT_NE(boxes.texts[1].find("short.dst"), std::string::npos);
 }

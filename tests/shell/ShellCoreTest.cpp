@@ -1,6 +1,9 @@
 // The shell's logic over a recording host: the road of a file, the first run, the language list,
 // the close question and the canvas notices.
+#include <cctype>
 #include <fstream>
+#include <set>
+#include <sstream>
 
 #include "ShellFixture.h"
 #include "platform/Files.h"
@@ -136,6 +139,36 @@ TEST_F(ShellTest, ImportDialogKeepsTheCaseOfThePath) {
         if (c.code == CANVAS_CMD_IMPORT || c.code == CANVAS_CMD_OPEN) texts.push_back(c.text);
     EXPECT_EQ(texts, (std::vector<std::string>{tmp / "Plate.DXF", tmp / "Box.VLP"}));
     EXPECT_EQ(docs.active->Title(), "Box.VLP");
+}
+
+// "All Files" lists every kind the other filters offer (spreadsheets too), each in both cases.
+TEST(ImportDialog, AllFilesListsEveryKindTheOtherFiltersOffer) {
+    std::vector<std::set<std::string>> groups;
+    const std::string filters = ImportDialogFilters();
+    for (size_t at = 0; at < filters.size();) {
+        size_t end = filters.find(";;", at);
+        if (end == std::string::npos) end = filters.size();
+        const std::string f = filters.substr(at, end - at);
+        at = end + 2;
+        const size_t open = f.find('('), close = f.find(')');
+        ASSERT_TRUE(open != std::string::npos && close != std::string::npos) << f;
+        std::set<std::string> patterns;
+        std::istringstream words(f.substr(open + 1, close - open - 1));
+        for (std::string w; words >> w;) patterns.insert(w);
+        groups.push_back(patterns);
+    }
+    ASSERT_EQ(groups.size(), 5u);
+    for (size_t g = 1; g < groups.size(); ++g)
+        for (const std::string& p : groups[g]) EXPECT_TRUE(groups[0].count(p)) << p;
+    for (const char* p : {"*.xls", "*.XLS", "*.xlsx", "*.XLSX", "*.plt", "*.DST"})
+        EXPECT_TRUE(groups[0].count(p)) << p;
+    for (const std::string& p : groups[0]) {
+        std::string other = p;
+        for (char& c : other)
+            c = static_cast<char>(std::islower(static_cast<unsigned char>(c)) ? std::toupper(c)
+                                                                              : std::tolower(c));
+        EXPECT_TRUE(groups[0].count(other)) << p;
+    }
 }
 
 // --- First run -------------------------------------------------------------------------------

@@ -1,7 +1,12 @@
 // The Reader plug-in: picks the reader for a file type and turns what it gives into shapes.
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
 
+#include "PlotterFiles.h"
 #include "ResultShapes.h"
 #include "common/LangText.h"
 #include "common/PluginLoader.h"
@@ -170,6 +175,9 @@ private:
                         return Outcome::CannotRead;
                 }
             }
+            case FILE_TYPE_PLT:
+            case FILE_TYPE_DST:
+                return ImportMachineFile(path, type, out);
             case FILE_TYPE_BMP:
             case FILE_TYPE_JPG:
             case FILE_TYPE_TIF:
@@ -203,6 +211,16 @@ private:
         if (rc == 0 && (first == Outcome::NoReader || out->GetCount() > before)) return Outcome::Ok;
         if (first != Outcome::NoReader) return first;
         return rc == CADPLUS_IMPORT_BINARY ? Outcome::BinaryDxf : Outcome::CannotRead;
+    }
+
+    // A plotter (HPGL) or stitch (Tajima) file, read by the readers of this plug-in.
+    static Outcome ImportMachineFile(const char* path, int type, CShapeList* out) {
+        const std::optional<std::vector<uint8_t>> bytes = vl::ReadFileBytes(path);
+        if (!bytes) return Outcome::CannotRead;
+        const std::string_view data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+        SImportResult res{};
+        const int rc = type == FILE_TYPE_PLT ? reader::ReadPlt(data, &res) : reader::ReadDst(data, &res);
+        return FromResult(rc, res, out);
     }
 
     // A picture at its printed size (pixels and resolution), top-left at the origin.

@@ -86,6 +86,16 @@ ViewCore* OpenStartupFiles(AppState& app, IShellDocs& docs, const std::vector<st
     return last;
 }
 
+const char* ImportDialogFilters() {
+    return "All Files (*.vlp *.VLP *.ai *.AI *.dxf *.DXF *.plt *.PLT *.dst *.DST *.svg *.SVG *.bmp *.BMP "
+           "*.jpg *.JPG "
+           "*.png *.PNG *.jpeg *.JPEG *.xls *.XLS *.xlsx *.XLSX);;"
+           "Project Files (*.vlp *.VLP);;"
+           "Graphic Files (*.ai *.AI *.plt *.PLT *.dxf *.DXF *.dst *.DST *.svg *.SVG);;"
+           "Image Files (*.bmp *.BMP *.jpg *.JPG *.jpeg *.JPEG *.png *.PNG);;"
+           "Excel Files (*.xls *.XLS *.xlsx *.XLSX)";
+}
+
 void OpenChosenImport(AppState& app, IShellDocs& docs, ViewCore& view, const std::string& path) {
     if (IsProjectPath(path))
         OpenDocumentFile(app, docs, path);

@@ -44,6 +44,11 @@ ViewCore* OpenDocumentFile(AppState& app, IShellDocs& docs, const std::string& p
 // the others still open. Returns the last document opened, null when none.
 ViewCore* OpenStartupFiles(AppState& app, IShellDocs& docs, const std::vector<std::string>& paths);
 
+// The import dialog's filters as the file dialog takes them ("name (patterns);;..."): "All Files"
+// first, listing every kind the other filters list (projects, drawings, plotter and stitch files,
+// pictures, spreadsheets), in both cases.
+const char* ImportDialogFilters();
+
 // A path chosen in the import dialog: projects are opened, other files imported into view. The
 // path keeps its case (file names on this system are case-sensitive).
 void OpenChosenImport(AppState& app, IShellDocs& docs, ViewCore& view, const std::string& path);

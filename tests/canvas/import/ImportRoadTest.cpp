@@ -2,8 +2,10 @@
 // then downloaded to the simulated controller and written as a plotter file.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
@@ -212,6 +214,91 @@ TEST_F(ImportRoad, SvgAndIllustratorRectanglesArriveAlike) {
     EXPECT_NEAR(box[1].Height, box[0].Height, 0.01);
     EXPECT_EQ(colour[0], RGB(255, 0, 0));
     EXPECT_EQ(colour[1], colour[0]);
+}
+
+// The suite's own plotter file reads back through the import to the outlines it was written from,
+// within a plotter unit: polylines open and closed, a curve flattened by the job build, odd sizes.
+TEST_F(ImportRoad, PlotterFileReadsBackToTheSameOutlines) {
+    CCanvas doc;
+    auto add = [&](std::vector<PointF> pts, bool closed, bool ellipse = false) {
+        CShape* s = CShape::NewShape(SHAPE_TYPE_VECTOR);
+        GraphicsPath gp;
+        if (ellipse) {
+            gp.AddEllipse(RectF(pts[0].X, pts[0].Y, pts[1].X, pts[1].Y));
+        } else {
+            gp.AddLines(pts.data(), static_cast<int>(pts.size()));
+            if (closed) gp.CloseFigure();
+        }
+        s->SetPath(&gp);
+        doc.AddShapeAndCommit(s);
+    };
+    add({{10, 20}, {110.3f, 20}, {110.3f, 70.125f}, {10, 70.125f}}, true);
+    add({{150, 10}, {171.7f, 33.3f}, {140.01f, 44.4f}}, true);
+    add({{5, 100}, {25.05f, 120}, {45.1f, 100}, {65.15f, 120.5f}}, false);
+    add({{80, 90}, {30, 17.5f}}, false, true);
+    SPathSet set = EmptyPathSet();
+    ASSERT_EQ(BuildOutput(&doc, &set, 0, 1), 0);
+    // The chains as written, each a list of points with the closing point left out.
+    std::vector<std::vector<PointF>> written;
+    std::vector<bool> closed;
+    for (SPathGroup* g : RingRange(set.groups))
+        for (SPath* p : RingRange(g->paths)) {
+            std::vector<PointF> pts;
+            for (SSegment* seg : RingRange(p->segments)) {
+                if (pts.empty()) pts.emplace_back(static_cast<float>(seg->x0), static_cast<float>(seg->y0));
+                pts.emplace_back(static_cast<float>(seg->x1), static_cast<float>(seg->y1));
+            }
+            const bool shut = pts.size() > 2 && std::fabs(pts.front().X - pts.back().X) < 1e-6f &&
+                              std::fabs(pts.front().Y - pts.back().Y) < 1e-6f;
+            if (shut) pts.pop_back();
+            written.push_back(pts);
+            closed.push_back(shut);
+        }
+    Module().plugins.strokeChain->FreeChains(set.groups);
+    ASSERT_EQ(written.size(), 4u);
+
+    const std::string plt = f.folder() + "round.plt";
+    ASSERT_TRUE(doc.WritePlt(plt.c_str()));
+    CCanvas back;
+    back.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(plt.c_str()));
+    EXPECT_TRUE(boxes.texts.empty());
+    CShapeList* shapes = back.GetShapes();
+    ASSERT_EQ(shapes->GetCount(), 4);
+    // The import moves the drawing as a whole: compare each outline from the drawing's corner.
+    auto corner = [](const std::vector<std::vector<PointF>>& all) {
+        PointF c(1e30f, 1e30f);
+        for (const auto& v : all)
+            for (const PointF& p : v) c = PointF(std::min(c.X, p.X), std::min(c.Y, p.Y));
+        return c;
+    };
+    std::vector<std::vector<PointF>> read;
+    std::vector<bool> readClosed;
+    for (int i = 0; i < shapes->GetCount(); ++i) {
+        const GraphicsPath* gp = shapes->GetShape(i)->GetPath();
+        std::vector<PointF> pts(gp->GetPointCount());
+        gp->GetPathPoints(pts.data(), static_cast<int>(pts.size()));
+        read.push_back(pts);
+        readClosed.push_back(shapes->GetShape(i)->IsClose());
+    }
+    const PointF a = corner(written), b = corner(read);
+    constexpr float kPlotterUnit = 0.025f;
+    // The import orders its shapes its own way: each written outline is matched with the read
+    // one that starts at the same place.
+    for (size_t i = 0; i < written.size(); ++i) {
+        SCOPED_TRACE(i);
+        const PointF start(written[i][0].X - a.X, written[i][0].Y - a.Y);
+        size_t j = 0;
+        while (j < read.size() && !(std::fabs(read[j][0].X - b.X - start.X) < kPlotterUnit &&
+                                    std::fabs(read[j][0].Y - b.Y - start.Y) < kPlotterUnit))
+            ++j;
+        ASSERT_LT(j, read.size());
+        EXPECT_EQ(readClosed[j], closed[i]);
+        ASSERT_EQ(read[j].size(), written[i].size());
+        for (size_t k = 0; k < written[i].size(); ++k) {
+            EXPECT_NEAR(read[j][k].X - b.X, written[i][k].X - a.X, kPlotterUnit) << k;
+            EXPECT_NEAR(read[j][k].Y - b.Y, written[i][k].Y - a.Y, kPlotterUnit) << k;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+#include "PlotterFiles.h"
+
+#include <iterator>
+
+namespace reader {
+namespace {
+
+// Distinct colours that read well on the white canvas; white itself is left out.
+constexpr COLORREF kPenColours[] = {
+    RGB(0, 0, 0),     RGB(255, 0, 0),   RGB(0, 160, 0),   RGB(0, 0, 255),
+    RGB(255, 0, 255), RGB(0, 160, 160), RGB(255, 128, 0), RGB(128, 0, 255),
+    RGB(128, 64, 0),  RGB(0, 128, 255), RGB(160, 160, 0), RGB(128, 128, 128),
+};
+constexpr int kPenColourCount = static_cast<int>(std::size(kPenColours));
+static_assert(kPenColourCount <= kImportColorCount);
+
+}  // namespace
+
+long long PlotBudgetFor(size_t inputBytes) {
+    return kPlotAllowance + static_cast<long long>(inputBytes);
+}
+
+COLORREF PenColour(int n) {
+    return n <= 0 ? kPenColours[0] : kPenColours[(n - 1) % kPenColourCount];
+}
+
+PolylineSink::PolylineSink(SImportResult* out, long long budget)
+    : out_(out), left_(budget), colour_(PenColour(1)) {}
+
+PolylineSink::~PolylineSink() {
+    if (path_) FreePathChain(path_, TRUE);
+}
+
+SPathGroup* PolylineSink::GroupOf(COLORREF c) {
+    for (int i = 0; i < out_->count; ++i) {
+        if (out_->colours[i] != c) continue;
+        for (SPathGroup* g : RingRange<SPathGroup>(out_->groups))
+            if (g->index == i + 1) return g;
+    }
+    // Every colour comes from the pen table, which fits the colour table.
+    SPathGroup* g = NewPathGroup();
+    out_->colours[out_->count] = c;
+    g->index = ++out_->count;
+    AppendPathGroup(&out_->groups, g);
+    return g;
+}
+
+void PolylineSink::EndPolyline() {
+    if (!path_) return;
+    SPath* p = path_;
+    path_ = nullptr;
+    if (!p->segments) AddLineSegment(p, x_, y_, x_, y_);  // a dot: the pen went down and stayed
+    AppendPath(&GroupOf(colour_)->paths, p);
+    drew_ = true;
+}
+
+void PolylineSink::SetColour(COLORREF c) {
+    EndPolyline();
+    down_ = false;
+    colour_ = c;
+}
+
+void PolylineSink::MoveTo(double x, double y) {
+    EndPolyline();
+    down_ = false;
+    x_ = x;
+    y_ = y;
+}
+
+bool PolylineSink::LineTo(double x, double y) {
+    if (cutShort_) return false;
+    if (!path_) {
+        if (--left_ < 0) {
+            cutShort_ = true;
+            return false;
+        }
+        path_ = NewPath();
+        path_->kind = PATH_LINE;
+    }
+    down_ = true;
+    if (x == x_ && y == y_) return true;
+    if (--left_ < 0) {
+        cutShort_ = true;
+        return false;
+    }
+    AddLineSegment(path_, x_, y_, x, y);
+    x_ = x;
+    y_ = y;
+    return true;
+}
+
+void PolylineSink::Finish() {
+    EndPolyline();
+}
+
+}  // namespace reader

@@ -1,0 +1,1 @@
+IN;PU0,0;PD10,10;LBno terminator PD99,99;PD
