@@ -24,7 +24,8 @@ enum EMOUSE_EVENT : int {
 // Message id of the canvas notices (given to the canvas's Init by the shell).
 constexpr unsigned WM_CANVAS_NOTIFY = 1324;
 
-// Codes of WM_CANVAS_NOTIFY (wParam); 0-4 and 6 go to the document's view, 5 and 7 to the host.
+// Codes of WM_CANVAS_NOTIFY (wParam); 0-4, 6 and 8 go to the document's view, 5 and 7 to the
+// host.
 enum ECANVAS_NOTICE : int {
     NOTICE_GET_DOC_NAME = 0,       // lParam: char[64], out: the document title
     NOTICE_SELECTION_CHANGED = 1,  // posted
@@ -34,6 +35,8 @@ enum ECANVAS_NOTICE : int {
     NOTICE_CONNECTION = 5,         // lParam: link kind + 10 x connected
     NOTICE_NAME_CHANGED = 6,
     NOTICE_OPEN_FILES = 7,  // lParam: const std::vector<std::string>* of paths
+    // lParam: const char*, UTF-8: why a command changed nothing, for the status bar
+    NOTICE_STATUS_TEXT = 8,
 };
 
 // File types by extension, shared by the canvas and Reader.

@@ -650,6 +650,11 @@ void CMainFrame::ShowCursorPos(float x, float y) {
     statusXY_->setText(Q(CursorPosText(unit, x, y)));
 }
 
+void CMainFrame::ShowStatusText(const std::string& text) {
+    constexpr int kStatusTextMs = 10000;  // long enough to read a line, gone by the next task
+    statusBar()->showMessage(Q(text), kStatusTextMs);
+}
+
 // --- Commands --------------------------------------------------------------------------------------
 
 void CMainFrame::RunCommand(int id) {

@@ -107,6 +107,7 @@ public:
     void ShowSelectionRect(float x, float y, float width, float height) override;
     void ShowCursorPos(float x, float y) override;
     void TitleChanged(ViewCore* view) override;
+    void ShowStatusText(const std::string& text) override;
     // ICommandShell
     void ShowToolPanel(int tool) override;
     void InvalidateView(ViewCore* view) override;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "interfaces/CanvasViewApi.h"
@@ -22,6 +23,7 @@ public:
         PointF point;  // NOTICE_CURSOR_POS
     };
     std::vector<SNotice> notices;
+    std::vector<std::string> statusTexts;  // NOTICE_STATUS_TEXT, in order
     int captures = 0, releases = 0, focus = 0, invalidates = 0, presents = 0;
     int cursor = -1;  // the last cursor set
     std::map<UINT, UINT> timers;
@@ -29,6 +31,7 @@ public:
     LRESULT Send(UINT msg, WPARAM code, LPARAM data) override {
         SNotice n{false, msg, code, PointF()};
         if (code == NOTICE_CURSOR_POS && data) n.point = *reinterpret_cast<const PointF*>(data);
+        if (code == NOTICE_STATUS_TEXT && data) statusTexts.emplace_back(reinterpret_cast<const char*>(data));
         notices.push_back(n);
         return 0;
     }

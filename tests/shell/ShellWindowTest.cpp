@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QUrl>
@@ -272,6 +273,20 @@ TEST_F(WindowTest, ConnectionNoticesShowInTheStatusBar) {
     host.staticAnswers[STATIC_CMD_GET_RULER_UNIT] = 0;  // inches
     frame.ShowCursorPos(25.4f, 50.8f);
     EXPECT_EQ(frame.StatusText(ID_STATUS_XY), "XY(1, 2)");
+}
+
+// Why a command of the document changed nothing reaches the status bar, from the document's view.
+TEST_F(WindowTest, CanvasReasonsShowInTheStatusBar) {
+    CMainFrame frame(app, "/x/Vorlenta");
+    ASSERT_TRUE(frame.Create());
+    frame.CreateDocument();
+    CTavloView* view = frame.ActiveTavloView();
+    ASSERT_NE(view, nullptr);
+    const std::string why = "所选图形互不相交，无法焊接。";
+    view->Core().OnCanvasNotify(NOTICE_STATUS_TEXT, reinterpret_cast<LPARAM>(why.c_str()));
+    EXPECT_EQ(frame.statusBar()->currentMessage(), QString::fromStdString(why));
+    view->Core().OnCanvasNotify(NOTICE_STATUS_TEXT, 0);  // no text: nothing changes
+    EXPECT_EQ(frame.statusBar()->currentMessage(), QString::fromStdString(why));
 }
 
 TEST_F(WindowTest, SecondInstanceForwardsTwoFilesToTheFirst) {

@@ -1,7 +1,8 @@
 // Path operation commands: closing and joining curves, lead lines, the offset dialogs, weld,
 // intersect, clip and bridge. The geometry is Algorithm's; here the shapes are chosen, the
 // operations called and their results put into a clone of the document, committed as one undo
-// step. A command that changes nothing discards its clone and leaves the history alone.
+// step. A command that changes nothing discards its clone and leaves the history alone; when the
+// operator can mend the reason (the selection, the tolerance), the status bar says it.
 #include <cstdint>
 #include <set>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
+#include "common/LangText.h"
 #include "interfaces/AlgorithmApi.h"
 #include "interfaces/PassBookApi.h"
 #include "outside/shape/Shape.h"
@@ -44,6 +46,65 @@ struct SWorkShape {
     uint64_t id;
 };
 
+// Why a command changed nothing, when the operator can mend it: one line in the status bar.
+// key is of [PATH_STATUS] in the canvas's text file.
+void SayWhy(CCanvas* doc, const char* key, const char* fallback) {
+    const std::string text = LangText("PATH_STATUS", key, fallback);
+    doc->SendToView(NOTICE_STATUS_TEXT, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+constexpr float kPieceFlatnessMm = 0.01f;
+
+// The figures of the shapes' outlines, flattened, each a closed path of its own.
+std::vector<GraphicsPath> FlatFigures(const std::vector<const CShape*>& shapes) {
+    std::vector<GraphicsPath> out;
+    for (const CShape* s : shapes) {
+        GraphicsPath flat(*s->GetPath());
+        flat.Flatten(nullptr, kPieceFlatnessMm);
+        for (const GraphicsPath::Figure& f : flat.GetFigures()) {
+            if (f.last - f.first < 2) continue;  // encloses nothing
+            GraphicsPath figure;
+            figure.AddLines(flat.Points() + f.first, f.last - f.first + 1);
+            figure.CloseFigure();
+            out.push_back(std::move(figure));
+        }
+    }
+    return out;
+}
+
+// The filled pieces the figures make under the even-odd rule: figures inside an even number of
+// the others are outer outlines (or islands in a hole), the rest are holes.
+int FilledPieces(const std::vector<GraphicsPath>& figures) {
+    int pieces = 0;
+    for (size_t i = 0; i < figures.size(); ++i) {
+        const PointF p = figures[i].Points()[0];
+        int depth = 0;
+        for (size_t j = 0; j < figures.size(); ++j)
+            if (j != i && figures[j].IsVisible(p)) ++depth;
+        if (depth % 2 == 0) ++pieces;
+    }
+    return pieces;
+}
+
+// A union comes back as the outlines of the united area, every hole an outline of its own. When
+// it has fewer filled pieces than a and b together, the two shapes merged (two C shapes into a
+// ring): the outlines become one shape, the first of result holding all of them, so the hole
+// stays a hole. False (result untouched) when the two did not merge.
+bool MergeUnion(const CShape* a, const CShape* b, CShapeList* result) {
+    const int n = result->GetCount();
+    if (n < 2) return n == 1;
+    std::vector<const CShape*> parts;
+    for (int i = 0; i < n; ++i) parts.push_back(result->GetShape(i));
+    if (FilledPieces(FlatFigures(parts)) >= FilledPieces(FlatFigures({a})) + FilledPieces(FlatFigures({b})))
+        return false;
+    GraphicsPath all;
+    for (const CShape* part : parts) all.AddPath(part->GetPath(), FALSE);
+    CShape* merged = result->GetShape(0);
+    merged->SetPath(&all);
+    while (result->GetCount() > 1) result->Delete(result->GetCount() - 1);
+    return true;
+}
+
 }  // namespace
 
 bool CCanvas::IsOnOutputLayer(const CShape* shape) const {
@@ -78,10 +139,13 @@ int CCanvas::CloseCurves(double tolerance) {
         CShape* s = work->GetShape(i);
         if (s->IsSelect() && IsVector(s) && !s->IsClose() && s->Close(tolerance)) changed = true;
     }
+    const bool anySelected = work->GetCount() > 0;
     work->RemoveAll();
     CShapeList::Release(work);
     if (!changed) {
         FreeList(clone);
+        if (anySelected)
+            SayWhy(this, "CLOSE_NOTHING", "No selected open curve closes or joins within the tolerance.");
         return 0;
     }
     CommitShapeList(clone, FALSE);
@@ -125,6 +189,7 @@ int CCanvas::LinkCurves(double tolerance) {
     FreeList(clone);
     if (rc != 0 || result->GetCount() >= before) {
         FreeList(result);
+        if (rc == 0) SayWhy(this, "LINK_NOTHING", "No curve ends meet within the tolerance.");
         return 0;
     }
     CommitShapeList(result, FALSE);
@@ -132,10 +197,12 @@ int CCanvas::LinkCurves(double tolerance) {
 }
 
 // Weld and intersect: the selected vector shapes are combined pair by pair until no pair gives a
-// result. A union that comes back as two or more outlines is a pair that does not merge: the scan
-// goes on with the next pair (rescanning it would only give the same two outlines again, up to
-// the iteration cap). Pairs whose bounds do not touch cannot merge and are not computed, and a
-// pair found not to merge is not computed again until one of its shapes changes.
+// result. A union whose outlines are not fewer filled pieces than the pair (two shapes apart) is
+// a pair that does not merge: the scan goes on with the next pair (rescanning it would only give
+// the same outlines again, up to the iteration cap); a union with holes is one shape holding
+// them. Pairs whose bounds do not touch cannot merge and are not computed, and a pair found not to
+// merge is not computed again until one of its shapes changes. The result is committed whenever a
+// pair was replaced, also when the count stayed (an intersection in two pieces).
 int CCanvas::CombineSelection(bool intersect) {
     CAlgorithmApi* alg = Module().plugins.algorithm;
     if (!alg) return 0;
@@ -148,15 +215,17 @@ int CCanvas::CombineSelection(bool intersect) {
     }
     if (work.size() < 2) {
         FreeList(clone);
+        SayWhy(this, "TOO_FEW_VECTORS",
+               "Select at least two vector shapes; texts, images and groups do not take part.");
         return 0;
     }
     clone->Select(FALSE);
     for (SWorkShape& w : work) w.shape->Select(TRUE);
     clone->RemoveSelectedShapes();
-    const size_t startCount = work.size();
 
     constexpr int kMaxIterations = 1000;
     int iterations = 0;
+    bool changed = false;
     std::set<std::pair<uint64_t, uint64_t>> known;  // pairs without a result
     CShapeList* result = CShapeList::New();
     bool scanning = true;
@@ -174,12 +243,13 @@ int CCanvas::CombineSelection(bool intersect) {
                     alg->Intersect(work[j].shape, work[k].shape, result);
                 else
                     alg->Union(work[j].shape, work[k].shape, result);
-                const int n = result->GetCount();
-                if (n == 0 || (n > 1 && !intersect)) {
+                if (result->GetCount() == 0 ||
+                    (!intersect && !MergeUnion(work[j].shape, work[k].shape, result))) {
                     result->DeleteAll();
                     known.insert(key);
                     continue;
                 }
+                const int n = result->GetCount();
                 if (n > 1 && ++iterations > kMaxIterations) {
                     result->DeleteAll();
                     scanning = false;
@@ -199,6 +269,7 @@ int CCanvas::CombineSelection(bool intersect) {
                     work.insert(work.begin(), made.front());
                 else
                     work.insert(work.end(), made.begin(), made.end());
+                changed = true;
                 restarted = true;
                 break;
             }
@@ -207,9 +278,13 @@ int CCanvas::CombineSelection(bool intersect) {
     }
     CShapeList::Release(result);
 
-    if (work.size() == startCount) {
+    if (!changed) {
         for (SWorkShape& w : work) CShape::Release(w.shape);
         FreeList(clone);
+        if (intersect)
+            SayWhy(this, "INTERSECT_APART", "The selected shapes have no area in common.");
+        else
+            SayWhy(this, "WELD_APART", "The selected shapes do not overlap: nothing to weld.");
         return 0;
     }
     for (SWorkShape& w : work) {
@@ -224,13 +299,17 @@ int CCanvas::CombineSelection(bool intersect) {
 // the drawing itself.
 int CCanvas::ClipSelection() {
     CAlgorithmApi* alg = Module().plugins.algorithm;
-    if (!alg || shapes_->GetSelectedCount(0) != 1 || shapes_->GetCount() <= 1) return 0;
-    CShapeList* clone = shapes_->Clone();
-    CShape* cutter = clone->GetFirstSelectedShape();
-    if (!IsVector(cutter)) {
-        FreeList(clone);
+    if (!alg) return 0;
+    if (shapes_->GetSelectedCount(0) != 1 || !IsVector(shapes_->GetFirstSelectedShape())) {
+        SayWhy(this, "TRIM_ONE_SHAPE", "Select only the one vector shape that trims the others.");
         return 0;
     }
+    if (shapes_->GetCount() <= 1) {
+        SayWhy(this, "TRIM_NO_TARGET", "The selected shape overlaps no vector shape on an output layer.");
+        return 0;
+    }
+    CShapeList* clone = shapes_->Clone();
+    CShape* cutter = clone->GetFirstSelectedShape();
     clone->Remove(cutter);
     std::vector<CShape*> targets;
     for (int i = 0; i < clone->GetCount(); ++i) {
@@ -240,6 +319,7 @@ int CCanvas::ClipSelection() {
     if (targets.empty()) {
         CShape::Release(cutter);
         FreeList(clone);
+        SayWhy(this, "TRIM_NO_TARGET", "The selected shape overlaps no vector shape on an output layer.");
         return 0;
     }
     for (CShape* t : targets) clone->Remove(t);
@@ -263,9 +343,13 @@ int CCanvas::ClipSelection() {
 // trimming shape stays.
 int CCanvas::BridgeSelection() {
     CAlgorithmApi* alg = Module().plugins.algorithm;
-    if (!alg || shapes_->GetSelectedCount(0) != 1) return 0;
-    CShape* bridge = CollectSelectedShapes()->GetShape(0);
-    if (!bridge) return 0;
+    if (!alg) return 0;
+    CShape* bridge = shapes_->GetSelectedCount(0) == 1 ? CollectSelectedShapes()->GetShape(0) : nullptr;
+    if (!bridge) {
+        SayWhy(this, "BRIDGE_ONE_SHAPE",
+               "Select only the one unlocked shape of an output layer that bridges another.");
+        return 0;
+    }
     int partnerIndex = -1;
     for (int i = 0; i < shapes_->GetCount(); ++i) {
         CShape* s = shapes_->GetShape(i);
@@ -275,7 +359,10 @@ int CCanvas::BridgeSelection() {
             break;
         }
     }
-    if (partnerIndex < 0) return 0;
+    if (partnerIndex < 0) {
+        SayWhy(this, "BRIDGE_NO_PARTNER", "The selected shape meets no vector shape on an output layer.");
+        return 0;
+    }
     CShapeList* clone = shapes_->Clone();
     CShape* bridgeCopy = clone->GetShape(shapes_->FindShape(bridge));
     CShape* partnerCopy = clone->GetShape(partnerIndex);
@@ -284,6 +371,8 @@ int CCanvas::BridgeSelection() {
     if (pieces->GetCount() == 0) {
         CShapeList::Release(pieces);
         FreeList(clone);
+        SayWhy(this, "BRIDGE_NO_CROSSING",
+               "The selected shape does not cross the outline of the shape it meets.");
         return 0;
     }
     clone->Delete(partnerCopy);

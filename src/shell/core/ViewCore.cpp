@@ -170,6 +170,9 @@ LRESULT ViewCore::OnCanvasNotify(int code, LPARAM lParam) {
         case NOTICE_NAME_CHANGED:
             if (app_.host) SetTitle(app_.host->GetName(handle_));
             break;
+        case NOTICE_STATUS_TEXT:
+            if (lParam && owner_) owner_->ShowStatusText(reinterpret_cast<const char*>(lParam));
+            break;
         default:
             break;
     }

@@ -24,6 +24,8 @@ public:
     virtual void ShowSelectionRect(float x, float y, float width, float height) = 0;
     virtual void ShowCursorPos(float x, float y) = 0;
     virtual void TitleChanged(ViewCore* view) = 0;
+    // A passing line for the status bar (why a command changed nothing), UTF-8.
+    virtual void ShowStatusText(const std::string& /*text*/) {}
 };
 
 class ViewCore {

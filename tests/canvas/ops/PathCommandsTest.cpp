@@ -2,7 +2,13 @@
 // document, in how many undo steps, and that a command that changes nothing leaves no step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "DocFixture.h"
+#include "common/LangText.h"
 #include "support/FakeCanvasUi.h"
 
 namespace {
@@ -19,6 +25,20 @@ void ExpectRect(const RectF& r, float x, float y, float w, float h, float tol = 
     EXPECT_NEAR(r.Y, y, tol);
     EXPECT_NEAR(r.Width, w, tol);
     EXPECT_NEAR(r.Height, h, tol);
+}
+
+// The one status bar text the command sent: the canvas's text of [PATH_STATUS] key.
+void ExpectStatus(const DocSession& s, const char* key) {
+    const std::string want = LangText("PATH_STATUS", key);
+    EXPECT_FALSE(want.empty()) << key;
+    EXPECT_EQ(s.view.statusTexts, std::vector<std::string>{want}) << key;
+}
+
+// A closed polygon.
+CShape* Polygon(std::initializer_list<PointF> points, bool selected) {
+    CShape* s = Polyline(points, selected);
+    s->GetPath()->CloseFigure();
+    return s;
 }
 
 TEST(PathCommands, WeldOverlappingShapesIsOneSelectedShapeInOneStep) {
@@ -56,6 +76,7 @@ TEST(PathCommands, WeldAndIntersectThatChangeNothingLeaveNoStep) {
         const char* name;
         std::vector<CShape*> shapes;
         bool intersect;
+        const char* why;  // the status bar's reason ([PATH_STATUS] key)
     };
     auto text = [] {
         CShape* t = CShape::NewShape(SHAPE_TYPE_TEXT);
@@ -63,13 +84,20 @@ TEST(PathCommands, WeldAndIntersectThatChangeNothingLeaveNoStep) {
         return t;
     };
     std::vector<Case> cases = {
-        {"one vector and one text", {Rect(0, 0, 10, 10, true), text()}, false},
-        {"two apart (a union of two outlines)", {Rect(0, 0, 10, 10, true), Rect(50, 0, 10, 10, true)}, false},
+        {"one vector and one text", {Rect(0, 0, 10, 10, true), text()}, false, "TOO_FEW_VECTORS"},
+        {"two apart (a union of two outlines)",
+         {Rect(0, 0, 10, 10, true), Rect(50, 0, 10, 10, true)},
+         false,
+         "WELD_APART"},
         {"bounds that meet, outlines that do not",
          {Rect(0, 0, 10, 10, true), Circle(12, 12, 2.5f, true)},
-         false},
-        {"only one selected", {Rect(0, 0, 10, 10, true), Rect(5, 5, 10, 10)}, false},
-        {"intersect of two apart", {Rect(0, 0, 10, 10, true), Rect(50, 0, 10, 10, true)}, true},
+         false,
+         "WELD_APART"},
+        {"only one selected", {Rect(0, 0, 10, 10, true), Rect(5, 5, 10, 10)}, false, "TOO_FEW_VECTORS"},
+        {"intersect of two apart",
+         {Rect(0, 0, 10, 10, true), Rect(50, 0, 10, 10, true)},
+         true,
+         "INTERSECT_APART"},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,6 +111,114 @@ TEST(PathCommands, WeldAndIntersectThatChangeNothingLeaveNoStep) {
         EXPECT_EQ(s.Shapes(), before);
         EXPECT_EQ(s.Steps(), steps);
         EXPECT_EQ(s.Shapes()->GetCount(), static_cast<int>(c.shapes.size()));
+        ExpectStatus(s, c.why);
+    }
+}
+
+// Two C shapes facing each other make a square ring: the weld is one shape holding the outer
+// outline and the hole, selected, in one undo step.
+TEST(PathCommands, WeldOfTwoCsIsOneRingWithItsHole) {
+    DocSession s;
+    s.Add({Polygon({{0, 0}, {25, 0}, {25, 10}, {10, 10}, {10, 30}, {25, 30}, {25, 40}, {0, 40}}, true),
+           Polygon({{15, 0}, {40, 0}, {40, 40}, {15, 40}, {15, 30}, {30, 30}, {30, 10}, {15, 10}}, true),
+           Rect(100, 0, 5, 5)});
+    const int steps = s.Steps();
+    s.doc->ExecCommand(CANVAS_CMD_WELD, nullptr);
+    EXPECT_EQ(s.Steps(), steps + 1);
+    ASSERT_EQ(s.Shapes()->GetCount(), 2);
+    CShape* ring = s.Shapes()->GetShape(1);
+    EXPECT_TRUE(ring->IsSelect());
+    EXPECT_TRUE(ring->IsClose());
+    EXPECT_EQ(ring->GetPath()->GetFigures().size(), 2u);
+    ExpectRect(ring->GetRect(0), 0, 0, 40, 40);
+    EXPECT_TRUE(ring->GetPath()->IsVisible(5, 20));    // the ring itself
+    EXPECT_FALSE(ring->GetPath()->IsVisible(20, 20));  // its hole
+    EXPECT_NEAR(Area(ring), 1600 + 400, 0.5);          // both outlines
+    EXPECT_TRUE(s.view.statusTexts.empty());
+    s.doc->Undo();
+    EXPECT_EQ(s.Shapes()->GetCount(), 3);
+}
+
+// A bar across both arms of a U: the intersection is two pieces from two shapes, and it is kept.
+TEST(PathCommands, IntersectOfABarAcrossAUKeepsBothPieces) {
+    DocSession s;
+    s.Add({Polygon({{0, 0}, {10, 0}, {10, 30}, {30, 30}, {30, 0}, {40, 0}, {40, 40}, {0, 40}}, true),
+           Rect(-5, 10, 50, 10, true)});
+    const int steps = s.Steps();
+    s.doc->ExecCommand(CANVAS_CMD_INTERSECT, nullptr);
+    EXPECT_EQ(s.Steps(), steps + 1);
+    ASSERT_EQ(s.Shapes()->GetCount(), 2);
+    std::vector<float> left;
+    for (int i = 0; i < 2; ++i) {
+        CShape* piece = s.Shapes()->GetShape(i);
+        EXPECT_TRUE(piece->IsSelect());
+        EXPECT_NEAR(Area(piece), 100, 0.5);
+        const RectF r = piece->GetRect(0);
+        ExpectRect(r, r.X, 10, 10, 10);
+        left.push_back(r.X);
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_NEAR(left[0], 0, 0.01);
+    EXPECT_NEAR(left[1], 30, 0.01);
+}
+
+// Trim, bridge, close and join that change nothing for a reason the operator can mend say it in
+// the status bar, and leave the document and its history alone.
+TEST(PathCommands, CommandsThatChangeNothingSayWhy) {
+    canvastest::FakeCanvasUi ui;
+    auto text = [] {
+        CShape* t = CShape::NewShape(SHAPE_TYPE_TEXT);
+        t->Select(TRUE);
+        return t;
+    };
+    struct Case {
+        const char* name;
+        std::vector<CShape*> shapes;
+        std::function<int(canvas::CCanvas&)> run;
+        const char* why;
+    };
+    std::vector<Case> cases = {
+        {"trim with a text selected too",
+         {Rect(0, 0, 20, 20), Rect(15, 5, 20, 10, true), text()},
+         [](canvas::CCanvas& d) { return d.ClipSelection(); },
+         "TRIM_ONE_SHAPE"},
+        {"trim that meets nothing",
+         {Rect(0, 0, 20, 20), Rect(50, 50, 5, 5, true)},
+         [](canvas::CCanvas& d) { return d.ClipSelection(); },
+         "TRIM_NO_TARGET"},
+        {"bridge with two selected",
+         {Rect(0, 0, 20, 20), Rect(8, -5, 4, 30, true), Rect(50, 0, 4, 30, true)},
+         [](canvas::CCanvas& d) { return d.BridgeSelection(); },
+         "BRIDGE_ONE_SHAPE"},
+        {"bridge that meets nothing",
+         {Rect(0, 0, 20, 20), Rect(50, 0, 4, 30, true)},
+         [](canvas::CCanvas& d) { return d.BridgeSelection(); },
+         "BRIDGE_NO_PARTNER"},
+        {"bridge inside the shape it meets",
+         {Rect(0, 0, 20, 20), Rect(8, 5, 4, 10, true)},
+         [](canvas::CCanvas& d) { return d.BridgeSelection(); },
+         "BRIDGE_NO_CROSSING"},
+        {"close with ends too far apart",
+         {Polyline({{20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 2}}, true)},
+         [](canvas::CCanvas& d) { return d.CloseCurves(1.0); },
+         "CLOSE_NOTHING"},
+        {"join with ends too far apart",
+         {Polyline({{0, 0}, {10, 0}}), Polyline({{12, 0}, {20, 0}})},
+         [](canvas::CCanvas& d) { return d.LinkCurves(1.0); },
+         "LINK_NOTHING"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocSession s;
+        CShapeList* clone = s.Shapes()->Clone();
+        for (CShape* shape : c.shapes) clone->AddTail(shape);
+        s.doc->CommitShapeList(clone, FALSE);
+        CShapeList* before = s.Shapes();
+        const int steps = s.Steps();
+        EXPECT_EQ(c.run(*s.doc), 0);
+        EXPECT_EQ(s.Shapes(), before);
+        EXPECT_EQ(s.Steps(), steps);
+        ExpectStatus(s, c.why);
     }
 }
 
