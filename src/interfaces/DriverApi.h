@@ -31,6 +31,7 @@ struct SMachineState {
     int nProgress;  // per mille of the running job done
     double dX;      // head position, mm
     double dY;
+    int nLimits;  // edges of the work area that stopped the last jog: 1 X-, 2 X+, 4 Y-, 8 Y+; 0 none
 };
 
 // One controller document of a list (ListDocuments).

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 #include "interfaces/LogApi.h"
@@ -292,13 +293,22 @@ int CCtrlBridgeIns::StartOrResume() {
                 Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_GetCurFileIdx失败");
                 return DRIVER_ERR_READ;
             }
-            if (kit_->StrtSelDocument(index) != 0) {
-                Log(LOG_ERROR, CB_SRC_KEY, __LINE__, "MK_StrtSelDocument失败");
-                return DRIVER_ERR_FAILED;
-            }
+            return StartSelected(index, CB_SRC_KEY, __LINE__);
         }
         return 0;
     });
+}
+
+int CCtrlBridgeIns::StartSelected(int index, const char* source, int line) {
+    const short r = kit_->StrtSelDocument(index);
+    if (r == 0) return 0;
+    if (r == MK_ERR_OUT_OF_RANGE) {
+        // The controller refuses a job that leaves its work area; the operator is told so.
+        Log(LOG_ERROR, source, line, "加工范围超出幅面");
+        return DRIVER_ERR_BOX_OUT_OF_PLATFORM;
+    }
+    Log(LOG_ERROR, source, line, "MK_StrtSelDocument失败");
+    return DRIVER_ERR_FAILED;
 }
 
 int CCtrlBridgeIns::Pause() {
@@ -401,36 +411,62 @@ int CCtrlBridgeIns::SetOriginHere() {
     });
 }
 
+int CCtrlBridgeIns::TraceFrame(double width, double height, double speed, double power) {
+    if (kit_->SetEngVel(speed) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置速度失败");
+        return DRIVER_ERR_FAILED;
+    }
+    // A trace that stops half-way must not leave the laser at the trace power.
+    auto laserOff = [&] {
+        kit_->ExSetMaxPower(0, 0, 1);
+        kit_->ExSetMinPower(0, 0, 1);
+    };
+    if (kit_->ExSetMinPower(power, power, 1) != 0 || kit_->ExSetMaxPower(power, power, 1) != 0) {
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置功率失败");
+        laserOff();
+        return DRIVER_ERR_FAILED;
+    }
+    const struct {
+        int axis;
+        double by;
+    } sides[] = {{1, width}, {2, height}, {1, -width}, {2, -height}};
+    for (size_t i = 0; i < std::size(sides); ++i) {
+        const short r = kit_->AxisMove(sides[i].axis, sides[i].by, 0, 3);
+        if (r == 0) continue;
+        laserOff();
+        if (r == MK_ERR_OUT_OF_RANGE) {
+            // The controller refused the side that leaves its work area before moving: the sides
+            // already run are run back, laser off, so the head ends where it stood.
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "边框超出幅面");
+            for (size_t k = i; k-- > 0;) kit_->AxisMove(sides[k].axis, -sides[k].by, 0, 2);
+            return DRIVER_ERR_BOX_OUT_OF_PLATFORM;
+        }
+        Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "移到失败");
+        return DRIVER_ERR_FAILED;
+    }
+    return 0;
+}
+
 int CCtrlBridgeIns::TraceBox(double width, double height, double speed, double power) {
     if (width <= 0 || height <= 0) return 0;
     return OnLink(CB_SRC_LINK, [&]() -> int {
         int rc = CheckStatus(CB_SRC_LINK, __LINE__);
         if (rc != 0) return rc;
-        if (kit_->SetEngVel(speed) != 0) {
-            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置速度失败");
-            return DRIVER_ERR_FAILED;
+        return TraceFrame(width, height, speed, power);
+    });
+}
+
+int CCtrlBridgeIns::RunBox(double width, double height) {
+    if (!(width > 0) || !(height > 0)) return 0;
+    return OnLink(CB_SRC_LINK, [&]() -> int {
+        int rc = CheckStatus(CB_SRC_LINK, __LINE__);
+        if (rc != 0) return rc;
+        double speed = 0;
+        if (kit_->GetPanelVel(&speed) != 0) {
+            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "读取面板速度失败");
+            return DRIVER_ERR_READ;
         }
-        bool powerSet = false;
-        auto laserOff = [&] {
-            // A trace that stops half-way must not leave the laser at the trace power.
-            if (powerSet) {
-                kit_->ExSetMaxPower(0, 0, 1);
-                kit_->ExSetMinPower(0, 0, 1);
-            }
-        };
-        powerSet = true;
-        if (kit_->ExSetMinPower(power, power, 1) != 0 || kit_->ExSetMaxPower(power, power, 1) != 0) {
-            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "设置功率失败");
-            laserOff();
-            return DRIVER_ERR_FAILED;
-        }
-        if (kit_->AxisMove(1, width, 0, 3) != 0 || kit_->AxisMove(2, height, 0, 3) != 0 ||
-            kit_->AxisMove(1, -width, 0, 3) != 0 || kit_->AxisMove(2, -height, 0, 3) != 0) {
-            Log(LOG_ERROR, CB_SRC_LINK, __LINE__, "移到失败");
-            laserOff();
-            return DRIVER_ERR_FAILED;
-        }
-        return 0;
+        return TraceFrame(width, height, speed, 0.0);
     });
 }
 
@@ -504,6 +540,7 @@ int CCtrlBridgeIns::ReadMachineState(SMachineState* state) {
         state->nProgress = st.nRunning ? st.nProgress : 0;
         state->dX = st.dX;
         state->dY = st.dY;
+        state->nLimits = st.nLimits;
         return 0;
     });
 }

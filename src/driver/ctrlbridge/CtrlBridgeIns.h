@@ -70,7 +70,13 @@ public:
     int Reserved31() override { return 0; }
     int SetOriginHere() override;
     int HomeXY() override;
-    int RunBox(double, double) override { return 0; }
+    // The frame of a job (width x height mm from where the head stands) run with the laser off at
+    // the jog (panel) speed: TraceBox's moves at power 0. 0 and nothing for a size of 0 or less;
+    // DRIVER_ERR_BOX_OUT_OF_PLATFORM when the controller finds the frame leaves its work area (the
+    // head is brought back to where it stood).
+    int RunBox(double width, double height) override;
+    // The frame at speed and power; a frame the controller finds outside its work area gives
+    // DRIVER_ERR_BOX_OUT_OF_PLATFORM as RunBox does, every other failure DRIVER_ERR_FAILED.
     int TraceBox(double width, double height, double speed, double power) override;
     int GetPosition(double* x, double* y) override;
     int Reserved37(int) override { return 0; }
@@ -113,6 +119,11 @@ public:
 private:
     int ReadHeadPosition(double* x, double* y);
     int UsePanelSpeed();
+    // TraceBox's road on the open link after its status check.
+    int TraceFrame(double width, double height, double speed, double power);
+    // Starts document index (1-based, as the library counts); logs a failure. A job that does
+    // not fit the work area gives DRIVER_ERR_BOX_OUT_OF_PLATFORM, other failures DRIVER_ERR_FAILED.
+    int StartSelected(int index, const char* source, int line);
     using Lock = std::unique_lock<std::recursive_timed_mutex>;
 
     // Runs op on the open link and returns its result. The operation lock is held for op's whole

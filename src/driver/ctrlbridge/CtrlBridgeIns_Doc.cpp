@@ -211,11 +211,7 @@ int CCtrlBridgeIns::StartDocument(int index) {
     return OnLink(CB_SRC_DOC, [&]() -> int {
         int rc = CheckStatus(CB_SRC_DOC, __LINE__);
         if (rc != 0) return rc;
-        if (kit_->StrtSelDocument(index + 1) != 0) {
-            Log(LOG_ERROR, CB_SRC_DOC, __LINE__, "MK_StrtSelDocument失败");
-            return DRIVER_ERR_FAILED;
-        }
-        return 0;
+        return StartSelected(index + 1, CB_SRC_DOC, __LINE__);
     });
 }
 

@@ -13,6 +13,7 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include "common/LangText.h"
@@ -49,6 +50,17 @@ QString MachineText(SLinkState s) {
                     : s.paused ? Text("STATE_PAUSED", "Paused")
                                : Text("STATE_RUNNING", "Running");
     if (s.running) state += QString(" %1%").arg(s.progress / 10.0, 0, 'f', 1);
+    if (s.limits) {
+        // The controller stopped a jog at the edge of its work area: say which.
+        QStringList edges;
+        const struct {
+            int bit;
+            const char* name;
+        } kEdges[] = {{1, "X-"}, {2, "X+"}, {4, "Y-"}, {8, "Y+"}};
+        for (const auto& e : kEdges)
+            if (s.limits & e.bit) edges << e.name;
+        state += "  " + Text("AT_LIMIT", "Limit") + ": " + edges.join(' ');
+    }
     return state + QString("\nX %1  Y %2 mm").arg(s.x, 0, 'f', 2).arg(s.y, 0, 'f', 2);
 }
 
@@ -123,14 +135,16 @@ HWND CreatePanel(HWND parent, const SPanelHost& host) {
     QObject::connect(link, &QPushButton::clicked, panel, [host] { RunLinkDialog(host); });
     layout->addWidget(link);
 
+    // The controller's keys 0 and 1 drive X (minus, plus), 2 and 3 drive Y; Y grows towards the
+    // bottom of the drawing, so the up arrow is Y minus.
     auto* jog = new QGridLayout();
-    jog->addWidget(JogButton(panel, host, "↑", &CDriverApi::PressPanelKey0, &CDriverApi::ReleasePanelKey0), 0,
+    jog->addWidget(JogButton(panel, host, "↑", &CDriverApi::PressPanelKey2, &CDriverApi::ReleasePanelKey2), 0,
                    1);
-    jog->addWidget(JogButton(panel, host, "←", &CDriverApi::PressPanelKey2, &CDriverApi::ReleasePanelKey2), 1,
+    jog->addWidget(JogButton(panel, host, "←", &CDriverApi::PressPanelKey0, &CDriverApi::ReleasePanelKey0), 1,
                    0);
-    jog->addWidget(JogButton(panel, host, "→", &CDriverApi::PressPanelKey3, &CDriverApi::ReleasePanelKey3), 1,
+    jog->addWidget(JogButton(panel, host, "→", &CDriverApi::PressPanelKey1, &CDriverApi::ReleasePanelKey1), 1,
                    2);
-    jog->addWidget(JogButton(panel, host, "↓", &CDriverApi::PressPanelKey1, &CDriverApi::ReleasePanelKey1), 2,
+    jog->addWidget(JogButton(panel, host, "↓", &CDriverApi::PressPanelKey3, &CDriverApi::ReleasePanelKey3), 2,
                    1);
     jog->addWidget(JogButton(panel, host, "Z+", &CDriverApi::PressPanelKey4, &CDriverApi::ReleasePanelKey4),
                    0, 3);

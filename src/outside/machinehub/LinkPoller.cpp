@@ -62,6 +62,7 @@ bool CLinkPoller::PollOnce() {
         now.progress = machine.nProgress;
         now.x = machine.dX;
         now.y = machine.dY;
+        now.limits = machine.nLimits;
     }
     Report report;
     {

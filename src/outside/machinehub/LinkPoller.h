@@ -23,6 +23,7 @@ struct SLinkState {
     int paused = 0;
     int progress = 0;     // per mille of the running job done
     double x = 0, y = 0;  // head position, mm
+    int limits = 0;       // edges of the work area that stopped the last jog (SMachineState)
     bool operator==(const SLinkState& o) const = default;
 };
 

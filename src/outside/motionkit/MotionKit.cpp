@@ -588,6 +588,7 @@ short MK_GetMachineStauts(MK_STATUS* status) {
         return MK_ERR_PROTOCOL;
     }
     if (out.size() >= 32) Take(out, 28, &s.nProgress);  // controllers without it report none
+    if (out.size() >= 36) Take(out, 32, &s.nLimits);
     *status = s;
     return MK_OK;
 }

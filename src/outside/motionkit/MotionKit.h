@@ -31,6 +31,8 @@ enum : short {
     MK_ERR_FILE = 7,      // a local file could not be read or written
     MK_ERR_PROTOCOL = 8,  // a malformed reply
     MK_ERR_RUNNING = 9,   // the controller is running a job
+    // the move or the job would take the head outside the machine's work area (nothing moved)
+    MK_ERR_OUT_OF_RANGE = 10,
 };
 
 // Size of one page of MK_GetDocumentPageData.
@@ -46,6 +48,16 @@ struct MK_STATUS {
     int nDocument;  // 1-based document being run, 0 when idle
     int nProgress;  // per mille of the running job done, 0 when idle
     double dX, dY;  // head position, mm
+    int nLimits;    // MK_LIMIT_* of the ends of travel that stopped the last jog, 0 none
+};
+
+// Ends of travel in MK_STATUS nLimits: the jog keys stop the head at the edges of the work area
+// (the travel of the X and Y axes in the machine's parameters) and the controller says which.
+enum : int {
+    MK_LIMIT_X_MIN = 1,
+    MK_LIMIT_X_MAX = 2,
+    MK_LIMIT_Y_MIN = 4,
+    MK_LIMIT_Y_MAX = 8,
 };
 
 #ifdef __cplusplus
@@ -64,7 +76,8 @@ VL_EXPORT short MK_SetPositionPoint(double x, double y);
 VL_EXPORT short MK_GetPanelVel(double* speed);
 VL_EXPORT short MK_SetEngVel(double speed);
 // mode 1: axis X by a; 2: axis Y by a; 5: X by a and Y by b together. flag 3 runs with the laser
-// at the power last set, any other value with the laser off.
+// at the power last set, any other value with the laser off. A move that would leave the work
+// area is refused with MK_ERR_OUT_OF_RANGE before the head moves.
 VL_EXPORT short MK_AxisMove(int mode, double a, double b, int flag);
 VL_EXPORT short MK_HomeXY(void);
 VL_EXPORT short MK_FocusZ(void);

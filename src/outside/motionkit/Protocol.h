@@ -52,7 +52,8 @@ constexpr uint16_t kResultGap = 0x100;
 
 enum Command : uint16_t {
     kHello = 1,         // u32 session -> text version
-    kGetStatus,         // -> i32 running, i32 paused, i32 document, f64 x, f64 y, i32 progress (per mille)
+    kGetStatus,         // -> i32 running, i32 paused, i32 document, f64 x, f64 y, i32 progress (per mille),
+                        //    i32 limits (MK_LIMIT_* that stopped the last jog)
     kGetAxisPos,        // i32 axis -> f64
     kGetPositionPoint,  // -> f64 x, f64 y
     kSetPositionPoint,  // f64 x, f64 y

@@ -141,3 +141,38 @@ TEST_F(JobRoad, LayerSwitchedOffKeepsTheOthersInPlace) {
 }
 
 }  // namespace
+
+// The device panel's Frame: the drawing's outline run by the machine from where the head stands,
+// at the jog speed with the laser off; a frame the work area cannot hold is refused with the
+// message, and the head stays.
+TEST_F(JobRoad, FrameRunsTheDrawingsOutlineOnTheMachine) {
+    CanvasModule& m = Module();
+    ASSERT_NE(m.plugins.ctrlBridge, nullptr);
+    m.plugins.ctrlBridge->SetNetworkLink("127.0.0.1");
+    f.sim.SetPanelSpeed(80);
+    f.sim.SetPosition(200, 100);
+    CCanvas doc;
+    Fill(doc);  // 10..100 mm across, 10..40 mm down
+    boxes.texts.clear();
+    ASSERT_EQ(doc.RunBox(), 0);
+    EXPECT_TRUE(boxes.texts.empty());
+    const std::vector<mksim::HeadMove> moves = f.sim.HeadMoves();
+    ASSERT_EQ(moves.size(), 4u);
+    const double corners[5][2] = {{200, 100}, {290, 100}, {290, 130}, {200, 130}, {200, 100}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(moves[i].x1, corners[i + 1][0], 1e-3) << i;
+        EXPECT_NEAR(moves[i].y1, corners[i + 1][1], 1e-3) << i;
+        EXPECT_EQ(moves[i].speed, 80) << i;
+        EXPECT_EQ(moves[i].power, 0) << i;
+    }
+
+    f.sim.SetMachineParam(4, 250);  // X travel of the machine record: 250 mm
+    ASSERT_EQ(doc.RunBox(), 0);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], LangText("MSG", "EC_DEVICE_RUN_BOX_OUT_OF_PLATFORM", "?"));
+    EXPECT_EQ(f.sim.HeadMoves().size(), 4u);
+    double x = 0, y = 0;
+    f.sim.GetPosition(&x, &y);
+    EXPECT_NEAR(x, 200, 1e-9);
+    EXPECT_NEAR(y, 100, 1e-9);
+}

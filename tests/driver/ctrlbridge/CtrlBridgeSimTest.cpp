@@ -165,6 +165,108 @@ TEST(CtrlBridgeSim, MotionAndJogKeys) {
     EXPECT_EQ(r.f.sim.LaserPower(), 0);
 }
 
+// The work area of the simulated controller is its machine record's travel of X and Y (900 mm
+// each until set). Parameters 4 and 260: MOTOR_SIZE of motors 1 and 2.
+constexpr int kBedWidthParam = 4, kBedHeightParam = 260;
+
+// Frame: the job's outline run from the head's place at the jog speed with the laser off, the head
+// back where it stood; a frame the work area cannot hold is refused, and what ran of it is run
+// back.
+TEST(CtrlBridgeSim, FrameRunsWithTheLaserOffInsideTheWorkArea) {
+    SimRig r;
+    r.f.sim.SetPanelSpeed(80);
+    r.f.sim.SetPosition(100, 100);
+    ASSERT_EQ(r.d().TraceBox(10, 10, 100, 5), 0);  // leaves the laser power at 5
+    const size_t before = r.f.sim.HeadMoves().size();
+    ASSERT_EQ(r.d().RunBox(40, 30), 0);
+    std::vector<mksim::HeadMove> moves = r.f.sim.HeadMoves();
+    ASSERT_EQ(moves.size(), before + 4);
+    moves.erase(moves.begin(), moves.begin() + static_cast<long>(before));
+    const double corners[5][2] = {{100, 100}, {140, 100}, {140, 130}, {100, 130}, {100, 100}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(moves[i].x0, corners[i][0], 1e-9) << i;
+        EXPECT_NEAR(moves[i].y0, corners[i][1], 1e-9) << i;
+        EXPECT_NEAR(moves[i].x1, corners[i + 1][0], 1e-9) << i;
+        EXPECT_NEAR(moves[i].y1, corners[i + 1][1], 1e-9) << i;
+        EXPECT_EQ(moves[i].speed, 80) << i;
+        EXPECT_EQ(moves[i].power, 0) << i;
+    }
+    EXPECT_EQ(r.f.sim.LaserPower(), 0);
+
+    struct Case {
+        double width, height;  // of the work area
+        size_t moves;          // the head makes: none, or one side out and back
+    } cases[] = {{120, 900, 0}, {900, 110, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        r.f.sim.SetMachineParam(kBedWidthParam, c.width);
+        r.f.sim.SetMachineParam(kBedHeightParam, c.height);
+        const size_t had = r.f.sim.HeadMoves().size();
+        EXPECT_EQ(r.d().RunBox(40, 30), DRIVER_ERR_BOX_OUT_OF_PLATFORM);
+        EXPECT_EQ(r.f.sim.HeadMoves().size(), had + c.moves);
+        for (size_t i = had; i < r.f.sim.HeadMoves().size(); ++i) EXPECT_EQ(r.f.sim.HeadMoves()[i].power, 0);
+        double x = 0, y = 0;
+        r.f.sim.GetPosition(&x, &y);
+        EXPECT_NEAR(x, 100, 1e-9);
+        EXPECT_NEAR(y, 100, 1e-9);
+    }
+}
+
+// Jog keys drive X (keys 0 and 1) and Y (2 and 3) and stop at the edges of the work area, which
+// the controller reports; a move that would leave the work area is refused where the head stands.
+TEST(CtrlBridgeSim, JogStopsAtTheEdgesOfTheWorkArea) {
+    SimRig r;
+    r.f.sim.SetMachineParam(kBedWidthParam, 300);
+    r.f.sim.SetMachineParam(kBedHeightParam, 200);
+    struct Case {
+        int (CCtrlBridgeIns::*press)();
+        int (CCtrlBridgeIns::*release)();
+        double x, y;  // where the head stops after 5 s at 100 mm/s, from (150, 100)
+        int limits;
+    } cases[] = {
+        {&CCtrlBridgeIns::PressPanelKey0, &CCtrlBridgeIns::ReleasePanelKey0, 0, 100, MK_LIMIT_X_MIN},
+        {&CCtrlBridgeIns::PressPanelKey1, &CCtrlBridgeIns::ReleasePanelKey1, 300, 100, MK_LIMIT_X_MAX},
+        {&CCtrlBridgeIns::PressPanelKey2, &CCtrlBridgeIns::ReleasePanelKey2, 150, 0, MK_LIMIT_Y_MIN},
+        {&CCtrlBridgeIns::PressPanelKey3, &CCtrlBridgeIns::ReleasePanelKey3, 150, 200, MK_LIMIT_Y_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limits);
+        r.f.sim.SetPosition(150, 100);
+        ASSERT_EQ((r.d().*c.press)(), 0);
+        r.f.sim.Advance(5000);
+        SMachineState st{};
+        ASSERT_EQ(r.d().ReadMachineState(&st), 0);
+        EXPECT_NEAR(st.dX, c.x, 1e-9);
+        EXPECT_NEAR(st.dY, c.y, 1e-9);
+        EXPECT_EQ(st.nLimits, c.limits);
+        ASSERT_EQ((r.d().*c.release)(), 0);
+    }
+    // Past the edge by a move: refused, the head stays; along the edge: fine, and the report of
+    // the last jog's stop is gone.
+    EXPECT_EQ(r.d().MoveBy(0, 1), DRIVER_ERR_FAILED);
+    double x = 0, y = 0;
+    r.f.sim.GetPosition(&x, &y);
+    EXPECT_NEAR(y, 200, 1e-9);
+    EXPECT_EQ(r.d().MoveTo(300, 200), 0);
+    EXPECT_EQ(r.f.sim.Limits(), 0);
+}
+
+// A job that does not fit the work area is refused when it is started, as a real controller does,
+// with the code the operator is shown for a frame outside the work area.
+TEST(CtrlBridgeSim, AJobLargerThanTheWorkAreaIsRefusedAtStart) {
+    SimRig r;
+    const std::string path = r.WriteJob("plate", r.d());  // 100 x 100 mm
+    ASSERT_EQ(r.d().DownloadJobFile(path.c_str()), 0);
+    r.f.sim.SetMachineParam(kBedWidthParam, 90);
+    EXPECT_EQ(r.d().StartOrResume(), DRIVER_ERR_BOX_OUT_OF_PLATFORM);
+    EXPECT_EQ(r.d().StartDocument(0), DRIVER_ERR_BOX_OUT_OF_PLATFORM);
+    EXPECT_FALSE(r.f.sim.Running());
+    EXPECT_TRUE(r.log.Has("[Driver]加工范围超出幅面"));
+    r.f.sim.SetMachineParam(kBedWidthParam, 100);
+    EXPECT_EQ(r.d().StartOrResume(), 0);
+    EXPECT_TRUE(r.f.sim.Running());
+}
+
 TEST(CtrlBridgeSim, CalibrationRunsTheDownloadedDocument) {
     SimRig r;
     // A calibration document left over from an earlier run, and the operator's current job.

@@ -268,8 +268,12 @@ TEST(CtrlBridgeKeys, RunControlReportsTheControllersFailures) {
         MK_STATUS status;
         const char* failing;
         int result;
+        short code = MK_ERR_FAILED;  // the controller's answer to the failing call
     };
     for (Case c : {Case{&CCtrlBridgeIns::StartOrResume, Status(0), "StrtSelDocument", DRIVER_ERR_FAILED},
+                   // A job that leaves the work area: the frame code FaultBook shows.
+                   Case{&CCtrlBridgeIns::StartOrResume, Status(0), "StrtSelDocument",
+                        DRIVER_ERR_BOX_OUT_OF_PLATFORM, MK_ERR_OUT_OF_RANGE},
                    Case{&CCtrlBridgeIns::StartOrResume, Status(0), "GetCurFileIdx", DRIVER_ERR_READ},
                    Case{&CCtrlBridgeIns::StartOrResume, Status(1, 1), "RestoreProcess", DRIVER_ERR_FAILED},
                    Case{&CCtrlBridgeIns::Pause, Status(1), "PauseProcess", DRIVER_ERR_FAILED},
@@ -277,7 +281,7 @@ TEST(CtrlBridgeKeys, RunControlReportsTheControllersFailures) {
                    Case{&CCtrlBridgeIns::Stop, Status(1), "GetMachineStatus", DRIVER_ERR_STATUS}}) {
         Rig r;
         r.k().status = c.status;
-        r.k().Fail(c.failing, {MK_ERR_FAILED});
+        r.k().Fail(c.failing, {c.code});
         EXPECT_EQ((r.d().*c.op)(), c.result) << c.failing;
         EXPECT_EQ(r.k().calls.back(), "Close()");
         EXPECT_EQ(r.log.lines.at(0).source, "src\\CtrlBridgeIns_Key");
@@ -334,8 +338,38 @@ TEST(CtrlBridgeMotion, OriginHereAndPosition) {
     EXPECT_EQ(r.d().GetPosition(&x, &y), DRIVER_ERR_READ);
     EXPECT_EQ(r.d().GetPosition(&x, &y), 0);
     EXPECT_EQ(y, 34);
-    EXPECT_EQ(r.d().RunBox(10, 10), 0);
     EXPECT_EQ(r.d().Reserved30(1, 2), 0);
+}
+
+// The frame of a job: TraceBox's road with the laser at 0 and the panel's jog speed. A side the
+// controller refuses as outside its work area is reported as such, and the sides run before it
+// are run back with the laser off.
+TEST(CtrlBridgeMotion, RunBoxTracesTheFrameWithTheLaserOff) {
+    Rig r;
+    EXPECT_EQ(r.d().RunBox(0, 10), 0);
+    EXPECT_EQ(r.d().RunBox(10, -1), 0);
+    EXPECT_TRUE(r.k().calls.empty());
+
+    r.k().panelSpeed = 80;
+    EXPECT_EQ(r.d().RunBox(30, 20), 0);
+    EXPECT_EQ(r.k().Only({"GetPanelVel", "SetEngVel", "ExSet", "AxisMove"}),
+              (std::vector<std::string>{"GetPanelVel()", "SetEngVel(80)", "ExSetMinPower(0,0,1)",
+                                        "ExSetMaxPower(0,0,1)", "AxisMove(1,30,0,3)", "AxisMove(2,20,0,3)",
+                                        "AxisMove(1,-30,0,3)", "AxisMove(2,-20,0,3)"}));
+
+    r.k().calls.clear();
+    r.k().Fail("AxisMove", {0, MK_ERR_OUT_OF_RANGE});
+    EXPECT_EQ(r.d().RunBox(30, 20), DRIVER_ERR_BOX_OUT_OF_PLATFORM);
+    EXPECT_EQ(r.k().Only({"AxisMove"}),
+              (std::vector<std::string>{"AxisMove(1,30,0,3)", "AxisMove(2,20,0,3)", "AxisMove(1,-30,0,2)"}));
+    EXPECT_TRUE(r.log.Has("[Driver]边框超出幅面"));
+
+    r.k().status = Status(1);
+    EXPECT_EQ(r.d().RunBox(30, 20), DRIVER_ERR_RUNNING);
+    r.k().status = Status(0);
+    r.k().Fail("GetPanelVel", {MK_ERR_FAILED});
+    EXPECT_EQ(r.d().RunBox(30, 20), DRIVER_ERR_READ);
+    EXPECT_TRUE(r.log.Has("[Driver]读取面板速度失败"));
 }
 
 TEST(CtrlBridgeMotion, TraceBox) {
@@ -432,7 +466,7 @@ TEST(CtrlBridgePlugin, LoadsByNameAndStartsWithItsDefaults) {
     EXPECT_EQ(d->Init(nullptr, 1324, &log), 0);
     EXPECT_EQ(d->IsPollingEnabled(), 1);
     EXPECT_EQ(d->SetSerialPortLink(7), 7);
-    EXPECT_EQ(d->RunBox(1, 1), 0);
+    EXPECT_EQ(d->RunBox(0, 1), 0);  // no frame: the link is not even opened
     SDocumentInfo* none = nullptr;
     EXPECT_EQ(d->FreeDocumentList(none), 0);
     EXPECT_EQ(UnloadInterface(d), 1);

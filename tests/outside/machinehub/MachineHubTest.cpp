@@ -39,11 +39,12 @@ public:
     bool dead = false;
     std::vector<std::string> keys;
     int ReadMachineState(SMachineState*) override { return dead ? DRIVER_ERR_CONNECT : 0; }
-    int PressPanelKey0() override {
+    // The up arrow's key (Y minus).
+    int PressPanelKey2() override {
         keys.push_back("press");
         return dead ? DRIVER_ERR_CONNECT : 0;
     }
-    int ReleasePanelKey0() override {
+    int ReleasePanelKey2() override {
         keys.push_back("release");
         return dead ? DRIVER_ERR_CONNECT : 0;
     }

@@ -24,6 +24,11 @@ constexpr double kDefaultTravelSpeed = 300.0;  // mm/s when the vendor table has
 constexpr double kDefaultWorkSpeed = 100.0;
 constexpr int kTravelSpeedParam = 0x1000;  // the vendor table's travel speed (mm/s)
 constexpr const char* kStateFile = "controller.bin";
+// The work area: the travel of motor 1 (X) and motor 2 (Y) in the vendor table, mm.
+constexpr int kBedWidthParam = 4;
+constexpr int kBedHeightParam = 256 + 4;
+constexpr double kDefaultBedMm = 900.0;  // the factory record's default travel
+constexpr double kBedToleranceMm = 1e-6;
 
 std::vector<uint8_t> ReplyWith(uint16_t result, const std::vector<uint8_t>& data) {
     std::vector<uint8_t> b;
@@ -222,6 +227,7 @@ uint16_t SimController::OnGetStatus(vl::ByteReader& r, Bytes in, std::vector<uin
     proto::PutF64(out, x_);
     proto::PutF64(out, y_);
     proto::PutI32(out, running_ ? ProgressPermille() : 0);
+    proto::PutI32(out, limits_);
     return MK_OK;
 }
 
@@ -275,11 +281,16 @@ uint16_t SimController::OnAxisMove(vl::ByteReader& r, Bytes in, std::vector<uint
         dy = b;
     } else
         return MK_ERR_ARGUMENT;
+    if (!OnBed(x_ + dx, y_ + dy)) return MK_ERR_OUT_OF_RANGE;
+    const bool laser = flag == 3 && maxPower_ > 0;
+    headMoves_.push_back({x_, y_, x_ + dx, y_ + dy, engSpeed_, laser ? maxPower_ : 0.0});
+    if (headMoves_.size() > kHeadMovesKept) headMoves_.erase(headMoves_.begin());
+    limits_ = 0;
     x_ += dx;
     y_ += dy;
     lengthX_ += std::fabs(dx);
     lengthY_ += std::fabs(dy);
-    if (flag == 3 && maxPower_ > 0) laserMs_ += std::hypot(dx, dy) / engSpeed_ * 1000.0;
+    if (laser) laserMs_ += std::hypot(dx, dy) / engSpeed_ * 1000.0;
     changed_ = true;
     return MK_OK;
 }
@@ -287,6 +298,7 @@ uint16_t SimController::OnAxisMove(vl::ByteReader& r, Bytes in, std::vector<uint
 uint16_t SimController::OnHomeXY(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     if (running_) return MK_ERR_RUNNING;
     x_ = y_ = 0;
+    limits_ = 0;
     return MK_OK;
 }
 
@@ -298,6 +310,7 @@ uint16_t SimController::OnKeyDown(vl::ByteReader& r, Bytes in, std::vector<uint8
     int32_t key;
     if (!r.ReadI32(key)) return MK_ERR_ARGUMENT;
     if (std::find(keys_.begin(), keys_.end(), key) == keys_.end()) keys_.push_back(key);
+    limits_ = 0;  // a new jog: the last one's stop is history
     return MK_OK;
 }
 
@@ -319,6 +332,9 @@ uint16_t SimController::OnStartDocument(vl::ByteReader& r, Bytes in, std::vector
     if (!d) return MK_ERR_ARGUMENT;
     std::vector<Move> moves;
     if (!BuildRun(*d, &moves)) return MK_ERR_FAILED;
+    // A job that does not fit the work area where it lies is refused before the head moves.
+    for (const Move& m : moves)
+        if (!OnBed(m.x0, m.y0) || !OnBed(m.x1, m.y1)) return MK_ERR_OUT_OF_RANGE;
     moves_ = std::move(moves);
     moveIndex_ = 0;
     moveDoneMm_ = 0;
@@ -813,14 +829,7 @@ void SimController::AdvanceLocked(double ms) {
         }
     }
     if (!running_) {
-        // Held jog keys move the head at the current speed (16/17 X, 18/19 Y).
-        for (int k : keys_) {
-            double d = engSpeed_ * ms / 1000.0;
-            if (k == 16) x_ -= d, lengthX_ += d;
-            if (k == 17) x_ += d, lengthX_ += d;
-            if (k == 18) y_ -= d, lengthY_ += d;
-            if (k == 19) y_ += d, lengthY_ += d;
-        }
+        Jog(ms);
         return;
     }
     if (paused_) return;
@@ -876,7 +885,58 @@ void SimController::AdvanceLocked(double ms) {
     }
 }
 
+// Held jog keys move the head at the current speed: press codes 16 X-, 17 X+, 18 Y- (towards
+// the top of the drawing), 19 Y+ (their key-up numbers 0 to 3). An axis that reaches the edge of
+// the work area stops there, and the edge is reported in the status until the next motion.
+void SimController::Jog(double ms) {
+    const double step = engSpeed_ * ms / 1000.0;
+    for (int k : keys_) {
+        if (k < 16 || k > 19) continue;
+        const bool xAxis = k <= 17;
+        const bool forward = k == 17 || k == 19;
+        double& at = xAxis ? x_ : y_;
+        const double end = BedSize(xAxis ? kBedWidthParam : kBedHeightParam);
+        double to = forward ? at + step : at - step;
+        if (forward && to > end) {
+            to = std::max(at, end);
+            limits_ |= xAxis ? MK_LIMIT_X_MAX : MK_LIMIT_Y_MAX;
+        } else if (!forward && to < 0) {
+            to = std::min(at, 0.0);
+            limits_ |= xAxis ? MK_LIMIT_X_MIN : MK_LIMIT_Y_MIN;
+        }
+        (xAxis ? lengthX_ : lengthY_) += std::fabs(to - at);
+        at = to;
+    }
+}
+
+double SimController::BedSize(int param) const {
+    auto it = machine_.find(param);
+    return it != machine_.end() && std::isfinite(it->second) && it->second > 0 ? it->second : kDefaultBedMm;
+}
+
+bool SimController::OnBed(double x, double y) const {
+    return x >= -kBedToleranceMm && y >= -kBedToleranceMm && x <= BedSize(kBedWidthParam) + kBedToleranceMm &&
+           y <= BedSize(kBedHeightParam) + kBedToleranceMm;
+}
+
 // ---- faults and inspection ----
+
+double SimController::BedWidth() const {
+    std::lock_guard g(m_);
+    return BedSize(kBedWidthParam);
+}
+double SimController::BedHeight() const {
+    std::lock_guard g(m_);
+    return BedSize(kBedHeightParam);
+}
+int SimController::Limits() const {
+    std::lock_guard g(m_);
+    return limits_;
+}
+std::vector<HeadMove> SimController::HeadMoves() const {
+    std::lock_guard g(m_);
+    return headMoves_;
+}
 
 void SimController::FailNthReply(int n) {
     std::lock_guard g(m_);

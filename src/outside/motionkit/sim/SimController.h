@@ -26,6 +26,13 @@ struct SimDocument {
     int timeMs = 0;  // the calculated work time (0 until MK_CalDocumentTime ran)
 };
 
+// One move the head made on a motion request (MK_AxisMove), as it ran.
+struct HeadMove {
+    double x0, y0, x1, y1;  // mm
+    double speed;           // mm/s
+    double power;           // % the laser ran at; 0 with the laser off
+};
+
 class SimController {
 public:
     // stateFolder: where documents, parameters and counters are kept between runs ("" keeps
@@ -43,6 +50,17 @@ public:
 
     // Simulated time: runs the job, the time calculation and held jog keys.
     void Advance(double ms);
+
+    // The work area: the head runs between 0 and the travel of motor 1 (X) and motor 2 (Y) of the
+    // machine's parameters (the factory record's MOTOR_SIZE), 900 mm when they were never set.
+    // Jog keys stop at its edges (Limits), motion requests and jobs that would leave it are
+    // refused with MK_ERR_OUT_OF_RANGE.
+    double BedWidth() const;
+    double BedHeight() const;
+    int Limits() const;  // MK_LIMIT_* of the edges that stopped the last jog
+    // The moves made on motion requests, oldest first (the last kHeadMovesKept).
+    std::vector<HeadMove> HeadMoves() const;
+    static constexpr size_t kHeadMovesKept = 1000;
 
     // ---- fault injection ----
     void FailNthReply(int n);    // the n-th request from now (1 = the next) fails
@@ -144,6 +162,9 @@ private:
     uint16_t OnSetMaxPower(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out);
     uint16_t SetPower(vl::ByteReader& r, double& level);
     bool BuildRun(const SimDocument& doc, std::vector<Move>* moves) const;
+    double BedSize(int param) const;  // lock held
+    bool OnBed(double x, double y) const;
+    void Jog(double ms);
     double RunDurationMs(const std::vector<Move>& moves) const;
     int ProgressPermille() const;  // of the running job (lock held)
     void AdvanceLocked(double ms);
@@ -211,6 +232,8 @@ private:
     double engSpeed_ = 100.0;
     double minPower_ = 0, maxPower_ = 0;
     std::vector<int> keys_;
+    int limits_ = 0;
+    std::vector<HeadMove> headMoves_;
     std::map<int, double> machine_;
     std::map<int, int> custom_;
     double workMs_ = 0, openMs_ = 0, laserMs_ = 0, lengthX_ = 0, lengthY_ = 0;
