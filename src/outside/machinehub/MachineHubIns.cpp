@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <mutex>
+#include <utility>
 
 #include "DevicePanel.h"
 #include "common/LangText.h"
@@ -57,15 +58,12 @@ public:
         return 0;
     }
     int Start() override {
+        // The reminders that count weeks are due whether or not a machine answers: one check now
+        // (or as soon as a canvas is active), more as the machine's work time grows.
+        OnUiThread([this] { CheckMaintenanceOnce(true); });
         poller_.Start(500, [this](SLinkState state) {
             // The canvas and the panel are told on the user-interface thread.
-            QCoreApplication* app = QCoreApplication::instance();
-            if (!app) {
-                Report(state);
-                return;
-            }
-            QMetaObject::invokeMethod(
-                app, [this, state] { Report(state); }, Qt::QueuedConnection);
+            OnUiThread([this, state] { Report(state); });
         });
         return 0;
     }
@@ -79,25 +77,67 @@ public:
         return 0;
     }
     int SetActiveCanvas(CMachineHubOwner* owner) override {
-        std::lock_guard g(lock_);
-        owner_ = owner;
+        {
+            std::lock_guard g(lock_);
+            owner_ = owner;
+        }
+        // The check of the start waited for a canvas; it runs after the activation returns.
+        if (owner && checkPending_) OnUiThread([this] { CheckMaintenanceOnce(false); });
         return 0;
     }
 
 private:
+    // Runs f on the user-interface thread, after the current call returns (at once without an
+    // application object). Calls still queued when this object goes are dropped with uiContext_.
+    template <class F>
+    void OnUiThread(F f) {
+        if (!QCoreApplication::instance()) {
+            f();
+            return;
+        }
+        QMetaObject::invokeMethod(&uiContext_, std::move(f), Qt::QueuedConnection);
+    }
+
     void Report(SLinkState state) {
         if (panel_) ShowLinkState(panel_.data(), state);
         CMachineHubOwner* owner = host_.owner();
         if (owner) owner->OnLinkState(state.kind, state.online, 0);
+        // The lens reminder counts the machine's work time: checked when the machine comes
+        // online and whenever a job of it has ended.
+        const bool cameOnline = state.online && !reported_.online;
+        const bool jobEnded =
+            reported_.machineKnown && reported_.running && state.machineKnown && !state.running;
+        reported_ = state;
+        if (cameOnline || jobEnded) CheckMaintenanceOnce(false);
+    }
+
+    // The active canvas's maintenance check (its tip is modal: a check asked for while one runs
+    // is not started again). Without a canvas, orWait keeps it for the next canvas set active.
+    void CheckMaintenanceOnce(bool orWait) {
+        CMachineHubOwner* owner = host_.owner();
+        if (!owner) {
+            if (orWait) checkPending_ = true;
+            return;
+        }
+        checkPending_ = false;
+        if (checking_) return;
+        checking_ = true;
+        owner->CheckMaintenance();
+        checking_ = false;
     }
 
     std::mutex lock_;
     CMachineHubOwner* owner_ = nullptr;
+    // User-interface thread only.
+    SLinkState reported_;
+    bool checkPending_ = false;
+    bool checking_ = false;
     CFaultBookApi* errors_ = nullptr;
     int metric_ = 1;
     CLinkPoller poller_;
     SPanelHost host_;
     QPointer<QWidget> panel_;
+    QObject uiContext_;  // made on the user-interface thread with the plug-in object
 };
 
 }  // namespace

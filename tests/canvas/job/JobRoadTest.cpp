@@ -2,19 +2,24 @@
 // from the program folder, and a download reaches the simulated controller.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <set>
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
+#include "canvas/core/CanvasSettings.h"
 #include "canvas/core/DeviceOps.h"
 #include "canvas/core/JobBuild.h"
+#include "canvas/core/JobSeams.h"
 #include "common/LangText.h"
 #include "interfaces/DriverApi.h"
+#include "interfaces/MachineHubApi.h"
 #include "interfaces/PassBookApi.h"
 #include "interfaces/StrokeChainApi.h"
 #include "outside/motionkit/JobFile.h"
+#include "outside/motionkit/Protocol.h"
 #include "outside/motionkit/SimFixture.h"
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
@@ -175,4 +180,24 @@ TEST_F(JobRoad, FrameRunsTheDrawingsOutlineOnTheMachine) {
     f.sim.GetPosition(&x, &y);
     EXPECT_NEAR(x, 200, 1e-9);
     EXPECT_NEAR(y, 100, 1e-9);
+}
+
+// The maintenance reminders through the whole road: the device panel starts, the active canvas
+// checks, the controller tells its work time, and five hours of it make the lens reminder due
+// (one per four hours).
+TEST_F(JobRoad, DevicePanelStartShowsTheMaintenanceTipTheMachineHasEarned) {
+    CanvasModule& m = Module();
+    ASSERT_NE(m.plugins.machineHub, nullptr);
+    ASSERT_NE(m.plugins.ctrlBridge, nullptr);
+    InitMaintenance();  // the counters of a first run
+    f.sim.SetCounter(mk::proto::kCounterWorkTime, 5 * 3600);
+    std::vector<SMaintenanceDue> tips;
+    ui.maintenanceTip = [&](const SMaintenanceDue& due) { tips.push_back(due); };
+    CCanvas doc;
+    doc.Activate();
+    m.plugins.machineHub->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tips.empty(); }, vltest::kEventWaitMs));
+    EXPECT_TRUE(tips[0].lens);
+    EXPECT_FALSE(tips[0].dust || tips[0].oil || tips[0].water);  // not a week yet
+    EXPECT_EQ(ReadTmpParamInt("DEVICE_INFO", "TIME_CLEAN_LENS", -1), 1);
 }

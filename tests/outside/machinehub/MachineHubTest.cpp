@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
 
 #include "canvas/job/JobDoubles.h"
@@ -38,7 +39,12 @@ public:
     // A machine that does not answer: every call that needs it fails as a lost link would.
     bool dead = false;
     std::vector<std::string> keys;
-    int ReadMachineState(SMachineState*) override { return dead ? DRIVER_ERR_CONNECT : 0; }
+    int running = 0;  // the machine's job state as ReadMachineState tells it
+    int ReadMachineState(SMachineState* st) override {
+        if (dead) return DRIVER_ERR_CONNECT;
+        if (st) st->nRunning = running;
+        return 0;
+    }
     // The up arrow's key (Y minus).
     int PressPanelKey2() override {
         keys.push_back("press");
@@ -218,6 +224,39 @@ TEST(MachineHubPanel, FrameAndJogSayWhenTheMachineDoesNotAnswer) {
         }
         hub->SetActiveCanvas(nullptr);
     }
+    UnloadInterface(hub);
+}
+
+// The canvas's maintenance check runs when the panel starts (or, without a canvas then, when one
+// becomes active), when the machine comes online and after each of its jobs: the reminders follow
+// the weeks and the machine's work time.
+TEST(MachineHubPanel, MaintenanceIsCheckedAtStartOnlineAndAfterEachJob) {
+    vltest::ProgramFolder folder;
+    std::filesystem::create_directories(folder / "Data");
+    auto* hub = LoadInterfaceAs<CMachineHubApi>("MachineHub.dll", true);
+    ASSERT_NE(hub, nullptr);
+    LinkDriver driver;
+    RecordingOwner owner;
+    hub->Init(nullptr, &driver, nullptr, nullptr);
+    auto checks = [&] { return std::count(owner.calls.begin(), owner.calls.end(), "CheckMaintenance"); };
+    auto onlineReports = [&] { return std::count(owner.calls.begin(), owner.calls.end(), "OnLinkState 11"); };
+    hub->Start();  // no canvas yet: the check waits for one
+    QCoreApplication::processEvents();
+    EXPECT_EQ(checks(), 0);
+    hub->SetActiveCanvas(&owner);
+    EXPECT_EQ(checks(), 0);  // not inside the activation
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checks() == 1; }, vltest::kEventWaitMs));
+
+    driver.online = 1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onlineReports() == 1; }, vltest::kEventWaitMs));
+    EXPECT_EQ(checks(), 2);
+    driver.running = 1;  // a job starts: nothing to check yet
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onlineReports() == 2; }, vltest::kEventWaitMs));
+    EXPECT_EQ(checks(), 2);
+    driver.running = 0;  // and ends
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onlineReports() == 3; }, vltest::kEventWaitMs));
+    EXPECT_EQ(checks(), 3);
+    hub->SetActiveCanvas(nullptr);
     UnloadInterface(hub);
 }
 

@@ -1069,6 +1069,15 @@ int SimController::Counter(int counter) const {
     }
 }
 
+void SimController::SetCounter(int counter, int value) {
+    std::lock_guard g(m_);
+    std::vector<uint8_t> in, out;
+    proto::PutI32(in, counter);
+    proto::PutI32(in, value);
+    vl::ByteReader r(in.data(), in.size());
+    OnSetCounter(r, Bytes(in), out);
+}
+
 int64_t SimController::UsedBytes() const {
     int64_t n = 0;
     for (const SimDocument& d : docs_) n += static_cast<int64_t>(d.bytes.size());

@@ -90,6 +90,7 @@ public:
     void SetMachineParam(int id, double v);
     void SetCustomParam(int id, int v);
     int Counter(int counter) const;  // mk::proto::Counter
+    void SetCounter(int counter, int value);
     std::string Version() const;
     std::vector<int> KeysDown() const;
     int RequestCount() const;
