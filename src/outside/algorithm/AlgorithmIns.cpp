@@ -5,7 +5,7 @@
 #include "ImageDots.h"
 #include "common/PluginLoader.h"
 #include "outside/shape/Shape.h"
-#include "paths/shared/ShapeMeet.h"
+#include "platform/geometry/PathsMeet.h"
 #include "platform/image/Image.h"
 
 namespace {
@@ -78,7 +78,8 @@ int CAlgorithmIns::Trim(CShape* a, CShape* b, CShapeList* out) {
 
 int CAlgorithmIns::IsIntersect(CShape* a, CShape* b) {
     if (!a || !b) return 0;
-    return vl::paths::ShapesMeet(*a, *b) ? 1 : 0;
+    if (a == b) return vl::geom::PathCrossesItself(*a->GetPath()) ? 1 : 0;
+    return vl::geom::PathsMeet(*a->GetPath(), *b->GetPath()) ? 1 : 0;
 }
 
 int CAlgorithmIns::ImageToDots(CShapeImage* image, double mmPerDot) {

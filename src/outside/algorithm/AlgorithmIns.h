@@ -1,5 +1,5 @@
 // The geometry dispatcher: loads PathOps and CutOrder and passes the canvas's calls on to them;
-// IsIntersect goes to the path library's meeting test; answers ImageToDots itself.
+// answers IsIntersect with the platform geometry's meeting test and ImageToDots itself.
 #pragma once
 
 #include "interfaces/AlgorithmApi.h"

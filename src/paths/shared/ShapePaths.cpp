@@ -1,32 +1,22 @@
 #include "ShapePaths.h"
 
-#include <cmath>
+#include <utility>
+
+#include "platform/geometry/FlatFigures.h"
 
 namespace vl::paths {
 
-std::vector<Figure> DataFigures(const PointF* pts, const BYTE* types, int count) {
-    std::vector<Figure> out;
-    if (!pts || !types) return out;
-    for (int i = 0; i < count; ++i) {
-        const bool start = (types[i] & PathPointTypePathTypeMask) == PathPointTypeStart;
-        if (out.empty() || start) out.push_back({});
-        out.back().pts.push_back({pts[i].X, pts[i].Y});
-        if (types[i] & PathPointTypeCloseSubpath) {
-            out.back().closed = true;
-            if (i + 1 < count && (types[i + 1] & PathPointTypePathTypeMask) != PathPointTypeStart)
-                out.push_back({});
-        }
-    }
-    for (Figure& f : out)
-        if (!f.closed && f.pts.size() >= 3 && SamePoint(f.pts.front(), f.pts.back())) f.closed = true;
-    std::erase_if(out, [](const Figure& f) { return f.pts.empty(); });
-    return out;
-}
-
 std::vector<Figure> FlattenedFigures(const GraphicsPath& path, float flatness) {
-    GraphicsPath flat(path);
-    flat.Flatten(nullptr, flatness);
-    return DataFigures(flat.Points(), flat.Types(), flat.GetPointCount());
+    std::vector<Figure> out;
+    for (const vl::geom::FlatFigure& f :
+         vl::geom::FlattenedFigures(path, flatness, vl::geom::FigureClosing::FlagOrMeetingEnds)) {
+        Figure fig;
+        fig.closed = f.closed;
+        fig.pts.reserve(f.points.size());
+        for (const PointF& p : f.points) fig.pts.push_back(vl::geom::AsPointD(p));
+        out.push_back(std::move(fig));
+    }
+    return out;
 }
 
 Contour AllPoints(const GraphicsPath& path) {

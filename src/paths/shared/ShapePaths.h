@@ -11,11 +11,9 @@
 
 namespace vl::paths {
 
-// The figures of a copy of the path flattened with flatness (mm); a figure is closed when its
-// last point carries the close flag or its ends meet within 1e-6 (3 points or more).
+// The figures of the path flattened with flatness (mm); a figure is closed when its last point
+// carries the close flag or its ends meet (FigureClosing::FlagOrMeetingEnds).
 std::vector<Figure> FlattenedFigures(const GraphicsPath& path, float flatness);
-// The figures of point data as they stand (curves not flattened).
-std::vector<Figure> DataFigures(const PointF* pts, const BYTE* types, int count);
 // Every point of the path in order, all figures run together.
 Contour AllPoints(const GraphicsPath& path);
 int CountPoints(const std::vector<Figure>& figures);

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "canvas/core/tools/PathFigures.h"
+#include "platform/geometry/FlatFigures.h"
 
 namespace {
 
 using canvas::FigureOfPoint;
 using canvas::PathFigures;
 using canvas::SPathFigure;
+using vl::geom::FigureClosing;
+using vl::geom::FlattenedFigure;
+using vl::geom::FlattenedFigures;
 
 constexpr BYTE S = PathPointTypeStart;
 constexpr BYTE L = PathPointTypeLine;
@@ -126,7 +130,7 @@ TEST(PathFigures, OneFigureReadAsItStands) {
 // nothing of the other figures.
 TEST(PathFigures, FlattenedFigureIsThatFigureOnlyWithinTheFlatness) {
     GraphicsPath p = ThreeFigures();
-    canvas::SFigurePoints flat = canvas::FlattenedFigure(p, 1, 0.01f);
+    const vl::geom::FlatFigure flat = FlattenedFigure(p, 1, 0.01f, FigureClosing::Flag);
     EXPECT_TRUE(flat.closed);
     ASSERT_GT(flat.points.size(), 40u);
     EXPECT_EQ(flat.types.front(), S);
@@ -137,19 +141,19 @@ TEST(PathFigures, FlattenedFigureIsThatFigureOnlyWithinTheFlatness) {
         EXPECT_NEAR(r, 5.0, 0.011);
     }
     // A polyline figure flattens to itself.
-    canvas::SFigurePoints square = canvas::FlattenedFigure(p, 0, 0.01f);
+    const vl::geom::FlatFigure square = FlattenedFigure(p, 0, 0.01f, FigureClosing::Flag);
     EXPECT_EQ(square.points.size(), 4u);
     EXPECT_TRUE(square.closed);
-    EXPECT_TRUE(canvas::FlattenedFigure(p, 7, 0.01f).points.empty());
+    EXPECT_TRUE(FlattenedFigure(p, 7, 0.01f, FigureClosing::Flag).points.empty());
     // All figures at once: the same figures, each as flattened alone.
-    std::vector<canvas::SFigurePoints> all = canvas::FlattenedFigures(p, 0.01f);
+    const std::vector<vl::geom::FlatFigure> all = FlattenedFigures(p, 0.01f, FigureClosing::Flag);
     ASSERT_EQ(all.size(), 3u);
     for (int f = 0; f < 3; ++f) {
-        canvas::SFigurePoints one = canvas::FlattenedFigure(p, f, 0.01f);
+        const vl::geom::FlatFigure one = FlattenedFigure(p, f, 0.01f, FigureClosing::Flag);
         EXPECT_EQ((SPoints{all[f].points, all[f].types}), (SPoints{one.points, one.types})) << f;
         EXPECT_EQ(all[f].closed, one.closed) << f;
     }
-    EXPECT_TRUE(canvas::FlattenedFigures(GraphicsPath(), 0.01f).empty());
+    EXPECT_TRUE(FlattenedFigures(GraphicsPath(), 0.01f, FigureClosing::Flag).empty());
 }
 
 TEST(PathFigures, ReplacingOneFigureKeepsEveryOtherFigureExactly) {

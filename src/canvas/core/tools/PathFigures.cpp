@@ -69,36 +69,6 @@ GraphicsPath FigurePath(const GraphicsPath& path, int figure) {
                         path.GetFillMode());
 }
 
-namespace {
-
-SFigurePoints Flattened(GraphicsPath one, float flatness) {
-    one.Flatten(nullptr, flatness);
-    SFigurePoints out;
-    out.points.assign(one.Points(), one.Points() + one.GetPointCount());
-    out.types.assign(one.Types(), one.Types() + one.GetPointCount());
-    out.closed = !out.types.empty() && (out.types.back() & PathPointTypeCloseSubpath) != 0;
-    return out;
-}
-
-}  // namespace
-
-SFigurePoints FlattenedFigure(const GraphicsPath& path, int figure, float flatness) {
-    return Flattened(FigurePath(path, figure), flatness);
-}
-
-std::vector<SFigurePoints> FlattenedFigures(const GraphicsPath& path, float flatness) {
-    std::vector<SFigurePoints> out;
-    std::vector<BYTE> types;
-    for (const GraphicsPath::Figure& f : path.GetFigures()) {
-        types.assign(path.Types() + f.first, path.Types() + f.last + 1);
-        types.front() = AsStart(types.front());
-        out.push_back(Flattened(
-            GraphicsPath(path.Points() + f.first, types.data(), f.last - f.first + 1, path.GetFillMode()),
-            flatness));
-    }
-    return out;
-}
-
 GraphicsPath ReplaceFigure(const GraphicsPath& path, int figure, const PointF* points, const BYTE* types,
                            int count) {
     std::vector<GraphicsPath::Figure> figs = path.GetFigures();

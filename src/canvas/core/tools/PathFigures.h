@@ -43,13 +43,8 @@ SFigurePoints FigurePoints(const GraphicsPath& path, int figure);
 // One figure as its own path (its first point a start point, flags kept).
 GraphicsPath FigurePath(const GraphicsPath& path, int figure);
 
-// The figure's outline flattened with the given flatness (mm when the path is in mm): curves become
-// lines, the point sequence of the one figure; closed tells whether it closes back to its start.
-// The closing segment is not added as a point (a figure whose last point already repeats the
-// first keeps that point as it is).
-SFigurePoints FlattenedFigure(const GraphicsPath& path, int figure, float flatness);
-// Every figure flattened so, in order, in one pass over the path.
-std::vector<SFigurePoints> FlattenedFigures(const GraphicsPath& path, float flatness);
+// Flattened figures (curves as lines) come from vl::geom::FlattenedFigures, which walks the same
+// figures.
 
 // The path with figure `figure` replaced by all figures of `replacement`, in its place; an empty
 // replacement removes the figure. The fill mode stays the path's.

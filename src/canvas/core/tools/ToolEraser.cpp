@@ -1,19 +1,18 @@
 #include "canvas/core/tools/ToolEraser.h"
 
-#include <cmath>
+#include <optional>
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
 #include "canvas/core/tools/PathFigures.h"
 #include "outside/shape/Shape.h"
+#include "platform/geometry/FlatFigures.h"
 
 namespace canvas {
 
 namespace {
 
-constexpr float kFlatness = 0.01f;  // mm
-constexpr double kSame = 1e-6;      // mm
-constexpr double kFar = 999999.0;
+constexpr float kFlatnessMm = 0.01f;
 constexpr uint32_t kHotArgb = 0xFFC80000;
 
 GraphicsPath Polyline(const std::vector<PointF>& points, size_t from, size_t to) {
@@ -27,51 +26,20 @@ std::vector<PointF> Slice(const std::vector<PointF>& points, size_t from, size_t
                                points.begin() + static_cast<std::ptrdiff_t>(to) + 1);
 }
 
+// Every figure flattened, a closed one with its first point again at the end, so its closing
+// segment is a segment like the others.
+std::vector<vl::geom::FlatFigure> FlattenFigures(const GraphicsPath& path) {
+    return vl::geom::FlattenedFigures(path, kFlatnessMm, vl::geom::FigureClosing::FlagRepeatFirst);
+}
+
 }  // namespace
 
-std::vector<SFlatFigure> FlattenFigures(const GraphicsPath& path) {
-    std::vector<SFlatFigure> out;
-    std::vector<SPathFigure> figures = PathFigures(path);
-    out.reserve(figures.size());
-    for (int f = 0; f < static_cast<int>(figures.size()); ++f) {
-        SFigurePoints flat = FlattenedFigure(path, f, kFlatness);
-        SFlatFigure fig;
-        fig.closed = flat.closed;
-        fig.points = std::move(flat.points);
-        if (fig.closed && !fig.points.empty()) {
-            const PointF first = fig.points.front(), last = fig.points.back();
-            if (std::fabs(first.X - last.X) > kSame || std::fabs(first.Y - last.Y) > kSame)
-                fig.points.push_back(first);
-        }
-        out.push_back(std::move(fig));
-    }
-    return out;
-}
-
-bool NearestSegment(const std::vector<SFlatFigure>& figures, PointF q, SSegmentPick* pick) {
-    SSegmentPick best;
-    best.distance = kFar;
-    for (int f = 0; f < static_cast<int>(figures.size()); ++f) {
-        const std::vector<PointF>& p = figures[static_cast<size_t>(f)].points;
-        for (size_t i = 0; i + 1 < p.size(); ++i) {
-            double d = DistanceToSegment(p[i], p[i + 1], q, nullptr);
-            if (d < best.distance) {
-                best.distance = d;
-                best.figure = f;
-                best.index = static_cast<int>(i);
-            }
-        }
-    }
-    if (best.index < 0) return false;
-    if (pick) *pick = best;
-    return true;
-}
-
 bool EraseSegment(const GraphicsPath& path, PointF q, SEraseResult* result) {
-    std::vector<SFlatFigure> figures = FlattenFigures(path);
-    SSegmentPick pick;
-    if (!NearestSegment(figures, q, &pick)) return false;
-    const SFlatFigure& fig = figures[static_cast<size_t>(pick.figure)];
+    const std::vector<vl::geom::FlatFigure> figures = FlattenFigures(path);
+    const std::optional<vl::geom::SegmentPick> found = vl::geom::NearestSegment(figures, q);
+    if (!found) return false;
+    const vl::geom::SegmentPick& pick = *found;
+    const vl::geom::FlatFigure& fig = figures[static_cast<size_t>(pick.figure)];
     const std::vector<PointF>& p = fig.points;
     const size_t n = p.size(), d = static_cast<size_t>(pick.index);
     SEraseResult r;
@@ -144,14 +112,13 @@ void CToolEraser::Hover(float x, float y) {
         ShapeRefListPtr editable = canvas_->CollectSelectedShapes();
         shape = ::HitTest(editable.get(), FALSE, Point(Px(x), Px(y)), canvas_->GetZoom());
     }
-    SSegmentPick pick;
-    std::vector<SFlatFigure> figures;
+    std::optional<vl::geom::SegmentPick> pick;
+    std::vector<vl::geom::FlatFigure> figures;
     if (shape && shape->GetShapeType() == SHAPE_TYPE_VECTOR) {
         figures = FlattenFigures(*shape->GetPath());
-        if (!NearestSegment(figures, PointF(x, y), &pick)) shape = nullptr;
-    } else {
-        shape = nullptr;
+        pick = vl::geom::NearestSegment(figures, PointF(x, y));
     }
+    if (!pick) shape = nullptr;
     if (!shape) {
         SetViewCursor(CANVAS_CURSOR_ARROW);
         if (hot_) {
@@ -161,8 +128,8 @@ void CToolEraser::Hover(float x, float y) {
         return;
     }
     SetViewCursor(cursor_);
-    const std::vector<PointF>& p = figures[static_cast<size_t>(pick.figure)].points;
-    const size_t i = static_cast<size_t>(pick.index);
+    const std::vector<PointF>& p = figures[static_cast<size_t>(pick->figure)].points;
+    const size_t i = static_cast<size_t>(pick->index);
     DropHot();
     hot_ = CShape::NewShape(SHAPE_TYPE_VECTOR);
     hot_->SetColor(shape->GetColor());

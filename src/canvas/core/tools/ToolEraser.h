@@ -17,24 +17,6 @@
 
 namespace canvas {
 
-// The figures of a path flattened (0.01 mm) into polylines; a closed figure whose last point does
-// not repeat its first gets its first point again at the end, so its closing segment is a segment
-// like the others.
-struct SFlatFigure {
-    std::vector<PointF> points;
-    bool closed = false;
-};
-std::vector<SFlatFigure> FlattenFigures(const GraphicsPath& path);
-
-// The segment nearest to q: figure, segment index (points[index] to points[index + 1]); the
-// earlier of equally near segments wins. False for a path without segments.
-struct SSegmentPick {
-    int figure = -1;
-    int index = -1;
-    double distance = 0;
-};
-bool NearestSegment(const std::vector<SFlatFigure>& figures, PointF q, SSegmentPick* pick);
-
 // The path with the segment nearest to q removed: the figure becomes an open polyline (a closed
 // one from the segment's end round to its start), or loses an end segment, or keeps the piece
 // before the segment while the piece after it goes to split. False (nothing changes) for a path

@@ -1,20 +1,22 @@
 #include "canvas/core/tools/ToolGap.h"
 
 #include <cmath>
+#include <optional>
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
 #include "canvas/core/tools/PathFigures.h"
 #include "outside/shape/Shape.h"
+#include "platform/geometry/FlatFigures.h"
+#include "platform/geometry/Tolerances.h"
 
 namespace canvas {
 
 namespace {
 
 constexpr float kFlatnessMm = 0.01f;
-constexpr double kSameMm = 1e-6;
-constexpr double kFar = 999999.0;
+using vl::geom::kSamePointMm;
 constexpr uint32_t kPreviewArgb = 0xFFFF0000;
 // Mouse positions snap to free x and y lines, to the grid never, to selected shapes too.
 constexpr SSnapOptions kGapSnap{0, 1};
@@ -26,7 +28,7 @@ double Dist(PointF a, PointF b) {
 // The point at distance d from a towards b (a itself when a and b coincide).
 PointF Towards(PointF a, PointF b, double d) {
     double len = Dist(a, b);
-    if (len <= kSameMm) return a;
+    if (len <= kSamePointMm) return a;
     double t = d / len;
     return PointF(static_cast<float>(a.X + (static_cast<double>(b.X) - a.X) * t),
                   static_cast<float>(a.Y + (static_cast<double>(b.Y) - a.Y) * t));
@@ -42,20 +44,6 @@ GraphicsPath OpenPolyline(const std::vector<PointF>& points) {
     return GraphicsPath(points.data(), types.data(), static_cast<int>(points.size()));
 }
 
-// One figure flattened: its points as the flattening gives them (n), and the segment list
-// (with the closing segment of a closed figure whose last point does not repeat its first).
-struct SGapFigure {
-    std::vector<PointF> points;  // the segment list: n or n + 1 points
-    int flatCount = 0;           // n
-    bool closed = false;
-};
-
-struct SGapPick {
-    int figure = -1;
-    int segment = -1;  // points[segment] to points[segment + 1]
-    PointF foot;
-};
-
 }  // namespace
 
 int TrimPolylineStart(PointF* p, int count, double dist) {
@@ -63,7 +51,7 @@ int TrimPolylineStart(PointF* p, int count, double dist) {
     for (int i = 0; i < count - 1; ++i) {
         double len = Dist(p[i], p[i + 1]);
         if (dist < len) {
-            if (len > kSameMm) p[i] = Towards(p[i], p[i + 1], dist);
+            if (len > kSamePointMm) p[i] = Towards(p[i], p[i + 1], dist);
             return i;
         }
         result = i + 1;
@@ -78,7 +66,7 @@ int TrimPolylineEnd(PointF* p, int count, double dist) {
     for (int i = count - 1; i >= 1; --i) {
         double len = Dist(p[i - 1], p[i]);
         if (dist < len) {
-            if (len > kSameMm) p[i] = Towards(p[i], p[i - 1], dist);
+            if (len > kSamePointMm) p[i] = Towards(p[i], p[i - 1], dist);
             return i;
         }
         result = i - 1;
@@ -92,46 +80,24 @@ bool CutPathGap(const GraphicsPath& path, PointF q, double width, SGapResult* re
     if (!std::isfinite(width) || width < 0.0) return false;
     const double half = width / 2;
 
-    // Every figure with its own segments; the nearest segment over all of them, the earlier of
-    // equally near ones.
-    std::vector<SGapFigure> figures;
-    std::vector<SFigurePoints> flattened = FlattenedFigures(path, kFlatnessMm);
-    const int figureCount = static_cast<int>(flattened.size());
-    for (SFigurePoints& flat : flattened) {
-        SGapFigure g;
-        g.flatCount = static_cast<int>(flat.points.size());
-        g.closed = flat.closed;
-        g.points = std::move(flat.points);
-        if (g.closed && g.flatCount > 0) {
-            const PointF first = g.points.front(), last = g.points.back();
-            if (std::fabs(first.X - last.X) > kSameMm || std::fabs(first.Y - last.Y) > kSameMm)
-                g.points.push_back(first);
-        }
-        figures.push_back(std::move(g));
-    }
-    SGapPick pick;
-    double best = kFar;
-    for (int f = 0; f < figureCount; ++f) {
-        const std::vector<PointF>& p = figures[static_cast<size_t>(f)].points;
-        for (int i = 0; i + 1 < static_cast<int>(p.size()); ++i) {
-            PointF foot;
-            double d = DistanceToSegment(p[static_cast<size_t>(i)], p[static_cast<size_t>(i) + 1], q, &foot);
-            if (d < best) {
-                best = d;
-                pick = SGapPick{f, i, foot};
-            }
-        }
-    }
-    if (pick.figure < 0) return false;
+    // Every figure with its own segments (a closed figure with its first point again at the end,
+    // so its closing segment is one of them); the nearest segment over all of them, the earlier
+    // of equally near ones.
+    const std::vector<vl::geom::FlatFigure> figures =
+        vl::geom::FlattenedFigures(path, kFlatnessMm, vl::geom::FigureClosing::FlagRepeatFirst);
+    const std::optional<vl::geom::SegmentPick> pick = vl::geom::NearestSegment(figures, q);
+    if (!pick) return false;
 
-    const SGapFigure& fig = figures[static_cast<size_t>(pick.figure)];
+    const vl::geom::FlatFigure& fig = figures[static_cast<size_t>(pick->figure)];
     const std::vector<PointF>& p = fig.points;
-    const int N = static_cast<int>(p.size()), D = pick.segment;
-    const PointF F = pick.foot;
+    // The points as the flattening gives them, without the repeated first point.
+    const int flatCount = static_cast<int>(p.size()) - (fig.firstRepeated ? 1 : 0);
+    const int N = static_cast<int>(p.size()), D = pick->index;
+    const PointF F = pick->foot;
     SGapResult r;
     bool removeFigure = false;
 
-    if (fig.flatCount == 2 && Dist(p[0], p[1]) <= width) {
+    if (flatCount == 2 && Dist(p[0], p[1]) <= width) {
         // A single line no longer than the gap goes as a whole.
         removeFigure = true;
     } else if (fig.closed) {
@@ -148,7 +114,7 @@ bool CutPathGap(const GraphicsPath& path, PointF q, double width, SGapResult* re
         const int s = TrimPolylineStart(ring.data(), count, half);
         const int e = TrimPolylineEnd(ring.data(), count, half);
         if (e - s + 1 >= 2) {
-            r.path = ReplaceFigureByPolyline(path, pick.figure, Slice(ring, s, e), false);
+            r.path = ReplaceFigureByPolyline(path, pick->figure, Slice(ring, s, e), false);
         } else {
             removeFigure = true;  // the gap is wider than the whole figure
         }
@@ -166,18 +132,18 @@ bool CutPathGap(const GraphicsPath& path, PointF q, double width, SGapResult* re
         const bool keepB = static_cast<int>(b.size()) - 1 - bs >= 1;
         if (!keepA && !keepB) return false;
         if (keepA) {
-            r.path = ReplaceFigureByPolyline(path, pick.figure, Slice(a, 0, ae), false);
+            r.path = ReplaceFigureByPolyline(path, pick->figure, Slice(a, 0, ae), false);
             if (keepB) {
                 r.hasSplit = true;
                 r.split = OpenPolyline(Slice(b, bs, static_cast<int>(b.size()) - 1));
             }
         } else {
-            r.path = ReplaceFigureByPolyline(path, pick.figure, Slice(b, bs, static_cast<int>(b.size()) - 1),
+            r.path = ReplaceFigureByPolyline(path, pick->figure, Slice(b, bs, static_cast<int>(b.size()) - 1),
                                              false);
         }
     }
     if (removeFigure) {
-        r.path = RemoveFigure(path, pick.figure);
+        r.path = RemoveFigure(path, pick->figure);
         r.removed = r.path.GetPointCount() == 0;
     }
     if (result) *result = std::move(r);
