@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "TestPluginApi.h"
-#include "common/GeomHelpers.h"
 #include "common/LangText.h"
 #include "common/PluginLoader.h"
 #include "common/Utils.h"
@@ -90,42 +87,6 @@ TEST(Utils, FileExtFolderTreeAndSeconds) {
     EXPECT_TRUE(EnsureFolder((dir / "new").c_str()));
     EXPECT_FALSE(EnsureFolder((dir / "x/y/z").c_str()));  // one level only
     EXPECT_EQ(GetModuleFolder(), vl::ProgramFolder());    // this code is compiled into the test program
-}
-
-struct AngleCase {
-    float a[2], b[2], c[2];
-    int result;
-    double angle;
-};
-
-TEST(GeomHelpers, AngleAtVertex) {
-    const AngleCase cases[] = {
-        {{1, 0}, {0, 0}, {0, 1}, 1, M_PI / 2},      {{-1, 0}, {0, 0}, {1, 0}, 1, M_PI},  // straight through
-        {{1, 0}, {0, 0}, {1, 0}, 0, 0.0},                                                // A equals C
-        {{0, 0}, {0, 0}, {1, 1}, 0, 0.0},                                                // degenerate arm
-        {{1, 0}, {0, 0}, {-1, 1}, 1, 3 * M_PI / 4},                                      // obtuse
-        {{1, 0}, {0, 0}, {1, 1}, 1, M_PI / 4},
-    };
-    for (const auto& c : cases) {
-        double angle = -1;
-        EXPECT_EQ(GetAngleAtVertex(&angle, c.a[0], c.a[1], c.b[0], c.b[1], c.c[0], c.c[1]), c.result);
-        // The sine is cut to four decimals, which costs up to 0.015 rad next to a right angle.
-        EXPECT_NEAR(angle, c.angle, 0.015);
-        EXPECT_FALSE(std::isnan(angle));
-    }
-}
-
-TEST(GeomHelpers, DistanceToSegment) {
-    double fx, fy;
-    EXPECT_DOUBLE_EQ(DistanceToSegment(0, 0, 10, 0, 5, 3, &fx, &fy), 3.0);
-    EXPECT_DOUBLE_EQ(fx, 5.0);
-    EXPECT_DOUBLE_EQ(DistanceToSegment(0, 0, 10, 0, 13, 4, &fx, &fy), 5.0);  // beyond B
-    EXPECT_EQ(fx, 10.0);
-    EXPECT_DOUBLE_EQ(DistanceToSegment(0, 0, 10, 0, -3, -4, &fx, &fy), 5.0);  // before A
-    EXPECT_EQ(fx, 0.0);
-    EXPECT_DOUBLE_EQ(DistanceToSegment(1, 1, 1, 1, 4, 5, &fx, &fy), 5.0);   // a point segment
-    EXPECT_DOUBLE_EQ(DistanceToSegment(0, 0, 10, 0, 4, 0, &fx, &fy), 0.0);  // on the segment
-    EXPECT_FALSE(std::isnan(fx));
 }
 
 }  // namespace

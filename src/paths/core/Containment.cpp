@@ -4,18 +4,6 @@
 
 namespace vl::paths {
 
-bool IsPointInPolygon(const Contour& pts, Pt p) {
-    const size_t n = pts.size();
-    bool inside = false;
-    for (size_t i = 0, j = n - 1; i < n; j = i++) {
-        const Pt& a = pts[i];
-        const Pt& b = pts[j];
-        if ((p.y < a.y) != (p.y < b.y) && p.x < a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y))
-            inside = !inside;
-    }
-    return inside;
-}
-
 bool IsPointOnPolyline(const Contour& pts, Pt p) {
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
         const Pt& a = pts[i];

@@ -10,7 +10,7 @@
 namespace vl::paths {
 
 // Even-odd crossing count, the list taken as closed.
-bool IsPointInPolygon(const Contour& pts, Pt p);
+using vl::geom::IsPointInPolygon;
 // p lies on one of the segments between consecutive points (no closing segment), 1e-6.
 bool IsPointOnPolyline(const Contour& pts, Pt p);
 

@@ -29,47 +29,4 @@ double SignedArea(const Contour& pts) {
     return sum / 2;
 }
 
-double Distance(Pt a, Pt b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-bool SamePoint(Pt a, Pt b, double eps) {
-    return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps;
-}
-
-double DistanceToSegment(Pt a, Pt b, Pt p, Pt* foot, double* t) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double len2 = dx * dx + dy * dy;
-    double u = 0;
-    if (len2 > 0) u = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0);
-    const Pt f{a.x + u * dx, a.y + u * dy};
-    if (foot) *foot = f;
-    if (t) *t = u;
-    return Distance(f, p);
-}
-
-bool IntersectLines(Pt a0, Pt a1, Pt b0, Pt b1, Pt* q, double eps) {
-    const double ax = a1.x - a0.x, ay = a1.y - a0.y;
-    const double bx = b1.x - b0.x, by = b1.y - b0.y;
-    const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
-    if (la <= eps || lb <= eps) return false;
-    const double cross = ax * by - ay * bx;
-    if (std::fabs(cross) <= 1e-9 * la * lb) return false;
-    const double s = ((b0.x - a0.x) * by - (b0.y - a0.y) * bx) / cross;
-    *q = {a0.x + s * ax, a0.y + s * ay};
-    return true;
-}
-
-bool IsPointOnSegment(Pt a, Pt b, Pt q, double eps) {
-    return std::fabs(Distance(a, b) - (Distance(a, q) + Distance(q, b))) <= eps;
-}
-
-bool IntersectSegments(Pt a0, Pt a1, Pt b0, Pt b1, Pt* q, double eps) {
-    Pt r;
-    if (!IntersectLines(a0, a1, b0, b1, &r, eps)) return false;
-    if (!IsPointOnSegment(a0, a1, r, eps) || !IsPointOnSegment(b0, b1, r, eps)) return false;
-    *q = r;
-    return true;
-}
-
 }  // namespace vl::paths

@@ -4,12 +4,18 @@
 
 #include <vector>
 
+#include "platform/geometry/PlaneGeometry.h"
+
 namespace vl::paths {
 
-struct Pt {
-    double x = 0;
-    double y = 0;
-};
+// Points and the segment rules are the platform geometry's.
+using Pt = vl::geom::PointD;
+using vl::geom::Distance;
+using vl::geom::DistanceToSegment;
+using vl::geom::IntersectLines;
+using vl::geom::IntersectSegments;
+using vl::geom::IsPointOnSegment;
+using vl::geom::SamePoint;
 
 using Contour = std::vector<Pt>;
 
@@ -31,20 +37,5 @@ RectD BoundsOf(const Contour& pts);
 // Shoelace area of the points taken as a closed polygon: positive when they run
 // counterclockwise in a frame whose y axis points up; 0 for fewer than 3 points.
 double SignedArea(const Contour& pts);
-double Distance(Pt a, Pt b);
-// Both coordinates within eps.
-bool SamePoint(Pt a, Pt b, double eps = 1e-6);
-
-// Distance from p to the segment a-b, with the nearest point of the segment and its fraction
-// along a-b (0 at a, 1 at b).
-double DistanceToSegment(Pt a, Pt b, Pt p, Pt* foot = nullptr, double* t = nullptr);
-
-// Intersection of the infinite lines a0-a1 and b0-b1. False when a line's two points coincide
-// within eps or the lines are parallel (the sine of their angle at most 1e-9).
-bool IntersectLines(Pt a0, Pt a1, Pt b0, Pt b1, Pt* q, double eps = 1e-6);
-// q lies on the segment a-b: | |ab| - (|aq| + |qb|) | <= eps.
-bool IsPointOnSegment(Pt a, Pt b, Pt q, double eps = 1e-6);
-// Intersection of two segments: the lines' intersection when it lies on both segments.
-bool IntersectSegments(Pt a0, Pt a1, Pt b0, Pt b1, Pt* q, double eps = 1e-6);
 
 }  // namespace vl::paths

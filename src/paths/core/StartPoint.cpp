@@ -1,8 +1,9 @@
 #include "StartPoint.h"
 
 #include <cmath>
+#include <optional>
 
-#include "common/GeomHelpers.h"
+#include "platform/geometry/PlaneGeometry.h"
 
 namespace vl::paths {
 namespace {
@@ -15,9 +16,14 @@ int Kind(uint8_t type) {
     return type & 0x07;
 }
 
+// The angle at b, measured on the points as drawing floats; 0 and false when two points coincide.
 bool Angle(Pt a, Pt b, Pt c, double* angle) {
-    return GetAngleAtVertex(angle, static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(b.x),
-                            static_cast<float>(b.y), static_cast<float>(c.x), static_cast<float>(c.y)) != 0;
+    auto asFloat = [](Pt p) {
+        return vl::geom::AsPointD(PointF(static_cast<float>(p.x), static_cast<float>(p.y)));
+    };
+    const std::optional<double> a0 = vl::geom::AngleAtVertex(asFloat(a), asFloat(b), asFloat(c));
+    *angle = a0.value_or(0.0);
+    return a0.has_value();
 }
 
 bool InBox(Pt a, Pt p) {

@@ -34,11 +34,7 @@ bool InsideAny(const std::vector<Figure>& b, Pt p) {
 }  // namespace
 
 std::vector<std::pair<Pt, Pt>> FigureSegments(const Figure& f) {
-    std::vector<std::pair<Pt, Pt>> s;
-    for (size_t i = 0; i + 1 < f.pts.size(); ++i) s.push_back({f.pts[i], f.pts[i + 1]});
-    if (f.closed && f.pts.size() > 1 && !SamePoint(f.pts.back(), f.pts.front(), kEps))
-        s.push_back({f.pts.back(), f.pts.front()});
-    return s;
+    return vl::geom::PolylineSegments(f.pts, f.closed);
 }
 
 std::vector<Pt> CrossingPoints(const Figure& a, const Figure& b) {

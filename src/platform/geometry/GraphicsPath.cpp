@@ -9,6 +9,8 @@
 #include <numbers>
 #include <utility>
 
+#include "platform/geometry/PlaneGeometry.h"
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -28,15 +30,6 @@ DPoint D(const PointF& p) {
 }
 PointF F(double x, double y) {
     return PointF(static_cast<float>(x), static_cast<float>(y));
-}
-
-double SegmentDistance(double px, double py, double ax, double ay, double bx, double by) {
-    double dx = bx - ax, dy = by - ay;
-    double len2 = dx * dx + dy * dy;
-    double t = 0.0;
-    if (len2 > 0.0) t = std::clamp(((px - ax) * dx + (py - ay) * dy) / len2, 0.0, 1.0);
-    double qx = ax + t * dx - px, qy = ay + t * dy - py;
-    return std::sqrt(qx * qx + qy * qy);
 }
 
 // Number of equal parameter steps that keep a cubic within flatness of its chords: the chord of a
@@ -765,16 +758,16 @@ double GraphicsPath::DistanceToOutline(const PointF& point, float flatness) cons
     if (GetPointCount() == 0) return -1.0;
     GraphicsPath flat(*this);
     if (flat.Flatten(nullptr, flatness) != Ok) flat.Flatten(nullptr, FlatnessDefault);
-    double px = point.X, py = point.Y;
+    const vl::geom::PointD q = vl::geom::AsPointD(point);
+    const PointF* p = flat.Points();
+    auto at = [&](int i) { return vl::geom::AsPointD(p[i]); };
     double best = std::numeric_limits<double>::max();
     for (const Figure& f : flat.GetFigures()) {
-        const PointF* p = flat.Points();
-        if (f.first == f.last) best = std::min(best, std::hypot(p[f.first].X - px, p[f.first].Y - py));
+        if (f.first == f.last) best = std::min(best, vl::geom::Distance(at(f.first), q));
         for (int i = f.first; i < f.last; ++i)
-            best = std::min(best, SegmentDistance(px, py, p[i].X, p[i].Y, p[i + 1].X, p[i + 1].Y));
+            best = std::min(best, vl::geom::DistanceToSegment(at(i), at(i + 1), q));
         if (f.closed && f.last > f.first)
-            best =
-                std::min(best, SegmentDistance(px, py, p[f.last].X, p[f.last].Y, p[f.first].X, p[f.first].Y));
+            best = std::min(best, vl::geom::DistanceToSegment(at(f.last), at(f.first), q));
     }
     return best;
 }

@@ -5,18 +5,15 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/geometry/PlaneGeometry.h"
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kTiny = 1e-6;
+using vl::geom::kSamePointMm;
 
 double Len(double x, double y) {
     return std::sqrt(x * x + y * y);
-}
-
-// The square root of a value that rounding may have pushed a hair below zero.
-double SafeSqrt(double v) {
-    return std::sqrt(std::max(0.0, v));
 }
 
 bool TooSmall(float width, float height) {
@@ -54,9 +51,9 @@ CShape* NewIsogonShape(float cx, float cy, float px, float py, int sides) {
     double r = Len(static_cast<double>(px) - cx, static_cast<double>(py) - cy);
     if (r < 0.01 || sides < 3) return nullptr;
     double a0;
-    if (std::fabs(cx - px) <= kTiny) {
+    if (std::fabs(cx - px) <= kSamePointMm) {
         a0 = py < cy ? 3 * kPi / 2 : kPi / 2;
-    } else if (std::fabs(cy - py) <= kTiny) {
+    } else if (std::fabs(cy - py) <= kSamePointMm) {
         a0 = px >= cx ? 0.0 : kPi;
     } else {
         double a = 0;
@@ -104,49 +101,18 @@ BOOL IsDegenerateRect(RectF r) {
 }
 
 double DistanceToSegment(PointF s1, PointF s2, PointF q, PointF* foot) {
-    double x1 = s1.X, y1 = s1.Y, x2 = s2.X, y2 = s2.Y, qx = q.X, qy = q.Y;
-    double l = Len(x2 - x1, y2 - y1);
-    double d1 = Len(qx - x1, qy - y1), d2 = Len(qx - x2, qy - y2);
-    if (l <= kTiny) {
-        if (foot) *foot = s1;
-        return d1;
-    }
-    double h = std::fabs((x2 - x1) * (qy - y1) - (y2 - y1) * (qx - x1)) / l;
-    double t1 = SafeSqrt(d1 * d1 - h * h);
-    double t2 = SafeSqrt(d2 * d2 - h * h);
-    if (t1 > l || t2 > l) {
-        if (d2 < d1) {
-            if (foot) *foot = s2;
-            return d2;
-        }
-        if (foot) *foot = s1;
-        return d1;
-    }
-    if (foot)
-        *foot =
-            PointF(static_cast<float>(x1 + (x2 - x1) * t1 / l), static_cast<float>(y1 + (y2 - y1) * t1 / l));
-    return h;
+    vl::geom::PointD f;
+    const double d = vl::geom::DistanceToSegment(vl::geom::AsPointD(s1), vl::geom::AsPointD(s2),
+                                                 vl::geom::AsPointD(q), &f);
+    if (foot) *foot = vl::geom::AsPointF(f);
+    return d;
 }
 
 BOOL GetAngleAtVertex(PointF p1, PointF v, PointF p2, double* angle) {
-    double o = Len(static_cast<double>(v.X) - p1.X, static_cast<double>(v.Y) - p1.Y);
-    double u = Len(static_cast<double>(v.X) - p2.X, static_cast<double>(v.Y) - p2.Y);
-    double w = Len(static_cast<double>(p2.X) - p1.X, static_cast<double>(p2.Y) - p1.Y);
-    double a = 0.0;
-    BOOL ok = TRUE;
-    if (o <= kTiny || u <= kTiny || w <= kTiny) {
-        ok = FALSE;
-    } else if (std::fabs(w - (o + u)) <= kTiny) {
-        a = kPi;
-    } else {
-        double s = (o + u + w) / 2;
-        double area = SafeSqrt(s * (s - o) * (s - u) * (s - w));
-        double k = std::trunc(10000.0 * 2.0 * area / (o * u));
-        a = std::asin(std::clamp(k / 10000.0, -1.0, 1.0));
-        if (w * w > u * u + o * o) a = kPi - a;
-    }
-    if (angle) *angle = a;
-    return ok;
+    const std::optional<double> a =
+        vl::geom::AngleAtVertex(vl::geom::AsPointD(p1), vl::geom::AsPointD(v), vl::geom::AsPointD(p2));
+    if (angle) *angle = a.value_or(0.0);
+    return a ? TRUE : FALSE;
 }
 
 BOOL GetDirectedAngle(PointF p1, PointF v, PointF p2, double* angle) {
@@ -171,6 +137,6 @@ double UnitCross(PointF a, PointF b, PointF c, PointF d) {
     double d1x = static_cast<double>(b.X) - a.X, d1y = static_cast<double>(b.Y) - a.Y;
     double d2x = static_cast<double>(d.X) - c.X;
     double l1 = Len(d1x, d1y), l2 = std::fabs(d2x);
-    if (l1 <= kTiny || l2 <= kTiny) return 0.0;
+    if (l1 <= kSamePointMm || l2 <= kSamePointMm) return 0.0;
     return (d1x * 0.0 - d1y * d2x) / (l1 * l2);
 }
