@@ -24,11 +24,8 @@ bool EnsureFolder(const char* path) {
 
 std::string GetFileExt(const char* path) {
     if (!path) return std::string();
-    std::string p = path;
-    size_t slash = p.find_last_of("/\\");
-    size_t dot = p.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return p;
-    return p.substr(dot);
+    const std::string ext = vl::FileExtOf(vl::ToSlashes(path));
+    return ext.empty() ? std::string(path) : ext;
 }
 
 std::string FormatSeconds(int seconds) {

@@ -192,6 +192,12 @@ std::string FolderOf(std::string_view path) {
     return p == std::string_view::npos ? std::string() : std::string(path.substr(0, p + 1));
 }
 
+std::string FileExtOf(std::string_view path) {
+    const std::string name = FileNameOf(path);
+    const size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
 std::string ToSlashes(std::string_view path) {
     std::string out(path);
     std::replace(out.begin(), out.end(), '\\', '/');

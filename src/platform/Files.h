@@ -40,6 +40,9 @@ VL_EXPORT std::vector<std::string> ListFolders(const std::string& folder);
 VL_EXPORT std::string JoinPath(std::string_view folder, std::string_view name);
 VL_EXPORT std::string FileNameOf(std::string_view path);  // after the last '/'
 VL_EXPORT std::string FolderOf(std::string_view path);    // up to and including the last '/'
+// The file name's extension from its last '.', the dot included; empty when the file name has no
+// dot (dots in folder names do not count).
+VL_EXPORT std::string FileExtOf(std::string_view path);
 // Turns the '\' of paths written the Windows way into '/'.
 VL_EXPORT std::string ToSlashes(std::string_view path);
 

@@ -16,4 +16,12 @@ std::string ReplaceAll(std::string s, std::string_view what, std::string_view wi
     return out;
 }
 
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i])) return false;
+    return true;
+}
+
 }  // namespace vl

@@ -3,6 +3,10 @@
 namespace vl {
 namespace {
 
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 // Length of the well-formed sequence starting at s[i], or 0 when it is ill-formed.
 size_t SeqLen(std::string_view s, size_t i, char32_t* cp) {
     unsigned char c = static_cast<unsigned char>(s[i]);
@@ -38,8 +42,19 @@ std::string Utf8CutBytes(std::string_view s, size_t maxBytes) {
     if (s.size() <= maxBytes) return std::string(s);
     size_t end = maxBytes;
     // Step back over continuation bytes to the start of the character that does not fit.
-    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+    while (end > 0 && IsContinuation(s[end])) --end;
     return std::string(s.substr(0, end));
+}
+
+std::vector<std::string> SplitUtf8Characters(std::string_view s) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < s.size();) {
+        size_t j = i + 1;
+        while (j < s.size() && IsContinuation(s[j])) ++j;
+        out.emplace_back(s.substr(i, j - i));
+        i = j;
+    }
+    return out;
 }
 
 size_t CodePageLength(std::string_view s) {

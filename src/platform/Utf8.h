@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "interfaces/Export.h"
 
@@ -17,6 +18,9 @@ VL_EXPORT std::string Utf8CutBytes(std::string_view s, size_t maxBytes);
 VL_EXPORT size_t CodePageLength(std::string_view s);
 // The longest prefix whose code-page length is at most maxUnits.
 VL_EXPORT std::string CutToCodePageLength(std::string_view s, size_t maxUnits);
+// The characters of the text, each as its bytes: a byte that does not continue a character and
+// the continuation bytes after it (a stray continuation byte at the start stands alone).
+VL_EXPORT std::vector<std::string> SplitUtf8Characters(std::string_view s);
 // True when s is well-formed UTF-8.
 VL_EXPORT bool IsValidUtf8(std::string_view s);
 // Replaces ill-formed sequences by U+FFFD.

@@ -139,6 +139,29 @@ TEST(Utf8, AppendsOneCharacterInTheLengthItsValueNeeds) {
     }
 }
 
+TEST(Utf8, SplitsIntoCharactersAndKeepsStrayBytes) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> pieces;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"ab中文d", {"a", "b", "中", "文", "d"}},
+        {"\x80"
+         "a",
+         {"\x80", "a"}},                   // a stray continuation byte at the start stands alone
+        {"a\xE4\xB8", {"a", "\xE4\xB8"}},  // a cut character keeps its bytes together
+        {"\xFF\x80x", {"\xFF\x80", "x"}},  // a byte that begins nothing still leads its run
+        {"😀!", {"😀", "!"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SplitUtf8Characters(c.text), c.pieces) << c.text;
+        std::string joined;
+        for (const std::string& piece : c.pieces) joined += piece;
+        EXPECT_EQ(joined, c.text);
+    }
+}
+
 TEST(Strings, ReplaceAllGoesLeftToRightAndNeverRescansReplacements) {
     struct Case {
         const char *text, *what, *with, *expected;
@@ -149,6 +172,14 @@ TEST(Strings, ReplaceAllGoesLeftToRightAndNeverRescansReplacements) {
                           Case{"abc", "", "x", "abc"},   // nothing to look for
                           Case{"abc", "d", "x", "abc"}, Case{"", "a", "b", ""}})
         EXPECT_EQ(ReplaceAll(c.text, c.what, c.with), c.expected) << c.text << " / " << c.what;
+}
+
+TEST(Strings, EqualsIgnoreCaseFoldsAsciiLettersOnly) {
+    EXPECT_TRUE(EqualsIgnoreCase(".VRPL", ".vrpl"));
+    EXPECT_TRUE(EqualsIgnoreCase("", ""));
+    EXPECT_FALSE(EqualsIgnoreCase(".vrp", ".vrpl"));
+    EXPECT_FALSE(EqualsIgnoreCase("[", "{"));  // 0x5B and 0x7B differ by the case bit, but are no letters
+    EXPECT_FALSE(EqualsIgnoreCase("É", "é"));  // only ASCII letters fold
 }
 
 TEST(Files, AtomicWriteAndSafeNames) {
@@ -165,6 +196,13 @@ TEST(Files, AtomicWriteAndSafeNames) {
     for (const char* good : {"job 1", "中文名", "a.b.c", "-x"}) EXPECT_TRUE(IsSafeFileName(good)) << good;
     EXPECT_EQ(FolderOf("/a/b/c.txt"), "/a/b/");
     EXPECT_EQ(FileNameOf("/a/b/c.txt"), "c.txt");
+    for (const auto& [path, ext] : std::vector<std::pair<const char*, const char*>>{{"/a/b/c.txt", ".txt"},
+                                                                                    {"/a.b/c", ""},
+                                                                                    {"x.tar.XLS", ".XLS"},
+                                                                                    {"/a/.hidden", ".hidden"},
+                                                                                    {"dot.", "."},
+                                                                                    {"", ""}})
+        EXPECT_EQ(FileExtOf(path), ext) << path;
     EXPECT_EQ(ToSlashes("Lang\\Chs\\Main.ini"), "Lang/Chs/Main.ini");
 }
 

@@ -409,7 +409,7 @@ int DeleteRestoreFolders(BackupEntries& entries) {
     for (const auto& e : entries) {
         std::string folder = e->szFolder;
         while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-        const std::string name = folder.substr(folder.find_last_of('/') + 1);
+        const std::string name = vl::FileNameOf(folder);
         if (vl::FolderExists(folder) && BackupFolderName(name) && OnlyProjectFiles(folder)) {
             vl::DeleteFolderTree(folder);
             ++deleted;

@@ -7,6 +7,7 @@
 #include "canvas/core/Canvas.h"
 #include "interfaces/SharedEnums.h"
 #include "outside/shape/Shape.h"
+#include "platform/Files.h"
 
 namespace canvas {
 
@@ -23,10 +24,8 @@ std::string Format(const char* format, Args... args) {
 
 std::string DocumentDisplayName(CCanvas* canvas) {
     const std::string& path = canvas->GetPath();
-    if (!path.empty()) {
-        const size_t cut = path.find_last_of("/\\");
-        return cut == std::string::npos ? path : path.substr(cut + 1);
-    }
+    // A path written the Windows way is split at its backslashes too.
+    if (!path.empty()) return vl::FileNameOf(vl::ToSlashes(path));
     if (!canvas->GetView()) return {};
     char buffer[260];
     std::memset(buffer, 0, sizeof buffer);

@@ -7,23 +7,11 @@
 #include <vector>
 
 #include "outside/shape/Shape.h"
+#include "platform/Utf8.h"
 
 namespace canvas {
 
 namespace {
-
-// The UTF-8 characters of s: a lead byte and the continuation bytes after it (a stray
-// continuation byte at the start stands alone).
-std::vector<std::string> SplitCharacters(const std::string& s) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < s.size();) {
-        size_t j = i + 1;
-        while (j < s.size() && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80) ++j;
-        out.push_back(s.substr(i, j - i));
-        i = j;
-    }
-    return out;
-}
 
 CShapeText* MakeText(const SText& record, const std::string& text) {
     auto* shape = static_cast<CShapeText*>(CShape::NewShape(SHAPE_TYPE_TEXT));
@@ -39,7 +27,7 @@ void BuildTextOnArc(const SText* text, CShapeList* out, float x, float y, float,
                     double end, double diameter) {
     if (!text || !out || !text->pText) return;
     std::string whole(text->pText);
-    std::vector<std::string> chars = SplitCharacters(whole);
+    std::vector<std::string> chars = vl::SplitUtf8Characters(whole);
     size_t n = chars.size();
     if (n == 0) return;
 

@@ -25,6 +25,7 @@
 #include "common/qt/PngButton.h"
 #include "interfaces/PassBookApi.h"
 #include "outside/shape/Shape.h"
+#include "platform/Utf8.h"
 
 namespace canvas {
 
@@ -243,10 +244,9 @@ int CDlgSimulate::Stop(void*) {
 
 int CDlgSimulate::GetTexts(int task, char* text, char* button) {
     auto copy = [](char* dst, size_t size, const std::string& s) {
-        size_t n = std::min(s.size(), size - 1);
-        while (n > 0 && n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-        std::memcpy(dst, s.data(), n);
-        dst[n] = 0;
+        const std::string cut = vl::Utf8CutBytes(s, size - 1);
+        std::memcpy(dst, cut.data(), cut.size());
+        dst[cut.size()] = 0;
     };
     copy(button, 32, LangText("DLG_THREAD", "IDC_BTN_STOP"));
     copy(text, 256, task == 0 ? LangText("DLG_THREAD", "THREAD_TRANSFER_DATA") : std::string());

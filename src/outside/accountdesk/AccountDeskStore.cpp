@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/Utils.h"
+#include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "platform/Numbers.h"
 
@@ -138,7 +139,7 @@ void CUserStore::Load() {
 
 bool CUserStore::Save() {
     SUserParam p = Get();
-    std::string folder = path_.substr(0, path_.find_last_of('/') + 1);
+    const std::string folder = vl::FolderOf(path_);
     if (!folder.empty()) EnsureFolder(folder.c_str());
     return WriteUserParam(p, path_);
 }

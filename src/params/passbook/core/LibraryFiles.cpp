@@ -7,6 +7,7 @@
 #include "TextModeCodec.h"
 #include "platform/ByteIO.h"
 #include "platform/Files.h"
+#include "platform/Strings.h"
 #include "platform/Utf8.h"
 
 namespace passbook {
@@ -338,16 +339,8 @@ bool WriteLastChoices(const std::string& path, const SParamLibrary& library) {
 
 std::string ExportLibraryPath(const std::string& chosen) {
     // The name stays as the operator typed it; only a missing extension (any case) is added.
-    const size_t slash = chosen.find_last_of('/');
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     constexpr std::string_view ext = ".vrpl";
-    bool hasExt = chosen.size() >= nameStart + ext.size();
-    for (size_t i = 0; hasExt && i < ext.size(); ++i) {
-        char ch = chosen[chosen.size() - ext.size() + i];
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-        hasExt = ch == ext[i];
-    }
-    return hasExt ? chosen : chosen + std::string(ext);
+    return vl::EqualsIgnoreCase(vl::FileExtOf(chosen), ext) ? chosen : chosen + std::string(ext);
 }
 
 }  // namespace passbook
