@@ -9,15 +9,15 @@
 #include "Canvas.h"
 #include "CanvasModule.h"
 #include "outside/shape/Shape.h"
+#include "platform/geometry/Tolerances.h"
 
 namespace canvas {
 
 namespace {
 
-constexpr double kTiny = 1e-6;
-
+// A move of no length (mm).
 bool Tiny(double v) {
-    return std::fabs(v) <= kTiny;
+    return std::fabs(v) <= vl::geom::kSamePointMm;
 }
 
 void FreeList(CShapeList* list) {

@@ -9,6 +9,7 @@
 #include "interfaces/CanvasViewApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/geometry/Matrix.h"
+#include "platform/geometry/Tolerances.h"
 
 namespace canvas {
 
@@ -146,7 +147,7 @@ double CTool::Snap(int type, SSnapOptions options, double value) const {
 void CTool::ShowSnappedCursorAt(float x, float y) {
     double sx = Snap(ATTACH_VCENTER, kSnapAll, x);
     double sy = Snap(ATTACH_HCENTER, kSnapAll, y);
-    bool snapped = std::fabs(sx - x) > 1e-6 && std::fabs(sy - y) > 1e-6;
+    bool snapped = std::fabs(sx - x) > vl::geom::kSamePointMm && std::fabs(sy - y) > vl::geom::kSamePointMm;
     SetViewCursor(snapped ? snappedCursor_ : cursor_);
 }
 
@@ -205,7 +206,7 @@ void CTool::PressSnapped(float x, float y, float& sx, float& sy, float& cx, floa
     sy = static_cast<float>(Snap(ATTACH_HCENTER, kSnapAll, y));
     cx = x;
     cy = y;
-    bool snapped = std::fabs(sx - x) > 1e-6 && std::fabs(sy - y) > 1e-6;
+    bool snapped = std::fabs(sx - x) > vl::geom::kSamePointMm && std::fabs(sy - y) > vl::geom::kSamePointMm;
     SetViewCursor(snapped ? snappedCursor_ : cursor_);
     captured_ = 1;
     Capture();
@@ -366,7 +367,7 @@ void DrawSnapGuides(CCanvas* canvas, SMemDC* buffer, SSnapOptions options, const
 
 void AddRoundRectPath(GraphicsPath& path, float x, float y, float w, float h) {
     float r = (w / 2 > 2 && h / 2 > 2) ? 3.0f : std::min(w / 2, h / 2);
-    if (r < 1e-6f) {
+    if (r < vl::geom::kSamePointMm) {  // no room for rounded corners
         path.AddRectangle(RectF(x, y, w, h));
         return;
     }

@@ -290,7 +290,8 @@ namespace {
 void ArrowHead(QPainter& p, QPointF from, QPointF tip, const QColor& colour, qreal width) {
     QPointF d = tip - from;
     qreal len = std::hypot(d.x(), d.y());
-    if (len < 1e-6) return;
+    constexpr qreal kNoLengthPx = 1e-6;
+    if (len < kNoLengthPx) return;
     d /= len;
     QPointF n(-d.y(), d.x());
     qreal size = 4.0 + width;

@@ -4,16 +4,15 @@
 #include <cmath>
 
 #include "ShapeIO.h"
+#include "platform/geometry/PlaneGeometry.h"
 
 namespace {
 
 // Pixels within which a click hits an outline.
 constexpr double kHitPixels = 4.0;
-// Ends of a figure that lie closer than this (mm) count as meeting.
-constexpr double kSamePointMm = 1e-6;
-
+// Ends of a figure that are the same point (kSamePointMm) meet.
 bool Near(const PointF& a, const PointF& b) {
-    return std::fabs(a.X - b.X) <= kSamePointMm && std::fabs(a.Y - b.Y) <= kSamePointMm;
+    return vl::geom::SamePoint(vl::geom::AsPointD(a), vl::geom::AsPointD(b));
 }
 
 }  // namespace

@@ -5,6 +5,16 @@
 #include "ShapeIO.h"
 #include "platform/image/Image.h"
 
+namespace {
+
+// A frame edge whose cross part is at most this fraction of its length runs along a page axis.
+constexpr double kAxisAlignedRatio = 1e-6;
+// Rounding slack (in pixels) when a crop edge falls on a pixel edge: the pixel beside it is not
+// taken in.
+constexpr double kPixelEdgeSlack = 1e-9;
+
+}  // namespace
+
 CShapeImage::CShapeImage() {
     RebuildPath();
 }
@@ -113,7 +123,7 @@ BOOL CShapeImage::Crop(const RectF& rect) {
     if (lu <= 0 || lv <= 0) return FALSE;
     // The crop rectangle is given in the shape's unturned frame: its bounds before any turn.
     RectF frame = GetRect(0);
-    bool axisAligned = std::fabs(uy) < 1e-6 * lu && std::fabs(vx) < 1e-6 * lv;
+    bool axisAligned = std::fabs(uy) < kAxisAlignedRatio * lu && std::fabs(vx) < kAxisAlignedRatio * lv;
     if (!axisAligned)
         frame = RectF(corners_[0].X, corners_[0].Y, static_cast<float>(lu), static_cast<float>(lv));
     int w = image_->GetWidth(), h = image_->GetHeight();
@@ -134,10 +144,10 @@ BOOL CShapeImage::Crop(const RectF& rect) {
     fx1 = std::clamp(fx1, 0.0, 1.0);
     fy0 = std::clamp(fy0, 0.0, 1.0);
     fy1 = std::clamp(fy1, 0.0, 1.0);
-    int left = static_cast<int>(std::floor(fx0 * w + 1e-9)),
-        right = static_cast<int>(std::ceil(fx1 * w - 1e-9));
-    int top = static_cast<int>(std::floor(fy0 * h + 1e-9)),
-        bottom = static_cast<int>(std::ceil(fy1 * h - 1e-9));
+    int left = static_cast<int>(std::floor(fx0 * w + kPixelEdgeSlack)),
+        right = static_cast<int>(std::ceil(fx1 * w - kPixelEdgeSlack));
+    int top = static_cast<int>(std::floor(fy0 * h + kPixelEdgeSlack)),
+        bottom = static_cast<int>(std::ceil(fy1 * h - kPixelEdgeSlack));
     if (right <= left || bottom <= top) return FALSE;
     if (!image_->Crop(left, top, right, bottom)) return FALSE;
     // New corners at the kept pixels' edges.

@@ -3,6 +3,7 @@
 
 #include "Shape.h"
 #include "ShapeIO.h"
+#include "platform/geometry/Tolerances.h"
 
 namespace {
 
@@ -94,19 +95,19 @@ BOOL CShapeVector::GetGuideLinePoints(PointF points[4]) const {
     for (int i = 1; i < n; ++i) {
         sx = static_cast<double>(p[i].X) - first.X;
         sy = static_cast<double>(p[i].Y) - first.Y;
-        if (std::hypot(sx, sy) > 1e-6) break;
+        if (std::hypot(sx, sy) > vl::geom::kSamePointMm) break;
     }
     // Direction at the end: from the last point that differs into the end point.
     double ex = 0, ey = 0;
     for (int i = closed ? n - 1 : n - 2; i >= 0; --i) {
         ex = static_cast<double>(last.X) - p[i].X;
         ey = static_cast<double>(last.Y) - p[i].Y;
-        if (std::hypot(ex, ey) > 1e-6) break;
+        if (std::hypot(ex, ey) > vl::geom::kSamePointMm) break;
     }
     double ls = std::hypot(sx, sy), le = std::hypot(ex, ey);
     points[0] = points[1] = first;
     points[2] = points[3] = last;
-    if (ls <= 1e-6 || le <= 1e-6) return FALSE;
+    if (ls <= vl::geom::kSamePointMm || le <= vl::geom::kSamePointMm) return FALSE;
     // Turning sense on the y-down page: a positive area runs clockwise on screen, with the inside
     // on the right of the direction of travel.
     double area = 0;

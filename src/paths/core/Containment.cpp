@@ -4,11 +4,19 @@
 
 namespace vl::paths {
 
+namespace {
+
+// A point lies on the line through a segment when the parallelogram it spans with the segment
+// has at most this area.
+constexpr double kOnLineAreaMm2 = 1e-6;
+
+}  // namespace
+
 bool IsPointOnPolyline(const Contour& pts, Pt p) {
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
         const Pt& a = pts[i];
         const Pt& b = pts[i + 1];
-        if (std::fabs((p.y - a.y) * (b.x - a.x) - (p.x - a.x) * (b.y - a.y)) <= 1e-6 &&
+        if (std::fabs((p.y - a.y) * (b.x - a.x) - (p.x - a.x) * (b.y - a.y)) <= kOnLineAreaMm2 &&
             (p.x - a.x) * (p.x - b.x) <= 0 && (p.y - a.y) * (p.y - b.y) <= 0)
             return true;
     }

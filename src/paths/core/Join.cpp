@@ -8,6 +8,9 @@
 namespace vl::paths {
 namespace {
 
+// The grid's cells are never smaller than eight times this, whatever the tolerance (0 joins exact ends).
+constexpr double kMinGridCellMm = 1e-3;
+
 // The ends of the joinable items bucketed by colour and grid cell, for the question "which live
 // item of this colour has the smallest index among those with an end within the tolerance of p?".
 // Cells are eight tolerances wide, so a query mostly visits the one cell the tolerance square
@@ -19,7 +22,7 @@ namespace {
 class EndGrid {
 public:
     EndGrid(const std::vector<JoinItem>& items, double tolerance)
-        : items_(items), tol_(tolerance), cell_(std::max(tolerance, 1e-3) * 8.0) {
+        : items_(items), tol_(tolerance), cell_(std::max(tolerance, kMinGridCellMm) * 8.0) {
         while (itemBits_ < 63 && (uint64_t(1) << itemBits_) < items.size()) ++itemBits_;
         entries_.reserve(2 * items.size());
         for (size_t i = 0; i < items.size(); ++i) {

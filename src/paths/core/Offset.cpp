@@ -9,8 +9,6 @@
 namespace vl::paths {
 namespace {
 
-constexpr double kEps = 1e-6;
-
 struct OffsetSeg {
     Pt a, b;
     bool reversed = false;
@@ -21,18 +19,18 @@ Contour RemoveRepeats(const Contour& pts) {
     Contour v;
     v.reserve(pts.size() + 1);
     for (const Pt& p : pts)
-        if (v.empty() || !SamePoint(v.back(), p, kEps)) v.push_back(p);
+        if (v.empty() || !SamePoint(v.back(), p, kSamePointMm)) v.push_back(p);
     return v;
 }
 
 OffsetSeg MoveSegment(Pt a, Pt b, double o) {
     const double dx = b.x - a.x, dy = b.y - a.y;
     OffsetSeg s{a, b};
-    if (std::fabs(dx) <= kEps) {
+    if (std::fabs(dx) <= kSamePointMm) {
         const double m = dy > 0 ? o : -o;
         s.a.x += m;
         s.b.x += m;
-    } else if (std::fabs(dy) <= kEps) {
+    } else if (std::fabs(dy) <= kSamePointMm) {
         const double m = dx > 0 ? -o : o;
         s.a.y += m;
         s.b.y += m;
@@ -50,7 +48,7 @@ OffsetSeg MoveSegment(Pt a, Pt b, double o) {
 // Joins segment f's end to segment g's start at corner vertex v.
 void JoinCorner(OffsetSeg& f, OffsetSeg& g, Pt v, Pt srcIn, Pt srcOut, double o) {
     Pt q;
-    if (!IntersectLines(f.a, f.b, g.a, g.b, &q, kEps)) {
+    if (!IntersectLines(f.a, f.b, g.a, g.b, &q, kSamePointMm)) {
         f.b = g.a;
         return;
     }
@@ -64,7 +62,8 @@ void JoinCorner(OffsetSeg& f, OffsetSeg& g, Pt v, Pt srcIn, Pt srcOut, double o)
         const Pt c{v.x + dir.x * limit, v.y + dir.y * limit};
         const Pt c2{c.x - dir.y, c.y + dir.x};
         Pt p1, p2;
-        if (IntersectLines(f.a, f.b, c, c2, &p1, kEps) && IntersectLines(g.a, g.b, c, c2, &p2, kEps)) {
+        if (IntersectLines(f.a, f.b, c, c2, &p1, kSamePointMm) &&
+            IntersectLines(g.a, g.b, c, c2, &p2, kSamePointMm)) {
             f.b = p1;
             g.a = p2;
             return;
@@ -89,7 +88,7 @@ void RemoveLoops(std::vector<OffsetSeg>& segs) {
             if (!segs[i].alive || segs[i].reversed) continue;
             if (f == 0 && i == n - 1) continue;
             Pt q;
-            if (!IntersectSegments(segs[f].a, segs[f].b, segs[i].a, segs[i].b, &q, kEps)) continue;
+            if (!IntersectSegments(segs[f].a, segs[f].b, segs[i].a, segs[i].b, &q, kSamePointMm)) continue;
             if (i - f < h && AnyReversed(segs, f + 1, i)) {
                 segs[f].b = q;
                 segs[i].a = q;
@@ -127,9 +126,9 @@ bool AllTooClose(const Contour& moved, const Contour& source, double d) {
 }  // namespace
 
 Contour OffsetPolyline(const Contour& points, bool closed, double d) {
-    if (std::fabs(d) <= kEps || points.size() < 2) return {};
+    if (std::fabs(d) <= kSamePointMm || points.size() < 2) return {};
     Contour v = RemoveRepeats(points);
-    if (closed && v.size() > 1 && !SamePoint(v.front(), v.back(), kEps)) v.push_back(v.front());
+    if (closed && v.size() > 1 && !SamePoint(v.front(), v.back(), kSamePointMm)) v.push_back(v.front());
     if (v.size() < 2) return {};
     const double o = SignedArea(points) > 0 ? d : -d;
 
@@ -155,7 +154,7 @@ Contour OffsetPolyline(const Contour& points, bool closed, double d) {
     out.push_back(segs[0].a);
     for (size_t i = 0; i + 1 < segs.size(); ++i) {
         out.push_back(segs[i].b);
-        if (!SamePoint(segs[i].b, segs[i + 1].a, kEps)) out.push_back(segs[i + 1].a);
+        if (!SamePoint(segs[i].b, segs[i + 1].a, kSamePointMm)) out.push_back(segs[i + 1].a);
     }
     out.push_back(segs.back().b);
     return out;
@@ -182,7 +181,7 @@ OffsetResult OffsetFigure(const Contour& mmPoints, bool closed, double distanceM
             continue;
         }
         const Pt& ref = (i + 1 == moved.size()) ? kept.front() : kept.back();
-        if (!SamePoint(ref, moved[i], kEps)) kept.push_back(moved[i]);
+        if (!SamePoint(ref, moved[i], kSamePointMm)) kept.push_back(moved[i]);
     }
     if (closed) {
         // Mitred corners of an inward offset cross over once the distance passes the outline's

@@ -54,10 +54,10 @@ size_t FindNearestRecord(const std::vector<const OrderRecord*>& remaining, Pt p,
     for (size_t i = 0; i < remaining.size(); ++i) {
         const OrderRecord& r = *remaining[i];
         // The true distance to the box never exceeds the distance to the outline inside it.
-        if (DistanceToBox(r.bounds, p) > best + 1e-6) continue;
+        if (DistanceToBox(r.bounds, p) > best + kSamePointMm) continue;
         Pt e;
         const double d = DistanceToRecord(r, p, &e);
-        if (chosen && std::fabs(d - best) <= 1e-6) {
+        if (chosen && std::fabs(d - best) <= kSamePointMm) {
             const RectD& c = remaining[choice]->bounds;
             const double mine = std::fabs(p.y - (r.bounds.y + r.bounds.h / 2));
             const double theirs = std::fabs(p.y - (c.y + c.h / 2));

@@ -15,6 +15,7 @@ using vl::geom::DistanceToSegment;
 using vl::geom::IntersectLines;
 using vl::geom::IntersectSegments;
 using vl::geom::IsPointOnSegment;
+using vl::geom::kSamePointMm;
 using vl::geom::SamePoint;
 
 using Contour = std::vector<Pt>;

@@ -8,7 +8,6 @@
 namespace vl::paths {
 namespace {
 
-constexpr double kEps = 1e-6;
 constexpr double kProbeBox = 3.0;      // mm, vertex box of the click
 constexpr double kProbeHalfPen = 1.5;  // mm, half the 3 mm probe pen
 
@@ -84,7 +83,7 @@ std::vector<int> CandidateVertices(const Contour& pts, const TypeList& types) {
             continue;
         }
         bezierRun = 0;
-        if (k == 0 || (k == 1 && (i == 0 || !SamePoint(pts[i], pts[i - 1], kEps))))
+        if (k == 0 || (k == 1 && (i == 0 || !SamePoint(pts[i], pts[i - 1], kSamePointMm))))
             out.push_back(static_cast<int>(i));
     }
     return out;
@@ -222,7 +221,7 @@ StartChoice PickStartCut(const Contour& P, bool closed, Pt q, Pt c) {
             r.previous = P[f + 1];
         } else {
             int k = 0;
-            while (k < n - 2 && SamePoint(P[k], r.start, kEps)) ++k;
+            while (k < n - 2 && SamePoint(P[k], r.start, kSamePointMm)) ++k;
             r.previous = P[k];
         }
     } else {
@@ -230,7 +229,7 @@ StartChoice PickStartCut(const Contour& P, bool closed, Pt q, Pt c) {
             r.previous = P[f - 1];
         } else {
             int k = n - 1;
-            while (k > 1 && SamePoint(P[k], r.start, kEps)) --k;
+            while (k > 1 && SamePoint(P[k], r.start, kSamePointMm)) --k;
             r.previous = P[k];
         }
     }
@@ -249,7 +248,7 @@ bool LocatePointOnPath(const Contour& pts, const TypeList& types, bool closed, P
             best = d;
             bestIdx = i;
         }
-        if (best <= kEps) break;
+        if (best <= kSamePointMm) break;
     }
     if (bestIdx >= 0 && best < 0.1) {
         *index = bestIdx;
@@ -284,7 +283,7 @@ bool LocatePointOnPath(const Contour& pts, const TypeList& types, bool closed, P
             }
             continue;
         }
-        if (k != 1 || i == 0 || SamePoint(pts[i], pts[i - 1], kEps)) continue;
+        if (k != 1 || i == 0 || SamePoint(pts[i], pts[i - 1], kSamePointMm)) continue;
         if (InBox(pts[i], p)) {
             *index = i;
             *t = 0;
@@ -298,7 +297,7 @@ bool LocatePointOnPath(const Contour& pts, const TypeList& types, bool closed, P
         }
     }
     // 3. The closing edge.
-    if (!SamePoint(pts[n - 1], pts[0], kEps)) {
+    if (!SamePoint(pts[n - 1], pts[0], kSamePointMm)) {
         double tt;
         if (DistanceToSegment(pts[n - 1], pts[0], p, nullptr, &tt) <= kProbeHalfPen) {
             *index = n - 1;

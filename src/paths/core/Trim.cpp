@@ -7,11 +7,9 @@
 namespace vl::paths {
 namespace {
 
-constexpr double kEps = 1e-6;
-
 bool IsCrossing(const std::vector<Pt>& crossings, Pt p) {
     for (const Pt& c : crossings)
-        if (SamePoint(c, p, kEps)) return true;
+        if (SamePoint(c, p, kSamePointMm)) return true;
     return false;
 }
 
@@ -19,7 +17,7 @@ void MergeRepeats(Contour& pts) {
     Contour out;
     out.reserve(pts.size());
     for (const Pt& p : pts)
-        if (out.empty() || !SamePoint(out.back(), p, kEps)) out.push_back(p);
+        if (out.empty() || !SamePoint(out.back(), p, kSamePointMm)) out.push_back(p);
     pts.swap(out);
 }
 
@@ -45,11 +43,11 @@ std::vector<Pt> CrossingPoints(const Figure& a, const Figure& b) {
         const RectD ra = BoundsOf({x.first, x.second});
         for (const auto& y : sb) {
             const RectD rb = BoundsOf({y.first, y.second});
-            if (rb.x > ra.x + ra.w + kEps || ra.x > rb.x + rb.w + kEps || rb.y > ra.y + ra.h + kEps ||
-                ra.y > rb.y + rb.h + kEps)
+            if (rb.x > ra.x + ra.w + kSamePointMm || ra.x > rb.x + rb.w + kSamePointMm ||
+                rb.y > ra.y + ra.h + kSamePointMm || ra.y > rb.y + rb.h + kSamePointMm)
                 continue;
             Pt q;
-            if (IntersectSegments(x.first, x.second, y.first, y.second, &q, kEps)) out.push_back(q);
+            if (IntersectSegments(x.first, x.second, y.first, y.second, &q, kSamePointMm)) out.push_back(q);
         }
     }
     return out;
@@ -87,7 +85,7 @@ std::vector<TrimPiece> TrimFigures(const std::vector<Figure>& a, const std::vect
         for (const auto& s : segs) {
             std::vector<std::pair<double, Pt>> on;
             for (size_t k = 0; k < cross.size(); ++k)
-                if (!placed[k] && IsPointOnSegment(s.first, s.second, cross[k], kEps)) {
+                if (!placed[k] && IsPointOnSegment(s.first, s.second, cross[k], kSamePointMm)) {
                     placed[k] = 1;
                     on.push_back({Distance(s.first, cross[k]), cross[k]});
                 }

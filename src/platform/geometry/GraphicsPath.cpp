@@ -19,6 +19,11 @@ constexpr BYTE kClose = PathPointTypeCloseSubpath;
 constexpr BYTE kMarker = PathPointTypePathMarker;
 // Most line pieces one Bezier may become (guards absurd flatness values).
 constexpr int kMaxPiecesPerCurve = 100000;
+// A polynomial coefficient this small (in the path's units) is taken as zero: the derivative of
+// the cubic is then of lower degree.
+constexpr double kZeroCoefficient = 1e-12;
+// A sweep within this many quarter turns above a whole number of them needs no further piece.
+constexpr double kQuarterTurnSlack = 1e-9;
 
 struct DPoint {
     double x;
@@ -62,8 +67,8 @@ void CubicExtent(double p0, double p1, double p2, double p3, double& lo, double&
     double c = p1 - p0;
     double roots[2];
     int n = 0;
-    if (std::fabs(a) < 1e-12) {
-        if (std::fabs(b) > 1e-12) roots[n++] = -c / b;
+    if (std::fabs(a) < kZeroCoefficient) {
+        if (std::fabs(b) > kZeroCoefficient) roots[n++] = -c / b;
     } else {
         double disc = b * b - 4 * a * c;
         if (disc >= 0) {
@@ -455,7 +460,9 @@ Status GraphicsPath::AddArc(float x, float y, float width, float height, float s
     PointF start = at(t0);
     int tp = BeginAdd(start);
     int pieces =
-        span == 0.0 ? 0 : std::max(1, static_cast<int>(std::ceil(std::fabs(span) / (kPi / 2) - 1e-9)));
+        span == 0.0
+            ? 0
+            : std::max(1, static_cast<int>(std::ceil(std::fabs(span) / (kPi / 2) - kQuarterTurnSlack)));
     Room(static_cast<size_t>(3 * pieces + (tp >= 0 ? 1 : 0)));
     if (tp >= 0) Push(start, static_cast<BYTE>(tp));
     if (span == 0.0) return Ok;

@@ -7,13 +7,14 @@
 #include "canvas/core/FileImport.h"
 #include "canvas/core/JobOrder.h"
 #include "interfaces/CanvasViewApi.h"
+#include "platform/geometry/PlaneGeometry.h"
 
 namespace canvas {
 
 namespace {
 
 bool Near(PointF a, PointF b) {
-    return std::fabs(a.X - b.X) <= 1e-6 && std::fabs(a.Y - b.Y) <= 1e-6;
+    return vl::geom::SamePoint(vl::geom::AsPointD(a), vl::geom::AsPointD(b));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "interfaces/CanvasViewApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/geometry/Matrix.h"
+#include "platform/geometry/Tolerances.h"
 
 namespace canvas {
 
@@ -23,7 +24,7 @@ constexpr COLORREF kHighlightColour = 0x1897F3;
 constexpr int kDotSize = 8;
 constexpr int kHitPixels = 4;
 // Two nodes closer than this (mm, each axis) are the same point.
-constexpr float kSamePointMm = 1e-6f;
+using vl::geom::kSamePointMm;
 
 bool IsBezierType(BYTE type) {
     return (type & 3) == 3;

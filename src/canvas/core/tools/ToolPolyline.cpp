@@ -7,6 +7,7 @@
 #include "canvas/core/CanvasModule.h"
 #include "outside/shape/Shape.h"
 #include "platform/geometry/Matrix.h"
+#include "platform/geometry/PlaneGeometry.h"
 
 namespace canvas {
 
@@ -15,7 +16,7 @@ namespace {
 constexpr float kMinFigure = 0.01f;  // mm
 
 bool Same(PointF a, PointF b) {
-    return std::fabs(a.X - b.X) <= 1e-6 && std::fabs(a.Y - b.Y) <= 1e-6;
+    return vl::geom::SamePoint(vl::geom::AsPointD(a), vl::geom::AsPointD(b));
 }
 
 uint32_t DrawArgb() {
@@ -67,7 +68,7 @@ int CToolFigure::OnMouseMove(float x, float y, UINT flags) {
     curX_ = static_cast<float>(Snap(ATTACH_VCENTER, kSnapAll, x));
     curY_ = static_cast<float>(Snap(ATTACH_HCENTER, kSnapAll, y));
     const size_t n = points_.size();
-    if (std::fabs(curX_ - x) > 1e-6 && std::fabs(curY_ - y) > 1e-6) {
+    if (std::fabs(curX_ - x) > vl::geom::kSamePointMm && std::fabs(curY_ - y) > vl::geom::kSamePointMm) {
         SetViewCursor(snappedCursor_);
     } else if (n == 0) {
         SetViewCursor(cursor_);

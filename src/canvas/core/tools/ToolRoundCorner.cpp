@@ -9,6 +9,7 @@
 #include "canvas/core/geometry/CanvasGeometry.h"
 #include "canvas/core/tools/PathFigures.h"
 #include "outside/shape/Shape.h"
+#include "platform/geometry/Tolerances.h"
 
 namespace canvas {
 
@@ -18,7 +19,9 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kPickPixels = 5.0;
 constexpr double kMinSide = 1.0;       // mm; both sides of a corner are longer
 constexpr double kTangentLimit = 0.8;  // of each side
-constexpr double kTiny = 1e-6;
+using vl::geom::kSamePointMm;          // a length at or below it is no length
+// A sweep within this many quarter turns above a whole number of them needs no further piece.
+constexpr double kQuarterTurnSlack = 1e-6;
 constexpr uint32_t kPreviewArgb = 0xFFC80000;
 constexpr BYTE kTypeMask = PathPointTypePathTypeMask;
 constexpr BYTE kClose = PathPointTypeCloseSubpath;
@@ -33,7 +36,7 @@ double Dist(PointF a, PointF b) {
 
 // The cubic pieces (at most 90 degrees each) of a circular arc, without its start point.
 void ArcBeziers(double cx, double cy, double r, double start, double sweep, std::vector<PointF>& out) {
-    int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (kPi / 2) - 1e-6)));
+    int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (kPi / 2) - kQuarterTurnSlack)));
     double step = sweep / pieces;
     double k = 4.0 / 3.0 * std::tan(step / 4.0);
     for (int i = 0; i < pieces; ++i) {
@@ -63,20 +66,21 @@ bool ComputeFillet(PointF a, PointF v, PointF b, double radius, SFillet* fillet)
     double ax = static_cast<double>(a.X) - v.X, ay = static_cast<double>(a.Y) - v.Y;
     double bx = static_cast<double>(b.X) - v.X, by = static_cast<double>(b.Y) - v.Y;
     double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
-    if (!(la > kTiny) || !(lb > kTiny) || !(radius > 0.0) || !std::isfinite(radius)) return false;
+    if (!(la > kSamePointMm) || !(lb > kSamePointMm) || !(radius > 0.0) || !std::isfinite(radius))
+        return false;
     double cross = ax * by - ay * bx, dot = ax * bx + ay * by;
     // The angle at v in full precision: sides in line (either way) have no arc.
-    if (std::fabs(cross) <= 1e-9 * la * lb) return false;
+    if (std::fabs(cross) <= vl::geom::kParallelSine * la * lb) return false;
     double theta = std::atan2(std::fabs(cross), dot);
     double t = radius * std::tan(kPi / 2 - theta / 2);
     t = std::min({t, kTangentLimit * la, kTangentLimit * lb});
-    if (!(t > kTiny)) return false;
+    if (!(t > kSamePointMm)) return false;
     double e = t / std::cos(theta / 2);  // centre distance: (tan(theta / 2) t) / sin(theta / 2)
     double t1x = v.X + t * ax / la, t1y = v.Y + t * ay / la;
     double t2x = v.X + t * bx / lb, t2y = v.Y + t * by / lb;
     double mx = (t1x + t2x) / 2 - v.X, my = (t1y + t2y) / 2 - v.Y;
     double ml = std::hypot(mx, my);
-    if (!(ml > kTiny)) return false;
+    if (!(ml > kSamePointMm)) return false;
     SFillet f;
     f.t1 = PointF(static_cast<float>(t1x), static_cast<float>(t1y));
     f.t2 = PointF(static_cast<float>(t2x), static_cast<float>(t2y));
@@ -84,7 +88,7 @@ bool ComputeFillet(PointF a, PointF v, PointF b, double radius, SFillet* fillet)
     f.cy = v.Y + e * my / ml;
     f.radius = std::hypot(f.t1.X - f.cx, f.t1.Y - f.cy);
     ArcAngles(f.cx, f.cy, f.t1, f.t2, &f.start, &f.sweep);
-    if (!(f.radius > kTiny) || f.sweep == 0.0) return false;
+    if (!(f.radius > kSamePointMm) || f.sweep == 0.0) return false;
     if (fillet) *fillet = f;
     return true;
 }
@@ -142,8 +146,8 @@ bool FindPathCorner(const GraphicsPath& path, double px, double py, double zoom,
             // The start point, when the figure does not come back onto it: its sides need only
             // some length.
             const int last = s + n - 1;
-            bool apart =
-                std::fabs(m[s].X - m[last].X) / zoom > kTiny || std::fabs(m[s].Y - m[last].Y) / zoom > kTiny;
+            bool apart = std::fabs(m[s].X - m[last].X) / zoom > kSamePointMm ||
+                         std::fabs(m[s].Y - m[last].Y) / zoom > kSamePointMm;
             if (apart && (types[s + 1] & 1) && (types[last] & 1) && !curve(s + 1) && near(s))
                 return decide(last, s, s + 1, 0.0);
         } else {

@@ -15,6 +15,7 @@
 #include "interfaces/CanvasViewApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/geometry/Matrix.h"
+#include "platform/geometry/Tolerances.h"
 
 namespace canvas {
 
@@ -180,7 +181,7 @@ void CToolSelect::DragStep(float x, float y, UINT flags) {
         double mouse = vertical ? x : y;
         guide_->pos2 = Snap(vertical ? ATTACH_VCENTER : ATTACH_HCENTER, kSnapAll, mouse);
         SetViewCursor(vertical ? CANVAS_CURSOR_SIZE_WE : CANVAS_CURSOR_SIZE_NS);
-        bool snapped = std::fabs(guide_->pos2 - mouse) > 1e-6;
+        bool snapped = std::fabs(guide_->pos2 - mouse) > vl::geom::kSamePointMm;
         SPixelRect page = canvas_->GetPageRect();
         SPixelRect client = canvas_->GetViewClientRect();
         int line = (vertical ? page.x : page.y) + Px(guide_->pos2);

@@ -60,12 +60,14 @@ double FitZoom(double size, int client, int margin) {
     return size / (client - margin);
 }
 
-// pick(m) of the step rule: 1, 2, or the next multiple of 5.
+// pick(m) of the step rule: 1, 2, or the next multiple of 5; m within kStepRounding of 1 is 1.
 double PickStep(double m) {
-    if (std::fabs(m - 1.0) <= 1e-6) return 1.0;
+    constexpr double kStepRounding = 1e-6;
+    if (std::fabs(m - 1.0) <= kStepRounding) return 1.0;
     if (m <= 2.0) return 2.0;
     int q = TruncToInt(m / 5.0);
-    return (m / 5.0 - q > 0.001) ? 5.0 * (q + 1) : 5.0 * q;
+    constexpr double kFifthRounding = 0.001;
+    return (m / 5.0 - q > kFifthRounding) ? 5.0 * (q + 1) : 5.0 * q;
 }
 
 // The step rule for r units per pixel.
@@ -345,7 +347,8 @@ std::string RulerLabel(double value, double stepInUnit) {
     char text[64];
     if (stepInUnit >= 1.0) {
         // i x d carries rounding dust (2.9999999 inches); the label is the value it stands for.
-        double v = value + (value >= 0 ? 1e-9 : -1e-9) * std::max(1.0, std::fabs(value));
+        constexpr double kRelativeDust = 1e-9;
+        double v = value + (value >= 0 ? kRelativeDust : -kRelativeDust) * std::max(1.0, std::fabs(value));
         std::snprintf(text, sizeof text, "%d", TruncToInt(v));
     } else {
         std::snprintf(text, sizeof text, "%.2f", value);
