@@ -190,6 +190,49 @@ TEST(PostscriptImport, LineEndsAndChunks) {
     EXPECT_EQ(es.Paths(), "1:L(0,0)(6,6) | ");
 }
 
+// The run "h", "f", "Q" marks a clipping path: whatever the line ends, its path is discarded
+// unpainted, while an "h", "f" without the "Q" paints as any "f" does.
+TEST(PostscriptImport, ClippingRunIsDiscardedWhateverTheLineEnds) {
+    const std::string clip = "0 0 m\n10 0 l\nh\nf\nQ\n20 0 m\n30 0 l\nS\n";
+    const std::string painted = "0 0 m\n10 0 l\nh\nf\n20 0 m\n30 0 l\nS\n";
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        auto ends = [&](const std::string& lf) {
+            std::string s;
+            for (char c : lf) c == '\n' ? s += end : s += c;
+            return s;
+        };
+        Result a(ends(clip)), b(ends(painted)), last(ends("0 0 m\n10 0 l\nh\nf\n"));
+        EXPECT_EQ(a.Paths(), "1:L(20,0)(30,0) | ") << int(end[0]) << int(end[1]);
+        EXPECT_EQ(b.Paths(), "1:L(0,0)(10,0) L(20,0)(30,0) | ") << int(end[0]) << int(end[1]);
+        EXPECT_EQ(last.Paths(), "1:L(0,0)(10,0) | ") << int(end[0]) << int(end[1]);
+    }
+}
+
+// A number that is not finite or lies beyond reach makes its operator line a bad one, which is
+// not carried out; the lines around it are. A string may hold anything.
+TEST(PostscriptImport, HugeOrNonFiniteNumbersRefuseTheirLine) {
+    auto file = [](const std::string& line) {
+        return Crlf("1 0 0 Xa\n0 0 m\n10 0 l\n/_H 12 Tf\n1 0 0 1 72 144 Tm\n" + line +
+                    "\n20 0 l\nS\n(A) Tx\nU\n");
+    };
+    Result ref(file("%"));
+    ASSERT_EQ(ref.Paths(), "1:L(0,0)(10,0)(20,0) | ");
+    for (const char* bad :
+         {"1e39 5 l", "5 inf l", "nan nan l", "99999999999999999999 5 l", "-2e9 0 l", "1 2 3 4 5 6e99 c",
+          "inf g", "0 0 nan Xa", "0 0 0 -inf k", "1e39 Tf", "3000000000 Tf", "nan Tf", "/_H -1e300 Tf",
+          "1 0 0 1 1e39 144 Tm", "1 0 0 1 72 inf Tp"}) {
+        Result r(file(bad));
+        EXPECT_EQ(r.Digest(), ref.Digest()) << bad;
+    }
+    // Numbers within reach are read whole, exponent and all.
+    Result near(file("1e2 5e-1 l\n2.5e1 Tf"));
+    EXPECT_EQ(near.Paths(), "1:L(0,0)(10,0)(100,0.5)(20,0) | ");
+    ASSERT_NE(near.r.texts->next, nullptr);
+    EXPECT_NEAR(near.r.texts->next->height, 25 * postscript::kPointMm, 1e-9);
+    Result text(Crlf("(inf 1e39 nan) Tx\nU\n"));
+    EXPECT_EQ(text.Texts(), std::vector<std::string>{"inf 1e39 nan"});
+}
+
 TEST(PostscriptImport, BlocksGiveNothing) {
     const std::string good = Crlf("1 0 0 Xa\n0 0 m\n10 0 l\nS\n");
     Result ref(good);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/Utf8.h"
@@ -120,6 +121,7 @@ public:
     }
 
     void Finish(SImportResult* out) {
+        PaintHeld();
         if (!carry_.empty()) {
             // A last line without a line end is handled without the filter.
             std::string last;
@@ -167,6 +169,7 @@ private:
     // Line filter state.
     bool inSymbol_ = false, inBrush_ = false, inPatternLayer_ = false, inTile_ = false, inPalette_ = false;
     int hfq_ = 0;
+    bool heldPaint_ = false;  // the "f" of an "h", "f" run, not yet carried out
     bool lastHadEndstream_ = false;
 
     // Colours and paths.
@@ -205,8 +208,20 @@ private:
             lastHadEndstream_ = false;
             return;
         }
+        if (hfq_ == 2) {
+            // The paint of an "h", "f" run waits for the next line: a "Q" there makes the run a
+            // clipping path, which is discarded unpainted.
+            heldPaint_ = true;
+            lastHadEndstream_ = false;
+            return;
+        }
         Handle(line);
         lastHadEndstream_ = Contains(line, "endstream");
+    }
+
+    void PaintHeld() {
+        if (heldPaint_) BuildPending();
+        heldPaint_ = false;
     }
 
     bool PassFilter(std::string_view line) {
@@ -232,32 +247,54 @@ private:
         }
         if (inSymbol_ || inBrush_ || inPatternLayer_ || inTile_ || inPalette_) return false;
         if (line.rfind("%%Creator:", 0) == 0) return false;
-        // The one-letter run "h", "f", "Q" discards the pending path.
-        if (line == "h") {
-            hfq_ = 1;
-        } else if (line == "f" && hfq_ == 1) {
-            hfq_ = 2;
-        } else if (line == "Q" && hfq_ == 2) {
+        // The one-letter run "h", "f", "Q" discards the pending path. Lines keep their carriage
+        // return here, so the letters are compared without the line end.
+        const std::string_view bare = WithoutLineEnd(line);
+        if (bare == "Q" && hfq_ == 2) {
             pending_.clear();
+            heldPaint_ = false;
             hfq_ = 0;
         } else {
-            hfq_ = 0;
+            PaintHeld();
+            if (bare == "h")
+                hfq_ = 1;
+            else if (bare == "f" && hfq_ == 1)
+                hfq_ = 2;
+            else
+                hfq_ = 0;
         }
         if (line.size() < 2 || line[0] == '%' || line[0] == '<') return false;
         if (lastHadEndstream_) return false;
         return true;
     }
 
-    static double TokenNumber(std::string_view tok) {
-        if (tok.size() > 16) return 0;
+    static std::string_view WithoutLineEnd(std::string_view line) {
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+        return line;
+    }
+
+    // The value of an operand token: its characters "-", ".", "0" to "9" read as a decimal
+    // number (0 without any, and for a token longer than 16 characters). nullopt for a number
+    // the reader refuses: one that is not finite ("inf", "nan", "1e39") or beyond kMaxNumber.
+    static std::optional<double> TokenNumber(std::string_view tok) {
+        double v = 0;
+        // A token that is a number as it stands, exponent and all, is taken whole, so that
+        // "1e39" is not read as 139.
+        const auto whole = std::from_chars(tok.data(), tok.data() + tok.size(), v);
+        if (whole.ec != std::errc::invalid_argument && whole.ptr == tok.data() + tok.size()) {
+            if (whole.ec != std::errc() || !(std::fabs(v) <= kMaxNumber)) return std::nullopt;
+            return v;
+        }
+        if (tok.size() > 16) return 0.0;
         char buf[17];
         size_t n = 0;
         for (char c : tok)
             if (c == '-' || c == '.' || (c >= '0' && c <= '9')) buf[n++] = c;
-        double v = 0;
-        if (n == 0) return 0;
+        if (n == 0) return 0.0;
+        v = 0;
         auto r = std::from_chars(buf, buf + n, v);
-        if (r.ec != std::errc() || !std::isfinite(v)) return 0;
+        if (r.ec == std::errc::result_out_of_range || !(std::fabs(v) <= kMaxNumber)) return std::nullopt;
+        if (r.ec != std::errc()) return 0.0;
         return v;
     }
 
@@ -271,7 +308,9 @@ private:
             lastSpace == std::string_view::npos ? std::string_view() : line.substr(0, lastSpace);
         std::vector<double> nums;
         std::vector<size_t> starts;
+        std::vector<bool> refused;  // per number: a value the reader does not take
         std::string_view lastToken;
+        bool lastRefused = false;
         size_t i = 0;
         while (i < operands.size()) {
             while (i < operands.size() && operands[i] == ' ') ++i;
@@ -282,12 +321,17 @@ private:
             if (tok[0] == '%') {
                 nums.clear();
                 starts.clear();
+                refused.clear();
+                lastRefused = false;
                 break;
             }
             lastToken = tok;
+            const std::optional<double> v = TokenNumber(tok);
+            lastRefused = !v;
             if (nums.size() < static_cast<size_t>(kMaxNumbersPerLine)) {
-                nums.push_back(TokenNumber(tok));
+                nums.push_back(v.value_or(0));
                 starts.push_back(i);
+                refused.push_back(!v);
             }
             i = j;
         }
@@ -295,8 +339,17 @@ private:
             // "... 30 40 m": what stands before the last two numbers is a line of its own.
             Handle(operands.substr(0, starts[nums.size() - 2]));
             nums.erase(nums.begin(), nums.end() - 2);
+            refused.erase(refused.begin(), refused.end() - 2);
         }
-        Operator(op, nums, line, lastToken);
+        // A number that is not finite or out of range makes the line a bad operator line: its
+        // operator is not carried out (a text string may hold anything).
+        const bool bad = std::find(refused.begin(), refused.end(), true) != refused.end();
+        if (op == "Tx" || op == "Tk")
+            Operator(op, nums, line, 0);
+        else if (op == "Tf")
+            Operator(op, nums, line, lastRefused ? std::nullopt : TokenNumber(lastToken));
+        else if (!bad)
+            Operator(op, nums, line, 0);
     }
 
     void Colour(const std::vector<double>& n, size_t count, int kind) {
@@ -340,8 +393,9 @@ private:
         return item_;
     }
 
+    // size: the value of the token before the operator (for "Tf"); nullopt when it is refused.
     void Operator(std::string_view op, const std::vector<double>& n, std::string_view line,
-                  std::string_view lastToken) {
+                  std::optional<double> size) {
         if (op == "g" || op == "G") {
             Colour(n, 1, 0);
         } else if (op == "k" || op == "K") {
@@ -383,7 +437,7 @@ private:
             all = vl::Utf8CutBytes(all, kMaxTextBytes);
             SetTextItemText(all.c_str(), t);
         } else if (op == "Tf") {
-            Item()->height = static_cast<int>(TokenNumber(lastToken));
+            if (size) Item()->height = static_cast<int>(*size);  // the integer part, within range
         } else if (op == "Tm" || op == "Tp") {
             if (n.size() != 6) return;
             STextItem* t = Item();

@@ -18,6 +18,9 @@ constexpr double kPointMm = 25.4 / 72.0;
 constexpr int kMaxColours = 300;
 constexpr int kMaxNumbersPerLine = 1000;
 constexpr size_t kMaxTextBytes = 1023;
+// Numbers beyond this (in points) or not finite make their operator line a bad one, which is
+// not carried out.
+constexpr double kMaxNumber = 1e9;
 
 // Fills *out (the conventions of SImportResult). IMPORT_ERR_OPEN when the file cannot be
 // opened, IMPORT_ERR_PDF_BASED when it starts with "%PDF"; on failure *out stays empty.
