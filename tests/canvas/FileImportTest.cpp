@@ -1,6 +1,7 @@
 // Files in and out of a document: types by extension, imports fitted and centred as one edit,
 // spreadsheet cells as text shapes, the plotter file and the custom gallery.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cmath>
 #include <string>
@@ -16,6 +17,7 @@
 #include "interfaces/BusyRunnerApi.h"
 #include "outside/shape/Shape.h"
 #include "outside/sheetreader/SheetFixtures.h"
+#include "outside/sheetreader/SheetReader.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "platform/Notice.h"
@@ -309,6 +311,23 @@ TEST_P(SheetImport, UnreadableWorkbookShowsWhyAndImportsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, SheetImport, ::testing::Values(true, false),
                          [](const auto& p) { return p.param ? "Xlsx" : "Xls"; });
+
+// A document in a program that has grown past the .xls reader's memory limit (after a large
+// picture, say) still reads workbooks: the reader starts as a program of its own.
+TEST(SheetImportXls, AProgramLargerThanTheReadersMemoryLimitStillReadsWorkbooks) {
+    Session s({});
+    CCanvas doc;
+    const std::string path =
+        WriteSheet(s.folder, false, "big", {{0, 0, "A", false, 0}, {0, 1, "B", false, 0}});
+    const size_t big = 2 * vl::sheet::kXlsChildMemory;  // address space taken, not used
+    void* taken = ::mmap(nullptr, big, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(taken, MAP_FAILED);
+    doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(path.c_str()));
+    ::munmap(taken, big);
+    EXPECT_EQ(doc.GetShapes()->GetCount(), 2);
+    EXPECT_EQ(doc.importedFromSheet, 1);
+    EXPECT_TRUE(s.Boxes().empty());
+}
 
 // ---- plotter file ----
 

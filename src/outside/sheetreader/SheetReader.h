@@ -25,9 +25,9 @@ inline constexpr uint64_t kMaxTotalBytes = 192ull << 20;  // all parts read toge
 inline constexpr size_t kMaxCells = 4u << 20;             // cells with a value, all kinds
 inline constexpr size_t kMaxSharedStrings = 4u << 20;
 
-// .xls workbooks are read by a short-lived child process (libfreexl is not safe on hostile
-// files): its memory, its answer and its time are limited, and its answer is checked like any
-// outside input.
+// .xls workbooks are read by a short-lived program of its own (libfreexl is not safe on hostile
+// files), started with its memory and time limited from its start; its answer is limited too and
+// checked like any outside input.
 inline constexpr uint64_t kXlsChildMemory = 1ull << 30;
 inline constexpr size_t kMaxXlsAnswerBytes = 256u << 20;
 
@@ -83,8 +83,11 @@ VL_EXPORT extern const char* const kXlsDamagedText;
 // Takes the .xls child's answer into the book: false, with the book's message, unless it is one
 // whole, well-formed answer (used by the reader, the tests and the fuzz target).
 VL_EXPORT bool ReadXlsAnswer(const uint8_t* data, size_t size, SheetBook& book);
-// For the tests: hook runs in the child before the workbook is opened (to make it crash or hang);
-// timeoutMs bounds the child's life (0: the default of 30 seconds).
-VL_EXPORT void SetXlsChildForTest(void (*hook)(), int timeoutMs);
+// The program that reads an .xls workbook: "XlsRead" beside this library, in the program folder.
+VL_EXPORT std::string XlsReadProgram();
+// For the tests: command runs in place of the program (the workbook's path is added as its last
+// argument; empty: the program itself), under the same limits; timeoutMs bounds the child's life
+// (0: the default of 30 seconds).
+VL_EXPORT void SetXlsChildForTest(std::vector<std::string> command, int timeoutMs);
 
 }  // namespace vl::sheet

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstdio>
 #include <fstream>
@@ -230,27 +231,52 @@ TEST(SheetReader, XlsChildThatCrashesOrHangsIsADamagedFile) {
     ASSERT_TRUE(sheetfix::WriteXls(dir / "a.xls", kTwoByTwo));
     struct Case {
         const char* what;
-        void (*hook)();
+        std::vector<std::string> command;
     } cases[] = {
-        {"killed by a signal", [] { std::abort(); }},
-        {"hangs",
-         [] {
-             for (;;) ::pause();
-         }},
-        {"exits before answering", [] { _exit(3); }},
+        {"killed by a signal", {"/bin/sh", "-c", "kill -ABRT $$"}},
+        {"hangs", {"/bin/sh", "-c", "exec sleep 60"}},
+        {"exits before answering", {"/bin/sh", "-c", "exit 3"}},
+        {"no such program", {dir / "none"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        vl::sheet::SetXlsChildForTest(c.hook, 500);
+        vl::sheet::SetXlsChildForTest(c.command, 500);
         SheetBook book(false);
         EXPECT_FALSE(book.Load(dir / "a.xls"));
         EXPECT_EQ(book.ErrorMessage(), vl::sheet::kXlsDamagedText);
         EXPECT_EQ(book.ReadString(0, 1), nullptr);
     }
-    vl::sheet::SetXlsChildForTest(nullptr, 0);
+    vl::sheet::SetXlsChildForTest({}, 0);
     SheetBook book(false);
     ASSERT_TRUE(book.Load(dir / "a.xls")) << book.ErrorMessage();
     EXPECT_EQ(Str(book, 0, 1), "B1");
+}
+
+// The reader of a workbook is a program of its own, limited from its start: its memory limit is
+// in force (the command checks it before it runs the reader), and a program far larger than that
+// limit still reads workbooks.
+TEST(SheetReader, XlsReaderRunsUnderItsLimitsWhateverTheSizeOfItsParent) {
+    vltest::TempDir dir;
+    ASSERT_TRUE(sheetfix::WriteXls(dir / "a.xls", kTwoByTwo));
+    const std::string limitKiB = std::to_string(vl::sheet::kXlsChildMemory / 1024);
+    vl::sheet::SetXlsChildForTest(
+        {"/bin/sh", "-c", "[ \"$(ulimit -v)\" = " + limitKiB + " ] && exec \"$0\" \"$1\"",
+         vl::sheet::XlsReadProgram()},
+        0);
+    {
+        SheetBook book(false);
+        EXPECT_TRUE(book.Load(dir / "a.xls")) << book.ErrorMessage();
+        EXPECT_EQ(Str(book, 0, 1), "B1");
+    }
+    vl::sheet::SetXlsChildForTest({}, 0);
+    // Twice the limit of address space taken in this process (reserved, not used).
+    const size_t big = 2 * vl::sheet::kXlsChildMemory;
+    void* taken = ::mmap(nullptr, big, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(taken, MAP_FAILED);
+    SheetBook book(false);
+    EXPECT_TRUE(book.Load(dir / "a.xls")) << book.ErrorMessage();
+    EXPECT_EQ(Str(book, 1, 0), "A2");
+    ::munmap(taken, big);
 }
 
 // The parent reads the child's answer as outside input: only a whole, well-formed answer counts.
