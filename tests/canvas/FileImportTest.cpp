@@ -196,6 +196,23 @@ TEST(FileImport, OnlyTheUserInterfaceThreadChangesTheDocument) {
     EXPECT_GT(doc.GetShapes()->GetCount(), 0);
 }
 
+// A drawing cut in half arrives with what was read before the cut, and the user is told the file
+// is damaged.
+TEST(FileImport, DxfCutInHalfBringsItsFirstHalfAndSaysSo) {
+    Session s({"Reader", "CadImport", "CadImportPlus", "CurveKit"});
+    CCanvas doc;
+    const std::string whole = DxfRectangle(100, 50);
+    const std::string path = s.folder.dir_.Write("half.dxf", whole.substr(0, whole.size() / 2));
+    const int steps = doc.GetHistory()->Length();
+    doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(path.c_str()));
+    EXPECT_GT(doc.GetShapes()->GetCount(), 0);
+    EXPECT_LT(doc.GetShapes()->GetCount(), 4);
+    EXPECT_EQ(doc.GetHistory()->Length(), steps + 1);
+    ASSERT_EQ(s.Boxes().size(), 1u);
+    EXPECT_NE(s.Boxes()[0].find("\xE6\x8D\x9F\xE5\x9D\x8F"), std::string::npos) << s.Boxes()[0];  // "damaged"
+    EXPECT_NE(s.Boxes()[0].find("half.dxf"), std::string::npos);
+}
+
 // ---- spreadsheets ----
 
 class SheetImport : public ::testing::TestWithParam<bool> {};

@@ -98,7 +98,11 @@ TEST(CadImportPlusHostile, EveryPrefixImports) {
     for (size_t n = 0; n <= full.size(); ++n) {
         int rc = -1;
         ShapesOf(full.substr(0, n), &rc);
-        ASSERT_TRUE(rc == CADPLUS_IMPORT_OK || (n == 0 && rc == CADPLUS_IMPORT_CANNOT_READ))
+        // A prefix that ends before the end marker imports what it holds, and says so.
+        const bool whole = n >= full.rfind("EOF") + 3;
+        ASSERT_EQ(rc, n == 0  ? CADPLUS_IMPORT_CANNOT_READ
+                      : whole ? CADPLUS_IMPORT_OK
+                              : CADPLUS_IMPORT_CUT_OFF)
             << "prefix " << n;
     }
 }

@@ -141,7 +141,7 @@ TEST(CadImportPlus, GeometryOfTheCurveEntities) {
         Drawing("0|CIRCLE|8|0|10|0|20|0|40|0|0|ARC|8|0|10|0|20|0|40|-1|50|0|51|90|"
                 "0|ELLIPSE|8|0|10|0|20|0|11|10|21|0|40|0|41|0|42|1|"
                 "0|LINE|8|0|10|1e999|20|0|11|1|21|0|0|ELLIPSE|8|0|10|0|20|0|11|10|21|0|40|1e999|41|0|42|1|"
-                "0|CIRCLE|8|0|10|1e300|20|0|40|1|0|LWPOLYLINE|8|0|90|1|10|0|20|0|"
+                "0|CIRCLE|8|0|10|1e300|20|0|40|1|"
                 "0|CIRCLE|8|0|10|0|20|0|40|2"));
     EXPECT_EQ(bad.rc, 0);
     ASSERT_EQ(bad.shapes.size(), 1u);
@@ -149,31 +149,32 @@ TEST(CadImportPlus, GeometryOfTheCurveEntities) {
 }
 
 TEST(CadImportPlus, ColoursByNumberLayerAndBlock) {
-    const std::string tables = "0|TABLE|2|LAYER|0|LAYER|2|RED|70|0|62|1|0|LAYER|2|OFF|70|0|62|-5|0|ENDTAB";
     struct Case {
         const char* groups;
         COLORREF colour;
     } cases[] = {
-        {"8|0|62|7", RGB(0, 0, 0)},                    // white is drawn black
-        {"8|0|62|1", RGB(255, 0, 0)},                  //
-        {"8|0|62|30", RGB(255, 127, 0)},               // the standard palette's hue ramp
-        {"8|0|62|11", RGB(255, 170, 170)},             //
-        {"8|0|62|253", RGB(130, 130, 130)},            //
-        {"8|RED|62|256", RGB(255, 0, 0)},              // by layer
-        {"8|RED", RGB(255, 0, 0)},                     // no colour group: by layer
-        {"8|NOWHERE|62|256", RGB(0, 0, 0)},            // an undeclared layer has colour 0
-        {"8|red|62|256", RGB(0, 0, 0)},                // layer names are matched exactly
-        {"8|OFF|420|3355443", RGB(0x33, 0x33, 0x33)},  // a layer that is off: the 24-bit colour
-        {"8|0|62|0", RGB(0, 0, 0)},                    // by block is taken literally
+        {"8|0|62|7", RGB(0, 0, 0)},                       // white is drawn black
+        {"8|0|62|1", RGB(255, 0, 0)},                     //
+        {"8|0|62|30", RGB(255, 127, 0)},                  // the suite's palette (AciColors.h)
+        {"8|0|62|11", RGB(255, 120, 112)},                //
+        {"8|0|62|253", RGB(175, 175, 175)},               //
+        {"8|0|62|8", RGB(128, 128, 128)},                 //
+        {"8|RED|62|256", RGB(255, 0, 0)},                 // by layer
+        {"8|RED", RGB(255, 0, 0)},                        // no colour group: by layer
+        {"8|NOWHERE|62|256", RGB(0, 0, 0)},               // an undeclared layer has colour 0
+        {"8|red|62|256", RGB(0, 0, 0)},                   // layer names are matched exactly
+        {"8|0|62|1|420|3355443", RGB(0x33, 0x33, 0x33)},  // a 24-bit colour beats its number
+        {"8|TRUE|62|256", RGB(0x12, 0x34, 0x56)},         // the layer's 24-bit colour
+        {"8|0|62|0", RGB(0, 0, 0)},                       // by block is taken literally
     };
+    const std::string withTrue =
+        "0|TABLE|2|LAYER|0|LAYER|2|RED|70|0|62|1|0|LAYER|2|TRUE|70|0|62|5|420|1193046|0|ENDTAB";
     for (const Case& c : cases) {
-        Imported r = Import(Drawing(std::string("0|LINE|") + c.groups + "|10|0|20|0|11|1|21|1", "", tables));
+        Imported r =
+            Import(Drawing(std::string("0|LINE|") + c.groups + "|10|0|20|0|11|1|21|1", "", withTrue));
         ASSERT_EQ(r.shapes.size(), 1u) << c.groups;
         EXPECT_EQ(r.shapes[0].colour, c.colour) << c.groups;
     }
-    EXPECT_EQ(cadplus::AciPalette[21], RGB(255, 191, 170));
-    EXPECT_EQ(cadplus::AciPalette[13], RGB(189, 126, 126));
-    EXPECT_EQ(cadplus::AciPalette[20], RGB(255, 63, 0));
 }
 
 TEST(CadImportPlus, BlocksAndInserts) {
@@ -194,7 +195,7 @@ TEST(CadImportPlus, BlocksAndInserts) {
     // A name differing in case binds to nothing.
     EXPECT_TRUE(Import(Drawing("0|INSERT|8|0|2|sq|10|0|20|0", "", "", square)).shapes.empty());
     // Block content is not drawn by itself, even on an undeclared layer.
-    EXPECT_TRUE(Import(Drawing("0|POINT|8|0|10|0|20|0", "", "",
+    EXPECT_TRUE(Import(Drawing("0|HATCH|8|0", "", "",
                                "0|BLOCK|8|Q|2|B|70|0|10|0|20|0|0|LINE|8|Q|10|0|20|0|11|1|21|0|0|ENDBLK"))
                     .shapes.empty());
 
@@ -221,8 +222,56 @@ TEST(CadImportPlus, BlocksAndInserts) {
         Drawing("0|INSERT|8|0|2|BIG|10|0|20|0|70|30000|71|30000|44|1|45|1", "", "",
                 "0|BLOCK|8|0|2|SMALL|70|0|10|0|20|0|0|LINE|8|0|10|0|20|0|11|1|21|0|0|ENDBLK|"
                 "0|BLOCK|8|0|2|BIG|70|0|10|0|20|0|0|INSERT|8|0|2|SMALL|10|0|20|0|70|3000|71|3000|0|ENDBLK"));
-    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.rc, CADPLUS_IMPORT_CUT_SHORT);
     EXPECT_LE(static_cast<long long>(r.shapes.size()), cadplus::kMaxInsertedShapes);
+}
+
+// Blocks nested `levels` deep, each level inserting the one below `copies` times; the bottom
+// one holds a line.
+std::string NestedInserts(int levels, int copies) {
+    std::string blocks = "0|BLOCK|8|0|2|L0|70|0|10|0|20|0|0|LINE|8|0|10|0|20|0|11|1|21|0|0|ENDBLK";
+    for (int k = 1; k < levels; ++k) {
+        blocks += "|0|BLOCK|8|0|2|L" + std::to_string(k) + "|70|0|10|0|20|0";
+        for (int c = 0; c < copies; ++c)
+            blocks += "|0|INSERT|8|0|2|L" + std::to_string(k - 1) + "|10|" + std::to_string(c * 2) + "|20|" +
+                      std::to_string(k);
+        blocks += "|0|ENDBLK";
+    }
+    return Drawing("0|INSERT|8|0|2|L" + std::to_string(levels - 1) + "|10|0|20|0", "", "", blocks);
+}
+
+// The insert budget counts the copies of copies before anything is converted: a small file of
+// nested inserts that would make tens of millions of shapes stops at once, an array takes the
+// copies that fit, and a drawing within the budget imports whole.
+TEST(CadImportPlus, InsertBudgetCountsTheCopiesOfCopiesFirst) {
+    const std::string array = Drawing(
+        "0|INSERT|8|0|2|T|10|0|20|0|70|10|71|10|44|5|45|5", "", "",
+        "0|BLOCK|8|0|2|T|70|0|10|0|20|0|0|LINE|8|0|10|0|20|0|11|1|21|0|0|LINE|8|0|10|0|20|0|11|0|21|1|0|LINE|"
+        "8|0|10|0|20|0|11|1|21|1|0|ENDBLK");
+    struct Case {
+        const char* what;
+        std::string dxf;
+        long long budget;
+        int rc, shapes;
+    } cases[] = {
+        {"ten deep, seven copies each", NestedInserts(10, 7), cadplus::kMaxInsertedShapes,
+         CADPLUS_IMPORT_CUT_SHORT, 0},
+        {"four deep, five copies each", NestedInserts(4, 5), cadplus::kMaxInsertedShapes, CADPLUS_IMPORT_OK,
+         125},
+        {"an array past a small budget", array, 100, CADPLUS_IMPORT_CUT_SHORT, 33 * 3},
+        {"an array within it", array, 300, CADPLUS_IMPORT_OK, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShapeListPtr list(CShapeList::New());
+        cadplus::SPlusImportWork work;
+        work.insertBudget = c.budget;
+        EXPECT_EQ(cadplus::ImportData(c.dxf, IMPORT_UNIT_MM, list.get(), nullptr, &work), c.rc);
+        EXPECT_EQ(list->GetCount(), c.shapes);
+        // Every shape made, copies and the blocks' own conversions alike, within twice the budget.
+        EXPECT_LE(work.shapesMade, 2 * c.budget);
+    }
+    EXPECT_LT(NestedInserts(10, 7).size(), 4000u);
 }
 
 TEST(CadImportPlus, PolylineVerticesAndFaceRecords) {
@@ -265,7 +314,7 @@ TEST(CadImportPlus, FilesThatCannotBeReadLeaveTheListAlone) {
     }
     ShapeListPtr list(CShapeList::New());
     EXPECT_EQ(cadplus::ImportFile(dir / "missing.dxf", 0, list.get(), nullptr), CADPLUS_IMPORT_CANNOT_READ);
-    // A file without entities is read and gives nothing.
-    EXPECT_EQ(cadplus::ImportData(Drawing("0|POINT|8|0|10|0|20|0"), 0, list.get(), nullptr), 0);
+    // A file whose entities give no shape is read and gives nothing.
+    EXPECT_EQ(cadplus::ImportData(Drawing("0|HATCH|8|0"), 0, list.get(), nullptr), 0);
     EXPECT_EQ(list->GetCount(), 0);
 }

@@ -191,26 +191,30 @@ TEST(DxfEntities, EachKindGivesItsPaths) {
         EXPECT_EQ(p.segs[3].y1, 0);
     }
     // A bulge of 1 from (0,0) to (10,0): a half circle around (5,0), below the chord
-    // (counter-clockwise from the start), page start 180 and page sweep -180.
+    // (counter-clockwise from the start), as four cubics of 45 degrees.
     {
-        Result r = Import("0|LWPOLYLINE|8|0|90|2|70|0|10|0|20|0|42|1|10|10|20|0");
-        const PathInfo p = OnlyPath(r);
-        EXPECT_EQ(p.kind, PATH_ARC);
-        EXPECT_NEAR(p.segs[0].x0, 0, 1e-9);
-        EXPECT_NEAR(p.segs[0].x1, 10, 1e-9);
-        EXPECT_NEAR(p.segs[0].y0, -5, 1e-9);
-        EXPECT_NEAR(p.segs[0].z0, 180, 1e-9);
-        EXPECT_NEAR(p.segs[0].z1, -180, 1e-9);
+        const PathInfo p = OnlyPath(Import("0|LWPOLYLINE|8|0|90|2|70|0|10|0|20|0|42|1|10|10|20|0"));
+        EXPECT_EQ(p.kind, PATH_BEZIER);
+        ASSERT_EQ(p.segs.size(), 12u);
+        EXPECT_EQ(p.segs[0].x0, 0);
+        EXPECT_EQ(p.segs[0].y0, 0);
+        EXPECT_NEAR(p.segs[5].x1, 5, 1e-9);  // the curve's middle
+        EXPECT_NEAR(p.segs[5].y1, -5, 1e-9);
+        EXPECT_EQ(p.segs[11].x1, 10);
+        EXPECT_EQ(p.segs[11].y1, 0);
     }
-    // R12 POLYLINE keeps its vertex bulges: a straight run and an arc.
+    // R12 POLYLINE keeps its vertex bulges: a straight run and an arc in one figure.
     {
-        Result r = Import(
-            "0|POLYLINE|8|0|66|1|70|0|0|VERTEX|8|0|10|0|20|0|0|VERTEX|8|0|10|10|20|0|42|-1"
-            "|0|VERTEX|8|0|10|20|20|0|0|SEQEND|8|0");
-        ASSERT_EQ(r.PathCount(), 2);
-        EXPECT_EQ(r.groups[0].paths[0].kind, PATH_LINE);
-        EXPECT_EQ(r.groups[0].paths[1].kind, PATH_ARC);
-        EXPECT_NEAR(r.groups[0].paths[1].segs[0].z1, 180, 1e-9);  // clockwise in the drawing
+        const PathInfo p =
+            OnlyPath(Import("0|POLYLINE|8|0|66|1|70|0|0|VERTEX|8|0|10|0|20|0|0|VERTEX|8|0|10|10|20|0|42|-1"
+                            "|0|VERTEX|8|0|10|20|20|0|0|SEQEND|8|0"));
+        EXPECT_EQ(p.kind, PATH_BEZIER);
+        ASSERT_EQ(p.segs.size(), 15u);
+        EXPECT_NEAR(p.segs[2].x1, 10, 1e-9);  // the straight piece
+        EXPECT_NEAR(p.segs[2].y1, 0, 1e-9);
+        EXPECT_NEAR(p.segs[8].x1, 15, 1e-9);  // clockwise in the drawing: above the chord
+        EXPECT_NEAR(p.segs[8].y1, 5, 1e-9);
+        EXPECT_NEAR(p.segs[14].x1, 20, 1e-9);
     }
     // A polyface mesh gives nothing.
     EXPECT_EQ(Import("0|POLYLINE|8|0|66|1|70|64|0|VERTEX|8|0|10|0|20|0|70|192|0|VERTEX|8|0|10|1|20|0|70|192"
@@ -352,6 +356,32 @@ TEST(DxfTexts, TextAndMTextItems) {
     EXPECT_EQ(a.texts[0].alignment, 2);
 }
 
+// A justified TEXT's item stands on its base line: at the alignment point for a base-line
+// alignment, half the height below it for a middle one, the whole height below a top one (along
+// the text's own "down" when it is turned).
+TEST(DxfTexts, JustifiedTextStandsOnItsBaseLine) {
+    struct Case {
+        const char* just;
+        double rotation;
+        double x, y;  // the item's point (page y)
+    } cases[] = {
+        {"72|1", 0, 9, -20},       // centre, base line
+        {"72|4", 0, 9, -16},       // "middle": half of 8 below
+        {"72|1|73|2", 0, 9, -16},  // centre, middle
+        {"72|2|73|2", 0, 9, -16},  // right, middle
+        {"72|1|73|3", 0, 9, -12},  // centre, top
+        {"72|4", 90, 13, -20},     // turned a quarter: "down" is +x
+        {"72|0|73|2", 0, 1, -2},   // left: the first point, computed by the writer
+    };
+    for (const Case& c : cases) {
+        Result r = Import(std::string("0|TEXT|8|0|10|1|20|2|11|9|21|20|40|8|50|") +
+                          std::to_string(c.rotation) + "|" + c.just + "|1|M");
+        ASSERT_EQ(r.texts.size(), 1u) << c.just;
+        EXPECT_NEAR(r.texts[0].x, c.x, 1e-9) << c.just << " " << c.rotation;
+        EXPECT_NEAR(r.texts[0].y, c.y, 1e-9) << c.just << " " << c.rotation;
+    }
+}
+
 TEST(DxfTexts, MTextCodes) {
     struct Case {
         const char* in;
@@ -440,15 +470,15 @@ TEST(DxfImport, FailuresAndFileForms) {
     EXPECT_EQ(none.count, 0);
     EXPECT_TRUE(none.groups.empty());
     EXPECT_EQ(ImportPath(dir.Write("empty.dxf", "")).rc, IMPORT_ERR_OPEN);
-    // Cut off before its end marker: nothing read is reported; what was read is kept; a
-    // complete drawing without entities is simply empty.
+    // Cut off before its end marker: nothing read is reported; what was read is kept, and the
+    // result says it was cut off; a complete drawing without entities is simply empty.
     const std::string whole = Drawing("0|LINE|8|0|10|0|20|0|11|1|21|0", "9|$ACADVER|1|AC1015");
     const std::string cut = whole.substr(0, whole.find("ENTITIES"));
     Result damaged = ImportText(cut);
     EXPECT_EQ(damaged.rc, IMPORT_ERR_DAMAGED);
     EXPECT_TRUE(damaged.placeholder);
     EXPECT_TRUE(damaged.groups.empty());
-    EXPECT_EQ(ImportText(whole.substr(0, whole.find("ENDSEC", whole.find("LINE")))).rc, IMPORT_OK);
+    EXPECT_EQ(ImportText(whole.substr(0, whole.find("ENDSEC", whole.find("LINE")))).rc, IMPORT_CUT_OFF);
     EXPECT_EQ(ImportText(whole.substr(0, whole.find("ENDSEC", whole.find("LINE"))) + "\n").PathCount(), 1);
     EXPECT_EQ(ImportText(Drawing("", "9|$ACADVER|1|AC1015")).rc, IMPORT_OK);
     EXPECT_EQ(ImportText(whole + "\r\n\r\n").rc, IMPORT_OK);

@@ -182,17 +182,20 @@ TEST(DxfFiles, R12File) {
     ASSERT_EQ(r.groups.size(), 2u);
     EXPECT_EQ(r.groups[0].rgb, RGB(255, 0, 0));
     EXPECT_EQ(r.groups[1].rgb, RGB(0, 0, 255));
-    // CUT: line, polyline (half circle and straight run), circle, two squares of 4 lines.
-    EXPECT_EQ(r.groups[0].paths.size(), 12u);
-    int arcs = 0, circles = 0;
+    // CUT: line, polyline (half circle and straight run, one figure), circle, two squares of 4
+    // lines.
+    EXPECT_EQ(r.groups[0].paths.size(), 11u);
+    int arcs = 0, circles = 0, curves = 0;
     double minX = 1e9, maxX = -1e9, maxY = -1e9;
     for (const auto& p : r.groups[0].paths) {
         arcs += p.kind == PATH_ARC;
         circles += p.kind == PATH_CIRCLE;
+        curves += p.kind == PATH_BEZIER;
         for (const auto& s : p.segs)
             minX = std::min(minX, s.x0), maxX = std::max(maxX, s.x1), maxY = std::max(maxY, s.y1);
     }
-    EXPECT_EQ(arcs, 1);  // the polyline's bulge
+    EXPECT_EQ(arcs, 0);
+    EXPECT_EQ(curves, 1);  // the polyline with its bulge
     EXPECT_EQ(circles, 1);
     EXPECT_NEAR(minX, 0, 1e-9);
     EXPECT_NEAR(maxX, 300, 1e-9);  // second square: turned and scaled by 2 at x 300 -> 280..300
@@ -209,13 +212,17 @@ TEST(DxfFiles, Ac1027File) {
     ASSERT_EQ(r.groups.size(), 2u);
     EXPECT_EQ(r.groups[0].rgb, RGB(0, 255, 0));
     EXPECT_EQ(r.groups[1].rgb, RGB(255, 0, 255));
-    // Lines of the polyline, its bulge, spline, ellipse, and the nested block's line (layer 0
-    // content on the insert's layer CUT).
+    // The closed polyline with its bulge (one closed figure), spline, ellipse, and the nested
+    // block's line (layer 0 content on the insert's layer CUT).
     int kinds[5] = {};
     for (const auto& p : r.groups[0].paths) kinds[p.kind]++;
-    EXPECT_EQ(kinds[PATH_LINE], 3);
-    EXPECT_EQ(kinds[PATH_ARC], 2);
-    EXPECT_EQ(kinds[PATH_BEZIER], 1);
+    EXPECT_EQ(kinds[PATH_LINE], 1);
+    EXPECT_EQ(kinds[PATH_ARC], 1);
+    EXPECT_EQ(kinds[PATH_BEZIER], 2);
+    const auto& polyline = r.groups[0].paths[0].segs;
+    ASSERT_FALSE(polyline.empty());
+    EXPECT_EQ(polyline.front().x0, polyline.back().x1);
+    EXPECT_EQ(polyline.front().y0, polyline.back().y1);
     // The by-block circle of the inner block takes the outer insert's colour; inches to mm.
     ASSERT_EQ(r.groups[1].paths.size(), 1u);
     const Seg& c = r.groups[1].paths[0].segs[0];

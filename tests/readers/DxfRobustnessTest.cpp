@@ -35,8 +35,8 @@ TEST(DxfRobustness, EveryPrefixImports) {
                 EXPECT_EQ(r.rc, IMPORT_ERR_OPEN);
             else if (n == full.size())
                 ASSERT_EQ(r.rc, IMPORT_OK) << name;
-            else  // a cut-off file imports what it holds, or is reported when that is nothing
-                ASSERT_TRUE(r.rc == IMPORT_OK ||
+            else  // a cut-off file imports what it holds and says so, or is reported when that is nothing
+                ASSERT_TRUE(r.rc == IMPORT_CUT_OFF || (full.size() - n <= 5 && r.rc == IMPORT_OK) ||
                             (r.rc == IMPORT_ERR_DAMAGED && r.groups.empty() && r.texts.empty()))
                     << name << " prefix " << n;
         }
@@ -76,7 +76,8 @@ TEST(DxfRobustness, ChangedBytesImport) {
                 if (s.empty()) s = "0";
             }
             Result r = ImportText(s, round % 3, Kit());
-            ASSERT_TRUE(r.rc == IMPORT_OK || r.rc == IMPORT_ERR_BINARY_DXF || r.rc == IMPORT_ERR_DAMAGED)
+            ASSERT_TRUE(r.rc == IMPORT_OK || r.rc == IMPORT_ERR_BINARY_DXF || r.rc == IMPORT_ERR_DAMAGED ||
+                        r.rc == IMPORT_CUT_OFF)
                 << name << " round " << round;
         }
     }
@@ -100,7 +101,8 @@ TEST(DxfRobustness, HostileValues) {
         "|10|4|20|0"
         "|0|MTEXT|8|0|1|\\S\\S\\S\\S#;;\\U+D800\\U+|71|-2147483648|50|nan";
     Result r = ImportText(Drawing(e, "9|$INSUNITS|70|3", lt, blocks), 0, Kit());
-    EXPECT_EQ(r.rc, IMPORT_CUT_SHORT);  // the huge dashed curves run out of the output budget
+    EXPECT_EQ(r.rc, IMPORT_OK);  // the entities out of reach are left out, the rest imports
+    EXPECT_GT(r.PathCount(), 0);
 }
 
 size_t Pieces(const Result& r) {

@@ -317,6 +317,28 @@ TEST_F(ReaderPlugin, CutOffDxfThatGivesNothingIsReported) {
     EXPECT_NE(boxes.texts[0].find(path), std::string::npos);
 }
 
+// A drawing cut in half brings its first half and says the file is damaged, through either DXF
+// reader.
+TEST_F(ReaderPlugin, CutOffDxfBringsWhatWasReadAndSaysSo) {
+    const std::string whole =
+        dxftest::Drawing("0|LINE|8|0|10|0|20|0|11|1|21|0|0|LINE|8|0|10|0|20|5|11|1|21|5");
+    const std::string path = dir.Write("half.dxf", whole.substr(0, whole.rfind("0\nLINE") + 14));
+    for (bool plusOnly : {false, true}) {
+        SCOPED_TRACE(plusOnly ? "CadImportPlus" : "CadImport");
+        if (plusOnly) std::filesystem::remove(folder / "CadImport.so");
+        boxes.texts.clear();
+        ShapeList out;
+        EXPECT_EQ(api->Import(path.c_str(), FILE_TYPE_DXF, IMPORT_UNIT_MM, 1, out.list), 0);
+        EXPECT_EQ(out.list->GetCount(), 1);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        // "damaged" and "what was read", in Chinese by default.
+        EXPECT_NE(boxes.texts[0].find("\xE6\x8D\x9F\xE5\x9D\x8F"), std::string::npos) << boxes.texts[0];
+        EXPECT_NE(boxes.texts[0].find("\xE8\xAF\xBB\xE5\x8F\x96\xE7\x9A\x84"), std::string::npos)
+            << boxes.texts[0];
+        EXPECT_NE(boxes.texts[0].find(path), std::string::npos);
+    }
+}
+
 TEST_F(ReaderPlugin, MessagesFollowTheLanguage) {
     const std::string whole = dxftest::Drawing("0|LINE|8|0|10|0|20|0|11|1|21|0");
     const std::string path = dir.Write("cut.dxf", whole.substr(0, whole.find("ENTITIES")));

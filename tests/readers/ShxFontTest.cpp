@@ -10,6 +10,7 @@
 #include "DxfTestUtil.h"
 #include "ShxFontGen.h"
 #include "platform/Files.h"
+#include "readers/cadimport/DxfConvert.h"
 #include "readers/cadimport/ShxRead.h"
 #include "readers/cadimport/ShxText.h"
 #include "support/TestSupport.h"
@@ -394,4 +395,74 @@ TEST(ShxImport, FontsMissingOrBroken) {
         }
         EXPECT_LE(f.boxes.texts.size(), 61u + big.size() / 3 + 1);  // at most one per import
     }
+}
+
+// A glyph's last stroke is kept however the glyph ends: its pen going up, its definition simply
+// running out with the pen down, or an end byte; and in every kind of font.
+TEST(ShxFont, TheLastStrokeOfAGlyphIsKept) {
+    struct Case {
+        const char* what;
+        int kind;  // -1: the shape font
+        std::vector<uint8_t> glyph;
+        size_t strokes;
+        double lastLength;  // in font units of 10 high
+    } cases[] = {
+        {"big font, pen up at the end", 0, {0, 0, 0, 8, 48, 0, 2}, 1, 48},
+        {"big font, pen down at the end", 0, {0, 0, 0, 8, 48, 0}, 1, 48},
+        {"big font, an end byte after", 0, {0, 0, 0, 8, 48, 0, 0}, 1, 48},
+        {"big font, second stroke with the pen down", 0, {0, 0, 0, 8, 48, 0, 2, 8, 0, 10, 8, 0, 24}, 2, 24},
+        {"vector font, pen down at the end", 1, {0, 8, 32, 0}, 1, 32},
+        {"fs font, pen down at the end", 3, {0, 8, 50, 0}, 1, 50},
+        {"shape font, pen down at the end", -1, {0, 1, 8, 6, 0}, 1, 6},
+        {"shape font, second stroke with the pen down", -1, {0, 1, 8, 6, 0, 2, 1, 8, 0, 3}, 2, 3},
+    };
+    const double units[] = {96, 64, 64, 100, 15};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool big = c.kind >= 0;
+        ShxFontFile b = Font(
+                        BigFont(big ? std::vector<BigGlyph>{{0xB0A1, c.glyph}} : std::vector<BigGlyph>{})),
+                    s = Font(
+                        ShapeFont(big ? std::vector<ShapeGlyph>{} : std::vector<ShapeGlyph>{{'A', c.glyph}}));
+        CShxRead r(&b, &s);
+        DrawShxRun(r, Run10(big ? c.kind : 0), big ? "\xB0\xA1" : "A");
+        ASSERT_EQ(r.strokes.size(), c.strokes);
+        const std::vector<Pt>& last = r.strokes.back();
+        const double unit = big ? units[c.kind] : 6;
+        EXPECT_NEAR(std::hypot(last.back().x - last.front().x, last.back().y - last.front().y),
+                    c.lastLength * 10 / unit, 1e-9);
+    }
+}
+
+// The strokes of a long text draw on a budget of points: the reader keeps no more than it holds
+// and says it ran out, and an import whose big-font text outgrows its output budget is cut short
+// with what fitted.
+TEST(ShxImport, LongTextsStopAtTheOutputBudget) {
+    // A glyph of one arc: 17 points.
+    const std::vector<uint8_t> arc = {0, 0, 0, 10, 40, 0, 60, 2};
+    ShxFontFile b = Font(BigFont({{0xB0A1, arc}})), s = Font(ShapeFontOf(""));
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "\xB0\xA1";
+    CShxRead r(&b, &s);
+    r.SetPointBudget(1000);
+    DrawShxRun(r, Run10(), text);
+    EXPECT_TRUE(r.Exhausted());
+    size_t points = 0;
+    for (const auto& stroke : r.strokes) points += stroke.size();
+    EXPECT_LE(points, 1000u);
+    EXPECT_GT(points, 1000u - 17u);
+
+    FontFolder f;
+    f.Put("GBCBIG.SHX", BigFont({{0xB0A1, arc}}));
+    std::string mtext;
+    for (int i = 0; i < 30000; ++i) mtext += "\xE5\x95\x8A";  // the same character in UTF-8
+    const std::string dxf =
+        dxftest::Drawing("0|MTEXT|8|0|10|0|20|0|40|10|7|STANDARD|1|" + mtext, "", Styles(kBigStyle));
+    dxftest::Result imported = dxftest::ImportText(dxf);
+    EXPECT_EQ(imported.rc, IMPORT_CUT_SHORT);
+    size_t segments = 0;
+    for (const auto& g : imported.groups)
+        for (const auto& p : g.paths) segments += p.segs.size();
+    EXPECT_GT(segments, 0u);
+    EXPECT_LE(segments, static_cast<size_t>(cadimport::OutputBudgetFor(dxf.size())));
 }

@@ -46,6 +46,7 @@ private:
 enum class Outcome {
     Ok,
     CutShort,
+    CutOff,
     CannotRead,
     Damaged,
     BinaryDxf,
@@ -69,7 +70,8 @@ public:
         }
         if (r == Outcome::Ok) return 0;
         if (report) Report(r, path);
-        return r == Outcome::CutShort ? 0 : 1;  // a cut-short drawing still brings what it has
+        // A drawing cut short or cut off still brings what it has.
+        return r == Outcome::CutShort || r == Outcome::CutOff ? 0 : 1;
     }
 
     int ExportDxf(const char* path, CShapeList* list) override {
@@ -109,6 +111,11 @@ private:
                 text =
                     Message("ERR_DAMAGED", "The file is cut off or damaged; nothing could be read from it:");
                 break;
+            case Outcome::CutOff:
+                text = Message("ERR_CUT_OFF",
+                               "The file is cut off or damaged; only what was read before the damage was "
+                               "imported:");
+                break;
             case Outcome::BinaryDxf:
                 text = Message("ERR_BINARY_DXF",
                                "Binary DXF files cannot be imported; save the drawing as an ASCII DXF file:");
@@ -138,10 +145,12 @@ private:
 
     // Shapes of a reader that fills an SImportResult; the result is freed here.
     static Outcome FromResult(int rc, SImportResult& res, CShapeList* out) {
-        if (rc == IMPORT_OK || rc == IMPORT_CUT_SHORT) reader::MoveResultShapes(res, out);
+        if (rc == IMPORT_OK || rc == IMPORT_CUT_SHORT || rc == IMPORT_CUT_OFF)
+            reader::MoveResultShapes(res, out);
         FreePathGroupRing(&res.groups);
         FreeTextItems(res.texts);
         if (rc == IMPORT_CUT_SHORT) return Outcome::CutShort;
+        if (rc == IMPORT_CUT_OFF) return Outcome::CutOff;
         if (rc == IMPORT_ERR_FAILED) return Outcome::Failed;
         if (rc == IMPORT_ERR_BINARY_DXF) return Outcome::BinaryDxf;
         if (rc == IMPORT_ERR_DAMAGED) return Outcome::Damaged;
@@ -199,8 +208,10 @@ private:
                 SImportResult res{};
                 const int rc = cad->Import(path, unit, &res);
                 first = FromResult(rc, res, out);
-                // A drawing cut short brought its first part: it is not read a second time.
-                if (first == Outcome::Ok || first == Outcome::BinaryDxf || first == Outcome::CutShort)
+                // A drawing cut short or cut off brought its first part: it is not read a second
+                // time.
+                if (first == Outcome::Ok || first == Outcome::BinaryDxf || first == Outcome::CutShort ||
+                    first == Outcome::CutOff)
                     return first;
             }
         }
@@ -208,7 +219,10 @@ private:
         if (!plus) return first;
         const int before = out->GetCount();
         const int rc = plus->Import(path, unit, out);
-        if (rc == 0 && (first == Outcome::NoReader || out->GetCount() > before)) return Outcome::Ok;
+        const bool gave = out->GetCount() > before;
+        if (rc == CADPLUS_IMPORT_CUT_SHORT) return Outcome::CutShort;
+        if (rc == CADPLUS_IMPORT_CUT_OFF) return gave ? Outcome::CutOff : Outcome::Damaged;
+        if (rc == 0 && (first == Outcome::NoReader || gave)) return Outcome::Ok;
         if (first != Outcome::NoReader) return first;
         return rc == CADPLUS_IMPORT_BINARY ? Outcome::BinaryDxf : Outcome::CannotRead;
     }

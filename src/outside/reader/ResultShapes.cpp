@@ -75,6 +75,10 @@ void AddBezierPath(const SPath& path, GraphicsPath& gp, std::vector<PointF>& pts
     }
     gp.StartFigure();
     gp.AddBeziers(pts.data(), static_cast<int>(pts.size()));
+    // A chain that ends where it starts (a closed polyline with arcs) is a closed figure.
+    if (std::fabs(pts.front().X - pts.back().X) <= kCloseEps &&
+        std::fabs(pts.front().Y - pts.back().Y) <= kCloseEps)
+        gp.CloseFigure();
 }
 
 }  // namespace

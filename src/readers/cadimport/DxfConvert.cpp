@@ -140,6 +140,7 @@ SPathGroup* Converter::TakeGroups() {
     SPathGroup* g = groups_;
     groups_ = nullptr;
     std::fill(std::begin(byColor_), std::end(byColor_), nullptr);
+    byTrueColour_.clear();
     return g;
 }
 
@@ -220,6 +221,18 @@ bool Converter::Spend(long long n) {
     return true;
 }
 
+bool Converter::Inside(const Affine& m, Pt p) const {
+    return Inside(m.Apply(p));
+}
+
+bool Converter::InsideCircle(const Affine& m, Pt c, double r) const {
+    // The map's largest stretch is at most the root of the sum of its squared coefficients.
+    const double reach = std::fabs(r) * std::sqrt(m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d);
+    const Pt q = m.Apply(c);
+    return Inside(q) && reach <= limit_ && std::fabs(q.x) + reach <= limit_ &&
+           std::fabs(q.y) + reach <= limit_;
+}
+
 int Converter::EffectiveLayer(const EntityHeader& h, const Ctx& ctx) const {
     if (ctx.inBlock && ctx.layer0 >= 0 && h.layer >= 0 && static_cast<size_t>(h.layer) < d_.layers.size() &&
         d_.layers[h.layer].name == "0")
@@ -232,12 +245,37 @@ bool Converter::Visible(const EntityHeader& h, const Ctx& ctx) const {
     return l < 0 || static_cast<size_t>(l) >= d_.layers.size() || d_.layers[l].on;
 }
 
+COLORREF ColourOfKey(int key) {
+    if (key & kTrueColourKey) return RGB((key >> 16) & 0xFF, (key >> 8) & 0xFF, key & 0xFF);
+    return aci::AciToRgb(key);
+}
+
+int AciOfKey(int key) {
+    if (!(key & kTrueColourKey)) return key;
+    const COLORREF c = ColourOfKey(key);
+    int best = 1;
+    long bestDistance = -1;
+    for (int i = 1; i <= 255; ++i) {
+        const COLORREF p = aci::AciToRgb(i);
+        const long dr = long(GetRValue(p)) - GetRValue(c), dg = long(GetGValue(p)) - GetGValue(c),
+                   db = long(GetBValue(p)) - GetBValue(c);
+        const long d = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || d < bestDistance) best = i, bestDistance = d;
+    }
+    return best;
+}
+
 int Converter::ColorOf(const EntityHeader& h, const Ctx& ctx) const {
+    // A 24-bit colour is the colour itself; the number beside it is the nearest one for readers
+    // that know no other.
+    if (h.trueColor >= 0) return TrueColourKey(h.trueColor);
     int c = h.color;
     if (c == kColorByBlock) return ctx.inBlock ? ctx.byBlockColor : 7;
     if (c == kColorByLayer) {
         int l = EffectiveLayer(h, ctx);
-        c = (l >= 0 && static_cast<size_t>(l) < d_.layers.size()) ? d_.layers[l].color : 7;
+        if (l < 0 || static_cast<size_t>(l) >= d_.layers.size()) return 7;
+        if (d_.layers[l].trueColor >= 0) return TrueColourKey(d_.layers[l].trueColor);
+        c = d_.layers[l].color;
     }
     if (c < 1 || c > 255) c = 7;
     return c;
@@ -278,8 +316,9 @@ Converter::LineTypeUse Converter::LineTypeOf(const EntityHeader& h, const Ctx& c
 // ---- groups -------------------------------------------------------------------------------------
 
 SPathGroup* Converter::GroupOf(int color, bool sorted) {
-    if (color < 1 || color > 255) color = 7;
-    if (byColor_[color]) return byColor_[color];
+    if (!(color & kTrueColourKey) && (color < 1 || color > 255)) color = 7;
+    SPathGroup*& known = (color & kTrueColourKey) ? byTrueColour_[color] : byColor_[color];
+    if (known) return known;
     SPathGroup* g = NewPathGroup();
     g->index = color;
     if (!groups_) {
@@ -302,7 +341,7 @@ SPathGroup* Converter::GroupOf(int color, bool sorted) {
         before->prev = g;
         if (found && before == groups_) groups_ = g;
     }
-    byColor_[color] = g;
+    known = g;
     return g;
 }
 
@@ -331,6 +370,17 @@ void Converter::AddPolylinePath(const std::vector<Pt>& pts, int color, bool appe
         Widen(path, pts[i]);
     }
     appended ? PlaceAppended(path, color) : PlaceSorted(path, color);
+}
+
+void Converter::AddBezierPath(const std::vector<Pt>& pts, int color) {
+    if (pts.size() < 4 || !Spend(static_cast<long long>(pts.size()))) return;
+    SPath* path = NewLinePath(pts[0]);
+    path->kind = PATH_BEZIER;
+    for (size_t i = 1; i < pts.size(); ++i) {
+        AddLineSegment(path, pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y);
+        Widen(path, pts[i]);
+    }
+    PlaceAppended(path, color);
 }
 
 SPath* Converter::AddLinePiece(SPath* current, Pt from, Pt to, int color) {
@@ -504,17 +554,22 @@ void Converter::EmitCurve(const ArcGeom& a, const Affine& m, int color, const Li
 // ---- entities -----------------------------------------------------------------------------------
 
 void Converter::DoPoint(const PointEntity& e, const Ctx& ctx) {
-    PointPath(ctx.m.Apply({e.p.x, e.p.y}), ColorOf(e.h, ctx));
+    const Pt p = ctx.m.Apply({e.p.x, e.p.y});
+    if (Inside(p)) PointPath(p, ColorOf(e.h, ctx));
 }
 
 void Converter::DoLine(const LineEntity& e, const Ctx& ctx, bool xline) {
     Pt a{e.p0.x, e.p0.y};
     Pt b = xline ? Pt{e.p0.x + 10 * e.p1.x, e.p0.y + 10 * e.p1.y} : Pt{e.p1.x, e.p1.y};
-    EmitPolyline({ctx.m.Apply(a), ctx.m.Apply(b)}, ColorOf(e.h, ctx), LineTypeOf(e.h, ctx));
+    a = ctx.m.Apply(a);
+    b = ctx.m.Apply(b);
+    if (!Inside(a) || !Inside(b)) return;
+    EmitPolyline({a, b}, ColorOf(e.h, ctx), LineTypeOf(e.h, ctx));
 }
 
 void Converter::DoArc(const ArcEntity& e, const Ctx& ctx) {
     if (e.start == e.end) return;
+    if (!InsideCircle(e.h.mirrored ? ctx.m * kMirrorX : ctx.m, {e.c.x, e.c.y}, e.r)) return;
     double sweep = std::fmod(e.end - e.start, 360.0);
     if (sweep <= 0) sweep += 360.0;
     ArcGeom a{{e.c.x, e.c.y}, e.r, e.start / kRadToDeg, sweep / kRadToDeg};
@@ -523,6 +578,7 @@ void Converter::DoArc(const ArcEntity& e, const Ctx& ctx) {
 }
 
 void Converter::DoCircle(const CircleEntity& e, const Ctx& ctx) {
+    if (!InsideCircle(e.h.mirrored ? ctx.m * kMirrorX : ctx.m, {e.c.x, e.c.y}, e.r)) return;
     const LineTypeUse lt = LineTypeOf(e.h, ctx);
     const double sweep = d_.angleDir == 1 ? -kTwoPi : kTwoPi;
     ArcGeom a{{e.c.x, e.c.y}, e.r, 0, sweep};
@@ -531,6 +587,8 @@ void Converter::DoCircle(const CircleEntity& e, const Ctx& ctx) {
 }
 
 void Converter::DoEllipse(const EllipseEntity& e, const Ctx& ctx) {
+    const double reach = std::hypot(e.major.x, e.major.y) * std::max(1.0, std::fabs(e.ratio));
+    if (!InsideCircle(ctx.m, {e.c.x, e.c.y}, reach)) return;
     EllipseGeom g{{e.c.x, e.c.y}, {e.major.x, e.major.y}, e.ratio, e.start, e.end, e.extrusionZ};
     EllipseGeom out = g;
     const bool identity = !ctx.inBlock;
@@ -538,25 +596,60 @@ void Converter::DoEllipse(const EllipseEntity& e, const Ctx& ctx) {
     EmitEllipse(out, ColorOf(e.h, ctx), LineTypeOf(e.h, ctx));
 }
 
+namespace {
+// The cubics of an arc in pieces of at most 45 degrees (the curve then stays within a few
+// millionths of the radius of the circle), appended to a control polygon that ends at the
+// arc's start; the last point is exactly q.
+void AppendArcCubics(const ArcGeom& a, Pt q, const Affine& m, std::vector<Pt>& out) {
+    const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(a.sweep) / (kPi / 4) - 1e-9)));
+    const double step = a.sweep / pieces;
+    const double k = 4.0 / 3.0 * std::tan(step / 4);
+    auto at = [&](double t) { return Pt{a.c.x + a.r * std::cos(t), a.c.y + a.r * std::sin(t)}; };
+    for (int i = 0; i < pieces; ++i) {
+        const double t0 = a.start + step * i, t1 = t0 + step;
+        const Pt p0 = at(t0), p3 = i + 1 == pieces ? q : at(t1);
+        out.push_back(m.Apply({p0.x - k * a.r * std::sin(t0), p0.y + k * a.r * std::cos(t0)}));
+        out.push_back(m.Apply({p3.x + k * a.r * std::sin(t1), p3.y - k * a.r * std::cos(t1)}));
+        out.push_back(m.Apply(p3));
+    }
+}
+}  // namespace
+
 void Converter::DoPolyline(const PolylineEntity& e, const Ctx& ctx, bool lw) {
     if (e.v.empty()) return;
     const Affine m = e.h.mirrored ? ctx.m * kMirrorX : ctx.m;
+    for (const PolyVertex& pv : e.v)
+        if (!Inside(m, {pv.x, pv.y})) return;
     std::vector<PolyVertex> v = e.v;
     if (e.closed) {
         PolyVertex first = v.front();
         first.bulge = 0;
         v.push_back(first);
     }
+    const double stretch = std::sqrt(m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d);
+    // A bulge counts when its arc is a real one: not flat, over a chord that is not a speck,
+    // with a radius within reach (a flatter arc is drawn straight).
     auto isArc = [&](size_t i) {
-        return std::fabs(v[i].bulge) >= kZeroBulge && std::isfinite(v[i].bulge) &&
-               !(std::fabs(v[i + 1].x - v[i].x) < kMinBulgeChord &&
-                 std::fabs(v[i + 1].y - v[i].y) < kMinBulgeChord);
+        const double b = v[i].bulge;
+        if (!(std::fabs(b) >= kZeroBulge) || !std::isfinite(b) ||
+            (std::fabs(v[i + 1].x - v[i].x) < kMinBulgeChord &&
+             std::fabs(v[i + 1].y - v[i].y) < kMinBulgeChord))
+            return false;
+        const double chord = std::hypot(v[i + 1].x - v[i].x, v[i + 1].y - v[i].y);
+        return chord * (1 + b * b) / (4 * std::fabs(b)) * stretch <= limit_;
     };
     bool hasBulge = false;
     for (size_t i = 0; i + 1 < v.size(); ++i) hasBulge = hasBulge || isArc(i);
     const int color = ColorOf(e.h, ctx);
     const LineTypeUse lt = LineTypeOf(e.h, ctx);
     auto P = [&](size_t i) { return m.Apply({v[i].x, v[i].y}); };
+    // A polyline of one spot is a point, as a LINE of no length is.
+    const bool spot =
+        std::all_of(v.begin(), v.end(), [&](const PolyVertex& q) { return q.x == v[0].x && q.y == v[0].y; });
+    if (spot) {
+        PointPath(P(0), color);
+        return;
+    }
     if (!lw && !hasBulge) {
         std::vector<Pt> pts;
         for (size_t i = 0; i < v.size(); ++i) pts.push_back(P(i));
@@ -588,23 +681,29 @@ void Converter::DoPolyline(const PolylineEntity& e, const Ctx& ctx, bool lw) {
         DashPolyline(pts, color, lt);
         return;
     }
-    // Straight runs as line paths, each bulge as an arc path.
-    std::vector<Pt> run{P(0)};
-    auto finish = [&] {
-        if (run.size() >= 2) AddPolylinePath(run, color, true);
-    };
-    for (size_t i = 0; i + 1 < v.size(); ++i) {
-        if (!isArc(i)) {
-            Pt q = P(i + 1);
+    // One figure: a straight polyline, or with arcs a cubic chain (its straight pieces as
+    // straight cubics). A closed polyline ends on its first vertex.
+    if (!hasBulge) {
+        std::vector<Pt> run{P(0)};
+        for (size_t i = 1; i < v.size(); ++i) {
+            const Pt q = P(i);
             if (!(q.x == run.back().x && q.y == run.back().y)) run.push_back(q);
-            continue;
         }
-        finish();
-        ArcGeom a = BulgeArc({v[i].x, v[i].y}, {v[i + 1].x, v[i + 1].y}, v[i].bulge);
-        EmitCurve(a, m, color, lt, false);
-        run.assign(1, P(i + 1));
+        AddPolylinePath(run, color, true);
+        return;
     }
-    finish();
+    std::vector<Pt> cubic{P(0)};
+    for (size_t i = 0; i + 1 < v.size(); ++i) {
+        const Pt p{v[i].x, v[i].y}, q{v[i + 1].x, v[i + 1].y};
+        if (isArc(i)) {
+            AppendArcCubics(BulgeArc(p, q, v[i].bulge), q, m, cubic);
+        } else if (!(p.x == q.x && p.y == q.y)) {
+            cubic.push_back(m.Apply({p.x + (q.x - p.x) / 3, p.y + (q.y - p.y) / 3}));
+            cubic.push_back(m.Apply({p.x + (q.x - p.x) * 2 / 3, p.y + (q.y - p.y) * 2 / 3}));
+            cubic.push_back(m.Apply(q));
+        }
+    }
+    AddBezierPath(cubic, color);
 }
 
 namespace {
@@ -634,6 +733,9 @@ SPath* TakeKitPaths(CCurveKitApi* kit, SPath* ring) {
 }  // namespace
 
 void Converter::DoSpline(const SplineEntity& e, const Ctx& ctx) {
+    for (const auto* points : {&e.control, &e.fit})
+        for (const DxfPoint& q : *points)
+            if (!Inside(ctx.m, {q.x, q.y})) return;
     const int color = ColorOf(e.h, ctx);
     if (!Spend(1 + static_cast<long long>(e.control.size() + e.fit.size()))) return;
     if (kit_ && !e.control.empty() && !e.knots.empty()) {
@@ -703,6 +805,7 @@ void Converter::DoMLine(const MLineEntity& e, const Ctx& ctx) {
             pts.push_back(ctx.m.Apply({v.p.x + t0 * mu.x + t1 * du.x, v.p.y + t0 * mu.y + t1 * du.y}));
         }
         if ((e.flags & 2) && !pts.empty()) pts.push_back(pts.front());
+        if (!std::all_of(pts.begin(), pts.end(), [&](Pt q) { return Inside(q); })) return;
         EmitPolyline(pts, color, lt);
     }
 }
@@ -738,21 +841,27 @@ int Converter::DrawWithShx(const std::string& styleName, double width, const Ctx
     const std::string bigPath = kind >= 0 ? fonts_->Find(st->bigFont) : std::string();
     if (bigPath.empty()) return -1;
     CShxRead reader(fonts_->Load(bigPath), fonts_->Load(fonts_->Find("txt.shx")));
+    // The strokes draw on the output budget as they are made: a long text in a big font stops
+    // there instead of filling memory.
+    reader.SetPointBudget(outputLeft_);
     draw(reader, kind, std::fabs(width) < 1e-6 ? st->widthFactor : width);
     // Nothing drawn (no glyph found, or a font that cannot be read): the text stays a text.
-    if (reader.strokes.empty()) return 0;
+    if (reader.strokes.empty() && !reader.Exhausted()) return 0;
     std::vector<Pt> pts;
     for (const std::vector<Pt>& stroke : reader.strokes) {
         pts.clear();
         for (Pt p : stroke) pts.push_back(ctx.m.Apply(p));
-        const bool finite = std::all_of(pts.begin(), pts.end(),
-                                        [](Pt p) { return std::isfinite(p.x) && std::isfinite(p.y); });
-        if (finite) AddPolylinePath(pts, color, false);
+        if (std::all_of(pts.begin(), pts.end(), [&](Pt p) { return Inside(p); }))
+            AddPolylinePath(pts, color, false);
     }
+    if (reader.Exhausted()) Spend(outputLeft_ + 1);  // what did not fit cuts the import short
     return 1;
 }
 
 void Converter::DoText(const TextEntity& e, const Ctx& ctx) {
+    if (!Inside(ctx.m, {e.p.x, e.p.y}) || (e.hasP2 && !Inside(ctx.m, {e.p2.x, e.p2.y})) ||
+        !InsideCircle(ctx.m, {e.p.x, e.p.y}, e.height))
+        return;
     if (!Spend(1 + static_cast<long long>(e.text.size() / 64))) return;
     // Once a TEXT of the import has no big font to be drawn with, the later ones do not try.
     if (shxText_) {
@@ -765,9 +874,17 @@ void Converter::DoText(const TextEntity& e, const Ctx& ctx) {
     STextItem* t = NewTextItem();
     // Characters outside the drawing's code page come as "\U+XXXX" escapes in TEXT as well.
     SetTextItemText(DecodeTextCodes(e.text).c_str(), t);
-    t->color = ColorOf(e.h, ctx);
+    t->color = AciOfKey(ColorOf(e.h, ctx));
     const bool justified = e.hasP2 && (e.hJust == 1 || e.hJust == 2 || e.hJust == 4);
-    Pt p = ctx.m.Apply(justified ? Pt{e.p2.x, e.p2.y} : Pt{e.p.x, e.p.y});
+    Pt at = justified ? Pt{e.p2.x, e.p2.y} : Pt{e.p.x, e.p.y};
+    if (justified) {
+        // The item stands on its base line: below a middle alignment point by half the height,
+        // below a top one by the whole height.
+        const double down = (e.hJust == 4 || e.vJust == 2) ? e.height / 2 : e.vJust == 3 ? e.height : 0.0;
+        const double r = e.rotation / kRadToDeg;
+        at = {at.x + down * std::sin(r), at.y - down * std::cos(r)};
+    }
+    Pt p = ctx.m.Apply(at);
     t->x = p.x;
     t->y = -p.y;
     t->height = MappedHeight(ctx.m, e.rotation, e.height);
@@ -779,6 +896,7 @@ void Converter::DoText(const TextEntity& e, const Ctx& ctx) {
 }
 
 void Converter::DoMText(const MTextEntity& e, const Ctx& ctx) {
+    if (!InsideCircle(ctx.m, {e.p.x, e.p.y}, e.height)) return;
     if (!Spend(1 + static_cast<long long>(e.text.size() / 64))) return;
     CleanedMText c = CleanMText(e.text);
     // Every MTEXT tries its big font; the formatting codes are gone, its line feeds start lines.
@@ -787,7 +905,7 @@ void Converter::DoMText(const MTextEntity& e, const Ctx& ctx) {
         return;
     STextItem* t = NewTextItem();
     SetTextItemText(c.text.c_str(), t);
-    t->color = ColorOf(e.h, ctx);
+    t->color = AciOfKey(ColorOf(e.h, ctx));
     const double rot = e.hasDir ? std::atan2(e.dir.y, e.dir.x) * kRadToDeg : e.rotation;
     // The item stands on the base line of its last line: down from a top attachment point by
     // the first line and the line steps (5/3 of the height), from a middle one by half of that.

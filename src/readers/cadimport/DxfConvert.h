@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "DxfModel.h"
@@ -12,6 +13,7 @@
 #include "interfaces/AciColors.h"
 #include "interfaces/CadImportApi.h"
 #include "interfaces/CurveKitApi.h"
+#include "readers/common/CoordinateLimit.h"
 #include "readers/common/InsertLimits.h"
 
 namespace cadimport {
@@ -33,6 +35,17 @@ constexpr long long kOutputAllowance = 1 << 18;
 constexpr long long kOutputPiecesPerByte = 1;
 long long OutputBudgetFor(size_t inputBytes);
 
+// The colour of a path group while the import runs: an ACI number 1..255, or a 24-bit colour
+// (group 420) marked with kTrueColourKey.
+constexpr int kTrueColourKey = 1 << 24;
+inline int TrueColourKey(int rrggbb) {
+    return kTrueColourKey | (rrggbb & 0xFFFFFF);
+}
+// The colour of a key (true colours as given, numbers from the suite's palette).
+COLORREF ColourOfKey(int key);
+// The colour number of a key: itself, or for a true colour the number of the nearest palette entry.
+int AciOfKey(int key);
+
 class Converter {
 public:
     // kit may be null (splines then fall back to their fit points, or give nothing).
@@ -42,8 +55,8 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    // Converts every entity of every layer that is on. Groups carry their ACI colour index in
-    // their index field; texts are appended after *textTail. With release (the drawing's own
+    // Converts every entity of every layer that is on. Groups carry their colour key in their
+    // index field; texts are appended after *textTail. With release (the drawing's own
     // layerContent), each layer's records are freed once they are converted.
     void Run(STextItem** textTail, std::vector<Container>* release = nullptr);
     // The folder of the SHX fonts TEXT and MTEXT in big fonts are drawn with (the program
@@ -53,6 +66,9 @@ public:
     void SetInsertBudget(long long n) { budget_ = n; }
     // Pieces the import may make (OutputBudgetFor the drawing's size unless set).
     void SetOutputBudget(long long n) { outputLeft_ = n; }
+    // How far from the origin, in drawing units, an entity may reach (kMaxCoordinateMm unless
+    // set; the import sets it for its unit): an entity beyond it is left out.
+    void SetCoordinateLimit(double limit) { limit_ = limit; }
     // True when the output budget ran out: the groups hold what came before.
     bool CutShort() const { return cutShort_; }
     // The group ring (ownership passes to the caller).
@@ -62,8 +78,8 @@ private:
     struct Ctx {
         Affine m;
         bool inBlock = false;
-        int byBlockColor = 7;
-        int layer0 = -1;  // layer that content on layer "0" takes (in a block)
+        int byBlockColor = 7;  // a colour key
+        int layer0 = -1;       // layer that content on layer "0" takes (in a block)
         std::string byBlockLineType = "CONTINUOUS";
         int depth = 0;
     };
@@ -77,10 +93,16 @@ private:
     void ConvertContainer(const Container& c, const Ctx& ctx, bool topLevel, Container* spent = nullptr);
     bool Visible(const EntityHeader& h, const Ctx& ctx) const;
     int EffectiveLayer(const EntityHeader& h, const Ctx& ctx) const;
+    // The entity's colour key.
     int ColorOf(const EntityHeader& h, const Ctx& ctx) const;
     std::string LineTypeNameOf(const EntityHeader& h, const Ctx& ctx) const;
     LineTypeUse LineTypeOf(const EntityHeader& h, const Ctx& ctx) const;
     bool CountInserted(const Ctx& ctx);
+    // Whether a point, and a circle (centre and radius), mapped by m stay within the
+    // coordinate limit; false for anything not finite.
+    bool Inside(const Affine& m, Pt p) const;
+    bool InsideCircle(const Affine& m, Pt c, double r) const;
+    bool Inside(Pt p) const { return std::fabs(p.x) <= limit_ && std::fabs(p.y) <= limit_; }
     // Takes n pieces from the output budget; false (and the import cut short) when they are
     // not there.
     bool Spend(long long n);
@@ -107,6 +129,8 @@ private:
     void EmitCurve(const ArcGeom& a, const Affine& m, int color, const LineTypeUse& lt, bool circle);
     void EmitPolyline(const std::vector<Pt>& pts, int color, const LineTypeUse& lt);
     void AddPolylinePath(const std::vector<Pt>& pts, int color, bool appended);
+    // A cubic chain as its control polygon (start, then three points per cubic).
+    void AddBezierPath(const std::vector<Pt>& pts, int color);
     void DashPolyline(const std::vector<Pt>& pts, int color, const LineTypeUse& lt);
     void PointPath(Pt p, int color);
     SPath* AddLinePiece(SPath* current, Pt from, Pt to, int color);
@@ -121,6 +145,7 @@ private:
     double factor_;
     SPathGroup* groups_ = nullptr;
     SPathGroup* byColor_[256] = {};
+    std::unordered_map<int, SPathGroup*> byTrueColour_;
     STextItem** textTail_ = nullptr;
     std::vector<char> blockActive_;
     long long inserted_ = 0;
@@ -129,6 +154,7 @@ private:
     bool shxText_ = true;                // off once a TEXT of this import was not drawn with a big font
     long long outputLeft_ = 0;
     bool cutShort_ = false;
+    double limit_ = readers::kMaxCoordinateMm;
 };
 
 // Points along an arc or elliptic arc, about `factor` apart (at least three pieces).

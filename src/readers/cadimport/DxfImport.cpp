@@ -19,6 +19,7 @@ STextItem* Placeholder() {
 int Finish(Drawing& d, int unit, SImportResult* out, CCurveKitApi* kit, STextItem* head) {
     const double scale = vl::geom::DxfDrawingMm(d.insUnits, unit);
     Converter conv(d, kit, SegmentFactor(kImportQuality) / scale);
+    conv.SetCoordinateLimit(readers::kMaxCoordinateMm / scale);
     conv.Run(&head->next, &d.layerContent);  // each layer's records go once converted
     out->groups = conv.TakeGroups();         // freed with the result should anything below throw
     if (scale != 1.0) {
@@ -29,11 +30,11 @@ int Finish(Drawing& d, int unit, SImportResult* out, CCurveKitApi* kit, STextIte
             t->height *= scale;
         }
     }
-    readers::MergeOverflowGroups(out->groups, [](const SPathGroup* g) { return AciToRgb(g->index); });
+    readers::MergeOverflowGroups(out->groups, [](const SPathGroup* g) { return ColourOfKey(g->index); });
     SPathGroup* groups = out->groups;
     int i = 0;
     for (SPathGroup* g : RingRange<SPathGroup>(groups)) {
-        out->colours[i] = aci::AciToPageRgb(g->index);
+        out->colours[i] = aci::VisibleOnPage(ColourOfKey(g->index));
         g->index = ++i;
         g->color = 0;
     }
@@ -48,6 +49,8 @@ int Finish(Drawing& d, int unit, SImportResult* out, CCurveKitApi* kit, STextIte
     }
     if (groups) out->groups = groups;
     out->texts = head;
+    // A file that ends before its end marker brings what was read, and says so.
+    if (!d.complete) return IMPORT_CUT_OFF;
     return cutShort ? IMPORT_CUT_SHORT : IMPORT_OK;
 }
 

@@ -27,6 +27,7 @@ constexpr int kColorByLayer = 256;
 struct EntityHeader {
     int layer = 0;              // index into the layer table
     int color = kColorByLayer;  // ACI as given by group 62; 0 by block, 256 by layer
+    int trueColor = -1;         // group 420 (0xRRGGBB), which the colour number only stands in for
     int lineType = -1;          // group 6 (Drawing::LineTypeName); -1: none given, by layer
     double lineTypeScale = 1.0;
     bool mirrored = false;  // extrusion (0, 0, -1): the entity's x axis is flipped
@@ -94,6 +95,7 @@ struct TextEntity {
     double widthFactor = 1.0;
     std::string style = "STANDARD";
     int hJust = 0;  // group 72
+    int vJust = 0;  // group 73: 0 base line, 1 bottom, 2 middle, 3 top
 };
 
 struct MTextEntity {
@@ -259,7 +261,8 @@ struct Container {
 
 struct Layer {
     std::string name;
-    int color = 0;  // absolute value of group 62
+    int color = 0;       // absolute value of group 62
+    int trueColor = -1;  // group 420 (0xRRGGBB), -1 without
     bool on = true;
     std::string lineType = "CONTINUOS";
 };

@@ -14,6 +14,7 @@
 
 #include "TextDecode.h"
 #include "platform/Files.h"
+#include "readers/common/DxfEnd.h"
 
 namespace cadimport {
 
@@ -211,7 +212,8 @@ public:
     void Run();
 
 private:
-    // Reads the groups of the current record up to (not including) the next code-0 group.
+    // Reads the groups of the current record up to (not including) the next code-0 group. A
+    // record that runs into the end of the data instead was cut off (cut_).
     template <class F>
     void Fields(F&& f) {
         Group g;
@@ -224,6 +226,7 @@ private:
             f(g);
             before = r_.Pos();
         }
+        cut_ = true;
     }
     // Reads the next group when it has code 0 and the given value; otherwise leaves it.
     bool Take0(std::string_view value) {
@@ -292,6 +295,7 @@ private:
     bool decoderReady_ = false;
     bool paper_ = false;  // group 67 of the entity being read
     bool hasLayer_ = false;
+    bool cut_ = false;  // the data ended inside a record: that entity is not stored
 };
 
 void Parser::Run() {
@@ -397,6 +401,8 @@ void Parser::Tables() {
                     l.color = c == std::numeric_limits<int>::min() ? 0 : std::abs(c);
                 } else if (f.code == 6) {
                     l.lineType = std::string(f.value);
+                } else if (f.code == 420) {
+                    l.trueColor = ToInt(f.value) & 0xFFFFFF;
                 }
             });
             if (named && !l.name.empty()) {
@@ -510,6 +516,9 @@ bool Parser::Common(const Group& g, EntityHeader& h) {
             h.color = c == std::numeric_limits<int>::min() ? 0 : std::abs(c);
             return true;
         }
+        case 420:
+            h.trueColor = ToInt(g.value) & 0xFFFFFF;
+            return true;
         case 6:
             h.lineType = d_.LineTypeIndex(g.value);
             return true;
@@ -525,6 +534,7 @@ bool Parser::Common(const Group& g, EntityHeader& h) {
 }
 
 void Parser::Store(Container* block, bool paper, int layer, auto&& add) {
+    if (cut_) return;  // an entity the file's end cut off may miss any of its groups
     if (block) {
         add(*block);
         return;
@@ -834,6 +844,8 @@ void Parser::ReadText(Container* block, std::string_view) {
             e.widthFactor = ToDouble(f.value);
         else if (f.code == 72)
             e.hJust = ToInt(f.value);
+        else if (f.code == 73)
+            e.vJust = ToInt(f.value);
     });
     DefaultLayer(e.h);
     e.h.lineType = -1;
@@ -939,34 +951,10 @@ void Parser::ReadInsert(Container* block, std::string_view) {
 
 }  // namespace
 
-// Whether the last two lines that are not blank are the group "0" / "EOF".
-// Whether the data ends with a "0" / "EOF" pair; nullopt when the tail at hand cannot tell
-// (what it holds trims away before both lines are found).
-static std::optional<bool> EndsWithEofIn(std::string_view data, bool whole) {
-    bool ranOut = false;
-    auto lastLine = [&]() {
-        data = Trim(data);
-        if (data.empty()) ranOut = true;
-        const size_t lf = data.find_last_of('\n');
-        std::string_view line = lf == std::string_view::npos ? data : data.substr(lf + 1);
-        data = lf == std::string_view::npos ? std::string_view() : data.substr(0, lf);
-        if (lf == std::string_view::npos) ranOut = true;
-        return Trim(line);
-    };
-    if (lastLine() != "EOF") return ranOut && !whole ? std::nullopt : std::optional<bool>(false);
-    const bool zero = lastLine() == "0";
-    if (ranOut && !whole) return std::nullopt;
-    return zero;
-}
-
-static bool EndsWithEof(std::string_view data) {
-    return *EndsWithEofIn(data, true);
-}
-
 LoadStatus ParseDrawing(std::string_view data, Drawing& out) {
     if (data.rfind("\xEF\xBB\xBF", 0) == 0) data.remove_prefix(3);
     if (data.rfind(kBinaryDxfSentinel, 0) == 0) return LoadStatus::Binary;
-    out.complete = EndsWithEof(data);
+    out.complete = *readers::EndsWithEofIn(data, true);
     out.sourceBytes = data.size();
     Parser(data, out).Run();
     if (out.layerContent.size() < out.layers.size()) out.layerContent.resize(out.layers.size());
@@ -1025,7 +1013,7 @@ LoadStatus LoadDrawing(const std::string& path, Drawing& out) {
     const size_t tailSize = std::min(size - skip, size_t{1} << 16);
     std::string tail(tailSize, '\0');
     if (!ReadAt(fd, tail.data(), tailSize, size - tailSize)) return LoadWhole(path, out);
-    const std::optional<bool> complete = EndsWithEofIn(tail, tailSize == size - skip);
+    const std::optional<bool> complete = readers::EndsWithEofIn(tail, tailSize == size - skip);
     if (!complete) return LoadWhole(path, out);
     if (::lseek(fd, static_cast<off_t>(skip), SEEK_SET) < 0) return LoadWhole(path, out);
     out.complete = *complete;

@@ -81,6 +81,17 @@ ShxFontFile* ShxFontSet::Load(const std::string& path) {
     return f;
 }
 
+void CShxRead::AddStroke(std::vector<Pt> stroke) {
+    const long long n = static_cast<long long>(stroke.size());
+    if (exhausted_ || n > pointsLeft_) {
+        exhausted_ = true;
+        pointsLeft_ = 0;
+        return;
+    }
+    pointsLeft_ -= n;
+    strokes.push_back(std::move(stroke));
+}
+
 int CShxRead::Fail(ShxFontFile* font, int code, bool big) {
     // A missing or wrong font is reported once per import, not for every character.
     if (font && !font->reported && (code == SHX_NO_FILE || big)) {

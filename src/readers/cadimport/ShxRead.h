@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,6 +77,14 @@ public:
     const uint8_t* Glyph() const { return glyph_.data(); }
     int GlyphLength() const { return glyphLength_; }
 
+    // Points the strokes may hold in all (no bound unless set): the text draws on its import's
+    // output budget.
+    void SetPointBudget(long long points) { pointsLeft_ = points; }
+    // Keeps a finished stroke, or, when the budget has no room for it, drops it and marks the
+    // reader exhausted: no further stroke is kept.
+    void AddStroke(std::vector<Pt> stroke);
+    bool Exhausted() const { return exhausted_; }
+
     std::vector<std::vector<Pt>> strokes;
 
 private:
@@ -85,6 +94,8 @@ private:
     ShxFontFile* shape_;
     std::vector<uint8_t> glyph_ = std::vector<uint8_t>(kShxGlyphBuffer);
     int glyphLength_ = 0;
+    long long pointsLeft_ = std::numeric_limits<long long>::max();
+    bool exhausted_ = false;
 };
 
 }  // namespace cadimport

@@ -147,9 +147,9 @@ public:
         py_ = ey;
         stroke_.push_back(Map(px_, py_));
     }
-    // Pen up: the stroke so far is finished.
+    // Pen up, and the end of the glyph: the stroke so far is finished.
     void Up() {
-        if (stroke_.size() >= 2) r_.strokes.push_back(stroke_);
+        if (stroke_.size() >= 2) r_.AddStroke(stroke_);
         stroke_.clear();
     }
     // Pen up at b[i] (code 2), with the optional move (8, dx, dy) and, for the shape font, a run
@@ -397,9 +397,10 @@ void DrawShxRun(CShxRead& reader, const ShxRun& run, std::string_view s) {
             InterpretVectorFont(p);
         else
             InterpretShape(p);
+        p.Up();  // a glyph that ends with its pen down keeps its last stroke
     };
     size_t i = 0;
-    while (i < s.size()) {
+    while (i < s.size() && !reader.Exhausted()) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         const char next = i + 1 < s.size() ? s[i + 1] : '\0';
         if (c == '\\' && (next == '{' || next == '}' || next == '\\')) {

@@ -26,12 +26,16 @@ void CCadImportPlus_CreationClass::processCodeValuePair(unsigned int code, const
             break;
         case 62:
             record_.has62 = true;
+            record_.colour62 = std::atoi(value.c_str());
             break;
         case 6:
             record_.has6 = true;
             break;
         case 370:
             record_.has370 = true;
+            break;
+        case 420:
+            record_.has420 = true;
             break;
         default:
             break;
@@ -70,12 +74,14 @@ void CCadImportPlus_CreationClass::addLayer(const DL_LayerData& data) {
     auto l = std::make_unique<CDX_Layer>();
     l->name = data.name;
     l->flags = data.flags;
-    l->off = data.off;
-    // The raw record: absent colour, line type and weight are 0, "" and 0.
+    // The raw record: absent colour, line type and weight are 0, "" and 0. A negative colour
+    // number is the colour of a layer that is off.
     const bool own = finished_.type == "LAYER";
-    l->color = own && finished_.has62 ? attributes.getColor() : 0;
+    l->off = data.off || (own && finished_.has62 && finished_.colour62 < 0);
+    l->color = own && finished_.has62 ? std::abs(attributes.getColor()) : 0;
     l->lineType = own && finished_.has6 ? attributes.getLinetype() : std::string();
     l->width = own && finished_.has370 ? attributes.getWidth() : 0;
+    l->color24 = own && finished_.has420 ? attributes.getColor24() : -1;
     layer_ = l.get();
     layers.push_back(std::move(l));
     nesting_.assign(1, 0);
@@ -98,6 +104,13 @@ void CCadImportPlus_CreationClass::addBlock(const DL_BlockData& data) {
 void CCadImportPlus_CreationClass::endBlock() {
     block_ = nullptr;
     if (!nesting_.empty() && nesting_.back() == 1) nesting_.pop_back();
+}
+
+void CCadImportPlus_CreationClass::addPoint(const DL_PointData& d) {
+    UseLayer(attributes.getLayer());
+    auto e = std::make_unique<CDX_Point>();
+    e->x = d.x, e->y = d.y, e->z = d.z;
+    Place(std::move(e), &SEntityLists::points);
 }
 
 void CCadImportPlus_CreationClass::addLine(const DL_LineData& d) {

@@ -24,6 +24,7 @@ public:
     void addLayer(const DL_LayerData& data) override;
     void addBlock(const DL_BlockData& data) override;
     void endBlock() override;
+    void addPoint(const DL_PointData& data) override;
     void addLine(const DL_LineData& data) override;
     void addArc(const DL_ArcData& data) override;
     void addCircle(const DL_CircleData& data) override;
@@ -47,7 +48,8 @@ private:
     struct SRecordGroups {
         std::string type;
         int flags = 0;  // group 70
-        bool has62 = false, has6 = false, has370 = false;
+        bool has62 = false, has6 = false, has370 = false, has420 = false;
+        int colour62 = 0;  // a layer's negative colour number marks it off
     };
 
     void UseLayer(const std::string& name);

@@ -18,58 +18,23 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kRadToDeg = 180.0 / kPi;
 constexpr double kEps = 1e-6;
 
-// The palette: 0-9 by name, 10-249 fifteen-degree hues in five value levels (even: full
-// saturation, odd: a third), 250-255 greys.
-struct Palette {
-    COLORREF c[256];
-    Palette() {
-        const unsigned char first[10][3] = {{0, 0, 0},     {255, 0, 0},    {255, 255, 0}, {0, 255, 0},
-                                            {0, 255, 255}, {0, 0, 255},    {255, 0, 255}, {255, 255, 255},
-                                            {65, 65, 65},  {128, 128, 128}};
-        for (int i = 0; i < 10; ++i) c[i] = RGB(first[i][0], first[i][1], first[i][2]);
-        const int levels[5] = {255, 189, 129, 104, 79};
-        for (int i = 10; i < 250; ++i) {
-            const int hue = (i - 10) / 10 * 15;
-            const double max = levels[((i - 10) % 10) / 2];
-            const double min = (i % 2) ? std::round(max * 2.0 / 3.0) : 0.0;
-            const double f = (hue % 60) / 60.0;
-            const int rise = static_cast<int>(min + (max - min) * f);
-            const int fall = static_cast<int>(max - (max - min) * f);
-            const int hi = static_cast<int>(max), lo = static_cast<int>(min);
-            int r = 0, g = 0, b = 0;
-            switch (hue / 60) {
-                case 0:
-                    r = hi, g = rise, b = lo;
-                    break;
-                case 1:
-                    r = fall, g = hi, b = lo;
-                    break;
-                case 2:
-                    r = lo, g = hi, b = rise;
-                    break;
-                case 3:
-                    r = lo, g = fall, b = hi;
-                    break;
-                case 4:
-                    r = rise, g = lo, b = hi;
-                    break;
-                default:
-                    r = hi, g = lo, b = fall;
-                    break;
-            }
-            c[i] = RGB(r, g, b);
-        }
-        const int greys[6] = {51, 80, 105, 130, 190, 255};
-        for (int i = 0; i < 6; ++i) c[250 + i] = RGB(greys[i], greys[i], greys[i]);
-    }
-};
-
-const Palette kPalette;
-
 bool Finite(std::initializer_list<double> values) {
     for (double v : values)
         if (!std::isfinite(v)) return false;
     return true;
+}
+
+// Every value within the coordinate limit (false for anything not finite).
+bool Within(double limit, std::initializer_list<double> values) {
+    for (double v : values)
+        if (!(std::fabs(v) <= limit)) return false;
+    return true;
+}
+
+// A circle about (x, y) of radius r within the limit.
+bool CircleWithin(double limit, double x, double y, double r) {
+    return Within(limit, {x, y, r}) &&
+           Within(limit, {std::fabs(x) + std::fabs(r), std::fabs(y) + std::fabs(r)});
 }
 
 // A vector shape holding the path, or null when the path is empty or left the float range.
@@ -84,9 +49,10 @@ CShape* MakeShape(const GraphicsPath& path) {
     return shape;
 }
 
-bool ShapeFinite(const CShape* s) {
-    const RectF r = s->GetRect(0);
-    return Finite({r.X, r.Y, r.Width, r.Height});
+// An entity of a block on a layer that is off is left out; one on layer "0" takes its insert's
+// layer, which is on.
+bool LeftOut(const CDX_Base& e, const SConvertContext& ctx) {
+    return !ctx.offLayers.empty() && e.layer != "0" && ctx.offLayers.count(e.layer) != 0;
 }
 
 // Polar angle classes of the ellipse rule: 1-4 the quadrants, 5-8 the half axes, 0 the origin.
@@ -124,18 +90,50 @@ double Snap(double v) {
 
 template <class T>
 void ConvertAll(const std::vector<std::unique_ptr<T>>& list, CShapeList* out, double dx, double dy,
-                const SConvertContext& ctx) {
+                SConvertContext& ctx, bool inBlock) {
     for (const auto& e : list) {
+        if (inBlock && LeftOut(*e, ctx)) continue;
         CShape* s = e->ToShape(dx, dy, ctx);
         if (!s) continue;
+        ++ctx.shapesMade;
         e->ApplyColor(s, ctx);
         out->AddTail(s);
     }
 }
 
+long long SaturatedAdd(long long a, long long b, long long cap) {
+    return a >= cap || b >= cap - a ? cap : a + b;
+}
+
+long long SaturatedMul(long long a, long long b, long long cap) {
+    if (a == 0 || b == 0) return 0;
+    return a >= cap || b > cap / a ? cap : a * b;
+}
+
+long long Weight(const CDX_Block* b, SConvertContext& ctx, std::vector<const CDX_Block*>& stack) {
+    if (auto it = ctx.weight.find(b); it != ctx.weight.end()) return it->second;
+    if (std::find(stack.begin(), stack.end(), b) != stack.end() ||
+        static_cast<int>(stack.size()) >= kMaxInsertDepth)
+        return 0;
+    const long long cap = std::max(0LL, ctx.budget) + 1;
+    stack.push_back(b);
+    long long w = std::min<long long>(cap, static_cast<long long>(b->entities.OwnCount()));
+    for (const auto& ins : b->entities.inserts) {
+        if (!ins->block || ins->cols < 1 || ins->rows < 1 || ins->blockName == b->name) continue;
+        const long long copies = static_cast<long long>(ins->cols) * ins->rows;
+        w = SaturatedAdd(w, SaturatedMul(copies, Weight(ins->block, ctx, stack), cap), cap);
+    }
+    stack.pop_back();
+    ctx.weight.emplace(b, w);
+    return w;
+}
+
 }  // namespace
 
-const COLORREF* const AciPalette = kPalette.c;
+long long BlockWeight(const CDX_Block* block, SConvertContext& ctx) {
+    std::vector<const CDX_Block*> stack;
+    return block ? Weight(block, ctx, stack) : 0;
+}
 
 void CDX_Base::SetAttributes(const DL_Attributes& a) {
     layer = a.getLayer();
@@ -163,24 +161,41 @@ void CDX_Base::ApplyColor(CShape* shape, const SConvertContext& ctx) const {
                     break;
                 }
     }
+    // A 24-bit colour (group 420, 0xRRGGBB) is the colour itself; the number beside it is
+    // only the nearest one for readers that know no other.
+    int rgb = color24;
+    if (rgb < 0 && color == 256 && ctx.layers)
+        for (const auto& l : *ctx.layers)
+            if (l->name == layer) {
+                rgb = l->color24;
+                break;
+            }
     COLORREF c = 0;
-    if (n >= 0 && n <= 255)
-        c = kPalette.c[n];
-    else if (color24 >= 0)  // group 420 holds 0xRRGGBB
-        c = RGB((color24 >> 16) & 0xFF, (color24 >> 8) & 0xFF, color24 & 0xFF);
+    if (rgb >= 0)
+        c = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    else if (n >= 1 && n <= 255)
+        c = aci::AciToRgb(n);
     shape->SetColor(aci::VisibleOnPage(c));
 }
 
-CShape* CDX_Line::ToShape(double dx, double dy, const SConvertContext&) const {
-    if (!Finite({x1, y1, x2, y2})) return nullptr;
+CShape* CDX_Point::ToShape(double dx, double dy, const SConvertContext& ctx) const {
+    if (!Within(ctx.limit, {x + dx, y + dy})) return nullptr;
+    GraphicsPath p;
+    const float px = static_cast<float>(x + dx), py = static_cast<float>(-(y + dy));
+    p.AddLine(px, py, px, py);
+    return MakeShape(p);
+}
+
+CShape* CDX_Line::ToShape(double dx, double dy, const SConvertContext& ctx) const {
+    if (!Within(ctx.limit, {x1 + dx, y1 + dy, x2 + dx, y2 + dy})) return nullptr;
     GraphicsPath p;
     p.AddLine(static_cast<float>(x1 + dx), static_cast<float>(-(y1 + dy)), static_cast<float>(x2 + dx),
               static_cast<float>(-(y2 + dy)));
     return MakeShape(p);
 }
 
-CShape* CDX_Circle::ToShape(double dx, double dy, const SConvertContext&) const {
-    if (!Finite({cx, cy, radius}) || radius <= 0) return nullptr;
+CShape* CDX_Circle::ToShape(double dx, double dy, const SConvertContext& ctx) const {
+    if (!CircleWithin(ctx.limit, cx + dx, cy + dy, radius) || radius <= 0) return nullptr;
     GraphicsPath p;
     const double x = cx + dx, y = -(cy + dy);
     p.AddEllipse(static_cast<float>(x - radius), static_cast<float>(y - radius),
@@ -188,8 +203,9 @@ CShape* CDX_Circle::ToShape(double dx, double dy, const SConvertContext&) const 
     return MakeShape(p);
 }
 
-CShape* CDX_Arc::ToShape(double dx, double dy, const SConvertContext&) const {
-    if (!Finite({cx, cy, radius, startAngle, endAngle}) || radius <= 0) return nullptr;
+CShape* CDX_Arc::ToShape(double dx, double dy, const SConvertContext& ctx) const {
+    if (!Finite({startAngle, endAngle}) || !CircleWithin(ctx.limit, cx + dx, cy + dy, radius) || radius <= 0)
+        return nullptr;
     double sweep = endAngle - startAngle;
     if (startAngle > endAngle) sweep += 360.0;
     sweep = std::clamp(sweep, 0.0, 360.0);  // far-off angles give at most one turn
@@ -201,10 +217,11 @@ CShape* CDX_Arc::ToShape(double dx, double dy, const SConvertContext&) const {
     return MakeShape(p);
 }
 
-CShape* CDX_Ellipse::ToShape(double dx, double dy, const SConvertContext&) const {
+CShape* CDX_Ellipse::ToShape(double dx, double dy, const SConvertContext& ctx) const {
     if (!Finite({cx, cy, mx, my, ratio, angle1, angle2, extrusionZ}) || ratio <= 0) return nullptr;
     const double a = std::hypot(mx, my), b = a * ratio;
     if (!(a > 0) || !std::isfinite(b) || !(b > 0)) return nullptr;
+    if (!CircleWithin(ctx.limit, cx + dx, cy + dy, std::max(a, b))) return nullptr;
     const double sx = Snap(a * std::cos(angle1)), sy = Snap(b * std::sin(angle1));
     const double ex = Snap(a * std::cos(angle2)), ey = Snap(b * std::sin(angle2));
     const int cs = QuadrantCode(sx, sy), ce = QuadrantCode(ex, ey), cm = QuadrantCode(mx, my);
@@ -231,21 +248,37 @@ CShape* CDX_Ellipse::ToShape(double dx, double dy, const SConvertContext&) const
     return s;
 }
 
-CShape* CDX_Polyline::ToShape(double dx, double dy, const SConvertContext&) const {
-    if (vertices.size() < 2) return nullptr;
+CShape* CDX_Polyline::ToShape(double dx, double dy, const SConvertContext& ctx) const {
+    if (vertices.empty()) return nullptr;
     for (const SPlusVertex& v : vertices)
-        if (!Finite({v.x, v.y, v.bulge})) return nullptr;
+        if (!Finite({v.bulge}) || !Within(ctx.limit, {v.x + dx, v.y + dy})) return nullptr;
     GraphicsPath p;
+    const SPlusVertex& first = vertices.front();
+    const bool spot = std::all_of(vertices.begin(), vertices.end(),
+                                  [&](const SPlusVertex& v) { return v.x == first.x && v.y == first.y; });
+    if (spot) {  // a polyline of one spot is a point, as a LINE of no length is
+        const float px = static_cast<float>(first.x + dx), py = static_cast<float>(-(first.y + dy));
+        p.AddLine(px, py, px, py);
+        return MakeShape(p);
+    }
+    // One figure, closed when the polyline's flag says so.
     auto seg = [&](const SPlusVertex& a, const SPlusVertex& b) {
-        AddBulgeSegment(p, a.bulge, a.x + dx, -(a.y + dy), b.x + dx, -(b.y + dy));
+        AddBulgeSegment(p, a.bulge, a.x + dx, -(a.y + dy), b.x + dx, -(b.y + dy), ctx.limit);
     };
     for (size_t i = 0; i + 1 < vertices.size(); ++i) seg(vertices[i], vertices[i + 1]);
-    if (flags & 1) seg(vertices.back(), vertices.front());
+    if (flags & 1) {
+        seg(vertices.back(), vertices.front());
+        p.CloseFigure();
+    }
     return MakeShape(p);
 }
 
 CShape* CDX_SPLine::ToShape(double dx, double dy, const SConvertContext& ctx) const {
     if (!ctx.kit) return nullptr;
+    for (const auto& c : controlPoints)
+        if (!Within(ctx.limit, {c[0] + dx, c[1] + dy})) return nullptr;
+    for (const auto& f : fitPoints)
+        if (!Within(ctx.limit, {f[0] + dx, f[1] + dy})) return nullptr;
     const size_t nc = std::min<size_t>(nControl, controlPoints.size());
     const size_t nk = std::min<size_t>(nKnots, knots.size());
     std::vector<double> cps(nc * 4, 0.0), fits(fitPoints.size() * 4, 0.0),
@@ -292,19 +325,26 @@ CShape* CDX_SPLine::ToShape(double dx, double dy, const SConvertContext& ctx) co
     return MakeShape(p);
 }
 
-void SEntityLists::Convert(CShapeList* out, double dx, double dy, SConvertContext& ctx) const {
-    ConvertAll(lines, out, dx, dy, ctx);
-    ConvertAll(circles, out, dx, dy, ctx);
-    ConvertAll(arcs, out, dx, dy, ctx);
-    ConvertAll(ellipses, out, dx, dy, ctx);
-    ConvertAll(splines, out, dx, dy, ctx);
-    ConvertAll(polylines, out, dx, dy, ctx);
-    for (const auto& ins : inserts) ins->Expand(dx, dy, out, ctx);
+void SEntityLists::Convert(CShapeList* out, double dx, double dy, SConvertContext& ctx, bool inBlock) const {
+    ConvertAll(points, out, dx, dy, ctx, inBlock);
+    ConvertAll(lines, out, dx, dy, ctx, inBlock);
+    ConvertAll(circles, out, dx, dy, ctx, inBlock);
+    ConvertAll(arcs, out, dx, dy, ctx, inBlock);
+    ConvertAll(ellipses, out, dx, dy, ctx, inBlock);
+    ConvertAll(splines, out, dx, dy, ctx, inBlock);
+    ConvertAll(polylines, out, dx, dy, ctx, inBlock);
+    for (const auto& ins : inserts)
+        if (!inBlock || !LeftOut(*ins, ctx)) ins->Expand(dx, dy, out, ctx);
+}
+
+size_t SEntityLists::OwnCount() const {
+    return points.size() + lines.size() + circles.size() + arcs.size() + ellipses.size() + splines.size() +
+           polylines.size();
 }
 
 void CDX_Block::Convert(CShapeList* out, SConvertContext& ctx) const {
     ShapeListPtr tmp(CShapeList::New());
-    entities.Convert(tmp.get(), 0, 0, ctx);
+    entities.Convert(tmp.get(), 0, 0, ctx, true);
     tmp->Offset(-bx, by);
     out->AddTail(tmp.get());
     tmp->RemoveAll();
@@ -314,6 +354,19 @@ void CDX_Insert::Expand(double dx, double dy, CShapeList* out, SConvertContext& 
     if (!block || cols < 1 || rows < 1 || ctx.depth >= kMaxInsertDepth) return;
     if (std::find(ctx.open.begin(), ctx.open.end(), block) != ctx.open.end()) return;  // A -> B -> A
     if (!Finite({ipx, ipy, sx, sy, angle, colSp, rowSp, dx, dy})) return;
+    long long copies = static_cast<long long>(cols) * rows;
+    if (ctx.depth == 0) {
+        // The budget is taken before anything is converted: the shapes of the block, its copies
+        // of copies included, for every copy of this insert. Copies beyond it are not made.
+        const long long weight = std::max(1LL, BlockWeight(block, ctx));
+        const long long fit = std::max(0LL, ctx.budget - ctx.insertedShapes) / weight;
+        if (fit < copies) {
+            ctx.cutShort = true;
+            copies = fit;
+        }
+        if (copies == 0) return;
+        ctx.insertedShapes += copies * weight;
+    }
     ShapeListPtr tmp(CShapeList::New());
     ctx.open.push_back(block);
     ++ctx.depth;
@@ -322,24 +375,31 @@ void CDX_Insert::Expand(double dx, double dy, CShapeList* out, SConvertContext& 
     ctx.open.pop_back();
     const int n = tmp->GetCount();
     if (n == 0) return;
+    // How far the copies' offsets reach in x and y.
+    const double reachX = std::max(std::fabs(ipx + dx), std::fabs(ipx + dx + (cols - 1) * colSp));
+    const double reachY = std::max(std::fabs(ipy + dy), std::fabs(ipy + dy + (rows - 1) * rowSp));
     for (int i = n - 1; i >= 0; --i) {
         CShape* s = tmp->GetShape(i);
         const RectF r = s->GetRect(0);
         s->Resize(RectF(static_cast<float>(r.X * sx), static_cast<float>(r.Y * sy),
                         static_cast<float>(r.Width * sx), static_cast<float>(r.Height * sy)));
         if (std::fabs(angle) > kEps) s->Rotate(360.0 - angle, PointF(0, 0));
-        if (!ShapeFinite(s)) tmp->Delete(i);
+        // A shape whose copies would leave the coordinate limit is left out, as such an entity is.
+        const RectF b = s->GetRect(0);
+        if (!Within(ctx.limit - reachX, {b.X, b.X + b.Width}) ||
+            !Within(ctx.limit - reachY, {b.Y, b.Y + b.Height}))
+            tmp->Delete(i);
     }
     const int kept = tmp->GetCount();
     if (kept == 0) return;
-    for (int c = 0; c < cols; ++c) {
-        for (int k = 0; k < rows; ++k) {
-            if (ctx.insertedShapes + kept > kMaxInsertedShapes) return;
+    long long made = 0;
+    for (int c = 0; c < cols && made < copies; ++c) {
+        for (int k = 0; k < rows && made < copies; ++k, ++made) {
             ShapeListPtr copy(tmp->Clone());
             copy->Offset(ipx + dx + c * colSp, -(ipy + dy) - k * rowSp);
             out->AddTail(copy.get());
             copy->RemoveAll();
-            ctx.insertedShapes += kept;
+            ctx.shapesMade += kept;
         }
     }
 }
@@ -373,9 +433,11 @@ double PointAngle(double cx, double cy, double px, double py) {
     return 2 * kPi - a;
 }
 
-void AddBulgeSegment(GraphicsPath& path, double bulge, double x0, double y0, double x1, double y1) {
+void AddBulgeSegment(GraphicsPath& path, double bulge, double x0, double y0, double x1, double y1,
+                     double maxRadius) {
     const double chord = std::hypot(x1 - x0, y1 - y0);
-    if (std::fabs(bulge) <= kEps || chord <= kEps) {
+    const double radius = chord * (1 + bulge * bulge) / (4 * std::fabs(bulge));
+    if (std::fabs(bulge) <= kEps || chord <= kEps || !(radius <= maxRadius)) {
         path.AddLine(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
                      static_cast<float>(y1));
         return;

@@ -6,11 +6,14 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "interfaces/CurveKitApi.h"
 #include "interfaces/WinTypes.h"
 #include "platform/geometry/GraphicsPath.h"
+#include "readers/common/CoordinateLimit.h"
 #include "readers/common/InsertLimits.h"
 
 class CShape;
@@ -22,22 +25,26 @@ namespace cadplus {
 class CDX_Block;
 class CDX_Layer;
 
-// The standard colour-index palette as COLORREF (red in the low byte); entry 7 is white.
-extern const COLORREF* const AciPalette;
-
 // Limits of one import's block expansion, CadImport's: nesting depth and the number of shapes
-// inserts may produce (each MINSERT copy counted).
+// inserts may produce (each MINSERT copy counted, and the copies of copies).
 using readers::kMaxInsertDepth;
 constexpr long long kMaxInsertedShapes = readers::kMaxInsertedEntities;
 
 // State of one import, handed down the conversion: nothing of it lives in globals, so two
 // imports (a gallery thumbnail during a long import) never see each other's data.
 struct SConvertContext {
-    CCurveKitApi* kit = nullptr;                            // may be null: splines give no shape
-    const std::vector<std::unique_ptr<CDX_Layer>>* layers;  // for colour by layer
-    long long insertedShapes = 0;                           // against kMaxInsertedShapes
+    CCurveKitApi* kit = nullptr;                                      // may be null: splines give no shape
+    const std::vector<std::unique_ptr<CDX_Layer>>* layers = nullptr;  // for colour by layer
+    std::unordered_set<std::string> offLayers;                        // names of the layers that are off
+    // How far from the origin (drawing units) an entity may reach; one beyond gives no shape.
+    double limit = readers::kMaxCoordinateMm;
+    long long budget = kMaxInsertedShapes;  // shapes the inserts may make
+    long long insertedShapes = 0;           // taken from the budget so far
+    bool cutShort = false;                  // an insert had more copies than the budget left
+    long long shapesMade = 0;               // every shape converted or copied, temporaries included
     int depth = 0;
-    std::vector<const CDX_Block*> open;  // blocks being expanded (a cycle stops there)
+    std::vector<const CDX_Block*> open;                      // blocks being expanded (a cycle stops there)
+    std::unordered_map<const CDX_Block*, long long> weight;  // shapes a block's conversion makes
 };
 
 class CDX_Base {
@@ -47,8 +54,9 @@ public:
     // A new shape of the entity moved by (dx, dy) in drawing units, or null (no geometry, a
     // degenerate or non-finite entity).
     virtual CShape* ToShape(double dx, double dy, const SConvertContext& ctx) const;
-    // Sets the shape's colour from the colour number (256: the layer's), else from the 24-bit
-    // colour; white is drawn black.
+    // Sets the shape's colour: the 24-bit colour when the entity (or, by layer, its layer) has
+    // one, else the colour number (256: the layer's) from the suite's palette; white is drawn
+    // black.
     void ApplyColor(CShape* shape, const SConvertContext& ctx) const;
 
     std::string layer;
@@ -59,6 +67,13 @@ public:
     double lineTypeScale = 1.0;
     int handle = 0;
     bool paperSpace = false;
+};
+
+class CDX_Point final : public CDX_Base {
+public:
+    // A mark of no length: a line from the point to itself.
+    CShape* ToShape(double dx, double dy, const SConvertContext& ctx) const override;
+    double x = 0, y = 0, z = 0;
 };
 
 class CDX_Line final : public CDX_Base {
@@ -132,6 +147,7 @@ public:
 // The entity lists a layer or a block owns, and their conversion.
 struct SEntityLists {
     std::vector<std::unique_ptr<CDX_Insert>> inserts;
+    std::vector<std::unique_ptr<CDX_Point>> points;
     std::vector<std::unique_ptr<CDX_Ellipse>> ellipses;
     std::vector<std::unique_ptr<CDX_Circle>> circles;
     std::vector<std::unique_ptr<CDX_Arc>> arcs;
@@ -139,8 +155,12 @@ struct SEntityLists {
     std::vector<std::unique_ptr<CDX_Polyline>> polylines;
     std::vector<std::unique_ptr<CDX_SPLine>> splines;
 
-    // Lines, circles, arcs, ellipses, splines, polylines (each in file order), then the inserts.
-    void Convert(CShapeList* out, double dx, double dy, SConvertContext& ctx) const;
+    // Points, lines, circles, arcs, ellipses, splines, polylines (each in file order), then the
+    // inserts. inBlock: entities on a layer that is off are left out (a layer's own entities
+    // are left out with it).
+    void Convert(CShapeList* out, double dx, double dy, SConvertContext& ctx, bool inBlock) const;
+    // The entities that may give a shape themselves (inserts not counted).
+    size_t OwnCount() const;
 };
 
 class CDX_Block final : public CDX_Base {
@@ -160,10 +180,15 @@ public:
     int flags = 0;
     bool off = false;
     int color = 0;
+    int color24 = -1;  // group 420 of the layer record, -1 without
     std::string lineType;
     int width = 0;
     SEntityLists entities;
 };
+
+// The shapes converting the block makes, its inserts' copies of copies included: an upper bound
+// (a cycle counts once), at most ctx.budget + 1. Kept in ctx.weight.
+long long BlockWeight(const CDX_Block* block, SConvertContext& ctx);
 
 // Binds every insert (of the layers and of the blocks) to the first block of that exact name;
 // a block's inserts of itself are dropped. Cycles through several blocks stay bound and are
@@ -172,8 +197,10 @@ void ResolveBlocks(std::vector<std::unique_ptr<CDX_Layer>>& layers,
                    std::vector<std::unique_ptr<CDX_Block>>& blocks);
 
 // The bulge segment from p0 to p1 (shape coordinates): a line, or the arc whose included angle is
-// 4 atan |bulge|, counter-clockwise in drawing coordinates for a positive bulge.
-void AddBulgeSegment(GraphicsPath& path, double bulge, double x0, double y0, double x1, double y1);
+// 4 atan |bulge|, counter-clockwise in drawing coordinates for a positive bulge. An arc whose
+// radius exceeds maxRadius (a bulge that is all but flat) is drawn straight.
+void AddBulgeSegment(GraphicsPath& path, double bulge, double x0, double y0, double x1, double y1,
+                     double maxRadius = readers::kMaxCoordinateMm);
 // The direction from (cx, cy) to (px, py) in radians, [0, 2 pi); differences within 1e-6 count as 0.
 double PointAngle(double cx, double cy, double px, double py);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DxfEntities.h"
+#include "interfaces/AciColors.h"
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
 
@@ -152,7 +153,7 @@ int NearestAciIndex(COLORREF colour) {
     if (colour == RGB(0, 0, 0) || colour == RGB(255, 255, 255)) return 7;
     int best = 1;
     for (int i = 1; i < 256; ++i)
-        if (i != 7 && Distance(AciPalette[i], colour) < Distance(AciPalette[best], colour)) best = i;
+        if (i != 7 && Distance(aci::AciToRgb(i), colour) < Distance(aci::AciToRgb(best), colour)) best = i;
     return best;
 }
 

@@ -60,7 +60,14 @@ std::string PrepareForLibrary(std::string_view data) {
     std::string out;
     out.reserve(data.size() + data.size() / 16);
     std::vector<SGroup> record;  // the groups from one code 0 to the next
-    std::vector<long> counts;    // per group of the record: its count to write, or -1
+    // Per count rule of the record: the items it counts and the group its count is written
+    // before (or in place of). Kept from record to record.
+    struct SRuleUse {
+        int countCode, itemCode;
+        long items = 0;
+        size_t at = 0;
+    };
+    std::vector<SRuleUse> uses;
     // A number written straight into out (no string made per group: a drawing has millions).
     auto number = [&out](long v) {
         char buf[24];
@@ -68,27 +75,45 @@ std::string PrepareForLibrary(std::string_view data) {
         out.append(buf, r.ptr);
     };
 
-    // Writes the record with each count set to the number of its items.
+    // Writes the record with one count group per rule, holding the number of its items: where the
+    // first one stood when it comes before the items, else just before the first item (the library
+    // keeps no item before it has seen the count); further count groups of the rule are dropped.
     auto flush = [&] {
-        counts.assign(record.size(), -1);
+        uses.clear();
         if (!record.empty() && record[0].code == 0) {
             const std::string_view type = Trim(record[0].value);
             for (const SCountRule& rule : kCountRules) {
                 if (!SameWord(type, rule.record)) continue;
-                long items = 0;
-                for (const SGroup& g : record) items += g.code == rule.itemCode;
-                for (size_t k = 1; k < record.size(); ++k)
-                    if (record[k].code == rule.countCode) counts[k] = items;
+                SRuleUse u{rule.countCode, rule.itemCode};
+                size_t firstCount = record.size(), firstItem = record.size();
+                for (size_t k = 1; k < record.size(); ++k) {
+                    if (record[k].code == rule.itemCode) {
+                        ++u.items;
+                        firstItem = std::min(firstItem, k);
+                    } else if (record[k].code == rule.countCode) {
+                        firstCount = std::min(firstCount, k);
+                    }
+                }
+                u.at = std::min(firstCount, firstItem);
+                if (u.at < record.size()) uses.push_back(u);
             }
         }
         for (size_t k = 0; k < record.size(); ++k) {
+            bool dropped = false;
+            for (const SRuleUse& u : uses) {
+                if (k == u.at) {
+                    number(u.countCode);
+                    out += '\n';
+                    number(u.items);
+                    out += '\n';
+                }
+                if (record[k].code == u.countCode && k > 0) dropped = true;
+            }
+            if (dropped) continue;
             number(record[k].code);
             out += '\n';
             if (!record[k].hasValue) break;
-            if (counts[k] >= 0)
-                number(counts[k]);
-            else
-                out += record[k].value;
+            out += record[k].value;
             out += '\n';
         }
         record.clear();

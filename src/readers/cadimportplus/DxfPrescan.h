@@ -13,7 +13,8 @@ constexpr size_t kLibraryLineBuffer = 1024;
 // The drawing as the library should see it: one group code per line written as the integer the
 // library would read from it, every line cut to fit the buffer with its line end, and every count
 // group that sizes one of the library's arrays (LWPOLYLINE 90, SPLINE 72/73/74, LEADER 76,
-// LTYPE 73) set to the number of its items that really follow in the record.
+// LTYPE 73) set to the number of its items in the record, once, ahead of the first item (a
+// record without its count group gets one there, so its items are not lost).
 std::string PrepareForLibrary(std::string_view data);
 
 // True for the binary form of the format (which this reader does not take).

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "DxfEntities.h"
 #include "interfaces/CadImportPlusApi.h"
 #include "interfaces/CurveKitApi.h"
 
@@ -12,10 +13,21 @@ class CShapeList;
 
 namespace cadplus {
 
-// Appends the drawing's shapes to out and returns an ECADPLUS_IMPORT_RESULT; on any other result than
-// CADPLUS_IMPORT_OK out is unchanged. kit may
-// be null (splines then give no shape). Only the shapes of this import are scaled to millimetres.
-int ImportFile(const std::string& path, int unit, CShapeList* out, CCurveKitApi* kit);
-int ImportData(std::string_view data, int unit, CShapeList* out, CCurveKitApi* kit);
+// The work of one import, for the tests and the fuzz target: the insert budget may be set
+// beforehand, the shapes made are counted.
+struct SPlusImportWork {
+    long long insertBudget = kMaxInsertedShapes;  // shapes inserts may make, copies of copies included
+    long long shapesMade = 0;                     // shapes converted or copied, temporaries included
+};
+
+// Appends the drawing's shapes to out and returns an ECADPLUS_IMPORT_RESULT: CADPLUS_IMPORT_OK,
+// CADPLUS_IMPORT_CUT_OFF for a file that ends before its end marker and CADPLUS_IMPORT_CUT_SHORT
+// for one whose inserts make more than the budget (their shapes up to there are appended); on any
+// other result out is unchanged. kit may be null (splines then give no shape). Only the shapes of
+// this import are scaled to millimetres. Entities beyond kMaxCoordinateMm give no shape.
+int ImportFile(const std::string& path, int unit, CShapeList* out, CCurveKitApi* kit,
+               SPlusImportWork* work = nullptr);
+int ImportData(std::string_view data, int unit, CShapeList* out, CCurveKitApi* kit,
+               SPlusImportWork* work = nullptr);
 
 }  // namespace cadplus

@@ -1,0 +1,11 @@
+// How far from the origin an imported drawing may reach. Both DXF readers leave out, whole, an
+// entity with a point (or the extent of a circle, arc or ellipse) beyond it or not finite: such
+// values overflow the single-precision outlines of the shapes and the angle arithmetic of their
+// arcs. The rest of the drawing imports.
+#pragma once
+
+namespace readers {
+
+constexpr double kMaxCoordinateMm = 1e9;
+
+}  // namespace readers
