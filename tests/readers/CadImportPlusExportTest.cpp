@@ -1,17 +1,21 @@
-// The DXF writer of CadImportPlus: what dxflib reads back from its files, and round trips
-// through both DXF readers.
+// The DXF writer of CadImportPlus: what dxflib reads back from its files, what a strict reading
+// finds in them, and round trips through both DXF readers.
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "DxfTestUtil.h"
+#include "interfaces/AciColors.h"
 #include "outside/reader/ResultShapes.h"
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
@@ -26,7 +30,8 @@ namespace {
 struct Readback : DL_CreationAdapter {
     struct Poly {
         std::string layer;
-        int colour;
+        int colour, colour24;
+        bool closed;
         std::vector<std::pair<double, double>> points;
     };
     std::vector<std::pair<std::string, int>> layers;  // name, colour number
@@ -35,8 +40,9 @@ struct Readback : DL_CreationAdapter {
     int insUnits = -1;
     void addLayer(const DL_LayerData& d) override { layers.emplace_back(d.name, attributes.getColor()); }
     void addTextStyle(const DL_StyleData& d) override { styles.push_back(d.name); }
-    void addPolyline(const DL_PolylineData&) override {
-        polylines.push_back({attributes.getLayer(), attributes.getColor(), {}});
+    void addPolyline(const DL_PolylineData& d) override {
+        polylines.push_back(
+            {attributes.getLayer(), attributes.getColor(), attributes.getColor24(), (d.flags & 1) != 0, {}});
     }
     void addVertex(const DL_VertexData& d) override {
         if (!polylines.empty()) polylines.back().points.emplace_back(d.x, d.y);
@@ -71,6 +77,152 @@ std::unique_ptr<Exported> Export(const vltest::TempDir& dir, const CShapeList& l
     return e;
 }
 
+// A handle's value; one that is not hexadecimal gives a value no record has.
+unsigned long Hex(const std::string& s) {
+    unsigned long v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, 16);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && !s.empty() ? v : ~0ul;
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A strict reading of a written file, repairing nothing: the faults it finds (none for a good
+// file). Every record has a handle of its own below $HANDSEED; every owner (330) and pointer
+// (340, 350, 360) names a record of the file, owner 0 being for the tables and the root
+// dictionary alone; table entries belong to their table, which counts them; every block record
+// has its block and every block belongs to its record, no block beyond model and paper space;
+// entities belong to model space, on a layer of the LAYER table with a line type of the LTYPE
+// table; layer "0" is there.
+std::vector<std::string> StrictFaults(const std::string& text) {
+    struct Record {
+        std::string section, table, type;
+        std::vector<std::pair<int, std::string>> groups;
+        std::string Get(int code) const {
+            for (const auto& g : groups)
+                if (g.first == code) return g.second;
+            return "";
+        }
+        bool Has(int code) const {
+            return std::any_of(groups.begin(), groups.end(), [&](const auto& g) { return g.first == code; });
+        }
+    };
+    std::vector<std::string> faults;
+    std::vector<std::pair<int, std::string>> all;
+    size_t at = 0;
+    auto line = [&](std::string& out) {
+        if (at >= text.size()) return false;
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        out = text.substr(at, end - at);
+        at = end + 1;
+        while (!out.empty() && (out.back() == '\r' || out.back() == ' ')) out.pop_back();
+        return true;
+    };
+    std::string code, value;
+    while (line(code) && line(value)) all.emplace_back(std::atoi(code.c_str()), value);
+    if (all.empty() || all.back() != std::make_pair(0, std::string("EOF")))
+        faults.push_back("no EOF at the end");
+    std::vector<Record> records;
+    std::string section, table;
+    unsigned long seed = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const auto& [c, v] = all[i];
+        if (c == 0) {
+            if (v == "SECTION" && i + 1 < all.size()) section = all[i + 1].second;
+            if (v == "ENDSEC") section.clear();
+            if (v == "TABLE" && i + 1 < all.size()) table = all[i + 1].second;
+            if (v == "ENDTAB") table.clear();
+            records.push_back({section, v == "TABLE" ? "" : table, v, {}});
+        } else if (!records.empty()) {
+            records.back().groups.emplace_back(c, v);
+        }
+        if (c == 9 && v == "$HANDSEED" && i + 1 < all.size()) seed = Hex(all[i + 1].second);
+    }
+    auto handleOf = [](const Record& r) {
+        return r.type == "DIMSTYLE" && r.table == "DIMSTYLE" ? r.Get(105) : r.Get(5);
+    };
+    std::map<unsigned long, const Record*> byHandle;
+    for (const Record& r : records) {
+        if (r.type == "SECTION" || r.type == "ENDSEC" || r.type == "ENDTAB" || r.type == "EOF" ||
+            r.section == "HEADER")
+            continue;
+        const std::string h = handleOf(r);
+        if (h.empty()) {
+            faults.push_back(r.type + " without a handle");
+            continue;
+        }
+        const unsigned long n = Hex(h);
+        if (n == ~0ul) faults.push_back(r.type + " with the handle \"" + h + "\"");
+        if (!byHandle.emplace(n, &r).second) faults.push_back("handle " + h + " twice");
+        if (n >= seed) faults.push_back("handle " + h + " not below $HANDSEED");
+    }
+    std::map<std::string, unsigned long> tables;
+    std::map<std::string, int> entries;
+    std::set<std::string> layers, lineTypes;
+    std::map<std::string, unsigned long> blockRecords;
+    std::set<std::string> blocks;
+    bool firstObject = true;
+    for (const Record& r : records) {
+        if (r.type == "SECTION" || r.type == "ENDSEC" || r.type == "ENDTAB" || r.type == "EOF" ||
+            r.section == "HEADER")
+            continue;
+        const std::string owner = r.Get(330);
+        const bool rootDictionary = r.section == "OBJECTS" && firstObject && r.type == "DICTIONARY";
+        if (r.section == "OBJECTS") firstObject = false;
+        if (!r.Has(330)) {
+            faults.push_back(r.type + " " + handleOf(r) + " without an owner");
+        } else if (owner == "0") {
+            if (r.type != "TABLE" && !rootDictionary)
+                faults.push_back(r.type + " " + handleOf(r) + " owned by 0");
+        } else if (!byHandle.count(Hex(owner))) {
+            faults.push_back(r.type + " " + handleOf(r) + ": invalid owner handle " + owner);
+        }
+        for (const auto& [c, v] : r.groups)
+            if ((c == 340 || c == 350 || c == 360) && !byHandle.count(Hex(v)))
+                faults.push_back(r.type + " " + handleOf(r) + " points to " + v + ", which is not there");
+        if (r.type == "TABLE") {
+            tables[r.Get(2)] = Hex(r.Get(5));
+            entries[r.Get(2)] -= std::atoi(r.Get(70).c_str());
+        } else if (r.section == "TABLES") {
+            ++entries[r.table];
+            if (!tables.count(r.table) || owner != r.Get(330) || Hex(owner) != tables[r.table])
+                faults.push_back(r.type + " " + r.Get(2) + " not owned by its table");
+            if (r.type == "LAYER") layers.insert(r.Get(2));
+            if (r.type == "LTYPE") lineTypes.insert(Upper(r.Get(2)));
+            if (r.type == "BLOCK_RECORD") blockRecords[r.Get(2)] = Hex(r.Get(5));
+        }
+    }
+    for (const auto& [name, count] : entries)
+        if (count != 0) faults.push_back("table " + name + " counts its entries wrongly");
+    if (!layers.count("0")) faults.push_back("no layer 0");
+    std::string block;
+    for (const Record& r : records) {
+        if (r.section == "BLOCKS" && (r.type == "BLOCK" || r.type == "ENDBLK")) {
+            if (r.type == "BLOCK") block = r.Get(2), blocks.insert(block);
+            if (!blockRecords.count(block) || Hex(r.Get(330)) != blockRecords[block])
+                faults.push_back(r.type + " of " + block + " not owned by its block record");
+            if (block != "*Model_Space" && block != "*Paper_Space") faults.push_back("block " + block);
+        }
+        if (r.section == "ENTITIES" && r.type != "SECTION" && r.type != "ENDSEC") {
+            if (!blockRecords.count("*Model_Space") || Hex(r.Get(330)) != blockRecords["*Model_Space"])
+                faults.push_back(r.type + " " + r.Get(5) + " not in model space");
+            if (!layers.count(r.Get(8))) faults.push_back(r.type + " on the unknown layer " + r.Get(8));
+            if (r.Has(6) && !lineTypes.count(Upper(r.Get(6))))
+                faults.push_back(r.type + " of the unknown line type " + r.Get(6));
+        }
+    }
+    for (const auto& [name, h] : blockRecords)
+        if (!blocks.count(name)) faults.push_back("block record " + name + " without its block");
+    for (const char* name : {"HEADER", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"})
+        if (std::none_of(all.begin(), all.end(),
+                         [&](const auto& g) { return g.first == 2 && g.second == name; }))
+            faults.push_back(std::string("no ") + name + " section");
+    return faults;
+}
+
 }  // namespace
 
 TEST(CadImportPlusExport, LayersPolylinesAndCoordinates) {
@@ -79,7 +231,8 @@ TEST(CadImportPlusExport, LayersPolylinesAndCoordinates) {
     auto e = Export(dir, *empty);
     EXPECT_EQ(e->rc, 0);
     EXPECT_TRUE(e->read);
-    EXPECT_TRUE(e->back.layers.empty());
+    // Layer "0" is always there.
+    EXPECT_EQ(e->back.layers, (std::vector<std::pair<std::string, int>>{{"0", 7}}));
     EXPECT_TRUE(e->back.polylines.empty());
     EXPECT_EQ(e->back.insUnits, 4);
     EXPECT_EQ(e->back.styles, std::vector<std::string>{"Standard"});  // inside its STYLE table
@@ -100,22 +253,98 @@ TEST(CadImportPlusExport, LayersPolylinesAndCoordinates) {
     e = Export(dir, *list);
     ASSERT_EQ(e->rc, 0);
     ASSERT_TRUE(e->read);
-    // Layers in order of first colour, with the nearest colour number; black is 7.
+    // Layers in order of first colour, with their colour number; black is 7.
     const std::vector<std::pair<std::string, int>> layers = {{"0", 1}, {"1", 5}, {"2", 7}};
     EXPECT_EQ(e->back.layers, layers);
     ASSERT_EQ(e->back.polylines.size(), 5u);
     const std::vector<std::string> order = {"0", "0", "1", "2", "2"};  // red ones first
+    const int colours[] = {1, 1, 5, 7, 7};
     for (size_t i = 0; i < order.size(); ++i) {
         EXPECT_EQ(e->back.polylines[i].layer, order[i]);
-        EXPECT_EQ(e->back.polylines[i].colour, 256);  // by layer
+        EXPECT_EQ(e->back.polylines[i].colour, colours[i]);  // each its own
+        EXPECT_EQ(e->back.polylines[i].colour24, -1);        // a number reads back to it
     }
-    const auto& rect = e->back.polylines[0].points;
-    ASSERT_EQ(rect.size(), 5u);  // closed: ends on its first point
-    EXPECT_EQ(rect.front(), rect.back());
-    EXPECT_DOUBLE_EQ(rect[2].first, 10);
-    EXPECT_DOUBLE_EQ(rect[2].second, 5);  // y negated
+    const auto& rect = e->back.polylines[0];
+    ASSERT_EQ(rect.points.size(), 4u);  // closed by its flag, not by a repeated point
+    EXPECT_TRUE(rect.closed);
+    EXPECT_DOUBLE_EQ(rect.points[2].first, 10);
+    EXPECT_DOUBLE_EQ(rect.points[2].second, 5);  // y negated
     EXPECT_EQ(e->back.polylines[1].points.size(), 2u);
+    EXPECT_FALSE(e->back.polylines[1].closed);
     EXPECT_DOUBLE_EQ(e->back.polylines[4].points[0].second, -3);
+}
+
+// A written file holds what a strict reading needs and nothing the drawing does not: every owner
+// and pointer resolves, no block beyond model and paper space.
+TEST(CadImportPlusExport, AStrictReadingFindsNothingToRepair) {
+    vltest::TempDir dir;
+    ShapeListPtr list(CShapeList::New());
+    for (int i = 0; i < 300; ++i)  // past the last layer too
+        list->AddTail(
+            Vector(RGB(i % 256, i / 256 * 40, 7), {{0, 0}, {float(i), 1}, {2, float(i)}}, i % 2 == 0));
+    auto* circle = new CShapeVector();
+    circle->SetShapeEllipse(RectF(20, -30, 20, 10));
+    circle->SetColor(RGB(255, 255, 255));
+    list->AddTail(circle);
+    ShapeListPtr none(CShapeList::New());
+    for (const CShapeList* shapes : {none.get(), list.get()}) {
+        const std::string path = dir / "strict.dxf";
+        ASSERT_EQ(cadplus::ExportDxf(path, *shapes), 0);
+        const std::string text = vl::ReadFileText(path).value_or("");
+        EXPECT_EQ(StrictFaults(text), std::vector<std::string>{}) << shapes->GetCount();
+        EXPECT_EQ(text.find("myblock"), std::string::npos);
+        EXPECT_EQ(text.find("ACDBPLACEHOLDER"), std::string::npos);
+        EXPECT_EQ(text.find("MLINESTYLE"), std::string::npos);
+    }
+    // The checker finds the faults a recovering reader would mend.
+    const std::string good = [&] {
+        ShapeListPtr one(CShapeList::New());
+        one->AddTail(Vector(RGB(255, 0, 0), {{0, 0}, {1, 1}}, false));
+        cadplus::ExportDxf(dir / "one.dxf", *one);
+        return vl::ReadFileText(dir / "one.dxf").value_or("");
+    }();
+    ASSERT_TRUE(StrictFaults(good).empty());
+    std::string badOwner = good;
+    const size_t owner = badOwner.find("330\n", badOwner.find("LWPOLYLINE"));
+    badOwner.replace(owner, badOwner.find('\n', owner + 4) - owner, "330\nFFFF0");
+    EXPECT_FALSE(StrictFaults(badOwner).empty());
+}
+
+// Every colour the suite can hold goes out as the number that reads back to it, or as its 24-bit
+// colour when no number does; the library and both readers read them back alike.
+TEST(CadImportPlusExport, ColoursReadBackAsTheyWentOut) {
+    std::vector<COLORREF> colours;
+    auto add = [&](COLORREF c) {
+        if (std::find(colours.begin(), colours.end(), c) == colours.end()) colours.push_back(c);
+    };
+    for (int i = 1; i < 256; ++i) add(aci::AciToPageRgb(i));  // what an import gives
+    for (COLORREF c : {RGB(12, 34, 56), RGB(254, 0, 0), RGB(128, 128, 129), RGB(1, 1, 1), RGB(0, 0, 1)})
+        add(c);
+    EXPECT_EQ(cadplus::AciNumberOf(aci::AciToPageRgb(8)).number, 8);  // grey 8 goes out as 8
+    EXPECT_FALSE(cadplus::AciNumberOf(RGB(12, 34, 56)).exact);
+    vltest::TempDir dir;
+    const std::string path = dir / "colours.dxf";
+    // In batches CadImport's result holds (32 colours).
+    for (size_t first = 0; first < colours.size(); first += 30) {
+        const std::vector<COLORREF> batch(colours.begin() + long(first),
+                                          colours.begin() + long(std::min(colours.size(), first + 30)));
+        ShapeListPtr list(CShapeList::New());
+        for (size_t i = 0; i < batch.size(); ++i)
+            list->AddTail(Vector(batch[i], {{float(i), 0}, {float(i), 5}}, false));
+        ASSERT_EQ(cadplus::ExportDxf(path, *list), 0);
+        ShapeListPtr plus(CShapeList::New());
+        ASSERT_EQ(cadplus::ImportFile(path, IMPORT_UNIT_MM, plus.get(), nullptr), 0);
+        SImportResult res{};
+        ASSERT_EQ(cadimport::ImportFile(path, IMPORT_UNIT_MM, &res, nullptr), IMPORT_OK);
+        ShapeListPtr cad(CShapeList::New());
+        reader::MoveResultShapes(res, cad.get());
+        for (const CShapeList* back : {plus.get(), cad.get()}) {
+            ASSERT_EQ(back->GetCount(), static_cast<int>(batch.size()));
+            for (size_t i = 0; i < batch.size(); ++i)
+                EXPECT_EQ(back->GetShape(int(i))->GetColor(), batch[i])
+                    << (back == plus.get() ? "plus " : "cad ") << i;
+        }
+    }
 }
 
 TEST(CadImportPlusExport, ColoursPastTheLastLayerJoinTheNearest) {
@@ -160,6 +389,13 @@ TEST(CadImportPlusExport, RoundTripThroughBothReaders) {
         EXPECT_NEAR(r.Height, bounds.Height, 1e-3) << reader;
         std::vector<COLORREF> seen;
         for (int i = 0; i < back.GetCount(); ++i) seen.push_back(back.GetShape(i)->GetColor());
+        // The closed triangle and the circle come back closed, the lines open.
+        int closed = 0;
+        for (int i = 0; i < back.GetCount(); ++i) {
+            const GraphicsPath& p = *back.GetShape(i)->GetPath();
+            closed += (p.Types()[p.GetPointCount() - 1] & PathPointTypeCloseSubpath) != 0;
+        }
+        EXPECT_EQ(closed, 2) << reader;
         for (COLORREF c : colours)
             EXPECT_NE(std::find(seen.begin(), seen.end(), c), seen.end()) << reader << " " << c;
     };

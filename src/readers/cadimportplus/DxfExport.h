@@ -9,15 +9,23 @@ class CShapeList;
 
 namespace cadplus {
 
-// The colour number of the standard palette nearest to the colour (1-255; black and white give
-// 7, which readers draw black on paper).
-int NearestAciIndex(COLORREF colour);
+// The colour number a colour goes out as: the first number of the suite's palette (AciColors.h)
+// that reads back to it (exact), else the nearest number, beside which the colour goes out as a
+// 24-bit colour (group 420). White goes out as 7, which every reader draws black on paper.
+struct SAciNumber {
+    int number;
+    bool exact;
+};
+SAciNumber AciNumberOf(COLORREF colour);
 
-// Writes the shapes: one layer per distinct colour (named "0", "1"... in order of first
-// appearance, at most 256; further colours join the nearest layer), every figure of every shape
-// flattened into one LWPOLYLINE on its colour's layer (colour and line type by layer), y negated
-// so the drawing reads back as the page shows it, millimetre units. The file is written whole to a
-// temporary name and renamed; on failure the target is untouched. Returns 0 on success, else 1.
+// Writes the shapes as an AutoCAD 2000 drawing that a reader repairing nothing loads: every record
+// with its handle and owner, layer "0" always, model and paper space, the root dictionary, and
+// nothing else the drawing does not need. One layer per distinct colour (named "0", "1"... in
+// order of first appearance, at most 256; further colours join the nearest layer); every figure
+// of every shape flattened into one LWPOLYLINE in model space, closed (group 70 = 1) when the
+// figure is, in the shape's own colour (AciNumberOf); y negated so the drawing reads back as the
+// page shows it; millimetre units. The file is written whole to a temporary name and renamed; on
+// failure the target is untouched. Returns 0 on success, else 1.
 int ExportDxf(const std::string& path, const CShapeList& shapes);
 
 }  // namespace cadplus
