@@ -258,8 +258,9 @@ TEST(CadImportPlus, InsertBudgetCountsTheCopiesOfCopiesFirst) {
          CADPLUS_IMPORT_CUT_SHORT, 0},
         {"four deep, five copies each", NestedInserts(4, 5), cadplus::kMaxInsertedShapes, CADPLUS_IMPORT_OK,
          125},
-        {"an array past a small budget", array, 100, CADPLUS_IMPORT_CUT_SHORT, 33 * 3},
-        {"an array within it", array, 300, CADPLUS_IMPORT_OK, 300},
+        // The block's own conversion (3 shapes), then as many copies of 3 as are left.
+        {"an array past a small budget", array, 100, CADPLUS_IMPORT_CUT_SHORT, 32 * 3},
+        {"an array within it", array, 303, CADPLUS_IMPORT_OK, 300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -268,8 +269,8 @@ TEST(CadImportPlus, InsertBudgetCountsTheCopiesOfCopiesFirst) {
         work.insertBudget = c.budget;
         EXPECT_EQ(cadplus::ImportData(c.dxf, IMPORT_UNIT_MM, list.get(), nullptr, &work), c.rc);
         EXPECT_EQ(list->GetCount(), c.shapes);
-        // Every shape made, copies and the blocks' own conversions alike, within twice the budget.
-        EXPECT_LE(work.shapesMade, 2 * c.budget);
+        // Every shape made, copies and the blocks' own conversions alike, within the budget.
+        EXPECT_LE(work.shapesMade, c.budget);
     }
     EXPECT_LT(NestedInserts(10, 7).size(), 4000u);
 }

@@ -354,11 +354,11 @@ void Converter::PlaceAppended(SPath* p, int color) {
 
 // ---- output primitives --------------------------------------------------------------------------
 
-void Converter::PointPath(Pt p, int color) {
+void Converter::PointPath(Pt p, int color, bool appended) {
     if (!Spend(1)) return;
     SPath* path = NewLinePath(p);
     AddLineSegment(path, p.x, p.y, p.x, p.y);
-    PlaceSorted(path, color);
+    appended ? PlaceAppended(path, color) : PlaceSorted(path, color);
 }
 
 void Converter::AddPolylinePath(const std::vector<Pt>& pts, int color, bool appended) {
@@ -647,7 +647,7 @@ void Converter::DoPolyline(const PolylineEntity& e, const Ctx& ctx, bool lw) {
     const bool spot =
         std::all_of(v.begin(), v.end(), [&](const PolyVertex& q) { return q.x == v[0].x && q.y == v[0].y; });
     if (spot) {
-        PointPath(P(0), color);
+        PointPath(P(0), color, lw);  // placed as the polyline's other paths are
         return;
     }
     if (!lw && !hasBulge) {

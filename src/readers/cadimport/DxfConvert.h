@@ -132,7 +132,7 @@ private:
     // A cubic chain as its control polygon (start, then three points per cubic).
     void AddBezierPath(const std::vector<Pt>& pts, int color);
     void DashPolyline(const std::vector<Pt>& pts, int color, const LineTypeUse& lt);
-    void PointPath(Pt p, int color);
+    void PointPath(Pt p, int color, bool appended = false);
     SPath* AddLinePiece(SPath* current, Pt from, Pt to, int color);
     void AppendText(STextItem* item);
 

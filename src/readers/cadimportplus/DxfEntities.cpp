@@ -93,6 +93,13 @@ void ConvertAll(const std::vector<std::unique_ptr<T>>& list, CShapeList* out, do
                 SConvertContext& ctx, bool inBlock) {
     for (const auto& e : list) {
         if (inBlock && LeftOut(*e, ctx)) continue;
+        // A block's shapes count against the insert budget as they are made (besides the count
+        // taken before, which is an upper bound but for cycles).
+        if (inBlock && ctx.insertMade >= ctx.budget) {
+            ctx.cutShort = true;
+            return;
+        }
+        if (inBlock) ++ctx.insertMade;
         CShape* s = e->ToShape(dx, dy, ctx);
         if (!s) continue;
         ++ctx.shapesMade;
@@ -110,29 +117,34 @@ long long SaturatedMul(long long a, long long b, long long cap) {
     return a >= cap || b > cap / a ? cap : a * b;
 }
 
-long long Weight(const CDX_Block* b, SConvertContext& ctx, std::vector<const CDX_Block*>& stack) {
-    if (auto it = ctx.weight.find(b); it != ctx.weight.end()) return it->second;
+SConvertContext::SBlockWork Work(const CDX_Block* b, SConvertContext& ctx,
+                                 std::vector<const CDX_Block*>& stack) {
+    if (auto it = ctx.work.find(b); it != ctx.work.end()) return it->second;
     if (std::find(stack.begin(), stack.end(), b) != stack.end() ||
         static_cast<int>(stack.size()) >= kMaxInsertDepth)
-        return 0;
+        return {0, 0};
     const long long cap = std::max(0LL, ctx.budget) + 1;
     stack.push_back(b);
-    long long w = std::min<long long>(cap, static_cast<long long>(b->entities.OwnCount()));
+    const long long own = std::min<long long>(cap, static_cast<long long>(b->entities.OwnCount()));
+    SConvertContext::SBlockWork w{own, own};
     for (const auto& ins : b->entities.inserts) {
         if (!ins->block || ins->cols < 1 || ins->rows < 1 || ins->blockName == b->name) continue;
         const long long copies = static_cast<long long>(ins->cols) * ins->rows;
-        w = SaturatedAdd(w, SaturatedMul(copies, Weight(ins->block, ctx, stack), cap), cap);
+        const SConvertContext::SBlockWork child = Work(ins->block, ctx, stack);
+        const long long copied = SaturatedMul(copies, child.shapes, cap);
+        w.shapes = SaturatedAdd(w.shapes, copied, cap);
+        w.made = SaturatedAdd(w.made, SaturatedAdd(child.made, copied, cap), cap);
     }
     stack.pop_back();
-    ctx.weight.emplace(b, w);
+    ctx.work.emplace(b, w);
     return w;
 }
 
 }  // namespace
 
-long long BlockWeight(const CDX_Block* block, SConvertContext& ctx) {
+SConvertContext::SBlockWork BlockWork(const CDX_Block* block, SConvertContext& ctx) {
     std::vector<const CDX_Block*> stack;
-    return block ? Weight(block, ctx, stack) : 0;
+    return block ? Work(block, ctx, stack) : SConvertContext::SBlockWork{0, 0};
 }
 
 void CDX_Base::SetAttributes(const DL_Attributes& a) {
@@ -356,16 +368,18 @@ void CDX_Insert::Expand(double dx, double dy, CShapeList* out, SConvertContext& 
     if (!Finite({ipx, ipy, sx, sy, angle, colSp, rowSp, dx, dy})) return;
     long long copies = static_cast<long long>(cols) * rows;
     if (ctx.depth == 0) {
-        // The budget is taken before anything is converted: the shapes of the block, its copies
-        // of copies included, for every copy of this insert. Copies beyond it are not made.
-        const long long weight = std::max(1LL, BlockWeight(block, ctx));
-        const long long fit = std::max(0LL, ctx.budget - ctx.insertedShapes) / weight;
+        // The budget is taken before anything is converted: the shapes the block's conversion
+        // makes, copies of copies included, and its shapes again for every copy of this insert.
+        // Copies beyond it are not made.
+        const SConvertContext::SBlockWork w = BlockWork(block, ctx);
+        const long long left = ctx.budget - ctx.insertedShapes - w.made;
+        const long long fit = left < 0 ? 0 : left / std::max(1LL, w.shapes);
         if (fit < copies) {
             ctx.cutShort = true;
             copies = fit;
         }
         if (copies == 0) return;
-        ctx.insertedShapes += copies * weight;
+        ctx.insertedShapes += w.made + copies * w.shapes;
     }
     ShapeListPtr tmp(CShapeList::New());
     ctx.open.push_back(block);
@@ -395,6 +409,11 @@ void CDX_Insert::Expand(double dx, double dy, CShapeList* out, SConvertContext& 
     long long made = 0;
     for (int c = 0; c < cols && made < copies; ++c) {
         for (int k = 0; k < rows && made < copies; ++k, ++made) {
+            if (ctx.insertMade + kept > ctx.budget) {
+                ctx.cutShort = true;
+                return;
+            }
+            ctx.insertMade += kept;
             ShapeListPtr copy(tmp->Clone());
             copy->Offset(ipx + dx + c * colSp, -(ipy + dy) - k * rowSp);
             out->AddTail(copy.get());

@@ -40,11 +40,16 @@ struct SConvertContext {
     double limit = readers::kMaxCoordinateMm;
     long long budget = kMaxInsertedShapes;  // shapes the inserts may make
     long long insertedShapes = 0;           // taken from the budget so far
+    long long insertMade = 0;               // shapes made for inserts so far (never beyond the budget)
     bool cutShort = false;                  // an insert had more copies than the budget left
     long long shapesMade = 0;               // every shape converted or copied, temporaries included
     int depth = 0;
-    std::vector<const CDX_Block*> open;                      // blocks being expanded (a cycle stops there)
-    std::unordered_map<const CDX_Block*, long long> weight;  // shapes a block's conversion makes
+    std::vector<const CDX_Block*> open;  // blocks being expanded (a cycle stops there)
+    struct SBlockWork {
+        long long shapes;  // the block's conversion gives, copies of copies included
+        long long made;    // it makes, its inserts' own conversions besides
+    };
+    std::unordered_map<const CDX_Block*, SBlockWork> work;  // by block, worked out once
 };
 
 class CDX_Base {
@@ -186,9 +191,9 @@ public:
     SEntityLists entities;
 };
 
-// The shapes converting the block makes, its inserts' copies of copies included: an upper bound
-// (a cycle counts once), at most ctx.budget + 1. Kept in ctx.weight.
-long long BlockWeight(const CDX_Block* block, SConvertContext& ctx);
+// What converting the block gives and makes, its inserts' copies of copies included: upper
+// bounds (a cycle counts once), at most ctx.budget + 1 each. Kept in ctx.work.
+SConvertContext::SBlockWork BlockWork(const CDX_Block* block, SConvertContext& ctx);
 
 // Binds every insert (of the layers and of the blocks) to the first block of that exact name;
 // a block's inserts of itself are dropped. Cycles through several blocks stay bound and are
