@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SheetFixtures.h"
+#include "ShxFontGen.h"
 #include "StitchFixtures.h"
 #include "SvgFixtures.h"
 #include "common/PluginLoader.h"
@@ -47,7 +48,10 @@ void Dxf() {
     const std::string dir = std::string(VL_SOURCE_DIR) + "/tests/readers/fixtures/";
     for (const std::string& f : vl::ListFiles(dir)) {
         if (f.size() < 4 || f.substr(f.size() - 4) != ".dxf") continue;
-        if (auto b = vl::ReadFileBytes(dir + f)) Seed("dxf", f, *b);
+        if (auto b = vl::ReadFileBytes(dir + f)) {
+            Seed("dxf", f, *b);
+            Seed("dxf_plus", f, *b);
+        }
     }
     Seed("dxf", "dashed-insert.dxf",
          "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n0\nLTYPE\n2\nD\n73\n2\n40\n2\n49\n1\n49\n-1\n0\nENDTAB\n"
@@ -274,6 +278,54 @@ void PlotterAndStitchFiles() {
 
 }  // namespace
 
+// Illustrator files (the first byte picks the chunk size), SHX fonts with texts, and shapes for
+// the export round trip (one op byte, a colour, 16-bit coordinates in eighths of a millimetre).
+void ReadersAndExport() {
+    const std::string ai =
+        "%!PS-Adobe-3.0\r\n%%Creator: x\r\n1 0 0 Xa\r\n0 0 m\r\n10 0 l\r\n10 10 l\r\nf\r\n0.5 g\r\n0 0 m\r\n"
+        "1 2 3 4 5 6 c\r\nS\r\nh\r\nf\r\nQ\r\n/_Helvetica 12 Tf\r\n1 0 0 1 72 144 Tm\r\n(\\101\\102 x) Tx\r\n"
+        "U\r\n%%BeginSymbol\r\n1 g\r\n%%EndSymbol\r\n";
+    Seed("ai", "paths-and-text.ai", std::string(1, '\x20') + ai);
+    Seed("ai", "small-chunks.ai", std::string(1, '\x02') + ai);
+
+    auto shx = [](const std::vector<uint8_t>& big, const std::vector<uint8_t>& shapes, uint8_t mode,
+                  const std::string& text) {
+        vl::ByteWriter w;
+        w.Write<uint16_t>(static_cast<uint16_t>(big.size()));
+        w.Write<uint16_t>(static_cast<uint16_t>(shapes.size()));
+        w.Write<uint8_t>(mode);
+        w.WriteBytes(big.data(), big.size());
+        w.WriteBytes(shapes.data(), shapes.size());
+        w.WriteString(text);
+        return w.Bytes();
+    };
+    for (int kind = 0; kind < 5; ++kind)
+        Seed("shx", "kind" + std::to_string(kind) + ".bin",
+             shx(shxtest::BigFont({{0xB0A1, shxtest::BigStroke(kind, 40)}}), shxtest::ShapeFontOf("AB1.i"),
+                 static_cast<uint8_t>(kind | (kind % 2 ? 0x80 : 0)), "AB\xB0\xA1i1.\\P\xB0\xA1B"));
+    Seed("shx", "arcs.bin",
+         shx(shxtest::BigFont({{0xB0A1, {0, 0, 0, 9, 20, 20, 100, 8, 5, 5, 2, 10, 4, 4, 30}}}),
+             shxtest::ShapeFont({{'A', {0, 1, 0x14, 0x2C, 2, 8, 3, 3, 1, 9, 2, 2, 3, 3, 0, 0, 0}}}), 0x80,
+             "A\xB0\xA1A\nA"));
+
+    vl::ByteWriter trip;
+    auto shape = [&](uint8_t op, COLORREF c, std::initializer_list<int16_t> coords) {
+        trip.Write<uint8_t>(op);
+        trip.Write<uint8_t>(GetRValue(c));
+        trip.Write<uint8_t>(GetGValue(c));
+        trip.Write<uint8_t>(GetBValue(c));
+        for (int16_t v : coords) trip.Write<int16_t>(v);
+    };
+    shape(0x80, RGB(255, 0, 0), {});
+    trip.Write<uint8_t>(2);  // a polyline of four points
+    for (int16_t v : {0, 0, 80, 0, 80, 80, 0, 80}) trip.Write<int16_t>(v);
+    shape(1, RGB(12, 34, 56), {8, 8, 160, 80});
+    shape(0x82, RGB(128, 128, 128), {0, 0, 400, 200});
+    shape(3, RGB(255, 255, 255), {0, 0, 10, 40, 30, 40, 40, 0});
+    shape(4, RGB(1, 2, 3), {16, 16});
+    Seed("export_roundtrip", "each-kind.bin", trip.Bytes());
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: fuzz_seeds CORPUS_FOLDER\n");
@@ -291,6 +343,7 @@ int main(int argc, char** argv) {
     Ini();
     Svg();
     PlotterAndStitchFiles();
+    ReadersAndExport();
     std::printf("%d seeds written to %s\n", g_count, g_root.c_str());
     return 0;
 }

@@ -203,3 +203,71 @@ put("dst", "header-only.dst", b"LA:x\r" + b" " * 507)
 put("dst", "cut-record.dst", b"LA:x\r" + b" " * 507 + b"\x01\x02\x03\x81\x42")
 put("dst", "jumps-and-changes.dst", b"LA:x\r" + b" " * 507 + (b"\xff\xff\xbf" + b"\x00\x00\xc3" + b"\x05\x05\x83") * 50 +
     b"\x00\x00\xf3")
+# ---- Illustrator: a Tf size past int range, numbers out of reach, a clipping run ----
+put("ai", "tf-past-int.ai", "\x10%!PS-Adobe-3.0\n/_Helvetica 3000000000 Tf\n1 0 0 1 5 5 Tm\n(x) Tx\nU\n")
+put("ai", "numbers-out-of-reach.ai",
+    "\x10%!PS-Adobe-3.0\r\n0 0 m\r\n1e39 5 l\r\ninf nan l\r\n99999999999999999999 0 l\r\n5 5 l\r\nS\r\n"
+    "1 0 0 1 1e39 -inf Tm\r\nnan Tf\r\n(a) Tx\r\nU\r\n")
+put("ai", "clipping-run.ai", "\x03" + "0 0 m\n10 0 l\nh\nf\nQ\n20 0 m\n30 0 l\nS\n")
+
+
+# ---- SHX: fonts laid out as the tests' generator does, and the texts drawn with them ----
+def shx_big(glyphs):
+    b = b"AutoCAD-86 bigfont 1.0\r\n\x1a".ljust(25, b"\0")
+    b += struct.pack("<HHHHH", 8, len(glyphs), 1, 0xA1, 0xFE)
+    data = len(b) + 8 * len(glyphs)
+    for code, body in glyphs:
+        b += struct.pack("<HHI", code, len(body), data)
+        data += len(body)
+    return b + b"".join(body for _, body in glyphs)
+
+
+def shx_shapes(glyphs):
+    b = b"AutoCAD-86 shapes 1.0\r\n\x1a".ljust(25, b"\0") + struct.pack("<HHH", len(glyphs), 0, 46) + bytes(46)
+    for number, body in glyphs:
+        b += struct.pack("<HH", number, len(body)) + body
+    return b
+
+
+def shx_input(big, shapes, mode, text):
+    return struct.pack("<HHB", len(big), len(shapes), mode) + big + shapes + text
+
+
+ARC = bytes([0, 0, 0, 10, 40, 0, 60, 2])
+put("shx", "long-mtext.bin",
+    shx_input(shx_big([(0xB0A1, ARC)]), shx_shapes([(65, bytes([0, 1, 8, 6, 0, 2, 0]))]), 0x80,
+              b"\xb0\xa1" * 20000))
+put("shx", "glyphs-ending-pen-down.bin",
+    shx_input(shx_big([(0xB0A1, bytes([0, 0, 0, 8, 48, 0]))]), shx_shapes([(65, bytes([0, 1, 8, 6, 0]))]), 0,
+              b"A\xb0\xa1A"))
+
+
+# ---- CadImportPlus: nested inserts, entities out of reach, a polyline without its count ----
+def nested_inserts(levels, copies):
+    blocks = ["0|BLOCK|8|0|2|L0|70|0|10|0|20|0|0|LINE|8|0|10|0|20|0|11|1|21|0|0|ENDBLK"]
+    for k in range(1, levels):
+        inserts = "".join("|0|INSERT|8|0|2|L%d|10|%d|20|%d" % (k - 1, c * 2, k) for c in range(copies))
+        blocks.append("0|BLOCK|8|0|2|L%d|70|0|10|0|20|0%s|0|ENDBLK" % (k, inserts))
+    return dxf("0|INSERT|8|0|2|L%d|10|0|20|0" % (levels - 1), "", "|".join(blocks))
+
+
+put("dxf_plus", "nested-inserts-ten-deep.dxf", nested_inserts(10, 7))
+put("dxf_plus", "out-of-reach.dxf",
+    dxf("0|LINE|8|0|10|1e39|20|0|11|1|21|0|0|CIRCLE|8|0|10|0|20|0|40|2e9|"
+        "0|ELLIPSE|8|0|10|0|20|0|11|1e39|21|0|40|0.5|41|0|42|1|0|ARC|8|0|10|0|20|0|40|1e39|50|nan|51|inf"))
+put("dxf_plus", "polyline-without-count.dxf", dxf("0|LWPOLYLINE|8|0|70|1|10|0|20|0|10|5|20|0|42|1|10|5|20|5"))
+put("dxf_plus", "cut-in-half.dxf", dxf("0|LINE|8|0|10|0|20|0|11|1|21|0|0|LINE|8|0|10|0|20|5")[:-30])
+
+
+# ---- the export and back: one shape of each kind (op, colour, coordinates as 16-bit eighths) ----
+def trip(shapes):
+    out = b""
+    for op, rgb, coords in shapes:
+        out += bytes([op]) + bytes(rgb) + b"".join(struct.pack("<h", c) for c in coords)
+    return out
+
+
+put("export_roundtrip", "each-kind.bin",
+    trip([(0, (255, 0, 0), []), (0x80, (12, 34, 56), [3 * 256 + 4, 0, 0, 80, 0, 80, 80, 0, 80]),
+          (1, (0, 0, 0), [8, 8, 160, 80]), (0x82, (128, 128, 128), [0, 0, 400, 200]),
+          (3, (255, 255, 255), [0, 0, 10, 40, 30, 40, 40, 0]), (4, (1, 2, 3), [16, 16])]))

@@ -1,0 +1,19 @@
+// DXF drawings through CadImportPlus: the bytes prepared for dxflib, the library's reading and the
+// conversion into shapes within the insert budget.
+#include "FuzzSupport.h"
+#include "outside/shape/Shape.h"
+#include "readers/cadimportplus/PlusImport.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ShapeListPtr shapes(CShapeList::New());
+    cadplus::SPlusImportWork work;
+    cadplus::ImportData(std::string_view(reinterpret_cast<const char*>(data), size), 0, shapes.get(), nullptr,
+                        &work);
+    // The shapes made stay within what the budget allows (the blocks' own conversions besides).
+    if (work.shapesMade > 2 * work.insertBudget + static_cast<long long>(size)) __builtin_trap();
+    return 0;
+}
