@@ -302,11 +302,15 @@ void ReadersAndExport() {
     for (int kind = 0; kind < 5; ++kind)
         Seed("shx", "kind" + std::to_string(kind) + ".bin",
              shx(shxtest::BigFont({{0xB0A1, shxtest::BigStroke(kind, 40)}}), shxtest::ShapeFontOf("AB1.i"),
-                 static_cast<uint8_t>(kind | (kind % 2 ? 0x80 : 0)), "AB\xB0\xA1i1.\\P\xB0\xA1B"));
+                 static_cast<uint8_t>(kind | (kind % 2 ? 0x80 : 0)),
+                 "AB\xB0\xA1"
+                 "i1.\\P\xB0\xA1"
+                 "B"));
     Seed("shx", "arcs.bin",
          shx(shxtest::BigFont({{0xB0A1, {0, 0, 0, 9, 20, 20, 100, 8, 5, 5, 2, 10, 4, 4, 30}}}),
              shxtest::ShapeFont({{'A', {0, 1, 0x14, 0x2C, 2, 8, 3, 3, 1, 9, 2, 2, 3, 3, 0, 0, 0}}}), 0x80,
-             "A\xB0\xA1A\nA"));
+             "A\xB0\xA1"
+             "A\nA"));
 
     vl::ByteWriter trip;
     auto shape = [&](uint8_t op, COLORREF c, std::initializer_list<int16_t> coords) {
