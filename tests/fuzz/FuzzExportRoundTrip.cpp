@@ -165,14 +165,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (cadplus::ImportFile(path, IMPORT_UNIT_INCH, plus.get(), nullptr) != CADPLUS_IMPORT_OK)
         __builtin_trap();
     Check(want, FiguresOf(*plus, false), "CadImportPlus");
-    // CadImport's result holds 32 colours; white comes back black from both.
+    // CadImport's result holds 32 colours, one group per colour as read: white, which comes back
+    // black from both readers, joins black's group there.
+    std::vector<COLORREF> read;
+    for (const Figure& f : want)
+        if (std::find(read.begin(), read.end(), f.colour) == read.end()) read.push_back(f.colour);
+    std::vector<Figure> grouped;
+    for (COLORREF c : read)
+        for (const Figure& f : want)
+            if (f.colour == c) grouped.push_back(f);
     if (colours.size() <= 30) {
         SImportResult res{};
         if (cadimport::ImportFile(path, IMPORT_UNIT_INCH, &res, nullptr) != IMPORT_OK) __builtin_trap();
         ShapeListPtr cad(CShapeList::New());
         reader::MoveResultShapes(res, cad.get());
         FreePathGroupRing(&res.groups);
-        Check(want, FiguresOf(*cad, false), "CadImport");
+        Check(grouped, FiguresOf(*cad, false), "CadImport");
     }
     ::unlink(path.c_str());
     return 0;

@@ -271,3 +271,6 @@ put("export_roundtrip", "each-kind.bin",
     trip([(0, (255, 0, 0), []), (0x80, (12, 34, 56), [3 * 256 + 4, 0, 0, 80, 0, 80, 80, 0, 80]),
           (1, (0, 0, 0), [8, 8, 160, 80]), (0x82, (128, 128, 128), [0, 0, 400, 200]),
           (3, (255, 255, 255), [0, 0, 10, 40, 30, 40, 40, 0]), (4, (1, 2, 3), [16, 16])]))
+# A white and a black figure, which CadImport reads back into one group (both come back black).
+put("export_roundtrip", "white-and-black-figures.bin", bytes.fromhex(
+    "0000000000004500c5ff000000454500c50e004d4d4d4d4d4d4d4d4dffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff4d4d4d4d00000e450000454f4f"))
