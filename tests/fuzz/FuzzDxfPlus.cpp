@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cadplus::SPlusImportWork work;
     cadplus::ImportData(std::string_view(reinterpret_cast<const char*>(data), size), 0, shapes.get(), nullptr,
                         &work);
-    // The shapes made stay within what the budget allows (the blocks' own conversions besides).
-    if (work.shapesMade > 2 * work.insertBudget + static_cast<long long>(size)) __builtin_trap();
+    // The shapes made stay within the insert budget, besides one per entity outside blocks.
+    if (work.shapesMade > work.insertBudget + static_cast<long long>(size)) __builtin_trap();
     return 0;
 }

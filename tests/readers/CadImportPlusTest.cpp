@@ -254,10 +254,8 @@ TEST(CadImportPlus, InsertBudgetCountsTheCopiesOfCopiesFirst) {
         long long budget;
         int rc, shapes;
     } cases[] = {
-        {"ten deep, seven copies each", NestedInserts(10, 7), cadplus::kMaxInsertedShapes,
-         CADPLUS_IMPORT_CUT_SHORT, 0},
-        {"four deep, five copies each", NestedInserts(4, 5), cadplus::kMaxInsertedShapes, CADPLUS_IMPORT_OK,
-         125},
+        {"ten deep, seven copies each", NestedInserts(10, 7), 0, CADPLUS_IMPORT_CUT_SHORT, 0},
+        {"four deep, five copies each", NestedInserts(4, 5), 0, CADPLUS_IMPORT_OK, 125},
         // The block's own conversion (3 shapes), then as many copies of 3 as are left.
         {"an array past a small budget", array, 100, CADPLUS_IMPORT_CUT_SHORT, 32 * 3},
         {"an array within it", array, 303, CADPLUS_IMPORT_OK, 300},
@@ -269,8 +267,10 @@ TEST(CadImportPlus, InsertBudgetCountsTheCopiesOfCopiesFirst) {
         work.insertBudget = c.budget;
         EXPECT_EQ(cadplus::ImportData(c.dxf, IMPORT_UNIT_MM, list.get(), nullptr, &work), c.rc);
         EXPECT_EQ(list->GetCount(), c.shapes);
-        // Every shape made, copies and the blocks' own conversions alike, within the budget.
-        EXPECT_LE(work.shapesMade, c.budget);
+        // Every shape made, copies and the blocks' own conversions alike, within the budget (by
+        // default as CadImport's output budget for the drawing's size).
+        EXPECT_EQ(work.insertBudget, c.budget ? c.budget : cadplus::InsertBudgetFor(c.dxf.size()));
+        EXPECT_LE(work.shapesMade, work.insertBudget);
     }
     EXPECT_LT(NestedInserts(10, 7).size(), 4000u);
 }

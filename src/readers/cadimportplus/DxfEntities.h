@@ -3,7 +3,9 @@
 // negated (drawing y up, shape y down), in drawing units until the import scales them.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -25,10 +27,17 @@ namespace cadplus {
 class CDX_Block;
 class CDX_Layer;
 
-// Limits of one import's block expansion, CadImport's: nesting depth and the number of shapes
-// inserts may produce (each MINSERT copy counted, and the copies of copies).
+// Limits of one import's block expansion: nesting depth (CadImport's), and the shapes inserts
+// may make, each MINSERT copy, the copies of copies and the blocks' own conversions counted: as
+// CadImport's output budget, an allowance and one per byte of the drawing, at most
+// kMaxInsertedShapes.
 using readers::kMaxInsertDepth;
 constexpr long long kMaxInsertedShapes = readers::kMaxInsertedEntities;
+constexpr long long kInsertShapeAllowance = 1 << 18;
+inline long long InsertBudgetFor(size_t drawingBytes) {
+    return std::min<long long>(kMaxInsertedShapes,
+                               kInsertShapeAllowance + static_cast<long long>(drawingBytes));
+}
 
 // State of one import, handed down the conversion: nothing of it lives in globals, so two
 // imports (a gallery thumbnail during a long import) never see each other's data.

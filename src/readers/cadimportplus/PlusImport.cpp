@@ -80,7 +80,8 @@ int ImportData(std::string_view data, int unit, CShapeList* out, CCurveKitApi* k
         SConvertContext ctx;
         ctx.kit = kit;
         ctx.limit = readers::kMaxCoordinateMm / f;
-        if (work) ctx.budget = work->insertBudget;
+        ctx.budget = work && work->insertBudget > 0 ? work->insertBudget : InsertBudgetFor(data.size());
+        if (work) work->insertBudget = ctx.budget;
         ShapeListPtr shapes(CShapeList::New());
         BuildShapeList(adapter, shapes.get(), f, ctx);
         if (work) work->shapesMade = ctx.shapesMade;

@@ -16,8 +16,9 @@ namespace cadplus {
 // The work of one import, for the tests and the fuzz target: the insert budget may be set
 // beforehand, the shapes made are counted.
 struct SPlusImportWork {
-    long long insertBudget = kMaxInsertedShapes;  // shapes inserts may make, copies of copies included
-    long long shapesMade = 0;                     // shapes converted or copied, temporaries included
+    // In: the shapes inserts may make (0: InsertBudgetFor the drawing's size); out: the budget used.
+    long long insertBudget = 0;
+    long long shapesMade = 0;  // out: shapes converted or copied, temporaries included
 };
 
 // Appends the drawing's shapes to out and returns an ECADPLUS_IMPORT_RESULT: CADPLUS_IMPORT_OK,
