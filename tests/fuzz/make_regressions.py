@@ -243,8 +243,8 @@ put("shx", "glyphs-ending-pen-down.bin",
 
 
 # ---- CadImportPlus: nested inserts, entities out of reach, a polyline without its count ----
-def nested_inserts(levels, copies):
-    blocks = ["0|BLOCK|8|0|2|L0|70|0|10|0|20|0|0|LINE|8|0|10|0|20|0|11|1|21|0|0|ENDBLK"]
+def nested_inserts(levels, copies, line=True):
+    blocks = ["0|BLOCK|8|0|2|L0|70|0|10|0|20|0" + ("|0|LINE|8|0|10|0|20|0|11|1|21|0" if line else "") + "|0|ENDBLK"]
     for k in range(1, levels):
         inserts = "".join("|0|INSERT|8|0|2|L%d|10|%d|20|%d" % (k - 1, c * 2, k) for c in range(copies))
         blocks.append("0|BLOCK|8|0|2|L%d|70|0|10|0|20|0%s|0|ENDBLK" % (k, inserts))
@@ -252,6 +252,7 @@ def nested_inserts(levels, copies):
 
 
 put("dxf_plus", "nested-inserts-ten-deep.dxf", nested_inserts(10, 7))
+put("dxf_plus", "nested-inserts-of-nothing.dxf", nested_inserts(16, 8, False))
 put("dxf_plus", "out-of-reach.dxf",
     dxf("0|LINE|8|0|10|1e39|20|0|11|1|21|0|0|CIRCLE|8|0|10|0|20|0|40|2e9|"
         "0|ELLIPSE|8|0|10|0|20|0|11|1e39|21|0|40|0.5|41|0|42|1|0|ARC|8|0|10|0|20|0|40|1e39|50|nan|51|inf"))

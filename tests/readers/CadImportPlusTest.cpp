@@ -227,9 +227,10 @@ TEST(CadImportPlus, BlocksAndInserts) {
 }
 
 // Blocks nested `levels` deep, each level inserting the one below `copies` times; the bottom
-// one holds a line.
-std::string NestedInserts(int levels, int copies) {
-    std::string blocks = "0|BLOCK|8|0|2|L0|70|0|10|0|20|0|0|LINE|8|0|10|0|20|0|11|1|21|0|0|ENDBLK";
+// one holds a line, or nothing.
+std::string NestedInserts(int levels, int copies, bool line = true) {
+    std::string blocks = std::string("0|BLOCK|8|0|2|L0|70|0|10|0|20|0") +
+                         (line ? "|0|LINE|8|0|10|0|20|0|11|1|21|0" : "") + "|0|ENDBLK";
     for (int k = 1; k < levels; ++k) {
         blocks += "|0|BLOCK|8|0|2|L" + std::to_string(k) + "|70|0|10|0|20|0";
         for (int c = 0; c < copies; ++c)
@@ -255,10 +256,13 @@ TEST(CadImportPlus, InsertBudgetCountsTheCopiesOfCopiesFirst) {
         int rc, shapes;
     } cases[] = {
         {"ten deep, seven copies each", NestedInserts(10, 7), 0, CADPLUS_IMPORT_CUT_SHORT, 0},
+        {"sixteen deep, eight inserts of blocks that give nothing", NestedInserts(16, 8, false), 0,
+         CADPLUS_IMPORT_CUT_SHORT, 0},
         {"four deep, five copies each", NestedInserts(4, 5), 0, CADPLUS_IMPORT_OK, 125},
-        // The block's own conversion (3 shapes), then as many copies of 3 as are left.
+        // The insert (1) and its block's own conversion (3 shapes), then as many copies of 3 as
+        // are left.
         {"an array past a small budget", array, 100, CADPLUS_IMPORT_CUT_SHORT, 32 * 3},
-        {"an array within it", array, 303, CADPLUS_IMPORT_OK, 300},
+        {"an array within it", array, 304, CADPLUS_IMPORT_OK, 300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -133,7 +133,8 @@ SConvertContext::SBlockWork Work(const CDX_Block* b, SConvertContext& ctx,
         const SConvertContext::SBlockWork child = Work(ins->block, ctx, stack);
         const long long copied = SaturatedMul(copies, child.shapes, cap);
         w.shapes = SaturatedAdd(w.shapes, copied, cap);
-        w.made = SaturatedAdd(w.made, SaturatedAdd(child.made, copied, cap), cap);
+        // The insert itself is a unit of work, even of a block that gives nothing.
+        w.made = SaturatedAdd(w.made, SaturatedAdd(1 + child.made, copied, cap), cap);
     }
     stack.pop_back();
     ctx.work.emplace(b, w);
@@ -366,20 +367,26 @@ void CDX_Insert::Expand(double dx, double dy, CShapeList* out, SConvertContext& 
     if (!block || cols < 1 || rows < 1 || ctx.depth >= kMaxInsertDepth) return;
     if (std::find(ctx.open.begin(), ctx.open.end(), block) != ctx.open.end()) return;  // A -> B -> A
     if (!Finite({ipx, ipy, sx, sy, angle, colSp, rowSp, dx, dy})) return;
+    // Every insert followed counts, even one of a block that gives nothing.
+    if (ctx.insertMade >= ctx.budget) {
+        ctx.cutShort = true;
+        return;
+    }
+    ++ctx.insertMade;
     long long copies = static_cast<long long>(cols) * rows;
     if (ctx.depth == 0) {
         // The budget is taken before anything is converted: the shapes the block's conversion
         // makes, copies of copies included, and its shapes again for every copy of this insert.
         // Copies beyond it are not made.
         const SConvertContext::SBlockWork w = BlockWork(block, ctx);
-        const long long left = ctx.budget - ctx.insertedShapes - w.made;
+        const long long left = ctx.budget - ctx.insertedShapes - 1 - w.made;
         const long long fit = left < 0 ? 0 : left / std::max(1LL, w.shapes);
         if (fit < copies) {
             ctx.cutShort = true;
             copies = fit;
         }
         if (copies == 0) return;
-        ctx.insertedShapes += w.made + copies * w.shapes;
+        ctx.insertedShapes += 1 + w.made + copies * w.shapes;
     }
     ShapeListPtr tmp(CShapeList::New());
     ctx.open.push_back(block);

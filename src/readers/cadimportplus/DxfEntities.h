@@ -56,7 +56,7 @@ struct SConvertContext {
     std::vector<const CDX_Block*> open;  // blocks being expanded (a cycle stops there)
     struct SBlockWork {
         long long shapes;  // the block's conversion gives, copies of copies included
-        long long made;    // it makes, its inserts' own conversions besides
+        long long made;    // it makes, its inserts (each a unit) and their own conversions besides
     };
     std::unordered_map<const CDX_Block*, SBlockWork> work;  // by block, worked out once
 };
