@@ -30,8 +30,9 @@ build-run: deps
 run: build-run
 	./tools/run-suite.sh $(REL_DIR)/bin $(ARGS)
 
+# make bench: build, run every benchmark (or those named in BENCH) and print their RATIO rows.
 bench: build-run
-	@ls $(REL_DIR)/benchbin 2>/dev/null || echo "no benchmarks built"
+	./bench/run.sh $(REL_DIR)/benchbin $(BENCH)
 
 fuzz: deps
 	@./cmake/install-deps.sh fuzz
