@@ -14,8 +14,10 @@ failed=()
 for p in "${programs[@]}"; do
   [ -x "$dir/$p" ] || { echo "no benchmark $dir/$p"; failed+=("$p"); continue; }
   echo "== $p"
+  start=$SECONDS
   "$dir/$p" 2>&1 | tee -a "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || failed+=("$p")
+  echo "== $p took $((SECONDS - start)) s"
 done
 echo "== RATIO rows"
 grep '^RATIO ' "$log"
