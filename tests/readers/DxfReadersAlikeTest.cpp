@@ -85,6 +85,12 @@ TEST(DxfReadersAlike, EntitiesOutOfReachAreLeftOutAndTheRestImports) {
         {"insert at 1e39", "0|INSERT|8|0|2|B|10|1e39|20|0", "", 0},
         {"insert scaled by 1e300", "0|INSERT|8|0|2|B|10|0|20|0|41|1e300|42|1e300", "", 0},
         {"insert within reach", "0|INSERT|8|0|2|B|10|9e8|20|0", "", 1},
+        // Angles are not reach: any finite angle draws, one that is not a number leaves nothing.
+        {"arc with angles 3e308 apart", "0|ARC|8|0|10|0|20|0|40|5|50|-1.7e308|51|1.7e308", "", 1},
+        {"arc with angles that are not numbers", "0|ARC|8|0|10|0|20|0|40|5|50|nan|51|nan", "", 0},
+        {"arc that ends where it starts", "0|ARC|8|0|10|0|20|0|40|5|50|30|51|30", "", 0},
+        {"ellipse with parameters 2e308 apart", "0|ELLIPSE|8|0|10|0|20|0|11|5|21|0|40|0.5|41|-1e308|42|1e308",
+         "", 1},
     };
     for (const Case& c : cases) {
         for (Imported& r : ImportBoth(Drawing(kLine + "|" + c.entity, c.header, "", block))) {

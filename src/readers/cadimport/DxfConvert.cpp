@@ -570,7 +570,9 @@ void Converter::DoLine(const LineEntity& e, const Ctx& ctx, bool xline) {
 void Converter::DoArc(const ArcEntity& e, const Ctx& ctx) {
     if (e.start == e.end) return;
     if (!InsideCircle(e.h.mirrored ? ctx.m * kMirrorX : ctx.m, {e.c.x, e.c.y}, e.r)) return;
-    double sweep = std::fmod(e.end - e.start, 360.0);
+    // Each angle within a turn before the difference: angles far apart (1e308 and -1e308) would
+    // overflow it and give no sweep at all.
+    double sweep = std::fmod(std::fmod(e.end, 360.0) - std::fmod(e.start, 360.0), 360.0);
     if (sweep <= 0) sweep += 360.0;
     ArcGeom a{{e.c.x, e.c.y}, e.r, e.start / kRadToDeg, sweep / kRadToDeg};
     const Affine m = e.h.mirrored ? ctx.m * kMirrorX : ctx.m;

@@ -222,6 +222,8 @@ CShape* CDX_Arc::ToShape(double dx, double dy, const SConvertContext& ctx) const
     double sweep = endAngle - startAngle;
     if (startAngle > endAngle) sweep += 360.0;
     sweep = std::clamp(sweep, 0.0, 360.0);  // far-off angles give at most one turn
+    // An arc that starts where it ends has no outline (its path would be a lone point).
+    if (!(sweep > 0)) return nullptr;
     const double start = std::fmod(startAngle, 360.0);
     GraphicsPath p;
     const double x = cx + dx, y = -(cy + dy);
