@@ -118,6 +118,7 @@ int DownloadWith(CCanvas* doc, int task) {
     std::memcpy(param.szName, name.data(), name.size());
     param.nRepeat = 1;
     int rc = RunTask(doc, task, &param);
+    if (rc == kNothingToOutput) return 0;  // as for an empty drawing: no job, no message
     if (rc != 0) {
         if (m.plugins.faultBook) m.plugins.faultBook->ShowError(rc);
     } else {
@@ -167,7 +168,7 @@ int DownloadTask(CCanvas* doc, SDownloadParam* param) {
 
 int DownloadSelectionTask(CCanvas* doc, SDownloadParam* param) {
     if (!HasDesk()) return DRIVER_ERR_FAILED;
-    if (doc->GetShapes()->GetSelectedCount(1) == 0) return 0;
+    if (SelectionJobShapes(doc)->GetCount() == 0) return kNothingToOutput;
     SUserParam user;
     Module().plugins.accountDesk->GetUserParam(&user);
     SPathSet set = EmptyPathSet();
@@ -350,7 +351,8 @@ int CCanvas::DownloadDocument() {
 }
 
 int CCanvas::DownloadSelection() {
-    if (GetShapes()->GetSelectedCount(1) == 0) return 0;
+    // A selection that sends nothing is refused as an empty drawing is, before the name dialog.
+    if (SelectionJobShapes(this)->GetCount() == 0) return 0;
     return DownloadWith(this, BUSY_TASK_DOWNLOAD_SELECTED);
 }
 

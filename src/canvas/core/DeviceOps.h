@@ -45,6 +45,10 @@ private:
 // RunTask) and returns its result.
 int RunDocumentTask(CCanvas* doc, int task, void* data);
 
+// The result of a download task whose job would hold nothing: no file is written or sent, and
+// the download is not reported as done.
+constexpr int kNothingToOutput = -1;
+
 // The task bodies (also called directly by the job makers and the tests).
 int DownloadTask(CCanvas* doc, SDownloadParam* param);
 int DownloadSelectionTask(CCanvas* doc, SDownloadParam* param);

@@ -131,10 +131,28 @@ int BuildSimulationOutput(CCanvas* doc, SPathSet* out) {
     return BuildOutput(doc, out, 0, 0);
 }
 
+ShapeListPtr SelectionJobShapes(CCanvas* doc) {
+    if (!doc || doc->GetShapes()->GetSelectedCount(1) == 0) return NewShapeList();
+    CShapeList* shapes = doc->GetShapes();
+    ShapeRefListPtr top = NewShapeRefList();
+    for (int i = 0; i < shapes->GetCount(); ++i)
+        if (shapes->GetShape(i)->IsSelect()) top->AddTail(shapes->GetShape(i));
+    ShapeListPtr out = CloneShapesFlat(top.get());
+    if (CPassBookApi* layers = doc->GetLayers()) {
+        for (int i = out->GetCount() - 1; i >= 0; --i) {
+            SLayerParam* layer = layers->FindByColor(out->GetShape(i)->GetColor());
+            if (layer && !layer->OUTPUT) out->Delete(i);
+        }
+    }
+    DropDegenerateShapes(out.get());
+    return out;
+}
+
 int BuildSelectionOutput(CCanvas* doc, SPathSet* out) {
     CanvasModule& m = Module();
     if (!doc || !out || !m.plugins.accountDesk || !m.plugins.strokeChain) return 0;
-    if (doc->GetShapes()->GetSelectedCount(1) == 0) return 0;
+    ShapeListPtr selected = SelectionJobShapes(doc);
+    if (selected->GetCount() == 0) return 0;
     SUserParam user;
     m.plugins.accountDesk->GetUserParam(&user);
     SFactoryParam factory;
@@ -145,12 +163,6 @@ int BuildSelectionOutput(CCanvas* doc, SPathSet* out) {
         m.plugins.plantConfig->GetFactoryParam(&factory);
     }
     CPassBookApi* layers = doc->GetLayers();
-    ShapeListPtr selected = NewShapeList();
-    {
-        ShapeListPtr flat = CloneShapesFlat(doc->GetShapes());
-        for (int i = 0; i < flat->GetCount(); ++i)
-            if (flat->GetShape(i)->IsSelect()) selected->AddTail(flat->GetShape(i)->Clone());
-    }
     std::vector<SLayerParam> layerCopies = CopyLayerParams(layers);
     ShapeListPtr list = OrderCopy(std::move(selected), layers);
     RectF all = list->GetRect(0);

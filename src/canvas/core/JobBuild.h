@@ -7,9 +7,9 @@
 
 #include "interfaces/ParamRecords.h"
 #include "interfaces/PathModel.h"
+#include "outside/shape/Shape.h"
 
 class CPassBookApi;
-class CShapeList;
 
 namespace canvas {
 
@@ -26,9 +26,14 @@ inline SPathSet EmptyPathSet() {
 // AccountDesk or StrokeChain is missing).
 int BuildOutput(CCanvas* doc, SPathSet* out, BOOL keepScanOffsets, BOOL vectorOnly);
 int BuildSimulationOutput(CCanvas* doc, SPathSet* out);
-// The selected shapes only (every layer, no re-basing). 0 also when nothing is selected; the
-// code of a failed controller read of the machine record, or 1005 without the driver.
+// The shapes of SelectionJobShapes only (no re-basing). 0 with out untouched when they are
+// none; the code of a failed controller read of the machine record, or 1005 without the driver.
 int BuildSelectionOutput(CCanvas* doc, SPathSet* out);
+// What a selection download sends, as clones flattened: the selection follows the top-level
+// shapes, so a selected group gives all its members and an unselected one none, whatever the
+// members' own flags (grouping leaves them set). Shapes of layers whose output is off and shapes
+// with fewer than two points are left out. Empty when no unlocked shape is selected.
+ShapeListPtr SelectionJobShapes(CCanvas* doc);
 
 // A copy of every layer of the set, in layer order (empty without a set).
 std::vector<SLayerParam> CopyLayerParams(CPassBookApi* layers);

@@ -17,7 +17,9 @@ namespace canvas {
 namespace {
 
 // Loads the project into a temporary document, sets its layers and writes the job file. A
-// project that does not load gives the loader's code (1005 without JobForge) and writes nothing.
+// project that does not load gives 1005 and writes nothing. afterOpen: the document's own open
+// step (remembered layer parameters and, with them, the black layer last, so a per-layer job cuts
+// it last); else the shapes as they are, without degenerate ones.
 int MakeJob(const char* projectPath, const char* jobPath, bool afterOpen,
             const std::function<void(SLayerParam&)>& setLayer) {
     if (!projectPath || !vl::FileExists(projectPath)) return 2;
@@ -25,15 +27,14 @@ int MakeJob(const char* projectPath, const char* jobPath, bool afterOpen,
     CanvasModule& m = Module();
     if (!m.plugins.jobForge) return DRIVER_ERR_FAILED;
     CCanvas doc;
-    int rc = m.plugins.jobForge->LoadProject(projectPath, doc.GetShapes(), doc.GetLayers());
-    if (rc != 0) return rc;
-    DropDegenerateShapes(doc.GetShapes());
-    CPassBookApi* layers = doc.GetLayers();
-    if (afterOpen && layers) {
-        SUserParam user;
-        if (m.plugins.accountDesk) m.plugins.accountDesk->GetUserParam(&user);
-        if (user.bRestoreLayers) layers->RestoreRemembered();
+    if (afterOpen) {
+        if (!doc.LoadProjectFile(projectPath)) return DRIVER_ERR_FAILED;
+    } else {
+        if (m.plugins.jobForge->LoadProject(projectPath, doc.GetShapes(), doc.GetLayers()) != 0)
+            return DRIVER_ERR_FAILED;
+        DropDegenerateShapes(doc.GetShapes());
     }
+    CPassBookApi* layers = doc.GetLayers();
     if (layers) {
         const int count = layers->GetCount();
         for (int i = 0; i < count; ++i)

@@ -172,6 +172,21 @@ public:
     }
 };
 
+// Hands every new document the one layer set it holds; the set stays the test's.
+class OneLayerSetModule : public CPassBookModuleApi {
+public:
+    explicit OneLayerSetModule(CPassBookApi* set) : set_(set) {}
+    HWND CreateLayerDialog(HWND, CPlantConfigApi*) override { return nullptr; }
+    void SetLanguage(SLanguage*) override {}
+    void SetUnit(int) override {}
+    CPassBookApi* NewPassBook(CPassBookOwner*) override { return set_; }
+    int DeletePassBook(CPassBookApi* book) override { return book ? 1 : 0; }
+    void MergeSetupLibrary() override {}
+
+private:
+    CPassBookApi* set_;
+};
+
 // A rectangle shape of the colour.
 inline CShape* Box(float x, float y, float w, float h, COLORREF c) {
     auto* s = static_cast<CShapeVector*>(CShape::NewShape(SHAPE_TYPE_VECTOR));

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "canvas/core/Canvas.h"
@@ -109,6 +110,104 @@ TEST_F(JobRoad, DownloadReachesTheControllerWithPensCutsAndScanRows) {
     EXPECT_EQ(pens, (std::set<uint32_t>{kRed, kBlue}));
     EXPECT_GE(cuts, 4);    // the rectangle's sides
     EXPECT_GE(scans, 20);  // rows across 20 mm of ellipse
+}
+
+// The pens of the job the simulator stored last.
+std::set<uint32_t> StoredPens(vltest::SimFixture& f) {
+    std::set<uint32_t> pens;
+    auto docs = f.sim.Documents();
+    EXPECT_EQ(docs.size(), 1u);
+    if (docs.empty()) return pens;
+    std::vector<mk::job::Record> records;
+    auto result = mk::job::DecodeAll(docs.back().bytes, &records);
+    EXPECT_TRUE(result.ok) << result.error;
+    for (const auto& r : records)
+        if (r.tag == mk::job::kTagPListColor) pens.insert(static_cast<uint32_t>(r.i[1]));
+    return pens;
+}
+
+// A group made with the group command keeps its members' flags; once the group is no longer
+// selected, none of them goes to the machine. A selected group sends its members even when their
+// flags are clear (as an import leaves them).
+TEST_F(JobRoad, SelectionDownloadWithGroupsSendsWhatIsSelectedOnTop) {
+    CanvasModule& m = Module();
+    ASSERT_NE(m.plugins.ctrlBridge, nullptr);
+    m.plugins.ctrlBridge->SetNetworkLink("127.0.0.1");
+    constexpr COLORREF kGreen = 0x00FF00, kYellow = 0x00FFFF, kPink = 0xFF00FF;
+    {
+        CCanvas doc;
+        CShapeList* list = CShapeList::New();
+        list->AddTail(Rectangle(RectF(10, 10, 20, 20), kRed));
+        list->AddTail(Rectangle(RectF(40, 10, 20, 20), kBlue));
+        list->AddTail(Ellipse(RectF(70, 10, 20, 20), kGreen));
+        list->AddTail(Rectangle(RectF(10, 40, 20, 20), kYellow));
+        list->AddTail(Ellipse(RectF(40, 40, 20, 20), kPink));
+        doc.CommitShapeList(list, FALSE);
+        auto selectOnly = [&](std::initializer_list<COLORREF> colours) {
+            CShapeList* shapes = doc.GetShapes();
+            for (int i = 0; i < shapes->GetCount(); ++i) {
+                CShape* s = shapes->GetShape(i);
+                s->Select(std::find(colours.begin(), colours.end(), s->GetColor()) != colours.end());
+            }
+        };
+        selectOnly({kYellow, kPink});
+        doc.ExecCommand(CANVAS_CMD_GROUP, nullptr);
+        selectOnly({kBlue, kGreen});
+        doc.ExecCommand(CANVAS_CMD_GROUP, nullptr);
+        CShapeList* shapes = doc.GetShapes();
+        ASSERT_EQ(shapes->GetCount(), 3);
+        auto* flagged = static_cast<CShapeGroup*>(shapes->GetShape(1));
+        auto* bare = static_cast<CShapeGroup*>(shapes->GetShape(2));
+        ASSERT_EQ(flagged->GetShapeType(), SHAPE_TYPE_GROUP);
+        ASSERT_EQ(bare->GetShapeType(), SHAPE_TYPE_GROUP);
+        ASSERT_EQ(flagged->GetShapeList()->GetSelectedCount(0), 2);
+        bare->GetShapeList()->Select(FALSE);
+        shapes->GetShape(0)->Select(TRUE);
+        flagged->Select(FALSE);
+        bare->Select(TRUE);
+        boxes.texts.clear();
+        doc.DownloadSelection();
+    }
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], LangText("MSG", "EC_DEVICE_DOWNLOAD_OK", "?"));
+    EXPECT_EQ(StoredPens(f), (std::set<uint32_t>{kRed, kBlue, kGreen}));
+}
+
+// The calibration figure goes through the canvas's open step: with remembered layers on, the
+// black layer goes last, and the job, ordered by layer, cuts the black outline last.
+TEST_F(JobRoad, CalibrationCutJobCutsTheBlackLayerLast) {
+    ASSERT_TRUE(vl::WriteFileAtomic(f.folder() + "Data/UserParam.ini",
+                                    std::string("[USER_PARAM]\nRESTORE_LAYERS=1\n")));
+    Module().Exit();
+    Module().Init(nullptr, 0);
+    ASSERT_NE(Module().plugins.jobForge, nullptr);
+    const std::string project = f.folder() + "figure.vlp", job = f.folder() + "figure.hv";
+    {
+        CCanvas doc;
+        CShapeList* list = CShapeList::New();
+        list->AddTail(Rectangle(RectF(0, 0, 100, 100), 0x000000));
+        list->AddTail(Rectangle(RectF(10, 10, 20, 20), kRed));
+        list->AddTail(Ellipse(RectF(50, 50, 20, 20), kBlue));
+        doc.CommitShapeList(list, FALSE);
+        CPassBookApi* layers = doc.GetLayers();
+        layers->MoveLayer(layers->IndexOf(layers->FindByColor(0x000000)), 0);
+        ASSERT_EQ(layers->GetAt(0)->COLOR, 0x000000u);
+        ASSERT_TRUE(doc.SaveProject(project.c_str()));
+    }
+    ASSERT_EQ(MakeCutJob(project.c_str(), job.c_str(), 42.0), 0);
+    auto bytes = vl::ReadFileBytes(job);
+    ASSERT_TRUE(bytes.has_value());
+    std::vector<mk::job::Record> records;
+    auto result = mk::job::DecodeAll(*bytes, &records);
+    ASSERT_TRUE(result.ok) << result.error;
+    std::map<int, uint32_t> colourOfPen;
+    std::vector<uint32_t> cutOrder;
+    for (const auto& r : records) {
+        if (r.tag == mk::job::kTagPListColor) colourOfPen[r.i[0]] = static_cast<uint32_t>(r.i[1]);
+        if (r.tag == mk::job::kTagLayerNum) cutOrder.push_back(colourOfPen[r.i[0]]);
+    }
+    ASSERT_EQ(cutOrder.size(), 3u);
+    EXPECT_EQ(cutOrder.back(), 0x000000u);
 }
 
 // Switching a layer's output off leaves the other layers' chains where they were.

@@ -267,6 +267,123 @@ TEST_F(JobFixture, RotaryReadFailureUsesPulseOneOrStopsTheSelection) {
     EXPECT_EQ(driver.pollingViolations, 0);
 }
 
+// ---- the selection download ----
+
+// One document per row: a plain rectangle A (x 0) and a group G holding B (x 10) and a nested
+// group N of C (x 20) and D (x 30). D's colour is on a layer whose output is off where the row
+// says so. The flags are set as the row gives them, members' flags included.
+struct SelectionRow {
+    const char* name;
+    bool a, aLocked, g, gLocked, members, dHidden, bHidden;
+    std::vector<float> sent;  // the left edges of the shapes the job holds, in order
+};
+
+CShape* GroupOf(std::initializer_list<CShape*> members) {
+    auto* g = static_cast<CShapeGroup*>(CShape::NewShape(SHAPE_TYPE_GROUP));
+    for (CShape* m : members) g->GetShapeList()->AddTail(m);
+    g->ResetPath();
+    return g;
+}
+
+TEST_F(JobFixture, SelectionDownloadFollowsTheTopLevelShapes) {
+    const std::vector<SelectionRow> rows = {
+        {"members flagged by grouping stay home with their group",
+         true,
+         false,
+         false,
+         false,
+         true,
+         false,
+         false,
+         {0}},
+        {"a selected group sends every member, nested ones too",
+         false,
+         false,
+         true,
+         false,
+         false,
+         false,
+         false,
+         {10, 20, 30}},
+        {"a locked selected shape goes along with an unlocked one",
+         true,
+         true,
+         true,
+         false,
+         false,
+         false,
+         false,
+         {0, 10, 20, 30}},
+        {"a member on a hidden layer stays home", false, false, true, false, false, true, false, {10, 20}},
+        {"only locked shapes selected: nothing", true, true, true, true, true, false, false, {}},
+        {"a group whose members are all hidden: nothing", false, false, true, false, false, true, true, {}},
+        {"nothing selected, members flagged: nothing", false, false, false, false, true, false, false, {}},
+    };
+    constexpr COLORREF kGrey = 0x808080, kDark = 0x404040;
+    for (const SelectionRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        UseDoubles();
+        FakeLayers layers;
+        layers.Add(kRed);
+        layers.Add(kGrey).OUTPUT = row.dHidden ? 0 : 1;
+        layers.Add(kDark).OUTPUT = row.bHidden ? 0 : 1;
+        layers.Add(kGreen);
+        OneLayerSetModule module(&layers);
+        Module().plugins.passBook = &module;
+        driver = RecordingDriver();
+        chains = RecordingChains();
+        boxes.texts.clear();
+        int names = 0;
+        ui.downloadName = [&](std::string& name) {
+            ++names;
+            name = "Sel1";
+            return true;
+        };
+        {
+            CCanvas doc;
+            CShape* a = Box(0, 0, 4, 4, kRed);
+            CShape* b = Box(10, 0, 4, 4, row.bHidden ? kDark : kGreen);
+            CShape* c = Box(20, 0, 4, 4, row.bHidden ? kDark : kGreen);
+            CShape* d = Box(30, 0, 4, 4, kGrey);
+            CShape* n = GroupOf({c, d});
+            CShape* g = GroupOf({b, n});
+            for (CShape* m : {b, c, d, n}) m->Select(row.members);
+            a->Select(row.a);
+            a->Lock(row.aLocked);
+            g->Select(row.g);
+            g->Lock(row.gLocked);
+            doc.GetShapes()->AddTail(a);
+            doc.GetShapes()->AddTail(g);
+
+            ShapeListPtr job = SelectionJobShapes(&doc);
+            std::vector<float> sent;
+            for (int i = 0; i < job->GetCount(); ++i) sent.push_back(job->GetShape(i)->GetRect(0).X);
+            EXPECT_EQ(sent, row.sent);
+
+            doc.DownloadSelection();
+            if (row.sent.empty()) {
+                // Refused as an empty drawing is: no name asked, nothing written, nothing said.
+                EXPECT_EQ(names, 0);
+                EXPECT_TRUE(driver.calls.empty());
+                EXPECT_TRUE(boxes.texts.empty());
+                SPathSet set = EmptyPathSet();
+                EXPECT_EQ(BuildSelectionOutput(&doc, &set), 0);
+                EXPECT_EQ(chains.builds, 0);
+                SDownloadParam param{"Sel1", 1};
+                EXPECT_EQ(DownloadSelectionTask(&doc, &param), kNothingToOutput);
+                EXPECT_TRUE(driver.calls.empty());
+            } else {
+                EXPECT_EQ(names, 1);
+                EXPECT_EQ(chains.shapesHanded, static_cast<int>(row.sent.size()));
+                EXPECT_EQ(driver.calls, (std::vector<std::string>{"WriteJobFile", "DownloadJobFile"}));
+                ASSERT_EQ(boxes.texts.size(), 1u);
+                EXPECT_EQ(boxes.texts[0], LangText("MSG", "EC_DEVICE_DOWNLOAD_OK", "?"));
+            }
+        }
+        Module().plugins.passBook = nullptr;
+    }
+}
+
 // ---- device operations ----
 
 struct EstimateRow {
