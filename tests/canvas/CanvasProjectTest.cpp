@@ -233,6 +233,32 @@ TEST(CanvasProject, OpeningTellsTheCurrentTool) {
     EXPECT_EQ(tool->notices[0].selected, 0);
 }
 
+// A project opened into a document whose view was shown and zoomed starts fitted to the canvas
+// width, as a new document does at its first paint.
+TEST(CanvasProject, OpeningFitsTheViewToTheCanvasWidth) {
+    Session session({"JobForge", "PassBook"});
+    CCanvas doc;
+    Fill(doc);
+    std::string path = session.folder / "fit.vlp";
+    ASSERT_TRUE(doc.SaveProject(path.c_str()));
+    canvastest::FakeView freshView(1240, 720), usedView(1240, 720);
+    CCanvas fresh;
+    fresh.SetWnd(&freshView);
+    fresh.ExecCommand(CANVAS_CMD_FIT_CANVAS_WIDTH, nullptr);
+    CCanvas used;
+    used.SetWnd(&usedView);
+    used.ExecCommand(CANVAS_CMD_FIT_CANVAS_WIDTH, nullptr);
+    used.ExecCommand(CANVAS_CMD_ZOOM_IN, nullptr);
+    used.ExecCommand(CANVAS_CMD_ZOOM_IN, nullptr);
+    used.SetScrollX(used.GetViewState().scrollX + 300);
+    ASSERT_NE(used.GetZoom(), fresh.GetZoom());
+    ASSERT_TRUE(used.OpenProject(path.c_str()));
+    EXPECT_DOUBLE_EQ(used.GetZoom(), fresh.GetZoom());
+    auto a = used.GetPageRect(), b = fresh.GetPageRect();
+    EXPECT_EQ(std::vector<int>({a.x, a.y, a.width, a.height}),
+              std::vector<int>({b.x, b.y, b.width, b.height}));
+}
+
 TEST(CanvasProject, SaveAsNamesAndFailures) {
     Session session({"JobForge", "PassBook"});
     CCanvas doc;

@@ -186,6 +186,9 @@ BOOL CCanvas::OpenProject(const char* path) {
     shapes_->Select(FALSE);
     path_ = path;
     layersChanged_ = false;
+    // Opened into a view that was already shown (and maybe zoomed), the project still starts
+    // fitted to the canvas width, as a first paint fits a new document.
+    FitCanvasWidth();
     if (layers_) {
         layers_->SyncWithShapes(ShapesFlat(shapes_).get());
     }
