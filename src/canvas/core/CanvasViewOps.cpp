@@ -232,7 +232,7 @@ auto CCanvas::WithSnapSource(Fn fn) {
     SSizeF size = GetCanvasSize();
     src.attachShape = attachShape;
     src.attachLine = attachLine;
-    src.attachGrid = attachGrid;
+    src.showGrid = showGrid;
     src.gridStep = GetGridStep();
     src.width = size.width;
     src.height = size.height;

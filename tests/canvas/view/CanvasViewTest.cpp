@@ -169,7 +169,15 @@ TEST_F(CanvasView, SnappingUsesTheDocumentSettings) {
     EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, opt, 100.5), 100.0);
     doc->attachShape = 0;
     EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, opt, 100.5), 100.5);
-    doc->attachGrid = 1;  // grid step 10 mm from the default user settings
+    // The grid (step 10 mm from the default user settings) counts while it is shown and shapes
+    // snap; the snap-to-grid switch alone adds nothing.
+    doc->attachGrid = 1;
+    doc->showGrid = 1;
+    EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, opt, 80.4), 80.4);
+    doc->attachShape = 1;
+    doc->showGrid = 0;
+    EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, opt, 80.4), 80.4);
+    doc->showGrid = 1;
     EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, opt, 80.4), 80.0);
     canvas::PushAttachLine(doc->guideLines, canvas::ATTACH_HCENTER, 33.0);
     EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_TOP, canvas::SSnapOptions{0, 1}, 33.2), 33.0);
@@ -180,7 +188,7 @@ TEST_F(CanvasView, SnappingUsesTheDocumentSettings) {
 
 // The lines a drag gathers once are kept between mouse moves, yet every change of the document
 // between two moves is seen: a commit, a nudge in place, an undo, a guide line added or moved, a
-// layer change, the grid switch; a zoom changes the reach of the next snap.
+// layer change, the grid shown; a zoom changes the reach of the next snap.
 TEST_F(CanvasView, SnapLinesFollowTheDocumentBetweenMoves) {
     Add(100, 100, 50, 50);
     doc->SetZoom(0.1);
@@ -221,9 +229,9 @@ TEST_F(CanvasView, SnapLinesFollowTheDocumentBetweenMoves) {
     doc->SetZoom(0.1);
     EXPECT_FLOAT_EQ(snapX(100.3f), 100.0f);
 
-    // The grid switch (10 mm from the default user settings).
+    // The grid shown (10 mm from the default user settings).
     EXPECT_FLOAT_EQ(snapX(80.4f), 80.4f);
-    doc->attachGrid = 1;
+    doc->showGrid = 1;
     EXPECT_FLOAT_EQ(snapX(80.4f), 80.0f);
 
     // A layer change drops the kept lines as it drops the flattened shapes.

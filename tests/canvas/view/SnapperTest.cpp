@@ -84,23 +84,25 @@ TEST(Snapper, BadGridStepsGiveNoGrid) {
     }
 }
 
-// The snap-to-grid switch decides whether grid lines take part.
-TEST(Snapper, GridFollowsTheSnapToGridSwitch) {
+// Grid lines take part while the grid is shown, and only with snapping to shapes on: without it
+// the canvas edges and guide lines are the only candidates.
+TEST(Snapper, GridLinesOnlyWhileTheGridIsShownAndShapesSnap) {
     SSnapSource src = Source(nullptr, 0.1);
     src.width = 25.0f;
     src.height = 15.0f;
     SnapLines lines;
     GatherSnapLines(src, SSnapOptions{1, 1}, lines);
     EXPECT_EQ(CountType(lines, ATTACH_VCENTER), 0);
-    src.attachGrid = 1;
-    GatherSnapLines(src, SSnapOptions{1, 1}, lines);
-    EXPECT_EQ(CountType(lines, ATTACH_VCENTER), 2);
-    GatherSnapLines(src, SSnapOptions{0, 1}, lines);  // drawing: no grid
-    EXPECT_EQ(CountType(lines, ATTACH_VCENTER), 0);
-    src.attachShape = 0;  // the grid still counts without shape snapping
+    src.showGrid = 1;
     GatherSnapLines(src, SSnapOptions{1, 1}, lines);
     EXPECT_EQ(CountType(lines, ATTACH_VCENTER), 2);
     EXPECT_DOUBLE_EQ(SnapValue(src, ATTACH_VCENTER, SSnapOptions{1, 1}, 10.3), 10.0);
+    GatherSnapLines(src, SSnapOptions{0, 1}, lines);  // drawing: no grid
+    EXPECT_EQ(CountType(lines, ATTACH_VCENTER), 0);
+    src.attachShape = 0;
+    GatherSnapLines(src, SSnapOptions{1, 1}, lines);
+    EXPECT_EQ(lines.size(), 4u);  // the canvas edges
+    EXPECT_DOUBLE_EQ(SnapValue(src, ATTACH_VCENTER, SSnapOptions{1, 1}, 10.3), 10.3);
 }
 
 TEST(Snapper, SnapValueSixPixels) {
@@ -232,7 +234,7 @@ TEST(Snapper, IndexAnswersAsAFullGathering) {
     PushAttachLine(guides, ATTACH_HCENTER, 200.0);  // on a lattice row
     PushAttachLine(guides, ATTACH_VCENTER, 100.0);  // on a lattice column
     struct Setup {
-        int attachShape, attachLine, attachGrid;
+        int attachShape, attachLine, showGrid;
         double gridStep, zoom, edgeGap;
         SSnapOptions options;
     } setups[] = {
@@ -247,7 +249,7 @@ TEST(Snapper, IndexAnswersAsAFullGathering) {
         SSnapSource src = Source(doc.list, st.zoom);
         src.attachShape = st.attachShape;
         src.attachLine = st.attachLine;
-        src.attachGrid = st.attachGrid;
+        src.showGrid = st.showGrid;
         src.gridStep = st.gridStep;
         src.edgeGap = st.edgeGap;
         src.guides = &guides;
@@ -347,7 +349,7 @@ TEST(Snapper, IndexSeesItsSourceChange) {
         {"selected option", [](SSnapSource&, SSnapOptions& o) { o.includeSelected = 1; }},
         {"shape switch", [](SSnapSource& s, SSnapOptions&) { s.attachShape = 0; }},
         {"line switch", [](SSnapSource& s, SSnapOptions&) { s.attachLine = 0; }},
-        {"grid switch", [](SSnapSource& s, SSnapOptions&) { s.attachGrid = 1; }},
+        {"grid shown", [](SSnapSource& s, SSnapOptions&) { s.showGrid = 1; }},
         {"grid step", [](SSnapSource& s, SSnapOptions&) { s.gridStep = 5.0; }},
         {"width", [](SSnapSource& s, SSnapOptions&) { s.width = 800.0f; }},
         {"height", [](SSnapSource& s, SSnapOptions&) { s.height = 500.0f; }},

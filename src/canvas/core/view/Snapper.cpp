@@ -79,7 +79,7 @@ void Collect(const CShapeList* list, SnapLines& out, BOOL includeSelected, BOOL 
 
 // axis: 0 both, 1 vertical, 2 horizontal.
 void Gather(const SSnapSource& src, SSnapOptions options, int axis, SnapLines& out) {
-    bool withGrid = options.grid && src.attachGrid;
+    bool withGrid = options.grid && src.showGrid;
     out.clear();
     if (src.attachShape) {
         Collect(src.shapes, out, options.includeSelected, withGrid, src.gridStep, src.width, src.height,
@@ -93,8 +93,6 @@ void Gather(const SSnapSource& src, SSnapOptions options, int axis, SnapLines& o
             PushAttachLine(out, ATTACH_TOP, 0.0);
             PushAttachLine(out, ATTACH_BOTTOM, src.height);
         }
-        // The snap-to-grid switch stands on its own: the grid takes part without shape snapping.
-        if (withGrid) AppendGrid(out, src.gridStep, src.width, src.height);
     }
     if (src.attachLine && src.guides) {
         for (const auto& g : *src.guides) PushAttachLine(out, g->type, g->pos);
@@ -307,7 +305,7 @@ void CSnapIndex::Clear() {
 bool CSnapIndex::Matches(const SSnapSource& src, SSnapOptions options) const {
     if (!built_ || shapes_ != src.shapes || grid_ != (options.grid != 0) ||
         includeSelected_ != (options.includeSelected != 0) || attachShape_ != src.attachShape ||
-        attachLine_ != src.attachLine || attachGrid_ != src.attachGrid || !(gridStep_ == src.gridStep) ||
+        attachLine_ != src.attachLine || showGrid_ != src.showGrid || !(gridStep_ == src.gridStep) ||
         width_ != src.width || height_ != src.height)
         return false;
     size_t n = (src.attachLine && src.guides) ? src.guides->size() : 0;
@@ -347,7 +345,7 @@ void CSnapIndex::Build(const SSnapSource& src, SSnapOptions options) {
     includeSelected_ = options.includeSelected != 0;
     attachShape_ = src.attachShape;
     attachLine_ = src.attachLine;
-    attachGrid_ = src.attachGrid;
+    showGrid_ = src.showGrid;
     gridStep_ = src.gridStep;
     width_ = src.width;
     height_ = src.height;

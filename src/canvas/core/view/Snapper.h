@@ -73,7 +73,7 @@ struct SSnapSource {
     const CShapeList* shapes = nullptr;
     int attachShape = 1;
     int attachLine = 1;
-    int attachGrid = 0;      // the snap-to-grid switch
+    int showGrid = 0;        // the grid is shown: only then do its lines take part
     double gridStep = 10.0;  // mm; 0 or below gives no grid lines
     float width = 900.0f;    // the canvas, mm
     float height = 600.0f;
@@ -82,8 +82,9 @@ struct SSnapSource {
     const AttachLineArray* guides = nullptr;
 };
 
-// The candidates of a document (the grid takes part when options.grid and the snap-to-grid
-// switch are both on).
+// The candidates of a document. The grid takes part while it is shown, when options.grid is on
+// and snapping to shapes is on; the snap-to-grid switch is only reported to the shell. Without
+// snapping to shapes only the canvas edges (and the guide lines) are candidates.
 void GatherSnapLines(const SSnapSource& src, SSnapOptions options, SnapLines& out);
 void GatherSnapLinesOneAxis(const SSnapSource& src, int type, SSnapOptions options, SnapLines& out);
 
@@ -138,7 +139,7 @@ private:
     bool includeSelected_ = false;
     int attachShape_ = 0;
     int attachLine_ = 0;
-    int attachGrid_ = 0;
+    int showGrid_ = 0;
     double gridStep_ = 0.0;
     float width_ = 0.0f;
     float height_ = 0.0f;
