@@ -26,6 +26,12 @@ long BytesLeft(FILE* file) {
     return end - here;
 }
 
+// A chunk of a newer program is laid out as the newest this one knows: a version above 6 is read
+// as 6, so a project saved by a newer version still opens.
+int32_t LayoutVersion(int32_t version) {
+    return version > kLayerChunkVersion ? kLayerChunkVersion : version;
+}
+
 }  // namespace
 
 size_t LayerRecordSize(int32_t version) {
@@ -49,6 +55,7 @@ uint64_t LayerChunkBytes(const uint8_t* data, size_t size) {
     ByteReader r(data, size);
     int32_t version = 0;
     if (!r.ReadI32(version)) return 0;
+    version = LayoutVersion(version);
     const size_t recordSize = LayerRecordSize(version);
     if (recordSize == 0) return 0;
     uint32_t count = kOldChunkRecordCount;
@@ -111,8 +118,9 @@ EChunkRead ReadLayerChunk(FILE* file, std::vector<std::unique_ptr<SLayerParam>>&
     if (std::fread(word, 1, 4, file) != 4) return fail();
     int32_t version = 0;
     ByteReader(word, 4).ReadI32(version);
+    version = LayoutVersion(version);
     const size_t recordSize = LayerRecordSize(version);
-    if (recordSize == 0) return fail();  // negative, or newer than this program
+    if (recordSize == 0) return fail();  // negative
     uint32_t count = kOldChunkRecordCount;
     if (version >= 4) {
         if (std::fread(word, 1, 4, file) != 4) return fail();

@@ -27,14 +27,15 @@ bool ParseLayerRecord(const uint8_t* bytes, size_t size, int32_t version, SLayer
 void AppendLayerRecord(std::vector<uint8_t>& out, const SLayerParam& layer);
 
 // Bytes of the chunk whose header starts data (header and records), from its version and count;
-// 0 when the header is short or of an unknown version. A chunk kept in a block of its own must
+// 0 when the header is short or its version negative. A version above 6 (a newer program's)
+// counts as 6 here and in ReadLayerChunk. A chunk kept in a block of its own must
 // fill it: the project file checks this before the layer set reads anything.
 uint64_t LayerChunkBytes(const uint8_t* data, size_t size);
 
 enum class EChunkRead { Ok, Damaged };
 
 // Reads one chunk from the stream's position. On Ok the layers are appended to out and the
-// stream stands right after the chunk. A short chunk, a negative or newer version, or a count
+// stream stands right after the chunk. A short chunk, a negative version, or a count
 // the rest of the stream cannot hold gives Damaged: out is untouched and a seekable stream is
 // put back where it was.
 EChunkRead ReadLayerChunk(FILE* file, std::vector<std::unique_ptr<SLayerParam>>& out);

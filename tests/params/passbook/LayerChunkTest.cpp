@@ -107,14 +107,23 @@ TEST(LayerChunk, EveryVersionReadsFieldByFieldAndStopsAfterTheChunk) {
         size_t headerSize;
     };
     const Case cases[] = {
-        {0, 21, 156, 4}, {1, 21, 156, 4}, {2, 21, 164, 4}, {3, 21, 156, 4},
-        {4, 2, 156, 8},  {5, 2, 160, 8},  {6, 3, 156, 8},
+        {0, 21, 156, 4},
+        {1, 21, 156, 4},
+        {2, 21, 164, 4},
+        {3, 21, 156, 4},
+        {4, 2, 156, 8},
+        {5, 2, 160, 8},
+        {6, 3, 156, 8},
+        // A newer program's chunk is read as version 6, so its project still opens.
+        {7, 2, 156, 8},
+        {0x7FFFFFFF, 1, 156, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         Bytes b = ChunkBytes(c.version, c.records);
         ASSERT_EQ(b.size(), c.headerSize + c.records * c.recordSize);
-        b.raw("TAIL");  // whatever the project file holds next
+        EXPECT_EQ(LayerChunkBytes(b.b.data(), b.size()), b.size());  // the project file's measure
+        b.raw("TAIL");                                               // whatever the project file holds next
         Chunk got = ReadFrom(b.b);
         ASSERT_EQ(got.result, EChunkRead::Ok);
         EXPECT_EQ(static_cast<size_t>(got.consumed), c.headerSize + c.records * c.recordSize);
@@ -136,7 +145,6 @@ TEST(LayerChunk, VersionFourWithNoRecordsReadsEightBytes) {
 
 TEST(LayerChunk, UnknownVersionsAndImpossibleCountsAreRefused) {
     const std::vector<Bytes> hostile = {
-        Bytes().i32(7).i32(0),                                  // newer than this program
         Bytes().i32(-1).i32(0),                                 // negative
         Bytes().i32(6).i32(-1),                                 // count 0xFFFFFFFF
         Bytes().i32(6).i32(0x7FFFFFFF).add(RecordBytes(6, 1)),  // far more than the stream holds

@@ -177,7 +177,7 @@ TEST_F(LayerSetFixture, ReadAppendsAndTwinColoursResolveOnTheNextSync) {
 
     EXPECT_EQ(set->Read(nullptr), 1);
     EXPECT_EQ(set->Save(nullptr), 1);
-    FILE* bad = pbtest::StreamOf({7, 0, 0, 0, 0, 0, 0, 0});
+    FILE* bad = pbtest::StreamOf({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0});  // version -1
     EXPECT_EQ(set->Read(bad), 2);
     std::fclose(bad);
     EXPECT_EQ(set->GetCount(), 2);
