@@ -367,7 +367,21 @@ void CDlgLibMgr::Import() {
                              ? WindowHooks().chooseLibraryFile(false, this)
                              : QFileDialog::getOpenFileName(this, QString(), QString(), kFilter);
     if (file.isEmpty() || !vl::FileExists(file.toStdString())) return;
-    if (app_.Store().MergeLibraryFile(file.toStdString())) FillMaterials();
+    const std::string path = file.toStdString();
+    const SLibMerge merged = app_.Store().MergeLibraryFile(path);
+    // Whatever was merged is listed, also when the file was read only in part or the library
+    // could not be saved; a file that gave nothing or only a part says so.
+    if (merged.Changed()) FillMaterials();
+    if (merged.read == ELibRead::Ok) return;
+    const bool part = merged.read == ELibRead::Partial;
+    const std::string text =
+        part ? LangText(
+                   kSection, "IMPORT_PARTIAL",
+                   "The file %s could not be read completely; only the part before the damage was imported.")
+             : LangText(kSection, "IMPORT_FAILED",
+                        "The file %s is not a parameter library; nothing was imported.");
+    vl::MessageBox(FillIn(text, {path}), LangText(kSection, "TITLE"),
+                   vl::MB_OK | (part ? vl::MB_ICONWARNING : vl::MB_ICONERROR));
 }
 
 void CDlgLibMgr::Export() {

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "PassBookTestUtil.h"
+#include "common/LangText.h"
 #include "common/qt/ListBoxEx.h"
 #include "interfaces/Language.h"
 #include "params/passbook/DlgLaserTube.h"
@@ -243,6 +245,62 @@ TEST_F(Library, ImportMergesAndExportKeepsTheChosenName) {
     chosen = QString::fromStdString(folder / "missing.vrpl");
     dialog.Import();  // nothing happens
     EXPECT_EQ(lib.materials.size(), 1u);
+    WindowHooks() = SWindowHooks{};
+}
+
+// An import lists whatever it merged, also when the library file cannot be saved; a file read
+// only in part, or no library at all, says so.
+TEST_F(Library, ImportListsWhatItMergedAndSaysWhatItCouldNotRead) {
+    AddMaterial(lib, "Acrylic", {0});
+    CDlgLibMgr dialog(app, layer);
+    std::string chosen;
+    WindowHooks().chooseLibraryFile = [&](bool, QWidget*) { return QString::fromStdString(chosen); };
+
+    SParamLibrary other;
+    other.version = 4;
+    other.BuildDefaultTubes();
+    AddMaterial(other, "Birch", {0});
+    chosen = folder / "whole.vrpl";
+    ASSERT_TRUE(WriteLibraryFile(chosen, other));
+    ASSERT_TRUE(vl::EnsureFolderTree(app.Store().LibraryPath()));  // the library file cannot be written
+    dialog.Import();
+    EXPECT_TRUE(Rows(dialog.Materials()).contains("Birch"));
+    EXPECT_TRUE(Rows(dialog.Materials()).contains("Acrylic"));
+    EXPECT_TRUE(boxes.texts.empty());
+
+    // Tube powers, then a tube type this program lacks: what came before it is taken.
+    chosen = folder / "part.vrpl";
+    const pbtest::Bytes part = pbtest::Bytes()
+                                   .raw("HVPL")
+                                   .i32(4)
+                                   .i32(2)
+                                   .i32(2)
+                                   .i32(1)
+                                   .i32(50)
+                                   .i32(1)
+                                   .i32(7)
+                                   .i32(1)
+                                   .i32(20)
+                                   .i32(0)
+                                   .i32(0)
+                                   .i32(0)
+                                   .i32(0);
+    ASSERT_TRUE(vl::WriteFileAtomic(chosen, part.b));
+    lib.materials.pop_back();  // the list must follow the library, not what it showed before
+    dialog.Import();
+    EXPECT_EQ(Rows(dialog.Materials()).size(), static_cast<int>(lib.materials.size()) + 1);  // + "add"
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find(chosen), std::string::npos);
+    EXPECT_EQ(boxes.texts[0], FillIn(LangText("DLG_LIB_MGR", "IMPORT_PARTIAL", "?"), {chosen}));
+
+    boxes.texts.clear();
+    chosen = folder / "junk.vrpl";
+    ASSERT_TRUE(vl::WriteFileAtomic(chosen, std::string("not a library")));
+    const size_t before = lib.materials.size();
+    dialog.Import();
+    EXPECT_EQ(lib.materials.size(), before);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], FillIn(LangText("DLG_LIB_MGR", "IMPORT_FAILED", "?"), {chosen}));
     WindowHooks() = SWindowHooks{};
 }
 

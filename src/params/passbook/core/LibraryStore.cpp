@@ -9,10 +9,6 @@
 
 namespace passbook {
 
-namespace {
-
-// Puts the arguments in place of the text's "%s" marks, in order. Texts come from language files,
-// so they never reach a printf format.
 std::string FillIn(const std::string& text, std::initializer_list<std::string> args) {
     std::string out;
     auto arg = args.begin();
@@ -26,6 +22,8 @@ std::string FillIn(const std::string& text, std::initializer_list<std::string> a
     }
     return out;
 }
+
+namespace {
 
 bool CopyWhole(const std::string& from, const std::string& to) {
     const auto bytes = vl::ReadFileBytes(from);
@@ -118,23 +116,24 @@ bool CLibraryStore::SaveLibrary() {
     return ok;
 }
 
-bool CLibraryStore::MergeLibraryFile(const std::string& path) {
+SLibMerge CLibraryStore::MergeLibraryFile(const std::string& path) {
+    SLibMerge result;
     SParamLibrary source;
     source.version = 4;
     source.BuildDefaultTubes();
-    if (!vl::FileExists(path)) return false;
-    const ELibRead read = ReadLibraryFile(source, path);
-    if (read == ELibRead::Failed) return false;
+    if (!vl::FileExists(path)) return result;
+    result.read = ReadLibraryFile(source, path);
+    if (result.read == ELibRead::Failed) return result;
     vl::EnsureFolder(BackupFolder());
     if (vl::FileExists(LibraryPath())) CopyWhole(LibraryPath(), BackupFolder() + BackupName("lib"));
     MergeLibrary(source, library_);
-    const bool saved = SaveLibrary();
-    return read == ELibRead::Ok && saved;
+    result.saved = SaveLibrary();
+    return result;
 }
 
 bool CLibraryStore::MergeSetupLibrary() {
     const std::string setup = SetupPath();
-    if (!MergeLibraryFile(setup)) return false;
+    if (!MergeLibraryFile(setup).Whole()) return false;
     vl::DeleteFile(setup);
     return true;
 }

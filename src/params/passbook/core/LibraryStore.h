@@ -9,12 +9,25 @@
 
 #include <ctime>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "LibraryFiles.h"
 #include "ParamLibrary.h"
 
 namespace passbook {
+
+// Puts the arguments in place of the text's "%s" marks, in order. Texts come from language files,
+// so they never reach a printf format.
+std::string FillIn(const std::string& text, std::initializer_list<std::string> args);
+
+// What merging a library file did.
+struct SLibMerge {
+    ELibRead read = ELibRead::Failed;  // Failed: missing or not a library; nothing changed
+    bool saved = false;                // the merged library reached its file
+    bool Changed() const { return read != ELibRead::Failed; }
+    bool Whole() const { return read == ELibRead::Ok && saved; }
+};
 
 class CLibraryStore {
 public:
@@ -34,9 +47,9 @@ public:
     // Writes both files. Returns false when either was not written.
     bool SaveLibrary();
     // Backs up the library file, merges the library file at path into the library and saves.
-    // False (nothing backed up or changed) when path is missing or not a library; a library file
-    // read only in part is merged as far as it was read and also gives false.
-    bool MergeLibraryFile(const std::string& path);
+    // Nothing is backed up or changed when path is missing or not a library; a library file read
+    // only in part is merged as far as it was read (read Partial).
+    SLibMerge MergeLibraryFile(const std::string& path);
     // Merges "Setup/setup.vrpl"; the file is deleted only when the merge and the save succeeded.
     bool MergeSetupLibrary();
     // Writes the library to ExportLibraryPath(chosen); false when it could not be written.
