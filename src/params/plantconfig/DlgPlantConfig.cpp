@@ -172,6 +172,8 @@ void CGridPage::CommitEdit() {
     const QString typed = edit_->text();
     row_ = col_ = -1;
     edit_->hide();
+    // A cell only opened keeps its value: its text shows it rounded to two decimals.
+    if (!edit_->isModified()) return;
     model_.Commit(r, c, typed.toStdString());
     // The cell keeps the typed text until the column is rewritten.
     table_->setItem(r, c, new QTableWidgetItem(typed));

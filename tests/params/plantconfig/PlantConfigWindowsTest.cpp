@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 
@@ -49,7 +50,8 @@ struct Rig {
 void TypeInCell(CGridPage* grid, int row, int col, const QString& text) {
     grid->OnCellClicked(row, col);
     ASSERT_TRUE(grid->EditBox()->isVisibleTo(grid));
-    grid->EditBox()->setText(text);
+    grid->EditBox()->clear();
+    QTest::keyClicks(grid->EditBox(), text);
     emit grid->EditBox()->editingFinished();
 }
 
@@ -117,6 +119,30 @@ TEST(DlgPlantConfig, ReadEnablesSaveAndSaveReachesTheController) {
     EXPECT_EQ(rig.ctrl.outsidePolling, 0);
     EXPECT_EQ(rig.ctrl.pollingDepth, 0);
     for (const auto& l : rig.log.lines) EXPECT_EQ(l.text.find("Secret"), std::string::npos);
+}
+
+// A cell that is only opened, or opened and left with its text as it was shown, keeps its
+// value: the text shows it rounded to two decimals. Typing replaces it.
+TEST(DlgPlantConfig, CellsChangeOnlyWhenTheirTextWasEdited) {
+    Rig rig;
+    for (auto& m : rig.held.motor) m.MOTOR_PULSE_PER_MM = 1.258333;
+    CDlgPlantConfig dlg(rig.app, rig.held);
+    CGridPage* motors = dlg.Grid(0);
+    EXPECT_EQ(motors->Table()->item(5, 1)->text(), "1.26");
+    motors->OnCellClicked(5, 1);
+    motors->OnCellClicked(5, 2);                // the first cell left by a click on another
+    emit motors->EditBox()->editingFinished();  // the second left by Enter
+    motors->OnCellClicked(5, 3);
+    QTest::keyClicks(motors->EditBox(), "1.26");  // retyped as shown: an edit
+    emit motors->EditBox()->editingFinished();
+    motors->OnCellClicked(5, 4);
+    QTest::keyClick(motors->EditBox(), Qt::Key_End);  // moving in the text edits nothing
+    emit motors->EditBox()->editingFinished();
+    dlg.OnOk();
+    EXPECT_EQ(rig.held.motor[0].MOTOR_PULSE_PER_MM, 1.258333);
+    EXPECT_EQ(rig.held.motor[1].MOTOR_PULSE_PER_MM, 1.258333);
+    EXPECT_EQ(rig.held.motor[2].MOTOR_PULSE_PER_MM, 1.26);
+    EXPECT_EQ(rig.held.motor[3].MOTOR_PULSE_PER_MM, 1.258333);
 }
 
 TEST(DlgPlantConfig, SingleHeadHidesTheSecondColumnAndSavesWithoutItsWaterProtection) {
