@@ -52,7 +52,6 @@ const TagInfo kTags[kTagCount] = {
 
 constexpr char kMagic[4] = {'M', 'K', 'J', '1'};
 constexpr uint16_t kVersion = 1;
-constexpr size_t kHeaderSize = 8;
 
 size_t PayloadSize(const char* layout) {
     size_t n = 0;
