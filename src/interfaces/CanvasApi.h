@@ -96,10 +96,10 @@ enum ECANVAS_CMD : int {
     CANVAS_CMD_RESERVED_74 = 74,
     CANVAS_CMD_RESERVED_75 = 75,
     CANVAS_CMD_SET_LANGUAGE = 76,  // SLanguage*; does nothing
-    CANVAS_CMD_SAVE = 77,
-    CANVAS_CMD_SAVE_AS = 78,
-    CANVAS_CMD_OPEN = 79,    // const char* path
-    CANVAS_CMD_IMPORT = 80,  // const char* path
+    CANVAS_CMD_SAVE = 77,          // int* out or null: ESAVE_RESULT
+    CANVAS_CMD_SAVE_AS = 78,       // int* out or null: ESAVE_RESULT
+    CANVAS_CMD_OPEN = 79,          // const char* path
+    CANVAS_CMD_IMPORT = 80,        // const char* path
     CANVAS_CMD_ATTACH_DISTANCE = 81,
     CANVAS_CMD_OUTPUT_SIZE = 82,
     CANVAS_CMD_SET_COLOR = 83,  // int* COLORREF
@@ -143,12 +143,37 @@ enum ECANVAS_CMD : int {
     // int* out: 1 when a layer's settings or the layer order changed in the layer panel since
     // the document was made, opened or saved (such changes leave no undo step), else 0.
     CANVAS_CMD_GET_LAYERS_CHANGED = 121,
+    CANVAS_CMD_RESTORE = 122,  // SRestoredDoc* (its result out)
 };
-constexpr int kCanvasCommandCount = 122;
+constexpr int kCanvasCommandCount = 123;
+
+// What CANVAS_CMD_SAVE and CANVAS_CMD_SAVE_AS did: the project file was written (the document's
+// path is that file and its history starts there), the save dialog was cancelled, or the file
+// could not be written (the canvas has shown its failure message; path and history are kept).
+enum ESAVE_RESULT : int {
+    SAVE_RESULT_CANCELLED = 0,
+    SAVE_RESULT_SAVED = 1,
+    SAVE_RESULT_FAILED = 2,
+};
+
+// A document kept by the auto-backup of an earlier run, as the restore offer hands it to the
+// host (NOTICE_RESTORE_FILES) and the host to a document (CANVAS_CMD_RESTORE). The document
+// goes on as the one the backup was made of: saving writes to its path (the save-as dialog when
+// it has none), and the backup is deleted once it is saved or closed unsaved.
+struct SRestoredDoc {
+    std::string backup;  // the backup's project file
+    std::string path;    // the project file the document was saved as; empty when it had none
+    std::string name;    // the document's name (what its tab showed)
+    int result = 0;      // out of CANVAS_CMD_RESTORE: 1 when the backup was read into the document
+};
+
+// The WM_CANVAS_NOTIFY code after the ECANVAS_NOTICE ones, to the host: the restore offer's
+// documents, lParam a std::vector<SRestoredDoc>*; each becomes a document of its own.
+constexpr int NOTICE_RESTORE_FILES = NOTICE_OPEN_FILES + 1;
 // The shell and the plug-ins pass these codes as plain numbers.
 static_assert(CANVAS_CMD_GET_SELECTED_RECT == 95 && CANVAS_CMD_SET_TOOL == 108 &&
-              CANVAS_CMD_INIT_AUTO_BACKUP == 120);
-static_assert(kCanvasCommandCount == 122 && CANVAS_CMD_GET_LAYERS_CHANGED == kCanvasCommandCount - 1);
+              CANVAS_CMD_INIT_AUTO_BACKUP == 120 && CANVAS_CMD_GET_LAYERS_CHANGED == 121);
+static_assert(kCanvasCommandCount == 123 && CANVAS_CMD_RESTORE == kCanvasCommandCount - 1);
 
 // Global commands: the StaticCommand export (code, data). Codes above 21 do nothing.
 enum ESTATIC_CMD : int {
@@ -224,7 +249,7 @@ public:
     virtual void ScrollView(BOOL horizontal, UINT type, int pos) = 0;      // 6
     virtual int OnKeyDown(UINT key, UINT repeat, UINT flags) = 0;          // 7
     virtual int OnKeyUp(UINT key, UINT repeat, UINT flags) = 0;            // 8
-    // id: ECANVAS_CMD; ids without an action and ids above 121 do nothing.
+    // id: ECANVAS_CMD; ids without an action and ids above 122 do nothing.
     virtual void ExecCommand(int cmd, void* data) = 0;  // 9
     virtual BOOL IsCommandEnabled(int cmd) = 0;         // 10
     // The document's name (UTF-8), "Untitled" for a new one.
@@ -233,9 +258,9 @@ public:
 };
 
 // The module's exports (C linkage), called by SheetHost.
-// Init: host is the main window's notice target (receives NOTICE_CONNECTION and
-// NOTICE_OPEN_FILES), notifyMsg the id of WM_CANVAS_NOTIFY. Exit: settings written, plug-ins
-// unloaded. Both return 0; callers ignore the result.
+// Init: host is the main window's notice target (receives NOTICE_CONNECTION, NOTICE_OPEN_FILES
+// and NOTICE_RESTORE_FILES), notifyMsg the id of WM_CANVAS_NOTIFY. Exit: settings written,
+// plug-ins unloaded. Both return 0; callers ignore the result.
 using CanvasInitFn = int (*)(vl::INoticeTarget* host, UINT notifyMsg);
 using CanvasExitFn = int (*)();
 using CanvasStaticCommandFn = void (*)(int code, void* data);

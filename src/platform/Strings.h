@@ -15,4 +15,7 @@ VL_EXPORT std::string ReplaceAll(std::string s, std::string_view what, std::stri
 // the locale.
 VL_EXPORT bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
+// True when s ends with suffix, ASCII letters compared without case (".vlp" ends "A.VLP").
+VL_EXPORT bool EndsWithNoCase(std::string_view s, std::string_view suffix);
+
 }  // namespace vl

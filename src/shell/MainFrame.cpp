@@ -530,6 +530,8 @@ LRESULT CMainFrame::OnCanvasNotify(UINT msg, WPARAM code, LPARAM lParam) {
     } else if (code == NOTICE_OPEN_FILES && lParam) {
         const auto paths = *reinterpret_cast<const std::vector<std::string>*>(lParam);
         for (const std::string& p : paths) OpenDocumentFile(p);
+    } else if (code == NOTICE_RESTORE_FILES && lParam) {
+        RestoreDocuments(app_, *this, *reinterpret_cast<const std::vector<SRestoredDoc>*>(lParam));
     }
     return 0;
 }

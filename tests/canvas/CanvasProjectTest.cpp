@@ -268,17 +268,24 @@ TEST(CanvasProject, SaveAsNamesAndFailures) {
         p = chosen;
         return true;
     };
-    doc.ExecCommand(CANVAS_CMD_SAVE_AS, nullptr);
+    int result = -1;
+    doc.ExecCommand(CANVAS_CMD_SAVE_AS, &result);
+    EXPECT_EQ(result, SAVE_RESULT_SAVED);
     EXPECT_EQ(doc.GetPath(), chosen + ".vlp");
     EXPECT_TRUE(vl::FileExists(chosen + ".vlp"));
+    // The suffix counts at the end of the name only; any case there will do.
     chosen = session.folder / "my.vlp.backup";
     doc.ExecCommand(CANVAS_CMD_SAVE_AS, nullptr);
-    EXPECT_EQ(doc.GetPath(), chosen);  // ".vlp" anywhere in the name: used as it is
+    EXPECT_EQ(doc.GetPath(), chosen + ".vlp");
+    chosen = session.folder / "LOUD.VLP";
+    doc.ExecCommand(CANVAS_CMD_SAVE_AS, nullptr);
+    EXPECT_EQ(doc.GetPath(), chosen);
 
     session.folder.boxes.texts.clear();
     std::string before = doc.GetPath();
     chosen = session.folder / "no/such/folder/x.vlp";
-    doc.ExecCommand(CANVAS_CMD_SAVE_AS, nullptr);
+    doc.ExecCommand(CANVAS_CMD_SAVE_AS, &result);
+    EXPECT_EQ(result, SAVE_RESULT_FAILED);
     EXPECT_EQ(doc.GetPath(), before);
     ASSERT_EQ(session.folder.boxes.texts.size(), 1u);
     EXPECT_EQ(session.folder.boxes.texts[0], "保存文件失败！");
@@ -286,14 +293,16 @@ TEST(CanvasProject, SaveAsNamesAndFailures) {
     // Cancel changes nothing; CANVAS_CMD_SAVE of a document whose file exists saves in place.
     session.ui.saveProjectAs = [](std::string&) { return false; };
     CCanvas fresh;
-    fresh.ExecCommand(CANVAS_CMD_SAVE, nullptr);
+    fresh.ExecCommand(CANVAS_CMD_SAVE, &result);
+    EXPECT_EQ(result, SAVE_RESULT_CANCELLED);
     EXPECT_EQ(fresh.GetPath(), "");
     vl::DeleteFile(before);
     doc.ExecCommand(CANVAS_CMD_SAVE, nullptr);  // file gone: acts as save-as, which is cancelled
     EXPECT_FALSE(vl::FileExists(before));
     session.ui.saveProjectAs = nullptr;
     ASSERT_TRUE(doc.SaveProject(before.c_str()));
-    doc.ExecCommand(CANVAS_CMD_SAVE, nullptr);
+    doc.ExecCommand(CANVAS_CMD_SAVE, &result);
+    EXPECT_EQ(result, SAVE_RESULT_SAVED);
     EXPECT_TRUE(vl::FileExists(before));
 }
 

@@ -32,8 +32,9 @@ public:
     std::map<std::pair<intptr_t, int>, int> intAnswers;  // (handle, GET cmd) -> value
     std::map<int, int> staticAnswers;                    // GET static code -> value
     std::map<intptr_t, std::string> paths;               // GET_PATH answers
-    std::function<void(intptr_t, int)> onSave;           // SAVE / SAVE_AS
-    float selectedRect[4] = {0, 0, 0, 0};                // GET_SELECTED_RECT answer
+    // SAVE / SAVE_AS (handle, command): the ESAVE_RESULT the canvas reports; none: cancelled.
+    std::function<int(intptr_t, int)> onSave;
+    float selectedRect[4] = {0, 0, 0, 0};  // GET_SELECTED_RECT answer
     std::string name = "Untitled";
     int created = 0;
 
@@ -110,7 +111,10 @@ public:
             c.text = static_cast<const SLanguage*>(data)->szFolder;
         }
         calls.push_back(c);
-        if ((cmd == CANVAS_CMD_SAVE || cmd == CANVAS_CMD_SAVE_AS) && onSave) onSave(H(h), cmd);
+        if (cmd == CANVAS_CMD_SAVE || cmd == CANVAS_CMD_SAVE_AS) {
+            const int result = onSave ? onSave(H(h), cmd) : SAVE_RESULT_CANCELLED;
+            if (data) *static_cast<int*>(data) = result;
+        }
     }
     BOOL IsCommandEnabled(CanvasHandle h, int cmd) override {
         return enabled.count({H(h), cmd}) ? TRUE : FALSE;

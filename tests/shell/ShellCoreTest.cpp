@@ -329,7 +329,9 @@ TEST_F(ShellTest, CloseFlowWithScriptedAnswers) {
     bool saveWrites = false;
     host.onSave = [&](intptr_t h, int) {
         host.paths[h] = saved;
-        if (saveWrites) vl::WriteFileAtomic(saved, "project " + std::to_string(h));
+        if (!saveWrites) return SAVE_RESULT_CANCELLED;
+        vl::WriteFileAtomic(saved, "project " + std::to_string(h));
+        return SAVE_RESULT_SAVED;
     };
 
     struct Step {
@@ -387,19 +389,42 @@ TEST_F(ShellTest, LayerPanelChangeAloneAsksBeforeClosing) {
     vl::SetMessageBoxHandler(old);
 }
 
-TEST_F(ShellTest, SaveOverAnUnchangedFileIsNotASuccess) {
-    docs.CreateDocument();
-    ViewCore& v = *docs.active;
-    const std::string path = tmp.Write("old.vlp", "old");
-    host.paths[1] = path;
-    EXPECT_FALSE(v.SaveDocument(false));  // the canvas wrote nothing
-    host.onSave = [&](intptr_t, int) {
-        std::remove(path.c_str());
-        vl::WriteFileAtomic(path, "new");
+// The canvas's answer decides, never the file: a good save over a file whose time stamp did not
+// move (coarse stamps) is a save; a failed one into another folder leaves the document as it was.
+TEST_F(ShellTest, SaveFollowsTheCanvasAnswerNotTheFile) {
+    const std::string old = tmp.Write("old.vlp", "old");
+    const std::string other = tmp / "elsewhere/new.vlp";
+    struct Case {
+        const char* name;
+        int result;
+        std::string pathAfter;  // the canvas's path once the save returned
+        bool saved;
     };
-    EXPECT_TRUE(v.SaveDocument(false));
-    EXPECT_EQ(v.Title(), "old.vlp");
-    EXPECT_EQ(host.Of("SetName").back().text, "old.vlp");
+    const Case cases[] = {
+        {"cancelled", SAVE_RESULT_CANCELLED, old, false},
+        {"failed", SAVE_RESULT_FAILED, old, false},
+        {"saved elsewhere", SAVE_RESULT_SAVED, other, true},
+        {"saved, the file's stamp unchanged", SAVE_RESULT_SAVED, old, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        docs.CreateDocument();
+        ViewCore& v = *docs.active;
+        v.SetPathName(old, false);
+        const intptr_t h = H(&v);
+        host.paths[h] = old;
+        host.onSave = [&](intptr_t, int) {
+            host.paths[h] = c.pathAfter;
+            return c.result;
+        };
+        const size_t names = host.Of("SetName").size();
+        EXPECT_EQ(v.SaveDocument(true), c.saved);
+        EXPECT_EQ(v.PathName(), c.saved ? c.pathAfter : old);
+        EXPECT_EQ(v.Title(), vl::FileNameOf(c.saved ? c.pathAfter : old));
+        EXPECT_EQ(host.Of("SetName").size(), names + (c.saved ? 1 : 0));
+        const auto& recent = app.recent.Paths();
+        EXPECT_EQ(std::count(recent.begin(), recent.end(), c.pathAfter), c.saved ? 1 : 0);
+    }
 }
 
 TEST_F(ShellTest, CanvasNotices) {

@@ -1,10 +1,14 @@
 #include "canvas/core/AutoBackup.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
@@ -15,6 +19,7 @@
 #include "platform/ByteIO.h"
 #include "platform/Files.h"
 #include "platform/Notice.h"
+#include "platform/Strings.h"
 #include "platform/Utf8.h"
 
 namespace canvas {
@@ -82,7 +87,77 @@ std::string TimeStampedName() {
     return buf;
 }
 
+constexpr char kOriginMagic[4] = {'A', 'B', 'O', 'R'};
+constexpr size_t kOriginFieldMax = 4096;
+
+// "<14 digits of the time><digits>" with an optional "_<digits>", as InitAutoBackup names folders.
+bool BackupFolderName(const std::string& name) {
+    size_t i = 0;
+    while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i]))) ++i;
+    if (i < 14) return false;
+    if (i == name.size()) return true;
+    if (name[i] != '_' || i + 1 == name.size()) return false;
+    for (size_t k = i + 1; k < name.size(); ++k)
+        if (!std::isdigit(static_cast<unsigned char>(name[k]))) return false;
+    return true;
+}
+
+// Nothing but project files and the origin record, and no sub-folder.
+bool OnlyBackupFiles(const std::string& folder) {
+    if (!vl::ListFolders(folder).empty()) return false;
+    for (const std::string& f : vl::ListFiles(folder))
+        if (f != kBackupOriginFile && (f.size() < 5 || f.compare(f.size() - 4, 4, ".vlp") != 0)) return false;
+    return true;
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// The folder's own path with links and ".." resolved; empty when it does not exist.
+std::string RealFolder(const std::string& folder) {
+    std::error_code ec;
+    auto real = std::filesystem::canonical(folder, ec);
+    return ec ? std::string() : real.string();
+}
+
 }  // namespace
+
+bool WriteBackupOrigin(const std::string& folder, const SBackupOrigin& origin) {
+    std::vector<uint8_t> out(kOriginMagic, kOriginMagic + 4);
+    auto put32 = [&out](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    put32(kVersion);
+    for (const std::string* field : {&origin.path, &origin.name}) {
+        put32(static_cast<uint32_t>(field->size()));
+        out.insert(out.end(), field->begin(), field->end());
+    }
+    out.insert(out.end(), kOriginMagic, kOriginMagic + 4);
+    return vl::WriteFileAtomic(vl::JoinPath(folder, kBackupOriginFile), out);
+}
+
+std::optional<SBackupOrigin> ReadBackupOrigin(const std::string& folder) {
+    auto bytes = vl::ReadFileBytes(vl::JoinPath(folder, kBackupOriginFile), 2 * kOriginFieldMax + 20);
+    if (!bytes) return std::nullopt;
+    vl::ByteReader in(*bytes);
+    char magic[4];
+    uint32_t version = 0;
+    if (!in.ReadBytes(magic, 4) || std::memcmp(magic, kOriginMagic, 4) != 0 || !in.ReadU32(version) ||
+        version != kVersion)
+        return std::nullopt;
+    SBackupOrigin origin;
+    for (std::string* field : {&origin.path, &origin.name}) {
+        uint32_t length = 0;
+        if (!in.ReadU32(length) || length > kOriginFieldMax || length > in.Remaining()) return std::nullopt;
+        field->resize(length);
+        if (!in.ReadBytes(field->data(), length)) return std::nullopt;
+    }
+    if (!in.ReadBytes(magic, 4) || std::memcmp(magic, kOriginMagic, 4) != 0 || !in.AtEnd())
+        return std::nullopt;
+    return origin;
+}
 
 std::string SBackupEntry::ProjectPath() const {
     return vl::JoinPath(szFolder, std::string(szName) + ".vlp");
@@ -231,6 +306,8 @@ BOOL CAutoBackupRegistry::Backup(SBackupEntry& entry) {
     if (held) shapes->Insert(held, entry.pCanvas->HeldOutIndex());
     if (forge) forge->SaveProject(entry.ProjectPath().c_str(), shapes, entry.pCanvas->GetLayers());
     if (held) shapes->Remove(held);
+    // Which document this is, for a restore after a crash (its path and name, not the backup's).
+    if (forge) WriteBackupOrigin(entry.szFolder, {entry.pCanvas->GetPath(), entry.pCanvas->GetName()});
     SaveAutoBackupList();
     return TRUE;
 }
@@ -241,6 +318,13 @@ void CAutoBackupRegistry::RemoveAutoBackup(CCanvas* canvas) {
         vl::DeleteFolderTree(live_[i]->szFolder);
         live_.erase(live_.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    // A restored document closed unsaved: the user let it go (the close question was asked).
+    for (size_t i = restored_.size(); i-- > 0;) {
+        if (restored_[i].canvas != canvas) continue;
+        const std::string folder = WithoutTrailingSlashes(vl::FolderOf(restored_[i].file));
+        if (!restored_[i].file.empty() && IsOwnBackupFolder(folder)) vl::DeleteFolderTree(folder);
+        restored_.erase(restored_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
 }
 
 void CAutoBackupRegistry::PrepareRestoreList(BackupEntries& out) {
@@ -249,15 +333,84 @@ void CAutoBackupRegistry::PrepareRestoreList(BackupEntries& out) {
     restore_.clear();
 }
 
+bool CAutoBackupRegistry::InBackupBase(const std::string& path) const {
+    const std::string real = RealFolder(vl::FolderOf(path));
+    if (real.empty()) return false;
+    for (const std::string& base : {GetModuleFolder() + "AutoBackup", BaseFolder()}) {
+        const std::string root = RealFolder(base);
+        if (!root.empty() && (real == root || real.rfind(root + "/", 0) == 0)) return true;
+    }
+    return false;
+}
+
+bool CAutoBackupRegistry::IsOwnBackupFolder(const std::string& path) const {
+    const std::string folder = WithoutTrailingSlashes(path);
+    struct stat st {};
+    if (folder.empty() || ::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (!BackupFolderName(vl::FileNameOf(folder)) || !OnlyBackupFiles(folder)) return false;
+    // Directly in a base folder, whatever "..", links or doubled slashes the path holds.
+    const std::string parent = RealFolder(vl::FolderOf(folder));
+    if (parent.empty()) return false;
+    for (const std::string& base : {GetModuleFolder() + "AutoBackup", BaseFolder()})
+        if (parent == RealFolder(base)) return true;
+    return false;
+}
+
+SRestoredDoc CAutoBackupRegistry::RestoredDocOf(const SBackupEntry& entry) const {
+    SRestoredDoc doc;
+    doc.backup = entry.ProjectPath();
+    doc.name = entry.szName;
+    if (auto origin = ReadBackupOrigin(entry.szFolder)) {
+        if (!origin->name.empty()) doc.name = origin->name;
+        // Saving writes there: only a project file of the user's, never one in a backup folder.
+        const std::string& p = origin->path;
+        if (!p.empty() && p.front() == '/' && vl::EndsWithNoCase(p, ".vlp") && !InBackupBase(p)) doc.path = p;
+    }
+    return doc;
+}
+
 void CAutoBackupRegistry::AutoRestore() {
     BackupEntries offer;
     PrepareRestoreList(offer);
     if (offer.empty() || !CanvasUi().AskAutoRestore(offer)) return;
-    std::vector<std::string> paths;
-    for (const auto& e : offer) paths.push_back(e->ProjectPath());
+    std::vector<SRestoredDoc> docs;
+    for (const auto& e : offer) docs.push_back(RestoredDocOf(*e));
     CanvasModule& m = Module();
-    if (m.host && !paths.empty())
-        m.host->Send(m.notifyMsg, NOTICE_OPEN_FILES, reinterpret_cast<LPARAM>(&paths));
+    if (m.host && !docs.empty())
+        m.host->Send(m.notifyMsg, NOTICE_RESTORE_FILES, reinterpret_cast<LPARAM>(&docs));
+}
+
+void CAutoBackupRegistry::AdoptRestored(CCanvas* canvas, const std::string& backupFile) {
+    const std::string folder = WithoutTrailingSlashes(vl::FolderOf(backupFile));
+    const bool ours = IsOwnBackupFolder(folder);
+    restored_.push_back({canvas, ours ? backupFile : std::string()});
+    if (!ours || folder.size() > kFolderMax) return;
+    auto it =
+        std::find_if(live_.rbegin(), live_.rend(), [canvas](const auto& e) { return e->pCanvas == canvas; });
+    if (it == live_.rend() || folder == (*it)->szFolder) return;
+    vl::DeleteFolderTree((*it)->szFolder);
+    SetField((*it)->szFolder, kFolderMax, folder);
+    // Listed at once: a second crash before the next backup still finds it.
+    SaveAutoBackupList();
+}
+
+void CAutoBackupRegistry::DocumentSaved(CCanvas* canvas) {
+    for (size_t i = restored_.size(); i-- > 0;) {
+        if (restored_[i].canvas != canvas) continue;
+        const std::string file = restored_[i].file;
+        restored_.erase(restored_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (file.empty()) continue;
+        const std::string folder = WithoutTrailingSlashes(vl::FolderOf(file));
+        const bool live = std::any_of(live_.begin(), live_.end(), [&](const auto& e) {
+            return e->pCanvas == canvas && folder == e->szFolder;
+        });
+        if (live) {
+            // The document's own backup folder now: only the restored copy goes.
+            vl::DeleteFile(file);
+        } else if (IsOwnBackupFolder(folder)) {
+            vl::DeleteFolderTree(folder);
+        }
+    }
 }
 
 // ---- entry points ----
@@ -287,6 +440,10 @@ void RemoveAutoBackup(CCanvas* canvas) {
     if (CAutoBackupRegistry* r = AutoBackups()) r->RemoveAutoBackup(canvas);
 }
 
+void OnDocumentSaved(CCanvas* canvas) {
+    if (CAutoBackupRegistry* r = AutoBackups()) r->DocumentSaved(canvas);
+}
+
 // ---- the document's commands ----
 
 void CCanvas::CmdInitAutoBackup(void*) {
@@ -295,6 +452,17 @@ void CCanvas::CmdInitAutoBackup(void*) {
 
 void CCanvas::CmdOnTimer(void* data) {
     if (data) OnAutoBackupTimer(this, *static_cast<int*>(data));
+}
+
+// A backup kept by an earlier run becomes this document, as the document it was made of.
+void CCanvas::CmdRestore(void* data) {
+    auto* doc = static_cast<SRestoredDoc*>(data);
+    if (!doc) return;
+    doc->result = 0;
+    if (!OpenProjectAs(doc->backup.c_str(), doc->path)) return;
+    name_ = doc->name;
+    if (CAutoBackupRegistry* r = AutoBackups()) r->AdoptRestored(this, doc->backup);
+    doc->result = 1;
 }
 
 }  // namespace canvas

@@ -5,15 +5,24 @@
 //
 // "AutoBackup.tmp" (unsigned 32-bit little-endian integers, no padding): "ABUP", version 0,
 // entry count n, n x (name length, name bytes, folder length, folder bytes; no terminators),
-// "ABUP". A backup's project file is "<folder>/<name>.vlp".
+// "ABUP". A backup's project file is "<folder>/<name>.vlp"; beside it "origin.abup" says which
+// document it is (see SBackupOrigin).
+//
+// The list file is outside input: a folder it names is only ever deleted or taken over when it is
+// one of ours (IsOwnBackupFolder). A restored document goes on as the document it came from
+// (path and name) and takes its backup folder over, so the backup outlives a second crash; the
+// restored backup is deleted once the document is saved, and its folder when the document is
+// closed.
 //
 // Everything runs on the user-interface thread.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "interfaces/CanvasApi.h"
 #include "interfaces/ParamRecords.h"
 #include "interfaces/WinTypes.h"
 
@@ -23,6 +32,18 @@ class CCanvas;
 
 inline constexpr UINT kAutoBackupTimerId = 1001;
 inline constexpr const char* kAutoBackupListFile = "AutoBackup.tmp";
+inline constexpr const char* kBackupOriginFile = "origin.abup";
+
+// The document a backup was made of: "ABOR", version 0, path length, path bytes, name length,
+// name bytes, "ABOR" (unsigned 32-bit little-endian integers, no terminators).
+struct SBackupOrigin {
+    std::string path;  // the project file the document was opened from or saved as; may be empty
+    std::string name;  // the document's name (what its tab shows)
+};
+// Writes "<folder>/origin.abup" through a temporary file. False when it cannot be written.
+bool WriteBackupOrigin(const std::string& folder, const SBackupOrigin& origin);
+// Reads it back; nothing for a missing or damaged record.
+std::optional<SBackupOrigin> ReadBackupOrigin(const std::string& folder);
 
 // One backup: the document's name and its backup folder.
 struct SBackupEntry {
@@ -68,12 +89,29 @@ public:
     BOOL Backup(SBackupEntry& entry);
     // A closing document: its folders are deleted and its entries dropped.
     void RemoveAutoBackup(CCanvas* canvas);
+    // The document was saved (its restored backup, if any, is no longer needed).
+    void OnDocumentSaved(CCanvas* canvas);
     // Copies of the restore-list entries whose project files exist; the restore list is emptied
     // (the offer is made once per process).
     void PrepareRestoreList(BackupEntries& out);
-    // The restore offer: on OK the project files of the entries left are sent to the host as
-    // NOTICE_OPEN_FILES (a std::vector<std::string> of paths).
+    // The restore offer: on OK the entries left are sent to the host as NOTICE_RESTORE_FILES (a
+    // std::vector<SRestoredDoc>): the backup's project file with the path and name of the
+    // document it was made of. A path that is not a project file, or lies in a backup folder,
+    // is not taken (such a document is saved through the save-as dialog).
     void AutoRestore();
+    // The document of the entry, as AutoRestore hands it over.
+    SRestoredDoc RestoredDocOf(const SBackupEntry& entry) const;
+
+    // A document restored from backupFile: when the backup's folder is one of ours it becomes
+    // the document's backup folder in place of the fresh one (the list file is rewritten).
+    void AdoptRestored(CCanvas* canvas, const std::string& backupFile);
+    // A document was saved: a backup it was restored from is deleted (its folder too, unless
+    // the document backs up into it).
+    void DocumentSaved(CCanvas* canvas);
+    // True for a folder we may delete or take over: a real folder (no link) directly in the
+    // program's "AutoBackup" folder or in the folder the settings name, with a name of the form
+    // the backups give their folders, holding project files and the origin record only.
+    bool IsOwnBackupFolder(const std::string& folder) const;
 
     const SAutoBackup& Settings() const { return settings_; }
     // The folder the backup folders are made in: the settings' folder, or "AutoBackup" in the
@@ -86,9 +124,19 @@ private:
     void StartTimer(SBackupEntry& entry);
     UINT IntervalMs() const;
 
+    // True when path lies in a folder the backups are made in.
+    bool InBackupBase(const std::string& path) const;
+
     BackupEntries live_;
     BackupEntries restore_;
     SAutoBackup settings_;
+    // Documents restored and not yet saved: the backup file each came from (empty when its
+    // folder is not one of ours: then nothing is deleted).
+    struct SRestored {
+        CCanvas* canvas;
+        std::string file;
+    };
+    std::vector<SRestored> restored_;
 };
 
 // The module's registry between Init and Exit; null otherwise.
@@ -100,6 +148,8 @@ void AutoRestore();
 void InitAutoBackup(CCanvas* canvas);
 BOOL OnAutoBackupTimer(CCanvas* canvas, int timerId);
 void RemoveAutoBackup(CCanvas* canvas);
+// The document was saved (its restored backup, if any, is no longer needed).
+void OnDocumentSaved(CCanvas* canvas);
 
 // The file-name form of a document name: characters a file name cannot hold become '_', "."
 // and ".." and an empty name become "_", and the result is cut to 63 bytes on a character

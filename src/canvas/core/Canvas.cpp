@@ -19,6 +19,7 @@
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/Strings.h"
 
 namespace canvas {
 
@@ -181,8 +182,12 @@ BOOL CCanvas::LoadProjectFile(const char* path) {
 }
 
 BOOL CCanvas::OpenProject(const char* path) {
+    return path ? OpenProjectAs(path, path) : FALSE;
+}
+
+BOOL CCanvas::OpenProjectAs(const char* file, const std::string& path) {
     CanvasModule& m = Module();
-    if (!LoadProjectFile(path)) return FALSE;
+    if (!LoadProjectFile(file)) return FALSE;
     shapes_->Select(FALSE);
     path_ = path;
     layersChanged_ = false;
@@ -208,25 +213,33 @@ BOOL CCanvas::SaveProject(const char* path) {
     path_ = path;
     layersChanged_ = false;
     ClearHistory();
+    OnDocumentSaved(this);
     return TRUE;
 }
 
-void CCanvas::SaveAs() {
-    CanvasModule& m = Module();
-    std::string chosen = path_;
-    if (!CanvasUi().SaveProjectAs(chosen) || chosen.empty()) return;
-    if (chosen.find(".vlp") == std::string::npos) chosen += ".vlp";
-    // A failed save keeps the old path: the document is not in the file it would name.
-    if (!SaveProject(chosen.c_str())) m.ShowMessageText("MSG_SAVE_FAILED");
+int CCanvas::SaveProjectReported(const std::string& path) {
+    if (SaveProject(path.c_str())) return SAVE_RESULT_SAVED;
+    // The path, the history and the document's changed state stay: nothing was written.
+    Module().ShowMessageText("MSG_SAVE_FAILED");
+    return SAVE_RESULT_FAILED;
 }
 
-void CCanvas::CmdSave(void*) {
-    if (!path_.empty() && vl::FileExists(path_)) {
-        std::string path = path_;
-        if (!SaveProject(path.c_str())) Module().ShowMessageText("MSG_SAVE_FAILED");
-    } else {
-        SaveAs();
-    }
+int CCanvas::SaveAs() {
+    std::string chosen = path_;
+    if (!CanvasUi().SaveProjectAs(chosen) || chosen.empty()) return SAVE_RESULT_CANCELLED;
+    // The suffix ends the name: a folder called "x.vlp" does not make "x.vlp/plate" a project.
+    if (!vl::EndsWithNoCase(chosen, ".vlp")) chosen += ".vlp";
+    return SaveProjectReported(chosen);
+}
+
+void CCanvas::CmdSave(void* data) {
+    const int result = !path_.empty() && vl::FileExists(path_) ? SaveProjectReported(path_) : SaveAs();
+    if (data) *static_cast<int*>(data) = result;
+}
+
+void CCanvas::CmdSaveAs(void* data) {
+    const int result = SaveAs();
+    if (data) *static_cast<int*>(data) = result;
 }
 
 void CCanvas::CmdPrint(void*) {

@@ -74,14 +74,20 @@ public:
     // history down to the current list. FALSE on failure, with the document and its path as they
     // were.
     BOOL OpenProject(const char* path);
+    // Open with file read and path taken as the document's path (a restored backup goes on as
+    // the document it was made from).
+    BOOL OpenProjectAs(const char* file, const std::string& path);
     // The loading part of OpenProject: the file's shapes and layers replace the document's
     // (history untouched), degenerate shapes are dropped and the remembered layer parameters
     // restored when the user settings ask for it. FALSE, with nothing changed, on failure.
     BOOL LoadProjectFile(const char* path);
     BOOL SaveProject(const char* path);
+    // SaveProject, with the failure message when nothing could be written: ESAVE_RESULT.
+    int SaveProjectReported(const std::string& path);
     // The save-as dialog (through the module's file-dialog hook); ".vlp" is appended when the
-    // chosen name lacks it. The path changes only when the save succeeded.
-    void SaveAs();
+    // chosen name does not end with it. The path changes only when the save succeeded.
+    // ESAVE_RESULT.
+    int SaveAs();
     void Activate();
 
     // CPassBookOwner
@@ -361,8 +367,9 @@ private:
     void CmdImageProperty(void*);
     void CmdSimulate(void*) { ShowSimulation(); }
     void CmdActivate(void*) { Activate(); }
-    void CmdSave(void*);
-    void CmdSaveAs(void*) { SaveAs(); }
+    void CmdSave(void* data);
+    void CmdSaveAs(void* data);
+    void CmdRestore(void* data);
     void CmdOpen(void* data);
     void CmdSetColor(void* data);
     void CmdSetLayer(void* data);

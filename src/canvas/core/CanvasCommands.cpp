@@ -198,6 +198,7 @@ constexpr CCanvas::SCommandRow CCanvas::kCommandTable[kCanvasCommandCount] = {
      &CCanvas::CmdInitAutoBackup},
     {CANVAS_CMD_GET_LAYERS_CHANGED, "CANVAS_CMD_GET_LAYERS_CHANGED", EEnableRule::Never,
      &CCanvas::CmdGetLayersChanged},
+    {CANVAS_CMD_RESTORE, "CANVAS_CMD_RESTORE", EEnableRule::Never, &CCanvas::CmdRestore},
 };
 
 namespace {

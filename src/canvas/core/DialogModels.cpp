@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "canvas/core/AutoBackup.h"
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasSettings.h"
 #include "platform/Files.h"
@@ -380,41 +381,18 @@ RectF CImageCropModel::CropMm() const {
 
 // ---- restore offer ----
 
-namespace {
-
-// "<14 digits of the time><digits>" with an optional "_<digits>", as the backup names folders.
-bool BackupFolderName(const std::string& name) {
-    size_t i = 0;
-    while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i]))) ++i;
-    if (i < 14) return false;
-    if (i == name.size()) return true;
-    if (name[i] != '_' || i + 1 == name.size()) return false;
-    for (size_t k = i + 1; k < name.size(); ++k)
-        if (!std::isdigit(static_cast<unsigned char>(name[k]))) return false;
-    return true;
-}
-
-bool OnlyProjectFiles(const std::string& folder) {
-    if (!vl::ListFolders(folder).empty()) return false;
-    for (const std::string& f : vl::ListFiles(folder)) {
-        if (f.size() < 5 || f.compare(f.size() - 4, 4, ".vlp") != 0) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 int DeleteRestoreFolders(BackupEntries& entries) {
     int deleted = 0;
+    const CAutoBackupRegistry* registry = AutoBackups();
     for (const auto& e : entries) {
-        std::string folder = e->szFolder;
-        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-        const std::string name = vl::FileNameOf(folder);
-        if (vl::FolderExists(folder) && BackupFolderName(name) && OnlyProjectFiles(folder)) {
-            vl::DeleteFolderTree(folder);
+        // The list file names the folders: only one of ours is deleted, never a folder it points
+        // at elsewhere.
+        if (registry && registry->IsOwnBackupFolder(e->szFolder)) {
+            vl::DeleteFolderTree(e->szFolder);
             ++deleted;
-        } else if (vl::FolderExists(folder)) {
-            Module().LogWarning(("自动备份目录未删除(不是备份目录): " + folder).c_str(), __LINE__);
+        } else if (vl::FolderExists(e->szFolder)) {
+            Module().LogWarning((std::string("自动备份目录未删除(不是备份目录): ") + e->szFolder).c_str(),
+                                __LINE__);
         }
     }
     entries.clear();

@@ -167,9 +167,10 @@ private:
 };
 
 // ---- the restore offer's "delete all" ----
-// Deletes the listed backup folders and empties entries; a folder is deleted only when its name
-// has the form the backup gives it (14 digits of the time, more digits, an optional "_n") and it
-// holds nothing but project files; any other is kept and logged. Returns the number deleted.
+// Deletes the listed backup folders and empties entries; a folder is deleted only when it is one
+// of ours (CAutoBackupRegistry::IsOwnBackupFolder: directly in a folder the backups are made in,
+// named as the backup names folders, holding only backup files); any other is kept and logged.
+// Returns the number deleted.
 int DeleteRestoreFolders(BackupEntries& entries);
 
 }  // namespace canvas

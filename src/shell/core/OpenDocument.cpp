@@ -1,7 +1,5 @@
 #include "OpenDocument.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -10,11 +8,12 @@
 #include "interfaces/CanvasApi.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "platform/Strings.h"
 
 namespace shell {
 
 bool IsProjectPath(const std::string& path) {
-    return path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".vlp") == 0;
+    return vl::EndsWithNoCase(path, ".vlp");
 }
 
 bool IsCanvasUntouched(const ViewCore& view) {
@@ -101,6 +100,21 @@ void OpenChosenImport(AppState& app, IShellDocs& docs, ViewCore& view, const std
         OpenDocumentFile(app, docs, path);
     else
         view.ImportFile(path);
+}
+
+ViewCore* RestoreDocuments(AppState& app, IShellDocs& docs, const std::vector<SRestoredDoc>& restored) {
+    ViewCore* last = nullptr;
+    for (const SRestoredDoc& doc : restored) {
+        ViewCore* active = docs.Views().empty() ? nullptr : docs.ActiveView();
+        ViewCore* v = active && IsCanvasUntouched(*active) ? active : docs.CreateDocument();
+        if (v && v->RestoreBackup(doc)) {
+            last = v;
+            continue;
+        }
+        std::string text = app.Text("MAINFRAME", "OPEN_FAILED", "无法打开文件:");
+        vl::MessageBox(text + "\n" + doc.backup, "", vl::MB_OK | vl::MB_ICONWARNING);
+    }
+    return last;
 }
 
 bool ConfirmCloseAll(IShellDocs& docs) {

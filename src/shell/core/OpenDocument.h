@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/CanvasApi.h"
+
 namespace shell {
 
 struct AppState;
@@ -52,6 +54,11 @@ const char* ImportDialogFilters();
 // A path chosen in the import dialog: projects are opened, other files imported into view. The
 // path keeps its case (file names on this system are case-sensitive).
 void OpenChosenImport(AppState& app, IShellDocs& docs, ViewCore& view, const std::string& path);
+
+// The documents the restore offer hands over (NOTICE_RESTORE_FILES), each restored into the
+// active document when that is untouched, else into a new one. A backup that cannot be read is
+// named in a message. Returns the last document restored, null when none.
+ViewCore* RestoreDocuments(AppState& app, IShellDocs& docs, const std::vector<SRestoredDoc>& restored);
 
 // The main frame's close question over every document in order. False when the close must end
 // (Cancel, or a save answered Yes that did not write its file); nothing is closed then.

@@ -1,8 +1,6 @@
 #include "ViewCore.h"
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "AppState.h"
 #include "interfaces/CanvasApi.h"
@@ -17,20 +15,6 @@ int g_viewCount = 0;
 constexpr size_t kPathBuf = 260;
 constexpr size_t kDocNameBuf = 64;
 
-// What a file looks like on disk, to tell a save that wrote it from one that did not.
-struct FileStamp {
-    bool exists = false;
-    std::filesystem::file_time_type time{};
-    bool operator==(const FileStamp&) const = default;
-};
-FileStamp StampOf(const std::string& path) {
-    FileStamp s;
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return s;
-    s.time = std::filesystem::last_write_time(path, ec);
-    s.exists = !ec;
-    return s;
-}
 }  // namespace
 
 std::string TitleWithoutStars(const std::string& title) {
@@ -72,6 +56,9 @@ void ViewCore::SetPathName(const std::string& path, bool addToRecent) {
     path_ = path;
     if (addToRecent) app_.recent.Add(path);
     SetTitle(vl::FileNameOf(path));
+    // The canvas names its backups after the document: a drawing imported into a new document
+    // comes back from a crash under its own name.
+    if (app_.host) app_.host->SetName(handle_, vl::FileNameOf(path));
 }
 
 void ViewCore::InitNewDocument() {
@@ -95,7 +82,6 @@ int ViewCore::QueryInt(int cmd) const {
 void ViewCore::LoadProject(const std::string& path) {
     Exec(CANVAS_CMD_OPEN, const_cast<char*>(path.c_str()));
     SetPathName(path, true);
-    if (app_.host) app_.host->SetName(handle_, vl::FileNameOf(path));
 }
 
 void ViewCore::ImportFile(const std::string& path) {
@@ -108,25 +94,35 @@ void ViewCore::ImportFile(const std::string& path) {
 }
 
 bool ViewCore::SaveDocument(bool saveAs) {
-    char before[kPathBuf] = {};
-    Exec(CANVAS_CMD_GET_PATH, before);
-    const FileStamp old = StampOf(before);
-    Exec(saveAs ? CANVAS_CMD_SAVE_AS : CANVAS_CMD_SAVE);
+    // The canvas's own answer: a file's time stamp cannot tell (coarse stamps make a good save
+    // look failed, and a failed save into another folder must not rename the document).
+    int result = SAVE_RESULT_CANCELLED;
+    Exec(saveAs ? CANVAS_CMD_SAVE_AS : CANVAS_CMD_SAVE, &result);
+    if (result != SAVE_RESULT_SAVED) return false;
     char after[kPathBuf] = {};
     Exec(CANVAS_CMD_GET_PATH, after);
     const std::string path(after, strnlen(after, sizeof after));
-    const FileStamp now = StampOf(path);
-    if (!now.exists) return false;
+    path_ = path;
+    restored_ = false;
     app_.recent.Add(path);
     SetTitle(vl::FileNameOf(path));
     if (app_.host) app_.host->SetName(handle_, vl::FileNameOf(path));
-    // Unchanged file at the same path: the canvas did not write it (cancelled or failed).
-    return !(path == before && now == old);
+    return true;
+}
+
+bool ViewCore::RestoreBackup(SRestoredDoc doc) {
+    doc.result = 0;
+    Exec(CANVAS_CMD_RESTORE, &doc);
+    if (!doc.result) return false;
+    path_ = doc.path;
+    restored_ = true;
+    SetTitle(doc.name);
+    return true;
 }
 
 bool ViewCore::IsModified() const {
     // Layer panel changes leave no undo step; the canvas keeps their mark until open or save.
-    return IsEnabled(CANVAS_CMD_UNDO) || IsEnabled(CANVAS_CMD_REDO) ||
+    return restored_ || IsEnabled(CANVAS_CMD_UNDO) || IsEnabled(CANVAS_CMD_REDO) ||
            QueryInt(CANVAS_CMD_GET_LAYERS_CHANGED) != 0;
 }
 

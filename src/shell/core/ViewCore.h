@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "interfaces/CanvasApi.h"
 #include "interfaces/SheetHostApi.h"
 
 class ICanvasView;
@@ -49,7 +50,8 @@ public:
     const std::string& Title() const { return title_; }
     void SetTitle(const std::string& title);
     const std::string& PathName() const { return path_; }
-    // Sets the path; the title becomes the file name; optionally enters it in the recent list.
+    // Sets the path; the title and the canvas's name become the file name; optionally enters it
+    // in the recent list.
     void SetPathName(const std::string& path, bool addToRecent);
     // A new document: the title is the canvas's name followed by eight blanks (without a host,
     // the default document name of the text file).
@@ -62,10 +64,16 @@ public:
 
     void LoadProject(const std::string& path);
     void ImportFile(const std::string& path);
-    // Save or save-as through the canvas. True when the save wrote the file the canvas reports
-    // (then the title and the recent list follow it); false when it was cancelled or failed.
+    // Save or save-as through the canvas. True when the canvas reports the file written (then the
+    // path, the title and the recent list follow it); false when it was cancelled or failed
+    // (the canvas has said so), with path and title as they were.
     bool SaveDocument(bool saveAs);
-    // Changed since made, opened or saved: undo or redo steps, or a change in the layer panel.
+    // A backup kept by an earlier run, read into this document's canvas: the document takes the
+    // path (possibly empty) and the name of the one the backup was made of, and counts as
+    // changed until it is saved. False, with nothing changed, when the backup cannot be read.
+    bool RestoreBackup(SRestoredDoc doc);
+    // Changed since made, opened or saved: undo or redo steps, a change in the layer panel, or
+    // restored from a backup and not saved since.
     bool IsModified() const;
     // The close question when the document is modified: Cancel keeps the document, No closes
     // it, Yes saves and closes only when the save succeeded.
@@ -82,6 +90,7 @@ private:
     IViewOwner* owner_;
     CanvasHandle handle_ = nullptr;
     bool firstPaint_ = true;
+    bool restored_ = false;
     std::string title_;
     std::string path_;
 };

@@ -252,9 +252,12 @@ TEST(AutoBackup, CrashAndRestoreEndToEnd) {
     canvastest::FakeCanvasUi ui;
     BackupSession s;
     FakeView v1, v2;
-    auto d1 = s.NewDoc(v1, "Plate");
+    auto d1 = s.NewDoc(v1, "Plate.vlp");
     auto d2 = s.NewDoc(v2, "铭牌");
     BackupSession::AddShape(*d1, 0);
+    const std::string own = s.folder / "Plate.vlp";
+    ASSERT_TRUE(d1->SaveProject(own.c_str()));
+    BackupSession::AddShape(*d1, 10);
     BackupSession::AddShape(*d2, 20);
     BackupSession::AddShape(*d2, 40);
     BackupSession::Fire(*d1);
@@ -272,12 +275,23 @@ TEST(AutoBackup, CrashAndRestoreEndToEnd) {
         return true;
     };
     Module().StaticCommand(STATIC_CMD_AUTO_RESTORE, nullptr);
-    EXPECT_EQ(offered, (std::vector<std::string>{"Plate", "铭牌"}));
-    ASSERT_EQ(s.host.opened.size(), 2u);
+    EXPECT_EQ(offered, (std::vector<std::string>{"Plate.vlp", "铭牌"}));
+    EXPECT_TRUE(s.host.opened.empty());
+    ASSERT_EQ(s.host.restored.size(), 2u);
+    // Each goes on as the document it was made of: its own path (none for the unsaved one) and
+    // name.
+    EXPECT_EQ(s.host.restored[0].path, own);
+    EXPECT_EQ(s.host.restored[0].name, "Plate.vlp");
+    EXPECT_EQ(s.host.restored[1].path, "");
+    EXPECT_EQ(s.host.restored[1].name, "铭牌");
     std::vector<CCanvas*> before = {d1.get(), d2.get()};
     for (size_t i = 0; i < 2; ++i) {
         CCanvas reopened;
-        ASSERT_TRUE(reopened.OpenProject(s.host.opened[i].c_str())) << s.host.opened[i];
+        SRestoredDoc doc = s.host.restored[i];
+        reopened.ExecCommand(CANVAS_CMD_RESTORE, &doc);
+        ASSERT_EQ(doc.result, 1) << doc.backup;
+        EXPECT_EQ(reopened.GetPath(), doc.path);
+        EXPECT_EQ(reopened.GetName(), doc.name);
         CShapeList* got = reopened.GetShapes();
         CShapeList* was = before[i]->GetShapes();
         ASSERT_EQ(got->GetCount(), was->GetCount());

@@ -1,5 +1,6 @@
 // The canvas dialogs' models, headless: field rules, remembered values, previews and commits.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -492,30 +493,56 @@ TEST(DialogModels, TextEffectOverAHalfCircle) {
     EXPECT_EQ(canvas::ReadTmpParamInt("DLG_TEXT_EFFECT", "END_ANGLE", 0), 180);
 }
 
+// The list file names the folders: only a backup folder of our own is deleted, wherever else a
+// name in the file points (an outside folder of the same form, a way out through "..", a link).
 TEST(DialogModels, DeleteAllTouchesOnlyBackupFolders) {
     DocSession s(std::vector<std::string>{});
     const std::string base = s.folder / "AutoBackup";
-    const std::string ours = base + "/2026121221000012345", foreign = s.folder / "Designs",
-                      mixed = base + "/20261212210000999_2";
+    const std::string outside = s.folder / "Designs";
     vl::EnsureFolder(base);
-    vl::EnsureFolder(ours);
-    vl::EnsureFolder(foreign);
-    vl::EnsureFolder(mixed);
-    vl::WriteFileAtomic(ours + "/Plate.vlp", "x");
-    vl::WriteFileAtomic(foreign + "/Plate.vlp", "x");
-    vl::WriteFileAtomic(mixed + "/notes.txt", "x");
+    vl::EnsureFolder(outside);
+    struct Case {
+        const char* name;
+        std::string listed;  // the folder the list file names
+        std::string real;    // the folder that holds the files
+        std::string file;
+        bool deleted;
+    };
+    const std::vector<Case> cases = {
+        {"ours", base + "/2026121221000012345", base + "/2026121221000012345", "Plate.vlp", true},
+        {"ours with a suffix and trailing slash", base + "/20261212210000123_2/",
+         base + "/20261212210000123_2", "Plate.vlp", true},
+        {"foreign name", outside, outside, "Plate.vlp", false},
+        {"not only projects", base + "/20261212210000999_2", base + "/20261212210000999_2", "notes.txt",
+         false},
+        {"backup form outside", outside + "/2026121221000054321", outside + "/2026121221000054321",
+         "Plate.vlp", false},
+        {"out through ..", base + "/../Designs/2026121221000077777", outside + "/2026121221000077777",
+         "Plate.vlp", false},
+    };
     canvas::BackupEntries entries;
-    for (const std::string& f : {ours, foreign, mixed}) {
+    for (const Case& c : cases) {
+        vl::EnsureFolder(c.real);
+        vl::WriteFileAtomic(c.real + "/" + c.file, "x");
         auto e = std::make_unique<canvas::SBackupEntry>();
         std::strcpy(e->szName, "Plate");
-        std::strcpy(e->szFolder, f.c_str());
+        std::strcpy(e->szFolder, c.listed.c_str());
         entries.push_back(std::move(e));
     }
-    EXPECT_EQ(canvas::DeleteRestoreFolders(entries), 1);
+    // A link of the backup form in our folder to a folder of that form outside.
+    const std::string target = outside + "/2026121221000088888";
+    vl::EnsureFolder(target);
+    vl::WriteFileAtomic(target + "/Plate.vlp", "x");
+    const std::string link = base + "/2026121221000088888";
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    auto e = std::make_unique<canvas::SBackupEntry>();
+    std::strcpy(e->szFolder, link.c_str());
+    entries.push_back(std::move(e));
+
+    EXPECT_EQ(canvas::DeleteRestoreFolders(entries), 2);
     EXPECT_TRUE(entries.empty());
-    EXPECT_FALSE(vl::FolderExists(ours));
-    EXPECT_TRUE(vl::FileExists(foreign + "/Plate.vlp"));
-    EXPECT_TRUE(vl::FileExists(mixed + "/notes.txt"));
+    for (const Case& c : cases) EXPECT_EQ(vl::FileExists(c.real + "/" + c.file), !c.deleted) << c.name;
+    EXPECT_TRUE(vl::FileExists(target + "/Plate.vlp"));
 }
 
 }  // namespace

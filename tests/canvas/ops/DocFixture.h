@@ -22,11 +22,14 @@ public:
     LRESULT Send(UINT, WPARAM code, LPARAM data) override {
         if (code == NOTICE_OPEN_FILES && data)
             opened = *reinterpret_cast<const std::vector<std::string>*>(data);
+        if (code == NOTICE_RESTORE_FILES && data)
+            restored = *reinterpret_cast<const std::vector<SRestoredDoc>*>(data);
         ++sends;
         return 0;
     }
     void Post(UINT, WPARAM, LPARAM) override {}
     std::vector<std::string> opened;
+    std::vector<SRestoredDoc> restored;
     int sends = 0;
 };
 
