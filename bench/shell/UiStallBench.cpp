@@ -36,13 +36,8 @@
 
 #include "interfaces/CanvasApi.h"
 #include "interfaces/ParamRecords.h"
-#include "platform/ProfileStore.h"
-#include "shell/MainFrame.h"
-#include "shell/TavloView.h"
-#include "shell/core/AppState.h"
 #include "shell/core/ShellIds.h"
-#include "shell/core/ViewCore.h"
-#include "support/TestSupport.h"
+#include "support/MainWindowRig.h"
 
 namespace fs = std::filesystem;
 
@@ -109,8 +104,7 @@ public:
     int Selected() const { return view_.Core().QueryInt(CANVAS_CMD_GET_SELECTED_COUNT); }
     int ZoomPercent() const { return view_.Core().QueryInt(CANVAS_CMD_GET_ZOOM); }
     Rect SelectedRect() const {
-        float r[4] = {0, 0, 0, 0};
-        view_.Core().Exec(CANVAS_CMD_GET_SELECTED_RECT, r);
+        const std::vector<float> r = vltest::SelectedRect(&view_.Core());
         return {r[0], r[1], r[2], r[3]};
     }
     QWidget* Surface() const { return view_.Surface(); }
@@ -274,49 +268,37 @@ private:
 };
 
 int Run(double megabytes) {
-    vltest::ProgramFolder pf({"Lang", "res"});
-    vltest::MessageBoxRecorder boxes;
-    vl::profile::SetStorePath(pf / "profile.ini");
-    const std::string drawing = pf / "sheet.dxf";
+    vltest::MainWindowRig rig;
+    const std::string drawing = rig.pf / "sheet.dxf";
     const std::string make = "python3 '" VL_SOURCE_DIR "/bench/canvas/make_big_dxf.py' '" + drawing + "' " +
                              std::to_string(megabytes);
     if (std::system(make.c_str()) != 0) {
         std::printf("make_big_dxf.py could not write the drawing (python3 is needed)\n");
         return 1;
     }
-
-    shell::AppState app;
-    app.programFolder = pf.path();
-    app.LoadLanguages();
-    app.SelectLanguage(0);
-    bool ok = false;
-    {
-        shell::CMainFrame frame(app, pf / "Vorlenta");
-        if (!frame.Create() || !app.host) {
-            std::printf("the main window could not be built over %s\n", VL_BIN_DIR);
-            return 1;
-        }
-        // A full-screen window, as the program shows itself.
-        frame.setGeometry(0, 0, 1920, 1080);
-        frame.show();
-        frame.CreateDocument();
-        Pump(kSettleMs);
-        shell::CTavloView* view = frame.ActiveTavloView();
-        if (!view) {
-            std::printf("no view for the new document\n");
-            return 1;
-        }
-        Session s(frame, *view);
-        ok = s.Import(drawing) && s.Zoom() && s.SelectAll() && s.Drag() && s.ArrowHeld() &&
-             s.AutoBackup(pf / "AutoBackup");
-        if (!boxes.texts.empty()) {
-            std::printf("message boxes came up:");
-            for (const std::string& t : boxes.texts) std::printf(" \"%s\"", t.c_str());
-            std::printf("\n");
-            ok = false;
-        }
+    if (!rig.Create()) {
+        std::printf("the main window could not be built over %s\n", VL_BIN_DIR);
+        return 1;
     }
-    vl::profile::SetStorePath("");
+    // A full-screen window, as the program shows itself, with its one new document.
+    rig.frame->setGeometry(0, 0, 1920, 1080);
+    rig.frame->CreateDocument();
+    rig.frame->show();
+    shell::CTavloView* view = rig.frame->ActiveTavloView();
+    if (!QTest::qWaitForWindowExposed(rig.frame.get()) || !view) {
+        std::printf("the main window or its document's view did not come up\n");
+        return 1;
+    }
+    Pump(kSettleMs);
+    Session s(*rig.frame, *view);
+    bool ok = s.Import(drawing) && s.Zoom() && s.SelectAll() && s.Drag() && s.ArrowHeld() &&
+              s.AutoBackup(rig.pf / "AutoBackup");
+    if (!rig.boxes.texts.empty()) {
+        std::printf("message boxes came up:");
+        for (const std::string& t : rig.boxes.texts) std::printf(" \"%s\"", t.c_str());
+        std::printf("\n");
+        ok = false;
+    }
     return ok ? 0 : 1;
 }
 
