@@ -441,7 +441,9 @@ void CMainFrame::BuildShortcuts() {
 }
 
 void CMainFrame::ApplyRibbonTexts() {
-    if (app_.host) app_.host->SetDefaultName(app_.Text("RIBBON", "DEFAULT_DOC_NAME", "Untitled"));
+    const std::string untitled = app_.Text("RIBBON", "DEFAULT_DOC_NAME", "Untitled");
+    if (app_.host) app_.host->SetDefaultName(untitled);
+    for (ViewCore* v : Views()) v->RenameUntitled(untitled);
     extraBar_->setWindowTitle(Q(app_.Text("RIBBON", "IDC_BTN_TOOLBAR_EX")));
     extraWindow_->setWindowTitle(extraBar_->windowTitle());
     extraWindow_->update();
@@ -516,7 +518,7 @@ uint32_t CMainFrame::OnHandover(const Frame& frame) {
 
 void CMainFrame::OnUpgradeNotice() {
     const std::string file = app_.programFolder + "VorlentaUpgrade.ini";
-    auto notice = ReadUpgradeNotice(file);
+    auto notice = ReadUpgradeNotice(file, app_.Text("DLG_UPGRADE", "MESSAGE", kUpgradeMessage));
     if (!notice) return;
     CDlgUpgrade dlg(app_, notice->message, notice->download, this);
     dlg.exec();

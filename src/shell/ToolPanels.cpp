@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -64,7 +65,14 @@ CToolPanel::CToolPanel(AppState& app, ToolPanelLinks links, const char* section,
     setFixedSize(DuX(widthDu), DuY(heightDu));
     setAutoFillBackground(true);
     title_ = Du(0, 0, titleWidthDu, 15);
+    baseWidth_ = width();
     hide();
+}
+
+void CToolPanel::FitWidth(int controlsRight) {
+    const int w = std::max(baseWidth_, controlsRight + DuX(4));
+    title_.setRight(title_.right() + w - width());
+    setFixedWidth(w);
 }
 
 QString CToolPanel::Text(const char* key) const {
@@ -232,6 +240,12 @@ void CDlgPanelEraser::ApplyTexts() {
     radio_[0]->setText(Text("IDC_RADIO_LINE"));
     radio_[1]->setText(Text("IDC_RADIO_POINT"));
     mm_->setText(Text("IDC_STATIC_MM"));
+    // Each choice as wide as its text; the gap width follows the second one on its row.
+    for (QRadioButton* r : radio_) r->resize(std::max(DuX(48), r->sizeHint().width()), r->height());
+    edit_->move(std::max(DuX(68), radio_[1]->geometry().right() + 1 + DuX(3)), edit_->y());
+    mm_->setGeometry(edit_->geometry().right() + 1 + DuX(2), mm_->y(),
+                     std::max(DuX(17), mm_->sizeHint().width()), mm_->height());
+    FitWidth(std::max(radio_[0]->geometry().right(), mm_->geometry().right()));
     CToolPanel::ApplyTexts();
 }
 
@@ -278,6 +292,12 @@ CDlgPanelLine::~CDlgPanelLine() {
 void CDlgPanelLine::ApplyTexts() {
     radio_[0]->setText(Text("IDC_RADIO_LINE_DRAW"));
     radio_[1]->setText(Text("IDC_RADIO_LINE_CONNECT"));
+    int right = 0;
+    for (QRadioButton* r : radio_) {
+        r->resize(std::max(DuX(97), r->sizeHint().width()), r->height());
+        right = std::max(right, r->geometry().right());
+    }
+    FitWidth(right);
     CToolPanel::ApplyTexts();
 }
 

@@ -57,6 +57,9 @@ protected:
     // An edit that applies its value when it loses the focus (and, with onEnter, on Enter).
     void WatchEdit(QLineEdit* edit, bool onEnter);
     virtual void ApplyEdit(QLineEdit*) {}
+    // Widens the panel (never below its first width) so that its controls end before the right
+    // border: a text longer in one language than the other grows the panel instead of being cut.
+    void FitWidth(int controlsRight);
     QString Text(const char* key) const;
     ViewCore* View() const { return links_.activeView ? links_.activeView() : nullptr; }
 
@@ -64,6 +67,7 @@ protected:
     ToolPanelLinks links_;
     const char* section_;
     QRect title_;
+    int baseWidth_;
 };
 
 class CDlgPanelPolygon : public CToolPanel {

@@ -100,11 +100,15 @@ TEST(FaultBookStandIn, ShowsTheTextOfEachCode) {
     faults->SetLanguage(&en);
     faults->ShowError(1006);
     faults->ShowError(4242);
+    faults->ShowError(0);  // a success handed over like the errors
     UnloadInterface(faults);
-    ASSERT_EQ(boxes.texts.size(), 3u);
+    ASSERT_EQ(boxes.texts.size(), 4u);
     EXPECT_EQ(boxes.texts[0], "连接设备失败！");
     EXPECT_EQ(boxes.texts[1], "The frame lies outside the machine's work area.");
     EXPECT_EQ(boxes.texts[2], "Unknown error 4242");
+    EXPECT_EQ(boxes.texts[3], "Done");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(boxes.flags[i] & 0xF0, unsigned(vl::MB_ICONERROR)) << i;
+    EXPECT_EQ(boxes.flags[3] & 0xF0, unsigned(vl::MB_ICONINFORMATION)) << "a success carries no error icon";
 }
 
 }  // namespace

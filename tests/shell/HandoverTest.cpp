@@ -1,5 +1,6 @@
 // Hand-over messages: frames, payloads, the add-in drop, the upgrade notice, the instance lock.
 #include "ShellFixture.h"
+#include "common/LangText.h"
 #include "platform/Files.h"
 #include "shell/core/Handover.h"
 
@@ -94,6 +95,17 @@ TEST(Handover, UpgradeNotice) {
     EXPECT_EQ(n->info, "faster\r\nsafer");
     EXPECT_NE(n->message.find("最新版本: V1.5.80\r\n更新时间: 2026-12-01"), std::string::npos);
     EXPECT_NE(n->message.find("faster\r\nsafer"), std::string::npos);
+    // The English text of the language file; what the notice brings is never read as a field.
+    tmp.Write("VorlentaUpgrade.ini",
+              "[VORLENTA]\nVER_MAIN=1\nVER_ADDN=5\nVER_CMPM=80\nDATE={notes}\nINFO=a###b\n");
+    const std::string en =
+        ReadIniString("DLG_UPGRADE", "MESSAGE", "", std::string(VL_SOURCE_DIR) + "/data/Lang/En/Main.ini");
+    n = ReadUpgradeNotice(file, en);
+    ASSERT_TRUE(n.has_value());
+    EXPECT_EQ(
+        n->message,
+        "A new version is available. Update now?\r\n\r\nLatest version: V1.5.80\r\nReleased: {notes}\r\n\r\n"
+        "What is new:\r\na\r\nb");
 
     EXPECT_TRUE(IsWebLink("https://example.invalid/get"));
     EXPECT_TRUE(IsWebLink("HTTP://example.invalid"));

@@ -484,3 +484,25 @@ TEST_F(ShellTest, ViewCreationPassesTheLanguageAndDestroysItsCanvas) {
     }
     EXPECT_EQ(host.calls.back().op, "Destroy");
 }
+
+// A language switch gives the new default name to documents that still carry the old one, and
+// to no other: not to one opened from or saved to a file, nor to one the canvas renamed.
+TEST_F(ShellTest, LanguageSwitchRenamesOnlyUntitledDocuments) {
+    host.name = "未命名";
+    ViewCore fresh(app, nullptr, nullptr), saved(app, nullptr, nullptr), renamed(app, nullptr, nullptr);
+    for (ViewCore* v : {&fresh, &saved, &renamed}) v->InitNewDocument();
+    saved.SetPathName("/tmp/gear.vlp", false);
+    host.calls.clear();
+
+    fresh.RenameUntitled("Untitled");
+    ASSERT_EQ(host.Of("SetName").size(), 1u);
+    EXPECT_EQ(host.Of("SetName")[0].handle, FakeSheetHost::H(fresh.Handle()));
+    EXPECT_EQ(host.Of("SetName")[0].text, "Untitled");
+    EXPECT_EQ(fresh.Title(), "Untitled        ");
+    saved.RenameUntitled("Untitled");
+    EXPECT_EQ(saved.Title(), "gear.vlp");
+    host.name = "box";  // the canvas took another name
+    renamed.RenameUntitled("Untitled");
+    EXPECT_EQ(renamed.Title(), "未命名        ");
+    EXPECT_EQ(host.Of("SetName").size(), 1u);
+}

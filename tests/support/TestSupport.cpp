@@ -68,8 +68,9 @@ ProgramFolder::~ProgramFolder() {
 }
 
 MessageBoxRecorder::MessageBoxRecorder(int a) : answer(a) {
-    vl::SetMessageBoxHandler([this](const std::string& text, const std::string&, unsigned) {
+    vl::SetMessageBoxHandler([this](const std::string& text, const std::string&, unsigned f) {
         texts.push_back(text);
+        flags.push_back(f);
         return answer;
     });
 }

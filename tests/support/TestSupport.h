@@ -55,6 +55,7 @@ public:
     explicit MessageBoxRecorder(int answer = 1);
     ~MessageBoxRecorder();
     std::vector<std::string> texts;
+    std::vector<unsigned> flags;  // the buttons and icon of each box, as texts
     int answer;
 };
 

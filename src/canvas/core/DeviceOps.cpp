@@ -385,7 +385,10 @@ int CCanvas::EstimateWorkTime() {
     if (rc != 0) {
         if (m.plugins.faultBook) m.plugins.faultBook->ShowError(rc);
     } else {
-        NoticeBoxRun(FormatSeconds(ms / 1000).c_str(), 0);
+        // The time with its label: a bare "00:01:27" says nothing of what it is.
+        const std::string text =
+            LangText("DLG_SIMULATE", "IDC_STATIC_WORKTIME", "Work time:") + " " + FormatSeconds(ms / 1000);
+        NoticeBoxRun(text.c_str(), 0);
     }
     return 0;
 }

@@ -61,6 +61,8 @@ public:
 
     const QString& Text() const { return text_; }
     const QFont& LabelFont() const { return font_; }
+    Qt::Alignment TextAlignment() const { return align_; }
+    bool Rotated() const { return rotated_; }
     bool BlinkPhase() const { return blinkPhase_; }
     // The web address a click opens (empty: none); for tests and callers that show it.
     QString LinkTarget() const;

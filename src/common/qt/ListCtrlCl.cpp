@@ -4,6 +4,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace {
+// A cell's text keeps this much from the cell's left edge (less when centred) and its right.
+int LeftPad(Qt::Alignment a) {
+    return a == Qt::AlignHCenter ? 2 : 6;
+}
+constexpr int kRightPad = 1;
+}  // namespace
 
 class CListCtrlClDelegate : public QStyledItemDelegate {
 public:
@@ -15,12 +24,10 @@ public:
         QRect cell = option.rect;
         p->save();
         p->fillRect(cell, list_->CellBackground(row, column, selected));
-        QFont font(QStringLiteral("SimSun"));
-        font.setPixelSize(list_->textHeight_);
-        p->setFont(font);
+        p->setFont(list_->CellFont(row, column));
         p->setPen(list_->CellTextColour(row, column));
         Qt::Alignment a = list_->header_->ColumnAlignment(column);
-        QRect t = cell.adjusted(a == Qt::AlignHCenter ? 2 : 6, 0, -1, 0);
+        QRect t = cell.adjusted(LeftPad(a), 0, -kRightPad, 0);
         p->drawText(t, static_cast<int>(a | Qt::AlignVCenter), index.data().toString().left(255));
         if (const QImage* image = list_->CellBitmap(row, column)) {
             QPoint at(cell.left() + (cell.width() - image->width()) / 2,
@@ -42,6 +49,38 @@ CListCtrlCl::CListCtrlCl(QWidget* parent) : QTableWidget(parent), header_(new CH
     setItemDelegate(new CListCtrlClDelegate(this));
     setWordWrap(false);
     header_->setHighlightSections(false);
+}
+
+namespace {
+QFont TextFont(int pixels) {
+    QFont font(QStringLiteral("SimSun"));
+    font.setPixelSize(pixels);
+    return font;
+}
+}  // namespace
+
+int CListCtrlCl::CellTextSpace(int row, int column, bool atTextHeight) const {
+    const QTableWidgetItem* cell = item(row, column);
+    if (!cell || cell->text().isEmpty()) return 0;
+    // Centred text overflows on both sides: it needs the pads on both.
+    const Qt::Alignment a = header_->ColumnAlignment(column);
+    const int pads = a == Qt::AlignHCenter ? 2 * LeftPad(a) : LeftPad(a) + kRightPad;
+    const QFont font = atTextHeight ? TextFont(textHeight_) : CellFont(row, column);
+    return QFontMetrics(font).horizontalAdvance(cell->text().left(255)) + pads;
+}
+
+QFont CListCtrlCl::CellFont(int row, int column) const {
+    QFont font = TextFont(textHeight_);
+    const QTableWidgetItem* cell = item(row, column);
+    if (column != shrinkColumn_ || !cell) return font;
+    const int room = columnWidth(column) - (CellTextSpace(row, column, true) -
+                                            QFontMetrics(font).horizontalAdvance(cell->text().left(255)));
+    for (int px = textHeight_; px > kMinTextHeight; --px) {
+        font.setPixelSize(px);
+        if (QFontMetrics(font).horizontalAdvance(cell->text().left(255)) <= room) return font;
+    }
+    font.setPixelSize(std::min(textHeight_, kMinTextHeight));
+    return font;
 }
 
 void CListCtrlCl::InsertColumn(const QString& title, int format, int width) {

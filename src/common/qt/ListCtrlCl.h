@@ -53,6 +53,14 @@ public:
     QColor CellBackground(int row, int column, bool selectedRow) const;
     QColor CellTextColour(int row, int column) const;
     const QImage* CellBitmap(int row, int column) const;
+    // A column whose texts are drawn smaller (down to kMinTextHeight pixels) when they would not
+    // fit the column at the text height; -1 none.
+    static constexpr int kMinTextHeight = 10;
+    void SetShrinkColumn(int column) { shrinkColumn_ = column; }
+    // The font a cell is drawn in, and the narrowest column that shows its text whole in that
+    // font (atTextHeight: in the font of the full text height).
+    QFont CellFont(int row, int column) const;
+    int CellTextSpace(int row, int column, bool atTextHeight = false) const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -69,6 +77,7 @@ private:
     int textHeight_ = 12;
     QColor textColour_{0, 0, 0};
     int colourColumn_ = -1;
+    int shrinkColumn_ = -1;
     std::map<Cell, QColor> bk_;
     std::map<Cell, QColor> text_;
     std::map<Cell, int> image_;

@@ -52,6 +52,8 @@ public:
     // dark on the light face.
     void SetTextColor(const QColor& colour);
     bool IsHovered() const { return hover_; }
+    // The font the caption is drawn in (the widget's own font is not used).
+    const QFont& CaptionFont() const { return font_; }
     // Room for the caption in the button's own font.
     QSize sizeHint() const override;
 

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "common/LangText.h"
+#include "interfaces/SharedEnums.h"
 
 namespace accountdesk {
 
@@ -56,9 +57,14 @@ bool RunUserDialog(SLanguage* lang, SUserParam& param, MakeSweepJobProc) {
     rotary->setChecked(param.bRotary != 0);
     auto* rotaryPulse = Number(&dialog, param.dRotaryPulse, 0.0, 1e6, 3);
     auto* rotaryDiameter = Number(&dialog, param.dRotaryDiameter, 0.0, 1e4, 3);
-    auto* importUnit = new QSpinBox(&dialog);
-    importUnit->setRange(0, 10);
-    importUnit->setValue(param.nImportUnit);
+    // The drawing unit of imported DXF files by name; a stored number without a name is kept.
+    auto* importUnit = new QComboBox(&dialog);
+    importUnit->addItem(Text("IMPORT_UNIT_MM", "mm"), IMPORT_UNIT_MM);
+    importUnit->addItem(Text("IMPORT_UNIT_CM", "cm"), IMPORT_UNIT_CM);
+    importUnit->addItem(Text("IMPORT_UNIT_INCH", "inch"), IMPORT_UNIT_INCH);
+    if (importUnit->findData(param.nImportUnit) < 0)
+        importUnit->addItem(QString::number(param.nImportUnit), param.nImportUnit);
+    importUnit->setCurrentIndex(importUnit->findData(param.nImportUnit));
     auto* gridStep = Number(&dialog, param.dGridStep, 0.01, 1000.0, 3);
     auto* nudgeStep = Number(&dialog, param.dNudgeStep, 0.001, 1000.0, 3);
     auto* backupOn = new QCheckBox(&dialog);
@@ -111,7 +117,7 @@ bool RunUserDialog(SLanguage* lang, SUserParam& param, MakeSweepJobProc) {
     param.bRotary = rotary->isChecked() ? 1 : 0;
     param.dRotaryPulse = rotaryPulse->value();
     param.dRotaryDiameter = rotaryDiameter->value();
-    param.nImportUnit = importUnit->value();
+    param.nImportUnit = importUnit->currentData().toInt();
     param.dGridStep = gridStep->value();
     param.dNudgeStep = nudgeStep->value();
     param.sAutoBackup.bEnable = backupOn->isChecked() ? 1 : 0;

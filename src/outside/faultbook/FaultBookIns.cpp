@@ -29,7 +29,9 @@ public:
         std::string text = LangText("ERROR", std::to_string(code));
         if (text.empty()) text = LangText("ERROR", "UNKNOWN", "Error") + " " + std::to_string(code);
         std::string caption = LangText("ERROR", "TITLE", "Vorlenta");
-        return vl::MessageBox(text, caption, vl::MB_OK | vl::MB_ICONERROR);
+        // Callers hand every result over, success (0) included: that one is no error.
+        return vl::MessageBox(text, caption,
+                              vl::MB_OK | (code == 0 ? vl::MB_ICONINFORMATION : vl::MB_ICONERROR));
     }
 
 private:

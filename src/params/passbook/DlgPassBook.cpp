@@ -29,6 +29,14 @@ QString Num(double v) {
     return QString::asprintf("%.1f", v);
 }
 
+// The way of working is written on the layer's colour: black on light colours (yellow, cyan,
+// green, white), white on dark ones, by the colour's perceived brightness.
+QColor SwatchTextColour(COLORREF colour) {
+    const QColor c = FromColorRef(colour);
+    const int luma = (299 * c.red() + 587 * c.green() + 114 * c.blue()) / 1000;
+    return luma >= 128 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 }  // namespace
 
 QString WorkTypeText(const SLayerParam& layer) {
@@ -97,6 +105,8 @@ CDlgPassBook::CDlgPassBook(CPassBookApp& app, QWidget* parent)
     list_->SetRowHeight(24);
     list_->SetTextHeight(16);
     list_->SetSpecialColumn(kColMode);
+    // A way of working longer than the pane leaves room for is written smaller, never cut.
+    list_->SetShrinkColumn(kColMode);
     list_->SetBitmap(kBitmapOutputOn, OutputIcon(true));
     list_->SetBitmap(kBitmapOutputOff, OutputIcon(false));
     CHeaderCtrlCl* header = list_->Header();
@@ -177,6 +187,7 @@ void CDlgPassBook::TextsChanged() {
     const int sel = SelectedRow();
     for (int r = 0; r < list_->rowCount() && set_; ++r)
         if (SLayerParam* layer = set_->GetAt(r)) list_->SetItemText(r, kColMode, WorkTypeText(*layer));
+    FitColumns();
     if (sel >= 0) SelectRow(sel);
     UpdateMoveButtons();
 }
@@ -198,12 +209,13 @@ void CDlgPassBook::Refill() {
     }
     current_ = list_->rowCount() > 0 ? 0 : -1;
     if (current_ == 0) list_->selectRow(0);
+    FitColumns();
     list_->setUpdatesEnabled(true);
 }
 
 void CDlgPassBook::FormatRow(int row, const SLayerParam& layer) {
     list_->SetItemBkColor(row, kColMode, FromColorRef(layer.COLOR));
-    list_->SetItemTextColor(row, kColMode, FromColorRef(0xFFFFFF));
+    list_->SetItemTextColor(row, kColMode, SwatchTextColour(layer.COLOR));
     list_->SetItemText(row, kColMode, WorkTypeText(layer));
     const bool vector = IsVectorWorkType(layer.WORK_TYPE);
     list_->SetItemText(row, kColSpeed, Num(vector ? layer.cut.CUT_SPEED : layer.sweep.SWEEP_SPEED));
@@ -330,13 +342,24 @@ void CDlgPassBook::FitColumns() {
     int total = 0;
     for (int w : kColumnWidths) total += w;
     // The three number columns stay equal and the mode column the widest: a list narrower than
-    // the widths' sum keeps their proportions, and a number column never cuts its title (the
-    // mode column gives up what that takes).
+    // the widths' sum keeps their proportions, and a number column never cuts its title or a
+    // value (the mode column gives up what that takes). A list wide enough keeps the given
+    // widths, the mode column growing into the room left when a way of working needs it.
     const bool room = width >= total;
     const int base = room ? kColumnWidths[kColSpeed] : width * kColumnWidths[kColSpeed] / total;
     int narrow = base;
-    for (int c = kColSpeed; c <= kColOutput; ++c) narrow = std::max(narrow, list_->Header()->TitleSpace(c));
-    const int mode = (room ? kColumnWidths[kColMode] : width - 3 * base) - 3 * (narrow - base);
+    for (int c = kColSpeed; c <= kColOutput; ++c) {
+        narrow = std::max(narrow, list_->Header()->TitleSpace(c));
+        for (int r = 0; r < list_->rowCount(); ++r) narrow = std::max(narrow, list_->CellTextSpace(r, c));
+    }
+    int mode = room ? kColumnWidths[kColMode] : width - 3 * base;
+    mode -= 3 * (narrow - base);
+    if (room) {
+        int need = list_->Header()->TitleSpace(kColMode);
+        for (int r = 0; r < list_->rowCount(); ++r)
+            need = std::max(need, list_->CellTextSpace(r, kColMode, true));
+        mode = std::max(mode, std::min(need, width - 3 * narrow));
+    }
     list_->setColumnWidth(0, 0);
     list_->setColumnWidth(kColMode, std::max(mode, kColumnWidths[kColSpeed]));
     for (int c = kColSpeed; c <= kColOutput; ++c) list_->setColumnWidth(c, narrow);

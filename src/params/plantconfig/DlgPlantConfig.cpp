@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 
 #include "common/LangText.h"
@@ -54,6 +55,8 @@ struct SWaitCursor {
 };
 
 const QColor kHeaderBack(0x18, 0x72, 0xBE);
+// A drop-down list over a cell needs this much beside its text: frame, margins and arrow.
+constexpr int kListArrowRoom = 36;
 const QColor kNameBack(0xCC, 0xCC, 0xCC);
 
 // A grid of the pages: 20-pixel rows, grid lines, whole rows selected, left-aligned columns under
@@ -82,6 +85,7 @@ CGridPage::CGridPage(CPageModel& model, int listId, QStringList columns, QWidget
     : QWidget(parent), model_(model) {
     std::vector<int> widths{200};
     for (int c = 1; c < columns.size(); ++c) widths.push_back(model.ValueColumns() > 2 ? 80 : 160);
+    widths_ = widths;
     table_ = MakeGrid(this, columns, widths);
     SetControlId(table_, listId);
     edit_ = new CFrameEdit(table_->viewport());
@@ -128,12 +132,29 @@ void CGridPage::Refresh() {
         table_->SetItemBkColor(r, 0, kNameBack);
     }
     for (int c = 1; c <= model_.ValueColumns(); ++c) RewriteColumn(c);
+    FitColumn(0);
     table_->setUpdatesEnabled(true);
 }
 
 void CGridPage::RewriteColumn(int col) {
     for (int r = 0; r < model_.RowCount(); ++r)
         table_->setItem(r, col, new QTableWidgetItem(Q(model_.Text(r, col))));
+    FitColumn(col);
+}
+
+void CGridPage::FitColumn(int col) {
+    // Never narrower than first given; wide enough for the title, every cell and every choice
+    // the row's drop-down list offers (with room for its arrow), in either language.
+    if (col >= static_cast<int>(widths_.size())) return;
+    int need = std::max(widths_[col], table_->Header()->TitleSpace(col));
+    const QFontMetrics choices(list_->font());
+    for (int r = 0; r < table_->rowCount(); ++r) {
+        need = std::max(need, table_->CellTextSpace(r, col));
+        if (col > 0 && model_.Editor(r, col) == EEditor::List)
+            for (const std::string& s : model_.Choices(r))
+                need = std::max(need, choices.horizontalAdvance(Q(s)) + kListArrowRoom);
+    }
+    table_->setColumnWidth(col, need);
 }
 
 void CGridPage::HideEditors() {
@@ -244,6 +265,9 @@ CDlgPlantConfig::CDlgPlantConfig(CPlantConfigApp& app, SFactoryParam& held, QWid
             system_->SetItemBkColor(r, 0, kNameBack);
             system_->setItem(r, 1, new QTableWidgetItem);
         }
+        int nameWidth = 200;
+        for (int r = 0; r < 5; ++r) nameWidth = std::max(nameWidth, system_->CellTextSpace(r, 0));
+        system_->setColumnWidth(0, nameWidth);
         auto* ver = MakeButton(systemPage, kBtnVer, LangText(Y, "IDC_BTN_VER"));
         auto* clean = MakeButton(systemPage, kBtnClean, LangText(Y, "IDC_BTN_CLEAN"));
         auto* buttons = new QHBoxLayout;

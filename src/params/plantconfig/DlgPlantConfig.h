@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "interfaces/BusyRunnerApi.h"
 #include "params/plantconfig/core/FactoryPages.h"
@@ -43,7 +44,9 @@ protected:
 
 private:
     void CommitEdit();
+    void FitColumn(int col);
     CPageModel& model_;
+    std::vector<int> widths_;  // the given column widths
     CListCtrlCl* table_;
     CFrameEdit* edit_;
     CFrameComboBox* list_;

@@ -162,7 +162,7 @@ bool IsNewerVersion(int major, int minor, int build) {
     return build > kVersionBuild;
 }
 
-std::optional<UpgradeNotice> ReadUpgradeNotice(const std::string& file) {
+std::optional<UpgradeNotice> ReadUpgradeNotice(const std::string& file, const std::string& messageText) {
     if (!vl::FileExists(file)) return std::nullopt;
     constexpr const char* kSection = "VORLENTA";
     UpgradeNotice n;
@@ -173,10 +173,23 @@ std::optional<UpgradeNotice> ReadUpgradeNotice(const std::string& file) {
     n.date = vl::ini::GetString(kSection, "DATE", "", file);
     n.info = vl::ReplaceAll(vl::ini::GetString(kSection, "INFO", "", file), "###", "\r\n");
     n.download = vl::ini::GetString(kSection, "DOWNLOAD", "", file);
-    char head[160];
-    std::snprintf(head, sizeof head, "V%d.%d.%d", n.major, n.minor, n.build);
-    n.message = std::string("检测到新版本，是否现在更新?\r\n\r\n最新版本: ") + head +
-                "\r\n更新时间: " + n.date + "\r\n\r\n更新内容:\r\n" + n.info;
+    char version[160];
+    std::snprintf(version, sizeof version, "%d.%d.%d", n.major, n.minor, n.build);
+    // One pass over the text: what a placeholder brings in is never read as a placeholder.
+    const std::pair<std::string_view, std::string_view> fields[] = {
+        {"{version}", version}, {"{date}", n.date}, {"{notes}", n.info}, {"\n", "\r\n"}};
+    for (size_t i = 0; i < messageText.size();) {
+        bool replaced = false;
+        for (const auto& [key, value] : fields) {
+            if (messageText.compare(i, key.size(), key) == 0) {
+                n.message += value;
+                i += key.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) n.message += messageText[i++];
+    }
     return n;
 }
 

@@ -86,8 +86,15 @@ struct UpgradeNotice {
     std::string date, info, download;
     std::string message;  // the dialog's text
 };
-// The notice of "VorlentaUpgrade.ini" when it offers a newer version; nullopt otherwise.
-std::optional<UpgradeNotice> ReadUpgradeNotice(const std::string& file);
+// The dialog's text as the Chinese texts give it: {version}, {date} and {notes} stand for the
+// offered version ("1.5.80"), the release date and the release notes; each "\n" becomes a line
+// break of the dialog ("\r\n").
+inline constexpr const char* kUpgradeMessage =
+    "检测到新版本，是否现在更新?\n\n最新版本: V{version}\n更新时间: {date}\n\n更新内容:\n{notes}";
+// The notice of "VorlentaUpgrade.ini" when it offers a newer version; nullopt otherwise. The
+// message follows messageText (the current language's, see kUpgradeMessage).
+std::optional<UpgradeNotice> ReadUpgradeNotice(const std::string& file,
+                                               const std::string& messageText = kUpgradeMessage);
 // Only http and https addresses are opened from a notice.
 bool IsWebLink(std::string_view url);
 

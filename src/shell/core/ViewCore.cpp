@@ -64,7 +64,17 @@ void ViewCore::SetPathName(const std::string& path, bool addToRecent) {
 void ViewCore::InitNewDocument() {
     std::string name =
         app_.host ? app_.host->GetName(handle_) : app_.Text("RIBBON", "DEFAULT_DOC_NAME", "Untitled");
+    untitledName_ = name;
     SetTitle(name + std::string(8, ' '));
+}
+
+void ViewCore::RenameUntitled(const std::string& defaultName) {
+    if (!path_.empty() || untitledName_.empty() || defaultName == untitledName_) return;
+    const std::string current = app_.host ? app_.host->GetName(handle_) : untitledName_;
+    if (current != untitledName_) return;
+    if (app_.host) app_.host->SetName(handle_, defaultName);
+    untitledName_ = defaultName;
+    SetTitle(defaultName + std::string(8, ' '));
 }
 
 void ViewCore::Exec(int cmd, void* data) const {

@@ -56,6 +56,9 @@ public:
     // A new document: the title is the canvas's name followed by eight blanks (without a host,
     // the default document name of the text file).
     void InitNewDocument();
+    // A language switch: a document that was never opened from or saved to a file, and still
+    // has the default name it was made with, takes the new language's default name.
+    void RenameUntitled(const std::string& defaultName);
 
     // Host helpers: each does nothing (or answers 0/false) without a host.
     void Exec(int cmd, void* data = nullptr) const;
@@ -93,6 +96,7 @@ private:
     bool restored_ = false;
     std::string title_;
     std::string path_;
+    std::string untitledName_;  // the default name the new document was given
 };
 
 // Every "*" removed (the close question names the document without the modified mark).

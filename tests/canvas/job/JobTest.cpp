@@ -496,7 +496,8 @@ TEST_F(JobFixture, PanelRequests) {
     boxes.texts.clear();
     doc.EstimateWorkTime();
     ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(boxes.texts[0], "01:02:03");
+    EXPECT_EQ(boxes.texts[0], LangText("DLG_SIMULATE", "IDC_STATIC_WORKTIME", "?") + " 01:02:03");
+    EXPECT_NE(boxes.texts[0], "01:02:03") << "the time comes with its label";
 
     driver.calls.clear();
     doc.SaveJobFile((folder / "saved.hv").c_str());
