@@ -211,8 +211,8 @@ std::vector<std::string> ClippedTexts(QWidget* root) {
             } else if (Advance(fm, text) > room.width()) {
                 Report(out, label, text, Advance(fm, text), room.width());
             }
-        } else if (auto* label = qobject_cast<QLabel*>(w)) {
-            CheckLabel(out, label);
+        } else if (auto* plain = qobject_cast<QLabel*>(w)) {
+            CheckLabel(out, plain);
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             CheckButton(out, button);
         } else if (auto* header = qobject_cast<QHeaderView*>(w)) {
