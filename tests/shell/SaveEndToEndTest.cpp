@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QPushButton>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -94,6 +95,19 @@ void FireBackup(ViewCore* view) {
 void Crash(vltest::MainWindowRig& rig) {
     namespace fs = std::filesystem;
     const fs::path backups = rig.pf / "AutoBackup", kept = rig.pf / "kept";
+    // The project files are written on the backup's writer thread: the crash comes once every
+    // backup folder holds its project file.
+    auto written = [&backups] {
+        for (const std::string& f : vl::ListFolders(backups.string())) {
+            const auto files = vl::ListFiles((backups / f).string());
+            if (std::none_of(files.begin(), files.end(), [](const std::string& n) {
+                    return n.size() > 4 && n.compare(n.size() - 4, 4, ".vlp") == 0;
+                }))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(written, 10000));
     fs::copy(backups, kept, fs::copy_options::recursive);
     rig.frame.reset();
     fs::remove_all(backups);

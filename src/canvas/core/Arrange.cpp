@@ -38,8 +38,9 @@ bool SelectedUnlocked(const CShape* s) {
 int OffsetSelectedUnlocked(CShapeList* list, double dx, double dy) {
     int moved = 0;
     for (int i = 0; i < list->GetCount(); ++i) {
+        const CShape* peek = list->At(i);  // read first: a shared shape is copied only when changed
+        if (!SelectedUnlocked(peek)) continue;
         CShape* s = list->GetShape(i);
-        if (!SelectedUnlocked(s)) continue;
         s->Offset(dx, dy);
         ++moved;
     }
@@ -89,8 +90,10 @@ void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
         CommitOrDiscard(clone, OffsetSelectedUnlocked(clone, dx, dy) > 0);
         return;
     }
-    if (OffsetSelectedUnlocked(shapes_, dx, dy) == 0) return;
+    // The snapping's flattened shapes go first: while they share the shapes, a move would copy
+    // them.
     InvalidateSnapShapes();
+    if (OffsetSelectedUnlocked(shapes_, dx, dy) == 0) return;
     NotifyToolListChanged();
     PostToView(NOTICE_SELECTION_CHANGED);
     Redraw();
@@ -202,8 +205,9 @@ void CCanvas::CmdAlign(void*) {
     RectF R = clone->GetSelectedRect();
     bool changed = false;
     for (int i = 0; i < clone->GetCount(); ++i) {
+        const CShape* peek = clone->At(i);  // read first: a shared shape is copied only when changed
+        if (!Selected(peek)) continue;
         CShape* s = clone->GetShape(i);
-        if (!Selected(s)) continue;
         RectF b = s->GetRect(0);
         double dx = 0.0, dy = 0.0;
         switch (currentCmd_) {
@@ -246,8 +250,9 @@ void CCanvas::CmdSpacing(void* data) {
     bool havePrev = false, changed = false;
     RectF prev;
     for (int i = 0; i < clone->GetCount(); ++i) {
+        const CShape* peek = clone->At(i);  // read first: a shared shape is copied only when changed
+        if (!Selected(peek)) continue;
         CShape* s = clone->GetShape(i);
-        if (!Selected(s)) continue;
         RectF b = s->GetRect(0);
         if (havePrev) {
             double d = horizontal ? (prev.X + prev.Width) + gap - b.X : (prev.Y + prev.Height) + gap - b.Y;

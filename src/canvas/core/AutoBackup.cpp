@@ -6,6 +6,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "common/Utils.h"
 #include "interfaces/CanvasViewApi.h"
 #include "interfaces/JobForgeApi.h"
+#include "interfaces/PassBookApi.h"
+#include "outside/shape/Shape.h"
 #include "platform/ByteIO.h"
 #include "platform/Files.h"
 #include "platform/Notice.h"
@@ -122,6 +125,44 @@ std::string RealFolder(const std::string& folder) {
     return ec ? std::string() : real.string();
 }
 
+// A document's layer set as its layer chunk's bytes, taken on the user-interface thread, for the
+// writer thread: it answers Save with those bytes and nothing else.
+class CLayerChunkCopy final : public CPassBookApi {
+public:
+    // False when the layer set could not write its chunk.
+    bool Take(CPassBookApi* layers) {
+        char* buf = nullptr;
+        size_t size = 0;
+        FILE* f = open_memstream(&buf, &size);
+        if (!f) return false;
+        int rc = layers->Save(f);
+        bool ok = std::fclose(f) == 0 && rc == 0;
+        if (ok) bytes_.assign(buf, buf + size);
+        std::free(buf);
+        return ok;
+    }
+    void SyncWithShapes(CShapeList*) override {}
+    void Activate() override {}
+    int GetCount() override { return 0; }
+    COLORREF GetDefaultColor(int) override { return 0; }
+    COLORREF GetImageColor() override { return 0; }
+    SLayerParam* FindByColor(COLORREF) override { return nullptr; }
+    SLayerParam* GetAt(unsigned) override { return nullptr; }
+    int IndexOf(SLayerParam*) override { return -1; }
+    int GetOutputLayers(std::vector<SLayerParam*>&) override { return 0; }
+    SLayerParam* AddLayer(SLayerParam*) override { return nullptr; }
+    int MoveLayer(int, int) override { return 0; }
+    int Read(FILE*) override { return 2; }
+    int Save(FILE* file) override {
+        if (!file) return 1;
+        return std::fwrite(bytes_.data(), 1, bytes_.size(), file) == bytes_.size() ? 0 : 2;
+    }
+    int RestoreRemembered() override { return 0; }
+
+private:
+    std::vector<char> bytes_;
+};
+
 }  // namespace
 
 bool WriteBackupOrigin(const std::string& folder, const SBackupOrigin& origin) {
@@ -183,7 +224,13 @@ CAutoBackupRegistry::CAutoBackupRegistry() {
     }
 }
 
-CAutoBackupRegistry::~CAutoBackupRegistry() = default;
+CAutoBackupRegistry::~CAutoBackupRegistry() {
+    WaitForWrites();
+}
+
+void CAutoBackupRegistry::WaitForWrites() {
+    if (writer_.joinable()) writer_.join();
+}
 
 BOOL CAutoBackupRegistry::LoadAutoBackupList() {
     const std::string path = ListFilePath();
@@ -248,6 +295,7 @@ void CAutoBackupRegistry::ApplySettings(const SAutoBackup& settings) {
     settings_.szFolder[sizeof settings_.szFolder - 1] = 0;
     if (settings_.nMinutes < 1) settings_.nMinutes = 1;
     if (!settings_.bEnable) {
+        WaitForWrites();  // a write under way would make a folder again
         // Dropped entries would leave their folders behind for good: no document could delete
         // them any more.
         for (const auto& e : live_) vl::DeleteFolderTree(e->szFolder);
@@ -297,15 +345,27 @@ BOOL CAutoBackupRegistry::OnTimer(CCanvas* canvas, int timerId) {
 
 BOOL CAutoBackupRegistry::Backup(SBackupEntry& entry) {
     if (!settings_.bEnable || !entry.pCanvas) return FALSE;
+    WaitForWrites();
     SetField(entry.szName, kNameMax, BackupFileName(entry.pCanvas->GetName()));
     CJobForgeApi* forge = Module().plugins.jobForge;
-    // JobForge writes through a temporary file, so the previous backup survives a failed save.
-    // A shape an open dialog holds out of the document is saved in its place.
-    CShapeList* shapes = entry.pCanvas->GetShapes();
-    CShape* held = entry.pCanvas->HeldOutShape();
-    if (held) shapes->Insert(held, entry.pCanvas->HeldOutIndex());
-    if (forge) forge->SaveProject(entry.ProjectPath().c_str(), shapes, entry.pCanvas->GetLayers());
-    if (held) shapes->Remove(held);
+    if (forge) {
+        // The snapshot: a clone shares the shapes (a pointer each), and a shape the document
+        // changes meanwhile is copied first, so the writer sees the document as it is now. A
+        // shape an open dialog holds out of the document is saved in its place.
+        ShapeListPtr shapes(entry.pCanvas->GetShapes()->Clone());
+        if (CShape* held = entry.pCanvas->HeldOutShape())
+            shapes->Insert(held->Clone(), entry.pCanvas->HeldOutIndex());
+        auto layers = std::make_unique<CLayerChunkCopy>();
+        CPassBookApi* docLayers = entry.pCanvas->GetLayers();
+        if (!docLayers || layers->Take(docLayers)) {
+            // JobForge writes through a temporary file, so the previous backup survives a failed
+            // save.
+            writer_ = std::thread([forge, path = entry.ProjectPath(), list = std::move(shapes),
+                                   chunk = docLayers ? std::move(layers) : nullptr]() {
+                forge->SaveProject(path.c_str(), list.get(), chunk.get());
+            });
+        }
+    }
     // Which document this is, for a restore after a crash (its path and name, not the backup's).
     if (forge) WriteBackupOrigin(entry.szFolder, {entry.pCanvas->GetPath(), entry.pCanvas->GetName()});
     SaveAutoBackupList();
@@ -313,6 +373,7 @@ BOOL CAutoBackupRegistry::Backup(SBackupEntry& entry) {
 }
 
 void CAutoBackupRegistry::RemoveAutoBackup(CCanvas* canvas) {
+    WaitForWrites();  // the write may be into a folder deleted here
     for (size_t i = live_.size(); i-- > 0;) {
         if (live_[i]->pCanvas != canvas) continue;
         vl::DeleteFolderTree(live_[i]->szFolder);
@@ -388,6 +449,7 @@ void CAutoBackupRegistry::AdoptRestored(CCanvas* canvas, const std::string& back
     auto it =
         std::find_if(live_.rbegin(), live_.rend(), [canvas](const auto& e) { return e->pCanvas == canvas; });
     if (it == live_.rend() || folder == (*it)->szFolder) return;
+    WaitForWrites();  // the write may be into the folder deleted here
     vl::DeleteFolderTree((*it)->szFolder);
     SetField((*it)->szFolder, kFolderMax, folder);
     // Listed at once: a second crash before the next backup still finds it.
@@ -395,6 +457,7 @@ void CAutoBackupRegistry::AdoptRestored(CCanvas* canvas, const std::string& back
 }
 
 void CAutoBackupRegistry::DocumentSaved(CCanvas* canvas) {
+    WaitForWrites();  // the write may be of the file deleted here
     for (size_t i = restored_.size(); i-- > 0;) {
         if (restored_[i].canvas != canvas) continue;
         const std::string file = restored_[i].file;

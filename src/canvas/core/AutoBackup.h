@@ -14,12 +14,15 @@
 // restored backup is deleted once the document is saved, and its folder when the document is
 // closed.
 //
-// Everything runs on the user-interface thread.
+// Everything runs on the user-interface thread except the writing of a backup's project file:
+// the timer takes a snapshot (the document's list cloned, which shares its shapes, and the layer
+// chunk's bytes) and one writer thread saves it, so the window does not wait for the file.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "interfaces/CanvasApi.h"
@@ -84,9 +87,12 @@ public:
     // The timer: saves the document's backup and restarts the timer. FALSE for another timer,
     // with backups off or for a document without entry.
     BOOL OnTimer(CCanvas* canvas, int timerId);
-    // Saves the entry's document into its folder and rewrites the list file; the previous
+    // Takes a snapshot of the entry's document for its folder and rewrites the list file; the
+    // project file is written on the writer thread (WaitForWrites waits for it). The previous
     // backup stays until the new one is written. FALSE with backups off.
     BOOL Backup(SBackupEntry& entry);
+    // Returns once the backup being written (if any) is on disk.
+    void WaitForWrites();
     // A closing document: its folders are deleted and its entries dropped.
     void RemoveAutoBackup(CCanvas* canvas);
     // The document was saved (its restored backup, if any, is no longer needed).
@@ -137,6 +143,7 @@ private:
         std::string file;
     };
     std::vector<SRestored> restored_;
+    std::thread writer_;  // the write of the last snapshot, joined before the next
 };
 
 // The module's registry between Init and Exit; null otherwise.

@@ -360,13 +360,13 @@ ShapeListPtr CloneShapesFlat(const CShapeList* list) {
     ShapeListPtr out = NewShapeList();
     if (!list) return out;
     for (int i = 0; i < list->GetCount(); ++i) {
-        CShape* s = list->GetShape(i);
+        const CShape* s = list->At(i);
         if (s->GetShapeType() == SHAPE_TYPE_GROUP) {
-            ShapeListPtr inner = CloneShapesFlat(static_cast<CShapeGroup*>(s)->GetShapeList());
+            ShapeListPtr inner = CloneShapesFlat(static_cast<const CShapeGroup*>(s)->GetShapeList());
             out->AddTail(inner.get());
-            inner->RemoveAll();  // its clones now belong to out
+            inner->RemoveAll();  // its shapes now belong to out
         } else {
-            out->AddTail(s->Clone());
+            out->AddTailShared(s);  // copied when either side changes it
         }
     }
     return out;
@@ -376,11 +376,11 @@ namespace {
 
 void AddFlat(const CShapeList* list, CShapeList* out) {
     for (int i = 0; i < list->GetCount(); ++i) {
-        CShape* s = list->GetShape(i);
+        const CShape* s = list->At(i);
         if (s->GetShapeType() == SHAPE_TYPE_GROUP)
-            AddFlat(static_cast<CShapeGroup*>(s)->GetShapeList(), out);
+            AddFlat(static_cast<const CShapeGroup*>(s)->GetShapeList(), out);
         else
-            out->AddTail(s);
+            out->AddTail(const_cast<CShape*>(s));  // a container for reading (see ShapesFlat)
     }
 }
 

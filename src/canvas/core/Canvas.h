@@ -482,10 +482,11 @@ private:
 int RenderListToBitmap(CShapeList* list, const std::string& bmpPath, COLORREF background, int width,
                        int height);
 
-// A clone of list with every group replaced by clones of its members (recursively).
+// A clone of list with every group replaced by its members (recursively); the shapes are shared
+// with list (copied by whichever side changes one).
 ShapeListPtr CloneShapesFlat(const CShapeList* list);
 // The shapes of list with every group replaced by its members (recursively), as pointers: the
-// shapes stay list's.
+// shapes stay list's and may be shared with other lists, so they are for reading only.
 ShapeRefListPtr ShapesFlat(const CShapeList* list);
 // Deletes from list the shapes whose path has fewer than two points.
 void DropDegenerateShapes(CShapeList* list);

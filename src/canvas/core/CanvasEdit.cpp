@@ -104,18 +104,14 @@ void CCanvas::TruncateRedo() {
 ShapeRefListPtr CCanvas::CollectSelectedShapes() {
     ShapeRefListPtr out = NewShapeRefList();
     for (int i = 0; i < shapes_->GetCount(); ++i) {
-        CShape* s = shapes_->GetShape(i);
+        const CShape* s = shapes_->At(i);
         if (!s->IsSelect() || s->IsLock()) continue;
-        if (s->GetShapeType() == SHAPE_TYPE_GROUP) {
-            out->AddTail(s);
-            continue;
+        bool take = true;  // groups, and every colour without a layer set
+        if (s->GetShapeType() != SHAPE_TYPE_GROUP && layers_) {
+            SLayerParam* layer = layers_->FindByColor(s->GetColor());
+            take = layer && layer->OUTPUT;
         }
-        if (!layers_) {
-            out->AddTail(s);  // without a layer set every colour is output
-            continue;
-        }
-        SLayerParam* layer = layers_->FindByColor(s->GetColor());
-        if (layer && layer->OUTPUT) out->AddTail(s);
+        if (take) out->AddTail(shapes_->GetShape(i));  // the document's own, for changing
     }
     return out;
 }
@@ -132,21 +128,23 @@ void CCanvas::RemoveHiddenLayerShapes(CShapeList* list) {
 // stays editable.
 void CCanvas::UpdateCounts() {
     InvalidateSnapShapes();
-    ShapeRefListPtr selected = CollectSelectedShapes();
-    for (int i = 0; i < selected->GetCount(); ++i) {
-        CShape* s = selected->GetShape(i);
-        SLayerParam* layer = LayerOf(s->GetColor());
-        if (layer && !layer->OUTPUT) s->Select(FALSE);
-    }
-
+    // Shapes are read without copies of shared ones; only a shape whose flag changes is copied.
     stats_ = SCanvasStats{};
     stats_.total = shapes_->GetCount();
     for (int i = 0; i < shapes_->GetCount(); ++i) {
-        CShape* s = shapes_->GetShape(i);
+        const CShape* s = shapes_->At(i);
         int kind = s->GetShapeType();
         bool sel = s->IsSelect();
         bool lock = s->IsLock();
         if (kind == SHAPE_TYPE_GROUP) {
+            // A selected unlocked group whose own colour's layer is hidden is deselected.
+            if (sel && !lock) {
+                SLayerParam* layer = LayerOf(s->GetColor());
+                if (layer && !layer->OUTPUT) {
+                    shapes_->GetShape(i)->Select(FALSE);
+                    sel = false;
+                }
+            }
             ++stats_.groups;
             if (sel) {
                 ++stats_.selected;
@@ -163,7 +161,7 @@ void CCanvas::UpdateCounts() {
             SLayerParam* layer = layers_->FindByColor(s->GetColor());
             if (!layer) continue;
             if (!layer->OUTPUT) {
-                s->Select(FALSE);
+                if (sel) shapes_->GetShape(i)->Select(FALSE);  // a hidden layer's shapes are never selected
                 sel = false;
             }
         }
@@ -296,8 +294,9 @@ void CCanvas::SetSelectionLayer(int index) {
     }
     int selected = 0, images = 0;
     for (int i = 0; i < shapes_->GetCount(); ++i) {
+        const CShape* peek = shapes_->At(i);  // read first: a shared shape is copied only when changed
+        if (!peek->IsSelect()) continue;
         CShape* s = shapes_->GetShape(i);
-        if (!s->IsSelect()) continue;
         ++selected;
         if (!s->IsLock() && s->GetShapeType() == SHAPE_TYPE_IMAGE) ++images;
     }

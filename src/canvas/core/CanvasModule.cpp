@@ -182,6 +182,7 @@ void CanvasModule::UnloadPlugins() {
 int CanvasModule::Exit() {
     if (!started_) return 0;
     WriteSettings();
+    if (autoBackup) autoBackup->WaitForWrites();  // the writer calls JobForge
     UnloadPlugins();
     FreeSharedLists();
     if (plugins.log) plugins.log->Close();

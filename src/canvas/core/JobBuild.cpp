@@ -133,10 +133,10 @@ int BuildSimulationOutput(CCanvas* doc, SPathSet* out) {
 
 ShapeListPtr SelectionJobShapes(CCanvas* doc) {
     if (!doc || doc->GetShapes()->GetSelectedCount(1) == 0) return NewShapeList();
-    CShapeList* shapes = doc->GetShapes();
-    ShapeRefListPtr top = NewShapeRefList();
+    const CShapeList* shapes = doc->GetShapes();
+    ShapeRefListPtr top = NewShapeRefList();  // read only: the document's shapes are not copied
     for (int i = 0; i < shapes->GetCount(); ++i)
-        if (shapes->GetShape(i)->IsSelect()) top->AddTail(shapes->GetShape(i));
+        if (shapes->At(i)->IsSelect()) top->AddTail(const_cast<CShape*>(shapes->At(i)));
     ShapeListPtr out = CloneShapesFlat(top.get());
     if (CPassBookApi* layers = doc->GetLayers()) {
         for (int i = out->GetCount() - 1; i >= 0; --i) {

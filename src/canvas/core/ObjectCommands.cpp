@@ -30,8 +30,9 @@ void CCanvas::CmdGroup(void*) {
     auto* group = static_cast<CShapeGroup*>(CShape::NewShape(SHAPE_TYPE_GROUP));
     CShapeList* members = group->GetShapeList();
     for (int i = clone->GetCount() - 1; i >= 0; --i) {
+        const CShape* peek = clone->At(i);  // read first: a shared shape is copied only when changed
+        if (!SelectedUnlocked(peek)) continue;
         CShape* s = clone->GetShape(i);
-        if (!SelectedUnlocked(s)) continue;
         clone->Remove(i);
         members->AddHead(s);
     }
@@ -80,8 +81,9 @@ int CCanvas::SetSelectionLock(BOOL lock) {
     CShapeList* clone = shapes_->Clone();
     int changed = 0;
     for (int i = 0; i < clone->GetCount(); ++i) {
+        const CShape* peek = clone->At(i);  // read first: a shared shape is copied only when changed
+        if (!peek->IsSelect() || (peek->IsLock() != 0) == (lock != 0)) continue;
         CShape* s = clone->GetShape(i);
-        if (!s->IsSelect() || (s->IsLock() != 0) == (lock != 0)) continue;
         s->Lock(lock);
         ++changed;
     }

@@ -490,12 +490,12 @@ QRectF ViewBox(const SDrawContext* ctx, const RectF& box) {
                   box.Width / ctx->dScale + 4, box.Height / ctx->dScale + 4);
 }
 
-int CountOutlines(CShapeList* list) {
+int CountOutlines(const CShapeList* list) {
     int n = 0;
     for (int i = 0; list && i < list->GetCount(); ++i) {
-        CShape* s = list->GetShape(i);
+        const CShape* s = list->At(i);
         n += s->GetShapeType() == SHAPE_TYPE_GROUP
-                 ? CountOutlines(static_cast<CShapeGroup*>(s)->GetShapeList())
+                 ? CountOutlines(static_cast<const CShapeGroup*>(s)->GetShapeList())
                  : 1;
     }
     return n;
@@ -507,12 +507,12 @@ uint64_t Mix(uint64_t h, uint64_t v) {
 }
 
 // A key naming the members' present outlines (their stamps, in order, nested groups included).
-uint64_t MembersKey(CShapeList* list) {
+uint64_t MembersKey(const CShapeList* list) {
     uint64_t h = 0x243F6A8885A308D3ull;
     for (int i = 0; list && i < list->GetCount(); ++i) {
-        CShape* s = list->GetShape(i);
+        const CShape* s = list->At(i);
         if (s->GetShapeType() == SHAPE_TYPE_GROUP)
-            h = Mix(h, MembersKey(static_cast<CShapeGroup*>(s)->GetShapeList()) | 1ull);
+            h = Mix(h, MembersKey(static_cast<const CShapeGroup*>(s)->GetShapeList()) | 1ull);
         else
             h = Mix(h, s->GetPath()->ContentStamp() << 1);
     }
@@ -521,8 +521,8 @@ uint64_t MembersKey(CShapeList* list) {
 
 }  // namespace
 
-bool CInkPanelIns::GroupBox(CShapeGroup* group, SFrame& frame, RectF& box) {
-    CShapeList* members = group->GetShapeList();
+bool CInkPanelIns::GroupBox(const CShapeGroup* group, SFrame& frame, RectF& box) {
+    const CShapeList* members = group->GetShapeList();
     SViewPath* e = nullptr;
     if (frame.cached) {
         e = &groups_[MembersKey(members)];
@@ -534,10 +534,10 @@ bool CInkPanelIns::GroupBox(CShapeGroup* group, SFrame& frame, RectF& box) {
     }
     bool any = false;
     for (int i = 0; members && i < members->GetCount(); ++i) {
-        CShape* s = members->GetShape(i);
+        const CShape* s = members->At(i);
         RectF b;
         if (s->GetShapeType() == SHAPE_TYPE_GROUP) {
-            if (!GroupBox(static_cast<CShapeGroup*>(s), frame, b)) continue;
+            if (!GroupBox(static_cast<const CShapeGroup*>(s), frame, b)) continue;
         } else {
             const GraphicsPath& path = *s->GetPath();
             if (path.GetPointCount() == 0) continue;
@@ -559,8 +559,8 @@ bool CInkPanelIns::GroupBox(CShapeGroup* group, SFrame& frame, RectF& box) {
     return any;
 }
 
-void CInkPanelIns::DrawGroup(CShapeGroup* group, SFrame& frame) {
-    CShapeList* members = group->GetShapeList();
+void CInkPanelIns::DrawGroup(const CShapeGroup* group, SFrame& frame) {
+    const CShapeList* members = group->GetShapeList();
     if (!members) return;
     if (!frame.area.isEmpty()) {
         RectF box;
@@ -569,14 +569,14 @@ void CInkPanelIns::DrawGroup(CShapeGroup* group, SFrame& frame) {
             return;
         }
     }
-    for (int i = 0; i < members->GetCount(); ++i) Draw(members->GetShape(i), frame);
+    for (int i = 0; i < members->GetCount(); ++i) Draw(members->At(i), frame);
 }
 
-void CInkPanelIns::Draw(CShape* shape, SFrame& frame) {
+void CInkPanelIns::Draw(const CShape* shape, SFrame& frame) {
     if (!shape) return;
     const int kind = shape->GetShapeType();
     if (kind == SHAPE_TYPE_GROUP) {
-        DrawGroup(static_cast<CShapeGroup*>(shape), frame);
+        DrawGroup(static_cast<const CShapeGroup*>(shape), frame);
         return;
     }
     const int order = frame.single ? 0 : ++frame.order;
@@ -587,7 +587,7 @@ void CInkPanelIns::Draw(CShape* shape, SFrame& frame) {
         // Shapes wholly outside the area being drawn cost nothing more.
         if (!frame.area.isEmpty() && !ViewBox(ctx, shape->GetRect(0)).intersects(frame.area)) return;
         frame.Forget();
-        DrawImage(static_cast<CShapeImage*>(shape), frame);
+        DrawImage(static_cast<const CShapeImage*>(shape), frame);
         return;
     }
     const GraphicsPath& path = *shape->GetPath();
@@ -667,7 +667,7 @@ QImage CInkPanelIns::Picture(const vl::Image& image, int level) {
     return slot;
 }
 
-void CInkPanelIns::DrawImage(CShapeImage* shape, SFrame& frame) {
+void CInkPanelIns::DrawImage(const CShapeImage* shape, SFrame& frame) {
     vl::Image* image = shape->GetImage();
     if (!image || !image->IsValid()) return;
     QPainter& p = *frame.p;
@@ -714,12 +714,12 @@ void CInkPanelIns::SweepPictures() {
     }
 }
 
-void CInkPanelIns::DrawAll(CShapeList* list, CShape* single, SFrame& frame) {
+void CInkPanelIns::DrawAll(const CShapeList* list, const CShape* single, SFrame& frame) {
     frame.local = *frame.ctx;
     frame.local.nOriginX = 0;
     frame.local.nOriginY = 0;
     frame.p->translate(frame.ctx->nOriginX, frame.ctx->nOriginY);
-    for (int i = 0; list && i < list->GetCount(); ++i) Draw(list->GetShape(i), frame);
+    for (int i = 0; list && i < list->GetCount(); ++i) Draw(list->At(i), frame);
     if (single) Draw(single, frame);
     frame.FlushDots();
     frame.p->translate(-frame.ctx->nOriginX, -frame.ctx->nOriginY);
@@ -752,19 +752,19 @@ int CInkPanelIns::DrawShapeList(CShapeList* list, SDrawContext* context) {
     return 0;
 }
 
-void CInkPanelIns::Prepare(CShape* shape, SFrame& frame) {
+void CInkPanelIns::Prepare(const CShape* shape, SFrame& frame) {
     if (!shape) return;
     const int kind = shape->GetShapeType();
     if (kind == SHAPE_TYPE_GROUP) {
-        auto* group = static_cast<CShapeGroup*>(shape);
-        CShapeList* members = group->GetShapeList();
+        auto* group = static_cast<const CShapeGroup*>(shape);
+        const CShapeList* members = group->GetShapeList();
         if (!members) return;
         if (!frame.area.isEmpty()) {
             std::lock_guard lock(mutex_);
             RectF box;
             if (!GroupBox(group, frame, box) || !ViewBox(frame.ctx, box).intersects(frame.area)) return;
         }
-        for (int i = 0; i < members->GetCount(); ++i) Prepare(members->GetShape(i), frame);
+        for (int i = 0; i < members->GetCount(); ++i) Prepare(members->At(i), frame);
         return;
     }
     if (kind == SHAPE_TYPE_IMAGE) return;
@@ -790,7 +790,7 @@ int CInkPanelIns::PrepareShapeList(CShapeList* list, SDrawContext* context) {
     SFrame frame(context, nullptr, true, false, false);
     if (context->nWidth > 0 && context->nHeight > 0)
         frame.area = QRectF(context->nLeft, context->nTop, context->nWidth, context->nHeight);
-    for (int i = 0; i < list->GetCount(); ++i) Prepare(list->GetShape(i), frame);
+    for (int i = 0; i < list->GetCount(); ++i) Prepare(list->At(i), frame);
     return 0;
 }
 

@@ -91,17 +91,17 @@ public:
 
 private:
     struct SFrame;
-    void DrawAll(CShapeList* list, CShape* single, SFrame& frame);
-    void Draw(CShape* shape, SFrame& frame);
-    void DrawGroup(CShapeGroup* group, SFrame& frame);
-    void Prepare(CShape* shape, SFrame& frame);
+    void DrawAll(const CShapeList* list, const CShape* single, SFrame& frame);
+    void Draw(const CShape* shape, SFrame& frame);
+    void DrawGroup(const CShapeGroup* group, SFrame& frame);
+    void Prepare(const CShape* shape, SFrame& frame);
     // The entry of an outline: from the cache in the canvas view, else frame's scratch entry.
     SViewPath& Entry(const GraphicsPath& path, SFrame& frame);
     // The entry's view path for the frame's zoom band, made when the entry has none.
     const SBand& Band(const GraphicsPath& path, SViewPath& view, SFrame& frame);
-    bool GroupBox(CShapeGroup* group, SFrame& frame, RectF& box);
+    bool GroupBox(const CShapeGroup* group, SFrame& frame, RectF& box);
     void Sweep();
-    void DrawImage(CShapeImage* shape, SFrame& frame);
+    void DrawImage(const CShapeImage* shape, SFrame& frame);
     // The picture converted for drawing, halved level times (under the lock).
     QImage Picture(const vl::Image& image, int level);
     void SweepPictures();

@@ -164,7 +164,7 @@ CShape* CShape::NewShape(int type) {
 }
 
 void CShape::Release(CShape* shape) {
-    delete shape;
+    if (shape && shape->owners_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete shape;
 }
 
 CShape::CShape() = default;
@@ -306,7 +306,7 @@ BOOL CShape::ReadBody(vl::ByteReader&, uint32_t) {
     return TRUE;
 }
 
-BOOL CShape::Hit(Point pixel, double zoom) {
+BOOL CShape::Hit(Point pixel, double zoom) const {
     if (!(zoom > 0.0)) return FALSE;
     EnsurePath();
     PointF p(static_cast<float>(pixel.X * zoom), static_cast<float>(pixel.Y * zoom));

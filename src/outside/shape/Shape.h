@@ -10,6 +10,16 @@
 // CShape::NewShape, Clone or (vector shapes) their constructor, and freed with CShape::Release or
 // by a list that owns them.
 //
+// Sharing: CShapeList::Clone does not copy the shapes; the clone holds the same shapes as the
+// original, each shape counting the lists (or other owners) that hold it. A list copies a shared
+// shape the moment it hands it out for a change (GetShape, GetFirstSelectedShape,
+// GetSelectedShapes and Remove on a list that is not const, and every list operation that changes
+// shapes), so a change reaches only the list it was made through, as with a deep copy. Reading
+// through a const list (or At) never copies. A pointer got from a list stays that list's own until
+// the list is cloned; after a Clone, get it from the list again before changing it. Container-only
+// lists (NewShapeRefList) never copy: change a shape through the list that owns it. The count is
+// atomic, so a clone may be read and freed on another thread while the original is edited.
+//
 // Angles: degrees; a positive rotation turns clockwise on screen (the page's y grows downwards).
 #pragma once
 
@@ -57,8 +67,10 @@ public:
     // The caller owns it until a list takes it.
     static CShape* NewShape(ESHAPE_TYPE type);
     static CShape* NewShape(int type);
-    // Frees a shape no list owns (null is ignored).
+    // Frees a shape no list owns, or drops one hold of a shared one (null is ignored).
     static void Release(CShape* shape);
+    // Whether more than one list (or owner) holds the shape.
+    bool IsShared() const { return owners_.load(std::memory_order_acquire) > 1; }
 
     // Virtual operations, in this order.
     virtual ~CShape();
@@ -71,7 +83,7 @@ public:
     // pixel: a point in view pixels without the page origin (page mm / zoom); zoom: mm per pixel.
     // TRUE when the point lies within 4 pixels of the outline (vector shapes, groups' members),
     // or inside the box (images, texts).
-    virtual BOOL Hit(Point pixel, double zoom);
+    virtual BOOL Hit(Point pixel, double zoom) const;
     // A deep, independent copy: kind, path, colour, flags, lead lines and kind-specific data. The
     // caller owns it.
     virtual CShape* Clone() const;
@@ -188,6 +200,8 @@ protected:
     PathData* pathTmp_ = nullptr;
     CShape* shapeTmp_ = nullptr;
     COLORREF colour_ = 0;
+    // The lists (or other owners) that hold this shape; a copy starts with one.
+    mutable std::atomic<int> owners_{1};
     std::atomic<bool> pathPending_{false};
     bool selected_ = false;
     bool locked_ = false;
@@ -249,7 +263,7 @@ public:
     ESHAPE_TYPE GetShapeType() const override;
     CShape* Clone() const override;
     BOOL Copy(const CShape* from) override;
-    BOOL Hit(Point pixel, double zoom) override;
+    BOOL Hit(Point pixel, double zoom) const override;
     BOOL Contains(const PointF& point) const override;
     BOOL IsClose() const override;
     BOOL Close(double tolerance) override;
@@ -296,7 +310,7 @@ public:
     ESHAPE_TYPE GetShapeType() const override;
     CShape* Clone() const override;
     BOOL Copy(const CShape* from) override;
-    BOOL Hit(Point pixel, double zoom) override;
+    BOOL Hit(Point pixel, double zoom) const override;
     BOOL Contains(const PointF& point) const override;
     BOOL IsClose() const override;
     BOOL Close(double tolerance) override;
@@ -344,7 +358,7 @@ public:
     ESHAPE_TYPE GetShapeType() const override;
     CShape* Clone() const override;
     BOOL Copy(const CShape* from) override;
-    BOOL Hit(Point pixel, double zoom) override;
+    BOOL Hit(Point pixel, double zoom) const override;
     BOOL Contains(const PointF& point) const override;
     BOOL IsClose() const override;
     BOOL Close(double tolerance) override;
@@ -378,12 +392,18 @@ public:
     CShapeList(const CShapeList&) = delete;
     CShapeList& operator=(const CShapeList&) = delete;
 
-    // A new list with a Clone of every shape, same order and flags; the caller owns it.
+    // A new list holding the same shapes, same order and flags, each shared with this list (see
+    // the sharing note at the top): a pointer per shape. The caller owns it.
     CShapeList* Clone() const;
+    // A new list with a deep copy (CShape::Clone) of every shape; the caller owns it.
+    CShapeList* CloneDeep() const;
 
     int GetCount() const { return static_cast<int>(shapes_.size()); }
-    // Null when index is out of range.
-    CShape* GetShape(int index) const;
+    // Null when index is out of range. The shape is this list's own (copied first if shared).
+    CShape* GetShape(int index);
+    // Null when index is out of range; never copies.
+    const CShape* GetShape(int index) const { return At(index); }
+    const CShape* At(int index) const;
     // The index of the shape, or -1.
     int FindShape(const CShape* shape) const;
     // Nonzero when a shape (groups: a member) has the colour.
@@ -391,15 +411,17 @@ public:
 
     void AddHead(CShape* shape);
     void AddTail(CShape* shape);
+    // Appends a shape another list holds, as one more holder of it (see the sharing note).
+    void AddTailShared(const CShape* shape);
     // Appends every pointer of other; other still holds them until its caller calls RemoveAll.
     void AddTail(CShapeList& other);
     void AddTail(CShapeList* other);
     // Inserts at index (clamped to 0..count).
     void Insert(CShape* shape, int index);
 
-    // Take out without freeing.
+    // Take out without freeing: the caller holds the shape from then on.
     BOOL Remove(CShape* shape);
-    CShape* Remove(int index);  // the shape taken out, or null
+    CShape* Remove(int index);  // the shape taken out (its own, copied first if shared), or null
     void RemoveAll();
     int RemoveSelectedShapes();  // the number taken out
     // Take out and free.
@@ -410,9 +432,11 @@ public:
 
     // Selection.
     void Select(BOOL select);  // every shape
-    CShape* GetFirstSelectedShape() const;
-    // Appends the selected shapes' pointers to out (out does not own them: RemoveAll it).
-    int GetSelectedShapes(CShapeList* out) const;
+    CShape* GetFirstSelectedShape();
+    const CShape* GetFirstSelectedShape() const;
+    // Appends the selected shapes' pointers to out (out does not own them: RemoveAll it); each is
+    // this list's own (copied first if shared).
+    int GetSelectedShapes(CShapeList* out);
     // flag 0: every selected shape; nonzero: selected shapes that are not locked.
     int GetSelectedCount(int flag = 0) const;
 
@@ -437,8 +461,14 @@ public:
     BOOL Save(vl::ByteWriter& out) const;
     BOOL Read(vl::ByteReader& in);
 
+    // Marks the list as a container only (NewShapeRefList): it never copies a shared shape.
+    void SetContainerOnly() { containerOnly_ = true; }
+
 private:
+    // The shape at index made this list's own: a shared one is replaced by a copy.
+    CShape* Own(size_t index);
     std::vector<CShape*> shapes_;
+    bool containerOnly_ = false;
 };
 
 // Owning handles for a list made by CShapeList::New. ShapeListPtr owns the shapes in it too: it
@@ -463,5 +493,7 @@ inline ShapeListPtr NewShapeList() {
     return ShapeListPtr(CShapeList::New());
 }
 inline ShapeRefListPtr NewShapeRefList() {
-    return ShapeRefListPtr(CShapeList::New());
+    ShapeRefListPtr list(CShapeList::New());
+    list->SetContainerOnly();
+    return list;
 }

@@ -3,7 +3,7 @@
 
 CShapeGroup::CShapeGroup() : members_(new CShapeList()) {}
 
-CShapeGroup::CShapeGroup(const CShapeGroup& other) : CShape(other), members_(other.members_->Clone()) {}
+CShapeGroup::CShapeGroup(const CShapeGroup& other) : CShape(other), members_(other.members_->CloneDeep()) {}
 
 CShapeGroup::~CShapeGroup() {
     members_->DeleteAll();
@@ -22,7 +22,7 @@ BOOL CShapeGroup::Copy(const CShape* from) {
     if (!from || from->GetShapeType() != SHAPE_TYPE_GROUP) return FALSE;
     const CShapeGroup* g = static_cast<const CShapeGroup*>(from);
     if (g == this) return TRUE;
-    CShapeList* copy = g->members_->Clone();
+    CShapeList* copy = g->members_->CloneDeep();
     CopyBase(*g);
     members_->DeleteAll();
     delete members_;
@@ -30,22 +30,22 @@ BOOL CShapeGroup::Copy(const CShape* from) {
     return TRUE;
 }
 
-BOOL CShapeGroup::Hit(Point pixel, double zoom) {
+BOOL CShapeGroup::Hit(Point pixel, double zoom) const {
     for (int i = members_->GetCount() - 1; i >= 0; --i)
-        if (members_->GetShape(i)->Hit(pixel, zoom)) return TRUE;
+        if (members_->At(i)->Hit(pixel, zoom)) return TRUE;
     return FALSE;
 }
 
 BOOL CShapeGroup::Contains(const PointF& point) const {
     for (int i = 0; i < members_->GetCount(); ++i)
-        if (members_->GetShape(i)->Contains(point)) return TRUE;
+        if (members_->At(i)->Contains(point)) return TRUE;
     return FALSE;
 }
 
 BOOL CShapeGroup::IsClose() const {
     if (members_->GetCount() == 0) return FALSE;
     for (int i = 0; i < members_->GetCount(); ++i)
-        if (!members_->GetShape(i)->IsClose()) return FALSE;
+        if (!members_->At(i)->IsClose()) return FALSE;
     return TRUE;
 }
 

@@ -50,7 +50,7 @@ BOOL CShapeImage::Copy(const CShape* from) {
     return TRUE;
 }
 
-BOOL CShapeImage::Hit(Point pixel, double zoom) {
+BOOL CShapeImage::Hit(Point pixel, double zoom) const {
     if (!(zoom > 0.0)) return FALSE;
     PointF p(static_cast<float>(pixel.X * zoom), static_cast<float>(pixel.Y * zoom));
     if (path_.IsVisible(p)) return TRUE;

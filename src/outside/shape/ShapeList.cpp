@@ -39,12 +39,33 @@ CShapeList::~CShapeList() = default;
 
 CShapeList* CShapeList::Clone() const {
     CShapeList* out = new CShapeList();
+    out->shapes_ = shapes_;
+    for (const CShape* s : shapes_) s->owners_.fetch_add(1, std::memory_order_relaxed);
+    return out;
+}
+
+CShapeList* CShapeList::CloneDeep() const {
+    CShapeList* out = new CShapeList();
     out->shapes_.reserve(shapes_.size());
     for (const CShape* s : shapes_) out->shapes_.push_back(s->Clone());
     return out;
 }
 
-CShape* CShapeList::GetShape(int index) const {
+CShape* CShapeList::Own(size_t index) {
+    CShape* s = shapes_[index];
+    if (containerOnly_ || !s->IsShared()) return s;
+    CShape* copy = s->Clone();
+    shapes_[index] = copy;
+    CShape::Release(s);
+    return copy;
+}
+
+CShape* CShapeList::GetShape(int index) {
+    if (index < 0 || index >= GetCount()) return nullptr;
+    return Own(static_cast<size_t>(index));
+}
+
+const CShape* CShapeList::At(int index) const {
     if (index < 0 || index >= GetCount()) return nullptr;
     return shapes_[index];
 }
@@ -73,6 +94,12 @@ void CShapeList::AddTail(CShape* shape) {
     if (shape) shapes_.push_back(shape);
 }
 
+void CShapeList::AddTailShared(const CShape* shape) {
+    if (!shape) return;
+    shape->owners_.fetch_add(1, std::memory_order_relaxed);
+    shapes_.push_back(const_cast<CShape*>(shape));
+}
+
 void CShapeList::AddTail(CShapeList& other) {
     if (&other == this) return;
     shapes_.insert(shapes_.end(), other.shapes_.begin(), other.shapes_.end());
@@ -96,7 +123,7 @@ BOOL CShapeList::Remove(CShape* shape) {
 }
 
 CShape* CShapeList::Remove(int index) {
-    CShape* s = GetShape(index);
+    CShape* s = GetShape(index);  // the caller may change it: its own
     if (s) shapes_.erase(shapes_.begin() + index);
     return s;
 }
@@ -112,45 +139,56 @@ int CShapeList::RemoveSelectedShapes() {
 }
 
 BOOL CShapeList::Delete(int index) {
-    CShape* s = Remove(index);
-    delete s;
-    return s != nullptr;
+    if (index < 0 || index >= GetCount()) return FALSE;
+    CShape* s = shapes_[index];
+    shapes_.erase(shapes_.begin() + index);
+    CShape::Release(s);
+    return TRUE;
 }
 
 BOOL CShapeList::Delete(CShape* shape) {
     if (!Remove(shape)) return FALSE;
-    delete shape;
+    CShape::Release(shape);
     return TRUE;
 }
 
 void CShapeList::DeleteAll() {
     std::vector<CShape*> doomed;
     doomed.swap(shapes_);
-    for (CShape* s : doomed) delete s;
+    for (CShape* s : doomed) CShape::Release(s);
 }
 
 int CShapeList::DeleteSelectedShapes() {
     std::vector<CShape*> keep, doomed;
     for (CShape* s : shapes_) (s->IsSelect() ? doomed : keep).push_back(s);
     shapes_.swap(keep);
-    for (CShape* s : doomed) delete s;
+    for (CShape* s : doomed) CShape::Release(s);
     return static_cast<int>(doomed.size());
 }
 
 void CShapeList::Select(BOOL select) {
-    for (CShape* s : shapes_) s->Select(select);
+    // Only the shapes whose flag changes are made this list's own.
+    for (size_t i = 0; i < shapes_.size(); ++i)
+        if (shapes_[i]->IsSelect() != (select ? TRUE : FALSE)) Own(i)->Select(select);
 }
 
-CShape* CShapeList::GetFirstSelectedShape() const {
-    for (CShape* s : shapes_)
+CShape* CShapeList::GetFirstSelectedShape() {
+    for (size_t i = 0; i < shapes_.size(); ++i)
+        if (shapes_[i]->IsSelect()) return Own(i);
+    return nullptr;
+}
+
+const CShape* CShapeList::GetFirstSelectedShape() const {
+    for (const CShape* s : shapes_)
         if (s->IsSelect()) return s;
     return nullptr;
 }
 
-int CShapeList::GetSelectedShapes(CShapeList* out) const {
+int CShapeList::GetSelectedShapes(CShapeList* out) {
     int n = 0;
-    for (CShape* s : shapes_) {
-        if (!s->IsSelect()) continue;
+    for (size_t i = 0; i < shapes_.size(); ++i) {
+        if (!shapes_[i]->IsSelect()) continue;
+        CShape* s = Own(i);
         if (out) out->AddTail(s);
         ++n;
     }
@@ -181,15 +219,16 @@ PointF CShapeList::GetRectCenter() const {
 }
 
 void CShapeList::Offset(double dx, double dy) {
-    for (CShape* s : shapes_) s->Offset(dx, dy);
+    for (size_t i = 0; i < shapes_.size(); ++i) Own(i)->Offset(dx, dy);
 }
 
 void CShapeList::Resize(const RectF& rect) {
     RectF r = GetRect(0);
     double sx = r.Width != 0.0f ? static_cast<double>(rect.Width) / r.Width : 1.0;
     double sy = r.Height != 0.0f ? static_cast<double>(rect.Height) / r.Height : 1.0;
-    for (CShape* s : shapes_) {
-        if (!HasGeometry(s)) continue;
+    for (size_t i = 0; i < shapes_.size(); ++i) {
+        if (!HasGeometry(shapes_[i])) continue;
+        CShape* s = Own(i);
         RectF b = s->GetRect(0);
         double x0 = rect.X + (b.X - r.X) * sx, y0 = rect.Y + (b.Y - r.Y) * sy;
         s->Resize(RectF(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(b.Width * sx),
@@ -198,23 +237,23 @@ void CShapeList::Resize(const RectF& rect) {
 }
 
 void CShapeList::Rotate(double degrees, const PointF& centre) {
-    for (CShape* s : shapes_) s->Rotate(degrees, centre);
+    for (size_t i = 0; i < shapes_.size(); ++i) Own(i)->Rotate(degrees, centre);
 }
 
 void CShapeList::RotateLeft(const PointF& centre) {
-    for (CShape* s : shapes_) s->RotateLeft(centre);
+    for (size_t i = 0; i < shapes_.size(); ++i) Own(i)->RotateLeft(centre);
 }
 
 void CShapeList::RotateRight(const PointF& centre) {
-    for (CShape* s : shapes_) s->RotateRight(centre);
+    for (size_t i = 0; i < shapes_.size(); ++i) Own(i)->RotateRight(centre);
 }
 
 void CShapeList::MirrorX(float x) {
-    for (CShape* s : shapes_) s->MirrorX(x);
+    for (size_t i = 0; i < shapes_.size(); ++i) Own(i)->MirrorX(x);
 }
 
 void CShapeList::MirrorY(float y) {
-    for (CShape* s : shapes_) s->MirrorY(y);
+    for (size_t i = 0; i < shapes_.size(); ++i) Own(i)->MirrorY(y);
 }
 
 BOOL CShapeList::Save(vl::ByteWriter& out) const {
@@ -237,7 +276,7 @@ BOOL CShapeList::Read(vl::ByteReader& in) {
     for (uint32_t i = 0; i < count; ++i) {
         CShape* s = CShape::ReadShape(in);
         if (!s) {
-            for (CShape* d : read) delete d;
+            for (CShape* d : read) CShape::Release(d);
             in.Fail();
             return FALSE;
         }

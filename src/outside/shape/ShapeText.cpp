@@ -419,7 +419,7 @@ BOOL CShapeText::Copy(const CShape* from) {
     return TRUE;
 }
 
-BOOL CShapeText::Hit(Point pixel, double zoom) {
+BOOL CShapeText::Hit(Point pixel, double zoom) const {
     EnsurePath();
     if (!(zoom > 0.0) || path_.GetPointCount() == 0) return FALSE;
     RectF r = GetRect(0);

@@ -60,7 +60,7 @@ CShape* NewResultShape(const CShape& src) {
     return s;
 }
 
-ShapeNest BuildShapeNestTree(const CShapeList& list) {
+ShapeNest BuildShapeNestTree(CShapeList& list) {
     ShapeNest nest;
     std::vector<NestItem> items;
     for (int i = 0; i < list.GetCount(); ++i) {

@@ -31,6 +31,6 @@ struct ShapeNest {
     std::vector<CShape*> shapes;
     NestLevel top;
 };
-ShapeNest BuildShapeNestTree(const CShapeList& list);
+ShapeNest BuildShapeNestTree(CShapeList& list);
 
 }  // namespace vl::paths

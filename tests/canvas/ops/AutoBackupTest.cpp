@@ -7,6 +7,7 @@
 #include "DocFixture.h"
 #include "canvas/core/AutoBackup.h"
 #include "canvas/core/EditDialogs.h"
+#include "interfaces/JobForgeApi.h"
 #include "platform/Files.h"
 #include "support/FakeCanvasUi.h"
 
@@ -130,7 +131,11 @@ struct BackupSession {
         doc->ExecCommand(CANVAS_CMD_INIT_AUTO_BACKUP, nullptr);
         return doc;
     }
-    static void Fire(CCanvas& doc, int id = 1001) { doc.ExecCommand(CANVAS_CMD_ON_TIMER, &id); }
+    // The timer, and the wait for the writer thread's file.
+    static void Fire(CCanvas& doc, int id = 1001) {
+        doc.ExecCommand(CANVAS_CMD_ON_TIMER, &id);
+        AutoBackups()->WaitForWrites();
+    }
     static void AddShape(CCanvas& doc, float x) {
         CShapeList* clone = doc.GetShapes()->Clone();
         clone->AddTail(Rect(x, 0, 10, 10));
@@ -226,6 +231,7 @@ TEST(AutoBackup, TimerRulesAndSwitchingOff) {
     EXPECT_FALSE(vl::FileExists(s.folder / "AutoBackup.tmp"));
     EXPECT_FALSE(canvas::OnAutoBackupTimer(doc.get(), 1002));
     EXPECT_TRUE(canvas::OnAutoBackupTimer(doc.get(), 1001));
+    AutoBackups()->WaitForWrites();
     EXPECT_TRUE(vl::FileExists(vl::JoinPath(folder, "Doc.vlp")));
 
     // A renamed document is saved under its new (safe) name.
@@ -326,6 +332,34 @@ TEST(AutoBackup, RestoreOfferSkipsMissingFilesAndDeleteAllOpensNothing) {
     EXPECT_EQ(offered, 1u);
     EXPECT_EQ(host.sends, 0);
     Module().Exit();
+}
+
+}  // namespace
+
+namespace {
+
+// The timer's snapshot is what the backup holds: edits made while the writer thread saves it (a
+// new undo step, a change in place of the current list, the layers) do not reach the file, which
+// is byte for byte the project file of the document at the timer.
+TEST(AutoBackup, TheBackupHoldsTheDocumentAsItWasAtTheTimer) {
+    BackupSession s;
+    FakeView v;
+    auto d = s.NewDoc(v, "Snap");
+    for (int i = 0; i < 50; ++i) BackupSession::AddShape(*d, i * 20.0f);
+    d->GetShapes()->GetShape(3)->Select(TRUE);
+    const std::string expected = s.folder / "expected.vlp";
+    ASSERT_EQ(Module().plugins.jobForge->SaveProject(expected.c_str(), d->GetShapes(), d->GetLayers()), 0);
+
+    ASSERT_TRUE(canvas::OnAutoBackupTimer(d.get(), 1001));
+    d->NudgeSelection(TRUE, 5, 5);
+    d->NudgeSelection(FALSE, 5, 5);
+    d->GetShapes()->Select(TRUE);
+    d->SetSelectionColor(RGB(0, 200, 0));
+    AutoBackups()->WaitForWrites();
+
+    auto backup = vl::ReadFileBytes(vl::JoinPath(AutoBackups()->Live()[0]->szFolder, "Snap.vlp"), 1u << 24);
+    ASSERT_TRUE(backup);
+    EXPECT_EQ(*backup, *vl::ReadFileBytes(expected, 1u << 24));
 }
 
 }  // namespace

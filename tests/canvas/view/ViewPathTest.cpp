@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,12 +20,14 @@
 #include "canvas/HostFixture.h"
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
+#include "canvas/core/UndoHistory.h"
 #include "canvas/view/QtCanvasPainter.h"
 #include "common/PluginLoader.h"
 #include "interfaces/BusyRunnerApi.h"
 #include "interfaces/InkPanelApi.h"
 #include "outside/inkpanel/InkPanelIns.h"
 #include "outside/shape/Shape.h"
+#include "platform/ByteIO.h"
 #include "platform/DynLib.h"
 #include "support/FakeCanvasUi.h"
 #include "support/NoticeTargets.h"
@@ -533,6 +536,91 @@ TEST_F(DocumentPicture, EditsUndoAndRedoShowTheDocumentAsItIs) {
     EXPECT_EQ(view.picture, twice);
     ASSERT_EQ(doc->Redo(), 1);
     EXPECT_EQ(view.picture, mirrored);
+}
+
+// A hundred edits of every kind (new undo steps, changes in place of the current list, groups),
+// then undone and redone to the ends: every step shows the picture and holds the bytes it had
+// when it was left, as a history of deep copies would.
+TEST_F(DocumentPicture, AHundredStepsUndoneAndRedoneGiveTheSamePicturesAndBytes) {
+    auto bytes = [this] {
+        vl::ByteWriter w;
+        EXPECT_TRUE(doc->GetShapes()->Save(w));
+        return w.Bytes();
+    };
+    struct SStep {
+        std::vector<uint8_t> bytes;
+        QImage picture;
+    };
+    std::map<int, SStep> seen;  // by history position: the step as it was last left
+    auto record = [&] {
+        doc->Redraw();
+        seen[doc->GetHistory()->Position()] = {bytes(), view.picture};
+    };
+    record();
+    CShapeList* start = doc->GetShapes()->Clone();
+    for (int i = 0; i < 8; ++i) {
+        auto* v = new CShapeVector();
+        if (i % 2)
+            v->SetShapeEllipse(RectF(60.0f + i * 90, 80.0f + (i % 3) * 70, 60, 40));
+        else
+            v->SetShapeRect(RectF(60.0f + i * 90, 80.0f + (i % 3) * 70, 50, 50));
+        start->AddTail(v);
+    }
+    doc->CommitShapeList(start, FALSE);
+    record();
+    for (int i = 0; i < 100; ++i) {
+        const float x = 40.0f + (i * 37) % 700, y = 60.0f + (i * 53) % 250;
+        switch (i % 9) {
+            case 0:  // a rubber band: the selection changes in place
+                doc->SelectShapesInRect(FALSE, x - 100, y - 100, 260, 260);
+                break;
+            case 1:
+                doc->MoveSelectionBy(7, -3);
+                break;
+            case 2:  // a held arrow key
+                doc->NudgeSelection(TRUE, 4, 0);
+                doc->NudgeSelection(FALSE, 0, 4);
+                doc->NudgeSelection(FALSE, 0, 4);
+                break;
+            case 3:
+                doc->SetSelectionColor(RGB(i * 20 % 256, 0, 255 - i % 256));
+                break;
+            case 4:
+                doc->ExecCommand(CANVAS_CMD_MIRROR_HORZ, nullptr);
+                break;
+            case 5: {
+                auto* v = new CShapeVector();
+                v->SetShapeRect(RectF(x, y, 30, 20));
+                doc->AddShapeAndCommit(v);
+                break;
+            }
+            case 6:
+                doc->ExecCommand(CANVAS_CMD_SELECT_ALL, nullptr);
+                doc->ExecCommand(CANVAS_CMD_ROTATE_LEFT, nullptr);
+                break;
+            case 7:
+                doc->SelectShapesInRect(FALSE, 0, 0, 500, 400);
+                doc->ExecCommand(CANVAS_CMD_GROUP, nullptr);
+                break;
+            default:
+                doc->ExecCommand(doc->GetShapes()->GetCount() > 10 ? CANVAS_CMD_DELETE : CANVAS_CMD_UNGROUP,
+                                 nullptr);
+                break;
+        }
+        record();
+    }
+    ASSERT_GT(doc->GetHistory()->Length(), 50);
+    auto check = [&](const char* way) {
+        const int at = doc->GetHistory()->Position();
+        SCOPED_TRACE(std::string(way) + " to step " + std::to_string(at));
+        ASSERT_TRUE(seen.count(at));
+        EXPECT_EQ(bytes(), seen[at].bytes);
+        EXPECT_EQ(view.picture, seen[at].picture);
+    };
+    while (doc->Undo()) check("undo");
+    EXPECT_EQ(doc->GetHistory()->Position(), 0);
+    while (doc->Redo()) check("redo");
+    EXPECT_EQ(doc->GetHistory()->Position(), doc->GetHistory()->Length() - 1);
 }
 
 // An import's task makes the view paths of its shapes on its own thread: the frame after the

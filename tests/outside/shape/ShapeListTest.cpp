@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "outside/shape/Shape.h"
+#include "platform/ByteIO.h"
 
 namespace {
 
@@ -174,4 +177,154 @@ TEST(ShapeList, HandlesFreeTheShapesOrOnlyTheContainer) {
         EXPECT_EQ(owned, nullptr);
         EXPECT_EQ(moved->GetCount(), 2);
     }
+}
+
+// ---- clones share their shapes; a change reaches only the list it is made through ----
+
+namespace {
+
+std::vector<uint8_t> Bytes(const CShapeList& l) {
+    vl::ByteWriter w;
+    EXPECT_TRUE(l.Save(w));
+    return w.Bytes();
+}
+
+// A rectangle, a selected ellipse, a selected locked rectangle, a group of two and a text.
+ShapeListPtr Drawing() {
+    ShapeListPtr l = NewShapeList();
+    l->AddTail(MakeRect(0, 0, 10, 5, RGB(255, 0, 0)));
+    auto* e = new CShapeVector();
+    e->SetShapeEllipse(RectF(20, 0, 8, 8));
+    e->Select(TRUE);
+    l->AddTail(e);
+    CShape* locked = MakeRect(40, 0, 5, 5);
+    locked->Select(TRUE);
+    locked->Lock(TRUE);
+    l->AddTail(locked);
+    auto* g = static_cast<CShapeGroup*>(CShape::NewShape(SHAPE_TYPE_GROUP));
+    g->GetShapeList()->AddTail(MakeRect(0, 20, 4, 4, RGB(0, 0, 255)));
+    g->GetShapeList()->AddTail(MakeRect(10, 20, 4, 4, RGB(0, 0, 255)));
+    g->ResetPath();
+    l->AddTail(g);
+    auto* t = static_cast<CShapeText*>(CShape::NewShape(SHAPE_TYPE_TEXT));
+    SText rec;
+    rec.pText = const_cast<char*>("Ab");
+    rec.dHeight = 6;
+    t->SetText(rec);
+    l->AddTail(t);
+    return l;
+}
+
+struct SEditCase {
+    const char* name;
+    void (*edit)(CShapeList& l);
+};
+
+const SEditCase kEdits[] = {
+    {"select all", [](CShapeList& l) { l.Select(TRUE); }},
+    {"deselect all", [](CShapeList& l) { l.Select(FALSE); }},
+    {"one moved", [](CShapeList& l) { l.GetShape(0)->Offset(3, 4); }},
+    {"path edited in place",
+     [](CShapeList& l) { l.GetShape(0)->GetPath()->AddLine(1.0f, 1.0f, 7.0f, 2.0f); }},
+    {"first selected recoloured", [](CShapeList& l) { l.GetFirstSelectedShape()->SetColor(RGB(9, 9, 9)); }},
+    {"selection resized through a container",
+     [](CShapeList& l) {
+         ShapeRefListPtr picked = NewShapeRefList();
+         l.GetSelectedShapes(picked.get());
+         picked->Resize(RectF(0, 0, 50, 50));
+     }},
+    {"all turned", [](CShapeList& l) { l.Rotate(30, PointF(5, 5)); }},
+    {"all mirrored", [](CShapeList& l) { l.MirrorX(3); }},
+    {"all resized", [](CShapeList& l) { l.Resize(RectF(1, 1, 80, 40)); }},
+    {"group member recoloured",
+     [](CShapeList& l) {
+         auto* g = static_cast<CShapeGroup*>(l.GetShape(3));
+         g->GetShapeList()->GetShape(0)->SetColor(RGB(0, 255, 0));
+         g->GetShapeList()->GetShape(1)->Offset(1, 1);
+         g->ResetPath();
+     }},
+    {"taken out, moved and put back",
+     [](CShapeList& l) {
+         CShape* s = l.Remove(1);
+         s->Offset(-2, 2);
+         l.AddTail(s);
+     }},
+    {"selected deleted", [](CShapeList& l) { l.DeleteSelectedShapes(); }},
+    {"text moved", [](CShapeList& l) { l.GetShape(4)->Offset(0, 9); }},
+};
+
+}  // namespace
+
+// Every way of changing a shape through a list, made on the clone or on the original: the other
+// list keeps its bytes, the changed one has the bytes the same change gives on a deep copy, and
+// either list may go first.
+TEST(ShapeList, AnEditAfterACloneChangesOneListOnly) {
+    for (const SEditCase& c : kEdits) {
+        for (bool editClone : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (editClone ? " on the clone" : " on the original"));
+            ShapeListPtr original = Drawing();
+            const std::vector<uint8_t> before = Bytes(*original);  // the text's outline built
+            ShapeListPtr deep(original->CloneDeep());
+            ShapeListPtr clone(original->Clone());
+            CShapeList& edited = editClone ? *clone : *original;
+            CShapeList& kept = editClone ? *original : *clone;
+            c.edit(edited);
+            c.edit(*deep);
+            EXPECT_EQ(Bytes(kept), before);
+            EXPECT_EQ(Bytes(edited), Bytes(*deep));
+            EXPECT_NE(Bytes(edited), before);
+            (editClone ? original : clone).reset();  // the kept list freed first, then the other
+            EXPECT_EQ(Bytes(edited), Bytes(*deep));
+        }
+    }
+}
+
+// A clone costs a pointer per shape: reading never copies, the first change through a list copies
+// that one shape, and the copy is the list's own from then on.
+TEST(ShapeList, ReadingSharesAndAChangeCopiesOnce) {
+    ShapeListPtr original = Drawing();
+    ShapeListPtr clone(original->Clone());
+    const CShapeList& reader = *clone;
+    for (int i = 0; i < original->GetCount(); ++i) {
+        EXPECT_EQ(clone->At(i), original->At(i));
+        EXPECT_EQ(reader.GetShape(i), original->At(i));
+        EXPECT_TRUE(original->At(i)->IsShared());
+    }
+    EXPECT_EQ(reader.GetFirstSelectedShape(), original->At(1));
+    // A container of the clone's shapes hands them out as they are.
+    ShapeRefListPtr refs = NewShapeRefList();
+    refs->AddTail(const_cast<CShape*>(clone->At(0)));
+    EXPECT_EQ(refs->GetShape(0), original->At(0));
+
+    const CShape* before = original->At(0);
+    CShape* own = clone->GetShape(0);
+    EXPECT_NE(own, before);
+    EXPECT_EQ(clone->GetShape(0), own);
+    EXPECT_FALSE(own->IsShared());
+    EXPECT_FALSE(before->IsShared());
+    EXPECT_EQ(original->At(0), before);  // the original keeps its shape
+    EXPECT_EQ(clone->At(1), original->At(1));
+}
+
+// A clone saved and freed on another thread while the original is changed keeps the bytes of the
+// moment it was made.
+TEST(ShapeList, ACloneWrittenOnAnotherThreadKeepsItsMoment) {
+    ShapeListPtr original = NewShapeList();
+    for (int i = 0; i < 300; ++i) original->AddTail(MakeRect(i * 2.0f, 0, 1, 1 + i % 7));
+    const std::vector<uint8_t> expected = Bytes(*original);
+    ShapeListPtr clone(original->Clone());
+    std::vector<uint8_t> written;
+    std::thread writer([&written, list = std::move(clone)]() mutable {
+        vl::ByteWriter w;
+        list->Save(w);
+        written = w.Bytes();
+        list.reset();
+    });
+    for (int round = 0; round < 5; ++round) {
+        original->Select(round % 2 == 0 ? TRUE : FALSE);
+        original->Offset(1, 1);
+    }
+    writer.join();
+    EXPECT_EQ(written, expected);
+    EXPECT_NE(Bytes(*original), expected);
 }

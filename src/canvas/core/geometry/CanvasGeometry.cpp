@@ -85,9 +85,10 @@ CShape* HitTest(CShapeList* list, BOOL fromFirst, Point point, double tolerance,
     if (!list) return nullptr;
     int n = list->GetCount();
     for (int k = 0; k < n; ++k) {
-        CShape* s = list->GetShape(fromFirst ? k : n - 1 - k);
+        const int index = fromFirst ? k : n - 1 - k;
+        const CShape* s = list->At(index);  // read only: no copy of a shared shape
         if (s->GetShapeType() != SHAPE_TYPE_GROUP && outputs && !outputs(s->GetColor())) continue;
-        if (s->Hit(point, tolerance)) return s;
+        if (s->Hit(point, tolerance)) return list->GetShape(index);
     }
     return nullptr;
 }

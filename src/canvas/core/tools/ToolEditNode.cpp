@@ -72,8 +72,9 @@ void CToolEditNode::RebuildNodes(CShapeList* list) {
     pending_.reset();
     if (!list) return;
     for (int i = 0; i < list->GetCount(); ++i) {
+        const CShape* peek = list->At(i);  // read first: a shared shape is copied only when changed
+        if (!peek->IsSelect() || peek->GetShapeType() != SHAPE_TYPE_VECTOR) continue;
         CShape* s = list->GetShape(i);
-        if (!s->IsSelect() || s->GetShapeType() != SHAPE_TYPE_VECTOR) continue;
         SEditShape record;
         record.shape = s;
         record.nodes = NodesOf(*s->GetPath());

@@ -153,8 +153,9 @@ int CToolEraser::OnLButtonDblClk(float x, float y, UINT) {
     const double zoom = canvas_->GetZoom();
     bool changed = false;
     for (int i = 0; i < clone->GetCount(); ++i) {
+        const CShape* peek = clone->At(i);  // read first: a shared shape is copied only when changed
+        if (!peek->IsSelect() || peek->IsLock() || peek->GetShapeType() != SHAPE_TYPE_VECTOR) continue;
         CShape* s = clone->GetShape(i);
-        if (!s->IsSelect() || s->IsLock() || s->GetShapeType() != SHAPE_TYPE_VECTOR) continue;
         if (!s->Hit(pixel, zoom)) continue;
         SEraseResult r;
         if (EraseSegment(*s->GetPath(), PointF(x, y), &r)) {
