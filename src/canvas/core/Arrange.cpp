@@ -47,6 +47,18 @@ int OffsetSelectedUnlocked(CShapeList* list, double dx, double dy) {
     return moved;
 }
 
+// The bounds (mm, lead lines included) of the selected unlocked shapes of list; a negative width
+// when there is none.
+RectF MovableBounds(const CShapeList* list) {
+    RectF box(0, 0, -1, -1);
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const CShape* s = list->At(i);
+        if (!SelectedUnlocked(s) || s->GetPath()->GetPointCount() == 0) continue;
+        box = box.Width < 0 ? s->GetRect(1) : RectF::Union(box, s->GetRect(1));
+    }
+    return box;
+}
+
 // The fraction of a size change that the reference point of OBJECT_XY moves the left (top)
 // edge by: 0 keeps the left edge, 1/2 the centre, 1 the right edge. Values outside 0-8 keep the
 // top left.
@@ -93,10 +105,12 @@ void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
     // The snapping's flattened shapes go first: while they share the shapes, a move would copy
     // them.
     InvalidateSnapShapes();
+    const RectF before = MovableBounds(shapes_);
     if (OffsetSelectedUnlocked(shapes_, dx, dy) == 0) return;
     NotifyToolListChanged();
     PostToView(NOTICE_SELECTION_CHANGED);
-    Redraw();
+    // Only where the moved shapes were and are now is painted again.
+    RedrawArea(RectF::Union(before, MovableBounds(shapes_)));
 }
 
 void CCanvas::ResizeSelection(float x, float y, float w, float h) {

@@ -212,7 +212,11 @@ public:
     CShape* HeldOutShape() const { return heldOut_; }
     int HeldOutIndex() const { return heldOutIndex_; }
     // The full repaint through the process's painter (without one it only counts).
-    void Redraw();
+    void Redraw() { Repaint(nullptr); }
+    // A repaint of the part of the view over area (mm, grown by a margin for pens, marks and
+    // antialiasing): the shapes elsewhere are not drawn again. The painter repaints the whole
+    // view when its back buffer's size differs.
+    void RedrawArea(const RectF& area);
     // Shows the back buffer of the last repaint again (tools, before a rubber band).
     void RestoreViewFromBackBuffer();
     // A tool's feedback over a copy of the back buffer, shown in the view (the rulers stay, the
@@ -344,6 +348,8 @@ public:
 
 private:
     void ResetToSelectTool();
+    // Redraw, or RedrawArea with area in client pixels.
+    void Repaint(const Rect* area);
     // CommitShapeList's history step, layers, counts and notices.
     void CommitWithoutRepaint(CShapeList* list, BOOL moveBlackLast);
     // Tells the current tool that the document list or its shapes were replaced or changed.

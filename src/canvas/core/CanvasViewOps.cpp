@@ -281,7 +281,15 @@ void CCanvas::ComputeAlignFlags(SSnapOptions options, int flags[6], float x, flo
 
 // ---- painting ----
 
-void CCanvas::Redraw() {
+void CCanvas::RedrawArea(const RectF& area) {
+    // Wide enough for the path marks and order numbers drawn beside a shape.
+    constexpr int kMarginPx = 24;
+    SPixelRect px = MmToPixelRect(area.X, area.Y, area.Width, area.Height);
+    Rect r(px.x - kMarginPx, px.y - kMarginPx, px.width + 2 * kMarginPx, px.height + 2 * kMarginPx);
+    Repaint(&r);
+}
+
+void CCanvas::Repaint(const Rect* area) {
     ++redrawCount_;
     ICanvasPainter* painter = GetCanvasPainter();
     SPixelRect client = GetViewClientRect();
@@ -293,6 +301,7 @@ void CCanvas::Redraw() {
         r.clientH = client.height;
         r.page = Rect(page.x, page.y, page.width, page.height);
         r.zoom = viewState_.zoom;
+        if (area) r.area = *area;
         r.canvasW = viewState_.pageW;
         r.canvasH = viewState_.pageH;
         r.showGrid = showGrid;

@@ -332,6 +332,8 @@ void QtDrawTarget::FillPath(const GraphicsPath& path, uint32_t argb) {
 
 void QtCanvasPainter::PaintBack(const SPaintRequest& r, QImage& back) {
     QPainter p(&back);
+    const bool part = r.area.Width > 0 && r.area.Height > 0;
+    if (part) p.setClipRect(QRect(r.area.X, r.area.Y, r.area.Width, r.area.Height));
     // The desk around the page (the page is filled with its own colour).
     QRegion desk(0, 0, r.clientW, r.clientH);
     if (r.page.Width > 0 && r.page.Height > 0)
@@ -347,10 +349,11 @@ void QtCanvasPainter::PaintBack(const SPaintRequest& r, QImage& back) {
         ctx.nOriginX = r.page.X;
         ctx.nOriginY = r.page.Y;
         ctx.dScale = r.zoom;
-        ctx.nLeft = 0;
-        ctx.nTop = 0;
-        ctx.nWidth = r.clientW;
-        ctx.nHeight = r.clientH;
+        // InkPanel skips the shapes outside the area.
+        ctx.nLeft = part ? r.area.X : 0;
+        ctx.nTop = part ? r.area.Y : 0;
+        ctx.nWidth = part ? r.area.Width : r.clientW;
+        ctx.nHeight = part ? r.area.Height : r.clientH;
         p.save();
         r.drawShapes(&ctx);
         p.restore();
@@ -421,10 +424,18 @@ void QtCanvasPainter::Paint(const SPaintRequest& r, SBackBuffer& back, ICanvasVi
     // Texts need Qt's font database, which exists only with a GUI application (the program has
     // one; a headless host of the component gets no pictures).
     if (r.clientW <= 0 || r.clientH <= 0 || !QGuiApplication::instance()) return;
+    // A part is painted only over a back buffer of the same size.
+    const bool keep = back.width == r.clientW && back.height == r.clientH && !back.pixels.empty();
     back.Resize(r.clientW, r.clientH);
     QImage img(reinterpret_cast<uchar*>(back.pixels.data()), back.width, back.height, back.width * 4,
                kBackBufferFormat);
-    PaintBack(r, img);
+    if (keep) {
+        PaintBack(r, img);
+    } else {
+        SPaintRequest whole = r;
+        whole.area = Rect();
+        PaintBack(whole, img);
+    }
     if (!view) return;
     QImage& frame = FrameOf(back);
     DrawFrameOverlays(r, frame);

@@ -548,7 +548,7 @@ TEST_F(DocumentPicture, AHundredStepsUndoneAndRedoneGiveTheSamePicturesAndBytes)
         return w.Bytes();
     };
     struct SStep {
-        std::vector<uint8_t> bytes;
+        std::vector<uint8_t> stream;
         QImage picture;
     };
     std::map<int, SStep> seen;  // by history position: the step as it was last left
@@ -595,11 +595,13 @@ TEST_F(DocumentPicture, AHundredStepsUndoneAndRedoneGiveTheSamePicturesAndBytes)
                 break;
             }
             case 6:
-                doc->ExecCommand(CANVAS_CMD_SELECT_ALL, nullptr);
+                doc->ExecCommand(CANVAS_CMD_SELECT_ALL, nullptr);  // in place, then a new step
+                record();
                 doc->ExecCommand(CANVAS_CMD_ROTATE_LEFT, nullptr);
                 break;
             case 7:
                 doc->SelectShapesInRect(FALSE, 0, 0, 500, 400);
+                record();
                 doc->ExecCommand(CANVAS_CMD_GROUP, nullptr);
                 break;
             default:
@@ -614,13 +616,45 @@ TEST_F(DocumentPicture, AHundredStepsUndoneAndRedoneGiveTheSamePicturesAndBytes)
         const int at = doc->GetHistory()->Position();
         SCOPED_TRACE(std::string(way) + " to step " + std::to_string(at));
         ASSERT_TRUE(seen.count(at));
-        EXPECT_EQ(bytes(), seen[at].bytes);
+        EXPECT_EQ(bytes(), seen[at].stream);
         EXPECT_EQ(view.picture, seen[at].picture);
     };
     while (doc->Undo()) check("undo");
     EXPECT_EQ(doc->GetHistory()->Position(), 0);
     while (doc->Redo()) check("redo");
     EXPECT_EQ(doc->GetHistory()->Position(), doc->GetHistory()->Length() - 1);
+}
+
+// The repeats of a held arrow key paint only where the moved shapes were and are: a shape far
+// away is not drawn again (changed behind the document's back, it still shows as it was), and
+// the part that is painted is the picture a full repaint gives.
+TEST_F(DocumentPicture, AHeldKeyPaintsOnlyWhereTheSelectionWasAndIs) {
+    CShapeList* clone = doc->GetShapes()->Clone();
+    auto* moved = new CShapeVector();
+    moved->SetShapeRect(RectF(100, 100, 120, 80));
+    moved->Select(TRUE);
+    auto* far = new CShapeVector();
+    far->SetShapeEllipse(RectF(600, 350, 150, 100));
+    clone->AddTail(moved);
+    clone->AddTail(far);
+    doc->CommitShapeList(clone, FALSE);
+    doc->NudgeSelection(TRUE, 30, 0);
+    auto pixels = [this](float x, float y, float w, float h) {
+        canvas::SPixelRect r = doc->MmToPixelRect(x, y, w, h);
+        return QRect(r.x - 4, r.y - 4, r.width + 8, r.height + 8);
+    };
+    const QRect farArea = pixels(600, 350, 150, 100);
+    const QRect movedArea = pixels(100, 100, 220, 80);
+    ASSERT_TRUE(QRect(0, 0, view.picture.width(), view.picture.height()).contains(farArea));
+    const QImage farBefore = view.picture.copy(farArea);
+
+    doc->GetShapes()->GetShape(1)->Offset(0, 60);  // not shown until the whole view is painted
+    doc->NudgeSelection(FALSE, 30, 0);
+    const QImage held = view.picture;
+    EXPECT_EQ(held.copy(farArea), farBefore);
+    doc->Redraw();
+    EXPECT_NE(view.picture.copy(farArea), farBefore);
+    EXPECT_EQ(held.copy(movedArea), view.picture.copy(movedArea));
 }
 
 // An import's task makes the view paths of its shapes on its own thread: the frame after the

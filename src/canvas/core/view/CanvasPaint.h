@@ -103,7 +103,9 @@ struct SBackBuffer {
 struct SPaintRequest {
     int clientW = 0;
     int clientH = 0;
-    Rect page;               // page rectangle in client pixels
+    Rect page;  // page rectangle in client pixels
+    // The client pixels to paint again (empty: all); the back buffer keeps its picture elsewhere.
+    Rect area;
     double zoom = 1.0;       // mm per pixel
     float canvasW = 900.0f;  // mm
     float canvasH = 600.0f;
