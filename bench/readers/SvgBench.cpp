@@ -80,12 +80,12 @@ int main(int argc, char** argv) {
     std::remove(path.c_str());
 
     std::printf("drawing: %.1f MB, %ld elements\n", text.size() / 1e6, want);
-    std::printf("MarkupImport: %.3f s, %zu outlines, %zu points, truncated %d\n", ours, outlines, points,
-                r.image ? int(r.image->truncated) : -1);
+    std::printf("MarkupImport: %.3f s, %zu outlines, %zu points, cut short %d\n", ours, outlines, points,
+                r.image ? int(r.image->cutShort) : -1);
     std::printf("expat bare parse: %.3f s, %ld elements\n", bare, seen);
     std::printf("RATIO markup-import-to-expat-parse %.2f 15\n", ours / bare);
     // Every path gives one outline: all elements but the root, the style and the groups.
-    if (!parsed || seen != want || !r.image || r.image->truncated || !whole ||
+    if (!parsed || seen != want || !r.image || r.image->cutShort || !whole ||
         static_cast<long>(outlines) != paths) {
         std::printf("a run failed or saw a different drawing\n");
         return 1;
