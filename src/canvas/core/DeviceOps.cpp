@@ -101,6 +101,13 @@ int WriteAndDownload(CCanvas* doc, SPathSet& set, const SDownloadParam* param, S
     return rc;
 }
 
+// A download or frame with no shape to send runs nothing; the operator is told why the machine
+// stays idle. Returns 0, as the requests do.
+int SayNothingToOutput() {
+    Module().ShowMessageText("EC_DEVICE_NOTHING_TO_OUTPUT");
+    return 0;
+}
+
 // Name dialog, then the download task; the result shown.
 int DownloadWith(CCanvas* doc, int task) {
     CanvasModule& m = Module();
@@ -118,7 +125,7 @@ int DownloadWith(CCanvas* doc, int task) {
     std::memcpy(param.szName, name.data(), name.size());
     param.nRepeat = 1;
     int rc = RunTask(doc, task, &param);
-    if (rc == kNothingToOutput) return 0;  // as for an empty drawing: no job, no message
+    if (rc == kNothingToOutput) return SayNothingToOutput();
     if (rc != 0) {
         if (m.plugins.faultBook) m.plugins.faultBook->ShowError(rc);
     } else {
@@ -346,13 +353,12 @@ void InitMaintenance() {
 // ---- the device panel's requests ----
 
 int CCanvas::DownloadDocument() {
-    if (GetShapes()->GetCount() == 0) return 0;
+    if (GetShapes()->GetCount() == 0) return SayNothingToOutput();
     return DownloadWith(this, BUSY_TASK_DOWNLOAD);
 }
 
 int CCanvas::DownloadSelection() {
-    // A selection that sends nothing is refused as an empty drawing is, before the name dialog.
-    if (SelectionJobShapes(this)->GetCount() == 0) return 0;
+    if (SelectionJobShapes(this)->GetCount() == 0) return SayNothingToOutput();
     return DownloadWith(this, BUSY_TASK_DOWNLOAD_SELECTED);
 }
 
@@ -370,7 +376,7 @@ int CCanvas::SaveJobFile(const char* path) {
 }
 
 int CCanvas::RunBox() {
-    if (GetShapes()->GetCount() == 0) return 0;
+    if (GetShapes()->GetCount() == 0) return SayNothingToOutput();
     RectF r = GetShapes()->GetRect(0);
     int rc = WithDriver([&](CDriverApi& d) { return d.RunBox(r.Width, r.Height); });
     Module().ShowRunBoxResult(rc);

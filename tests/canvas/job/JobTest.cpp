@@ -362,10 +362,11 @@ TEST_F(JobFixture, SelectionDownloadFollowsTheTopLevelShapes) {
 
             doc.DownloadSelection();
             if (row.sent.empty()) {
-                // Refused as an empty drawing is: no name asked, nothing written, nothing said.
+                // Refused as an empty drawing is: no name asked, nothing written, and said.
                 EXPECT_EQ(names, 0);
                 EXPECT_TRUE(driver.calls.empty());
-                EXPECT_TRUE(boxes.texts.empty());
+                EXPECT_EQ(boxes.texts,
+                          std::vector<std::string>{LangText("MSG", "EC_DEVICE_NOTHING_TO_OUTPUT", "?")});
                 SPathSet set = EmptyPathSet();
                 EXPECT_EQ(BuildSelectionOutput(&doc, &set), 0);
                 EXPECT_EQ(chains.builds, 0);
@@ -471,9 +472,15 @@ TEST_F(JobFixture, PanelRequests) {
     };
     CCanvas doc;
     doc.DownloadDocument();
+    doc.RunBox();
     doc.EstimateWorkTime();
     EXPECT_EQ(names, 0);
     EXPECT_TRUE(driver.calls.empty());
+    // An empty drawing sends nothing and says so, for the download and for the frame alike.
+    const std::string nothing = LangText("MSG", "EC_DEVICE_NOTHING_TO_OUTPUT", "?");
+    EXPECT_NE(nothing, "?");
+    EXPECT_EQ(boxes.texts, (std::vector<std::string>{nothing, nothing}));
+    boxes.texts.clear();
 
     doc.GetShapes()->AddTail(Box(0, 0, 4, 3, kRed));
     doc.DownloadDocument();
