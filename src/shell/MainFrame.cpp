@@ -251,6 +251,8 @@ CMainFrame::CMainFrame(AppState& app, const std::string& programPath) : app_(app
 }
 
 CMainFrame::~CMainFrame() {
+    qApp->removeEventFilter(this);
+    app_.recent.onChange = nullptr;
     if (server_) server_->Close();
     // Views release their canvases before the host goes.
     for (QMdiSubWindow* sub : mdi_ ? mdi_->subWindowList() : QList<QMdiSubWindow*>()) delete sub;
@@ -291,6 +293,8 @@ bool CMainFrame::Create() {
     setCentralWidget(mdi_);
     QObject::connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (CTavloView* v = ViewOf(sub)) SetActiveView(v);
+        // After the area has done its own activation (maximising here would start another).
+        QTimer::singleShot(0, this, [this] { KeepDocumentsMaximised(); });
     });
 
     BuildToolBars();
@@ -299,6 +303,11 @@ bool CMainFrame::Create() {
     BuildStatusBar();
     BuildShortcuts();
     ApplyRibbonTexts();
+    // A box of the ribbon is done with Enter: the keys go back to the drawing.
+    for (auto* box : ribbon_->findChildren<CMFCRibbonRichEditCtrlEx*>())
+        QObject::connect(box, &QLineEdit::returnPressed, this,
+                         [this] { QTimer::singleShot(0, this, [this] { FocusActiveView(); }); });
+    qApp->installEventFilter(this);
 
     auto* timer = new QTimer(this);
     QObject::connect(timer, &QTimer::timeout, this, [this] { UpdateCommandUi(); });
@@ -328,6 +337,8 @@ void CMainFrame::BuildRibbon() {
     if (app_.host) app_.host->StaticCommand(STATIC_CMD_GET_OBJECT_XY, &origin);
     if (!shell::BuildRibbon(*ribbon_, app_, origin)) return;
     RefillRecentList(*ribbon_, app_.recent.Paths(), recentPaths_);
+    // A document opened or saved shows in the list at once, not at the next start.
+    app_.recent.onChange = [this] { RefillRecentList(*ribbon_, app_.recent.Paths(), recentPaths_); };
     InitGapEdits(*ribbonEdits_);
 }
 
@@ -472,6 +483,7 @@ void CMainFrame::ShowMainWindow() {
     } else {
         showNormal();
     }
+    KeepDocumentsMaximised();
 }
 
 void CMainFrame::ShowMainWindowAndStart() {
@@ -494,7 +506,7 @@ uint32_t CMainFrame::OnHandover(const Frame& frame) {
     activateWindow();
     switch (frame.kind) {
         case COPYDATA_OPEN_FILES:
-            for (const std::string& path : SplitOpenFilesPayload(frame.payload)) OpenDocumentFile(path);
+            OpenHandedOverFiles(app_, *this, SplitOpenFilesPayload(frame.payload));
             return 1;
         case COPYDATA_ADDIN_FOLDER: {
             auto folder = ParseAddinPayload(frame.payload);
@@ -592,6 +604,9 @@ ViewCore* CMainFrame::CreateDocument() {
     auto* view = new CTavloView(app_, this);
     auto* child = new CChildFrame(view);
     mdi_->addSubWindow(child);
+    // The area shows the next tab in the state the closed one leaves: maximise it again.
+    QObject::connect(child, &QObject::destroyed, this,
+                     [this] { QTimer::singleShot(0, this, [this] { KeepDocumentsMaximised(); }); });
     view->Core().InitNewDocument();
     child->showMaximized();
     mdi_->setActiveSubWindow(child);
@@ -618,6 +633,32 @@ void CMainFrame::SetActiveView(CTavloView* view) {
 
 void CMainFrame::ViewDestroyed(CTavloView* view) {
     if (activeView_ == view) activeView_ = nullptr;
+}
+
+void CMainFrame::KeepDocumentsMaximised() {
+    // The area maximises only the document in front (it restores the one it leaves).
+    QMdiSubWindow* front = mdi_ ? mdi_->currentSubWindow() : nullptr;
+    if (!front && activeView_) front = qobject_cast<QMdiSubWindow*>(activeView_->parentWidget());
+    if (!front || maximising_ || front->isMaximized()) return;
+    maximising_ = true;
+    front->showMaximized();
+    maximising_ = false;
+}
+
+void CMainFrame::FocusActiveView() {
+    if (!activeView_ || !isVisible() || QApplication::activeModalWidget() ||
+        QApplication::activePopupWidget())
+        return;
+    activateWindow();
+    activeView_->Surface()->setFocus(Qt::OtherFocusReason);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && watched != this) {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog && dialog->isWindow()) QTimer::singleShot(0, this, [this] { FocusActiveView(); });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::TitleChanged(ViewCore* core) {

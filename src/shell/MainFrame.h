@@ -84,6 +84,9 @@ public:
     CTavloView* ActiveTavloView() const { return activeView_; }
     void SetActiveView(CTavloView* view);
     void ViewDestroyed(CTavloView* view);
+    // The keyboard goes back to the active view's drawing surface (after a dialog or a ribbon
+    // box is done), unless a modal window or a popup is still open.
+    void FocusActiveView();
     // Every visible option panel is placed over the active view and hidden.
     void HideToolPanels();
     // Moves the panel (keeping its size) onto the active view's top-left corner.
@@ -140,6 +143,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent*) override;
+    // Watches the application's dialogs: when one is hidden, the keyboard returns to the drawing.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Files dropped on the window are opened one by one.
     void dragEnterEvent(QDragEnterEvent*) override;
     void dropEvent(QDropEvent*) override;
@@ -159,12 +164,15 @@ private:
     void ShowMainWindow();
     CTavloView* ViewOf(ViewCore* core) const;
     CTavloView* ViewOf(QMdiSubWindow* sub) const;
+    // The document in front fills the document area, whatever was closed, opened or restored.
+    void KeepDocumentsMaximised();
 
     AppState& app_;
     std::string programPath_;
     bool ownsHost_ = false;
     bool maxMode_ = true;
     bool connected_ = false;
+    bool maximising_ = false;  // KeepDocumentsMaximised is at work
     CTavloView* activeView_ = nullptr;
     QMdiArea* mdi_ = nullptr;
     CMFCRibbonBarEx* ribbon_ = nullptr;

@@ -73,6 +73,14 @@ TEST_F(CommandTest, CommandsSendWhatTheTableSays) {
         {"zoom 50", 32775, [] {}, {{CANVAS_CMD_SET_ZOOM, 50}}},
         {"colour 2", ID_COLOR_FIRST + 2, [] {}, {{CANVAS_CMD_SET_LAYER, 2}}},
         {"delete", IDC_EDIT_DELETE, [] {}, {{CANVAS_CMD_DELETE, 0}}},
+        {"cut copies then deletes",
+         IDC_EDIT_CUT,
+         [&] {
+             host.Enable(1, CANVAS_CMD_COPY);
+             host.Enable(1, CANVAS_CMD_DELETE);
+         },
+         {{CANVAS_CMD_COPY, 0}, {CANVAS_CMD_DELETE, 0}}},
+        {"cut without a selection", IDC_EDIT_CUT, [] {}, {}},
         {"inch unit", 32965, [] {}, {{CANVAS_CMD_REDRAW, 0}}},
         {"rotate without the angle edit turns nothing", 32850, [] {}, {}},
         {"edit without a ribbon", 32873, [] {}, {}},
@@ -365,10 +373,9 @@ TEST(Accelerators, EachKeyIsRegisteredOnce) {
 }
 
 TEST(Accelerators, KeysWithoutHandlerDoNothing) {
-    EXPECT_FALSE(CommandTarget(IDC_EDIT_CUT).has_value());
     EXPECT_FALSE(CommandTarget(IDC_EDIT_ITALIC).has_value());
     for (const auto& a : AcceleratorTable()) {
-        if (a.command != IDC_EDIT_CUT && a.command != IDC_EDIT_ITALIC) {
+        if (a.command != IDC_EDIT_ITALIC) {
             EXPECT_TRUE(CommandTarget(a.command).has_value()) << a.command;
         }
     }

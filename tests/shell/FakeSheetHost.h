@@ -32,6 +32,7 @@ public:
     std::map<std::pair<intptr_t, int>, int> intAnswers;  // (handle, GET cmd) -> value
     std::map<int, int> staticAnswers;                    // GET static code -> value
     std::map<intptr_t, std::string> paths;               // GET_PATH answers
+    std::set<std::string> unreadable;                    // files OPEN and IMPORT fail on
     // SAVE / SAVE_AS (handle, command): the ESAVE_RESULT the canvas reports; none: cancelled.
     std::function<int(intptr_t, int)> onSave;
     float selectedRect[4] = {0, 0, 0, 0};  // GET_SELECTED_RECT answer
@@ -92,6 +93,13 @@ public:
             std::strncpy(static_cast<char*>(data), paths[H(h)].c_str(), 259);
         } else if ((cmd == CANVAS_CMD_OPEN || cmd == CANVAS_CMD_IMPORT) && data) {
             c.text = static_cast<const char*>(data);
+            // As a canvas does: a project read takes its path, an import adds a shape.
+            if (!unreadable.count(c.text)) {
+                if (cmd == CANVAS_CMD_OPEN)
+                    paths[H(h)] = c.text;
+                else
+                    ++intAnswers[{H(h), CANVAS_CMD_GET_COUNT}];
+            }
         } else if (cmd == CANVAS_CMD_GET_SELECTED_RECT && data) {
             std::memcpy(data, selectedRect, sizeof selectedRect);
         } else if (cmd == CANVAS_CMD_MOVE_BY && data) {

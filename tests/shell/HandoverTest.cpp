@@ -60,12 +60,15 @@ TEST(Handover, AddinFolderIsBoundedByThePayload) {
     EXPECT_FALSE(ParseAddinPayload("abc").has_value());
 }
 
-TEST(Handover, ForwardedArgumentsAreExistingFilesMadeAbsolute) {
+// A missing file is forwarded as well: the running instance says it cannot open it.
+TEST(Handover, ForwardedArgumentsAreMadeAbsoluteFlagsLeftOut) {
     vltest::TempDir tmp;
     tmp.Write("a.vlp", "x");
     tmp.Write("sub/b.dxf", "x");
-    auto out = ForwardableArguments({"a.vlp", "missing.plt", tmp / "sub/b.dxf", ""}, tmp.path());
-    EXPECT_EQ(out, (std::vector<std::string>{tmp / "a.vlp", tmp / "sub/b.dxf"}));
+    auto out = ForwardableArguments({"a.vlp", "missing.plt", "-style", tmp / "sub/b.dxf", "", "sub/../c.dxf"},
+                                    tmp.path());
+    EXPECT_EQ(out, (std::vector<std::string>{tmp / "a.vlp", tmp / "missing.plt", tmp / "sub/b.dxf",
+                                             tmp / "c.dxf"}));
 }
 
 TEST(Handover, VersionsAreComparedNumberByNumber) {

@@ -290,6 +290,7 @@ TEST_F(WindowTest, CanvasReasonsShowInTheStatusBar) {
 }
 
 TEST_F(WindowTest, SecondInstanceForwardsTwoFilesToTheFirst) {
+    vltest::MessageBoxRecorder boxes;
     vltest::ProgramFolder programFolder;
     vltest::TempDir names;
     FakeSheetHost firstHost;
@@ -326,6 +327,9 @@ TEST_F(WindowTest, SecondInstanceForwardsTwoFilesToTheFirst) {
             EXPECT_EQ(c.handle, h);
         }
     }
+    // The missing file is named by the first instance, as a first start names it.
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find(tmp / "missing.plt"), std::string::npos) << boxes.texts[0];
 
     // A later instance without files only brings the first one forward.
     firstHost.calls.clear();

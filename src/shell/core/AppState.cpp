@@ -130,6 +130,7 @@ void RecentFiles::Add(const std::string& path) {
         values.emplace_back(RecentKey(i), std::move(value));
     }
     writer_->Put(std::move(values), vl::profile::StorePath());
+    if (onChange) onChange();
 }
 
 void RecentFiles::Flush() {

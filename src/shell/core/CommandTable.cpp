@@ -57,6 +57,13 @@ void RunExecIfEnabled(CommandContext& ctx, const CommandRow& row, int) {
     if (ctx.view->IsEnabled(row.op)) ctx.view->Exec(row.op);
 }
 
+// Cut: the selection copied to the clipboard, then deleted (one undo step, the delete's).
+void RunCut(CommandContext& ctx, const CommandRow&, int) {
+    if (!ctx.view->IsEnabled(CANVAS_CMD_COPY) || !ctx.view->IsEnabled(CANVAS_CMD_DELETE)) return;
+    ctx.view->Exec(CANVAS_CMD_COPY);
+    ctx.view->Exec(CANVAS_CMD_DELETE);
+}
+
 // The global command op.
 void RunStatic(CommandContext& ctx, const CommandRow& row, int) {
     if (HostOf(ctx)) HostOf(ctx)->StaticCommand(row.op, nullptr);
@@ -287,6 +294,7 @@ constexpr CommandRow kCommandTable[] = {
         .Menu("IDC_BTN_REDO"),
     ExecEn(IDC_EDIT_COPY, CANVAS_CMD_COPY).Menu("IDC_EDIT_COPY"),
     ExecEn(IDC_EDIT_PASTE, CANVAS_CMD_PASTE).Menu("IDC_EDIT_PASTE"),
+    Row(IDC_EDIT_CUT, V, &RunCut).Update(U::Enabled, CANVAS_CMD_COPY),
     ExecEn(IDC_BTN_CLONE, CANVAS_CMD_PASTE_ARRAY).Ribbon("IDC_BTN_CLONE", "IDC_BTN_CLONE_DSP"),
     ExecEn(IDC_BTN_ROTATE_CLONE, CANVAS_CMD_ROTATE_CLONE)
         .Icon(&glyph::RotateClone)

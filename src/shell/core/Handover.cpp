@@ -81,11 +81,9 @@ std::vector<std::string> SplitOpenFilesPayload(std::string_view payload) {
 std::vector<std::string> ForwardableArguments(const std::vector<std::string>& args, const std::string& cwd) {
     std::vector<std::string> out;
     for (const std::string& a : args) {
-        if (a.empty()) continue;
+        if (a.empty() || a[0] == '-') continue;
         std::filesystem::path p(a);
         if (p.is_relative()) p = std::filesystem::path(cwd) / p;
-        std::error_code ec;
-        if (!std::filesystem::exists(p, ec)) continue;
         out.push_back(p.lexically_normal().string());
     }
     return out;

@@ -57,8 +57,9 @@ std::string BuildOpenFilesPayload(const std::vector<std::string>& paths);
 // separator is dropped; a zero byte ends the text.
 std::vector<std::string> SplitOpenFilesPayload(std::string_view payload);
 
-// The command-line arguments a second instance forwards: those naming an existing file, in
-// order, made absolute against cwd (the receiver runs in another folder).
+// The command-line arguments a second instance forwards: every one that is not empty and not a
+// flag ("-..."), in order, made absolute against cwd (the receiver runs in another folder). A
+// missing file is forwarded too: the receiver says it cannot open it, as a first start does.
 std::vector<std::string> ForwardableArguments(const std::vector<std::string>& args, const std::string& cwd);
 
 // The add-ins' byte scrambling of the folder path and its inverse.

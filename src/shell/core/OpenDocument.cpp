@@ -12,6 +12,21 @@
 
 namespace shell {
 
+void SayCannotOpen(const AppState& app, const std::string& path) {
+    std::string text = app.Text("MAINFRAME", "OPEN_FAILED", "无法打开文件:");
+    vl::MessageBox(text + "\n" + path, "", vl::MB_OK | vl::MB_ICONWARNING);
+}
+
+namespace {
+bool IsReadableFile(const std::string& path) {
+    if (path.empty() || !vl::FileExists(path) || vl::FolderExists(path)) return false;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+}  // namespace
+
 bool IsProjectPath(const std::string& path) {
     return vl::EndsWithNoCase(path, ".vlp");
 }
@@ -27,15 +42,12 @@ ViewCore* OpenInFramework(AppState& app, IShellDocs& docs, const std::string& pa
             return v;
         }
     }
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::fclose(f);
-    } else {
-        std::string text = app.Text("MAINFRAME", "OPEN_FAILED", "无法打开文件:");
-        vl::MessageBox(text + "\n" + path, "", vl::MB_OK | vl::MB_ICONWARNING);
+    if (!IsReadableFile(path)) {
+        SayCannotOpen(app, path);
         return nullptr;
     }
     ViewCore* v = docs.CreateDocument();
-    if (v) v->SetPathName(path, true);
+    if (v) v->SetPathName(path, false);  // the recent list takes it once it has opened
     return v;
 }
 
@@ -70,8 +82,7 @@ ViewCore* OpenStartupFiles(AppState& app, IShellDocs& docs, const std::vector<st
         if (std::find(done.begin(), done.end(), path) != done.end()) continue;
         done.push_back(path);
         if (path.empty() || !vl::FileExists(path) || vl::FolderExists(path)) {
-            std::string text = app.Text("MAINFRAME", "OPEN_FAILED", "无法打开文件:");
-            vl::MessageBox(text + "\n" + path, "", vl::MB_OK | vl::MB_ICONWARNING);
+            SayCannotOpen(app, path);
             continue;
         }
         ViewCore* v = OpenInFramework(app, docs, path);  // reports a file it cannot read
@@ -93,6 +104,15 @@ const char* ImportDialogFilters() {
            "Graphic Files (*.ai *.AI *.plt *.PLT *.dxf *.DXF *.dst *.DST *.svg *.SVG);;"
            "Image Files (*.bmp *.BMP *.jpg *.JPG *.jpeg *.JPEG *.png *.PNG);;"
            "Excel Files (*.xls *.XLS *.xlsx *.XLSX)";
+}
+
+void OpenHandedOverFiles(AppState& app, IShellDocs& docs, const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        if (IsReadableFile(path))
+            OpenDocumentFile(app, docs, path);
+        else
+            SayCannotOpen(app, path);
+    }
 }
 
 void OpenChosenImport(AppState& app, IShellDocs& docs, ViewCore& view, const std::string& path) {
@@ -117,9 +137,30 @@ ViewCore* RestoreDocuments(AppState& app, IShellDocs& docs, const std::vector<SR
     return last;
 }
 
+std::string CloseQuestionName(const std::vector<ViewCore*>& views, const ViewCore* view) {
+    auto nameOf = [](const ViewCore* v) {
+        const std::string t = TitleWithoutStars(v->Title());
+        const size_t first = t.find_first_not_of(' ');
+        return first == std::string::npos ? std::string()
+                                          : t.substr(first, t.find_last_not_of(' ') - first + 1);
+    };
+    const std::string name = nameOf(view);
+    int same = 0, place = 0;
+    for (const ViewCore* v : views) {
+        if (nameOf(v) != name) continue;
+        ++same;
+        if (v == view) place = same;
+    }
+    return same > 1 && place > 0 ? name + " (" + std::to_string(place) + ")" : name;
+}
+
 bool ConfirmCloseAll(IShellDocs& docs) {
-    for (ViewCore* v : docs.Views())
-        if (!v->ConfirmClose()) return false;
+    const std::vector<ViewCore*> views = docs.Views();
+    for (ViewCore* v : views) {
+        if (!v->IsModified()) continue;
+        docs.Activate(v);
+        if (!v->ConfirmClose(CloseQuestionName(views, v))) return false;
+    }
     return true;
 }
 

@@ -25,6 +25,10 @@ public:
     virtual ViewCore* CreateDocument() = 0;
 };
 
+// The message that names a file the shell cannot open (missing, a folder, unreadable or not a
+// project the canvas could read).
+void SayCannotOpen(const AppState& app, const std::string& path);
+
 // ".vlp" at the end, in any case.
 bool IsProjectPath(const std::string& path);
 
@@ -51,6 +55,10 @@ ViewCore* OpenStartupFiles(AppState& app, IShellDocs& docs, const std::vector<st
 // pictures, spreadsheets), in both cases.
 const char* ImportDialogFilters();
 
+// Files handed over by another instance of the program: each is opened as OpenDocumentFile
+// opens it; one that is missing or cannot be read is named in a message, as at a first start.
+void OpenHandedOverFiles(AppState& app, IShellDocs& docs, const std::vector<std::string>& paths);
+
 // A path chosen in the import dialog: projects are opened, other files imported into view. The
 // path keeps its case (file names on this system are case-sensitive).
 void OpenChosenImport(AppState& app, IShellDocs& docs, ViewCore& view, const std::string& path);
@@ -60,8 +68,14 @@ void OpenChosenImport(AppState& app, IShellDocs& docs, ViewCore& view, const std
 // named in a message. Returns the last document restored, null when none.
 ViewCore* RestoreDocuments(AppState& app, IShellDocs& docs, const std::vector<SRestoredDoc>& restored);
 
-// The main frame's close question over every document in order. False when the close must end
-// (Cancel, or a save answered Yes that did not write its file); nothing is closed then.
+// The main frame's close question over every modified document in order, each asked with its
+// document brought to the front and named as CloseQuestionName says. False when the close must
+// end (Cancel, or a save answered Yes that did not write its file); nothing is closed then.
 bool ConfirmCloseAll(IShellDocs& docs);
+
+// How the close question names view among views: its title without the modified mark and the
+// blanks around it; when other documents show the same name, its place among them follows
+// ("Untitled (2)").
+std::string CloseQuestionName(const std::vector<ViewCore*>& views, const ViewCore* view);
 
 }  // namespace shell

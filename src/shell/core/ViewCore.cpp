@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "AppState.h"
+#include "OpenDocument.h"
 #include "interfaces/CanvasApi.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -89,18 +90,30 @@ int ViewCore::QueryInt(int cmd) const {
     return v;
 }
 
-void ViewCore::LoadProject(const std::string& path) {
+bool ViewCore::LoadProject(const std::string& path) {
+    if (!app_.host) return false;
     Exec(CANVAS_CMD_OPEN, const_cast<char*>(path.c_str()));
+    // The canvas takes the project's path only once it has read the file.
+    char now[kPathBuf] = {};
+    Exec(CANVAS_CMD_GET_PATH, now);
+    if (path != std::string(now, strnlen(now, sizeof now))) {
+        SayCannotOpen(app_, path);
+        return false;
+    }
     SetPathName(path, true);
+    return true;
 }
 
-void ViewCore::ImportFile(const std::string& path) {
+bool ViewCore::ImportFile(const std::string& path) {
     // The canvas reads a 260-byte path buffer; longer paths are passed whole (never cut into
     // another file's name).
     std::string buf = path;
     if (buf.size() < kPathBuf) buf.resize(kPathBuf, '\0');
+    const int before = QueryInt(CANVAS_CMD_GET_COUNT);
     Exec(CANVAS_CMD_IMPORT, buf.data());
-    if (vl::FileExists(path)) app_.recent.Add(path);
+    if (QueryInt(CANVAS_CMD_GET_COUNT) <= before) return false;
+    app_.recent.Add(path);
+    return true;
 }
 
 bool ViewCore::SaveDocument(bool saveAs) {
@@ -136,9 +149,10 @@ bool ViewCore::IsModified() const {
            QueryInt(CANVAS_CMD_GET_LAYERS_CHANGED) != 0;
 }
 
-bool ViewCore::ConfirmClose() {
+bool ViewCore::ConfirmClose(const std::string& shownName) {
     if (!IsModified()) return true;
-    const std::string text = app_.Text("MAINFRAME", "CLOSE_TIP") + "\n" + TitleWithoutStars(title_);
+    const std::string text = app_.Text("MAINFRAME", "CLOSE_TIP") + "\n" +
+                             (shownName.empty() ? TitleWithoutStars(title_) : shownName);
     switch (vl::MessageBox(text, "", vl::MB_YESNOCANCEL | vl::MB_ICONQUESTION)) {
         case vl::IDCANCEL:
             return false;

@@ -65,8 +65,13 @@ public:
     bool IsEnabled(int cmd) const;
     int QueryInt(int cmd) const;
 
-    void LoadProject(const std::string& path);
-    void ImportFile(const std::string& path);
+    // The project into this document's canvas. True when the canvas read it (its path is now
+    // path): then the document takes the path and the file enters the recent list. A project
+    // the canvas could not read is named in a message and enters no list.
+    bool LoadProject(const std::string& path);
+    // The file imported into the canvas (which reports its own failures). True when shapes came
+    // in: only then does the file enter the recent list.
+    bool ImportFile(const std::string& path);
     // Save or save-as through the canvas. True when the canvas reports the file written (then the
     // path, the title and the recent list follow it); false when it was cancelled or failed
     // (the canvas has said so), with path and title as they were.
@@ -79,8 +84,9 @@ public:
     // restored from a backup and not saved since.
     bool IsModified() const;
     // The close question when the document is modified: Cancel keeps the document, No closes
-    // it, Yes saves and closes only when the save succeeded.
-    bool ConfirmClose();
+    // it, Yes saves and closes only when the save succeeded. The question names the document by
+    // shownName, by its title without the modified mark when that is empty.
+    bool ConfirmClose(const std::string& shownName = {});
     // WM_CANVAS_NOTIFY for this view; returns 0.
     LRESULT OnCanvasNotify(int code, LPARAM lParam);
     // The view's drawing hook: the first call fits the canvas width, later ones redraw.

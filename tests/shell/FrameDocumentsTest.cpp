@@ -1,0 +1,222 @@
+// The main window as an operator meets it, offscreen over the recording host: document tabs that
+// stay maximised, the keyboard going back to the drawing after a dialog or a ribbon box, Ctrl+X,
+// and the exit questions, one per modified document with its own tab shown.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FakeSheetHost.h"
+#include "platform/MessageBox.h"
+#include "platform/ProfileStore.h"
+#include "shell/MainFrame.h"
+#include "shell/Ribbon.h"
+#include "shell/TavloView.h"
+#include "shell/core/AppState.h"
+#include "shell/core/ShellIds.h"
+#include "shell/core/ViewCore.h"
+#include "support/TestSupport.h"
+
+using namespace shell;
+
+namespace {
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vl::profile::SetStorePath(tmp / "profile.ini");
+        app.programFolder = tmp.path();
+        app.host = &host;
+        frame = std::make_unique<CMainFrame>(app, "/x/Vorlenta");
+        ASSERT_TRUE(frame->Create());
+        frame->resize(1100, 760);
+        frame->CreateDocument();
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        frame.reset();
+        vl::profile::SetStorePath("");
+    }
+    QMdiArea* Mdi() const { return frame->findChild<QMdiArea*>(); }
+    intptr_t Handle() const { return reinterpret_cast<intptr_t>(frame->ActiveView()->Handle()); }
+
+    // The document in front fills the document area, without a caption of its own, and its
+    // drawing is shown.
+    void ExpectFrontMaximised(const char* step) {
+        SCOPED_TRACE(step);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // closed tabs go
+        QApplication::processEvents();
+        CTavloView* view = frame->ActiveTavloView();
+        ASSERT_NE(view, nullptr);
+        auto* front = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+        ASSERT_NE(front, nullptr);
+        EXPECT_TRUE(front->isMaximized());
+        EXPECT_EQ(front->size(), Mdi()->viewport()->size());
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_GT(view->Surface()->width(), Mdi()->viewport()->width() / 2);
+        EXPECT_GT(view->Surface()->height(), Mdi()->viewport()->height() / 2);
+    }
+
+    vltest::TempDir tmp;
+    FakeSheetHost host;
+    AppState app;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+}  // namespace
+
+TEST_F(FrameTest, DocumentsStayMaximisedWhateverIsClosedOpenedOrRestored) {
+    ExpectFrontMaximised("first document");
+    frame->RunCommand(ID_FILE_NEW);
+    ExpectFrontMaximised("second document");
+    Mdi()->subWindowList().back()->close();
+    ExpectFrontMaximised("second closed");
+    frame->RunCommand(ID_FILE_NEW);
+    frame->RunCommand(ID_FILE_NEW);
+    Mdi()->subWindowList(QMdiArea::CreationOrder).front()->close();
+    ExpectFrontMaximised("first of three closed");
+    Mdi()->subWindowList(QMdiArea::CreationOrder)[1]->close();
+    ExpectFrontMaximised("middle closed");
+    frame->ToggleMaximised();
+    ExpectFrontMaximised("main window restored");
+    frame->ToggleMaximised();
+    ExpectFrontMaximised("main window maximised again");
+    frame->RunCommand(ID_NEXT_PANE);
+    ExpectFrontMaximised("next document");
+}
+
+// After a dialog closes or a ribbon box is done with Enter, the editing keys reach the drawing
+// without a click on it first: a box keeps Ctrl+Z, Ctrl+C, Ctrl+V and Home for its own text.
+TEST_F(FrameTest, KeysReachTheDrawingAfterADialogOrARibbonBox) {
+    const intptr_t h = Handle();
+    host.intAnswers[{h, CANVAS_CMD_GET_SELECTED_COUNT}] = 1;
+    host.Enable(h, CANVAS_CMD_UNDO);
+    frame->UpdateCommandUi();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    QWidget* surface = frame->ActiveTavloView()->Surface();
+    auto* x = dynamic_cast<CMFCRibbonEditEx*>(frame->Ribbon()->FindByID(ID_EDIT_POS_X));
+    ASSERT_NE(x, nullptr);
+    QLineEdit* box = x->Edit();
+    ASSERT_TRUE(box->isEnabled());
+    auto keysReachTheDrawing = [&](const char* step) {
+        SCOPED_TRACE(step);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // closed tabs go
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), surface);
+        host.calls.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        std::vector<int> sent;
+        for (const HostCall& c : host.Of("Exec"))
+            if (c.code == CANVAS_CMD_UNDO || c.code == CANVAS_CMD_FIT_CANVAS) sent.push_back(c.code);
+        EXPECT_EQ(sent, (std::vector<int>{CANVAS_CMD_UNDO, CANVAS_CMD_FIT_CANVAS}));
+    };
+
+    box->setFocus();
+    QTest::keyClicks(box, "12");
+    QTest::keyClick(box, Qt::Key_Return);
+    keysReachTheDrawing("a ribbon box done with Enter");
+
+    // A dialog opened while a box had the keyboard (the shortcut list), closed again.
+    box->setFocus();
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+    });
+    frame->RunCommand(IDC_BTN_SKEY);
+    keysReachTheDrawing("a dialog closed");
+}
+
+// Ctrl+X cuts: the selection goes to the clipboard and then out of the drawing.
+TEST_F(FrameTest, CtrlXCopiesAndDeletesTheSelection) {
+    const intptr_t h = Handle();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    QWidget* surface = frame->ActiveTavloView()->Surface();
+    surface->setFocus();
+    auto sent = [&] {
+        std::vector<int> out;
+        for (const HostCall& c : host.Of("Exec"))
+            if (c.code == CANVAS_CMD_COPY || c.code == CANVAS_CMD_DELETE) out.push_back(c.code);
+        return out;
+    };
+    host.calls.clear();
+    QTest::keyClick(surface, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(sent().empty()) << "nothing selected";
+    host.Enable(h, CANVAS_CMD_COPY);
+    host.Enable(h, CANVAS_CMD_DELETE);
+    QTest::keyClick(surface, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(sent(), (std::vector<int>{CANVAS_CMD_COPY, CANVAS_CMD_DELETE}));
+}
+
+// Closing the window asks about each modified document once, naming it so that two untitled
+// drawings are told apart, with that document's tab in front while it asks.
+TEST_F(FrameTest, ExitAsksForEachModifiedDocumentWithItsTabShown) {
+    app.textFile = tmp.Write("Main.ini", "[MAINFRAME]\nCLOSE_TIP=Save it?\n");
+    for (int i = 0; i < 3; ++i) frame->RunCommand(ID_FILE_NEW);
+    const std::vector<ViewCore*> views = frame->Views();
+    ASSERT_EQ(views.size(), 4u);
+    views[2]->SetTitle("plate.vlp");
+    for (ViewCore* v : {views[0], views[1], views[2]})  // the fourth is untouched
+        host.Enable(reinterpret_cast<intptr_t>(v->Handle()), CANVAS_CMD_UNDO);
+    frame->Activate(views[3]);
+
+    struct Asked {
+        std::string text;
+        ViewCore* shown;
+        bool operator==(const Asked&) const = default;
+    };
+    std::vector<Asked> asked;
+    vl::SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+        QMdiSubWindow* front = Mdi()->currentSubWindow();
+        const bool tabInFront = front && front->widget() == frame->ActiveTavloView();
+        asked.push_back({text, tabInFront ? frame->ActiveView() : nullptr});
+        return vl::IDNO;
+    });
+    EXPECT_TRUE(frame->close());
+    vl::SetMessageBoxHandler(nullptr);
+    const std::vector<Asked> expected = {{"Save it?\nUntitled (1)", views[0]},
+                                         {"Save it?\nUntitled (2)", views[1]},
+                                         {"Save it?\nplate.vlp", views[2]}};
+    EXPECT_EQ(asked, expected);
+}
+
+// The list of recent documents follows every file opened, at once; a file that did not open
+// (a project the canvas could not read, an import that brought nothing) is said and not listed.
+TEST_F(FrameTest, RecentDocumentsFollowWhatOpened) {
+    vltest::MessageBoxRecorder boxes;
+    const std::string a = tmp.Write("a.vlp", "x"), b = tmp.Write("b.dxf", "x");
+    const std::string bad = tmp.Write("bad.vlp", "x"), empty = tmp.Write("empty.dxf", "x");
+    host.unreadable = {bad, empty};
+    CMFCRibbonBaseElement* recent = frame->Ribbon()->FindByID(ID_FILE_RECENT);
+    ASSERT_NE(recent, nullptr);
+    auto listed = [&] {
+        std::vector<std::string> names;
+        for (const auto& item : recent->SubItems()) names.push_back(item->GetText().toStdString());
+        return names;
+    };
+    ASSERT_TRUE(listed().empty());
+    frame->OpenDocumentFile(a);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"a.vlp"}));
+    frame->OpenDocumentFile(b);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"b.dxf", "a.vlp"}));
+    EXPECT_TRUE(boxes.texts.empty());
+
+    frame->OpenDocumentFile(bad);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find(bad), std::string::npos) << boxes.texts[0];
+    frame->OpenDocumentFile(empty);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"b.dxf", "a.vlp"}));
+    EXPECT_EQ(app.recent.Paths(), (std::vector<std::string>{b, a}));
+}
