@@ -9,6 +9,7 @@
 #include "canvas/core/CanvasSettings.h"
 #include "interfaces/InkPanelApi.h"
 #include "outside/shape/Shape.h"
+#include "platform/geometry/FlatFigures.h"
 
 namespace canvas {
 
@@ -68,8 +69,115 @@ SPrintLayout ComputePrintLayout(double W, double H, const SPrintSettings& s) {
     return l;
 }
 
-std::string PrintFooterLeft(const std::string& name, int page, const SPrintLayout& l) {
-    return name + " " + std::to_string(page + 1) + "/" + std::to_string(l.Pages());
+namespace {
+
+// Whether the segment a-b meets the box [left, right] x [top, bottom] (clipped to it, Liang and
+// Barsky).
+bool SegmentMeetsBox(PointF a, PointF b, double left, double top, double right, double bottom) {
+    const double dx = static_cast<double>(b.X) - a.X, dy = static_cast<double>(b.Y) - a.Y;
+    double u0 = 0.0, u1 = 1.0;
+    auto clip = [&](double p, double q) {
+        if (p == 0.0) return q >= 0.0;
+        const double u = q / p;
+        if (p < 0.0) {
+            if (u > u1) return false;
+            u0 = std::max(u0, u);
+        } else {
+            if (u < u0) return false;
+            u1 = std::min(u1, u);
+        }
+        return true;
+    };
+    return clip(-dx, a.X - left) && clip(dx, right - a.X) && clip(-dy, a.Y - top) && clip(dy, bottom - a.Y);
+}
+
+// The sheets of the layout as the drawing falls on them: marks the sheets a box or a segment of
+// the turned and moved drawing meets.
+class SheetMarks {
+public:
+    SheetMarks(const SPrintLayout& l, double margin)
+        : l_(l),
+          w_(l.paperWidth - 2.0 * margin),
+          h_(l.paperHeight - 2.0 * margin),
+          marked_(static_cast<size_t>(l.Pages()), false) {}
+
+    void Segment(PointF a, PointF b) {
+        Visit(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y),
+              [&](double left, double top, double right, double bottom) {
+                  return SegmentMeetsBox(a, b, left, top, right, bottom);
+              });
+    }
+    void Box(const RectF& r) {
+        Visit(r.X, r.Y, r.X + r.Width, r.Y + r.Height, [](double, double, double, double) { return true; });
+    }
+    std::vector<int> Marked() const {
+        std::vector<int> out;
+        for (size_t i = 0; i < marked_.size(); ++i)
+            if (marked_[i]) out.push_back(static_cast<int>(i));
+        return out;
+    }
+
+private:
+    template <class Meets>
+    void Visit(double x0, double y0, double x1, double y1, Meets meets) {
+        if (!(w_ > 0.0) || !(h_ > 0.0)) return;
+        auto first = [](double v, double step, int count) {
+            return std::clamp(static_cast<int>(std::floor(v / step)), 0, count - 1);
+        };
+        const int c0 = first(x0 - kSheetEdgeMm, w_, l_.columns),
+                  c1 = first(x1 + kSheetEdgeMm, w_, l_.columns);
+        const int r0 = first(y0 - kSheetEdgeMm, h_, l_.rows), r1 = first(y1 + kSheetEdgeMm, h_, l_.rows);
+        for (int row = r0; row <= r1; ++row)
+            for (int column = c0; column <= c1; ++column) {
+                const size_t page = static_cast<size_t>(row * l_.columns + column);
+                if (marked_[page]) continue;
+                marked_[page] = meets(column * w_ - kSheetEdgeMm, row * h_ - kSheetEdgeMm,
+                                      (column + 1) * w_ + kSheetEdgeMm, (row + 1) * h_ + kSheetEdgeMm);
+            }
+    }
+
+    const SPrintLayout& l_;
+    double w_, h_;  // a sheet's printable part, millimetres
+    std::vector<bool> marked_;
+};
+
+constexpr float kSheetFlatnessMm = 0.1f;
+
+}  // namespace
+
+std::vector<int> SheetsWithDrawing(const CShapeList* shapes, const SPrintLayout& l, double margin) {
+    SheetMarks marks(l, margin);
+    if (shapes && shapes->GetCount() > 0) {
+        // The drawing as DrawPrintPage lays it out: turned when the layout is, its corner at the
+        // first sheet's.
+        ShapeListPtr flat = CloneShapesFlat(shapes);
+        RectF r = flat->GetRect(0);
+        if (l.turned) {
+            flat->RotateLeft(PointF(r.X, r.Y));
+            r = flat->GetRect(0);
+        }
+        flat->Offset(-r.X, -r.Y);
+        for (int i = 0; i < flat->GetCount(); ++i) {
+            CShape* s = flat->GetShape(i);
+            if (s->GetShapeType() == SHAPE_TYPE_IMAGE) {
+                marks.Box(s->GetRect(0));
+                continue;
+            }
+            for (const vl::geom::FlatFigure& figure : vl::geom::FlattenedFigures(
+                     *s->GetPath(), kSheetFlatnessMm, vl::geom::FigureClosing::FlagRepeatFirst)) {
+                const std::vector<PointF>& p = figure.points;
+                if (p.size() == 1) marks.Segment(p[0], p[0]);
+                for (size_t k = 1; k < p.size(); ++k) marks.Segment(p[k - 1], p[k]);
+            }
+        }
+    }
+    std::vector<int> sheets = marks.Marked();
+    if (sheets.empty()) sheets.push_back(0);
+    return sheets;
+}
+
+std::string PrintFooterLeft(const std::string& name, int shown, int count) {
+    return name + " " + std::to_string(shown + 1) + "/" + std::to_string(count);
 }
 
 std::string PrintFooterRight(int page, const SPrintLayout& l) {

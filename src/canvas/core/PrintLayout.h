@@ -4,9 +4,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "canvas/core/view/CanvasPaint.h"
 #include "interfaces/WinTypes.h"
+
+class CShapeList;
 
 namespace canvas {
 
@@ -45,8 +48,17 @@ struct SPrintLayout {
 // drawing; an exact multiple of the printable length still gets its extra sheet.
 SPrintLayout ComputePrintLayout(double drawingWidth, double drawingHeight, const SPrintSettings& s);
 
-// "name 3/3" (page is 0-based) and "row-column" of a page.
-std::string PrintFooterLeft(const std::string& name, int page, const SPrintLayout& l);
+// The sheets of layout l that carry part of the drawing, as page indices (row * columns +
+// column) in order; the sheets the drawing leaves blank are neither previewed nor printed. A
+// sheet counts when an outline passes over its printable part (or within kSheetEdgeMm of it, the
+// rounding of the printed box) or an image overlaps it. A drawing with nothing to print keeps
+// the first sheet.
+constexpr double kSheetEdgeMm = 0.5;
+std::vector<int> SheetsWithDrawing(const CShapeList* shapes, const SPrintLayout& l, double margin);
+
+// "name 3/5" (shown is the 0-based place among the count sheets printed) and "row-column" of a
+// sheet (its page index in the layout).
+std::string PrintFooterLeft(const std::string& name, int shown, int count);
 std::string PrintFooterRight(int page, const SPrintLayout& l);
 
 struct SPixelBox {

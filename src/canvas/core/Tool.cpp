@@ -161,6 +161,12 @@ void CTool::Refresh(const std::function<void(SMemDC*)>& feedback) {
     if (canvas_) canvas_->RefreshOverlay(feedback);
 }
 
+void CTool::DrawSelectionAgain(SMemDC* buffer) {
+    if (!canvas_ || !buffer) return;
+    CShapeList* shapes = canvas_->GetShapes();
+    if (shapes->GetSelectedCount(1) > 0) DrawSelectionHandles(buffer, shapes->GetSelectedRect(), 0);
+}
+
 void CTool::DrawValueLabel(SMemDC* buffer, int ax, int ay, const std::string& text, uint32_t outlineArgb) {
     if (!buffer || !buffer->dc) return;
     GraphicsPath box;

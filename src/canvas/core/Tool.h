@@ -108,6 +108,10 @@ protected:
     void SendShapeRect(const RectF& r) const;
     // The overlay refresh: the back buffer with the feedback drawn on top, shown in the view.
     void Refresh(const std::function<void(SMemDC*)>& feedback);
+    // The selection's handles drawn again over an overlay refresh: they are not in the back
+    // buffer, and without them a tool whose feedback follows the mouse hides a selection that the
+    // commands (the colour bar, the edit keys) still act on.
+    void DrawSelectionAgain(SMemDC* buffer);
     // The value label at pixel anchor (ax, ay): a grey rounded box with white text.
     static void DrawValueLabel(SMemDC* buffer, int ax, int ay, const std::string& text, uint32_t outlineArgb);
     // The shape under the mouse (page pixels without origin, zoom as tolerance), or null.

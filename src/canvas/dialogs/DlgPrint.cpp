@@ -68,7 +68,8 @@ void CDlgPrintView::Relayout() {
     if (canvas_ && canvas_->GetShapes() && canvas_->GetShapes()->GetCount() > 0)
         r = canvas_->GetShapes()->GetRect(0);
     layout_ = ComputePrintLayout(r.Width, r.Height, settings);
-    page = std::clamp(page, 0, layout_.Pages() - 1);
+    sheets_ = SheetsWithDrawing(canvas_ ? canvas_->GetShapes() : nullptr, layout_, settings.margin);
+    page = std::clamp(page, 0, static_cast<int>(sheets_.size()) - 1);
 }
 
 void CDlgPrintView::paintEvent(QPaintEvent*) {
@@ -78,7 +79,8 @@ void CDlgPrintView::paintEvent(QPaintEvent*) {
     QPainter p(&image);
     p.fillRect(ToRect(g.sheet), Qt::white);
     const QRect printable = ToRect(g.printable);
-    const int column = page % layout_.columns, row = page / layout_.columns;
+    const int sheet = sheets_[static_cast<size_t>(page)];
+    const int column = sheet % layout_.columns, row = sheet / layout_.columns;
     if (draw_ && printable.width() > 0 && printable.height() > 0) {
         p.save();
         p.setClipRect(printable);
@@ -96,9 +98,9 @@ void CDlgPrintView::paintEvent(QPaintEvent*) {
     const QRect band(printable.left() - 1, printable.bottom() + 3, printable.width() + 2,
                      g.sheet.bottom - printable.bottom() - 3);
     p.drawText(band, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               QString::fromStdString(PrintFooterLeft(name_, page, layout_)));
+               QString::fromStdString(PrintFooterLeft(name_, page, static_cast<int>(sheets_.size()))));
     p.drawText(band, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-               QString::fromStdString(PrintFooterRight(page, layout_)));
+               QString::fromStdString(PrintFooterRight(sheet, layout_)));
     p.end();
     QPainter(this).drawImage(0, 0, image);
 }
@@ -191,7 +193,8 @@ CDlgPrint::CDlgPrint(QWidget* parent) : QDialog(parent) {
     connect(buttons_[2], &QPushButton::clicked, this, [this] { GoTo(0); });
     connect(buttons_[3], &QPushButton::clicked, this, [this] { GoTo(view_->page - 1); });
     connect(buttons_[4], &QPushButton::clicked, this, [this] { GoTo(view_->page + 1); });
-    connect(buttons_[5], &QPushButton::clicked, this, [this] { GoTo(view_->Layout().Pages() - 1); });
+    connect(buttons_[5], &QPushButton::clicked, this,
+            [this] { GoTo(static_cast<int>(view_->Sheets().size()) - 1); });
     if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
 }
 
@@ -202,7 +205,7 @@ void CDlgPrint::Attach(CCanvas* canvas, const std::string& name, PrintPageFn dra
 
 void CDlgPrint::Renew() {
     view_->Relayout();
-    const int last = view_->Layout().Pages() - 1;
+    const int last = static_cast<int>(view_->Sheets().size()) - 1;
     buttons_[2]->setEnabled(view_->page > 0);
     buttons_[3]->setEnabled(view_->page > 0);
     buttons_[4]->setEnabled(view_->page < last);
@@ -243,13 +246,17 @@ bool CDlgPrint::Print(std::vector<std::string>* footers) {
     if (!p.begin(&printer)) return false;
     const SSheetGeometry g = PrinterGeometry(printer.resolution(), printer.resolution(), l, s.margin);
     const QRect sheet = ToRect(g.sheet), printable = ToRect(g.printable);
-    for (int page = 0; page < l.Pages(); ++page) {
-        if (page > 0) printer.newPage();
+    const std::vector<int>& sheets = view_->Sheets();
+    for (size_t shown = 0; shown < sheets.size(); ++shown) {
+        if (shown > 0) printer.newPage();
+        const int page = sheets[shown];
         const int column = page % l.columns, row = page / l.columns;
         p.fillRect(sheet, Qt::white);
         const QRect band(QPoint(printable.left() + 2, printable.bottom() + 2),
                          QPoint(printable.right() - 2, sheet.bottom() - 2));
-        const std::string left = PrintFooterLeft(view_->Name(), page, l), right = PrintFooterRight(page, l);
+        const std::string left =
+            PrintFooterLeft(view_->Name(), static_cast<int>(shown), static_cast<int>(sheets.size()));
+        const std::string right = PrintFooterRight(page, l);
         p.setPen(Qt::black);
         p.drawText(band, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromStdString(left));
         p.drawText(band, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -34,11 +34,14 @@ class CDlgPrintView : public QWidget {
 public:
     explicit CDlgPrintView(QWidget* parent = nullptr);
     void Attach(CCanvas* canvas, const std::string& name, PrintPageFn draw);
-    // The layout from the document's size and the settings.
+    // The layout from the document's size and the settings, and the sheets it prints.
     void Relayout();
     SPrintSettings settings;
-    int page = 0;
+    int page = 0;  // the place of the shown sheet in Sheets()
     const SPrintLayout& Layout() const { return layout_; }
+    // The layout's sheets that carry part of the drawing (page indices, in order): only these
+    // are previewed and printed.
+    const std::vector<int>& Sheets() const { return sheets_; }
     CCanvas* Canvas() const { return canvas_; }
     const std::string& Name() const { return name_; }
     PrintPageFn Draw() const { return draw_; }
@@ -51,6 +54,7 @@ private:
     std::string name_;
     PrintPageFn draw_ = nullptr;
     SPrintLayout layout_;
+    std::vector<int> sheets_{0};
 };
 
 class CDlgPrintSetting : public QDialog {
@@ -78,7 +82,7 @@ public:
     void GoTo(int page);
     // Runs the settings dialog; true when it was confirmed.
     bool EditSettings();
-    // Prints every sheet; the footers printed are appended to footers when given. False when
+    // Prints every sheet of the preview; the footers printed are appended to footers when given. False when
     // the print dialog was cancelled or the printer could not be opened.
     bool Print(std::vector<std::string>* footers = nullptr);
 

@@ -39,7 +39,7 @@ TEST(PrintLayout, SheetsAcrossAndDown) {
     EXPECT_TRUE(l.Landscape());
     EXPECT_EQ(l.columns, 1);
     EXPECT_EQ(l.rows, 3);
-    EXPECT_EQ(PrintFooterLeft("plate", 2, l), "plate 3/3");
+    EXPECT_EQ(PrintFooterLeft("plate", 2, 3), "plate 3/3");
     EXPECT_EQ(PrintFooterRight(2, l), "3-1");
     s.direction = 1;
     l = ComputePrintLayout(500, 200, s);
@@ -157,6 +157,56 @@ TEST_F(WithCanvas, PrintsTheSheetsOfThePreviewToPdf) {
     // A cancelled print dialog prints nothing.
     SetPrintDialogHook([](QPrinter&) { return false; });
     EXPECT_FALSE(dlg.Print());
+}
+
+// A 743 x 372 mm drawing lies on eight A4 sheets at 1:1, turned: two across and four down. Its
+// small squares fall on five of them; the three blank sheets are neither previewed nor printed,
+// and the footers count the five.
+TEST_F(WithCanvas, BlankSheetsAreNeitherPreviewedNorPrinted) {
+    CCanvas doc;
+    // On the turned sheets a drawing point (x, y) lies at (y, 743 - x): sheet (column, row) has
+    // its printable 277 x 190 mm from (277 column, 190 row).
+    const struct { float x, y; } squares[] = {{0, 0}, {733, 362}, {643, 133}, {453, 319}, {263, 133}};
+    for (const auto& q : squares) AddRect(doc, RectF(q.x, q.y, 10, 10));
+    const std::string pdf = folder / "sheets.pdf";
+    SetPrintDialogHook([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    });
+    CDlgPrint dlg;
+    dlg.Attach(&doc, "plate", &DrawPrintPage);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const SPrintLayout& l = dlg.View()->Layout();
+    ASSERT_TRUE(l.turned);
+    ASSERT_EQ(l.columns, 2);
+    ASSERT_EQ(l.rows, 4);
+    // Sheets 1-1, 1-2, 2-2, 3-1 and 4-1 (row-column) carry squares; 2-1, 3-2 and 4-2 are blank.
+    EXPECT_EQ(dlg.View()->Sheets(), (std::vector<int>{0, 1, 3, 4, 6}));
+    auto redPixels = [&] {
+        const QImage shot = dlg.View()->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qRed(shot.pixel(x, y)) > 200 && qBlue(shot.pixel(x, y)) < 80) ++red;
+        return red;
+    };
+    for (int shown = 0; shown < 5; ++shown) {
+        dlg.GoTo(shown);
+        EXPECT_GT(redPixels(), 10) << "previewed sheet " << shown << " shows its square";
+    }
+    QTest::mouseClick(dlg.Button(5), Qt::LeftButton);
+    EXPECT_EQ(dlg.View()->page, 4);
+    EXPECT_FALSE(dlg.Button(4)->isEnabled());
+
+    std::vector<std::string> footers;
+    ASSERT_TRUE(dlg.Print(&footers));
+    EXPECT_EQ(footers, (std::vector<std::string>{"plate 1/5", "1-1", "plate 2/5", "1-2", "plate 3/5", "2-2",
+                                                 "plate 4/5", "3-1", "plate 5/5", "4-1"}));
+    QFile file(QString::fromStdString(pdf));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(file.readAll()).count(QRegularExpression("/Type\\s*/Page[^s]")), 5);
 }
 
 TEST_F(WithCanvas, SettingsAreCheckedRememberedAndRestartThePreview) {

@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QTest>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "canvas/HostFixture.h"
 #include "canvas/core/Canvas.h"
@@ -24,8 +27,9 @@ using canvas::Module;
 
 class ToolView : public ::testing::Test {
 protected:
-    ToolView()
-        : folder({}, {"InkPanel"}), widget([this](UINT, WPARAM code, LPARAM data) -> LRESULT {
+    // reals: the build's plug-ins the document loads.
+    explicit ToolView(const std::vector<std::string>& reals = {"InkPanel"})
+        : folder({}, reals), widget([this](UINT, WPARAM code, LPARAM data) -> LRESULT {
               if (code == NOTICE_SHAPE_RECT && data) shapeRect = *reinterpret_cast<const RectF*>(data);
               return 0;
           }) {
@@ -65,6 +69,13 @@ protected:
     RectF shapeRect;
     canvas::CCanvasViewWidget widget;
     std::unique_ptr<CCanvas> doc;
+};
+
+// With the layer plug-in: the colour bar's palette.
+class ToolViewWithLayers : public ToolView {
+protected:
+    ToolViewWithLayers() : ToolView({"InkPanel", "PassBook"}) {}
+    void SetLayer(int index) { doc->ExecCommand(CANVAS_CMD_SET_LAYER, &index); }
 };
 
 TEST_F(ToolView, RectangleDragLeavesAShapeWithBlackHandles) {
@@ -242,6 +253,14 @@ TEST_F(ToolView, GapPreviewIsARedCircleOfTheGapWidth) {
     QTest::mouseClick(S(), Qt::LeftButton, Qt::NoModifier, onLine);
     EXPECT_EQ(doc->GetHistory()->Length(), steps + 1);
     EXPECT_EQ(doc->GetShapes()->GetCount(), 2);
+    // The cut is on the screen at once, without another move: no black of the line is left
+    // under the circle (its dashes let the page show between them); the pieces stay selected,
+    // with the selection's centre cross on the cut.
+    int black = 0;
+    for (int x = onLine.x() - r + 3; x <= onLine.x() + r - 3; ++x)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (std::abs(x - onLine.x()) > 7) black += IsBlack(QPoint(x, onLine.y() + dy)) ? 1 : 0;
+    EXPECT_EQ(black, 0);
     red(onLine, &on, &off);
     EXPECT_GT(on, 2 * r);
 }
@@ -256,3 +275,67 @@ TEST_F(ToolView, ToolCursorsHaveTheirHotspots) {
 }
 
 }  // namespace
+
+// The line tool leaves the figure it drew selected: the handles stay on the screen while the
+// mouse moves on, so the colour bar visibly recolours that figure; with nothing selected it only
+// sets the drawing colour. A text takes the chosen colour as any other shape.
+TEST_F(ToolViewWithLayers, ColourBarRecoloursWhatIsShownSelected) {
+    ASSERT_NE(doc->GetLayers(), nullptr);
+    UseTool(TOOL_TYPE_LINE);
+    for (QPoint p : {At(100, 100), At(200, 100), At(200, 150)}) {
+        QTest::mouseMove(S(), p);
+        QTest::mouseClick(S(), Qt::LeftButton, Qt::NoModifier, p);
+    }
+    QTest::mouseClick(S(), Qt::RightButton, Qt::NoModifier, At(200, 150));  // ends the open figure
+    ASSERT_EQ(doc->GetShapes()->GetCount(), 1);
+    CShape* line = doc->GetShapes()->GetShape(0);
+    ASSERT_TRUE(line->IsSelect());
+    QTest::mouseMove(S(), At(300, 250));  // the rubber segment of a next figure follows the mouse
+    const RectF r = line->GetRect(0);
+    const canvas::SPixelRect px = doc->MmToPixelRect(r.X, r.Y, r.Width, r.Height);
+    EXPECT_TRUE(IsBlack(QPoint(px.x + px.width + 3, px.y - 3))) << "handles shown";
+    EXPECT_TRUE(IsBlack(QPoint(px.x + px.width + 3, px.y + px.height + 3)));
+
+    SetLayer(1);
+    const COLORREF second = doc->GetLayers()->GetDefaultColor(1);
+    EXPECT_EQ(doc->GetShapes()->GetShape(0)->GetColor(), second);
+
+    // Nothing selected: the shape keeps its colour.
+    doc->GetShapes()->Select(FALSE);
+    doc->UpdateCounts();
+    SetLayer(2);
+    EXPECT_EQ(doc->GetShapes()->GetShape(0)->GetColor(), second);
+
+    // A selected text takes the colour, and is drawn in it.
+    SText t;
+    std::string word = "Hi";
+    t.pText = word.data();
+    std::snprintf(t.szFaceName, sizeof t.szFaceName, "Arial");
+    t.dHeight = 30;
+    auto* text = static_cast<CShapeText*>(CShape::NewShape(SHAPE_TYPE_TEXT));
+    text->SetText(t);
+    text->Offset(100 - text->GetRect(0).X, 200 - text->GetRect(0).Y);
+    text->Select(TRUE);
+    CShapeList* clone = doc->GetShapes()->Clone();
+    clone->AddTail(text);
+    doc->CommitShapeList(clone, FALSE);
+    UseTool(TOOL_TYPE_SELECT);
+    SetLayer(3);
+    const COLORREF fourth = doc->GetLayers()->GetDefaultColor(3);
+    ASSERT_EQ(doc->GetShapes()->GetCount(), 2);
+    EXPECT_EQ(doc->GetShapes()->GetShape(1)->GetColor(), fourth);
+    EXPECT_EQ(doc->GetShapes()->GetShape(0)->GetColor(), second);
+    QApplication::processEvents();
+    const RectF tr = doc->GetShapes()->GetShape(1)->GetRect(0);
+    const canvas::SPixelRect tp = doc->MmToPixelRect(tr.X, tr.Y, tr.Width, tr.Height);
+    // The outline's pixels near the colour (its edges are smoothed against the page).
+    auto nearInk = [fourth](QRgb c) {
+        return std::abs(qRed(c) - GetRValue(fourth)) + std::abs(qGreen(c) - GetGValue(fourth)) +
+                   std::abs(qBlue(c) - GetBValue(fourth)) <
+               32;
+    };
+    int inked = 0;
+    for (int y = tp.y; y < tp.y + tp.height; ++y)
+        for (int x = tp.x; x < tp.x + tp.width; ++x) inked += nearInk(widget.Picture().pixel(x, y)) ? 1 : 0;
+    EXPECT_GT(inked, 10) << "the text is drawn in its new colour";
+}

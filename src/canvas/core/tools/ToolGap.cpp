@@ -201,13 +201,9 @@ void CToolGap::DrawGapCursor(float x, float y) {
     if (!canvas_) return;
     const SPixelRect page = canvas_->GetPageRect();
     const int cx = page.x + Px(x), cy = page.y + Px(y), r = GapCursorRadius();
-    // The selection's handles are not in the back buffer: they are drawn again with the circle.
-    CShapeList* shapes = canvas_->GetShapes();
-    const bool handles = shapes->GetSelectedCount(1) > 0;
-    const RectF sel = handles ? shapes->GetSelectedRect() : RectF();
     Refresh([&](SMemDC* mem) {
         if (mem->dc) mem->dc->StrokePath(GapCursorPath(cx, cy, r), kPreviewArgb, 1.0f, true, false);
-        if (handles) DrawSelectionHandles(mem, sel, 0);
+        DrawSelectionAgain(mem);
     });
 }
 

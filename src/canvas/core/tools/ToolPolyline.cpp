@@ -87,7 +87,7 @@ int CToolFigure::OnMouseMove(float x, float y, UINT flags) {
         SetViewCursor(cursor_);
     }
     SendFigureRect();
-    Refresh([this](SMemDC* mem) { Feedback(mem); });
+    RefreshFeedback();
     return 0;
 }
 
@@ -104,7 +104,7 @@ int CToolFigure::OnLButtonDown(float, float, UINT) {
         points_.push_back(cur);
         SendFigureRect();
     }
-    Refresh([this](SMemDC* mem) { Feedback(mem); });
+    RefreshFeedback();
     SetViewCursor(cursor_);
     captured_ = 1;
     Capture();
@@ -125,7 +125,7 @@ int CToolFigure::OnRButtonDown(float, float, UINT flags) {
         if (canvas_) canvas_->AddShapeAndCommit(shape);
     }
     points_.clear();
-    Refresh([this](SMemDC* mem) { Feedback(mem); });
+    RefreshFeedback();
     panning_ = 1;
     return 0;
 }
@@ -138,9 +138,16 @@ int CToolFigure::OnRButtonUp(float, float, UINT) {
 int CToolFigure::OnKeyDown(UINT key) {
     if (key == VK_BACK && !points_.empty()) {
         points_.pop_back();
-        Refresh([this](SMemDC* mem) { Feedback(mem); });
+        RefreshFeedback();
     }
     return 0;
+}
+
+void CToolFigure::RefreshFeedback() {
+    Refresh([this](SMemDC* mem) {
+        DrawSelectionAgain(mem);  // the last figure drawn stays selected: its handles show
+        Feedback(mem);
+    });
 }
 
 void CToolFigure::DrawOverlay(SMemDC* buffer) {

@@ -33,6 +33,8 @@ private:
     // 0.01 mm both ways.
     CShape* MakeShape(bool closed) const;
     void Feedback(SMemDC* buffer);
+    // The overlay refresh with the feedback, over the selection's handles.
+    void RefreshFeedback();
     void SendFigureRect() const;
 
     bool curve_;
