@@ -1,8 +1,11 @@
 #include "support/TextFit.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,7 +18,9 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTimer>
 #include <cstring>
+#include <set>
 #include <typeinfo>
 
 #include "common/qt/HeaderCtrlCl.h"
@@ -243,6 +248,38 @@ std::vector<std::string> ClippedCells(QTableWidget* list) {
         }
     }
     return out;
+}
+
+std::vector<std::string> ClippedInModalWindows(const std::function<void()>& run,
+                                               std::vector<std::string>* shown) {
+    std::vector<std::string> out;
+    std::set<QWidget*> cancelled;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) return;
+        if (cancelled.count(d)) {
+            d->QDialog::done(QDialog::Rejected);
+            return;
+        }
+        cancelled.insert(d);
+        const std::string name =
+            d->objectName().isEmpty() ? d->metaObject()->className() : d->objectName().toStdString();
+        if (shown) shown->push_back(name);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (const std::string& l : ClippedTexts(d)) out.push_back(name + ": " + l);
+        d->reject();
+    });
+    timer.start();
+    run();
+    return out;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += "\n  " + l;
+    return s;
 }
 
 }  // namespace vltest
