@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProfileStore.h"
 #include "support/TestSupport.h"
+#include "support/TextFit.h"
 
 extern char** environ;
 
@@ -113,4 +114,22 @@ TEST(AddinInstallerProgram, InstallsAndExitsZero) {
     for (const char* f : {"VorlentaPlugin64.so", "VorlentaPlugin32.so", "Vorlenta.bmp"})
         EXPECT_EQ(CInstallerTree::Read(x7 + "Programs64/" + f), t.Source(f)) << f;
     EXPECT_EQ(CInstallerTree::Read(x7 + "Draw/GMS/Vorlenta_CorelX7.gms"), t.Source("Vorlenta_CorelX7.gms"));
+}
+
+// The one line fits the window for every target in both languages (the install waits an hour, so
+// nothing runs while the window is looked at).
+TEST(AddinInstallerDlg, TextFitsTheWindow) {
+    CInstallerTree t;
+    for (const char* language : {"CHS", "ENG"}) {
+        for (const char* target : {"ACAD", "ZCAD", "COREL", "AI"}) {
+            CAddinInstallerDlg dlg({language, target}, t.Env(), nullptr, 3600000, 3600000);
+            dlg.show();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const std::vector<std::string> clipped = vltest::ClippedTexts(&dlg);
+            std::string lines;
+            for (const std::string& l : clipped) lines += "\n  " + l;
+            EXPECT_TRUE(clipped.empty()) << language << " " << target << lines;
+            dlg.hide();
+        }
+    }
 }

@@ -22,6 +22,7 @@
 #include "platform/MessageBox.h"
 #include "support/ModalAnswer.h"
 #include "support/TestSupport.h"
+#include "support/TextFit.h"
 
 using namespace gallery;
 
@@ -303,4 +304,26 @@ TEST(ThumbList, FitTable) {
     EXPECT_FALSE(list.AddThumb(QString::fromStdString(dir / "missing.png"), "m"));
     EXPECT_EQ(list.ThumbCount(), 3);
     EXPECT_EQ(list.count(), 3);
+}
+
+// Every text of the pane as the right pane holds it (270 pixels wide), and of the rename window,
+// fits its control in both languages at the default font.
+TEST_F(GalleryPane, TextsFitInBothLanguages) {
+    parent_->resize(270, 500);
+    parent_->show();
+    for (const char* language : {"Chs", "En"}) {
+        SCOPED_TRACE(language);
+        SLanguage lang(language);
+        api_->SetLanguage(&lang);
+        SetLangFile(&lang, "Gallery.ini");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(vltest::ClippedTexts(pane_), std::vector<std::string>{})
+            << vltest::Lines(vltest::ClippedTexts(pane_));
+        CDlgOne rename("star", pane_);
+        rename.show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(vltest::ClippedTexts(&rename), std::vector<std::string>{})
+            << vltest::Lines(vltest::ClippedTexts(&rename));
+    }
+    SetLangFile(&en_, "Gallery.ini");
 }

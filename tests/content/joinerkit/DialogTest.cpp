@@ -21,6 +21,7 @@
 #include "platform/ProfileStore.h"
 #include "support/ModalAnswer.h"
 #include "support/TestSupport.h"
+#include "support/TextFit.h"
 
 using namespace joinerkit;
 
@@ -215,4 +216,28 @@ TEST_F(JoinerKitDialog, PreviewPaintsTheDrawingCentred) {
     const int calls = ink_.calls;
     preview->grab();
     EXPECT_EQ(ink_.calls, calls);
+}
+
+// Every page's texts fit their controls in both languages at the default font.
+TEST_F(JoinerKitDialog, EveryPageShowsItsTextsWhole) {
+    for (const char* language : {"Chs", "En"}) {
+        SCOPED_TRACE(language);
+        SLanguage lang{language};
+        SetLangFile(&lang, "JoinerKit.ini");
+        CDlgJoinerKit dialog(&ink_);
+        dialog.InitDialog();
+        dialog.show();
+        CXTableCtrl* strip = dialog.TabStrip();
+        for (int i = 0; i < strip->ItemCount(); ++i) {
+            SCOPED_TRACE(i);
+            strip->SelectPage(i);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const std::vector<std::string> clipped = vltest::ClippedTexts(&dialog);
+            std::string lines;
+            for (const std::string& l : clipped) lines += "\n  " + l;
+            EXPECT_TRUE(clipped.empty()) << lines;
+        }
+        dialog.reject();
+    }
+    SetLangFile(&lang_, "JoinerKit.ini");
 }

@@ -14,6 +14,7 @@
 #include "interfaces/MachineHubApi.h"
 #include "outside/machinehub/LinkPoller.h"
 #include "support/TestSupport.h"
+#include "support/TextFit.h"
 
 using namespace machinehub;
 
@@ -261,3 +262,42 @@ TEST(MachineHubPanel, MaintenanceIsCheckedAtStartOnlineAndAfterEachJob) {
 }
 
 }  // namespace
+
+// Every text of the panel as the right pane holds it (270 pixels wide), of the link settings and of
+// the documents list fits its control in both languages at the default font.
+TEST(MachineHubPanel, TextsFitInBothLanguages) {
+    vltest::ProgramFolder folder;
+    std::filesystem::create_directories(folder / "Data");
+    auto* hub = LoadInterfaceAs<CMachineHubApi>("MachineHub.dll", true);
+    ASSERT_NE(hub, nullptr);
+    LinkDriver driver;
+    hub->Init(nullptr, &driver, nullptr, nullptr);
+    {
+        QWidget parent;
+        auto* panel = static_cast<QWidget*>(hub->CreateDeviceDialog(&parent, 0));
+        ASSERT_NE(panel, nullptr);
+        parent.resize(270, 700);
+        panel->resize(270, 700);
+        parent.show();
+        for (const char* language : {"Chs", "En"}) {
+            SCOPED_TRACE(language);
+            SLanguage lang(language);
+            hub->SetLanguage(&lang);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            EXPECT_EQ(vltest::ClippedTexts(panel), std::vector<std::string>{})
+                << vltest::Lines(vltest::ClippedTexts(panel));
+            for (const char* key : {"IDC_BTN_LINK", "IDC_BTN_DOCUMENTS"}) {
+                QPushButton* button = nullptr;
+                for (QPushButton* b : panel->findChildren<QPushButton*>())
+                    if (b->property("textKey").toString() == key) button = b;
+                ASSERT_NE(button, nullptr) << key;
+                std::vector<std::string> shown;
+                const std::vector<std::string> clipped =
+                    vltest::ClippedInModalWindows([button] { button->click(); }, &shown);
+                EXPECT_EQ(shown.size(), 1u) << key;
+                EXPECT_EQ(clipped, std::vector<std::string>{}) << key << vltest::Lines(clipped);
+            }
+        }
+    }
+    UnloadInterface(hub);
+}
