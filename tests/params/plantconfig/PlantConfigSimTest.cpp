@@ -100,7 +100,8 @@ SFactoryParam DistinctRecord() {
     return r;
 }
 
-// The record as its settings file writes it, every key but those the controller does not keep.
+// The record as its settings file writes it, every key but those the controller does not keep and
+// the file's creation time (the two files compared may be written in different seconds).
 std::string FileText(const SFactoryParam& r, const vltest::TempDir& dir) {
     const std::string path = dir / "record.ini";
     EXPECT_EQ(WriteFactoryParamFile(r, path), 1);
@@ -110,7 +111,8 @@ std::string FileText(const SFactoryParam& r, const vltest::TempDir& dir) {
             line += c;
             continue;
         }
-        if (line.rfind("MACHINE_LASER_SPACE", 0) != 0) text += line + "\n";
+        if (line.rfind("MACHINE_LASER_SPACE", 0) != 0 && line.rfind("CREATE_TIME=", 0) != 0)
+            text += line + "\n";
         line.clear();
     }
     return text;
