@@ -73,11 +73,6 @@ struct OwnedList {
     CShape* operator[](int i) const { return list->GetShape(i); }
 };
 
-struct ShapeDeleter {
-    void operator()(CShape* s) const { CShape::Release(s); }
-};
-using ShapePtr = std::unique_ptr<CShape, ShapeDeleter>;
-
 // The build's program folder with every plug-in, for the tests of one suite.
 template <typename Api>
 class PluginFixture : public ::testing::Test {

@@ -471,6 +471,14 @@ private:
     bool containerOnly_ = false;
 };
 
+// The owning handle of one shape that no list owns (made by CShape::NewShape, Clone or a kind's
+// constructor): the shape is freed with CShape::Release when the handle goes. A list takes the
+// shape over with release(): list->AddTail(shape.release()).
+struct ShapeDeleter {
+    void operator()(CShape* shape) const { CShape::Release(shape); }
+};
+using ShapePtr = std::unique_ptr<CShape, ShapeDeleter>;
+
 // Owning handles for a list made by CShapeList::New. ShapeListPtr owns the shapes in it too: it
 // frees them with the container. ShapeRefListPtr holds a container only: its shapes belong to
 // someone else (or have been handed on) and are taken out, not freed, when the handle goes.

@@ -57,8 +57,7 @@ double Distance(PointF p, double cx, double cy) {
 // ---- finger-jointed box ------------------------------------------------------------------------
 
 TEST(RectBox, DefaultFrontFaceHasNarrowedNotchesAndRaisedTabs) {
-    std::unique_ptr<CShape, void (*)(CShape*)> front(MakeFrontFace(0, 0, 0, 0, 94, 100, 25, -3, 3, 0.3),
-                                                     CShape::Release);
+    ShapePtr front(MakeFrontFace(0, 0, 0, 0, 94, 100, 25, -3, 3, 0.3));
     const auto pts = PointsOf(front.get());
     ExpectRun(pts, {{34.8, 0}, {34.8, 3}, {59.2, 3}, {59.2, 0}});          // top: one notch, 3 deep
     ExpectRun(pts, {{94, 37.5}, {97.2, 37.5}, {97.2, 62.5}, {94, 62.5}});  // right: one tab, 3.2 out
@@ -73,8 +72,7 @@ TEST(RectBox, DefaultFrontFaceHasNarrowedNotchesAndRaisedTabs) {
 }
 
 TEST(RectBox, SideFaceIsLiftedAtBothEnds) {
-    std::unique_ptr<CShape, void (*)(CShape*)> side(MakeSideFace(0, 0, 0, 0, 100, 94, 25, -3, -3, 0.3),
-                                                    CShape::Release);
+    ShapePtr side(MakeSideFace(0, 0, 0, 0, 100, 94, 25, -3, -3, 0.3));
     const RectF r = side->GetRect(0);
     EXPECT_NEAR(r.Y, -3.0, 1e-4);
     EXPECT_NEAR(r.Height, 100.0, 1e-4);  // spans the outer depth across its vertical edges

@@ -9,11 +9,6 @@
 
 namespace {
 
-struct ShapeDeleter {
-    void operator()(CShape* s) const { CShape::Release(s); }
-};
-using ShapePtr = std::unique_ptr<CShape, ShapeDeleter>;
-
 constexpr BYTE S = PathPointTypeStart, L = PathPointTypeLine, B = PathPointTypeBezier,
                C = PathPointTypeCloseSubpath;
 

@@ -11,11 +11,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-struct ShapeDeleter {
-    void operator()(CShape* s) const { CShape::Release(s); }
-};
-using ShapePtr = std::unique_ptr<CShape, ShapeDeleter>;
-
 double SignedArea(const GraphicsPath& p) {
     GraphicsPath f(p);
     f.Flatten(nullptr, 0.01f);
