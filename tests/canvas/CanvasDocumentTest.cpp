@@ -52,9 +52,9 @@ CShape* Rect(float x, float y, float w, float h, COLORREF colour, bool selected 
 
 // Commits a clone of the document with one more shape (one undo step).
 void CommitWith(CCanvas& doc, CShape* shape) {
-    CShapeList* clone = doc.GetShapes()->Clone();
+    ShapeListPtr clone(doc.GetShapes()->Clone());
     clone->AddTail(shape);
-    doc.CommitShapeList(clone, FALSE);
+    doc.CommitShapeList(std::move(clone), FALSE);
 }
 
 int Query(CCanvas& doc, int cmd) {
@@ -247,11 +247,11 @@ TEST(CanvasDocument, StatisticsAndEnableRulesOnALiveDocument) {
     EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_CLIP));
     EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_BRIDGE));
     // A locked selected shape: unlock on, delete off.
-    CShapeList* clone = doc.GetShapes()->Clone();
+    ShapeListPtr clone(doc.GetShapes()->Clone());
     clone->Select(FALSE);
     clone->GetShape(1)->Select(TRUE);
     clone->GetShape(1)->Lock(TRUE);
-    doc.CommitShapeList(clone, FALSE);
+    doc.CommitShapeList(std::move(clone), FALSE);
     EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_UNLOCK));
     EXPECT_FALSE(doc.IsCommandEnabled(CANVAS_CMD_DELETE));
     const canvas::SCanvasStats& st = doc.GetStats();
@@ -268,10 +268,10 @@ TEST(CanvasDocument, HiddenLayerDeselectsItsShapes) {
     CCanvas doc;
     FakeView view;
     doc.SetWnd(&view);
-    CShapeList* clone = doc.GetShapes()->Clone();
+    ShapeListPtr clone(doc.GetShapes()->Clone());
     clone->AddTail(Rect(0, 0, 5, 5, kRed, true));
     clone->AddTail(Rect(10, 0, 5, 5, kBlue, true));
-    doc.CommitShapeList(clone, FALSE);
+    doc.CommitShapeList(std::move(clone), FALSE);
     EXPECT_EQ(Query(doc, CANVAS_CMD_GET_SELECTED_COUNT), 2);
     doc.GetLayers()->FindByColor(kRed)->OUTPUT = 0;
     doc.LayersChanged();
@@ -292,11 +292,11 @@ TEST(CanvasDocument, HiddenLayerDeselectsItsShapes) {
 TEST(CanvasDocument, ShapesOutsideTheCanvasCountOnce) {
     Session session({}, {});
     CCanvas doc;
-    CShapeList* clone = doc.GetShapes()->Clone();
+    ShapeListPtr clone(doc.GetShapes()->Clone());
     clone->AddTail(Rect(-5, -5, 10, 10, kRed));    // out on two sides
     clone->AddTail(Rect(10, 10, 10, 10, kRed));    // inside
     clone->AddTail(Rect(895, 100, 10, 10, kRed));  // out on the right
-    doc.CommitShapeList(clone, FALSE);
+    doc.CommitShapeList(std::move(clone), FALSE);
     EXPECT_EQ(doc.CountShapesOutsideCanvas(), 2);
 }
 
@@ -326,10 +326,10 @@ TEST(CanvasDocument, PasteWithinTheDocumentStepsByTheSelectionSize) {
 TEST(CanvasDocument, PasteIntoAnotherDocumentBringsMissingLayers) {
     Session session({}, {"PassBook"});
     CCanvas source, target;
-    CShapeList* clone = source.GetShapes()->Clone();
+    ShapeListPtr clone(source.GetShapes()->Clone());
     clone->AddTail(Rect(0, 0, 5, 5, kRed, true));
     clone->AddTail(Rect(10, 0, 5, 5, kBlue, true));
-    source.CommitShapeList(clone, FALSE);
+    source.CommitShapeList(std::move(clone), FALSE);
     source.GetLayers()->FindByColor(kRed)->cut.CUT_SPEED = 77.0;
     source.GetLayers()->FindByColor(kBlue)->cut.CUT_SPEED = 78.0;
     CommitWith(target, Rect(0, 0, 5, 5, kBlue));
@@ -366,12 +366,12 @@ TEST(CanvasDocument, ClipboardForgetsADestroyedSource) {
 TEST(CanvasDocument, SetLayerKeepsImagesAndLogsWhy) {
     Session session({"Log"}, {"PassBook"});
     CCanvas doc;
-    CShapeList* clone = doc.GetShapes()->Clone();
+    ShapeListPtr clone(doc.GetShapes()->Clone());
     auto* image = new CShapeImage();
     image->SetColor(0x010101);
     image->Select(TRUE);
     clone->AddTail(image);
-    doc.CommitShapeList(clone, FALSE);
+    doc.CommitShapeList(std::move(clone), FALSE);
     COLORREF palette3 = doc.GetLayers()->GetDefaultColor(3);
     int index = 3;
     doc.ExecCommand(CANVAS_CMD_SET_LAYER, &index);
@@ -579,12 +579,12 @@ TEST(CanvasDocument, WindowCommandsReachTheirWindowsWithTheDocument) {
     EXPECT_TRUE(shown.empty());
 
     // The first selected shape an image: its facts; shapes to simulate: the simulation window.
-    CShapeList* clone = doc.GetShapes()->Clone();
+    ShapeListPtr clone(doc.GetShapes()->Clone());
     clone->Select(FALSE);
     auto* image = new CShapeImage();
     image->Select(TRUE);
     clone->AddTail(image);
-    doc.CommitShapeList(clone, FALSE);
+    doc.CommitShapeList(std::move(clone), FALSE);
     const std::vector<std::pair<std::string, int>> expected[] = {
         {{"property", 1}}, {{"property", 0}}, {{"print", -1}}, {{"simulation", -1}}};
     const int commands[] = {CANVAS_CMD_IMAGE_PROPERTY, CANVAS_CMD_CANVAS_INFO, CANVAS_CMD_PRINT,

@@ -45,7 +45,7 @@ std::vector<uint8_t> Bytes(const CShape* s) {
 
 // A document with every kind of shape and attribute the canvas makes, and tuned layers.
 void Fill(CCanvas& doc) {
-    CShapeList* list = doc.GetShapes()->Clone();
+    ShapeListPtr list(doc.GetShapes()->Clone());
     auto* rect = new CShapeVector();
     rect->SetShapeRect(RectF(10, 20, 30, 40));
     rect->SetCornerRadio(3.0);
@@ -102,7 +102,7 @@ void Fill(CCanvas& doc) {
     image->SetColor(0x010101);
     image->Rotate(30.0, PointF(404, 13));
     list->AddTail(image);
-    doc.CommitShapeList(list, FALSE);
+    doc.CommitShapeList(std::move(list), FALSE);
 
     SLayerParam* red = doc.GetLayers()->FindByColor(RGB(255, 0, 0));
     red->cut.CUT_SPEED = 42.5;
@@ -116,11 +116,11 @@ void Fill(CCanvas& doc) {
 
 // One more rectangle as one undo step.
 void CommitAnother(CCanvas& doc) {
-    CShapeList* list = doc.GetShapes()->Clone();
+    ShapeListPtr list(doc.GetShapes()->Clone());
     auto* rect = new CShapeVector();
     rect->SetShapeRect(RectF(300, 300, 5, 5));
     list->AddTail(rect);
-    doc.CommitShapeList(list, FALSE);
+    doc.CommitShapeList(std::move(list), FALSE);
 }
 
 TEST(CanvasProject, SaveAndReloadKeepEveryShapeAttributeAndLayer) {
@@ -193,11 +193,11 @@ TEST(CanvasProject, FailedLoadsLeaveTheDocumentAlone) {
     vl::WriteFileAtomic(chunkTail, block);
 
     CCanvas target;
-    CShapeList* list = target.GetShapes()->Clone();
+    ShapeListPtr list(target.GetShapes()->Clone());
     auto* keep = new CShapeVector();
     keep->SetShapeRect(RectF(1, 1, 2, 2));
     list->AddTail(keep);
-    target.CommitShapeList(list, FALSE);
+    target.CommitShapeList(std::move(list), FALSE);
     std::string own = session.folder / "own.vlp";
     ASSERT_TRUE(target.SaveProject(own.c_str()));
     const int layers = target.GetLayers()->GetCount();

@@ -75,9 +75,9 @@ protected:
         LoadShapes(shapes);
     }
     void LoadShapes(const std::vector<CShape*>& shapes) {
-        CShapeList* list = CShapeList::New();
+        ShapeListPtr list = NewShapeList();
         for (CShape* s : shapes) list->AddTail(s);
-        doc_->CommitShapeList(list, FALSE);
+        doc_->CommitShapeList(std::move(list), FALSE);
         doc_->ClearHistory();
     }
     void Exec(int cmd, void* data = nullptr) { doc_->ExecCommand(cmd, data); }

@@ -377,9 +377,9 @@ TEST(PltFile, WritePltReportsEmptyDocumentsAndUnwritableFiles) {
     CCanvas doc;
     EXPECT_FALSE(doc.WritePlt((s.folder / "empty.plt").c_str()));
     EXPECT_FALSE(vl::FileExists(s.folder / "empty.plt"));
-    auto* rect = new CShapeVector();
+    auto rect = std::make_unique<CShapeVector>();
     rect->SetShapeRect(RectF(0, 0, 10, 10));
-    doc.AddShapeAndCommit(rect);
+    doc.AddShapeAndCommit(ShapePtr(rect.release()));
     EXPECT_FALSE(doc.WritePlt((s.folder / "no/such/folder/x.plt").c_str()));
     // Without the segment-chain plug-in there are no chains: the header and the pen reset.
     ASSERT_TRUE(doc.WritePlt((s.folder / "ok.plt").c_str()));
@@ -407,9 +407,9 @@ TEST(PltFile, WritePltReportsEmptyDocumentsAndUnwritableFiles) {
 TEST(DxfFile, ExportWritesTheDocumentAndReportsAFailure) {
     Session s({"Reader", "CadImportPlus"});
     CCanvas doc;
-    auto* rect = new CShapeVector();
+    auto rect = std::make_unique<CShapeVector>();
     rect->SetShapeRect(RectF(0, 0, 10, 20));
-    doc.AddShapeAndCommit(rect);
+    doc.AddShapeAndCommit(ShapePtr(rect.release()));
     std::string chosen = s.folder / "Out";
     s.ui.exportPath = [&](const std::string& ext, std::string& path) {
         EXPECT_EQ(ext, ".dxf");
@@ -431,9 +431,9 @@ TEST(DxfFile, ExportWritesTheDocumentAndReportsAFailure) {
 TEST(Gallery, NamesAreCheckedAndExistingDesignsKept) {
     Session s({"JobForge"});
     CCanvas doc;
-    auto* rect = new CShapeVector();
+    auto rect = std::make_unique<CShapeVector>();
     rect->SetShapeRect(RectF(0, 0, 10, 10));
-    doc.AddShapeAndCommit(rect);
+    doc.AddShapeAndCommit(ShapePtr(rect.release()));
     std::string typed;
     s.ui.galleryName = [&](std::string& name) {
         name = typed;
@@ -452,9 +452,9 @@ TEST(Gallery, NamesAreCheckedAndExistingDesignsKept) {
     ASSERT_TRUE(vl::FileExists(folder + "标牌.vlp"));
     auto before = vl::ReadFileBytes(folder + "标牌.vlp");
 
-    auto* more = new CShapeVector();
+    auto more = std::make_unique<CShapeVector>();
     more->SetShapeRect(RectF(50, 50, 10, 10));
-    doc.AddShapeAndCommit(more);
+    doc.AddShapeAndCommit(ShapePtr(more.release()));
     doc.ExecCommand(CANVAS_CMD_EXPORT_TO_GALLERY, nullptr);
     ASSERT_EQ(s.Boxes().size(), 2u);
     EXPECT_EQ(s.Boxes()[1], "操作失败，\"标牌\" 已存在!");

@@ -138,17 +138,18 @@ TEST_F(ObjectCommands, MakeBox) {
     ASSERT_EQ(folder_.boxes.texts.size(), 1u);
     EXPECT_NE(folder_.boxes.texts[0].find("JoinerKit"), std::string::npos);
 
-    CShapeList* made = CShapeList::New();
+    ShapeListPtr made = NewShapeList();
     made->AddTail(MakeRect(Spec(kB)));
     made->AddTail(MakeRect(Spec(kC)));
-    Doc().AddGeneratedShapes(made);
+    Doc().AddGeneratedShapes(std::move(made));
     ASSERT_EQ(Shapes()->GetCount(), 3);
     EXPECT_EQ(Steps(), 2);
     EXPECT_FALSE(At(0)->IsSelect());
     EXPECT_TRUE(At(1)->IsSelect());
     EXPECT_TRUE(At(2)->IsSelect());
 
-    Doc().AddGeneratedShapes(CShapeList::New());  // empty: nothing
+    Doc().AddGeneratedShapes(NewShapeList());  // empty: nothing
+    Doc().AddGeneratedShapes(nullptr);
     EXPECT_EQ(Steps(), 2);
 }
 

@@ -5,6 +5,7 @@
 // the command left as it was is released, so a command that changes nothing adds no step.
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "Canvas.h"
 #include "CanvasModule.h"
@@ -18,12 +19,6 @@ namespace {
 // A move of no length (mm).
 bool Tiny(double v) {
     return std::fabs(v) <= vl::geom::kSamePointMm;
-}
-
-void FreeList(CShapeList* list) {
-    if (!list) return;
-    list->DeleteAll();
-    CShapeList::Release(list);
 }
 
 bool Selected(const CShape* s) {
@@ -77,11 +72,8 @@ bool CCanvas::HasUnlockedSelection() const {
     return stats_.selected - stats_.selLocked > 0;
 }
 
-void CCanvas::CommitOrDiscard(CShapeList* clone, bool changed) {
-    if (changed)
-        CommitShapeList(clone, FALSE);
-    else
-        FreeList(clone);
+void CCanvas::CommitOrDiscard(ShapeListPtr clone, bool changed) {
+    if (changed) CommitShapeList(std::move(clone), FALSE);
 }
 
 // ---------------------------------------------------------------- the tools' selection helpers
@@ -89,8 +81,9 @@ void CCanvas::CommitOrDiscard(CShapeList* clone, bool changed) {
 void CCanvas::MoveSelectionBy(double dx, double dy) {
     if (Tiny(dx) && Tiny(dy)) return;
     if (shapes_->GetCount() == 0) return;
-    CShapeList* clone = shapes_->Clone();
-    CommitOrDiscard(clone, OffsetSelectedUnlocked(clone, dx, dy) > 0);
+    ShapeListPtr clone(shapes_->Clone());
+    const bool moved = OffsetSelectedUnlocked(clone.get(), dx, dy) > 0;
+    CommitOrDiscard(std::move(clone), moved);
 }
 
 // The first step of a held key is an undo step of its own; the repeats move the current list in
@@ -98,8 +91,9 @@ void CCanvas::MoveSelectionBy(double dx, double dy) {
 void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
     if (shapes_->GetCount() == 0) return;
     if (first) {
-        CShapeList* clone = shapes_->Clone();
-        CommitOrDiscard(clone, OffsetSelectedUnlocked(clone, dx, dy) > 0);
+        ShapeListPtr clone(shapes_->Clone());
+        const bool moved = OffsetSelectedUnlocked(clone.get(), dx, dy) > 0;
+        CommitOrDiscard(std::move(clone), moved);
         return;
     }
     // The snapping's flattened shapes go first: while they share the shapes, a move would copy
@@ -115,7 +109,7 @@ void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
 
 void CCanvas::ResizeSelection(float x, float y, float w, float h) {
     if (!HasUnlockedSelection()) return;
-    CShapeList* clone = shapes_->Clone();
+    ShapeListPtr clone(shapes_->Clone());
     ShapeRefListPtr picked = NewShapeRefList();  // the clone's shapes
     clone->GetSelectedShapes(picked.get());
     RectF before = picked->GetRect(0);
@@ -125,7 +119,7 @@ void CCanvas::ResizeSelection(float x, float y, float w, float h) {
     RectF target(x, y, w, h);
     bool changed = picked->GetCount() > 0 && !target.Equals(before);
     if (changed) picked->Resize(target);
-    CommitOrDiscard(clone, changed);
+    CommitOrDiscard(std::move(clone), changed);
 }
 
 void CCanvas::SelectShapesInRect(BOOL add, float x, float y, float w, float h) {
@@ -215,7 +209,7 @@ void CCanvas::CmdMoveTo(void*) {
 // Every selected shape, locked ones included, lines up with the selection's bounds.
 void CCanvas::CmdAlign(void*) {
     if (shapes_->GetCount() <= 1) return;
-    CShapeList* clone = shapes_->Clone();
+    ShapeListPtr clone(shapes_->Clone());
     RectF R = clone->GetSelectedRect();
     bool changed = false;
     for (int i = 0; i < clone->GetCount(); ++i) {
@@ -250,7 +244,7 @@ void CCanvas::CmdAlign(void*) {
         s->Offset(dx, dy);
         changed = true;
     }
-    CommitOrDiscard(clone, changed);
+    CommitOrDiscard(std::move(clone), changed);
 }
 
 // The selected shapes after the first one follow each other in list order, gap apart (a
@@ -260,7 +254,7 @@ void CCanvas::CmdSpacing(void* data) {
     double gap = *static_cast<const double*>(data);
     if (shapes_->GetCount() <= 1) return;
     bool horizontal = currentCmd_ == CANVAS_CMD_SAME_DIS_HORZ;
-    CShapeList* clone = shapes_->Clone();
+    ShapeListPtr clone(shapes_->Clone());
     bool havePrev = false, changed = false;
     RectF prev;
     for (int i = 0; i < clone->GetCount(); ++i) {
@@ -279,7 +273,7 @@ void CCanvas::CmdSpacing(void* data) {
         prev = b;
         havePrev = true;
     }
-    CommitOrDiscard(clone, changed);
+    CommitOrDiscard(std::move(clone), changed);
 }
 
 // Every selected shape after the first takes the first one's width, height or both, keeping its
@@ -287,12 +281,9 @@ void CCanvas::CmdSpacing(void* data) {
 // zero side stays.
 void CCanvas::CmdSameSize(void*) {
     if (shapes_->GetCount() <= 1) return;
-    CShapeList* clone = shapes_->Clone();
+    ShapeListPtr clone(shapes_->Clone());
     CShape* first = clone->GetFirstSelectedShape();
-    if (!first) {
-        FreeList(clone);
-        return;
-    }
+    if (!first) return;
     RectF F = first->GetRect(0);
     bool changed = false;
     for (int i = 0; i < clone->GetCount(); ++i) {
@@ -319,7 +310,7 @@ void CCanvas::CmdSameSize(void*) {
         s->Resize(RectF(b.X, b.Y, static_cast<float>(w), static_cast<float>(h)));
         if (!s->GetRect(0).Equals(b)) changed = true;
     }
-    CommitOrDiscard(clone, changed);
+    CommitOrDiscard(std::move(clone), changed);
 }
 
 // Turns and mirrors act on the selected shapes (locked ones included) about their common centre.
@@ -332,7 +323,7 @@ void CCanvas::CmdTurn(void* data) {
         if (d % 360 == 0) return;  // a whole turn changes nothing
         degrees = d;
     }
-    CShapeList* clone = shapes_->Clone();
+    ShapeListPtr clone(shapes_->Clone());
     ShapeRefListPtr picked = NewShapeRefList();  // the clone's shapes
     clone->GetSelectedShapes(picked.get());
     PointF centre = picked->GetRectCenter();
@@ -356,7 +347,7 @@ void CCanvas::CmdTurn(void* data) {
             break;
     }
     bool changed = picked->GetCount() > 0;
-    CommitOrDiscard(clone, changed);
+    CommitOrDiscard(std::move(clone), changed);
 }
 
 void CCanvas::CmdSetSize(void* data) {

@@ -37,8 +37,8 @@ CCanvas::CCanvas() {
     attachShape = s.attachShape;
     attachGrid = s.attachGrid;
     showGrid = s.showGrid;
-    shapes_ = CShapeList::New();
-    history_ = std::make_unique<CUndoHistory>(shapes_);
+    history_ = std::make_unique<CUndoHistory>(NewShapeList());
+    shapes_ = history_->Current();
     CanvasModule& m = Module();
     if (m.plugins.passBook) layers_ = m.plugins.passBook->NewPassBook(this);
     SetTool(NewTool(TOOL_TYPE_SELECT));

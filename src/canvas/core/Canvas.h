@@ -106,17 +106,17 @@ public:
     int CheckMaintenance() override;
 
     // ---- edit commit, undo, clipboard, statistics ----
-    // Makes an edited clone the document (taken over): one undo step, layers synchronised,
-    // counts, NOTICE_DOC_CHANGED, repaint.
-    void CommitShapeList(CShapeList* list, BOOL moveBlackLast);
+    // Makes an edited clone the document (the history takes it over): one undo step, layers
+    // synchronised, counts, NOTICE_DOC_CHANGED, repaint. A null list changes nothing.
+    void CommitShapeList(ShapeListPtr list, BOOL moveBlackLast);
     // The same without the repaint: the view is asked for one on its next turn of the event loop
     // (it shows the last frame meanwhile; without a view the repaint is made here). An import's
     // commit: the window answers between the commit and the frame of the whole drawing.
-    void CommitShapeListRepaintLater(CShapeList* list, BOOL moveBlackLast);
-    // Makes list the document without touching the history (undo and redo).
-    // Both, project open, import and the in-place nudge tell the current tool
-    // (CTool::OnShapeListChanged) once the new list and its counts are in place.
-    void ApplyList(CShapeList* list);
+    void CommitShapeListRepaintLater(ShapeListPtr list, BOOL moveBlackLast);
+    // Makes the history's current entry the document without adding a step (undo and redo).
+    // The commits, undo and redo, project open, import and the in-place nudge tell the current
+    // tool (CTool::OnShapeListChanged) once the new list and its counts are in place.
+    void ApplyCurrentEntry();
     int Undo();
     int Redo();
     void ClearHistory();
@@ -128,8 +128,8 @@ public:
     ShapeRefListPtr CollectSelectedShapes();
     // Takes out of list (without deleting) the shapes whose colour has a layer with OUTPUT 0.
     void RemoveHiddenLayerShapes(CShapeList* list);
-    // Appends shape (taken over) to a clone of the document, selected alone, and commits.
-    void AddShapeAndCommit(CShape* shape);
+    // Appends shape to a clone of the document, selected alone, and commits (null: nothing).
+    void AddShapeAndCommit(ShapePtr shape);
     void CopySelection();
     int Paste();
     int SetSelectionColor(COLORREF colour);
@@ -186,9 +186,9 @@ public:
     // Locks or unlocks the selected shapes; one undo step when at least one changed. Returns the
     // number changed.
     int SetSelectionLock(BOOL lock);
-    // Appends a generator's shapes (taken over; the list object is released) selected, as one
-    // undo step; an empty list changes nothing.
-    void AddGeneratedShapes(CShapeList* made);
+    // Appends a generator's shapes selected, as one undo step; a null or empty list changes
+    // nothing.
+    void AddGeneratedShapes(ShapeListPtr made);
 
     // ---- view geometry ----
     struct SSizeF {
@@ -351,7 +351,7 @@ private:
     // Redraw, or RedrawArea with area in client pixels.
     void Repaint(const Rect* area);
     // CommitShapeList's history step, layers, counts and notices.
-    void CommitWithoutRepaint(CShapeList* list, BOOL moveBlackLast);
+    void CommitWithoutRepaint(ShapeListPtr list, BOOL moveBlackLast);
     // Tells the current tool that the document list or its shapes were replaced or changed.
     void NotifyToolListChanged();
     // Whether shapes of the colour are shown and pickable (a layer with OUTPUT 0 hides them;
@@ -431,7 +431,7 @@ private:
     void CmdRotateClone(void* data);
     void CmdTextEffect(void* data);
     // Commits clone when changed, else frees it (no undo step).
-    void CommitOrDiscard(CShapeList* clone, bool changed);
+    void CommitOrDiscard(ShapeListPtr clone, bool changed);
     // path operations, image commands, auto-backup
     void CmdCloseCurves(void*);
     void CmdGuideLine(void*);
@@ -461,6 +461,7 @@ private:
     // A change made in the layer panel since the document was made, opened or saved.
     bool layersChanged_ = false;
     std::string name_ = "Untitled";
+    // The document's list: the history's current entry (borrowed from history_).
     CShapeList* shapes_ = nullptr;
     CPassBookApi* layers_ = nullptr;
     std::unique_ptr<CUndoHistory> history_;

@@ -1,6 +1,7 @@
 // Edit commit, undo and redo, the process-wide clipboard, the colour and layer commands and the
 // statistics the enable rules and the commands read.
 #include <memory>
+#include <utility>
 
 #include "Canvas.h"
 #include "CanvasModule.h"
@@ -28,24 +29,23 @@ void CCanvas::MoveBlackLayerLast() {
     if (index >= 0) layers_->MoveLayer(index, count - 1);
 }
 
-void CCanvas::CommitShapeList(CShapeList* list, BOOL moveBlackLast) {
+void CCanvas::CommitShapeList(ShapeListPtr list, BOOL moveBlackLast) {
     if (!list) return;
-    CommitWithoutRepaint(list, moveBlackLast);
+    CommitWithoutRepaint(std::move(list), moveBlackLast);
     Redraw();
 }
 
-void CCanvas::CommitShapeListRepaintLater(CShapeList* list, BOOL moveBlackLast) {
+void CCanvas::CommitShapeListRepaintLater(ShapeListPtr list, BOOL moveBlackLast) {
     if (!list) return;
-    CommitWithoutRepaint(list, moveBlackLast);
+    CommitWithoutRepaint(std::move(list), moveBlackLast);
     if (view_)
         view_->Invalidate(false);
     else
         Redraw();
 }
 
-void CCanvas::CommitWithoutRepaint(CShapeList* list, BOOL moveBlackLast) {
-    history_->Push(list);
-    shapes_ = list;
+void CCanvas::CommitWithoutRepaint(ShapeListPtr list, BOOL moveBlackLast) {
+    shapes_ = history_->Push(std::move(list));
     SyncLayers(moveBlackLast);
     UpdateCounts();
     NotifyToolListChanged();
@@ -62,8 +62,8 @@ void CCanvas::SyncLayers(BOOL moveBlackLast) {
     }
 }
 
-void CCanvas::ApplyList(CShapeList* list) {
-    shapes_ = list;
+void CCanvas::ApplyCurrentEntry() {
+    shapes_ = history_->Current();
     SyncLayers(FALSE);
     UpdateCounts();
     NotifyToolListChanged();
@@ -76,18 +76,16 @@ void CCanvas::NotifyToolListChanged() {
 }
 
 int CCanvas::Undo() {
-    CShapeList* list = history_->StepBack();
-    if (!list) return 0;
-    ApplyList(list);
+    if (!history_->StepBack()) return 0;
+    ApplyCurrentEntry();
     if (tool_) tool_->OnUndo();
     Redraw();
     return 1;
 }
 
 int CCanvas::Redo() {
-    CShapeList* list = history_->StepForward();
-    if (!list) return 0;
-    ApplyList(list);
+    if (!history_->StepForward()) return 0;
+    ApplyCurrentEntry();
     if (tool_) tool_->OnRedo();
     Redraw();
     return 1;
@@ -207,19 +205,19 @@ SCommandState CCanvas::GetCommandState() const {
     s.hasHistory = history_ != nullptr;
     s.undoPosition = history_ ? history_->Position() : 0;
     s.historyLength = history_ ? history_->Length() : 0;
-    CShapeList* clip = Module().clipboard;
+    const CShapeList* clip = Module().clipboard.get();
     s.clipboardEmpty = !clip || clip->GetCount() == 0;
     s.manualOrder = Module().orderMan != 0;
     return s;
 }
 
-void CCanvas::AddShapeAndCommit(CShape* shape) {
+void CCanvas::AddShapeAndCommit(ShapePtr shape) {
     if (!shape) return;
-    CShapeList* clone = shapes_->Clone();
+    ShapeListPtr clone(shapes_->Clone());
     clone->Select(FALSE);
     shape->Select(TRUE);
-    clone->AddTail(shape);
-    CommitShapeList(clone, FALSE);
+    clone->AddTail(shape.release());
+    CommitShapeList(std::move(clone), FALSE);
 }
 
 void CCanvas::CopySelection() {
@@ -252,12 +250,12 @@ int CCanvas::Paste() {
             if (layers_->AddLayer(copy) != copy) delete copy;
         }
     }
-    CShapeList* doc = shapes_->Clone();
+    ShapeListPtr doc(shapes_->Clone());
     doc->Select(FALSE);
     pasted->Select(TRUE);
     doc->AddTail(pasted.get());
     pasted->RemoveAll();  // its shapes now belong to doc
-    CommitShapeList(doc, TRUE);
+    CommitShapeList(std::move(doc), TRUE);
     if (layers_) layers_->Activate();
     return 1;
 }
@@ -273,7 +271,7 @@ int CCanvas::SetSelectionColor(COLORREF colour) {
         }
     }
     if (!changed) return 0;
-    CommitShapeList(clone.release(), FALSE);
+    CommitShapeList(std::move(clone), FALSE);
     return 1;
 }
 
@@ -323,7 +321,7 @@ void CCanvas::SetSelectionLayer(int index) {
         }
     }
     if (!changed) return;
-    CommitShapeList(clone.release(), FALSE);
+    CommitShapeList(std::move(clone), FALSE);
 }
 
 }  // namespace canvas

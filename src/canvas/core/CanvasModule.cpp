@@ -355,17 +355,13 @@ void CanvasModule::RefreshAutoBackupSettings() {
 }
 
 void CanvasModule::CreateSharedLists() {
-    if (!clipboard) clipboard = CShapeList::New();
-    if (!preview) preview = CShapeList::New();
+    if (!clipboard) clipboard = NewShapeList();
+    if (!preview) preview = NewShapeList();
 }
 
 void CanvasModule::FreeSharedLists() {
-    for (CShapeList** list : {&clipboard, &preview}) {
-        if (!*list) continue;
-        (*list)->DeleteAll();
-        CShapeList::Release(*list);
-        *list = nullptr;
-    }
+    clipboard.reset();
+    preview.reset();
 }
 
 void CanvasModule::RedrawActiveCanvas() {

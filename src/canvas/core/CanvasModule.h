@@ -10,6 +10,7 @@
 #include "interfaces/CanvasApi.h"
 #include "interfaces/Language.h"
 #include "interfaces/ParamRecords.h"
+#include "outside/shape/Shape.h"
 
 class CLogApi;
 class CJobForgeApi;
@@ -24,7 +25,6 @@ class CPassBookModuleApi;
 class CFaultBookApi;
 class CStrokeChainApi;
 class CDriverApi;
-class CShapeList;
 class CGalleryOwner;
 
 namespace vl {
@@ -110,9 +110,10 @@ public:
     UINT notifyMsg = 0;
     SPluginTable plugins;
     std::recursive_mutex driverLock;
-    CShapeList* clipboard = nullptr;     // owns clones of the copied shapes
+    // Made by Init, freed by Exit (null outside them).
+    ShapeListPtr clipboard;              // clones of the copied shapes
     CCanvas* clipboardSource = nullptr;  // the document they came from; null once it is gone
-    CShapeList* preview = nullptr;       // the open editing dialog's preview
+    ShapeListPtr preview;                // the open editing dialog's preview
     SLanguage* language = nullptr;       // the shell's record (kept alive by the shell)
     int showPath = 0;
     int orderMan = 0;

@@ -324,7 +324,7 @@ void CCanvas::Repaint(const Rect* area) {
             r.context.pLayers = layers_ && layers_->GetCount() > 0 ? layers_ : nullptr;
             r.drawShapes = [this, &m](SDrawContext* ctx) {
                 DrawListFlat(shapes_, ctx);
-                DrawListFlat(m.preview, ctx);
+                DrawListFlat(m.preview.get(), ctx);
             };
         }
         r.showRuler = m.showRuler;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "canvas/core/AutoBackup.h"
 #include "canvas/core/Canvas.h"
@@ -79,12 +80,12 @@ void CPreviewDialog::ShowPreview(CShapeList* made) {
     Repaint();
 }
 
-void CPreviewDialog::CommitWithPreview(CShapeList* clone) {
+void CPreviewDialog::CommitWithPreview(ShapeListPtr clone) {
     if (CShapeList* p = PreviewList()) {
         clone->AddTail(p);
         p->RemoveAll();
     }
-    doc_->CommitShapeList(clone, FALSE);
+    doc_->CommitShapeList(std::move(clone), FALSE);
 }
 
 void CPreviewDialog::Cancel() {

@@ -50,7 +50,7 @@ public:
 
     CCanvas* Doc() const { return doc_; }
     // The component's preview list (made by Init).
-    static CShapeList* PreviewList() { return Module().preview; }
+    static CShapeList* PreviewList() { return Module().preview.get(); }
     // Cancel: the preview emptied (its shapes freed) and the canvas repainted.
     virtual void Cancel();
 
@@ -59,9 +59,9 @@ protected:
     static void ClearPreview();
     // Moves the shapes of made into the preview list (made is emptied, not released) and repaints.
     void ShowPreview(CShapeList* made);
-    // Appends the preview's shapes to clone (a clone of the document; taken over) and commits it
-    // as one undo step; the preview is emptied without freeing what moved.
-    void CommitWithPreview(CShapeList* clone);
+    // Appends the preview's shapes to clone (a clone of the document) and commits it as one undo
+    // step; the preview is emptied without freeing what moved.
+    void CommitWithPreview(ShapeListPtr clone);
     void Repaint();
 
     CCanvas* doc_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasSettings.h"
@@ -64,11 +65,10 @@ void COffsetModel::BuildPreview() {
             alg->OffsetShape(selection_->GetShape(0), static_cast<EOFFSET_SIDE>(mode), distance.value * 0.5,
                              static_cast<EOFFSET_CAP>(endType), made.get());
         } else {
-            CShapeList* clone = selection_->Clone();
-            alg->OffsetList(clone, static_cast<EOFFSET_TYPE>(mode + 1), distance.value * 0.5);
-            made->AddTail(clone);
-            clone->RemoveAll();
-            CShapeList::Release(clone);
+            ShapeListPtr clone(selection_->Clone());
+            alg->OffsetList(clone.get(), static_cast<EOFFSET_TYPE>(mode + 1), distance.value * 0.5);
+            made->AddTail(clone.get());
+            clone->RemoveAll();  // its shapes now belong to made
         }
     }
     ShowPreview(made.get());
@@ -83,7 +83,7 @@ bool COffsetModel::Ok() {
     if (ex) WriteTmpParamInt(section, "ANGLE_TYPE", endType);
     WriteTmpParamMm(section, "OFFSET", distance.value);
     CShapeList* doc = doc_->GetShapes();
-    CShapeList* clone = doc->Clone();
+    ShapeListPtr clone(doc->Clone());
     if (deleteOld) {
         // Exactly the shapes that were offset, by their places in the document.
         std::vector<int> places;
@@ -93,7 +93,7 @@ bool COffsetModel::Ok() {
         for (int at : places)
             if (at >= 0) clone->Delete(at);
     }
-    CommitWithPreview(clone);
+    CommitWithPreview(std::move(clone));
     return true;
 }
 
@@ -139,11 +139,10 @@ void CPasteArrayModel::BuildPreview() {
         for (int i = 0; i < nrows; ++i) {
             for (int j = 0; j < cols; ++j) {
                 if (i == 0 && j == 0) continue;
-                CShapeList* copy = selection_->Clone();
+                ShapeListPtr copy(selection_->Clone());
                 copy->Offset(j * (b.Width + gapH.value), i * (b.Height + gapV.value));
-                made->AddTail(copy);
-                copy->RemoveAll();
-                CShapeList::Release(copy);
+                made->AddTail(copy.get());
+                copy->RemoveAll();  // its shapes now belong to made
             }
         }
     }
@@ -161,7 +160,7 @@ bool CPasteArrayModel::Ok() {
         Repaint();
         return true;  // one cell: nothing to add, no undo step
     }
-    CommitWithPreview(doc_->GetShapes()->Clone());
+    CommitWithPreview(ShapeListPtr(doc_->GetShapes()->Clone()));
     return true;
 }
 
@@ -203,7 +202,7 @@ void CRotateCloneModel::BuildPreview() {
         const PointF own = selection_->GetRectCenter();
         double angle = start.value + step.value;
         for (int k = 1; k < static_cast<int>(count.value); ++k, angle += step.value) {
-            CShapeList* copy = selection_->Clone();
+            ShapeListPtr copy(selection_->Clone());
             if (rotateShapes) {
                 copy->Rotate(angle, centre);
             } else {
@@ -214,9 +213,8 @@ void CRotateCloneModel::BuildPreview() {
                 const double ry = centre.Y + dx * std::sin(a) + dy * std::cos(a);
                 copy->Offset(rx - own.X, ry - own.Y);
             }
-            made->AddTail(copy);
-            copy->RemoveAll();
-            CShapeList::Release(copy);
+            made->AddTail(copy.get());
+            copy->RemoveAll();  // its shapes now belong to made
         }
     }
     ShowPreview(made.get());
@@ -233,7 +231,7 @@ bool CRotateCloneModel::Ok() {
         Repaint();
         return true;
     }
-    CommitWithPreview(doc_->GetShapes()->Clone());
+    CommitWithPreview(ShapeListPtr(doc_->GetShapes()->Clone()));
     return true;
 }
 
@@ -292,7 +290,7 @@ CTextModel::CTextModel(CCanvas* doc, float x, float y) : CPreviewDialog(doc) {
     std::string buffer;
     SText r = Record(*this, buffer);
     doc_->GetShapes()->Select(FALSE);
-    source_ = NewTextShape(&r, x, y);
+    source_ = NewTextShape(&r, x, y).release();
     if (source_) source_->Select(TRUE);
 }
 
@@ -336,15 +334,11 @@ void CTextModel::BuildPreview() {
         const RectF after = clone->GetRect(0);
         clone->Offset(before.X - after.X, before.Y - after.Y);
         if (toCurves) {
-            CShapeList* pieces = nullptr;
-            SplitShapeFigures(clone, &pieces);
+            ShapeListPtr pieces = SplitShapeFigures(clone);
             CShape::Release(clone);
-            if (pieces) {
-                pieces->Select(TRUE);
-                made->AddTail(pieces);
-                pieces->RemoveAll();
-                CShapeList::Release(pieces);
-            }
+            pieces->Select(TRUE);
+            made->AddTail(pieces.get());
+            pieces->RemoveAll();
         } else {
             made->AddTail(clone);
         }
@@ -374,10 +368,10 @@ bool CTextModel::Ok() {
     const bool editing = Editing();
     const int at = index_;
     PutBack();
-    CShapeList* clone = doc_->GetShapes()->Clone();
+    ShapeListPtr clone(doc_->GetShapes()->Clone());
     if (editing) clone->Delete(at);
     clone->Select(FALSE);
-    CommitWithPreview(clone);
+    CommitWithPreview(std::move(clone));
     Remember();
     done_ = true;
     return true;
@@ -457,14 +451,14 @@ bool CTextEffectModel::Ok() {
     WriteTmpParamInt(kEffect, "START_ANGLE", static_cast<int>(start.value));
     const int at = index_;
     PutBack();
-    CShapeList* clone = doc_->GetShapes()->Clone();
+    ShapeListPtr clone(doc_->GetShapes()->Clone());
     clone->Delete(at);
     clone->Select(FALSE);
     if (CShapeList* p = PreviewList()) {
         p->DeleteSelectedShapes();  // the guide
         p->Select(TRUE);
     }
-    CommitWithPreview(clone);
+    CommitWithPreview(std::move(clone));
     done_ = true;
     return true;
 }

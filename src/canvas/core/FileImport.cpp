@@ -115,12 +115,9 @@ int ImportSpreadsheet(CShapeList* out, CCanvas* doc, const char* path, BOOL xml)
             if (l.cols > 0 && colsTaken >= l.cols) break;
             ++colsTaken;
             if (const char* cell = book.ReadString(r, c)) {
-                CShape* shape = CShape::NewShape(SHAPE_TYPE_TEXT);
-                auto* text = dynamic_cast<CShapeText*>(shape);
-                if (!text) {
-                    CShape::Release(shape);
-                    return 0;
-                }
+                ShapePtr shape(CShape::NewShape(SHAPE_TYPE_TEXT));
+                auto* text = dynamic_cast<CShapeText*>(shape.get());
+                if (!text) return 0;
                 // A longer text is cut on a character boundary to what the text record holds.
                 std::string content = vl::CutToCodePageLength(cell, 259);
                 SText record;
@@ -136,7 +133,7 @@ int ImportSpreadsheet(CShapeList* out, CCanvas* doc, const char* path, BOOL xml)
                 }
                 double dx = colOffset - x0 + ((r % 2) ? l.oddOffset : 0.0);
                 shape->Offset(dx, rowOffset - y0);
-                out->AddTail(shape);
+                out->AddTail(shape.release());
             }
             colOffset += l.offsetHorz;
         }
@@ -199,7 +196,7 @@ int CCanvas::ImportFile(const char* path) {
         if (deferImportCommit)
             pendingImport = std::move(clone);
         else
-            CommitShapeList(clone.release(), FALSE);
+            CommitShapeList(std::move(clone), FALSE);
     }
     return 0;
 }
@@ -216,7 +213,7 @@ void CCanvas::CmdImport(void* data) {
     // the whole drawing are two turns of the event loop, the window answers between them);
     // without one the view is brought up to date here. One repaint either way.
     if (pendingImport) {
-        CommitShapeListRepaintLater(pendingImport.release(), FALSE);
+        CommitShapeListRepaintLater(std::move(pendingImport), FALSE);
     } else {
         UpdateCounts();
         Redraw();

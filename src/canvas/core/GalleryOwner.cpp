@@ -1,5 +1,7 @@
 #include "canvas/core/GalleryOwner.h"
 
+#include <utility>
+
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
 #include "canvas/core/FileImport.h"
@@ -18,11 +20,7 @@ CGalleryDesign::~CGalleryDesign() {
 
 void CGalleryDesign::Clear() {
     canvas_.reset();
-    if (list_) {
-        list_->DeleteAll();
-        CShapeList::Release(list_);
-        list_ = nullptr;
-    }
+    list_.reset();
 }
 
 bool CGalleryDesign::Load(const char* path) {
@@ -37,18 +35,15 @@ bool CGalleryDesign::Load(const char* path) {
     }
     CReaderApi* reader = Module().plugins.reader;
     if (!reader) return false;
-    CShapeList* list = CShapeList::New();
-    reader->Import(path, type, IMPORT_UNIT_MM, 1, list);
-    if (list->GetCount() == 0) {
-        CShapeList::Release(list);
-        return false;
-    }
-    list_ = list;
+    ShapeListPtr list = NewShapeList();
+    reader->Import(path, type, IMPORT_UNIT_MM, 1, list.get());
+    if (list->GetCount() == 0) return false;
+    list_ = std::move(list);
     return true;
 }
 
 CShapeList* CGalleryDesign::Shapes() const {
-    return canvas_ ? canvas_->GetShapes() : list_;
+    return canvas_ ? canvas_->GetShapes() : list_.get();
 }
 
 std::string GalleryDesignName(const char* designPath) {

@@ -6,8 +6,7 @@
 #include <string>
 
 #include "interfaces/GalleryApi.h"
-
-class CShapeList;
+#include "outside/shape/Shape.h"
 
 namespace canvas {
 
@@ -35,7 +34,7 @@ public:
 private:
     void Clear();
     std::unique_ptr<CCanvas> canvas_;
-    CShapeList* list_ = nullptr;
+    ShapeListPtr list_;
 };
 
 // The name a dragged design takes: the file name without its folder and without everything

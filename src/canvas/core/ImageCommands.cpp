@@ -3,6 +3,7 @@
 // or discards it.
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
@@ -21,12 +22,6 @@ namespace {
 constexpr double kTraceJoinMm = 1.5;
 constexpr int kSketchContrast = 50;
 constexpr double kSketchBlurRadius = 16.0;
-
-void FreeList(CShapeList* list) {
-    if (!list) return;
-    list->DeleteAll();
-    CShapeList::Release(list);
-}
 
 // The image shape of the clone standing where the document's first selected shape stands.
 CShapeImage* ImageAt(CShapeList* clone, int index) {
@@ -59,13 +54,10 @@ int CCanvas::FirstSelectedImageIndex() const {
 int CCanvas::ReverseImage() {
     int index = FirstSelectedImageIndex();
     if (shapes_->GetCount() == 0 || index < 0) return 0;
-    CShapeList* clone = shapes_->Clone();
-    CShapeImage* image = ImageAt(clone, index);
-    if (!image || !image->Reverse()) {
-        FreeList(clone);
-        return 0;
-    }
-    CommitShapeList(clone, FALSE);
+    ShapeListPtr clone(shapes_->Clone());
+    CShapeImage* image = ImageAt(clone.get(), index);
+    if (!image || !image->Reverse()) return 0;
+    CommitShapeList(std::move(clone), FALSE);
     return 1;
 }
 
@@ -87,24 +79,21 @@ bool CCanvas::CanMakeImageDots() const {
 
 int CCanvas::MakeImageDots(UINT dpi) {
     if (!CanMakeImageDots() || dpi == 0) return 0;
-    CShapeList* clone = shapes_->Clone();
-    CShapeImage* image = ImageAt(clone, FirstSelectedImageIndex());
+    ShapeListPtr clone(shapes_->Clone());
+    CShapeImage* image = ImageAt(clone.get(), FirstSelectedImageIndex());
     SImageDotParam param{image, 25.4 / dpi};
     RunDocumentTask(this, BUSY_TASK_IMAGE_DOT, &param);
     KeepDotsPicture(image->GetImage());
-    CommitShapeList(clone, FALSE);
+    CommitShapeList(std::move(clone), FALSE);
     return 1;
 }
 
 int CCanvas::CropImage(const std::function<bool(CShapeImage*)>& dialog) {
     int index = FirstSelectedImageIndex();
     if (shapes_->GetCount() == 0 || !Module().plugins.algorithm || index < 0) return 0;
-    CShapeList* clone = shapes_->Clone();
-    if (!dialog || !dialog(ImageAt(clone, index))) {
-        FreeList(clone);
-        return 0;
-    }
-    CommitShapeList(clone, FALSE);
+    ShapeListPtr clone(shapes_->Clone());
+    if (!dialog || !dialog(ImageAt(clone.get(), index))) return 0;
+    CommitShapeList(std::move(clone), FALSE);
     return 1;
 }
 
@@ -113,12 +102,9 @@ int CCanvas::CropImage(const std::function<bool(CShapeImage*)>& dialog) {
 int CCanvas::SketchImage() {
     int index = FirstSelectedImageIndex();
     if (shapes_->GetCount() == 0 || !Module().plugins.algorithm || index < 0) return 0;
-    CShapeList* clone = shapes_->Clone();
-    vl::Image* picture = ImageAt(clone, index)->GetImage();
-    if (!picture || !picture->IsValid()) {
-        FreeList(clone);
-        return 0;
-    }
+    ShapeListPtr clone(shapes_->Clone());
+    vl::Image* picture = ImageAt(clone.get(), index)->GetImage();
+    if (!picture || !picture->IsValid()) return 0;
     vl::Image a(*picture);
     vl::Image b(*picture);
     a.Light(0, kSketchContrast);
@@ -142,7 +128,7 @@ int CCanvas::SketchImage() {
             if (direct) p[1] = p[2] = static_cast<uint8_t>(v);
         }
     }
-    CommitShapeList(clone, FALSE);
+    CommitShapeList(std::move(clone), FALSE);
     return 1;
 }
 
@@ -150,26 +136,19 @@ int CCanvas::TraceImage() {
     CAlgorithmApi* alg = Module().plugins.algorithm;
     int index = FirstSelectedImageIndex();
     if (shapes_->GetCount() == 0 || !alg || index < 0) return 0;
-    CShapeList* clone = shapes_->Clone();
-    CShapeList* traced = CShapeList::New();
-    TraceImageOutline(ImageAt(clone, index), traced);
-    if (traced->GetCount() == 0) {
-        CShapeList::Release(traced);
-        FreeList(clone);
-        return 0;
-    }
-    CShapeList* joined = CShapeList::New();
-    CShapeList* closed = CShapeList::New();
-    alg->JoinPaths(traced, kTraceJoinMm, joined);
-    alg->CloseShapes(joined, kTraceJoinMm, closed);
-    FreeList(traced);
-    FreeList(joined);
+    ShapeListPtr clone(shapes_->Clone());
+    ShapeListPtr traced = NewShapeList();
+    TraceImageOutline(ImageAt(clone.get(), index), traced.get());
+    if (traced->GetCount() == 0) return 0;
+    ShapeListPtr joined = NewShapeList();
+    ShapeListPtr closed = NewShapeList();
+    alg->JoinPaths(traced.get(), kTraceJoinMm, joined.get());
+    alg->CloseShapes(joined.get(), kTraceJoinMm, closed.get());
     clone->Select(FALSE);
     closed->Select(TRUE);
-    clone->AddTail(closed);
-    closed->RemoveAll();
-    CShapeList::Release(closed);
-    CommitShapeList(clone, FALSE);
+    clone->AddTail(closed.get());
+    closed->RemoveAll();  // its shapes now belong to the clone
+    CommitShapeList(std::move(clone), FALSE);
     return 1;
 }
 

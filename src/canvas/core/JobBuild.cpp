@@ -27,10 +27,8 @@ bool UsesRotary(const SUserParam& user) {
 ShapeListPtr OrderCopy(ShapeListPtr copy, CPassBookApi* layers) {
     CanvasModule& m = Module();
     if (m.orderMan) return copy;
-    CShapeList* ordered = nullptr;
-    OrderForOutput(&ordered, m.order, layers, copy.get());
-    if (!ordered) return copy;
-    return ShapeListPtr(ordered);
+    ShapeListPtr ordered = OrderForOutput(m.order, layers, copy.get());
+    return ordered ? std::move(ordered) : std::move(copy);
 }
 
 }  // namespace

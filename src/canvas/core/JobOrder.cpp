@@ -12,12 +12,6 @@ namespace canvas {
 
 namespace {
 
-CShapeList* CloneList(const CShapeList* list) {
-    CShapeList* out = CShapeList::New();
-    for (int i = 0; i < list->GetCount(); ++i) out->AddTail(list->GetShape(i)->Clone());
-    return out;
-}
-
 void SortWhole(CShapeList* list, const SOrderParam& o, CAlgorithmApi* algorithm) {
     if (!algorithm) return;
     RectF r = list->GetRect(0);
@@ -37,16 +31,14 @@ void SetStartPoints(CShapeList* list, const SOrderParam& o, CAlgorithmApi* algor
     if (algorithm) algorithm->SetStartPoints(list, static_cast<ESTART_POINT_TYPE>(o.START_POINT));
 }
 
-// Steps shared by both orders: true when the work is done already.
-bool OrderTrivially(CShapeList* list, CPassBookApi* layers, CShapeList** out, const SOrderParam& o,
-                    CAlgorithmApi* algorithm) {
-    *out = CloneList(list);
-    if (list->GetCount() <= 1) {
-        ExpandTextsForCut(*out, layers, algorithm);
+// Steps shared by both orders on out (the clone of the list): true when the work is done already.
+bool OrderTrivially(CShapeList* out, CPassBookApi* layers, const SOrderParam& o, CAlgorithmApi* algorithm) {
+    if (out->GetCount() <= 1) {
+        ExpandTextsForCut(out, layers, algorithm);
         return true;
     }
     if (o.CHECK_START_POINT && !o.CHECK_ORDER) {
-        SetStartPoints(*out, o, algorithm);
+        SetStartPoints(out, o, algorithm);
         return true;
     }
     return false;
@@ -90,10 +82,10 @@ void OrderInBands(CShapeList* list, const SOrderParam& o, CShapeList* output, CA
     list->RemoveAll();
 }
 
-void OrderByLayer(CShapeList* list, CPassBookApi* layers, CShapeList** out, const SOrderParam& o,
-                  CAlgorithmApi* algorithm) {
-    if (OrderTrivially(list, layers, out, o, algorithm)) return;
-    CShapeList* work = *out;
+ShapeListPtr OrderByLayer(CShapeList* list, CPassBookApi* layers, const SOrderParam& o,
+                          CAlgorithmApi* algorithm) {
+    ShapeListPtr work(list->Clone());
+    if (OrderTrivially(work.get(), layers, o, algorithm)) return work;
     ShapeRefListPtr result = NewShapeRefList();
     const int count = layers->GetCount();
     for (int li = 0; li < count; ++li) {
@@ -119,21 +111,23 @@ void OrderByLayer(CShapeList* list, CPassBookApi* layers, CShapeList** out, cons
     if (o.CHECK_START_POINT) SetStartPoints(result.get(), o, algorithm);
     work->DeleteAll();  // shapes whose colour has no layer
     work->AddTail(result.get());
+    return work;
 }
 
-void OrderByShape(CShapeList* list, CPassBookApi* layers, CShapeList** out, const SOrderParam& o,
-                  CAlgorithmApi* algorithm) {
-    if (OrderTrivially(list, layers, out, o, algorithm)) return;
-    CShapeList* work = *out;
+ShapeListPtr OrderByShape(CShapeList* list, CPassBookApi* layers, const SOrderParam& o,
+                          CAlgorithmApi* algorithm) {
+    ShapeListPtr work(list->Clone());
+    if (OrderTrivially(work.get(), layers, o, algorithm)) return work;
     if (o.CHECK_BLOCK) {
         ShapeRefListPtr banded = NewShapeRefList();
-        OrderInBands(work, o, banded.get(), algorithm);
+        OrderInBands(work.get(), o, banded.get(), algorithm);
         work->AddTail(banded.get());
     } else {
-        SortWhole(work, o, algorithm);
+        SortWhole(work.get(), o, algorithm);
     }
-    ExpandTextsForCut(work, layers, algorithm);
-    if (o.CHECK_START_POINT) SetStartPoints(work, o, algorithm);
+    ExpandTextsForCut(work.get(), layers, algorithm);
+    if (o.CHECK_START_POINT) SetStartPoints(work.get(), o, algorithm);
+    return work;
 }
 
 void ExpandTextsForCut(CShapeList* list, CPassBookApi* layers, CAlgorithmApi* algorithm) {
@@ -148,18 +142,17 @@ void ExpandTextsForCut(CShapeList* list, CPassBookApi* layers, CAlgorithmApi* al
             list->AddTail(s);
             continue;
         }
-        CShapeList* split = nullptr;
-        SplitShapeFigures(s, &split);
-        ShapeRefListPtr figures(split);  // the figures go on to list
+        ShapePtr text(s);
+        ShapeListPtr figures = SplitShapeFigures(text.get());
         if (algorithm) algorithm->SortInnerFirst(figures.get(), 0.0f, 0.0f);
         list->AddTail(figures.get());
-        CShape::Release(s);
+        figures->RemoveAll();  // the figures now belong to list
     }
 }
 
-void SplitShapeFigures(CShape* shape, CShapeList** out) {
-    *out = CShapeList::New();
-    if (!shape) return;
+ShapeListPtr SplitShapeFigures(const CShape* shape) {
+    ShapeListPtr out = NewShapeList();
+    if (!shape) return out;
     const GraphicsPath* path = shape->GetPath();
     const int n = path->GetPointCount();
     const PointF* pts = path->Points();
@@ -172,30 +165,29 @@ void SplitShapeFigures(CShape* shape, CShapeList** out) {
         figure.SetPathData(pts + start, types + start, end - start);
         RectF r = figure.GetBounds();
         if (r.Width > 0.01f || r.Height > 0.01f) {
-            CShape* v = CShape::NewShape(SHAPE_TYPE_VECTOR);
+            ShapePtr v(CShape::NewShape(SHAPE_TYPE_VECTOR));
             v->SetPath(&figure);
             v->SetColor(shape->GetColor());
-            (*out)->AddTail(v);
+            out->AddTail(v.release());
         }
         start = end;
     }
+    return out;
 }
 
-void OrderForOutput(CShapeList** out, SOrderParam options, CPassBookApi* layers, CShapeList* list,
-                    const SUserParam& user, CAlgorithmApi* algorithm) {
-    if (!list || !layers || !out) return;
+ShapeListPtr OrderForOutput(SOrderParam options, CPassBookApi* layers, CShapeList* list,
+                            const SUserParam& user, CAlgorithmApi* algorithm) {
+    if (!list || !layers) return nullptr;
     options.CHECK_IN_TO_OUT = 1;
-    if (user.nOrderMode == 1)
-        OrderByShape(list, layers, out, options, algorithm);
-    else
-        OrderByLayer(list, layers, out, options, algorithm);
+    if (user.nOrderMode == 1) return OrderByShape(list, layers, options, algorithm);
+    return OrderByLayer(list, layers, options, algorithm);
 }
 
-void OrderForOutput(CShapeList** out, SOrderParam options, CPassBookApi* layers, CShapeList* list) {
+ShapeListPtr OrderForOutput(SOrderParam options, CPassBookApi* layers, CShapeList* list) {
     CanvasModule& m = Module();
     SUserParam user;
     if (m.plugins.accountDesk) m.plugins.accountDesk->GetUserParam(&user);
-    OrderForOutput(out, options, layers, list, user, m.plugins.algorithm);
+    return OrderForOutput(options, layers, list, user, m.plugins.algorithm);
 }
 
 }  // namespace canvas

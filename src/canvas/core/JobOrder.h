@@ -8,31 +8,32 @@
 #pragma once
 
 #include "CanvasModule.h"
+#include "outside/shape/Shape.h"
 
 class CAlgorithmApi;
 class CPassBookApi;
-class CShape;
-class CShapeList;
 
 namespace canvas {
 
-// *out = a new list of clones of list's shapes in cutting order (nothing when list or layers is
-// null). user->nOrderMode 1 orders shape by shape, anything else layer by layer.
-void OrderForOutput(CShapeList** out, SOrderParam options, CPassBookApi* layers, CShapeList* list,
-                    const SUserParam& user, CAlgorithmApi* algorithm);
+// A new list of clones of list's shapes in cutting order (null when list or layers is null).
+// user->nOrderMode 1 orders shape by shape, anything else layer by layer.
+ShapeListPtr OrderForOutput(SOrderParam options, CPassBookApi* layers, CShapeList* list,
+                            const SUserParam& user, CAlgorithmApi* algorithm);
 // The same with the user record from AccountDesk and the module's Algorithm.
-void OrderForOutput(CShapeList** out, SOrderParam options, CPassBookApi* layers, CShapeList* list);
+ShapeListPtr OrderForOutput(SOrderParam options, CPassBookApi* layers, CShapeList* list);
 
-void OrderByLayer(CShapeList* list, CPassBookApi* layers, CShapeList** out, const SOrderParam& options,
-                  CAlgorithmApi* algorithm);
-void OrderByShape(CShapeList* list, CPassBookApi* layers, CShapeList** out, const SOrderParam& options,
-                  CAlgorithmApi* algorithm);
+// A new list of clones of list's shapes, ordered layer by layer (shapes whose colour has no layer
+// are left out) or shape by shape.
+ShapeListPtr OrderByLayer(CShapeList* list, CPassBookApi* layers, const SOrderParam& options,
+                          CAlgorithmApi* algorithm);
+ShapeListPtr OrderByShape(CShapeList* list, CPassBookApi* layers, const SOrderParam& options,
+                          CAlgorithmApi* algorithm);
 // Moves the shapes of list (all of them) band by band into output.
 void OrderInBands(CShapeList* list, const SOrderParam& options, CShapeList* output, CAlgorithmApi* algorithm);
 // Replaces every text on a cut layer (work types 0 and 1) by its figures, inner ones first.
 void ExpandTextsForCut(CShapeList* list, CPassBookApi* layers, CAlgorithmApi* algorithm);
 // A new list with one vector shape (the shape's colour) per figure of its path; figures at most
-// 0.01 mm wide and high are dropped.
-void SplitShapeFigures(CShape* shape, CShapeList** out);
+// 0.01 mm wide and high are dropped. Empty for a null shape.
+ShapeListPtr SplitShapeFigures(const CShape* shape);
 
 }  // namespace canvas

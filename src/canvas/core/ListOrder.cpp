@@ -3,6 +3,7 @@
 //
 // Order edits commit a clone as one undo step (none when nothing changes); selection rules act
 // on the current list in place, recount and repaint, without an undo step.
+#include <utility>
 #include <vector>
 
 #include "Canvas.h"
@@ -30,7 +31,7 @@ void CCanvas::CmdMoveInList(void*) {
     int cmd = currentCmd_;
     if ((cmd == CANVAS_CMD_MOVE_FIRST || cmd == CANVAS_CMD_MOVE_PREV) && i <= 0) return;
     if ((cmd == CANVAS_CMD_MOVE_NEXT || cmd == CANVAS_CMD_MOVE_LAST) && (i < 0 || i >= n - 1)) return;
-    CShapeList* clone = shapes_->Clone();
+    ShapeListPtr clone(shapes_->Clone());
     CShape* moving = clone->Remove(i);
     switch (cmd) {
         case CANVAS_CMD_MOVE_FIRST:
@@ -46,15 +47,15 @@ void CCanvas::CmdMoveInList(void*) {
             clone->AddTail(moving);
             break;
     }
-    CommitShapeList(clone, FALSE);
+    CommitShapeList(std::move(clone), FALSE);
 }
 
 // Every shape's direction is reversed, selected or not, locked or not.
 void CCanvas::CmdReverse(void*) {
     if (!shapes_->GetFirstSelectedShape()) return;
-    CShapeList* clone = shapes_->Clone();
+    ShapeListPtr clone(shapes_->Clone());
     for (int i = 0; i < clone->GetCount(); ++i) clone->GetShape(i)->ReverseDir();
-    CommitShapeList(clone, FALSE);
+    CommitShapeList(std::move(clone), FALSE);
 }
 
 void CCanvas::CmdPathOrder(void*) {

@@ -1,5 +1,7 @@
 // Deleting, grouping, ungrouping, locking and unlocking shapes, the box generator of JoinerKit
 // and the commands that open the array, rotated-copy and text-on-arc dialogs.
+#include <utility>
+
 #include "Canvas.h"
 #include "CanvasModule.h"
 #include "common/PluginLoader.h"
@@ -18,8 +20,9 @@ bool SelectedUnlocked(const CShape* s) {
 
 void CCanvas::CmdDelete(void*) {
     if (shapes_->GetCount() == 0) return;
-    CShapeList* clone = shapes_->Clone();
-    CommitOrDiscard(clone, clone->DeleteSelectedShapes() > 0);
+    ShapeListPtr clone(shapes_->Clone());
+    const bool deleted = clone->DeleteSelectedShapes() > 0;
+    CommitOrDiscard(std::move(clone), deleted);
 }
 
 // The selected unlocked shapes become one group at the end of the list, keeping their relative
@@ -27,7 +30,8 @@ void CCanvas::CmdDelete(void*) {
 void CCanvas::CmdGroup(void*) {
     if (shapes_->GetSelectedCount(0) < 2) return;
     ShapeListPtr clone(shapes_->Clone());
-    auto* group = static_cast<CShapeGroup*>(CShape::NewShape(SHAPE_TYPE_GROUP));
+    ShapePtr made(CShape::NewShape(SHAPE_TYPE_GROUP));
+    auto* group = static_cast<CShapeGroup*>(made.get());
     CShapeList* members = group->GetShapeList();
     for (int i = clone->GetCount() - 1; i >= 0; --i) {
         const CShape* peek = clone->At(i);  // read first: a shared shape is copied only when changed
@@ -36,15 +40,12 @@ void CCanvas::CmdGroup(void*) {
         clone->Remove(i);
         members->AddHead(s);
     }
-    if (members->GetCount() == 0) {  // every selected shape is locked
-        CShape::Release(group);
-        return;
-    }
+    if (members->GetCount() == 0) return;  // every selected shape is locked
     group->ResetPath();
     clone->Select(FALSE);
     group->Select(TRUE);
-    clone->AddTail(group);
-    CommitShapeList(clone.release(), FALSE);
+    clone->AddTail(made.release());
+    CommitShapeList(std::move(clone), FALSE);
 }
 
 // Each selected unlocked group gives way to its members, selected, at the end of the list;
@@ -56,7 +57,7 @@ void CCanvas::CmdUngroup(void*) {
         if (SelectedUnlocked(s) && s->GetShapeType() == SHAPE_TYPE_GROUP) ++groups;
     }
     if (groups == 0) return;
-    CShapeList* clone = shapes_->Clone();
+    ShapeListPtr clone(shapes_->Clone());
     for (int i = clone->GetCount() - 1; i >= 0; --i) {
         CShape* s = clone->GetShape(i);
         if (!SelectedUnlocked(s)) {
@@ -73,12 +74,12 @@ void CCanvas::CmdUngroup(void*) {
         members->RemoveAll();
         clone->Delete(i);
     }
-    CommitShapeList(clone, FALSE);
+    CommitShapeList(std::move(clone), FALSE);
 }
 
 int CCanvas::SetSelectionLock(BOOL lock) {
     if (shapes_->GetCount() == 0) return 0;
-    CShapeList* clone = shapes_->Clone();
+    ShapeListPtr clone(shapes_->Clone());
     int changed = 0;
     for (int i = 0; i < clone->GetCount(); ++i) {
         const CShape* peek = clone->At(i);  // read first: a shared shape is copied only when changed
@@ -87,7 +88,7 @@ int CCanvas::SetSelectionLock(BOOL lock) {
         s->Lock(lock);
         ++changed;
     }
-    CommitOrDiscard(clone, changed > 0);
+    CommitOrDiscard(std::move(clone), changed > 0);
     return changed;
 }
 
@@ -96,25 +97,25 @@ void CCanvas::CmdLock(void*) {
 }
 
 // The generator's shapes join the document selected, one undo step. The plug-in is loaded for
-// each use and unloaded after it.
+// each use and unloaded after it. The list it returns is ours (its shapes are libShape's, so they
+// outlive the plug-in).
 void CCanvas::CmdMakeBox(void*) {
     auto* kit = LoadInterfaceAs<CJoinerKitApi>("JoinerKit.dll", true);
     if (!kit) return;
     CanvasModule& m = Module();
-    CShapeList* made = kit->RunDialog(m.plugins.inkPanel, m.language);
-    AddGeneratedShapes(made);
+    ShapeListPtr made(kit->RunDialog(m.plugins.inkPanel, m.language));
+    AddGeneratedShapes(std::move(made));
     UnloadInterface(kit);
 }
 
-void CCanvas::AddGeneratedShapes(CShapeList* list) {
-    ShapeListPtr made(list);
+void CCanvas::AddGeneratedShapes(ShapeListPtr made) {
     if (!made || made->GetCount() == 0) return;
-    CShapeList* clone = shapes_->Clone();
+    ShapeListPtr clone(shapes_->Clone());
     clone->Select(FALSE);
     made->Select(TRUE);
     clone->AddTail(made.get());
     made->RemoveAll();  // its shapes now belong to the clone
-    CommitShapeList(clone, FALSE);
+    CommitShapeList(std::move(clone), FALSE);
 }
 
 // The array and rotated-copy dialogs commit their own results; the view is repainted whatever

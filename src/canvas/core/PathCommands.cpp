@@ -4,6 +4,7 @@
 // step. A command that changes nothing discards its clone and leaves the history alone; when the
 // operator can mend the reason (the selection, the tolerance), the status bar says it.
 #include <cstdint>
+#include <iterator>
 #include <set>
 #include <utility>
 #include <vector>
@@ -19,12 +20,6 @@ namespace canvas {
 
 namespace {
 
-void FreeList(CShapeList* list) {
-    if (!list) return;
-    list->DeleteAll();
-    CShapeList::Release(list);
-}
-
 bool IsVector(const CShape* s) {
     return s && s->GetShapeType() == SHAPE_TYPE_VECTOR;
 }
@@ -38,10 +33,10 @@ bool BoundsTouch(const RectF& a, const RectF& b) {
     return a.X <= b.X + b.Width && b.X <= a.X + a.Width && a.Y <= b.Y + b.Height && b.Y <= a.Y + a.Height;
 }
 
-// One shape of the weld or intersect work list with its bounds and an id that is never reused
-// (a freed shape's address can come back for a new one).
+// One shape of the weld or intersect work list (owned by the list) with its bounds and an id
+// that is never reused (a freed shape's address can come back for a new one).
 struct SWorkShape {
-    CShape* shape;
+    ShapePtr shape;
     RectF bounds;
     uint64_t id;
 };
@@ -118,37 +113,32 @@ bool CCanvas::IsOnOutputLayer(const CShape* shape) const {
 // operation that joins nothing does not reorder the drawing.
 int CCanvas::CloseCurves(double tolerance) {
     CAlgorithmApi* alg = Module().plugins.algorithm;
-    CShapeList* clone = shapes_->Clone();
-    CShapeList* work = CShapeList::New();
-    clone->GetSelectedShapes(work);
+    ShapeListPtr clone(shapes_->Clone());
+    ShapeRefListPtr work = NewShapeRefList();  // the clone's shapes
+    clone->GetSelectedShapes(work.get());
     bool changed = false;
     if (alg && work->GetCount() > 0) {
-        CShapeList* joined = CShapeList::New();
-        alg->JoinPaths(work, tolerance, joined);
+        ShapeListPtr joined = NewShapeList();
+        alg->JoinPaths(work.get(), tolerance, joined.get());
         if (joined->GetCount() > 0 && joined->GetCount() < work->GetCount()) {
             clone->DeleteSelectedShapes();
-            clone->AddTail(joined);
+            clone->AddTail(joined.get());
             work->RemoveAll();
-            work->AddTail(joined);
-            joined->RemoveAll();
+            work->AddTail(joined.get());
+            joined->RemoveAll();  // its shapes now belong to the clone
             changed = true;
         }
-        FreeList(joined);
     }
     for (int i = 0; i < work->GetCount(); ++i) {
         CShape* s = work->GetShape(i);
         if (s->IsSelect() && IsVector(s) && !s->IsClose() && s->Close(tolerance)) changed = true;
     }
-    const bool anySelected = work->GetCount() > 0;
-    work->RemoveAll();
-    CShapeList::Release(work);
     if (!changed) {
-        FreeList(clone);
-        if (anySelected)
+        if (work->GetCount() > 0)
             SayWhy(this, "CLOSE_NOTHING", "No selected open curve closes or joins within the tolerance.");
         return 0;
     }
-    CommitShapeList(clone, FALSE);
+    CommitShapeList(std::move(clone), FALSE);
     return 1;
 }
 
@@ -159,7 +149,7 @@ SGuideLine CCanvas::GetLeadLinePreset() const {
 
 // Every selected vector shape and group (locked or not) takes the lead lines.
 int CCanvas::SetLeadLines(const SGuideLine& guide) {
-    CShapeList* clone = shapes_->Clone();
+    ShapeListPtr clone(shapes_->Clone());
     bool changed = false;
     for (int i = 0; i < clone->GetCount(); ++i) {
         CShape* s = clone->GetShape(i);
@@ -169,11 +159,8 @@ int CCanvas::SetLeadLines(const SGuideLine& guide) {
         s->SetGuideLine(guide);
         changed = true;
     }
-    if (!changed) {
-        FreeList(clone);
-        return 0;
-    }
-    CommitShapeList(clone, FALSE);
+    if (!changed) return 0;
+    CommitShapeList(std::move(clone), FALSE);
     return 1;
 }
 
@@ -182,17 +169,14 @@ int CCanvas::SetLeadLines(const SGuideLine& guide) {
 int CCanvas::LinkCurves(double tolerance) {
     CAlgorithmApi* alg = Module().plugins.algorithm;
     if (!alg) return 0;
-    CShapeList* clone = shapes_->Clone();
-    CShapeList* result = CShapeList::New();
-    int rc = alg->JoinPaths(clone, tolerance, result);
-    int before = clone->GetCount();
-    FreeList(clone);
-    if (rc != 0 || result->GetCount() >= before) {
-        FreeList(result);
+    ShapeListPtr clone(shapes_->Clone());
+    ShapeListPtr result = NewShapeList();
+    int rc = alg->JoinPaths(clone.get(), tolerance, result.get());
+    if (rc != 0 || result->GetCount() >= clone->GetCount()) {
         if (rc == 0) SayWhy(this, "LINK_NOTHING", "No curve ends meet within the tolerance.");
         return 0;
     }
-    CommitShapeList(result, FALSE);
+    CommitShapeList(std::move(result), FALSE);
     return 1;
 }
 
@@ -206,28 +190,30 @@ int CCanvas::LinkCurves(double tolerance) {
 int CCanvas::CombineSelection(bool intersect) {
     CAlgorithmApi* alg = Module().plugins.algorithm;
     if (!alg) return 0;
-    CShapeList* clone = shapes_->Clone();
-    std::vector<SWorkShape> work;
-    uint64_t nextId = 0;
+    ShapeListPtr clone(shapes_->Clone());
+    std::vector<CShape*> picked;
     for (int i = 0; i < clone->GetCount(); ++i) {
         CShape* s = clone->GetShape(i);
-        if (s->IsSelect() && IsVector(s)) work.push_back({s, s->GetRect(0), nextId++});
+        if (s->IsSelect() && IsVector(s)) picked.push_back(s);
     }
-    if (work.size() < 2) {
-        FreeList(clone);
+    if (picked.size() < 2) {
         SayWhy(this, "TOO_FEW_VECTORS",
                "Select at least two vector shapes; texts, images and groups do not take part.");
         return 0;
     }
+    std::vector<SWorkShape> work;
+    work.reserve(picked.size());
     clone->Select(FALSE);
-    for (SWorkShape& w : work) w.shape->Select(TRUE);
-    clone->RemoveSelectedShapes();
+    for (CShape* s : picked) s->Select(TRUE);
+    clone->RemoveSelectedShapes();  // the picked shapes now belong to work
+    uint64_t nextId = 0;
+    for (CShape* s : picked) work.push_back({ShapePtr(s), s->GetRect(0), nextId++});
 
     constexpr int kMaxIterations = 1000;
     int iterations = 0;
     bool changed = false;
     std::set<std::pair<uint64_t, uint64_t>> known;  // pairs without a result
-    CShapeList* result = CShapeList::New();
+    ShapeListPtr result = NewShapeList();
     bool scanning = true;
     while (scanning) {
         bool restarted = false;
@@ -240,11 +226,11 @@ int CCanvas::CombineSelection(bool intersect) {
                     continue;
                 }
                 if (intersect)
-                    alg->Intersect(work[j].shape, work[k].shape, result);
+                    alg->Intersect(work[j].shape.get(), work[k].shape.get(), result.get());
                 else
-                    alg->Union(work[j].shape, work[k].shape, result);
+                    alg->Union(work[j].shape.get(), work[k].shape.get(), result.get());
                 if (result->GetCount() == 0 ||
-                    (!intersect && !MergeUnion(work[j].shape, work[k].shape, result))) {
+                    (!intersect && !MergeUnion(work[j].shape.get(), work[k].shape.get(), result.get()))) {
                     result->DeleteAll();
                     known.insert(key);
                     continue;
@@ -255,20 +241,19 @@ int CCanvas::CombineSelection(bool intersect) {
                     scanning = false;
                     break;
                 }
-                CShape::Release(work[k].shape);
-                CShape::Release(work[j].shape);
                 work.erase(work.begin() + static_cast<std::ptrdiff_t>(k));
                 work.erase(work.begin() + static_cast<std::ptrdiff_t>(j));
                 std::vector<SWorkShape> made;
                 for (int r = 0; r < n; ++r) {
                     CShape* s = result->GetShape(r);
-                    made.push_back({s, s->GetRect(0), nextId++});
+                    made.push_back({ShapePtr(s), s->GetRect(0), nextId++});
                 }
-                result->RemoveAll();
+                result->RemoveAll();  // its shapes now belong to made
                 if (n == 1)
-                    work.insert(work.begin(), made.front());
+                    work.insert(work.begin(), std::move(made.front()));
                 else
-                    work.insert(work.end(), made.begin(), made.end());
+                    work.insert(work.end(), std::make_move_iterator(made.begin()),
+                                std::make_move_iterator(made.end()));
                 changed = true;
                 restarted = true;
                 break;
@@ -276,11 +261,7 @@ int CCanvas::CombineSelection(bool intersect) {
         }
         if (!restarted) scanning = false;
     }
-    CShapeList::Release(result);
-
     if (!changed) {
-        for (SWorkShape& w : work) CShape::Release(w.shape);
-        FreeList(clone);
         if (intersect)
             SayWhy(this, "INTERSECT_APART", "The selected shapes have no area in common.");
         else
@@ -289,9 +270,9 @@ int CCanvas::CombineSelection(bool intersect) {
     }
     for (SWorkShape& w : work) {
         w.shape->Select(TRUE);
-        clone->AddTail(w.shape);
+        clone->AddTail(w.shape.release());
     }
-    CommitShapeList(clone, FALSE);
+    CommitShapeList(std::move(clone), FALSE);
     return 1;
 }
 
@@ -308,34 +289,32 @@ int CCanvas::ClipSelection() {
         SayWhy(this, "TRIM_NO_TARGET", "The selected shape overlaps no vector shape on an output layer.");
         return 0;
     }
-    CShapeList* clone = shapes_->Clone();
-    CShape* cutter = clone->GetFirstSelectedShape();
-    clone->Remove(cutter);
+    ShapeListPtr clone(shapes_->Clone());
+    CShape* first = clone->GetFirstSelectedShape();
+    clone->Remove(first);
+    ShapePtr cutter(first);
     std::vector<CShape*> targets;
     for (int i = 0; i < clone->GetCount(); ++i) {
         CShape* s = clone->GetShape(i);
-        if (IsVector(s) && IsOnOutputLayer(s) && alg->IsIntersect(s, cutter)) targets.push_back(s);
+        if (IsVector(s) && IsOnOutputLayer(s) && alg->IsIntersect(s, cutter.get())) targets.push_back(s);
     }
     if (targets.empty()) {
-        CShape::Release(cutter);
-        FreeList(clone);
         SayWhy(this, "TRIM_NO_TARGET", "The selected shape overlaps no vector shape on an output layer.");
         return 0;
     }
-    for (CShape* t : targets) clone->Remove(t);
     for (CShape* t : targets) {
-        CShapeList* pieces = CShapeList::New();
-        alg->Subtract(t, cutter, pieces);
-        if (pieces->GetCount() > 0)
-            clone->AddTail(pieces);
-        else
-            clone->AddTail(t->Clone());
-        pieces->RemoveAll();
-        CShapeList::Release(pieces);
-        CShape::Release(t);
+        clone->Remove(t);
+        ShapePtr target(t);
+        ShapeListPtr pieces = NewShapeList();
+        alg->Subtract(target.get(), cutter.get(), pieces.get());
+        if (pieces->GetCount() > 0) {
+            clone->AddTail(pieces.get());
+            pieces->RemoveAll();  // its shapes now belong to the clone
+        } else {
+            clone->AddTail(target.release());
+        }
     }
-    CShape::Release(cutter);
-    CommitShapeList(clone, FALSE);
+    CommitShapeList(std::move(clone), FALSE);
     return 1;
 }
 
@@ -363,23 +342,20 @@ int CCanvas::BridgeSelection() {
         SayWhy(this, "BRIDGE_NO_PARTNER", "The selected shape meets no vector shape on an output layer.");
         return 0;
     }
-    CShapeList* clone = shapes_->Clone();
+    ShapeListPtr clone(shapes_->Clone());
     CShape* bridgeCopy = clone->GetShape(shapes_->FindShape(bridge));
     CShape* partnerCopy = clone->GetShape(partnerIndex);
-    CShapeList* pieces = CShapeList::New();
-    alg->Trim(partnerCopy, bridgeCopy, pieces);
+    ShapeListPtr pieces = NewShapeList();
+    alg->Trim(partnerCopy, bridgeCopy, pieces.get());
     if (pieces->GetCount() == 0) {
-        CShapeList::Release(pieces);
-        FreeList(clone);
         SayWhy(this, "BRIDGE_NO_CROSSING",
                "The selected shape does not cross the outline of the shape it meets.");
         return 0;
     }
     clone->Delete(partnerCopy);
-    clone->AddTail(pieces);
-    pieces->RemoveAll();
-    CShapeList::Release(pieces);
-    CommitShapeList(clone, FALSE);
+    clone->AddTail(pieces.get());
+    pieces->RemoveAll();  // its shapes now belong to the clone
+    CommitShapeList(std::move(clone), FALSE);
     return 1;
 }
 

@@ -218,7 +218,7 @@ SSheetGeometry PrinterGeometry(int dpiX, int dpiY, const SPrintLayout& l, double
 void DrawPrintPage(CCanvas* canvas, const std::string& /*name*/, void* painter, double scale, int left,
                    int top, int right, int bottom, int column, int row, BOOL turned) {
     if (!canvas || !canvas->GetShapes()) return;
-    CShapeList* clone = canvas->GetShapes()->Clone();
+    ShapeListPtr clone(canvas->GetShapes()->Clone());
     RectF r = clone->GetRect(0);
     if (turned) {
         clone->RotateLeft(PointF(r.X, r.Y));
@@ -240,9 +240,7 @@ void DrawPrintPage(CCanvas* canvas, const std::string& /*name*/, void* painter, 
     ctx.bShapeOrder = 0;
     ctx.bPlain = 1;
     ctx.pLayers = canvas->GetLayers();
-    if (clone->GetCount() > 0) canvas->DrawListFlat(clone, &ctx);
-    clone->DeleteAll();
-    CShapeList::Release(clone);
+    if (clone->GetCount() > 0) canvas->DrawListFlat(clone.get(), &ctx);
 }
 
 }  // namespace canvas

@@ -4,6 +4,7 @@
 #include "TextOnArc.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "outside/shape/Shape.h"
@@ -13,11 +14,11 @@ namespace canvas {
 
 namespace {
 
-CShapeText* MakeText(const SText& record, const std::string& text) {
-    auto* shape = static_cast<CShapeText*>(CShape::NewShape(SHAPE_TYPE_TEXT));
+ShapePtr MakeText(const SText& record, const std::string& text) {
+    ShapePtr shape(CShape::NewShape(SHAPE_TYPE_TEXT));
     SText copy = record;
     copy.pText = const_cast<char*>(text.c_str());
-    shape->SetText(copy);
+    static_cast<CShapeText*>(shape.get())->SetText(copy);
     return shape;
 }
 
@@ -31,35 +32,30 @@ void BuildTextOnArc(const SText* text, CShapeList* out, float x, float y, float,
     size_t n = chars.size();
     if (n == 0) return;
 
-    std::vector<CShape*> shapes;
+    std::vector<ShapePtr> shapes;
     std::vector<double> widths;
     double sum = 0.0;
     for (const std::string& c : chars) {
-        CShapeText* shape = MakeText(*text, c);
+        ShapePtr shape = MakeText(*text, c);
         double w = shape->GetRect(0).Width;
-        shapes.push_back(shape);
+        shapes.push_back(std::move(shape));
         widths.push_back(w);
         sum += w;
     }
     double gap = 0.0;
     if (n >= 2) {
-        CShapeText* all = MakeText(*text, whole);
-        double W = all->GetRect(0).Width;
-        CShape::Release(all);
+        double W = MakeText(*text, whole)->GetRect(0).Width;
         gap = (W - sum) / static_cast<double>(n - 1);
     }
     double total = sum + gap * static_cast<double>(n - 1);
-    if (!(total > 0.0)) {  // nothing to lay out (and no degrees per mm)
-        for (CShape* s : shapes) CShape::Release(s);
-        return;
-    }
+    if (!(total > 0.0)) return;  // nothing to lay out (and no degrees per mm)
     double k = (end - start) / total;
     double r = diameter / 2.0;
     PointF centre(static_cast<float>(x + r), y);
     PointF origin(0.0f, 0.0f);
     double pos = widths[0] / 2.0;
     for (size_t i = 0; i < n; ++i) {
-        CShape* s = shapes[i];
+        CShape* s = shapes[i].get();
         RectF b = s->GetRect(0);
         s->Offset(-(b.X + b.Width / 2.0), -(b.Y + b.Height / 2.0));
         s->RotateLeft(origin);
@@ -67,16 +63,16 @@ void BuildTextOnArc(const SText* text, CShapeList* out, float x, float y, float,
         s->Offset((centre.X - r) - b.X, centre.Y - (b.Y + b.Height / 2.0));
         s->Rotate(start + k * pos, centre);
         pos += widths[i] + gap;
-        out->AddTail(s);
+        out->AddTail(shapes[i].release());
     }
-    auto* pie = static_cast<CShapeVector*>(CShape::NewShape(SHAPE_TYPE_VECTOR));
+    ShapePtr pie(CShape::NewShape(SHAPE_TYPE_VECTOR));
     GraphicsPath path;
     path.AddPie(RectF(static_cast<float>(centre.X - r), static_cast<float>(centre.Y - r),
                       static_cast<float>(diameter), static_cast<float>(diameter)),
                 static_cast<float>(start + 180.0), static_cast<float>(end - start));
     pie->SetPath(&path);
     pie->Select(TRUE);
-    out->AddTail(pie);
+    out->AddTail(pie.release());
 }
 
 }  // namespace canvas

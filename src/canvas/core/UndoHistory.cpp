@@ -1,52 +1,41 @@
 #include "UndoHistory.h"
 
-#include "outside/shape/Shape.h"
+#include <utility>
 
 namespace canvas {
 
-CUndoHistory::CUndoHistory(CShapeList* first) {
-    entries_.push_back(first);
+CUndoHistory::CUndoHistory(ShapeListPtr first) {
+    entries_.push_back(std::move(first));
 }
 
-CUndoHistory::~CUndoHistory() {
-    for (CShapeList* l : entries_) Drop(l);
-}
+CUndoHistory::~CUndoHistory() = default;
 
-void CUndoHistory::Drop(CShapeList* list) {
-    if (!list) return;
-    list->DeleteAll();
-    CShapeList::Release(list);
-}
-
-void CUndoHistory::Push(CShapeList* list) {
+CShapeList* CUndoHistory::Push(ShapeListPtr list) {
     TruncateRedo();
-    entries_.push_back(list);
+    entries_.push_back(std::move(list));
     position_ = Length() - 1;
+    return Current();
 }
 
 void CUndoHistory::TruncateRedo() {
-    while (Length() - 1 > position_) {
-        Drop(entries_.back());
-        entries_.pop_back();
-    }
+    entries_.resize(static_cast<size_t>(position_) + 1);
 }
 
 void CUndoHistory::Clear() {
-    for (int i = 0; i < Length(); ++i)
-        if (i != position_) Drop(entries_[i]);
-    CShapeList* current = entries_[position_];
-    entries_.assign(1, current);
+    ShapeListPtr current = std::move(entries_[position_]);
+    entries_.clear();
+    entries_.push_back(std::move(current));
     position_ = 0;
 }
 
 CShapeList* CUndoHistory::StepBack() {
     if (position_ == 0) return nullptr;
-    return entries_[--position_];
+    return entries_[--position_].get();
 }
 
 CShapeList* CUndoHistory::StepForward() {
     if (position_ >= Length() - 1) return nullptr;
-    return entries_[++position_];
+    return entries_[++position_].get();
 }
 
 }  // namespace canvas

@@ -1,24 +1,25 @@
 // A document's undo history: whole-list snapshots, oldest first, and the position of the one that
-// is the document's current list. Unbounded; every snapshot is owned here and freed (emptied and
-// released) when it is dropped.
+// is the document's current list. Unbounded; the history owns every snapshot (with its shapes)
+// and frees it when it is dropped. The lists it hands out are borrowed: they live until the entry
+// is dropped (Push and TruncateRedo drop the entries after the position, Clear all but it).
 #pragma once
 
 #include <vector>
 
-class CShapeList;
+#include "outside/shape/Shape.h"
 
 namespace canvas {
 
 class CUndoHistory {
 public:
-    // Starts with first (taken over) as its only entry, position 0.
-    explicit CUndoHistory(CShapeList* first);
+    // Starts with first as its only entry, position 0.
+    explicit CUndoHistory(ShapeListPtr first);
     ~CUndoHistory();
     CUndoHistory(const CUndoHistory&) = delete;
     CUndoHistory& operator=(const CUndoHistory&) = delete;
 
-    // Drops the entries after the position, appends list (taken over) and points at it.
-    void Push(CShapeList* list);
+    // Drops the entries after the position, appends list and points at it; returns it.
+    CShapeList* Push(ShapeListPtr list);
     // Drops the entries after the position.
     void TruncateRedo();
     // Keeps only the current entry, which becomes entry 0.
@@ -27,14 +28,13 @@ public:
     CShapeList* StepBack();
     CShapeList* StepForward();
 
-    CShapeList* Current() const { return entries_[position_]; }
+    CShapeList* Current() const { return entries_[position_].get(); }
     int Position() const { return position_; }
     int Length() const { return static_cast<int>(entries_.size()); }
-    CShapeList* At(int index) const { return entries_[index]; }
+    CShapeList* At(int index) const { return entries_[index].get(); }
 
 private:
-    static void Drop(CShapeList* list);
-    std::vector<CShapeList*> entries_;
+    std::vector<ShapeListPtr> entries_;
     int position_ = 0;
 };
 

@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
         Module().Init(nullptr, 0);
         SetLangFile(&lang, "Canvas.ini");  // Init sets the component's default language
         CCanvas doc;
-        CShapeList* list = CShapeList::New();
+        ShapeListPtr list = NewShapeList();
         auto* rect = new CShapeVector();
         rect->SetShapeRect(RectF(10, 10, 30, 20));
         rect->Select(TRUE);
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
             t->Select(TRUE);
             list->AddTail(t);
         }
-        doc.CommitShapeList(list, FALSE);
+        doc.CommitShapeList(std::move(list), FALSE);
         bool ok = false;
         if (!std::strcmp(which, "offset")) ok = RunOffsetDialog(&doc, argc > 3);
         if (!std::strcmp(which, "array")) ok = RunPasteArrayDialog(&doc);

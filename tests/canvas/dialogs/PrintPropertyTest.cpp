@@ -89,13 +89,13 @@ protected:
         Module().Exit();
     }
     void AddRect(CCanvas& doc, RectF r, bool selected = false) {
-        CShapeList* list = doc.GetShapes()->Clone();
+        ShapeListPtr list(doc.GetShapes()->Clone());
         auto* s = new CShapeVector();
         s->SetShapeRect(r);
         s->SetColor(0x0000FF);
         s->Select(selected ? TRUE : FALSE);
         list->AddTail(s);
-        doc.CommitShapeList(list, FALSE);
+        doc.CommitShapeList(std::move(list), FALSE);
     }
     vltest::ProgramFolder folder{{"Lang"}};
     vltest::MessageBoxRecorder boxes;

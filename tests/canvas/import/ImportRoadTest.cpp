@@ -157,10 +157,10 @@ TEST_F(ImportRoad, PlotterFileOfTheImportedDrawingAndOfPicturesOnly) {
 
     // Pictures are left out of the plotter file: the header and the pen reset remain.
     CCanvas pictures;
-    auto* image = CShape::NewShape(SHAPE_TYPE_IMAGE);
+    ShapePtr image(CShape::NewShape(SHAPE_TYPE_IMAGE));
     ASSERT_NE(image, nullptr);
     image->Resize(RectF(0, 0, 20, 20));
-    pictures.AddShapeAndCommit(image);
+    pictures.AddShapeAndCommit(std::move(image));
     ASSERT_TRUE(pictures.WritePlt(plt.c_str()));
     text = vl::ReadFileText(plt).value_or("");
     EXPECT_EQ(text.size(), 165u);

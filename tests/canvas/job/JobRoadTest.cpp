@@ -63,10 +63,10 @@ protected:
     void TearDown() override { Module().Exit(); }
     // A cut rectangle and an engraved (filled) ellipse.
     void Fill(CCanvas& doc) {
-        CShapeList* list = CShapeList::New();
+        ShapeListPtr list = NewShapeList();
         list->AddTail(Rectangle(RectF(10, 10, 40, 30), kRed));
         list->AddTail(Ellipse(RectF(70, 20, 30, 20), kBlue));
-        doc.CommitShapeList(list, FALSE);
+        doc.CommitShapeList(std::move(list), FALSE);
         SLayerParam* engrave = doc.GetLayers()->FindByColor(kBlue);
         ASSERT_NE(engrave, nullptr);
         engrave->WORK_TYPE = EWORK_SWP_SHALLOW;

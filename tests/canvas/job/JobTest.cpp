@@ -145,16 +145,14 @@ TEST_F(JobFixture, LayerOrderDropsShapesWithoutLayerShapeOrderKeepsThem) {
         RecordingAlgorithm algo;
         SUserParam user;
         user.nOrderMode = row.orderMode;
-        CShapeList* out = nullptr;
         o.CHECK_IN_TO_OUT = 0;  // the ordering always works inner first
-        OrderForOutput(&out, o, &layers, list, user, &algo);
+        ShapeListPtr out = OrderForOutput(o, &layers, list, user, &algo);
         ASSERT_NE(out, nullptr);
         ASSERT_EQ(out->GetCount(), static_cast<int>(row.colours.size()));
         for (int i = 0; i < out->GetCount(); ++i) EXPECT_EQ(out->GetShape(i)->GetColor(), row.colours[i]);
         EXPECT_EQ(algo.calls.front().what, "inner");
         EXPECT_EQ(algo.calls.back().what, "start");
         EXPECT_EQ(list->GetCount(), 3);  // the caller's list stays as it was
-        Free(out);
     }
     Free(list);
 }
@@ -168,12 +166,10 @@ TEST_F(JobFixture, TrivialOrders) {
         SCOPED_TRACE("one shape: a clone, no start points");
         RecordingAlgorithm algo;
         CShapeList* one = ListOf({Box(0, 0, 5, 5, kRed)});
-        CShapeList* out = nullptr;
-        OrderByLayer(one, &layers, &out, o, &algo);
+        ShapeListPtr out = OrderByLayer(one, &layers, o, &algo);
         ASSERT_EQ(out->GetCount(), 1);
         EXPECT_NE(out->GetShape(0), one->GetShape(0));
         EXPECT_TRUE(algo.calls.empty());
-        Free(out);
         Free(one);
     }
     {
@@ -181,39 +177,32 @@ TEST_F(JobFixture, TrivialOrders) {
         RecordingAlgorithm algo;
         o.CHECK_ORDER = 0;
         CShapeList* two = ListOf({Box(0, 0, 5, 5, kRed), Box(10, 0, 5, 5, kGreen)});
-        CShapeList* out = nullptr;
-        OrderByLayer(two, &layers, &out, o, &algo);
+        ShapeListPtr out = OrderByLayer(two, &layers, o, &algo);
         EXPECT_EQ(out->GetCount(), 2);
         ASSERT_EQ(algo.calls.size(), 1u);
         EXPECT_EQ(algo.calls[0].what, "start");
-        Free(out);
         Free(two);
     }
     {
         SCOPED_TRACE("no layer set: nothing");
-        CShapeList* out = nullptr;
         CShapeList* two = ListOf({Box(0, 0, 5, 5, kRed)});
-        OrderForOutput(&out, o, nullptr, two, SUserParam(), nullptr);
-        EXPECT_EQ(out, nullptr);
+        EXPECT_EQ(OrderForOutput(o, nullptr, two, SUserParam(), nullptr), nullptr);
         Free(two);
     }
 }
 
 TEST_F(JobFixture, SplitFiguresDropsSpecks) {
-    CShape* s = CShape::NewShape(SHAPE_TYPE_VECTOR);
+    ShapePtr s(CShape::NewShape(SHAPE_TYPE_VECTOR));
     GraphicsPath p;
     p.AddRectangle(RectF(0, 0, 10, 10));
     p.AddRectangle(RectF(2, 2, 3, 3));
     p.AddRectangle(RectF(20, 20, 0.005f, 0.005f));
     s->SetPath(&p);
     s->SetColor(kBlue);
-    CShapeList* out = nullptr;
-    SplitShapeFigures(s, &out);
+    ShapeListPtr out = SplitShapeFigures(s.get());
     ASSERT_EQ(out->GetCount(), 2);
     EXPECT_EQ(out->GetShape(1)->GetColor(), kBlue);
     EXPECT_FLOAT_EQ(out->GetShape(1)->GetRect(0).X, 2.0f);
-    Free(out);
-    CShape::Release(s);
 }
 
 // ---- building ----

@@ -137,9 +137,9 @@ struct BackupSession {
         AutoBackups()->WaitForWrites();
     }
     static void AddShape(CCanvas& doc, float x) {
-        CShapeList* clone = doc.GetShapes()->Clone();
+        ShapeListPtr clone(doc.GetShapes()->Clone());
         clone->AddTail(Rect(x, 0, 10, 10));
-        doc.CommitShapeList(clone, FALSE);
+        doc.CommitShapeList(std::move(clone), FALSE);
     }
     HostFolder folder;
     RecordingHost host;
@@ -158,9 +158,9 @@ TEST(AutoBackup, TextHeldByAnOpenDialogIsBackedUp) {
     rec.dHeight = 5;
     t->SetText(rec);
     t->Select(TRUE);
-    CShapeList* clone = d->GetShapes()->Clone();
+    ShapeListPtr clone(d->GetShapes()->Clone());
     clone->AddTail(t);
-    d->CommitShapeList(clone, FALSE);
+    d->CommitShapeList(std::move(clone), FALSE);
     {
         canvas::CTextModel dialog(d.get());
         ASSERT_TRUE(dialog.Valid());

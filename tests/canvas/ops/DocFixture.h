@@ -50,9 +50,9 @@ struct DocSession {
     }
     // Commits a clone of the document with the shapes added (one undo step).
     void Add(std::initializer_list<CShape*> shapes) {
-        CShapeList* clone = doc->GetShapes()->Clone();
+        ShapeListPtr clone(doc->GetShapes()->Clone());
         for (CShape* s : shapes) clone->AddTail(s);
-        doc->CommitShapeList(clone, FALSE);
+        doc->CommitShapeList(std::move(clone), FALSE);
     }
     CShapeList* Shapes() const { return doc->GetShapes(); }
     int Steps() const { return doc->GetHistory()->Length(); }

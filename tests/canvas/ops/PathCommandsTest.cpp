@@ -102,9 +102,9 @@ TEST(PathCommands, WeldAndIntersectThatChangeNothingLeaveNoStep) {
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         DocSession s;
-        CShapeList* clone = s.Shapes()->Clone();
+        ShapeListPtr clone(s.Shapes()->Clone());
         for (CShape* shape : c.shapes) clone->AddTail(shape);
-        s.doc->CommitShapeList(clone, FALSE);
+        s.doc->CommitShapeList(std::move(clone), FALSE);
         CShapeList* before = s.Shapes();
         const int steps = s.Steps();
         EXPECT_EQ(s.doc->CombineSelection(c.intersect), 0);

@@ -196,7 +196,7 @@ CShape* EndsMeet() {
     return MakePoly({C, D, {60, 40}, C});
 }
 CShape* Ellipse() {
-    return NewEllipseShape(C.X, C.Y - 5, 20, 10);
+    return NewEllipseShape(C.X, C.Y - 5, 20, 10).release();
 }
 
 TEST_F(ConnectTool, OffersOnlyUnlockedSingleOpenPathsOnShownLayers) {

@@ -120,9 +120,9 @@ TEST_F(Eraser, AnUnselectedShapeIsSelectedByTheFirstClick) {
 }
 
 TEST_F(Eraser, AnEllipseBecomesStraightSegments) {
-    auto* e = NewEllipseShape(10, 10, 20, 10);
+    ShapePtr e = NewEllipseShape(10, 10, 20, 10);
     e->Select(TRUE);
-    LoadShapes({e});
+    LoadShapes({e.release()});
     DoubleClick(30, 15);
     const GraphicsPath* p = At(0)->GetPath();
     ASSERT_GT(p->GetPointCount(), 20);
@@ -187,7 +187,7 @@ TEST_F(Eraser, HoverOutlinesTheNearestSegmentOfAnEditableShape) {
     // A change of the document's list drops the segment: nothing of the old list is kept.
     Mouse(MOUSE_MOVE, 30.1f, 20);
     ASSERT_NE(Eraser_()->HotSegment(), nullptr);
-    Doc().CommitShapeList(Shapes()->Clone(), FALSE);
+    Doc().CommitShapeList(ShapeListPtr(Shapes()->Clone()), FALSE);
     EXPECT_EQ(Eraser_()->HotSegment(), nullptr);
 }
 
@@ -407,7 +407,7 @@ TEST_F(RoundCorner, AStalePreviewCommitsNothing) {
     Mouse(MOUSE_MOVE, 30, 10);
     ASSERT_NE(Tool_()->Preview(), nullptr);
     // Another command replaces the list: the preview and its shape are dropped.
-    Doc().CommitShapeList(Shapes()->Clone(), FALSE);
+    Doc().CommitShapeList(ShapeListPtr(Shapes()->Clone()), FALSE);
     EXPECT_EQ(Tool_()->Preview(), nullptr);
     EXPECT_EQ(Tool_()->CornerShape(), nullptr);
     int made = Made();
@@ -445,9 +445,9 @@ TEST_F(RoundCorner, DoubleClickSelectsATextAlone) {
     std::strcpy(rec.szFaceName, "DejaVu Sans");
     rec.dHeight = 8;
     rec.pText = const_cast<char*>("Hi");
-    CShape* text = NewTextShape(&rec, 30, 40);
+    ShapePtr text = NewTextShape(&rec, 30, 40);
     ASSERT_NE(text, nullptr);
-    LoadShapes({MakePoly({{100, 100}, {120, 100}, {120, 120}}, false), text});
+    LoadShapes({MakePoly({{100, 100}, {120, 100}, {120, 120}}, false), text.release()});
     RectF box = RectAt(1);
     // On the polygon nothing changes; on the text only the text stays selected.
     Mouse(MOUSE_LBUTTON_DBLCLK, 110, 100);

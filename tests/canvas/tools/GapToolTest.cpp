@@ -133,12 +133,12 @@ TEST_F(GapTool, CutsAroundTheNearestPointInOneUndoStep) {
 
 TEST_F(GapTool, CurvesBecomeStraightSegments) {
     // A circle narrower than the gap goes as a whole.
-    LoadShapes({NewEllipseShape(5, 5, 0.3f, 0.3f)});
+    LoadShapes({NewEllipseShape(5, 5, 0.3f, 0.3f).release()});
     Click(5.3f, 5.15f);
     EXPECT_EQ(Shapes()->GetCount(), 0);
     EXPECT_EQ(Made(), 1);
 
-    LoadShapes({NewEllipseShape(20, 20, 10, 10)});
+    LoadShapes({NewEllipseShape(20, 20, 10, 10).release()});
     Click(30, 25);
     ASSERT_EQ(Shapes()->GetCount(), 1);
     EXPECT_EQ(static_cast<CShapeVector*>(At(0))->GetVectorType(), VECTOR_TYPE_NONE);

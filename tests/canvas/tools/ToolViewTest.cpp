@@ -55,12 +55,12 @@ protected:
     }
     void UseTool(int id) { doc->ExecCommand(CANVAS_CMD_SET_TOOL, &id); }
     void AddSelectedRect(float x, float y, float w, float h) {
-        CShapeList* clone = doc->GetShapes()->Clone();
+        ShapeListPtr clone(doc->GetShapes()->Clone());
         auto* s = new CShapeVector();
         s->SetShapeRect(RectF(x, y, w, h));
         s->Select(TRUE);
         clone->AddTail(s);
-        doc->CommitShapeList(clone, FALSE);
+        doc->CommitShapeList(std::move(clone), FALSE);
     }
     bool IsBlack(QPoint p) { return (widget.Picture().pixel(p) & 0xFFFFFF) == 0; }
 
@@ -135,7 +135,7 @@ TEST_F(ToolView, RightButtonDragScrollsWithoutAnUndoStep) {
 // The node tool shows the selected path's anchors as blue dots and its control points as green
 // ones; a drag of an anchor is one undo step and the dots follow it.
 TEST_F(ToolView, NodeDragChangesThePathInOneStepWithBlueAnchorDots) {
-    CShapeList* clone = doc->GetShapes()->Clone();
+    ShapeListPtr clone(doc->GetShapes()->Clone());
     auto* s = new CShapeVector();
     GraphicsPath path;
     path.AddBezier(100, 100, 130, 60, 170, 60, 200, 100);
@@ -143,7 +143,7 @@ TEST_F(ToolView, NodeDragChangesThePathInOneStepWithBlueAnchorDots) {
     s->SetPath(&path);
     s->Select(TRUE);
     clone->AddTail(s);
-    doc->CommitShapeList(clone, FALSE);
+    doc->CommitShapeList(std::move(clone), FALSE);
     UseTool(TOOL_TYPE_EDIT_NODE);
     QApplication::processEvents();
     auto colour = [this](QPoint p) { return widget.Picture().pixel(p) & 0xFFFFFF; };
@@ -174,13 +174,13 @@ TEST_F(ToolView, NodeDragChangesThePathInOneStepWithBlueAnchorDots) {
 // After the first end point is picked, the connect tool shows a red line from it to the mouse
 // with a red dot on the picked point, as feedback over the back buffer.
 TEST_F(ToolView, ConnectPickShowsARedRubberLineToTheMouse) {
-    CShapeList* clone = doc->GetShapes()->Clone();
+    ShapeListPtr clone(doc->GetShapes()->Clone());
     auto* s = new CShapeVector();
     GraphicsPath path;
     path.AddLine(100, 100, 200, 100);
     s->SetPath(&path);
     clone->AddTail(s);
-    doc->CommitShapeList(clone, FALSE);
+    doc->CommitShapeList(std::move(clone), FALSE);
     UseTool(TOOL_TYPE_CONNECT);
     QApplication::processEvents();
     auto reddish = [this](QPoint p) {
@@ -207,13 +207,13 @@ TEST_F(ToolView, ConnectPickShowsARedRubberLineToTheMouse) {
 TEST_F(ToolView, GapPreviewIsARedCircleOfTheGapWidth) {
     double width = 60.0;  // mm
     Module().StaticCommand(STATIC_CMD_SET_GAP_WIDTH, &width);
-    CShapeList* clone = doc->GetShapes()->Clone();
+    ShapeListPtr clone(doc->GetShapes()->Clone());
     auto* s = new CShapeVector();
     GraphicsPath path;
     path.AddLine(100, 100, 300, 100);
     s->SetPath(&path);
     clone->AddTail(s);
-    doc->CommitShapeList(clone, FALSE);
+    doc->CommitShapeList(std::move(clone), FALSE);
     UseTool(TOOL_TYPE_GAP);
     QApplication::processEvents();
     const int r = static_cast<int>(width / doc->GetZoom() + 0.5) / 2;

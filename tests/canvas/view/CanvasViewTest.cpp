@@ -52,11 +52,11 @@ protected:
         canvas::SetCanvasPainter(nullptr);
     }
     void Add(float x, float y, float w, float h) {
-        CShapeList* clone = doc->GetShapes()->Clone();
+        ShapeListPtr clone(doc->GetShapes()->Clone());
         auto* s = new CShapeVector();
         s->SetShapeRect(RectF(x, y, w, h));
         clone->AddTail(s);
-        doc->CommitShapeList(clone, FALSE);
+        doc->CommitShapeList(std::move(clone), FALSE);
     }
     int Zoom() {
         int z = 0;
@@ -198,12 +198,12 @@ TEST_F(CanvasView, SnapLinesFollowTheDocumentBetweenMoves) {
     EXPECT_FLOAT_EQ(snapX(200.3f), 200.3f);
 
     // A shape committed between two moves.
-    CShapeList* clone = doc->GetShapes()->Clone();
+    ShapeListPtr clone(doc->GetShapes()->Clone());
     auto* s = new CShapeVector();
     s->SetShapeRect(RectF(200, 300, 20, 20));
     s->Select(TRUE);
     clone->AddTail(s);
-    doc->CommitShapeList(clone, FALSE);
+    doc->CommitShapeList(std::move(clone), FALSE);
     const canvas::SSnapOptions all{1, 1};
     EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, all, 200.3), 200.0);
     EXPECT_FLOAT_EQ(snapX(200.3f), 200.3f);  // selected: not a line for a move

@@ -505,14 +505,14 @@ protected:
 };
 
 TEST_F(DocumentPicture, EditsUndoAndRedoShowTheDocumentAsItIs) {
-    CShapeList* clone = doc->GetShapes()->Clone();
+    ShapeListPtr clone(doc->GetShapes()->Clone());
     auto* a = new CShapeVector();
     a->SetShapeRect(RectF(100, 100, 200, 100));
     auto* b = new CShapeVector();
     b->SetShapeEllipse(RectF(500, 300, 120, 80));
     clone->AddTail(a);
     clone->AddTail(b);
-    doc->CommitShapeList(clone, FALSE);
+    doc->CommitShapeList(std::move(clone), FALSE);
     doc->GetShapes()->GetShape(0)->Select(TRUE);
     doc->Redraw();
     const QImage start = view.picture;
@@ -668,11 +668,11 @@ TEST_F(DocumentPicture, ImportShowsWhatAFreshPanelShowsAndUndoesToThePictureBefo
         worker.join();
         return r;
     };
-    CShapeList* clone = doc->GetShapes()->Clone();
+    ShapeListPtr clone(doc->GetShapes()->Clone());
     auto* a = new CShapeVector();
     a->SetShapeRect(RectF(100, 100, 200, 100));
     clone->AddTail(a);
-    doc->CommitShapeList(clone, FALSE);
+    doc->CommitShapeList(std::move(clone), FALSE);
     const QImage before = view.picture;
 
     // Lines, a circle, an arc and a closed polyline, mm.

@@ -22,32 +22,35 @@ bool TooSmall(float width, float height) {
 
 }  // namespace
 
-CShapeVector* NewRectShape(float x, float y, float width, float height) {
+ShapePtr NewRectShape(float x, float y, float width, float height) {
     if (TooSmall(width, height)) return nullptr;
-    CShapeVector* s = new CShapeVector();
+    ShapePtr made(CShape::NewShape(SHAPE_TYPE_VECTOR));
+    auto* s = static_cast<CShapeVector*>(made.get());
     s->SetShapeRect(RectF(x, y, width, height));
     s->SetVectorType(VECTOR_TYPE_RECT);
-    return s;
+    return made;
 }
 
-CShapeVector* NewEllipseShape(float x, float y, float width, float height) {
+ShapePtr NewEllipseShape(float x, float y, float width, float height) {
     if (TooSmall(width, height)) return nullptr;
-    CShapeVector* s = static_cast<CShapeVector*>(CShape::NewShape(SHAPE_TYPE_VECTOR));
+    ShapePtr made(CShape::NewShape(SHAPE_TYPE_VECTOR));
+    auto* s = static_cast<CShapeVector*>(made.get());
     s->SetShapeEllipse(RectF(x, y, width, height));
     s->MirrorX(x + width / 2);
     s->SetVectorType(VECTOR_TYPE_ELLIPSE);
-    return s;
+    return made;
 }
 
-CShapeVector* NewRoundRectShape(float x, float y, float width, float height) {
+ShapePtr NewRoundRectShape(float x, float y, float width, float height) {
     if (TooSmall(width, height)) return nullptr;
-    CShapeVector* s = static_cast<CShapeVector*>(CShape::NewShape(SHAPE_TYPE_VECTOR));
+    ShapePtr made(CShape::NewShape(SHAPE_TYPE_VECTOR));
+    auto* s = static_cast<CShapeVector*>(made.get());
     s->SetShapeRect(RectF(x, y, width, height));
     s->SetCornerRadio(std::min(width, height) / 4.0);
-    return s;
+    return made;
 }
 
-CShape* NewIsogonShape(float cx, float cy, float px, float py, int sides) {
+ShapePtr NewIsogonShape(float cx, float cy, float px, float py, int sides) {
     double r = Len(static_cast<double>(px) - cx, static_cast<double>(py) - cy);
     if (r < 0.01 || sides < 3) return nullptr;
     double a0;
@@ -65,16 +68,16 @@ CShape* NewIsogonShape(float cx, float cy, float px, float py, int sides) {
         double a = a0 + k * 2 * kPi / sides;
         pts[k] = PointF(static_cast<float>(cx + r * std::cos(a)), static_cast<float>(cy + r * std::sin(a)));
     }
-    CShape* s = CShape::NewShape(SHAPE_TYPE_VECTOR);
+    ShapePtr s(CShape::NewShape(SHAPE_TYPE_VECTOR));
     s->GetPath()->AddLines(pts.data(), sides);
     s->GetPath()->CloseFigure();
     return s;
 }
 
-CShapeText* NewTextShape(const SText* text, float x, float y) {
+ShapePtr NewTextShape(const SText* text, float x, float y) {
     if (!text || !text->pText || !text->pText[0]) return nullptr;
-    CShapeText* s = static_cast<CShapeText*>(CShape::NewShape(SHAPE_TYPE_TEXT));
-    s->SetText(*text);
+    ShapePtr s(CShape::NewShape(SHAPE_TYPE_TEXT));
+    static_cast<CShapeText*>(s.get())->SetText(*text);
     RectF box = s->GetRect(0);
     s->Offset(static_cast<double>(x) - box.X, static_cast<double>(y) - box.Y);
     return s;

@@ -16,19 +16,19 @@ constexpr float kMinShapeSize = 1.1920929e-7f;
 
 }  // namespace canvasgeom
 
-// ---- factories: each returns a new shape the caller owns, or null ----
+// ---- factories: each returns a new shape, or null ----
 
 // A closed rectangle (vector type 0), from (x, y), clockwise on screen.
-CShapeVector* NewRectShape(float x, float y, float width, float height);
+ShapePtr NewRectShape(float x, float y, float width, float height);
 // The inscribed ellipse (vector type 1), running counterclockwise on screen from its right end.
-CShapeVector* NewEllipseShape(float x, float y, float width, float height);
+ShapePtr NewEllipseShape(float x, float y, float width, float height);
 // A rectangle with corners rounded by min(width, height) / 4 (vector type left unset).
-CShapeVector* NewRoundRectShape(float x, float y, float width, float height);
+ShapePtr NewRoundRectShape(float x, float y, float width, float height);
 // A regular polygon with centre (cx, cy) and its first vertex towards (px, py), sides = the
 // polygon side count; null when the radius is below 0.01 mm or sides < 3.
-CShape* NewIsogonShape(float cx, float cy, float px, float py, int sides);
+ShapePtr NewIsogonShape(float cx, float cy, float px, float py, int sides);
 // A text shape whose bounding box starts at (x, y); null for a null record or an empty text.
-CShapeText* NewTextShape(const SText* text, float x, float y);
+ShapePtr NewTextShape(const SText* text, float x, float y);
 
 // ---- hit test ----
 

@@ -1,6 +1,7 @@
 #include "canvas/core/tools/ToolConnect.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "canvas/core/Canvas.h"
@@ -103,7 +104,7 @@ int CToolConnect::OnLButtonDown(float x, float y, UINT) {
         canvas_->Redraw();
         return 1;
     }
-    CShapeList* clone = shapes->Clone();
+    ShapeListPtr clone(shapes->Clone());
     CShape* f = clone->GetShape(index);
     CShape* g = clone->GetShape(hit.index);
     clone->Select(FALSE);
@@ -121,7 +122,7 @@ int CToolConnect::OnLButtonDown(float x, float y, UINT) {
     }
     static_cast<CShapeVector*>(f)->SetVectorType(VECTOR_TYPE_NONE);
     DropPick();
-    canvas_->CommitShapeList(clone, FALSE);
+    canvas_->CommitShapeList(std::move(clone), FALSE);
     captured_ = 1;
     Capture();
     return 1;

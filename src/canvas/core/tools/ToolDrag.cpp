@@ -1,6 +1,7 @@
 #include "canvas/core/tools/ToolDrag.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "canvas/core/Canvas.h"
@@ -61,13 +62,10 @@ void CToolDrag::BuildFloatingList(CShapeList* source) {
     for (int i = 0; i < source->GetCount(); ++i) {
         CShape* s = source->GetShape(i);
         if (s->GetShapeType() == SHAPE_TYPE_VECTOR) {
-            CShapeList* pieces = nullptr;
-            SplitShapeFigures(s, &pieces);
-            if (!pieces) continue;
+            ShapeListPtr pieces = SplitShapeFigures(s);
             for (int k = 0; k < pieces->GetCount(); ++k) RemoveRepeatedPoints(pieces->GetShape(k));
-            floating_->AddTail(pieces);
-            pieces->RemoveAll();
-            CShapeList::Release(pieces);
+            floating_->AddTail(pieces.get());
+            pieces->RemoveAll();  // its shapes now belong to floating_
         } else {
             floating_->AddTail(s->Clone());
         }
@@ -114,13 +112,13 @@ int CToolDrag::DropFloating() {
     }
     std::string docName = canvas_->GetName();
     CleanImportedShapes(floating_.get());
-    CShapeList* clone = canvas_->GetShapes()->Clone();
+    ShapeListPtr clone(canvas_->GetShapes()->Clone());
     clone->Select(FALSE);
     floating_->Select(TRUE);
     clone->AddTail(floating_.get());
     floating_->RemoveAll();
     floating_.reset();
-    canvas_->CommitShapeList(clone, TRUE);
+    canvas_->CommitShapeList(std::move(clone), TRUE);
     if (docName.rfind("Untitled", 0) == 0) {
         canvas_->SetName(name_);
         canvas_->SendToView(NOTICE_NAME_CHANGED, 0);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <unordered_set>
+#include <utility>
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/view/ViewGeometry.h"
@@ -400,10 +401,10 @@ int CToolEditNode::OnLButtonUp(float x, float y, UINT flags) {
         CShapeList* doc = canvas_->GetShapes();
         const int i = doc->FindShape(records_[current_.record].shape);
         if (i >= 0) {
-            CShapeList* clone = doc->Clone();
+            ShapeListPtr clone(doc->Clone());
             clone->GetShape(i)->SetPath(path.get());
             // The commit's notice rebuilds the nodes from the clone.
-            canvas_->CommitShapeList(clone, FALSE);
+            canvas_->CommitShapeList(std::move(clone), FALSE);
         }
     }
     return CTool::OnLButtonUp(x, y, flags);

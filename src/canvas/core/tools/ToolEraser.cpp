@@ -1,6 +1,7 @@
 #include "canvas/core/tools/ToolEraser.h"
 
 #include <optional>
+#include <utility>
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
@@ -76,8 +77,7 @@ CToolEraser::~CToolEraser() {
 }
 
 void CToolEraser::DropHot() {
-    if (hot_) CShape::Release(hot_);
-    hot_ = nullptr;
+    hot_.reset();
 }
 
 void CToolEraser::OnShapeListChanged() {
@@ -131,7 +131,7 @@ void CToolEraser::Hover(float x, float y) {
     const std::vector<PointF>& p = figures[static_cast<size_t>(pick->figure)].points;
     const size_t i = static_cast<size_t>(pick->index);
     DropHot();
-    hot_ = CShape::NewShape(SHAPE_TYPE_VECTOR);
+    hot_.reset(CShape::NewShape(SHAPE_TYPE_VECTOR));
     hot_->SetColor(shape->GetColor());
     GraphicsPath line;
     line.AddLine(p[i], p[i + 1]);
@@ -141,14 +141,14 @@ void CToolEraser::Hover(float x, float y) {
     const bool handles = shapes->GetSelectedCount(1) > 0;
     const RectF sel = handles ? shapes->GetSelectedRect() : RectF();
     Refresh([&](SMemDC* mem) {
-        DrawShapeOutline(mem, hot_, kHotArgb);
+        DrawShapeOutline(mem, hot_.get(), kHotArgb);
         if (handles) DrawSelectionHandles(mem, sel, 0);
     });
 }
 
 int CToolEraser::OnLButtonDblClk(float x, float y, UINT) {
     if (!canvas_ || UnlockedSelected() == 0) return 1;
-    CShapeList* clone = canvas_->GetShapes()->Clone();
+    ShapeListPtr clone(canvas_->GetShapes()->Clone());
     const Point pixel(Px(x), Px(y));
     const double zoom = canvas_->GetZoom();
     bool changed = false;
@@ -163,10 +163,10 @@ int CToolEraser::OnLButtonDblClk(float x, float y, UINT) {
             v->SetVectorType(VECTOR_TYPE_NONE);
             clone->Select(FALSE);
             if (r.hasSplit) {
-                CShape* piece = s->Clone();
+                ShapePtr piece(s->Clone());
                 piece->SetPath(&r.split);
                 piece->Select(TRUE);
-                clone->Insert(piece, i + 1);
+                clone->Insert(piece.release(), i + 1);
             }
             s->SetPath(&r.path);
             s->Select(TRUE);
@@ -175,17 +175,12 @@ int CToolEraser::OnLButtonDblClk(float x, float y, UINT) {
         break;
     }
     DropHot();
-    if (changed) {
-        canvas_->CommitShapeList(clone, FALSE);
-    } else {
-        clone->DeleteAll();
-        CShapeList::Release(clone);
-    }
+    if (changed) canvas_->CommitShapeList(std::move(clone), FALSE);
     return 1;
 }
 
 void CToolEraser::DrawOverlay(SMemDC* buffer) {
-    if (hot_) DrawShapeOutline(buffer, hot_, kHotArgb);
+    if (hot_) DrawShapeOutline(buffer, hot_.get(), kHotArgb);
 }
 
 }  // namespace canvas

@@ -13,6 +13,7 @@
 
 #include "canvas/core/tools/ToolAreaSelect.h"
 #include "interfaces/WinTypes.h"
+#include "outside/shape/Shape.h"
 #include "platform/geometry/GraphicsPath.h"
 
 namespace canvas {
@@ -41,13 +42,13 @@ public:
     void OnShapeListChanged() override;
 
     // The outlined segment (a shape of its own, owned), or null.
-    const CShape* HotSegment() const { return hot_; }
+    const CShape* HotSegment() const { return hot_.get(); }
 
 private:
     void Hover(float x, float y);
     void DropHot();
 
-    CShape* hot_ = nullptr;
+    ShapePtr hot_;
 };
 
 }  // namespace canvas

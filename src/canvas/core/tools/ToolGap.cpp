@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
@@ -210,7 +211,7 @@ void CToolGap::DrawGapCursor(float x, float y) {
 void CToolGap::CutGap(float x, float y) {
     if (!canvas_) return;
     const double width = Module().gapWidth;
-    CShapeList* clone = canvas_->GetShapes()->Clone();
+    ShapeListPtr clone(canvas_->GetShapes()->Clone());
     const Point pixel(Px(x), Px(y));
     const double zoom = canvas_->GetZoom();
     bool changed = false;
@@ -234,19 +235,14 @@ void CToolGap::CutGap(float x, float y) {
         clone->Select(FALSE);
         s->Select(TRUE);
         if (r.hasSplit) {
-            CShape* piece = s->Clone();
+            ShapePtr piece(s->Clone());
             piece->SetPath(&r.split);
             piece->Select(TRUE);
-            clone->Insert(piece, k + 1);
+            clone->Insert(piece.release(), k + 1);
         }
         break;
     }
-    if (changed) {
-        canvas_->CommitShapeList(clone, FALSE);
-    } else {
-        clone->DeleteAll();
-        CShapeList::Release(clone);
-    }
+    if (changed) canvas_->CommitShapeList(std::move(clone), FALSE);
 }
 
 }  // namespace canvas

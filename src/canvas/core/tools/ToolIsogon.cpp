@@ -38,16 +38,15 @@ int CToolIsogon::OnMouseMove(float x, float y, UINT flags) {
             std::fabs(startY_ - curY_));
     if (canvas_) {
         Rect area = UnionPixelRect(PixelRect(r), PixelRect(canvas_->GetShapes()->GetRect(0)));
-        CShape* shape = NewIsogonShape(startX_, startY_, curX_, curY_, Module().polygonSides);
+        ShapePtr shape = NewIsogonShape(startX_, startY_, curX_, curY_, Module().polygonSides);
         Point ps = PixelPoint(startX_, startY_), pc = PixelPoint(curX_, curY_);
         Refresh([&](SMemDC* mem) {
             DrawSnapGuides(canvas_, mem, kSnapAll, area, r);
-            if (shape) DrawShapeOutline(mem, shape, 0xFF000000);
+            if (shape) DrawShapeOutline(mem, shape.get(), 0xFF000000);
             DrawDashedLine(mem, ps.X, ps.Y, pc.X, pc.Y, 0x000000);
             FillEllipseColor(mem, ps.X - 3, ps.Y - 3, 6, 6, 0x00FF00);
             FillEllipseColor(mem, pc.X - 3, pc.Y - 3, 6, 6, 0x0000FF);
         });
-        CShape::Release(shape);
     }
     SendShapeRect(r);
     SetViewCursor(cursor_);
@@ -59,8 +58,7 @@ int CToolIsogon::OnLButtonUp(float x, float y, UINT flags) {
         if (PxEqual(curX_, curY_, startX_, startY_)) {
             canvas_->RestoreViewFromBackBuffer();
         } else {
-            CShape* shape = NewIsogonShape(startX_, startY_, curX_, curY_, Module().polygonSides);
-            if (shape) canvas_->AddShapeAndCommit(shape);
+            canvas_->AddShapeAndCommit(NewIsogonShape(startX_, startY_, curX_, curY_, Module().polygonSides));
         }
     }
     SetViewCursor(cursor_);

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
@@ -76,15 +77,12 @@ int CToolOrder::OnLButtonDblClk(float x, float y, UINT) {
     int index = doc->FindShape(hit);
     CAlgorithmApi* alg = Module().plugins.algorithm;
     if (index < 0 || !alg) return 1;
-    CShapeList* clone = doc->Clone();
+    ShapeListPtr clone(doc->Clone());
     CShape* target = clone->GetShape(index);
     if (alg->SetStartPoint(target, x, y)) {
         clone->Select(FALSE);
         target->Select(TRUE);
-        canvas_->CommitShapeList(clone, FALSE);
-    } else {
-        clone->DeleteAll();
-        CShapeList::Release(clone);
+        canvas_->CommitShapeList(std::move(clone), FALSE);
     }
     return 1;
 }

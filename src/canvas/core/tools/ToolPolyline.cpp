@@ -31,7 +31,7 @@ CToolFigure::CToolFigure(ETOOL_TYPE type, bool curve, int cursor) : CTool(type),
     DropPanDelegate();
 }
 
-CShape* CToolFigure::MakeShape(bool closed) const {
+ShapePtr CToolFigure::MakeShape(bool closed) const {
     const int n = static_cast<int>(points_.size());
     GraphicsPath path;
     if (curve_) {
@@ -43,14 +43,11 @@ CShape* CToolFigure::MakeShape(bool closed) const {
         path.AddLines(points_.data(), n);
         if (closed) path.CloseFigure();
     }
-    CShape* shape = CShape::NewShape(SHAPE_TYPE_VECTOR);
+    ShapePtr shape(CShape::NewShape(SHAPE_TYPE_VECTOR));
     shape->SetPath(&path);
     shape->SetColor(Module().drawColor);
     RectF b = shape->GetRect(0);
-    if (b.Width < kMinFigure && b.Height < kMinFigure) {
-        CShape::Release(shape);
-        return nullptr;
-    }
+    if (b.Width < kMinFigure && b.Height < kMinFigure) return nullptr;
     return shape;
 }
 
@@ -96,9 +93,9 @@ int CToolFigure::OnLButtonDown(float, float, UINT) {
     if (points_.empty()) {
         points_.push_back(cur);
     } else if (points_.size() >= 3 && Same(cur, points_[0])) {
-        CShape* shape = MakeShape(true);
+        ShapePtr shape = MakeShape(true);
         if (!shape) return 1;
-        if (canvas_) canvas_->AddShapeAndCommit(shape);
+        if (canvas_) canvas_->AddShapeAndCommit(std::move(shape));
         points_.clear();
     } else if (!Same(cur, points_.back())) {
         points_.push_back(cur);
@@ -120,9 +117,9 @@ int CToolFigure::OnLButtonUp(float, float, UINT) {
 
 int CToolFigure::OnRButtonDown(float, float, UINT flags) {
     if (points_.size() >= 2) {
-        CShape* shape = MakeShape((flags & MK_CONTROL) != 0);
+        ShapePtr shape = MakeShape((flags & MK_CONTROL) != 0);
         if (!shape) return 1;
-        if (canvas_) canvas_->AddShapeAndCommit(shape);
+        if (canvas_) canvas_->AddShapeAndCommit(std::move(shape));
     }
     points_.clear();
     RefreshFeedback();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "canvas/core/Tool.h"
+#include "outside/shape/Shape.h"
 
 namespace canvas {
 
@@ -31,7 +32,8 @@ protected:
 private:
     // The figure through the clicked points as a new vector shape, or null when it is under
     // 0.01 mm both ways.
-    CShape* MakeShape(bool closed) const;
+    // The figure of the points so far, or null when it is too small.
+    ShapePtr MakeShape(bool closed) const;
     void Feedback(SMemDC* buffer);
     // The overlay refresh with the feedback, over the selection's handles.
     void RefreshFeedback();

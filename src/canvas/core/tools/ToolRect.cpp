@@ -40,8 +40,8 @@ RectF CToolRect::DragRect(UINT flags) const {
     return r;
 }
 
-CShape* CToolRect::MakeShape(const RectF& r) const {
-    CShape* s = nullptr;
+ShapePtr CToolRect::MakeShape(const RectF& r) const {
+    ShapePtr s;
     if (kind_ == 1)
         s = NewEllipseShape(r.X, r.Y, r.Width, r.Height);
     else if (kind_ == 2)
@@ -70,14 +70,13 @@ int CToolRect::OnMouseMove(float x, float y, UINT flags) {
     RectF r = DragRect(flags);
     if (canvas_) {
         Rect area = UnionPixelRect(PixelRect(r), PixelRect(canvas_->GetShapes()->GetRect(0)));
-        CShape* shape = MakeShape(r);
+        ShapePtr shape = MakeShape(r);
         uint32_t argb = 0xFF000000 | (GetRValue(Module().drawColor) << 16) |
                         (GetGValue(Module().drawColor) << 8) | GetBValue(Module().drawColor);
         Refresh([&](SMemDC* mem) {
             DrawSnapGuides(canvas_, mem, kSnapAll, area, r);
-            if (shape) DrawShapeOutline(mem, shape, argb);
+            if (shape) DrawShapeOutline(mem, shape.get(), argb);
         });
-        CShape::Release(shape);
     }
     SendShapeRect(r);
     SetViewCursor(cursor_);
@@ -92,8 +91,7 @@ int CToolRect::OnLButtonUp(float x, float y, UINT flags) {
         if (PxEqual(curX_, curY_, startX_, startY_)) {
             canvas_->RestoreViewFromBackBuffer();
         } else {
-            CShape* shape = MakeShape(DragRect(flags));
-            if (shape) canvas_->AddShapeAndCommit(shape);
+            canvas_->AddShapeAndCommit(MakeShape(DragRect(flags)));
         }
     }
     SetViewCursor(cursor_);

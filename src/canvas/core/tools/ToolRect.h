@@ -4,6 +4,7 @@
 #pragma once
 
 #include "canvas/core/Tool.h"
+#include "outside/shape/Shape.h"
 
 namespace canvas {
 
@@ -17,7 +18,7 @@ public:
 
 private:
     RectF DragRect(UINT flags) const;
-    CShape* MakeShape(const RectF& r) const;
+    ShapePtr MakeShape(const RectF& r) const;
 
     float startX_ = 0, startY_ = 0, curX_ = 0, curY_ = 0;
     int kind_;

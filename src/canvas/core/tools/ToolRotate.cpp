@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "canvas/core/Canvas.h"
@@ -109,13 +110,13 @@ int CToolRotate::OnLButtonUp(float x, float y, UINT flags) {
         ShapeRefListPtr set = canvas_->CollectSelectedShapes();
         std::vector<int> indices;
         for (int i = 0; i < set->GetCount(); ++i) indices.push_back(doc->FindShape(set->GetShape(i)));
-        CShapeList* clone = doc->Clone();
+        ShapeListPtr clone(doc->Clone());
         std::sort(indices.rbegin(), indices.rend());
         for (int i : indices)
             if (i >= 0) clone->Delete(i);
         clone->AddTail(copies_.get());
-        copies_->RemoveAll();
-        canvas_->CommitShapeList(clone, FALSE);
+        copies_->RemoveAll();  // its shapes now belong to the clone
+        canvas_->CommitShapeList(std::move(clone), FALSE);
     }
     angle_ = 0;
     state_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "canvas/core/Canvas.h"
@@ -231,8 +232,7 @@ CToolRoundCorner::~CToolRoundCorner() {
 }
 
 void CToolRoundCorner::DropPreview() {
-    if (preview_) CShape::Release(preview_);
-    preview_ = nullptr;
+    preview_.reset();
     cornerShape_ = nullptr;
     cornerPoint_ = -1;
 }
@@ -255,11 +255,11 @@ CShape* CToolRoundCorner::FindCorner(int px, int py, double zoom) {
         }
     }
     if (found && found == cornerShape_ && pick.point == cornerPoint_ && preview_) return found;
-    CShape* preview = nullptr;
+    ShapePtr preview;
     if (found) {
         GraphicsPath rounded(*found->GetPath());
         if (BuildFilletPath(pick.point, rounded, radius)) {
-            preview = found->Clone();
+            preview.reset(found->Clone());
             preview->SetPath(&rounded);
         } else {
             found = nullptr;
@@ -268,7 +268,7 @@ CShape* CToolRoundCorner::FindCorner(int px, int py, double zoom) {
     bool had = preview_ != nullptr;
     DropPreview();
     if (found) {
-        preview_ = preview;
+        preview_ = std::move(preview);
         cornerShape_ = found;
         cornerPoint_ = pick.point;
     }
@@ -296,7 +296,7 @@ int CToolRoundCorner::OnLButtonDown(float x, float y, UINT flags) {
             canvas_->Redraw();
             return 1;
         }
-        CShapeList* clone = shapes->Clone();
+        ShapeListPtr clone(shapes->Clone());
         CShape* target = clone->GetShape(index);
         target->SetPath(preview_->GetPath());
         if (target->GetShapeType() == SHAPE_TYPE_VECTOR)
@@ -304,7 +304,7 @@ int CToolRoundCorner::OnLButtonDown(float x, float y, UINT flags) {
         clone->Select(FALSE);
         target->Select(TRUE);
         DropPreview();
-        canvas_->CommitShapeList(clone, FALSE);
+        canvas_->CommitShapeList(std::move(clone), FALSE);
         return 1;
     }
     PressSelect(x, y, flags);
@@ -344,7 +344,7 @@ int CToolRoundCorner::OnLButtonDblClk(float x, float y, UINT) {
 }
 
 void CToolRoundCorner::DrawOverlay(SMemDC* buffer) {
-    if (preview_) DrawShapeOutline(buffer, preview_, kPreviewArgb);
+    if (preview_) DrawShapeOutline(buffer, preview_.get(), kPreviewArgb);
 }
 
 }  // namespace canvas

@@ -11,6 +11,7 @@
 
 #include "canvas/core/tools/ToolAreaSelect.h"
 #include "interfaces/WinTypes.h"
+#include "outside/shape/Shape.h"
 #include "platform/geometry/GraphicsPath.h"
 
 namespace canvas {
@@ -70,7 +71,7 @@ public:
     CShape* FindCorner(int px, int py, double zoom);
 
     CShape* CornerShape() const { return cornerShape_; }
-    const CShape* Preview() const { return preview_; }
+    const CShape* Preview() const { return preview_.get(); }
     int CornerPoint() const { return cornerPoint_; }
 
 private:
@@ -79,7 +80,7 @@ private:
     RectF startRect_;
     CShape* cornerShape_ = nullptr;  // a shape of the current list, dropped when the list changes
     int cornerPoint_ = -1;
-    CShape* preview_ = nullptr;  // owned
+    ShapePtr preview_;
 };
 
 }  // namespace canvas

@@ -104,12 +104,13 @@ TEST(ShapeFactory, TextShapeStartsAtThePoint) {
 }
 
 TEST(HitTest, OrderAndLayerOutput) {
-    CShapeList* list = CShapeList::New();
-    CShape* a = NewRectShape(0, 0, 10, 10);
-    CShape* b = NewRectShape(0, 0, 10, 10);
-    b->SetColor(RGB(255, 0, 0));
+    ShapeListPtr owned = NewShapeList();
+    CShapeList* list = owned.get();
+    CShape* a = NewRectShape(0, 0, 10, 10).release();
     list->AddTail(a);
+    CShape* b = NewRectShape(0, 0, 10, 10).release();
     list->AddTail(b);
+    b->SetColor(RGB(255, 0, 0));
     Point onEdge(50, 0);
     const double zoom = 0.1;
     EXPECT_EQ(HitTest(list, FALSE, onEdge, zoom), b);
@@ -120,13 +121,11 @@ TEST(HitTest, OrderAndLayerOutput) {
     LayerOutputTest outputs = [](COLORREF c) { return c != RGB(255, 0, 0); };
     EXPECT_EQ(HitTest(list, FALSE, onEdge, zoom, outputs), a);
     CShapeGroup* g = static_cast<CShapeGroup*>(CShape::NewShape(SHAPE_TYPE_GROUP));
-    g->GetShapeList()->AddTail(NewRectShape(0, 0, 10, 10));
+    g->GetShapeList()->AddTail(NewRectShape(0, 0, 10, 10).release());
     g->ResetPath();
     g->SetColor(RGB(255, 0, 0));
     list->AddTail(g);
     EXPECT_EQ(HitTest(list, FALSE, onEdge, zoom, outputs), g);
-    list->DeleteAll();
-    CShapeList::Release(list);
 }
 
 TEST(GeometryHelpers, PointInRectAndDegenerateRect) {
