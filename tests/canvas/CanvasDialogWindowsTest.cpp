@@ -120,11 +120,11 @@ TEST_F(DialogWindows, TextDialogEditedAndAcceptedIsOneStep) {
     EXPECT_FALSE(At(0)->IsSelect());
     EXPECT_EQ(canvas::Module().preview->GetCount(), 0);
 
-    // Editing it and cancelling puts it back unchanged.
+    // Editing it and cancelling leaves it unchanged.
     {
         ModalAnswer<QDialog> answer([&](QDialog* d) {
             qobject_cast<QPlainTextEdit*>(FindControl(d, 4000))->setPlainText("Other");
-            EXPECT_EQ(Shapes()->GetCount(), 1);
+            EXPECT_EQ(Shapes()->GetCount(), 2);  // the dialog previews from its own copy
             EXPECT_EQ(canvas::Module().preview->GetCount(), 1);
             Click(d, 2);
         });
@@ -133,6 +133,23 @@ TEST_F(DialogWindows, TextDialogEditedAndAcceptedIsOneStep) {
     ASSERT_EQ(Shapes()->GetCount(), 2);
     EXPECT_STREQ(static_cast<CShapeText*>(At(1))->GetTextP()->pText, "Vorlenta");
     EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(canvas::Module().preview->GetCount(), 0);
+
+    // A text deleted by another command while its dialog is open: OK closes the dialog with a
+    // message and commits nothing more.
+    const size_t boxes = folder_.boxes.texts.size();
+    {
+        ModalAnswer<QDialog> answer([&](QDialog* d) {
+            qobject_cast<QPlainTextEdit*>(FindControl(d, 4000))->setPlainText("Other");
+            Doc().ExecCommand(CANVAS_CMD_DELETE, nullptr);
+            Click(d, 1);
+            EXPECT_FALSE(d->isVisible());
+        });
+        EXPECT_FALSE(ui.EditText(&Doc()));
+    }
+    ASSERT_EQ(Shapes()->GetCount(), 1);
+    EXPECT_EQ(Steps(), steps + 2);
+    EXPECT_EQ(folder_.boxes.texts.size(), boxes + 1);
     EXPECT_EQ(canvas::Module().preview->GetCount(), 0);
 }
 

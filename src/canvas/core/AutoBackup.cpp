@@ -350,11 +350,8 @@ BOOL CAutoBackupRegistry::Backup(SBackupEntry& entry) {
     CJobForgeApi* forge = Module().plugins.jobForge;
     if (forge) {
         // The snapshot: a clone shares the shapes (a pointer each), and a shape the document
-        // changes meanwhile is copied first, so the writer sees the document as it is now. A
-        // shape an open dialog holds out of the document is saved in its place.
+        // changes meanwhile is copied first, so the writer sees the document as it is now.
         ShapeListPtr shapes(entry.pCanvas->GetShapes()->Clone());
-        if (CShape* held = entry.pCanvas->HeldOutShape())
-            shapes->Insert(held->Clone(), entry.pCanvas->HeldOutIndex());
         auto layers = std::make_unique<CLayerChunkCopy>();
         CPassBookApi* docLayers = entry.pCanvas->GetLayers();
         if (!docLayers || layers->Take(docLayers)) {

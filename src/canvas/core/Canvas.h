@@ -203,14 +203,6 @@ public:
     SPixelRect MmToPixelRect(float x, float y, float width, float height);
     SPixelRect GetRulerRect(BOOL vertical) const;
     int EditTextShape();
-    // A shape an open dialog has taken out of the document (shape, its index; null when none):
-    // the backups save the document with it in its place.
-    void SetHeldOutShape(CShape* shape, int index) {
-        heldOut_ = shape;
-        heldOutIndex_ = index;
-    }
-    CShape* HeldOutShape() const { return heldOut_; }
-    int HeldOutIndex() const { return heldOutIndex_; }
     // The full repaint through the process's painter (without one it only counts).
     void Redraw() { Repaint(nullptr); }
     // A repaint of the part of the view over area (mm, grown by a margin for pens, marks and
@@ -481,8 +473,6 @@ private:
     // The zoom and the edge gap are applied per snap.
     canvas::CSnapIndex snapIndex_[4];
     SBackBuffer backBuffer_;
-    CShape* heldOut_ = nullptr;
-    int heldOutIndex_ = -1;
 };
 
 // Renders a list into a thumbnail picture file through the painter and InkPanel (1 when saved).

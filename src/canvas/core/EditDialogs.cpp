@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasSettings.h"
@@ -11,6 +13,7 @@
 #include "canvas/core/TextOnArc.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
 #include "interfaces/AlgorithmApi.h"
+#include "platform/ByteIO.h"
 #include "platform/Strings.h"
 #include "platform/Utf8.h"
 
@@ -30,7 +33,49 @@ ShapeRefListPtr Selection(CCanvas* doc) {
     return doc ? doc->CollectSelectedShapes() : NewShapeRefList();
 }
 
+// The stream form of a shape with its selection flag set to selected (the flag is put back).
+std::vector<uint8_t> StreamForm(CShape& shape, bool selected) {
+    const BOOL was = shape.IsSelect();
+    shape.Select(selected ? TRUE : FALSE);
+    vl::ByteWriter out;
+    shape.Save(out);
+    shape.Select(was);
+    return out.Take();
+}
+
+// An editing dialog whose shape left the document: nothing is committed, the preview goes and
+// the user is told.
+void RefuseGone(CPreviewDialog& dialog) {
+    dialog.CPreviewDialog::Cancel();
+    Module().ShowMessageText("MSG_EDITED_SHAPE_GONE");
+}
+
 }  // namespace
+
+// ---- the shape an editing dialog started from ----
+
+CEditedShape::CEditedShape(const CShape& shape, int index) : copy_(shape.Clone()), index_(index) {
+    form_[0] = StreamForm(*copy_, false);
+    form_[1] = StreamForm(*copy_, true);
+}
+
+bool CEditedShape::Same(const CShape& other) const {
+    if (other.GetShapeType() != copy_->GetShapeType()) return false;
+    vl::ByteWriter out;
+    other.Save(out);
+    return out.Bytes() == form_[other.IsSelect() ? 1 : 0];
+}
+
+int CEditedShape::FindIn(const CShapeList& list) const {
+    if (!copy_) return -1;
+    if (const CShape* at = list.GetShape(index_); at && Same(*at)) return index_;
+    int found = -1;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (i == index_ || !Same(*list.GetShape(i))) continue;
+        if (found < 0 || std::abs(i - index_) < std::abs(found - index_)) found = i;
+    }
+    return found;
+}
 
 // ---- offsets ----
 
@@ -290,7 +335,7 @@ CTextModel::CTextModel(CCanvas* doc, float x, float y) : CPreviewDialog(doc) {
     std::string buffer;
     SText r = Record(*this, buffer);
     doc_->GetShapes()->Select(FALSE);
-    source_ = NewTextShape(&r, x, y).release();
+    source_ = NewTextShape(&r, x, y);
     if (source_) source_->Select(TRUE);
 }
 
@@ -307,10 +352,8 @@ CTextModel::CTextModel(CCanvas* doc) : CPreviewDialog(doc) {
     height = r.dHeight;
     CShapeText::FreeText(r);
     sizeIndex = TextSizeIndex(height);
-    index_ = list->FindShape(first);
-    source_ = first;
-    list->Remove(first);
-    doc_->SetHeldOutShape(source_, index_);
+    edited_ = CEditedShape(*first, list->FindShape(first));
+    source_.reset(first->Clone());
 }
 
 CTextModel::~CTextModel() {
@@ -326,34 +369,23 @@ void CTextModel::PickSize(int index) {
 void CTextModel::BuildPreview() {
     ShapeListPtr made = NewShapeList();
     if (source_ && !text.empty()) {
-        auto* clone = static_cast<CShapeText*>(source_->Clone());
+        ShapePtr clone(source_->Clone());
         const RectF before = clone->GetRect(0);
         std::string buffer;
         SText r = Record(*this, buffer);
-        clone->SetText(r);
+        static_cast<CShapeText*>(clone.get())->SetText(r);
         const RectF after = clone->GetRect(0);
         clone->Offset(before.X - after.X, before.Y - after.Y);
         if (toCurves) {
-            ShapeListPtr pieces = SplitShapeFigures(clone);
-            CShape::Release(clone);
+            ShapeListPtr pieces = SplitShapeFigures(clone.get());
             pieces->Select(TRUE);
             made->AddTail(pieces.get());
-            pieces->RemoveAll();
+            pieces->RemoveAll();  // its shapes now belong to made
         } else {
-            made->AddTail(clone);
+            made->AddTail(clone.release());
         }
     }
     ShowPreview(made.get());
-}
-
-void CTextModel::PutBack() {
-    if (!source_) return;
-    doc_->SetHeldOutShape(nullptr, -1);
-    if (Editing())
-        doc_->GetShapes()->Insert(source_, index_);
-    else
-        CShape::Release(source_);
-    source_ = nullptr;
 }
 
 void CTextModel::Remember() const {
@@ -363,13 +395,18 @@ void CTextModel::Remember() const {
 }
 
 bool CTextModel::Ok() {
-    if (!source_ || !CanOk()) return false;
+    if (done_ || !source_ || !CanOk()) return false;
     BuildPreview();
-    const bool editing = Editing();
-    const int at = index_;
-    PutBack();
-    ShapeListPtr clone(doc_->GetShapes()->Clone());
-    if (editing) clone->Delete(at);
+    CShapeList* doc = doc_->GetShapes();
+    const int at = Editing() ? edited_.FindIn(*doc) : -1;
+    if (Editing() && at < 0) {
+        RefuseGone(*this);
+        Remember();
+        done_ = refused_ = true;
+        return false;
+    }
+    ShapeListPtr clone(doc->Clone());
+    if (at >= 0) clone->Delete(at);
     clone->Select(FALSE);
     CommitWithPreview(std::move(clone));
     Remember();
@@ -379,7 +416,6 @@ bool CTextModel::Ok() {
 
 void CTextModel::Cancel() {
     if (done_) return;
-    PutBack();
     CPreviewDialog::Cancel();
     Remember();
     done_ = true;
@@ -400,14 +436,9 @@ CTextEffectModel::CTextEffectModel(CCanvas* doc) : CPreviewDialog(doc) {
     for (int i = 0; i < list->GetCount(); ++i) {
         CShape* sh = list->GetShape(i);
         if (sh->IsSelect() && sh->GetShapeType() == SHAPE_TYPE_TEXT) {
-            text_ = sh;
-            index_ = i;
+            edited_ = CEditedShape(*sh, i);
             break;
         }
-    }
-    if (text_) {
-        list->Remove(text_);
-        doc_->SetHeldOutShape(text_, index_);
     }
 }
 
@@ -429,29 +460,27 @@ bool CTextEffectModel::SetEnd(const std::string& typed) {
 
 void CTextEffectModel::BuildPreview() {
     ShapeListPtr made = NewShapeList();
-    if (text_) {
-        const RectF r = text_->GetRect(0);
-        SText rec = *static_cast<CShapeText*>(text_)->GetTextP();
+    if (const CShape* text = edited_.Copy()) {
+        const RectF r = text->GetRect(0);
+        SText rec = *static_cast<const CShapeText*>(text)->GetTextP();
         BuildTextOnArc(&rec, made.get(), r.X, r.Y, r.Width, r.Height, start.value, end.value, r.Width);
     }
     ShowPreview(made.get());
 }
 
-void CTextEffectModel::PutBack() {
-    if (!text_) return;
-    doc_->SetHeldOutShape(nullptr, -1);
-    doc_->GetShapes()->Insert(text_, index_);
-    text_ = nullptr;
-}
-
 bool CTextEffectModel::Ok() {
-    if (!text_) return false;
+    if (done_ || !Valid()) return false;
     BuildPreview();
     WriteTmpParamInt(kEffect, "END_ANGLE", static_cast<int>(end.value));
     WriteTmpParamInt(kEffect, "START_ANGLE", static_cast<int>(start.value));
-    const int at = index_;
-    PutBack();
-    ShapeListPtr clone(doc_->GetShapes()->Clone());
+    CShapeList* doc = doc_->GetShapes();
+    const int at = edited_.FindIn(*doc);
+    if (at < 0) {
+        RefuseGone(*this);
+        done_ = refused_ = true;
+        return false;
+    }
+    ShapeListPtr clone(doc->Clone());
     clone->Delete(at);
     clone->Select(FALSE);
     if (CShapeList* p = PreviewList()) {
@@ -465,7 +494,6 @@ bool CTextEffectModel::Ok() {
 
 void CTextEffectModel::Cancel() {
     if (done_) return;
-    PutBack();
     CPreviewDialog::Cancel();
     done_ = true;
 }

@@ -3,11 +3,36 @@
 // rebuilds the preview from them and commits it as one undo step; Cancel() empties the preview.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "canvas/core/DialogModels.h"
 
 namespace canvas {
+
+// The document shape an editing dialog started from, found again when the dialog commits. Other
+// commits may replace the document's list (and so every shape in it) while a dialog is open: the
+// dialog keeps a copy of the shape as it was and its place. At OK the shape is the one at that
+// place when it still equals the copy, else the nearest equal shape elsewhere; equal means the
+// same stream form (kind, outline, colour, lock, lead lines, the kind's data), selection aside.
+// None: the shape was changed or deleted meanwhile, and the dialog commits nothing.
+class CEditedShape {
+public:
+    CEditedShape() = default;
+    // shape stands at index of the document's list.
+    CEditedShape(const CShape& shape, int index);
+    // The copy of the shape as it was (owned here); null for a default-made one.
+    const CShape* Copy() const { return copy_.get(); }
+    // The shape's index in list, or -1 when no shape of list equals the copy.
+    int FindIn(const CShapeList& list) const;
+
+private:
+    bool Same(const CShape& other) const;
+    ShapePtr copy_;
+    std::vector<uint8_t> form_[2];  // the copy's stream form deselected [0] and selected [1]
+    int index_ = -1;
+};
 
 // CDlgParallel (ex false: every selected vector shape by a nesting mode) and CDlgParallelEx (ex
 // true: the one selected vector shape to a side with an end type); half the entered distance.
@@ -81,9 +106,9 @@ const STextSize& TextSize(int index);
 // The entry whose height is within 0.001 of height (the last such), 0 when none.
 int TextSizeIndex(double height);
 
-// CDlgText: a new text at a point, or the document's first selected text edited. The source
-// shape is out of the document while the model lives; every way out puts it back (or releases a
-// new one) and the canvas saves it with its backups meanwhile.
+// CDlgText: a new text at a point, or the document's first selected text edited. The model
+// previews from its own copy and leaves the document alone until OK, which commits once: the new
+// text is added, or the edited text (found again, see CEditedShape) gives way to the new one.
 class CTextModel : public CPreviewDialog {
 public:
     // A new text with its top-left at (x, y) mm, from the remembered text, face and height.
@@ -92,7 +117,7 @@ public:
     explicit CTextModel(CCanvas* doc);
     ~CTextModel() override;
     bool Valid() const { return source_ != nullptr; }
-    bool Editing() const { return index_ >= 0; }
+    bool Editing() const { return edited_.Copy() != nullptr; }
 
     std::string text;  // as typed, lines separated by "\r\n"
     std::string face;
@@ -104,39 +129,45 @@ public:
     void PickSize(int index);
     bool CanOk() const { return !text.empty(); }
     void BuildPreview();
+    // Commits (true). False when the text is empty, or (Refused) when the edited text is no
+    // longer in the document: then nothing is committed, the user is told and the model is done.
     bool Ok();
     void Cancel() override;
+    bool Refused() const { return refused_; }
 
     // The text as the record holds it: at most 16383 bytes, cut on a character boundary.
     static std::string RecordText(const std::string& typed);
 
 private:
-    void PutBack();
     void Remember() const;
-    CShape* source_ = nullptr;
-    int index_ = -1;
+    ShapePtr source_;  // what the preview starts from: the new text, or a copy of the edited one
+    CEditedShape edited_;
     bool done_ = false;
+    bool refused_ = false;
 };
 
-// CDlgTextEffect: the selected text laid out along an arc from the start to the end angle.
+// CDlgTextEffect: the selected text laid out along an arc from the start to the end angle. The
+// model previews from its own copy; OK replaces the text (found again, see CEditedShape) by its
+// characters in one commit.
 class CTextEffectModel : public CPreviewDialog {
 public:
     explicit CTextEffectModel(CCanvas* doc);
     ~CTextEffectModel() override;
-    bool Valid() const { return text_ != nullptr; }
+    bool Valid() const { return edited_.Copy() != nullptr; }
     SNumberField start, end;  // whole degrees: start 0-180, end start-360
     // The fields' rules, checked when a field is left: true when the value was taken.
     bool SetStart(const std::string& typed);
     bool SetEnd(const std::string& typed);
     void BuildPreview();
+    // As CTextModel::Ok: false and Refused when the text is no longer in the document.
     bool Ok();
     void Cancel() override;
+    bool Refused() const { return refused_; }
 
 private:
-    void PutBack();
-    CShape* text_ = nullptr;
-    int index_ = -1;
+    CEditedShape edited_;
     bool done_ = false;
+    bool refused_ = false;
 };
 
 }  // namespace canvas

@@ -302,7 +302,10 @@ bool RunTextDialog(CTextModel& model) {
     take();
     dlg.onOk = [&] {
         take();
-        if (model.Ok()) dlg.accept();
+        if (model.Ok())
+            dlg.accept();
+        else if (model.Refused())
+            dlg.reject();  // the text left the document meanwhile (the user has been told)
     };
     return RunPreviewing(dlg, model);
 }
@@ -367,7 +370,10 @@ bool RunTextEffectDialog(CCanvas* doc) {
         model.SetStart(start->text().toStdString());
         model.SetEnd(end->text().toStdString());
         show();
-        if (model.Ok()) dlg.accept();
+        if (model.Ok())
+            dlg.accept();
+        else if (model.Refused())
+            dlg.reject();
     };
     return RunPreviewing(dlg, model);
 }

@@ -145,9 +145,9 @@ struct BackupSession {
     RecordingHost host;
 };
 
-// A text an open dialog holds out of the document is saved with the backup in its place; the
-// folder the backup made has the form the restore offer's delete-all accepts.
-TEST(AutoBackup, TextHeldByAnOpenDialogIsBackedUp) {
+// A text an open dialog edits stays in the document and is saved with the backup; the folder the
+// backup made has the form the restore offer's delete-all accepts.
+TEST(AutoBackup, TextEditedInAnOpenDialogIsBackedUp) {
     BackupSession s;
     FakeView v;
     auto d = s.NewDoc(v, "Held");
@@ -164,9 +164,8 @@ TEST(AutoBackup, TextHeldByAnOpenDialogIsBackedUp) {
     {
         canvas::CTextModel dialog(d.get());
         ASSERT_TRUE(dialog.Valid());
-        ASSERT_EQ(d->GetShapes()->GetCount(), 1);
         BackupSession::Fire(*d);
-        EXPECT_EQ(d->GetShapes()->GetCount(), 1);  // still held out
+        EXPECT_EQ(d->GetShapes()->GetCount(), 2);
     }
     const std::string folder = AutoBackups()->Live()[0]->szFolder;
     CCanvas reopened;

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "DocFixture.h"
@@ -421,25 +424,25 @@ TEST(DialogModels, NewTextDefaultsRememberAndCommit) {
     EXPECT_EQ(s.Steps(), steps + 1);
 }
 
-TEST(DialogModels, EditedTextIsAlwaysPutBack) {
+TEST(DialogModels, EditedTextStaysInTheDocumentUntilOk) {
     DocSession s(std::vector<std::string>{});
     s.Add({Rect(0, 0, 10, 10), TextShape("Hello", 10, true), Rect(20, 0, 10, 10)});
     const int steps = s.Steps();
+    const CShape* text = s.Shapes()->GetShape(1);
     {
         canvas::CTextModel m(s.doc.get());
         ASSERT_TRUE(m.Valid());
-        EXPECT_EQ(s.Shapes()->GetCount(), 2);  // held out while the dialog is open
-        EXPECT_NE(s.doc->HeldOutShape(), nullptr);
-        EXPECT_EQ(m.sizeIndex, 0);  // 10 mm is not in the table
+        EXPECT_EQ(s.Shapes()->GetShape(1), text);  // the dialog works on its own copy
+        EXPECT_EQ(m.sizeIndex, 0);                 // 10 mm is not in the table
         m.bold = 1;
         m.BuildPreview();
         EXPECT_DOUBLE_EQ(m.height, 10);  // a style change keeps the height
+        EXPECT_EQ(static_cast<const CShapeText*>(text)->GetTextP()->bBold, 0);
         m.text.clear();
         EXPECT_FALSE(m.CanOk());
     }  // closed without OK or cancel
     ASSERT_EQ(s.Shapes()->GetCount(), 3);
-    EXPECT_EQ(s.Shapes()->GetShape(1)->GetShapeType(), SHAPE_TYPE_TEXT);
-    EXPECT_EQ(s.doc->HeldOutShape(), nullptr);
+    EXPECT_EQ(s.Shapes()->GetShape(1), text);
     EXPECT_EQ(s.Steps(), steps);
 
     // Convert to curves: the text's figures, all selected, in one step; no text left.
@@ -491,6 +494,128 @@ TEST(DialogModels, TextEffectOverAHalfCircle) {
         EXPECT_TRUE(list->GetShape(i)->IsSelect());
     }
     EXPECT_EQ(canvas::ReadTmpParamInt("DLG_TEXT_EFFECT", "END_ANGLE", 0), 180);
+}
+
+// ---- a text dialog open while another commit replaces the document ----
+
+// The shapes of a list as short names: "R<x>" for a rectangle at x, "T:<text>" for a text.
+std::vector<std::string> Names(const CShapeList* list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const CShape* sh = list->GetShape(i);
+        if (sh->GetShapeType() == SHAPE_TYPE_TEXT)
+            out.push_back(std::string("T:") + static_cast<const CShapeText*>(sh)->GetTextP()->pText);
+        else
+            out.push_back("R" + std::to_string(static_cast<int>(sh->GetRect(0).X)));
+    }
+    return out;
+}
+
+// Every state the history holds up to its position, as names.
+std::vector<std::vector<std::string>> States(const canvas::CCanvas& doc) {
+    std::vector<std::vector<std::string>> out;
+    const canvas::CUndoHistory* h = doc.GetHistory();
+    for (int i = 0; i <= h->Position(); ++i) out.push_back(Names(h->At(i)));
+    return out;
+}
+
+enum class EMeanwhile { kDeleteOther, kAddOther, kUndo, kDeleteText, kMoveText };
+
+// Commits what another command would do to the document (or undoes a step).
+void Meanwhile(DocSession& s, EMeanwhile what) {
+    if (what == EMeanwhile::kUndo) {
+        ASSERT_EQ(s.doc->Undo(), 1);
+        return;
+    }
+    ShapeListPtr clone(s.Shapes()->Clone());
+    switch (what) {
+        case EMeanwhile::kDeleteOther:
+            clone->Delete(0);
+            break;
+        case EMeanwhile::kAddOther:
+            clone->AddTail(Rect(60, 0, 10, 10));
+            break;
+        case EMeanwhile::kDeleteText:
+            clone->Delete(1);
+            break;
+        default:
+            clone->GetShape(1)->Offset(5, 0);
+            break;
+    }
+    s.doc->CommitShapeList(std::move(clone), FALSE);
+}
+
+// The text (or text-on-arc) dialog works on its own copy: whatever other commit or undo comes
+// while it is open, OK replaces the very text it opened on and keeps every other shape and every
+// earlier state; a text deleted or changed meanwhile is refused with a message, and Cancel
+// changes nothing.
+TEST(DialogModels, TextDialogsSurviveOtherCommitsWhileOpen) {
+    struct Case {
+        const char* name;
+        EMeanwhile what;
+        std::vector<std::string> rects;  // the rectangles after OK; empty: the dialog is refused
+    } cases[] = {
+        {"delete another shape", EMeanwhile::kDeleteOther, {"R20", "R40"}},
+        {"add a shape", EMeanwhile::kAddOther, {"R0", "R20", "R40", "R60"}},
+        {"undo the last step", EMeanwhile::kUndo, {"R0", "R20"}},
+        {"delete the text", EMeanwhile::kDeleteText, {}},
+        {"move the text", EMeanwhile::kMoveText, {}},
+    };
+    const std::vector<std::string> arc = {"T:H", "T:e", "T:l", "T:l", "T:o"};
+    for (const Case& c : cases) {
+        for (bool effect : {false, true}) {
+            for (bool ok : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + (effect ? ", text on an arc" : ", text") +
+                             (ok ? ", OK" : ", Cancel"));
+                DocSession s(std::vector<std::string>{});
+                s.Add({Rect(0, 0, 10, 10), TextShape("Hello", 10, true), Rect(20, 0, 10, 10)});
+                s.Add({Rect(40, 0, 10, 10)});
+                std::unique_ptr<canvas::CTextModel> text;
+                std::unique_ptr<canvas::CTextEffectModel> arcModel;
+                if (effect)
+                    arcModel = std::make_unique<canvas::CTextEffectModel>(s.doc.get());
+                else
+                    text = std::make_unique<canvas::CTextModel>(s.doc.get());
+                ASSERT_TRUE(effect ? arcModel->Valid() : text->Valid());
+                if (text) text->text = "World";
+                Meanwhile(s, c.what);
+                const auto before = States(*s.doc);
+                const int steps = s.Steps();
+                const size_t boxes = s.folder.boxes.texts.size();
+                if (!ok) {
+                    if (effect)
+                        arcModel->Cancel();
+                    else
+                        text->Cancel();
+                    EXPECT_EQ(States(*s.doc), before);
+                    EXPECT_EQ(s.Steps(), steps);
+                    continue;
+                }
+                const bool done = effect ? arcModel->Ok() : text->Ok();
+                if (c.rects.empty()) {
+                    EXPECT_FALSE(done);
+                    EXPECT_TRUE(effect ? arcModel->Refused() : text->Refused());
+                    EXPECT_EQ(States(*s.doc), before);
+                    EXPECT_EQ(s.Steps(), steps);
+                    EXPECT_EQ(s.folder.boxes.texts.size(), boxes + 1);
+                    EXPECT_EQ(canvas::Module().preview->GetCount(), 0);
+                    continue;
+                }
+                ASSERT_TRUE(done);
+                std::vector<std::string> want = c.rects;
+                if (effect)
+                    want.insert(want.end(), arc.begin(), arc.end());
+                else
+                    want.push_back("T:World");
+                EXPECT_EQ(Names(s.Shapes()), want);
+                // One step on top of the states there were, all of them as they were.
+                auto after = States(*s.doc);
+                ASSERT_EQ(after.size(), before.size() + 1);
+                after.pop_back();
+                EXPECT_EQ(after, before);
+            }
+        }
+    }
 }
 
 // The list file names the folders: only a backup folder of our own is deleted, wherever else a
