@@ -206,7 +206,7 @@ int TraceImageOutline(CShapeImage* image, CShapeList* out) {
         // A path of one segment has nothing from the first to the second-last segment: it
         // would be an empty shape.
         if (count < 2) continue;
-        auto* shape = new CShapeVector();
+        ShapePtr shape(CShape::NewShape(SHAPE_TYPE_VECTOR));
         shape->SetColor(0);
         GraphicsPath* path = shape->GetPath();
         const SSegment* last = p->segments->prev;
@@ -218,7 +218,7 @@ int TraceImageOutline(CShapeImage* image, CShapeList* out) {
         else
             path->AddLine(static_cast<float>(last->x0), static_cast<float>(last->y0),
                           static_cast<float>(last->x1), static_cast<float>(last->y1));
-        out->AddTail(shape);
+        out->AddTail(shape.release());
         ++made;
     }
     FreePathChain(ring, TRUE);

@@ -13,9 +13,11 @@ namespace {
 
 class CJoinerKitIns : public CJoinerKitApi {
 public:
+    // The interface hands the list over as a raw pointer: the caller frees it (its shapes and the
+    // container are libShape's, so the caller may free them after this library is unloaded).
     CShapeList* RunDialog(CInkPanelApi* inkPanel, SLanguage* lang) override {
         try {
-            return joinerkit::RunJoinerKitDialog(inkPanel, lang);
+            return joinerkit::RunJoinerKitDialog(inkPanel, lang).release();
         } catch (...) {
             return nullptr;
         }

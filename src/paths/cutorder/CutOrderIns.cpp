@@ -91,7 +91,7 @@ int CCutOrderIns::SortNearest(CShapeList* shapes, float x, float y) {
 int CCutOrderIns::SortInnerFirst(CShapeList* shapes, float x, float y) {
     if (!shapes || shapes->GetCount() == 0) return 0;
     // Open paths are closed on working copies so that they can hold others in the tree.
-    CShapeList* work = shapes->Clone();
+    ShapeListPtr work(shapes->Clone());
     for (int i = 0; i < work->GetCount(); ++i) {
         CShape* c = work->GetShape(i);
         if (c->GetShapeType() == SHAPE_TYPE_VECTOR && !c->IsClose()) c->Close(-1.0);
@@ -100,11 +100,9 @@ int CCutOrderIns::SortInnerFirst(CShapeList* shapes, float x, float y) {
     const ShapeNest nest = BuildShapeNestTree(*work);
     work->RemoveAll();
     Pt p{x, y};
-    WalkSortLevels(nest.top, nest, &p, work);
+    WalkSortLevels(nest.top, nest, &p, work.get());
     shapes->RemoveAll();
     for (int i = 0; i < work->GetCount(); ++i) shapes->AddTail(work->GetShape(i)->GetShapeTmp());
-    work->DeleteAll();
-    CShapeList::Release(work);
     return 0;
 }
 

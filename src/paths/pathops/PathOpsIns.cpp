@@ -75,31 +75,28 @@ std::vector<Contour> ClosedContours(const CShape& s) {
 int Boolean(CShape* a, CShape* b, CShapeList* out, BoolOp op) {
     if (!a || !b || !out) return 0;
     for (Contour& c : BooleanContours(ClosedContours(*a), ClosedContours(*b), op)) {
-        CShape* s = NewResultShape(*a);
+        ShapePtr s = NewResultShape(*a);
         const GraphicsPath path = FiguresToPath({{std::move(c), true}});
         s->SetPath(&path);
-        out->AddTail(s);
+        out->AddTail(s.release());
     }
     return 0;
 }
 
 // A shape holding the figures, derived from src; null when there is nothing to hold.
-CShape* ShapeOf(const CShape& src, const std::vector<Figure>& figures) {
+ShapePtr ShapeOf(const CShape& src, const std::vector<Figure>& figures) {
     if (figures.empty()) return nullptr;
-    CShape* s = NewResultShape(src);
+    ShapePtr s = NewResultShape(src);
     const GraphicsPath path = FiguresToPath(figures);
     s->SetPath(&path);
     return s;
 }
 
 // A copy of the shape moved by distance; null when nothing of its outline is left.
-CShape* OffsetCopy(const CShape& src, double distance) {
-    CShape* s = NewResultShape(src);
+ShapePtr OffsetCopy(const CShape& src, double distance) {
+    ShapePtr s = NewResultShape(src);
     s->SetPath(src.GetPath());
-    if (OffsetPathInPlace(s, distance) == InPlace::Vanished) {
-        CShape::Release(s);
-        return nullptr;
-    }
+    if (OffsetPathInPlace(s.get(), distance) == InPlace::Vanished) return nullptr;
     return s;
 }
 
@@ -185,8 +182,8 @@ int CPathOpsIns::OffsetList(CShapeList* shapes, EOFFSET_TYPE type, double distan
 int CPathOpsIns::OffsetShape(CShape* shape, EOFFSET_SIDE side, double distance, EOFFSET_CAP cap,
                              CShapeList* out) {
     if (!shape || !out) return 0;
-    auto add = [out](CShape* s) {
-        if (s) out->AddTail(s);
+    auto add = [out](ShapePtr s) {
+        if (s) out->AddTail(s.release());
     };
     switch (side) {
         case OFFSET_SIDE_MINUS:
@@ -269,9 +266,9 @@ int CPathOpsIns::JoinPathsInPlace(CShapeList* shapes, double tolerance) {
 int CPathOpsIns::CloseShapes(CShapeList* in, double tolerance, CShapeList* out) {
     if (!in || !out) return 0;
     for (int i = 0; i < in->GetCount(); ++i) {
-        CShape* s = in->GetShape(i)->Clone();
+        ShapePtr s(in->GetShape(i)->Clone());
         s->Close(tolerance);
-        out->AddTail(s);
+        out->AddTail(s.release());
     }
     return 0;
 }
@@ -291,11 +288,11 @@ int CPathOpsIns::Trim(CShape* a, CShape* b, CShapeList* out) {
     const std::vector<Figure> fa = FlattenedFigures(*a->GetPath(), kTrimFlatnessMm);
     const std::vector<Figure> fb = FlattenedFigures(*b->GetPath(), kTrimFlatnessMm);
     for (TrimPiece& piece : TrimFigures(fa, fb)) {
-        CShape* s = CShape::NewShape(SHAPE_TYPE_VECTOR);
+        ShapePtr s(CShape::NewShape(SHAPE_TYPE_VECTOR));
         s->SetColor(a->GetColor());
         const GraphicsPath path = FiguresToPath({{std::move(piece.pts), piece.closed}});
         s->SetPath(&path);
-        out->AddTail(s);
+        out->AddTail(s.release());
     }
     return 0;
 }

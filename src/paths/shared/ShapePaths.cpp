@@ -46,13 +46,13 @@ GraphicsPath FiguresToPath(const std::vector<Figure>& figures) {
     return path;
 }
 
-CShape* NewResultShape(const CShape& src) {
-    CShape* s = nullptr;
+ShapePtr NewResultShape(const CShape& src) {
+    ShapePtr s;
     if (src.GetShapeType() == SHAPE_TYPE_VECTOR) {
-        s = src.Clone();
-        static_cast<CShapeVector*>(s)->SetVectorType(VECTOR_TYPE_NONE);
+        s.reset(src.Clone());
+        static_cast<CShapeVector*>(s.get())->SetVectorType(VECTOR_TYPE_NONE);
     } else {
-        s = CShape::NewShape(SHAPE_TYPE_VECTOR);
+        s.reset(CShape::NewShape(SHAPE_TYPE_VECTOR));
         s->SetColor(src.GetColor());
         s->SetGuideLine(src.GetGuideLine());
     }

@@ -23,8 +23,8 @@ GraphicsPath FiguresToPath(const std::vector<Figure>& figures);
 
 // A new vector shape to hold a result derived from src: a clone of a vector shape (colour, lead
 // lines and flags kept, free-path kind), otherwise a new vector shape in src's colour. The path
-// is emptied. The caller owns it.
-CShape* NewResultShape(const CShape& src);
+// is emptied.
+ShapePtr NewResultShape(const CShape& src);
 
 // Nesting tree of the shapes of a list (items index `shapes`). Images and texts never contain.
 struct ShapeNest {

@@ -197,26 +197,21 @@ SPathGroup* NewGroupRing(COLORREF color) {
     return g;
 }
 
-// One vector shape per figure of a text, in the text's colour; the caller frees the list.
-CShapeList* SplitTextFigures(CShape* text) {
-    CShapeList* list = CShapeList::New();
+// One vector shape per figure of a text, in the text's colour.
+ShapeListPtr SplitTextFigures(CShape* text) {
+    ShapeListPtr list = NewShapeList();
     PathData d;
     text->GetPath()->GetPathData(&d);
     std::vector<Figure> figs;
     Figures(ViewOf(d), figs);
     for (const Figure& f : figs) {
         GraphicsPath figure(d.Points + f.first, d.Types + f.first, f.last - f.first + 1);
-        CShape* s = CShape::NewShape(SHAPE_TYPE_VECTOR);
+        ShapePtr s(CShape::NewShape(SHAPE_TYPE_VECTOR));
         s->SetPath(&figure);
         s->SetColor(text->GetColor());
-        list->AddTail(s);
+        list->AddTail(s.release());
     }
     return list;
-}
-
-void FreeList(CShapeList* list) {
-    list->DeleteAll();
-    CShapeList::Release(list);
 }
 
 class Builder {
@@ -273,13 +268,12 @@ public:
             if (!vector && !shape->IsClose()) continue;
             SPathGroup* group = NewGroupRing(shape->GetColor());
             if (shape->GetShapeType() == SHAPE_TYPE_TEXT) {
-                CShapeList* figures = SplitTextFigures(shape);
+                ShapeListPtr figures = SplitTextFigures(shape);
                 for (int k = 0; k < figures->GetCount(); ++k) {
                     CShape* f = figures->GetShape(k);
                     AppendChains(group, vector ? ChainsFromVectorShape(f, ox_, oy_)
                                                : ChainsFromFilledShape(f, ox_, oy_));
                 }
-                FreeList(figures);
             } else {
                 CollectShape(shape, vector, group);
             }
@@ -298,10 +292,9 @@ private:
         const bool vector = IsVectorWorkType(layer.WORK_TYPE);
         if (!vector && !shape->IsClose()) return;
         if (shape->GetShapeType() == SHAPE_TYPE_TEXT) {
-            CShapeList* figures = SplitTextFigures(shape);
+            ShapeListPtr figures = SplitTextFigures(shape);
             for (int k = 0; k < figures->GetCount(); ++k)
                 CollectLayerChains(figures->GetShape(k), layer, group);
-            FreeList(figures);
             return;
         }
         CollectShape(shape, vector, group);

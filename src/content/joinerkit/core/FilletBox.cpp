@@ -67,7 +67,7 @@ void AddSlit(CShapeList* list, double x, double y0, double y1) {
     std::vector<PointF> pts;
     AppendPoint(pts, x, y0);
     AppendPoint(pts, x, y1);
-    list->AddTail(NewOpenVector(pts));
+    list->AddTail(NewOpenVector(pts).release());
 }
 
 PointF LastPoint(const CShape* shape) {
@@ -152,7 +152,7 @@ int GenerateFilletBox(CShapeList* list, SFilletBoxParam p) {
     constexpr int kPlainSection = 6;  // the second side wall, plain with bNoFlute3Edge
 
     std::vector<PointF> top, bottom;
-    CShape* lid = CShape::NewShape(SHAPE_TYPE_VECTOR);
+    ShapePtr lid(CShape::NewShape(SHAPE_TYPE_VECTOR));
     double x = 0;
     for (int i = 0; i < 9; ++i) {
         const double xa = x, xb = x + sections[i];
@@ -171,19 +171,19 @@ int GenerateFilletBox(CShapeList* list, SFilletBoxParam p) {
             if (i == 0) {
                 AddFingerEdge(0, sections[0], s.h, s.e, s.t, s.k, edge);
             } else {
-                const PointF at = LastPoint(lid);
+                const PointF at = LastPoint(lid.get());
                 if (plainSide)
                     AddLine(edge, at.X, at.X + sections[i], at.Y);
                 else
                     AddFingerEdge(at.X, at.X + sections[i], at.Y, s.e, s.t, s.k, edge);
             }
-            AddEdgeToShape(lid, edge);
+            AddEdgeToShape(lid.get(), edge);
         } else {
             AddLine(top, xa, xb, 0);
             AddLine(bottom, xa, xb, s.h);
             AddSlitLattice(list, xa, xa + LatticeLength(s.r), 0, s.h, s.xSpace, s.ySpace, s.yCount);
             // The edge just drawn turns to run up into the corner, which the quarter arc rounds.
-            const PointF at = LastPoint(lid);
+            const PointF at = LastPoint(lid.get());
             lid->Rotate(-90.0, at);
             lid->GetPath()->AddArc(at.X, static_cast<float>(at.Y - s.r), static_cast<float>(2 * s.r),
                                    static_cast<float>(2 * s.r), 180.0f, 90.0f);
@@ -195,13 +195,12 @@ int GenerateFilletBox(CShapeList* list, SFilletBoxParam p) {
     std::reverse(bottom.begin(), bottom.end());
     std::vector<PointF> outline = top;
     for (const PointF& pt : bottom) AppendPoint(outline, pt.X, pt.Y);
-    list->AddTail(NewClosedVector(outline));
+    list->AddTail(NewClosedVector(outline).release());
 
     const int lids = (p.bNoTop == 0) + (p.bNoBottom == 0);
     if (lids == 0) {
         const RectF r = list->GetRect(0);
         list->Offset(-r.X, -r.Y);
-        CShape::Release(lid);
         return 1;
     }
     RectF box = lid->GetRect(0);
@@ -209,13 +208,15 @@ int GenerateFilletBox(CShapeList* list, SFilletBoxParam p) {
     box = lid->GetRect(0);
     const RectF strip = list->GetRect(0);
     list->Offset(box.X - strip.X, box.GetBottom() + kLidGap - strip.Y);
-    list->AddTail(lid);
     if (lids == 2) {
-        CShape* other = lid->Clone();
+        ShapePtr other(lid->Clone());
         other->Offset(box.Width + kLidGap, 0);
         const RectF moved = other->GetRect(0);
         other->MirrorX(moved.X + moved.Width / 2);
-        list->AddTail(other);
+        list->AddTail(lid.release());
+        list->AddTail(other.release());
+    } else {
+        list->AddTail(lid.release());
     }
     return 1;
 }

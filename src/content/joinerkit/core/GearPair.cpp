@@ -30,11 +30,11 @@ int MakeGear(int first, CShapeList* list, SGearData gear1, SGearData gear2, doub
     const double ra = (z + 2) * m / 2;
     const double rf = (dp - 2.5 * m) / 2;
 
-    CShape* boreShape = CShape::NewShape(SHAPE_TYPE_VECTOR);
+    ShapePtr boreShape(CShape::NewShape(SHAPE_TYPE_VECTOR));
     boreShape->GetPath()->AddEllipse(static_cast<float>(centre.X - bore / 2),
                                      static_cast<float>(centre.Y - bore / 2), static_cast<float>(bore),
                                      static_cast<float>(bore));
-    list->AddTail(boreShape);
+    list->AddTail(boreShape.release());
 
     std::vector<PointF> flank;
     const PointF root =
@@ -47,22 +47,19 @@ int MakeGear(int first, CShapeList* list, SGearData gear1, SGearData gear2, doub
         flank.push_back(PointF(static_cast<float>(x), static_cast<float>(y)));
     }
 
-    CShape* tooth = NewOpenVector(flank);
+    ShapePtr tooth = NewOpenVector(flank);
     tooth->Rotate(-90.0 / z, PointF(0, 0));
-    CShape* mirrored = tooth->Clone();
+    ShapePtr mirrored(tooth->Clone());
     mirrored->ReverseDir();
     mirrored->MirrorY(0.0f);
-    AppendConnected(tooth, mirrored);
-    CShape::Release(mirrored);
+    AppendConnected(tooth.get(), mirrored.get());
 
-    CShape* outline = tooth->Clone();
+    ShapePtr outline(tooth->Clone());
     for (int i = 1; i < z; ++i) {
-        CShape* turned = tooth->Clone();
+        ShapePtr turned(tooth->Clone());
         turned->Rotate(i * 360.0 / z, PointF(0, 0));
-        AppendConnected(outline, turned);
-        CShape::Release(turned);
+        AppendConnected(outline.get(), turned.get());
     }
-    CShape::Release(tooth);
     outline->GetPath()->CloseFigure();
 
     if (first) {
@@ -72,7 +69,7 @@ int MakeGear(int first, CShapeList* list, SGearData gear1, SGearData gear2, doub
         outline->MirrorX(static_cast<float>(a));
         outline->Rotate(180.0 / z2 - angle, centre);
     }
-    list->AddTail(outline);
+    list->AddTail(outline.release());
     return 1;
 }
 

@@ -1,7 +1,5 @@
 #include "content/joinerkit/core/GeneratorParts.h"
 
-#include "outside/shape/Shape.h"
-
 namespace joinerkit {
 
 void AppendPoint(std::vector<PointF>& points, double x, double y) {
@@ -14,14 +12,14 @@ void AppendPoints(std::vector<PointF>& points, std::initializer_list<std::pair<d
     for (const auto& [x, y] : xy) AppendPoint(points, x, y);
 }
 
-CShape* NewOpenVector(const std::vector<PointF>& points) {
-    CShape* shape = CShape::NewShape(SHAPE_TYPE_VECTOR);
+ShapePtr NewOpenVector(const std::vector<PointF>& points) {
+    ShapePtr shape(CShape::NewShape(SHAPE_TYPE_VECTOR));
     if (!points.empty()) shape->GetPath()->AddLines(points.data(), static_cast<int>(points.size()));
     return shape;
 }
 
-CShape* NewClosedVector(const std::vector<PointF>& points) {
-    CShape* shape = NewOpenVector(points);
+ShapePtr NewClosedVector(const std::vector<PointF>& points) {
+    ShapePtr shape = NewOpenVector(points);
     shape->GetPath()->CloseFigure();
     return shape;
 }

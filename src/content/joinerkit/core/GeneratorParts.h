@@ -5,9 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "outside/shape/Shape.h"
 #include "platform/geometry/GeomTypes.h"
-
-class CShape;
 
 namespace joinerkit {
 
@@ -15,7 +14,7 @@ namespace joinerkit {
 void AppendPoint(std::vector<PointF>& points, double x, double y);
 void AppendPoints(std::vector<PointF>& points, std::initializer_list<std::pair<double, double>> xy);
 // A new vector shape holding the points as one closed figure, or as one open polyline.
-CShape* NewClosedVector(const std::vector<PointF>& points);
-CShape* NewOpenVector(const std::vector<PointF>& points);
+ShapePtr NewClosedVector(const std::vector<PointF>& points);
+ShapePtr NewOpenVector(const std::vector<PointF>& points);
 
 }  // namespace joinerkit

@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "content/joinerkit/core/JoinerKitRecords.h"
+#include "outside/shape/Shape.h"
 #include "platform/geometry/GeomTypes.h"
-
-class CShape;
-class CShapeList;
 
 namespace joinerkit {
 
@@ -40,13 +38,13 @@ int GenerateGearPair(SGearPairParam p, CShapeList* list);
 // Face builders of the finger-jointed box: a closed outline of the nominal rectangle at (x0, y0)
 // of width x height, fingers of width e; p is the finger depth of the top and bottom edges, q of
 // the left and right edges (>= 0 tabs standing d + 0.2 out, < 0 notches |d| deep narrowed by k
-// on both sides). The caller owns the returned shape.
-CShape* MakeFrontFace(int noTop, int noBottom, double x0, double y0, double width, double height, double e,
+// on both sides).
+ShapePtr MakeFrontFace(int noTop, int noBottom, double x0, double y0, double width, double height, double e,
+                       double p, double q, double k);
+ShapePtr MakeSideFace(int noTop, int noBottom, double x0, double y0, double width, double height, double e,
                       double p, double q, double k);
-CShape* MakeSideFace(int noTop, int noBottom, double x0, double y0, double width, double height, double e,
-                     double p, double q, double k);
-CShape* MakeLidFace(double x0, double y0, double width, double height, double e, double p, double q,
-                    double k);
+ShapePtr MakeLidFace(double x0, double y0, double width, double height, double e, double p, double q,
+                     double k);
 
 // One straight finger edge from x0 to x1 along y (at least one finger), appended to points (the
 // first point is left out when it repeats the last one).

@@ -32,8 +32,8 @@ std::vector<double> FingerStarts(double length, double e) {
     return starts;
 }
 
-CShape* MakeFace(double x0, double y0, double width, double height, double e, double p, double q, double k,
-                 SPlainEdges plain) {
+ShapePtr MakeFace(double x0, double y0, double width, double height, double e, double p, double q, double k,
+                  SPlainEdges plain) {
     const double lift = (p < 0 && q < 0) ? -q : 0.0;
     const double top = y0 - lift, bottom = y0 + height + lift, left = x0, right = x0 + width;
     const std::vector<double> across =
@@ -94,17 +94,17 @@ void MoveTo(CShape* shape, double x, double y) {
 }
 
 void AddLabel(CShapeList* list, const CShape* face, const std::string& text, double height) {
-    auto* label = static_cast<CShapeText*>(CShape::NewShape(SHAPE_TYPE_TEXT));
+    ShapePtr label(CShape::NewShape(SHAPE_TYPE_TEXT));
     label->SetColor(kLabelColour);
     SText rec;
     std::string buffer = text;
     rec.pText = buffer.data();
     std::strncpy(rec.szFaceName, "Arial", sizeof rec.szFaceName - 1);
     rec.dHeight = height;
-    label->SetText(rec);
+    static_cast<CShapeText*>(label.get())->SetText(rec);
     const PointF want = face->GetRect(0).Center(), have = label->GetRect(0).Center();
     label->Offset(want.X - have.X, want.Y - have.Y);
-    list->AddTail(label);
+    list->AddTail(label.release());
 }
 
 }  // namespace
@@ -126,24 +126,24 @@ bool CheckRectBox(const SRectBoxParam& p) {
     return std::max({w, h, d}) / p.dFlute <= kMaxPiecesPerEdge;
 }
 
-CShape* MakeFrontFace(int noTop, int noBottom, double x0, double y0, double width, double height, double e,
-                      double p, double q, double k) {
+ShapePtr MakeFrontFace(int noTop, int noBottom, double x0, double y0, double width, double height, double e,
+                       double p, double q, double k) {
     SPlainEdges plain;
     plain.top = noTop != 0;
     plain.bottom = noBottom != 0;
     return MakeFace(x0, y0, width, height, e, p, q, k, plain);
 }
 
-CShape* MakeSideFace(int noTop, int noBottom, double x0, double y0, double width, double height, double e,
-                     double p, double q, double k) {
+ShapePtr MakeSideFace(int noTop, int noBottom, double x0, double y0, double width, double height, double e,
+                      double p, double q, double k) {
     SPlainEdges plain;
     plain.right = noTop != 0;
     plain.left = noBottom != 0;
     return MakeFace(x0, y0, width, height, e, p, q, k, plain);
 }
 
-CShape* MakeLidFace(double x0, double y0, double width, double height, double e, double p, double q,
-                    double k) {
+ShapePtr MakeLidFace(double x0, double y0, double width, double height, double e, double p, double q,
+                     double k) {
     return MakeFace(x0, y0, width, height, e, p, q, k, SPlainEdges{});
 }
 
@@ -153,27 +153,27 @@ int GenerateRectBox(SRectBoxParam p, CShapeList* list) {
     const double grow = p.bInSize ? 2 * t : 0.0;
     const double w = p.dWidth + grow, h = p.dHeight + grow, d = p.dDepth + grow;
 
-    CShape* front = MakeFrontFace(p.bNoTop, p.bNoBottom, 0, 0, w - 2 * t, h, e, -t, t, k);
-    MoveTo(front, 0, 0);
+    CShape* front = MakeFrontFace(p.bNoTop, p.bNoBottom, 0, 0, w - 2 * t, h, e, -t, t, k).release();
     list->AddTail(front);
+    MoveTo(front, 0, 0);
     double rowBottom = front->GetRect(0).GetBottom();
 
-    CShape* side = MakeSideFace(p.bNoTop, p.bNoBottom, 0, 0, h, d - 2 * t, e, -t, -t, k);
+    CShape* side = MakeSideFace(p.bNoTop, p.bNoBottom, 0, 0, h, d - 2 * t, e, -t, -t, k).release();
+    list->AddTail(side);
     side->RotateLeft(PointF(0, 0));
     MoveTo(side, front->GetRect(0).GetRight() + kFaceGap, 0);
-    list->AddTail(side);
     rowBottom = std::max<double>(rowBottom, side->GetRect(0).GetBottom());
 
-    CShape* lid = MakeLidFace(0, 0, w - 2 * t, d - 2 * t, e, t, t, k);
-    MoveTo(lid, side->GetRect(0).GetRight() + kFaceGap, 0);
+    CShape* lid = MakeLidFace(0, 0, w - 2 * t, d - 2 * t, e, t, t, k).release();
     list->AddTail(lid);
+    MoveTo(lid, side->GetRect(0).GetRight() + kFaceGap, 0);
     rowBottom = std::max<double>(rowBottom, lid->GetRect(0).GetBottom());
 
     rowBottom += kFaceGap;
     for (int i = 0; i < 3; ++i) {
-        CShape* copy = list->GetShape(i)->Clone();
+        ShapePtr copy(list->GetShape(i)->Clone());
         copy->Offset(0, rowBottom);
-        list->AddTail(copy);
+        list->AddTail(copy.release());
     }
 
     const double labelHeight = std::min({w, h, d}) / 10.0;

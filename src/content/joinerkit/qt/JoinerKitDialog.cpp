@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
+#include <utility>
 
 #include "common/LangText.h"
 #include "common/qt/DialogText.h"
@@ -29,7 +30,7 @@ QRect ToQRect(const Rect& r) {
 
 // ---- preview -----------------------------------------------------------------------------------
 
-CDlgPreview::CDlgPreview(QWidget* parent, CInkPanelApi* ink, CShapeList* const* list)
+CDlgPreview::CDlgPreview(QWidget* parent, CInkPanelApi* ink, const ShapeListPtr* list)
     : QWidget(parent), ink_(ink), list_(list) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -46,7 +47,7 @@ void CDlgPreview::paintEvent(QPaintEvent*) {
         p.setPen(Qt::black);
         p.drawText(QRect(10, 10, width() - 20, 30), Qt::AlignCenter,
                    QString::fromStdString(LangText(kSection, "BOX_TITLE")));
-        CShapeList* list = *list_;
+        CShapeList* list = list_->get();
         const Rect area(10, 40, width() - 20, height() - 50);
         if (ink_ && list && list->GetCount() > 0) {
             if (auto place = PlacePreview(list->GetRect(0), area)) {
@@ -84,8 +85,6 @@ CDlgJoinerKit::CDlgJoinerKit(CInkPanelApi* ink, QWidget* parent) : QDialog(paren
 
 CDlgJoinerKit::~CDlgJoinerKit() {
     WriteActiveTab(tab_->CurrentIndex());
-    // Nobody took the list: it would otherwise be lost.
-    FreeList();
 }
 
 CDlgPage* CDlgJoinerKit::Page(int index) const {
@@ -135,45 +134,35 @@ void CDlgJoinerKit::InitDialog() {
 }
 
 int CDlgJoinerKit::OnGenerate(int message, const void* record) {
-    CShapeList* made = CShapeList::New();
+    ShapeListPtr made = NewShapeList();
     switch (message) {
         case WM_GEN_RECT_BOX:
-            GenerateRectBox(*static_cast<const SRectBoxParam*>(record), made);
+            GenerateRectBox(*static_cast<const SRectBoxParam*>(record), made.get());
             break;
         case WM_GEN_FILLET_BOX:
-            GenerateFilletBox(made, *static_cast<const SFilletBoxParam*>(record));
+            GenerateFilletBox(made.get(), *static_cast<const SFilletBoxParam*>(record));
             break;
         case WM_GEN_GEAR:
-            GenerateGearPair(*static_cast<const SGearPairParam*>(record), made);
+            GenerateGearPair(*static_cast<const SGearPairParam*>(record), made.get());
             break;
         default:
             break;
     }
-    FreeList();
-    list_ = made;
+    list_ = std::move(made);
     if (preview_) preview_->update();
     return 0;
 }
 
-CShapeList* CDlgJoinerKit::TakeList() {
-    CShapeList* list = list_;
-    list_ = nullptr;
-    return list;
-}
-
-void CDlgJoinerKit::FreeList() {
-    if (!list_) return;
-    list_->DeleteAll();
-    CShapeList::Release(list_);
-    list_ = nullptr;
+ShapeListPtr CDlgJoinerKit::TakeList() {
+    return std::move(list_);
 }
 
 void CDlgJoinerKit::reject() {
-    FreeList();
+    list_.reset();
     QDialog::reject();
 }
 
-CShapeList* RunJoinerKitDialog(CInkPanelApi* ink, SLanguage* lang) {
+ShapeListPtr RunJoinerKitDialog(CInkPanelApi* ink, SLanguage* lang) {
     if (!ink || !qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
     SetLangFile(lang, "JoinerKit.ini");
     CDlgJoinerKit dialog(ink, QApplication::activeWindow());

@@ -5,9 +5,10 @@
 
 #include <QDialog>
 
+#include "outside/shape/Shape.h"
+
 class CInkPanelApi;
 class CPngButton;
-class CShapeList;
 struct SLanguage;
 
 namespace joinerkit {
@@ -21,28 +22,28 @@ class CDlgPage;
 // The preview pane: white, a heading, the drawing centred in the area below it.
 class CDlgPreview : public QWidget {
 public:
-    CDlgPreview(QWidget* parent, CInkPanelApi* ink, CShapeList* const* list);
+    CDlgPreview(QWidget* parent, CInkPanelApi* ink, const ShapeListPtr* list);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     CInkPanelApi* ink_;
-    CShapeList* const* list_;  // the dialog's current list
+    const ShapeListPtr* list_;  // the dialog's current list
 };
 
 class CDlgJoinerKit : public QDialog {
 public:
     // Reads the remembered tab; the pages read their own values.
     CDlgJoinerKit(CInkPanelApi* ink, QWidget* parent = nullptr);
-    // Writes the strip's current index as the remembered tab; frees a list nobody took.
+    // Writes the strip's current index as the remembered tab (a list nobody took goes with it).
     ~CDlgJoinerKit() override;
 
     // What opening the dialog does: the strip, the pages, the remembered tab, the preview, the
     // layout and the texts.
     void InitDialog();
-    // The current list, which the caller owns from then on (null when nothing was generated).
-    CShapeList* TakeList();
+    // The current list, handed over (null when nothing was generated).
+    ShapeListPtr TakeList();
     // A page's regeneration request: a new list from the record replaces the current one.
     int OnGenerate(int message, const void* record);
 
@@ -51,14 +52,12 @@ public:
     CXTableCtrl* TabStrip() const { return tab_; }
     CDlgPreview* Preview() const { return preview_; }
     CDlgPage* Page(int index) const;
-    CShapeList* CurrentList() const { return list_; }
+    CShapeList* CurrentList() const { return list_.get(); }
     int RememberedTab() const { return activeTab_; }
 
 private:
-    void FreeList();
-
     CInkPanelApi* ink_;
-    CShapeList* list_ = nullptr;
+    ShapeListPtr list_;
     int activeTab_ = 0;
     CXTableCtrl* tab_ = nullptr;
     CDlgRectBox* rectBox_ = nullptr;
@@ -69,7 +68,7 @@ private:
 };
 
 // RunDialog's work: null when ink is null or the dialog is cancelled, else the list (possibly
-// null) that the caller owns. Sets the language file from lang first.
-CShapeList* RunJoinerKitDialog(CInkPanelApi* ink, SLanguage* lang);
+// null). Sets the language file from lang first.
+ShapeListPtr RunJoinerKitDialog(CInkPanelApi* ink, SLanguage* lang);
 
 }  // namespace joinerkit
