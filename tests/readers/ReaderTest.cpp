@@ -61,13 +61,12 @@ TEST(ReaderShapes, ResultConventions) {
     // start 360 and sweep -90: from the drawing's (10, 0) counter-clockwise to (0, 10), that is
     // page (10, 0) to (0, -10).
     SPath* arc = OneSegmentPath(PATH_ARC, -10, -10, 360, 10, 10, -90);
-    CShape* s = reader::PathToShape(*arc, RGB(1, 2, 3));
+    ShapePtr s = reader::PathToShape(*arc, RGB(1, 2, 3));
     ASSERT_NE(s, nullptr);
-    auto pts = Points(s);
+    auto pts = Points(s.get());
     ExpectNear(pts.front(), 10, 0);
     ExpectNear(pts.back(), 0, -10);
     EXPECT_EQ(s->GetColor(), RGB(1, 2, 3));
-    CShape::Release(s);
     FreePathChain(arc, TRUE);
 
     // An ellipse of half axes 10 and 5 turned by the page rotation 270 (the drawing's +90): the
@@ -77,7 +76,6 @@ TEST(ReaderShapes, ResultConventions) {
     RectF r = s->GetRect(0);
     EXPECT_NEAR(r.Width, 10, 1e-3);
     EXPECT_NEAR(r.Height, 20, 1e-3);
-    CShape::Release(s);
     FreePathChain(ell, TRUE);
 
     // Bezier paths are cubic triples; the drawing's y becomes page -y.
@@ -87,13 +85,12 @@ TEST(ReaderShapes, ResultConventions) {
     AddLineSegment(bez, 1, 2, 3, 2);
     AddLineSegment(bez, 3, 2, 4, 0);
     s = reader::PathToShape(*bez, 0);
-    pts = Points(s);
+    pts = Points(s.get());
     ASSERT_EQ(pts.size(), 4u);
     ExpectNear(pts[1], 1, -2);
     BYTE types[4];
     s->GetPath()->GetPathTypes(types, 4);
     EXPECT_EQ(types[3] & PathPointTypePathTypeMask, PathPointTypeBezier);
-    CShape::Release(s);
     FreePathChain(bez, TRUE);
 
     // A closed line chain becomes a closed figure.
@@ -103,7 +100,6 @@ TEST(ReaderShapes, ResultConventions) {
     AddLineSegment(sq, 1, 1, 0, 0);
     s = reader::PathToShape(*sq, 0);
     EXPECT_TRUE(s->IsClose());
-    CShape::Release(s);
     FreePathChain(sq, TRUE);
 
     EXPECT_EQ(reader::FaceNameOfStyle("C:\\Fonts\\arial.ttf"), "arial");
@@ -193,16 +189,15 @@ TEST(ReaderShapes, OutlinesEqualThePlainPathCalls) {
     };
     SPath* longPath = NewPath();
     for (int i = 0; i < 70000; ++i) AddLineSegment(longPath, i, 0, i + 1, 0);
-    CShape* before = reader::PathToShape(*longPath, 0);
+    ShapePtr before = reader::PathToShape(*longPath, 0);
     ASSERT_NE(before, nullptr);
     EXPECT_EQ(before->GetPath()->GetPointCount(), 70001);
-    CShape::Release(before);
     FreePathChain(longPath, TRUE);
     for (int round = 0; round < 2; ++round) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             SPath* p = c.make();
-            CShape* s = reader::PathToShape(*p, 0);
+            ShapePtr s = reader::PathToShape(*p, 0);
             FreePathChain(p, TRUE);
             ASSERT_NE(s, nullptr);
             GraphicsPath want;
@@ -220,7 +215,6 @@ TEST(ReaderShapes, OutlinesEqualThePlainPathCalls) {
                 s->GetPath()->AddLine(PointF(9, 9), PointF(10, 10));
                 want.AddLine(PointF(9, 9), PointF(10, 10));
             }
-            CShape::Release(s);
         }
     }
 }

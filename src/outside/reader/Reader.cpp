@@ -244,10 +244,11 @@ private:
             return Outcome::CannotRead;
         const double w = image->GetWidth() * 25.4 / std::max(1, image->GetXDpi());
         const double h = image->GetHeight() * 25.4 / std::max(1, image->GetYDpi());
-        auto* shape = static_cast<CShapeImage*>(CShape::NewShape(SHAPE_TYPE_IMAGE));
+        ShapePtr shape(CShape::NewShape(SHAPE_TYPE_IMAGE));
         if (!shape) return Outcome::CannotRead;
-        shape->SetImage(image.release(), RectF(0, 0, static_cast<float>(w), static_cast<float>(h)), path);
-        out->AddTail(shape);
+        static_cast<CShapeImage*>(shape.get())
+            ->SetImage(image.release(), RectF(0, 0, static_cast<float>(w), static_cast<float>(h)), path);
+        out->AddTail(shape.release());
         return Outcome::Ok;
     }
 };

@@ -83,7 +83,7 @@ void AddBezierPath(const SPath& path, GraphicsPath& gp, std::vector<PointF>& pts
 
 }  // namespace
 
-CShape* PathToShape(const SPath& path, COLORREF colour) {
+ShapePtr PathToShape(const SPath& path, COLORREF colour) {
     if (!path.segments) return nullptr;
     // The outline is built in paths kept from one call to the next and then copied at its exact
     // size: no growing arrays per shape, no spare room kept by the shape.
@@ -118,7 +118,7 @@ CShape* PathToShape(const SPath& path, COLORREF colour) {
     }
     const int count = gp.GetPointCount();
     if (count == 0) return nullptr;
-    CShape* shape = CShape::NewShape(SHAPE_TYPE_VECTOR);
+    ShapePtr shape(CShape::NewShape(SHAPE_TYPE_VECTOR));
     if (!shape) return nullptr;
     GraphicsPath& own = *shape->GetPath();
     // Points and types taken literally leave a closed last figure's successor a new figure and an
@@ -166,7 +166,8 @@ int AppendTexts(const STextItem* texts, CShapeList* out) {
         if (!t->text || !*t->text || !std::isfinite(t->x) || !std::isfinite(t->y) || !(t->height > 0) ||
             !std::isfinite(t->height))
             continue;
-        auto* shape = static_cast<CShapeText*>(CShape::NewShape(SHAPE_TYPE_TEXT));
+        ShapePtr made(CShape::NewShape(SHAPE_TYPE_TEXT));
+        auto* shape = static_cast<CShapeText*>(made.get());
         if (!shape) continue;
         SText rec;
         rec.pText = t->text;
@@ -183,7 +184,7 @@ int AppendTexts(const STextItem* texts, CShapeList* out) {
         shape->Offset(t->x, t->y);
         if (t->rotation != 0 && std::isfinite(t->rotation))
             shape->Rotate(-t->rotation, PointF(static_cast<float>(t->x), static_cast<float>(t->y)));
-        out->AddTail(shape);
+        out->AddTail(made.release());
         ++n;
     }
     return n;
@@ -197,9 +198,9 @@ int AppendResultShapes(const SImportResult& result, CShapeList* out) {
     for (SPathGroup* g : RingRange<SPathGroup>(result.groups)) {
         const COLORREF colour = GroupColour(result, g);
         for (SPath* p : RingRange<SPath>(g->paths)) {
-            CShape* shape = PathToShape(*p, colour);
+            ShapePtr shape = PathToShape(*p, colour);
             if (!shape) continue;
-            out->AddTail(shape);
+            out->AddTail(shape.release());
             ++n;
         }
     }
@@ -217,7 +218,7 @@ int MoveResultShapes(SImportResult& result, CShapeList* out) {
         const COLORREF colour = GroupColour(result, g);
         // Each path goes as soon as its shape is made (the ring is taken apart from its head).
         while (SPath* p = g->paths) {
-            std::unique_ptr<CShape> shape(PathToShape(*p, colour));
+            ShapePtr shape = PathToShape(*p, colour);
             SPath* next = p->next != p ? p->next : nullptr;
             if (next) {
                 next->prev = p->prev;

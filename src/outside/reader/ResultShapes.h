@@ -6,6 +6,7 @@
 #include <string>
 
 #include "interfaces/CadImportApi.h"
+#include "outside/shape/Shape.h"
 
 class CShapeList;
 class CShape;
@@ -20,7 +21,7 @@ int AppendResultShapes(const SImportResult& result, CShapeList* out);
 int MoveResultShapes(SImportResult& result, CShapeList* out);
 
 // The vector shape of one path (null for a path without segments).
-CShape* PathToShape(const SPath& path, COLORREF colour);
+ShapePtr PathToShape(const SPath& path, COLORREF colour);
 
 // The font face for a text item's style: TrueType names are kept (without ".ttf"), shape fonts
 // (".shx") and empty styles get the default face.

@@ -8,7 +8,8 @@
 // All shape code lives in this library (libShape): the virtual functions are defined here only,
 // so a shape made by a plug-in that is later unloaded keeps a working vtable. Shapes are made with
 // CShape::NewShape, Clone or (vector shapes) their constructor, and freed with CShape::Release or
-// by a list that owns them.
+// by a list that owns them. Callers hold what they own in the handles at the end of this file:
+// ShapePtr for a shape no list owns, ShapeListPtr for a list and its shapes.
 //
 // Sharing: CShapeList::Clone does not copy the shapes; the clone holds the same shapes as the
 // original, each shape counting the lists (or other owners) that hold it. A list copies a shared

@@ -38,13 +38,13 @@ bool CircleWithin(double limit, double x, double y, double r) {
 }
 
 // A vector shape holding the path, or null when the path is empty or left the float range.
-CShape* MakeShape(const GraphicsPath& path) {
+ShapePtr MakeShape(const GraphicsPath& path) {
     const int n = path.GetPointCount();
     if (n == 0) return nullptr;
     const PointF* p = path.Points();
     for (int i = 0; i < n; ++i)
         if (!std::isfinite(p[i].X) || !std::isfinite(p[i].Y)) return nullptr;
-    CShape* shape = CShape::NewShape(SHAPE_TYPE_VECTOR);
+    ShapePtr shape(CShape::NewShape(SHAPE_TYPE_VECTOR));
     if (shape) shape->SetPath(&path);
     return shape;
 }
@@ -100,11 +100,11 @@ void ConvertAll(const std::vector<std::unique_ptr<T>>& list, CShapeList* out, do
             return;
         }
         if (inBlock) ++ctx.insertMade;
-        CShape* s = e->ToShape(dx, dy, ctx);
+        ShapePtr s = e->ToShape(dx, dy, ctx);
         if (!s) continue;
         ++ctx.shapesMade;
-        e->ApplyColor(s, ctx);
-        out->AddTail(s);
+        e->ApplyColor(s.get(), ctx);
+        out->AddTail(s.release());
     }
 }
 
@@ -159,7 +159,7 @@ void CDX_Base::SetAttributes(const DL_Attributes& a) {
     paperSpace = a.isInPaperSpace();
 }
 
-CShape* CDX_Base::ToShape(double, double, const SConvertContext&) const {
+ShapePtr CDX_Base::ToShape(double, double, const SConvertContext&) const {
     return nullptr;
 }
 
@@ -191,7 +191,7 @@ void CDX_Base::ApplyColor(CShape* shape, const SConvertContext& ctx) const {
     shape->SetColor(aci::VisibleOnPage(c));
 }
 
-CShape* CDX_Point::ToShape(double dx, double dy, const SConvertContext& ctx) const {
+ShapePtr CDX_Point::ToShape(double dx, double dy, const SConvertContext& ctx) const {
     if (!Within(ctx.limit, {x + dx, y + dy})) return nullptr;
     GraphicsPath p;
     const float px = static_cast<float>(x + dx), py = static_cast<float>(-(y + dy));
@@ -199,7 +199,7 @@ CShape* CDX_Point::ToShape(double dx, double dy, const SConvertContext& ctx) con
     return MakeShape(p);
 }
 
-CShape* CDX_Line::ToShape(double dx, double dy, const SConvertContext& ctx) const {
+ShapePtr CDX_Line::ToShape(double dx, double dy, const SConvertContext& ctx) const {
     if (!Within(ctx.limit, {x1 + dx, y1 + dy, x2 + dx, y2 + dy})) return nullptr;
     GraphicsPath p;
     p.AddLine(static_cast<float>(x1 + dx), static_cast<float>(-(y1 + dy)), static_cast<float>(x2 + dx),
@@ -207,7 +207,7 @@ CShape* CDX_Line::ToShape(double dx, double dy, const SConvertContext& ctx) cons
     return MakeShape(p);
 }
 
-CShape* CDX_Circle::ToShape(double dx, double dy, const SConvertContext& ctx) const {
+ShapePtr CDX_Circle::ToShape(double dx, double dy, const SConvertContext& ctx) const {
     if (!CircleWithin(ctx.limit, cx + dx, cy + dy, radius) || radius <= 0) return nullptr;
     GraphicsPath p;
     const double x = cx + dx, y = -(cy + dy);
@@ -216,7 +216,7 @@ CShape* CDX_Circle::ToShape(double dx, double dy, const SConvertContext& ctx) co
     return MakeShape(p);
 }
 
-CShape* CDX_Arc::ToShape(double dx, double dy, const SConvertContext& ctx) const {
+ShapePtr CDX_Arc::ToShape(double dx, double dy, const SConvertContext& ctx) const {
     if (!Finite({startAngle, endAngle}) || !CircleWithin(ctx.limit, cx + dx, cy + dy, radius) || radius <= 0)
         return nullptr;
     double sweep = endAngle - startAngle;
@@ -232,7 +232,7 @@ CShape* CDX_Arc::ToShape(double dx, double dy, const SConvertContext& ctx) const
     return MakeShape(p);
 }
 
-CShape* CDX_Ellipse::ToShape(double dx, double dy, const SConvertContext& ctx) const {
+ShapePtr CDX_Ellipse::ToShape(double dx, double dy, const SConvertContext& ctx) const {
     if (!Finite({cx, cy, mx, my, ratio, angle1, angle2, extrusionZ}) || ratio <= 0) return nullptr;
     const double a = std::hypot(mx, my), b = a * ratio;
     if (!(a > 0) || !std::isfinite(b) || !(b > 0)) return nullptr;
@@ -257,13 +257,13 @@ CShape* CDX_Ellipse::ToShape(double dx, double dy, const SConvertContext& ctx) c
     p.AddArc(static_cast<float>(x - a), static_cast<float>(y - b), static_cast<float>(2 * a),
              static_cast<float>(2 * b), static_cast<float>(start * kRadToDeg),
              static_cast<float>(sweep * kRadToDeg));
-    CShape* s = MakeShape(p);
+    ShapePtr s = MakeShape(p);
     if (s && std::fabs(rotation) > kEps)
         s->Rotate(rotation, PointF(static_cast<float>(x), static_cast<float>(y)));
     return s;
 }
 
-CShape* CDX_Polyline::ToShape(double dx, double dy, const SConvertContext& ctx) const {
+ShapePtr CDX_Polyline::ToShape(double dx, double dy, const SConvertContext& ctx) const {
     if (vertices.empty()) return nullptr;
     for (const SPlusVertex& v : vertices)
         if (!Finite({v.bulge}) || !Within(ctx.limit, {v.x + dx, v.y + dy})) return nullptr;
@@ -288,7 +288,7 @@ CShape* CDX_Polyline::ToShape(double dx, double dy, const SConvertContext& ctx) 
     return MakeShape(p);
 }
 
-CShape* CDX_SPLine::ToShape(double dx, double dy, const SConvertContext& ctx) const {
+ShapePtr CDX_SPLine::ToShape(double dx, double dy, const SConvertContext& ctx) const {
     if (!ctx.kit) return nullptr;
     for (const auto& c : controlPoints)
         if (!Within(ctx.limit, {c[0] + dx, c[1] + dy})) return nullptr;

@@ -14,12 +14,11 @@
 
 #include "interfaces/CurveKitApi.h"
 #include "interfaces/WinTypes.h"
+#include "outside/shape/Shape.h"
 #include "platform/geometry/GraphicsPath.h"
 #include "readers/common/CoordinateLimit.h"
 #include "readers/common/InsertLimits.h"
 
-class CShape;
-class CShapeList;
 class DL_Attributes;
 
 namespace cadplus {
@@ -67,7 +66,7 @@ public:
     void SetAttributes(const DL_Attributes& attributes);
     // A new shape of the entity moved by (dx, dy) in drawing units, or null (no geometry, a
     // degenerate or non-finite entity).
-    virtual CShape* ToShape(double dx, double dy, const SConvertContext& ctx) const;
+    virtual ShapePtr ToShape(double dx, double dy, const SConvertContext& ctx) const;
     // Sets the shape's colour: the 24-bit colour when the entity (or, by layer, its layer) has
     // one, else the colour number (256: the layer's) from the suite's palette; white is drawn
     // black.
@@ -86,31 +85,31 @@ public:
 class CDX_Point final : public CDX_Base {
 public:
     // A mark of no length: a line from the point to itself.
-    CShape* ToShape(double dx, double dy, const SConvertContext& ctx) const override;
+    ShapePtr ToShape(double dx, double dy, const SConvertContext& ctx) const override;
     double x = 0, y = 0, z = 0;
 };
 
 class CDX_Line final : public CDX_Base {
 public:
-    CShape* ToShape(double dx, double dy, const SConvertContext& ctx) const override;
+    ShapePtr ToShape(double dx, double dy, const SConvertContext& ctx) const override;
     double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
 };
 
 class CDX_Arc final : public CDX_Base {
 public:
-    CShape* ToShape(double dx, double dy, const SConvertContext& ctx) const override;
+    ShapePtr ToShape(double dx, double dy, const SConvertContext& ctx) const override;
     double cx = 0, cy = 0, cz = 0, radius = 0, startAngle = 0, endAngle = 0;  // degrees
 };
 
 class CDX_Circle final : public CDX_Base {
 public:
-    CShape* ToShape(double dx, double dy, const SConvertContext& ctx) const override;
+    ShapePtr ToShape(double dx, double dy, const SConvertContext& ctx) const override;
     double cx = 0, cy = 0, cz = 0, radius = 0;
 };
 
 class CDX_Ellipse final : public CDX_Base {
 public:
-    CShape* ToShape(double dx, double dy, const SConvertContext& ctx) const override;
+    ShapePtr ToShape(double dx, double dy, const SConvertContext& ctx) const override;
     double cx = 0, cy = 0, cz = 0;
     double mx = 0, my = 0, mz = 0;  // major-axis end point relative to the centre
     double ratio = 0;
@@ -125,7 +124,7 @@ struct SPlusVertex {
 
 class CDX_Polyline final : public CDX_Base {
 public:
-    CShape* ToShape(double dx, double dy, const SConvertContext& ctx) const override;
+    ShapePtr ToShape(double dx, double dy, const SConvertContext& ctx) const override;
     unsigned number = 0, m = 0, n = 0;
     double elevation = 0;
     int flags = 0;  // bit 1: closed
@@ -134,7 +133,7 @@ public:
 
 class CDX_SPLine final : public CDX_Base {
 public:
-    CShape* ToShape(double dx, double dy, const SConvertContext& ctx) const override;
+    ShapePtr ToShape(double dx, double dy, const SConvertContext& ctx) const override;
     unsigned degree = 3, nKnots = 0, nControl = 0, nFit = 0;
     int flags = 0;
     double tangentStart[3] = {0, 0, 0}, tangentEnd[3] = {0, 0, 0};

@@ -41,7 +41,7 @@ private:
         CShapeList* out = fresh.get();
         std::vector<PointF> pts;
         const bool whole = markup::ForEachOutline(*r.image, [&](const markup::SvgOutline& o) {
-            CShape* shape = CShape::NewShape(SHAPE_TYPE_VECTOR);
+            ShapePtr shape(CShape::NewShape(SHAPE_TYPE_VECTOR));
             if (!shape) throw std::bad_alloc();
             if (o.hasColour) shape->SetColor(o.colour);
             pts.clear();
@@ -51,7 +51,7 @@ private:
             gp.AddLines(pts.data(), static_cast<int>(pts.size()));
             if (o.closed) gp.CloseFigure();
             shape->SetPath(&gp);
-            out->AddTail(shape);
+            out->AddTail(shape.release());
         });
         target->AddTail(out);
         out->RemoveAll();

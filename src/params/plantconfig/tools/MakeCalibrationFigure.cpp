@@ -30,10 +30,10 @@ int main(int argc, char** argv) {
 
     ShapeListPtr shapes = NewShapeList();
     auto* square = static_cast<CShapeVector*>(CShape::NewShape(SHAPE_TYPE_VECTOR));
+    shapes->AddTail(square);  // the list owns it from here
     const double side = plantconfig::kCalibrationSide;
     square->SetShapeRect(RectF(0, 0, side, side));
     square->SetColor(RGB(255, 0, 0));
-    shapes->AddTail(square);
 
     // The square's one layer, built whole: no remembered parameters of the folder reach it.
     auto* passBook = LoadInterfaceAs<CPassBookModuleApi>("PassBook.dll", true);
