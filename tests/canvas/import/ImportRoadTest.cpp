@@ -221,7 +221,7 @@ TEST_F(ImportRoad, SvgAndIllustratorRectanglesArriveAlike) {
 TEST_F(ImportRoad, PlotterFileReadsBackToTheSameOutlines) {
     CCanvas doc;
     auto add = [&](std::vector<PointF> pts, bool closed, bool ellipse = false) {
-        CShape* s = CShape::NewShape(SHAPE_TYPE_VECTOR);
+        ShapePtr s(CShape::NewShape(SHAPE_TYPE_VECTOR));
         GraphicsPath gp;
         if (ellipse) {
             gp.AddEllipse(RectF(pts[0].X, pts[0].Y, pts[1].X, pts[1].Y));
@@ -230,7 +230,7 @@ TEST_F(ImportRoad, PlotterFileReadsBackToTheSameOutlines) {
             if (closed) gp.CloseFigure();
         }
         s->SetPath(&gp);
-        doc.AddShapeAndCommit(s);
+        doc.AddShapeAndCommit(std::move(s));
     };
     add({{10, 20}, {110.3f, 20}, {110.3f, 70.125f}, {10, 70.125f}}, true);
     add({{150, 10}, {171.7f, 33.3f}, {140.01f, 44.4f}}, true);

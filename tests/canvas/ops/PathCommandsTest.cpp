@@ -210,9 +210,9 @@ TEST(PathCommands, CommandsThatChangeNothingSayWhy) {
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         DocSession s;
-        CShapeList* clone = s.Shapes()->Clone();
+        ShapeListPtr clone(s.Shapes()->Clone());
         for (CShape* shape : c.shapes) clone->AddTail(shape);
-        s.doc->CommitShapeList(clone, FALSE);
+        s.doc->CommitShapeList(std::move(clone), FALSE);
         CShapeList* before = s.Shapes();
         const int steps = s.Steps();
         EXPECT_EQ(c.run(*s.doc), 0);
