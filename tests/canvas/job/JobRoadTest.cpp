@@ -136,13 +136,13 @@ TEST_F(JobRoad, SelectionDownloadWithGroupsSendsWhatIsSelectedOnTop) {
     constexpr COLORREF kGreen = 0x00FF00, kYellow = 0x00FFFF, kPink = 0xFF00FF;
     {
         CCanvas doc;
-        CShapeList* list = CShapeList::New();
+        ShapeListPtr list = NewShapeList();
         list->AddTail(Rectangle(RectF(10, 10, 20, 20), kRed));
         list->AddTail(Rectangle(RectF(40, 10, 20, 20), kBlue));
         list->AddTail(Ellipse(RectF(70, 10, 20, 20), kGreen));
         list->AddTail(Rectangle(RectF(10, 40, 20, 20), kYellow));
         list->AddTail(Ellipse(RectF(40, 40, 20, 20), kPink));
-        doc.CommitShapeList(list, FALSE);
+        doc.CommitShapeList(std::move(list), FALSE);
         auto selectOnly = [&](std::initializer_list<COLORREF> colours) {
             CShapeList* shapes = doc.GetShapes();
             for (int i = 0; i < shapes->GetCount(); ++i) {
@@ -184,11 +184,11 @@ TEST_F(JobRoad, CalibrationCutJobCutsTheBlackLayerLast) {
     const std::string project = f.folder() + "figure.vlp", job = f.folder() + "figure.hv";
     {
         CCanvas doc;
-        CShapeList* list = CShapeList::New();
+        ShapeListPtr list = NewShapeList();
         list->AddTail(Rectangle(RectF(0, 0, 100, 100), 0x000000));
         list->AddTail(Rectangle(RectF(10, 10, 20, 20), kRed));
         list->AddTail(Ellipse(RectF(50, 50, 20, 20), kBlue));
-        doc.CommitShapeList(list, FALSE);
+        doc.CommitShapeList(std::move(list), FALSE);
         CPassBookApi* layers = doc.GetLayers();
         layers->MoveLayer(layers->IndexOf(layers->FindByColor(0x000000)), 0);
         ASSERT_EQ(layers->GetAt(0)->COLOR, 0x000000u);
