@@ -557,7 +557,7 @@ TEST_F(DocumentPicture, AHundredStepsUndoneAndRedoneGiveTheSamePicturesAndBytes)
         seen[doc->GetHistory()->Position()] = {bytes(), view.picture};
     };
     record();
-    CShapeList* start = doc->GetShapes()->Clone();
+    ShapeListPtr start(doc->GetShapes()->Clone());
     for (int i = 0; i < 8; ++i) {
         auto* v = new CShapeVector();
         if (i % 2)
@@ -566,7 +566,7 @@ TEST_F(DocumentPicture, AHundredStepsUndoneAndRedoneGiveTheSamePicturesAndBytes)
             v->SetShapeRect(RectF(60.0f + i * 90, 80.0f + (i % 3) * 70, 50, 50));
         start->AddTail(v);
     }
-    doc->CommitShapeList(start, FALSE);
+    doc->CommitShapeList(std::move(start), FALSE);
     record();
     for (int i = 0; i < 100; ++i) {
         const float x = 40.0f + (i * 37) % 700, y = 60.0f + (i * 53) % 250;
@@ -629,7 +629,7 @@ TEST_F(DocumentPicture, AHundredStepsUndoneAndRedoneGiveTheSamePicturesAndBytes)
 // away is not drawn again (changed behind the document's back, it still shows as it was), and
 // the part that is painted is the picture a full repaint gives.
 TEST_F(DocumentPicture, AHeldKeyPaintsOnlyWhereTheSelectionWasAndIs) {
-    CShapeList* clone = doc->GetShapes()->Clone();
+    ShapeListPtr clone(doc->GetShapes()->Clone());
     auto* moved = new CShapeVector();
     moved->SetShapeRect(RectF(100, 100, 120, 80));
     moved->Select(TRUE);
@@ -637,7 +637,7 @@ TEST_F(DocumentPicture, AHeldKeyPaintsOnlyWhereTheSelectionWasAndIs) {
     far->SetShapeEllipse(RectF(600, 350, 150, 100));
     clone->AddTail(moved);
     clone->AddTail(far);
-    doc->CommitShapeList(clone, FALSE);
+    doc->CommitShapeList(std::move(clone), FALSE);
     doc->NudgeSelection(TRUE, 30, 0);
     auto pixels = [this](float x, float y, float w, float h) {
         canvas::SPixelRect r = doc->MmToPixelRect(x, y, w, h);
