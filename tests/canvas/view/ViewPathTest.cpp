@@ -589,9 +589,9 @@ TEST_F(DocumentPicture, AHundredStepsUndoneAndRedoneGiveTheSamePicturesAndBytes)
                 doc->ExecCommand(CANVAS_CMD_MIRROR_HORZ, nullptr);
                 break;
             case 5: {
-                auto* v = new CShapeVector();
+                auto v = std::make_unique<CShapeVector>();
                 v->SetShapeRect(RectF(x, y, 30, 20));
-                doc->AddShapeAndCommit(v);
+                doc->AddShapeAndCommit(ShapePtr(v.release()));
                 break;
             }
             case 6:
