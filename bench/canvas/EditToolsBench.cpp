@@ -58,7 +58,7 @@ int BenchEraserHover() {
     doc.ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
     CShapeList* list = CShapeList::New();
     list->AddTail(Polygon(cx, cy, r, n, 0));
-    doc.CommitShapeList(list, FALSE);
+    doc.CommitShapeList(ShapeListPtr(list), FALSE);
     int tool = TOOL_TYPE_ERASER;
     doc.ExecCommand(CANVAS_CMD_SET_TOOL, &tool);
     doc.Redraw();
@@ -112,7 +112,7 @@ int BenchFindCorner() {
     std::mt19937 rng(21);
     std::uniform_real_distribution<double> px(0, 1000), py(0, 700), turn(0, 1);
     for (int i = 0; i < n; ++i) list->AddTail(Polygon(px(rng), py(rng), 5, sides, turn(rng)));
-    doc.CommitShapeList(list, FALSE);
+    doc.CommitShapeList(ShapeListPtr(list), FALSE);
     canvas::CToolRoundCorner tool;
     tool.SetCanvas(&doc);
     const double zoom = doc.GetZoom();

@@ -46,7 +46,7 @@ int Bench() {
     canvas::CCanvas doc;
     doc.SetWnd(&view);
     doc.ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
-    doc.CommitShapeList(MakeShapes(n), FALSE);
+    doc.CommitShapeList(ShapeListPtr(MakeShapes(n)), FALSE);
     doc.Redraw();
 
     const int redraws = 5;

@@ -61,7 +61,7 @@ int Bench() {
     shape->SetPath(&ring);
     shape->Select(TRUE);
     list->AddTail(shape);
-    doc.CommitShapeList(list, FALSE);
+    doc.CommitShapeList(ShapeListPtr(list), FALSE);
     int tool = TOOL_TYPE_EDIT_NODE;
     doc.ExecCommand(CANVAS_CMD_SET_TOOL, &tool);
     doc.Redraw();

@@ -104,7 +104,7 @@ int BenchWeld() {
     RectF weldBox;
     const double command = BestOf(3, [&] {
         canvas::CCanvas doc;
-        doc.CommitShapeList(squares(true), FALSE);
+        doc.CommitShapeList(ShapeListPtr(squares(true)), FALSE);
         doc.ExecCommand(CANVAS_CMD_WELD, nullptr);
         welded = doc.GetShapes()->GetCount();
         weldBox = doc.GetShapes()->GetRect(0);

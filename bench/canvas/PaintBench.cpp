@@ -124,7 +124,7 @@ int Bench(int rounds) {
         canvas::SPixelRect page = doc.GetPageRect();
         return ViewPolylines(shapes, doc.GetZoom(), page.x, page.y);
     }();
-    doc.CommitShapeList(shapes, FALSE);
+    doc.CommitShapeList(ShapeListPtr(shapes), FALSE);
     doc.Redraw();
 
     // The same picture both ways, but for the document marker at the shapes' top-left corner.

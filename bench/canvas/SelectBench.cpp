@@ -55,7 +55,7 @@ int BenchSelectOverlap() {
         return 1;
     }
     canvas::CCanvas doc;
-    doc.CommitShapeList(MakeShapes(n), FALSE);
+    doc.CommitShapeList(ShapeListPtr(MakeShapes(n)), FALSE);
     CShapeList* shapes = doc.GetShapes();
 
     std::vector<std::pair<int, int>> pairs;

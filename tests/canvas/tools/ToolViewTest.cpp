@@ -316,9 +316,9 @@ TEST_F(ToolViewWithLayers, ColourBarRecoloursWhatIsShownSelected) {
     text->SetText(t);
     text->Offset(100 - text->GetRect(0).X, 200 - text->GetRect(0).Y);
     text->Select(TRUE);
-    CShapeList* clone = doc->GetShapes()->Clone();
+    ShapeListPtr clone(doc->GetShapes()->Clone());
     clone->AddTail(text);
-    doc->CommitShapeList(clone, FALSE);
+    doc->CommitShapeList(std::move(clone), FALSE);
     UseTool(TOOL_TYPE_SELECT);
     SetLayer(3);
     const COLORREF fourth = doc->GetLayers()->GetDefaultColor(3);
