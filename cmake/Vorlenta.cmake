@@ -31,11 +31,14 @@ function(vl_test name)
     set(main vl_testmain)
   endif()
   target_link_libraries(${name} PRIVATE ${A_LIBS} vl_testsupport ${main} GTest::gtest GTest::gmock)
+  # Test code is built unoptimised: the test macros make large functions that cost most of the
+  # build at -O1, and what the tests exercise keeps its own flags.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
   target_compile_definitions(${name} PRIVATE VL_BIN_DIR="${VL_BIN_DIR}"
     VL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_dependencies(${name} vl_data ${A_DEPENDS})
   set(env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300 PROPERTIES ENVIRONMENT "${env}")
   # Besides one process per test: the whole program once, its tests in a shuffled order, so that
   # state one test leaves for another shows. The seed is printed ("Randomizing tests' orders with
   # a seed of N"); GTEST_RANDOM_SEED=N replays that order. It costs the most, so it starts first.
