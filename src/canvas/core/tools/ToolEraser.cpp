@@ -137,12 +137,9 @@ void CToolEraser::Hover(float x, float y) {
     line.AddLine(p[i], p[i + 1]);
     hot_->SetPath(&line);
     // Only the feedback changes: the back buffer with the segment and the selection's handles.
-    CShapeList* shapes = canvas_->GetShapes();
-    const bool handles = shapes->GetSelectedCount(1) > 0;
-    const RectF sel = handles ? shapes->GetSelectedRect() : RectF();
     Refresh([&](SMemDC* mem) {
         DrawShapeOutline(mem, hot_.get(), kHotArgb);
-        if (handles) DrawSelectionHandles(mem, sel, 0);
+        DrawSelectionAgain(mem);
     });
 }
 
