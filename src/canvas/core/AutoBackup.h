@@ -95,8 +95,6 @@ public:
     void WaitForWrites();
     // A closing document: its folders are deleted and its entries dropped.
     void RemoveAutoBackup(CCanvas* canvas);
-    // The document was saved (its restored backup, if any, is no longer needed).
-    void OnDocumentSaved(CCanvas* canvas);
     // Copies of the restore-list entries whose project files exist; the restore list is emptied
     // (the offer is made once per process).
     void PrepareRestoreList(BackupEntries& out);
