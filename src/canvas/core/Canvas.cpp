@@ -315,7 +315,7 @@ RectF CCanvas::GetSelectedRect() const {
 int CCanvas::CountShapesOutsideCanvas() {
     int count = 0;
     for (int i = 0; i < shapes_->GetCount(); ++i) {
-        RectF r = shapes_->GetShape(i)->GetRect(0);
+        RectF r = shapes_->At(i)->GetRect(0);
         if (r.X < 0 || r.X + r.Width > viewState_.pageW || r.Y < 0 || r.Y + r.Height > viewState_.pageH)
             ++count;
     }
@@ -395,7 +395,7 @@ ShapeRefListPtr ShapesFlat(const CShapeList* list) {
 void DropDegenerateShapes(CShapeList* list) {
     if (!list) return;
     for (int i = list->GetCount() - 1; i >= 0; --i)
-        if (list->GetShape(i)->GetPath()->GetPointCount() < 2) list->Delete(i);
+        if (list->At(i)->GetPath()->GetPointCount() < 2) list->Delete(i);
 }
 
 }  // namespace canvas

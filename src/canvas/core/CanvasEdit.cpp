@@ -226,7 +226,7 @@ void CCanvas::CopySelection() {
     m.clipboardSource = this;
     m.clipboard->DeleteAll();
     for (int i = 0; i < shapes_->GetCount(); ++i) {
-        CShape* s = shapes_->GetShape(i);
+        const CShape* s = shapes_->At(i);
         if (s->IsSelect()) m.clipboard->AddTail(s->Clone());
     }
 }

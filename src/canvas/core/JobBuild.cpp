@@ -138,7 +138,7 @@ ShapeListPtr SelectionJobShapes(CCanvas* doc) {
     ShapeListPtr out = CloneShapesFlat(top.get());
     if (CPassBookApi* layers = doc->GetLayers()) {
         for (int i = out->GetCount() - 1; i >= 0; --i) {
-            SLayerParam* layer = layers->FindByColor(out->GetShape(i)->GetColor());
+            SLayerParam* layer = layers->FindByColor(out->At(i)->GetColor());
             if (layer && !layer->OUTPUT) out->Delete(i);
         }
     }

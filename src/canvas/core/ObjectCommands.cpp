@@ -53,7 +53,7 @@ void CCanvas::CmdGroup(void*) {
 void CCanvas::CmdUngroup(void*) {
     int groups = 0;
     for (int i = 0; i < shapes_->GetCount(); ++i) {
-        CShape* s = shapes_->GetShape(i);
+        const CShape* s = shapes_->At(i);
         if (SelectedUnlocked(s) && s->GetShapeType() == SHAPE_TYPE_GROUP) ++groups;
     }
     if (groups == 0) return;

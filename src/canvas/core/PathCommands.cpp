@@ -152,11 +152,11 @@ int CCanvas::SetLeadLines(const SGuideLine& guide) {
     ShapeListPtr clone(shapes_->Clone());
     bool changed = false;
     for (int i = 0; i < clone->GetCount(); ++i) {
-        CShape* s = clone->GetShape(i);
-        int kind = s->GetShapeType();
-        if (!s->IsSelect() || kind == SHAPE_TYPE_TEXT || kind == SHAPE_TYPE_IMAGE) continue;
-        if (SameGuide(s->GetGuideLine(), guide)) continue;
-        s->SetGuideLine(guide);
+        const CShape* peek = clone->At(i);  // read first: a shared shape is copied only when changed
+        int kind = peek->GetShapeType();
+        if (!peek->IsSelect() || kind == SHAPE_TYPE_TEXT || kind == SHAPE_TYPE_IMAGE) continue;
+        if (SameGuide(peek->GetGuideLine(), guide)) continue;
+        clone->GetShape(i)->SetGuideLine(guide);
         changed = true;
     }
     if (!changed) return 0;
@@ -193,8 +193,8 @@ int CCanvas::CombineSelection(bool intersect) {
     ShapeListPtr clone(shapes_->Clone());
     std::vector<CShape*> picked;
     for (int i = 0; i < clone->GetCount(); ++i) {
-        CShape* s = clone->GetShape(i);
-        if (s->IsSelect() && IsVector(s)) picked.push_back(s);
+        const CShape* peek = clone->At(i);  // read first: a shared shape is copied only when picked
+        if (peek->IsSelect() && IsVector(peek)) picked.push_back(clone->GetShape(i));
     }
     if (picked.size() < 2) {
         SayWhy(this, "TOO_FEW_VECTORS",

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DocFixture.h"
+#include "canvas/core/JobBuild.h"
 #include "common/LangText.h"
 #include "support/FakeCanvasUi.h"
 
@@ -55,6 +56,39 @@ TEST(PathCommands, WeldOverlappingShapesIsOneSelectedShapeInOneStep) {
     EXPECT_EQ(s.Steps(), steps + 1);
     s.doc->Undo();
     EXPECT_EQ(s.Shapes()->GetCount(), 3);
+}
+
+// A clone of the drawing (an undo step, a backup's snapshot) shares its shapes: commands that
+// only read shapes, or change some, leave the others shared instead of copying the drawing.
+TEST(PathCommands, CommandsLeaveTheShapesTheyDoNotChangeShared) {
+    struct Case {
+        const char* name;
+        std::function<void(canvas::CCanvas&)> run;
+    };
+    SGuideLine guide;
+    guide.bLeadIn = 1;
+    guide.dLeadInLen = 2.5;
+    const Case cases[] = {
+        {"count of shapes outside the canvas", [](canvas::CCanvas& d) { d.CountShapesOutsideCanvas(); }},
+        {"copy", [](canvas::CCanvas& d) { d.CopySelection(); }},
+        {"ungroup without a group", [](canvas::CCanvas& d) { d.ExecCommand(CANVAS_CMD_UNGROUP, nullptr); }},
+        {"lead lines", [&guide](canvas::CCanvas& d) { EXPECT_EQ(d.SetLeadLines(guide), 1); }},
+        {"weld", [](canvas::CCanvas& d) { EXPECT_EQ(d.CombineSelection(false), 1); }},
+        {"selection job",
+         [](canvas::CCanvas& d) {
+             ShapeListPtr job = canvas::SelectionJobShapes(&d);
+             ASSERT_EQ(job->GetCount(), 2);
+             EXPECT_EQ(job->At(0), d.GetShapes()->At(0));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocSession s;
+        s.Add({Rect(0, 0, 20, 20, true), Rect(10, 10, 20, 20, true), Rect(100, 100, 5, 5)});
+        ShapeListPtr held(s.Shapes()->Clone());
+        c.run(*s.doc);
+        EXPECT_GE(s.Shapes()->FindShape(held->At(2)), 0) << "the unselected square was copied";
+    }
 }
 
 TEST(PathCommands, WeldChainsSquaresAndCircles) {
