@@ -105,50 +105,6 @@ TEST(PathCommands, WeldChainsSquaresAndCircles) {
     EXPECT_LT(Area(s.Shapes()->GetShape(0)), 400 + halfDisc + 40 - 6);
 }
 
-TEST(PathCommands, WeldAndIntersectThatChangeNothingLeaveNoStep) {
-    struct Case {
-        const char* name;
-        std::vector<CShape*> shapes;
-        bool intersect;
-        const char* why;  // the status bar's reason ([PATH_STATUS] key)
-    };
-    auto text = [] {
-        CShape* t = CShape::NewShape(SHAPE_TYPE_TEXT);
-        t->Select(TRUE);
-        return t;
-    };
-    std::vector<Case> cases = {
-        {"one vector and one text", {Rect(0, 0, 10, 10, true), text()}, false, "TOO_FEW_VECTORS"},
-        {"two apart (a union of two outlines)",
-         {Rect(0, 0, 10, 10, true), Rect(50, 0, 10, 10, true)},
-         false,
-         "WELD_APART"},
-        {"bounds that meet, outlines that do not",
-         {Rect(0, 0, 10, 10, true), Circle(12, 12, 2.5f, true)},
-         false,
-         "WELD_APART"},
-        {"only one selected", {Rect(0, 0, 10, 10, true), Rect(5, 5, 10, 10)}, false, "TOO_FEW_VECTORS"},
-        {"intersect of two apart",
-         {Rect(0, 0, 10, 10, true), Rect(50, 0, 10, 10, true)},
-         true,
-         "INTERSECT_APART"},
-    };
-    for (Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        DocSession s;
-        ShapeListPtr clone(s.Shapes()->Clone());
-        for (CShape* shape : c.shapes) clone->AddTail(shape);
-        s.doc->CommitShapeList(std::move(clone), FALSE);
-        CShapeList* before = s.Shapes();
-        const int steps = s.Steps();
-        EXPECT_EQ(s.doc->CombineSelection(c.intersect), 0);
-        EXPECT_EQ(s.Shapes(), before);
-        EXPECT_EQ(s.Steps(), steps);
-        EXPECT_EQ(s.Shapes()->GetCount(), static_cast<int>(c.shapes.size()));
-        ExpectStatus(s, c.why);
-    }
-}
-
 // Two C shapes facing each other make a square ring: the weld is one shape holding the outer
 // outline and the hole, selected, in one undo step.
 TEST(PathCommands, WeldOfTwoCsIsOneRingWithItsHole) {
@@ -196,8 +152,8 @@ TEST(PathCommands, IntersectOfABarAcrossAUKeepsBothPieces) {
     EXPECT_NEAR(left[1], 30, 0.01);
 }
 
-// Trim, bridge, close and join that change nothing for a reason the operator can mend say it in
-// the status bar, and leave the document and its history alone.
+// Weld, intersect, trim, bridge, close and join that change nothing for a reason the operator can
+// mend say it in the status bar, and leave the document and its history alone.
 TEST(PathCommands, CommandsThatChangeNothingSayWhy) {
     canvastest::FakeCanvasUi ui;
     auto text = [] {
@@ -211,7 +167,26 @@ TEST(PathCommands, CommandsThatChangeNothingSayWhy) {
         std::function<int(canvas::CCanvas&)> run;
         const char* why;
     };
+    auto weld = [](canvas::CCanvas& d) { return d.CombineSelection(false); };
+    auto intersect = [](canvas::CCanvas& d) { return d.CombineSelection(true); };
     std::vector<Case> cases = {
+        {"weld of one vector and one text", {Rect(0, 0, 10, 10, true), text()}, weld, "TOO_FEW_VECTORS"},
+        {"weld of two apart (a union of two outlines)",
+         {Rect(0, 0, 10, 10, true), Rect(50, 0, 10, 10, true)},
+         weld,
+         "WELD_APART"},
+        {"weld of bounds that meet, outlines that do not",
+         {Rect(0, 0, 10, 10, true), Circle(12, 12, 2.5f, true)},
+         weld,
+         "WELD_APART"},
+        {"weld with only one selected",
+         {Rect(0, 0, 10, 10, true), Rect(5, 5, 10, 10)},
+         weld,
+         "TOO_FEW_VECTORS"},
+        {"intersect of two apart",
+         {Rect(0, 0, 10, 10, true), Rect(50, 0, 10, 10, true)},
+         intersect,
+         "INTERSECT_APART"},
         {"trim with a text selected too",
          {Rect(0, 0, 20, 20), Rect(15, 5, 20, 10, true), text()},
          [](canvas::CCanvas& d) { return d.ClipSelection(); },
@@ -252,6 +227,7 @@ TEST(PathCommands, CommandsThatChangeNothingSayWhy) {
         EXPECT_EQ(c.run(*s.doc), 0);
         EXPECT_EQ(s.Shapes(), before);
         EXPECT_EQ(s.Steps(), steps);
+        EXPECT_EQ(s.Shapes()->GetCount(), static_cast<int>(c.shapes.size()));
         ExpectStatus(s, c.why);
     }
 }
