@@ -97,6 +97,25 @@ protected:
         list->AddTail(s);
         doc.CommitShapeList(std::move(list), FALSE);
     }
+    // The print dialog's printer writes the PDF file pdf.
+    static void PrintToPdf(const std::string& pdf) {
+        SetPrintDialogHook([pdf](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf));
+            return true;
+        });
+    }
+    // The red pixels the widget shows (the test's shapes are red).
+    static int RedPixels(QWidget* widget) {
+        const QImage shot = widget->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qRed(shot.pixel(x, y)) > 200 && qBlue(shot.pixel(x, y)) < 80) ++red;
+        return red;
+    }
+    // The number of pages in a PDF file's text.
+    static int PdfPages(const QString& text) { return text.count(QRegularExpression("/Type\\s*/Page[^s]")); }
     vltest::ProgramFolder folder{{"Lang"}};
     vltest::MessageBoxRecorder boxes;
 };
@@ -114,11 +133,7 @@ TEST_F(WithCanvas, PrintsTheSheetsOfThePreviewToPdf) {
     CCanvas doc;
     AddRect(doc, RectF(0, 0, 500, 200));
     const std::string pdf = folder / "out.pdf";
-    SetPrintDialogHook([&](QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(pdf));
-        return true;
-    });
+    PrintToPdf(pdf);
     CDlgPrint dlg;
     dlg.Attach(&doc, "plate", &DrawPrintPage);
     dlg.show();
@@ -131,12 +146,7 @@ TEST_F(WithCanvas, PrintsTheSheetsOfThePreviewToPdf) {
     EXPECT_FALSE(dlg.Button(4)->isEnabled());  // last page: next and last off
     EXPECT_FALSE(dlg.Button(5)->isEnabled());
     // The preview draws the drawing's part of the sheet.
-    QImage shot = dlg.View()->grab().toImage();
-    int red = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            if (qRed(shot.pixel(x, y)) > 200 && qBlue(shot.pixel(x, y)) < 80) ++red;
-    EXPECT_GT(red, 20);
+    EXPECT_GT(RedPixels(dlg.View()), 20);
 
     std::vector<std::string> footers;
     ASSERT_TRUE(dlg.Print(&footers));
@@ -146,7 +156,7 @@ TEST_F(WithCanvas, PrintsTheSheetsOfThePreviewToPdf) {
     QFile file(QString::fromStdString(pdf));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromLatin1(file.readAll());
-    EXPECT_EQ(text.count(QRegularExpression("/Type\\s*/Page[^s]")), 3);
+    EXPECT_EQ(PdfPages(text), 3);
     QRegularExpressionMatch box =
         QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)").match(text);
     ASSERT_TRUE(box.hasMatch());
@@ -169,11 +179,7 @@ TEST_F(WithCanvas, BlankSheetsAreNeitherPreviewedNorPrinted) {
     const struct { float x, y; } squares[] = {{0, 0}, {733, 362}, {643, 133}, {453, 319}, {263, 133}};
     for (const auto& q : squares) AddRect(doc, RectF(q.x, q.y, 10, 10));
     const std::string pdf = folder / "sheets.pdf";
-    SetPrintDialogHook([&](QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(pdf));
-        return true;
-    });
+    PrintToPdf(pdf);
     CDlgPrint dlg;
     dlg.Attach(&doc, "plate", &DrawPrintPage);
     dlg.show();
@@ -184,17 +190,9 @@ TEST_F(WithCanvas, BlankSheetsAreNeitherPreviewedNorPrinted) {
     ASSERT_EQ(l.rows, 4);
     // Sheets 1-1, 1-2, 2-2, 3-1 and 4-1 (row-column) carry squares; 2-1, 3-2 and 4-2 are blank.
     EXPECT_EQ(dlg.View()->Sheets(), (std::vector<int>{0, 1, 3, 4, 6}));
-    auto redPixels = [&] {
-        const QImage shot = dlg.View()->grab().toImage();
-        int red = 0;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                if (qRed(shot.pixel(x, y)) > 200 && qBlue(shot.pixel(x, y)) < 80) ++red;
-        return red;
-    };
     for (int shown = 0; shown < 5; ++shown) {
         dlg.GoTo(shown);
-        EXPECT_GT(redPixels(), 10) << "previewed sheet " << shown << " shows its square";
+        EXPECT_GT(RedPixels(dlg.View()), 10) << "previewed sheet " << shown << " shows its square";
     }
     QTest::mouseClick(dlg.Button(5), Qt::LeftButton);
     EXPECT_EQ(dlg.View()->page, 4);
@@ -206,7 +204,7 @@ TEST_F(WithCanvas, BlankSheetsAreNeitherPreviewedNorPrinted) {
                                                  "plate 4/5", "3-1", "plate 5/5", "4-1"}));
     QFile file(QString::fromStdString(pdf));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromLatin1(file.readAll()).count(QRegularExpression("/Type\\s*/Page[^s]")), 5);
+    EXPECT_EQ(PdfPages(QString::fromLatin1(file.readAll())), 5);
 }
 
 TEST_F(WithCanvas, SettingsAreCheckedRememberedAndRestartThePreview) {
