@@ -15,6 +15,7 @@
 #include "interfaces/AlgorithmApi.h"
 #include "interfaces/PassBookApi.h"
 #include "outside/shape/Shape.h"
+#include "platform/geometry/FlatFigures.h"
 
 namespace canvas {
 
@@ -54,12 +55,11 @@ constexpr float kPieceFlatnessMm = 0.01f;
 std::vector<GraphicsPath> FlatFigures(const std::vector<const CShape*>& shapes) {
     std::vector<GraphicsPath> out;
     for (const CShape* s : shapes) {
-        GraphicsPath flat(*s->GetPath());
-        flat.Flatten(nullptr, kPieceFlatnessMm);
-        for (const GraphicsPath::Figure& f : flat.GetFigures()) {
-            if (f.last - f.first < 2) continue;  // encloses nothing
+        for (const vl::geom::FlatFigure& f :
+             vl::geom::FlattenedFigures(*s->GetPath(), kPieceFlatnessMm, vl::geom::FigureClosing::Flag)) {
+            if (f.points.size() < 3) continue;  // encloses nothing
             GraphicsPath figure;
-            figure.AddLines(flat.Points() + f.first, f.last - f.first + 1);
+            figure.AddLines(f.points.data(), static_cast<int>(f.points.size()));
             figure.CloseFigure();
             out.push_back(std::move(figure));
         }
