@@ -51,18 +51,15 @@ void PolylineSink::EndPolyline() {
     path_ = nullptr;
     if (!p->segments) AddLineSegment(p, x_, y_, x_, y_);  // a dot: the pen went down and stayed
     AppendPath(&GroupOf(colour_)->paths, p);
-    drew_ = true;
 }
 
 void PolylineSink::SetColour(COLORREF c) {
     EndPolyline();
-    down_ = false;
     colour_ = c;
 }
 
 void PolylineSink::MoveTo(double x, double y) {
     EndPolyline();
-    down_ = false;
     x_ = x;
     y_ = y;
 }
@@ -77,7 +74,6 @@ bool PolylineSink::LineTo(double x, double y) {
         path_ = NewPath();
         path_->kind = PATH_LINE;
     }
-    down_ = true;
     if (x == x_ && y == y_) return true;
     if (--left_ < 0) {
         cutShort_ = true;

@@ -59,7 +59,6 @@ public:
     // Ends the current polyline and hands every group to the result.
     void Finish();
     bool CutShort() const { return cutShort_; }
-    bool Drew() const { return drew_; }
 
 private:
     void EndPolyline();
@@ -70,9 +69,7 @@ private:
     COLORREF colour_;
     SPath* path_ = nullptr;  // the polyline being drawn
     double x_ = 0, y_ = 0;
-    bool down_ = false;  // LineTo has been called since the last move
     bool cutShort_ = false;
-    bool drew_ = false;
 };
 
 }  // namespace reader
