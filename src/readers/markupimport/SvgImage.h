@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "readers/common/CoordinateLimit.h"
+
 namespace markup {
 
 struct SvgPoint {
@@ -36,7 +38,7 @@ struct SvgShape {
 };
 
 // Points farther than this from the origin (millimetres) are refused with their element.
-constexpr double kMaxCoordinateMm = 1e9;
+using readers::kMaxCoordinateMm;
 
 // The work one import may do, in units: an element kept from the markup or drawn (again through
 // every use of it) costs kElementWork, a style rule tried on an element or a class name read one,
