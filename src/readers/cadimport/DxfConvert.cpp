@@ -8,6 +8,7 @@
 #include "ShxText.h"
 #include "TextDecode.h"
 #include "platform/DynLib.h"
+#include "readers/common/NearestAci.h"
 
 namespace cadimport {
 
@@ -251,18 +252,7 @@ COLORREF ColourOfKey(int key) {
 }
 
 int AciOfKey(int key) {
-    if (!(key & kTrueColourKey)) return key;
-    const COLORREF c = ColourOfKey(key);
-    int best = 1;
-    long bestDistance = -1;
-    for (int i = 1; i <= 255; ++i) {
-        const COLORREF p = aci::AciToRgb(i);
-        const long dr = long(GetRValue(p)) - GetRValue(c), dg = long(GetGValue(p)) - GetGValue(c),
-                   db = long(GetBValue(p)) - GetBValue(c);
-        const long d = dr * dr + dg * dg + db * db;
-        if (bestDistance < 0 || d < bestDistance) best = i, bestDistance = d;
-    }
-    return best;
+    return key & kTrueColourKey ? readers::NearestAci(ColourOfKey(key)) : key;
 }
 
 int Converter::ColorOf(const EntityHeader& h, const Ctx& ctx) const {

@@ -13,6 +13,7 @@
 #include "interfaces/AciColors.h"
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
+#include "readers/common/NearestAci.h"
 
 namespace cadplus {
 
@@ -277,10 +278,7 @@ SAciNumber AciNumberOf(COLORREF colour) {
     if (colour == RGB(255, 255, 255)) return {7, true};
     for (int i = 1; i < 256; ++i)
         if (aci::AciToPageRgb(i) == colour) return {i, true};
-    int best = 1;
-    for (int i = 2; i < 256; ++i)
-        if (Distance(aci::AciToRgb(i), colour) < Distance(aci::AciToRgb(best), colour)) best = i;
-    return {best, false};
+    return {readers::NearestAci(colour), false};
 }
 
 int ExportDxf(const std::string& path, const CShapeList& shapes) {
