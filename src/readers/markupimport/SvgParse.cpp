@@ -249,20 +249,23 @@ bool ParseViewBox(const std::string* v, double out[4]) {
     return out[2] > 0 && out[3] > 0;
 }
 
-// Elements whose content is never drawn where it stands.
-const char* const kHidden[] = {"defs",  "symbol", "clipPath",       "mask",          "marker", "pattern",
-                               "title", "desc",   "metadata",       "foreignObject", "style",  "script",
-                               "text",  "image",  "linearGradient", "radialGradient"};
 // Elements that are never rendered at all (a switch does not choose them).
 const char* const kNotRendered[] = {"defs",    "symbol",         "clipPath",      "mask",     "marker",
                                     "pattern", "title",          "desc",          "metadata", "style",
                                     "script",  "linearGradient", "radialGradient"};
+// Elements that are rendered (a switch may choose them) but that this reader does not draw.
+const char* const kNotDrawn[] = {"foreignObject", "text", "image"};
 
 template <size_t N>
 bool IsOneOf(const std::string& name, const char* const (&names)[N]) {
     for (const char* h : names)
         if (name == h) return true;
     return false;
+}
+
+// Elements whose content is never drawn where it stands.
+bool Hidden(const std::string& name) {
+    return IsOneOf(name, kNotRendered) || IsOneOf(name, kNotDrawn);
 }
 
 // systemLanguage: a comma-separated list of language tags; true when one of them is the
@@ -450,7 +453,7 @@ private:
     }
 
     void Element(const Node& n, const State& parent, Depth depth) {
-        if (IsOneOf(n.name, kHidden)) return;
+        if (Hidden(n.name)) return;
         if (depth.elements > limits_.maxDepth) {
             CutShort();
             return;
