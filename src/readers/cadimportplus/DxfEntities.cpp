@@ -164,25 +164,20 @@ ShapePtr CDX_Base::ToShape(double, double, const SConvertContext&) const {
 }
 
 void CDX_Base::ApplyColor(CShape* shape, const SConvertContext& ctx) const {
-    int n = color;
-    if (n == 256) {
+    // A 24-bit colour (group 420, 0xRRGGBB) is the colour itself; the number beside it is
+    // only the nearest one for readers that know no other. By layer (256), the layer gives the
+    // number and, when the entity has none of its own, the 24-bit colour.
+    int n = color, rgb = color24;
+    if (color == 256) {
         n = -1;
         if (ctx.layers)
             for (const auto& l : *ctx.layers)
                 if (l->name == layer) {
                     n = l->color;
+                    if (rgb < 0) rgb = l->color24;
                     break;
                 }
     }
-    // A 24-bit colour (group 420, 0xRRGGBB) is the colour itself; the number beside it is
-    // only the nearest one for readers that know no other.
-    int rgb = color24;
-    if (rgb < 0 && color == 256 && ctx.layers)
-        for (const auto& l : *ctx.layers)
-            if (l->name == layer) {
-                rgb = l->color24;
-                break;
-            }
     COLORREF c = 0;
     if (rgb >= 0)
         c = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
