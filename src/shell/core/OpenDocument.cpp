@@ -81,11 +81,11 @@ ViewCore* OpenStartupFiles(AppState& app, IShellDocs& docs, const std::vector<st
     for (const std::string& path : paths) {
         if (std::find(done.begin(), done.end(), path) != done.end()) continue;
         done.push_back(path);
-        if (path.empty() || !vl::FileExists(path) || vl::FolderExists(path)) {
+        if (!IsReadableFile(path)) {
             SayCannotOpen(app, path);
             continue;
         }
-        ViewCore* v = OpenInFramework(app, docs, path);  // reports a file it cannot read
+        ViewCore* v = OpenInFramework(app, docs, path);
         if (!v) continue;
         if (IsProjectPath(path))
             v->LoadProject(path);
@@ -127,12 +127,10 @@ ViewCore* RestoreDocuments(AppState& app, IShellDocs& docs, const std::vector<SR
     for (const SRestoredDoc& doc : restored) {
         ViewCore* active = docs.Views().empty() ? nullptr : docs.ActiveView();
         ViewCore* v = active && IsCanvasUntouched(*active) ? active : docs.CreateDocument();
-        if (v && v->RestoreBackup(doc)) {
+        if (v && v->RestoreBackup(doc))
             last = v;
-            continue;
-        }
-        std::string text = app.Text("MAINFRAME", "OPEN_FAILED", "无法打开文件:");
-        vl::MessageBox(text + "\n" + doc.backup, "", vl::MB_OK | vl::MB_ICONWARNING);
+        else
+            SayCannotOpen(app, doc.backup);
     }
     return last;
 }
