@@ -90,13 +90,17 @@ int ViewCore::QueryInt(int cmd) const {
     return v;
 }
 
+std::string ViewCore::CanvasPath() const {
+    char path[kPathBuf] = {};
+    Exec(CANVAS_CMD_GET_PATH, path);
+    return std::string(path, strnlen(path, sizeof path));
+}
+
 bool ViewCore::LoadProject(const std::string& path) {
     if (!app_.host) return false;
     Exec(CANVAS_CMD_OPEN, const_cast<char*>(path.c_str()));
     // The canvas takes the project's path only once it has read the file.
-    char now[kPathBuf] = {};
-    Exec(CANVAS_CMD_GET_PATH, now);
-    if (path != std::string(now, strnlen(now, sizeof now))) {
+    if (CanvasPath() != path) {
         SayCannotOpen(app_, path);
         return false;
     }
@@ -122,14 +126,8 @@ bool ViewCore::SaveDocument(bool saveAs) {
     int result = SAVE_RESULT_CANCELLED;
     Exec(saveAs ? CANVAS_CMD_SAVE_AS : CANVAS_CMD_SAVE, &result);
     if (result != SAVE_RESULT_SAVED) return false;
-    char after[kPathBuf] = {};
-    Exec(CANVAS_CMD_GET_PATH, after);
-    const std::string path(after, strnlen(after, sizeof after));
-    path_ = path;
     restored_ = false;
-    app_.recent.Add(path);
-    SetTitle(vl::FileNameOf(path));
-    if (app_.host) app_.host->SetName(handle_, vl::FileNameOf(path));
+    SetPathName(CanvasPath(), true);
     return true;
 }
 

@@ -95,6 +95,9 @@ public:
     int colorIndex = 0;  // the layer colour last chosen by the colour commands
 
 private:
+    // The path the canvas holds for its document ("" when it has none).
+    std::string CanvasPath() const;
+
     AppState& app_;
     IViewOwner* owner_;
     CanvasHandle handle_ = nullptr;
