@@ -12,6 +12,11 @@ int LeftPad(Qt::Alignment a) {
     return a == Qt::AlignHCenter ? 2 : 6;
 }
 constexpr int kRightPad = 1;
+// The width a cell keeps free beside its text: centred text overflows on both sides, so it needs
+// the pad on both.
+int Pads(Qt::Alignment a) {
+    return a == Qt::AlignHCenter ? 2 * LeftPad(a) : LeftPad(a) + kRightPad;
+}
 }  // namespace
 
 class CListCtrlClDelegate : public QStyledItemDelegate {
@@ -62,22 +67,20 @@ QFont TextFont(int pixels) {
 int CListCtrlCl::CellTextSpace(int row, int column, bool atTextHeight) const {
     const QTableWidgetItem* cell = item(row, column);
     if (!cell || cell->text().isEmpty()) return 0;
-    // Centred text overflows on both sides: it needs the pads on both.
-    const Qt::Alignment a = header_->ColumnAlignment(column);
-    const int pads = a == Qt::AlignHCenter ? 2 * LeftPad(a) : LeftPad(a) + kRightPad;
     const QFont font = atTextHeight ? TextFont(textHeight_) : CellFont(row, column);
-    return QFontMetrics(font).horizontalAdvance(cell->text().left(255)) + pads;
+    return QFontMetrics(font).horizontalAdvance(cell->text().left(255)) +
+           Pads(header_->ColumnAlignment(column));
 }
 
 QFont CListCtrlCl::CellFont(int row, int column) const {
     QFont font = TextFont(textHeight_);
     const QTableWidgetItem* cell = item(row, column);
-    if (column != shrinkColumn_ || !cell) return font;
-    const int room = columnWidth(column) - (CellTextSpace(row, column, true) -
-                                            QFontMetrics(font).horizontalAdvance(cell->text().left(255)));
+    if (column != shrinkColumn_ || !cell || cell->text().isEmpty()) return font;
+    const QString text = cell->text().left(255);
+    const int room = columnWidth(column) - Pads(header_->ColumnAlignment(column));
     for (int px = textHeight_; px > kMinTextHeight; --px) {
         font.setPixelSize(px);
-        if (QFontMetrics(font).horizontalAdvance(cell->text().left(255)) <= room) return font;
+        if (QFontMetrics(font).horizontalAdvance(text) <= room) return font;
     }
     font.setPixelSize(std::min(textHeight_, kMinTextHeight));
     return font;
