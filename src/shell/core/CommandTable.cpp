@@ -1,7 +1,5 @@
 #include "CommandTable.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <map>
 
@@ -13,6 +11,7 @@
 #include "interfaces/SheetHostApi.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "platform/Strings.h"
 
 namespace shell {
 namespace {
@@ -201,7 +200,7 @@ void RunCourse(CommandContext& ctx, const CommandRow&, int) {
 // The contact dialog in Chinese; a mail to the support elsewhere.
 void RunContact(CommandContext& ctx, const CommandRow&, int) {
     const SLanguage* lang = ctx.app.langs.Current();
-    if (lang && strcasecmp(lang->szFolder, "chs") == 0)
+    if (lang && vl::EqualsIgnoreCase(lang->szFolder, "chs"))
         ctx.shell.ShowContactDialog();
     else
         ctx.shell.OpenLink(kSupportMail);
