@@ -57,9 +57,7 @@ QString Q(const std::string& s) {
 class QtGlyphPainter final : public IGlyphPainter {
 public:
     explicit QtGlyphPainter(QPainter& p) : p_(p) {}
-    void Fill(unsigned rgb) override {
-        p_.setBrush(QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
-    }
+    void Fill(unsigned rgb) override { p_.setBrush(QColor::fromRgb(rgb)); }
     void NoFill() override { p_.setBrush(Qt::NoBrush); }
     void Line(float x1, float y1, float x2, float y2) override {
         p_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
@@ -102,7 +100,7 @@ QIcon CommandIcon(int id) {
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor((kGlyphInk >> 16) & 0xFF, (kGlyphInk >> 8) & 0xFF, kGlyphInk & 0xFF), 1.6));
+    p.setPen(QPen(QColor::fromRgb(kGlyphInk), 1.6));
     p.setBrush(Qt::NoBrush);
     QtGlyphPainter painter(p);
     const CommandRow* row = FindCommand(id);
