@@ -13,9 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "FakeSheetHost.h"
+#include "ShellFixture.h"
 #include "platform/MessageBox.h"
-#include "platform/ProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/Ribbon.h"
 #include "shell/TavloView.h"
@@ -28,12 +27,11 @@ using namespace shell;
 
 namespace {
 
-class FrameTest : public ::testing::Test {
+// The main frame over the recording host, shown with one document.
+class FrameTest : public ShellTest {
 protected:
     void SetUp() override {
-        vl::profile::SetStorePath(tmp / "profile.ini");
-        app.programFolder = tmp.path();
-        app.host = &host;
+        ShellTest::SetUp();
         frame = std::make_unique<CMainFrame>(app, "/x/Vorlenta");
         ASSERT_TRUE(frame->Create());
         frame->resize(1100, 760);
@@ -44,10 +42,10 @@ protected:
     }
     void TearDown() override {
         frame.reset();
-        vl::profile::SetStorePath("");
+        ShellTest::TearDown();
     }
     QMdiArea* Mdi() const { return frame->findChild<QMdiArea*>(); }
-    intptr_t Handle() const { return reinterpret_cast<intptr_t>(frame->ActiveView()->Handle()); }
+    intptr_t Handle() const { return H(frame->ActiveView()); }
 
     // The document in front fills the document area, without a caption of its own, and its
     // drawing is shown.
@@ -67,9 +65,6 @@ protected:
         EXPECT_GT(view->Surface()->height(), Mdi()->viewport()->height() / 2);
     }
 
-    vltest::TempDir tmp;
-    FakeSheetHost host;
-    AppState app;
     std::unique_ptr<CMainFrame> frame;
 };
 
