@@ -42,9 +42,7 @@ TEST_P(TextFit, ToolPanelsAndDialogsShowTheirTextsWhole) {
         w->show();
         QApplication::processEvents();
         const std::vector<std::string> clipped = vltest::ClippedTexts(w.get());
-        std::string lines;
-        for (const std::string& l : clipped) lines += "\n  " + l;
-        EXPECT_TRUE(clipped.empty()) << typeid(*w).name() << lines;
+        EXPECT_TRUE(clipped.empty()) << typeid(*w).name() << vltest::Lines(clipped);
     }
 }
 
