@@ -16,6 +16,10 @@ int g_viewCount = 0;
 constexpr size_t kPathBuf = 260;
 constexpr size_t kDocNameBuf = 64;
 
+// The title of a document not yet opened from or saved to a file: its name and eight blanks.
+std::string UntitledTitle(const std::string& name) {
+    return name + std::string(8, ' ');
+}
 }  // namespace
 
 std::string TitleWithoutStars(const std::string& title) {
@@ -66,7 +70,7 @@ void ViewCore::InitNewDocument() {
     std::string name =
         app_.host ? app_.host->GetName(handle_) : app_.Text("RIBBON", "DEFAULT_DOC_NAME", "Untitled");
     untitledName_ = name;
-    SetTitle(name + std::string(8, ' '));
+    SetTitle(UntitledTitle(name));
 }
 
 void ViewCore::RenameUntitled(const std::string& defaultName) {
@@ -75,7 +79,7 @@ void ViewCore::RenameUntitled(const std::string& defaultName) {
     if (current != untitledName_) return;
     if (app_.host) app_.host->SetName(handle_, defaultName);
     untitledName_ = defaultName;
-    SetTitle(defaultName + std::string(8, ' '));
+    SetTitle(UntitledTitle(defaultName));
 }
 
 void ViewCore::Exec(int cmd, void* data) const {
