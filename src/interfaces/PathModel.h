@@ -10,6 +10,8 @@
 // ring, a set its group ring. Coordinates are millimetres.
 #pragma once
 
+#include <cstddef>
+
 #include "Export.h"
 #include "WinTypes.h"
 
@@ -67,6 +69,16 @@ VL_EXPORT void DeleteSegment(SSegment* s);
 VL_EXPORT void DeletePath(SPath* p);  // the path record only, not its segments
 // Frees the group *p (not its paths) and sets *p to null; nothing for null.
 VL_EXPORT void DeletePathGroup(SPathGroup** p);
+
+// Up to max records (at least one) lying one after the other in memory, from the slab
+// the thread is carving; *count receives how many. A writer that knows its segments come one
+// after the other takes them so rather than one call per record. Unlike NewSegment's, the
+// records are not zeroed: the caller writes every field. Each is freed like any other segment;
+// the records of a run left unused go back with ReturnSegmentRun.
+VL_EXPORT SSegment* TakeSegmentRun(size_t max, size_t* count);
+// Hands back the n unused records at the end of a run that this thread took, from `from` on
+// (the thread's next records are carved from there again when it took no run since).
+VL_EXPORT void ReturnSegmentRun(SSegment* from, size_t n);
 
 // ---- ring building -------------------------------------------------------------------------
 // Appends e at the end of the ring whose head is *head (e becomes the head of an empty ring).

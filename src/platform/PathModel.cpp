@@ -131,7 +131,8 @@ struct CarverEnd {
     }
 };
 
-SSegment* TakeRecord() {
+// The thread's carver on a slab with records left.
+Carver& CarverWithRoom() {
     Carver& c = tlsCarver;
     if (c.cursor == c.end) {
         thread_local CarverEnd atEnd;  // made with the thread's first slab
@@ -140,7 +141,11 @@ SSegment* TakeRecord() {
         c.cursor = FirstRecord(h);
         c.end = c.cursor + kSlabRecords;
     }
-    SSegment* s = c.cursor++;
+    return c;
+}
+
+SSegment* TakeRecord() {
+    SSegment* s = CarverWithRoom().cursor++;
     VL_UNPOISON(s, sizeof(SSegment));
     return s;
 }
@@ -192,6 +197,27 @@ SSegment* NewSegment() {
     *s = SSegment{};
     return s;
 }
+SSegment* TakeSegmentRun(size_t max, size_t* count) {
+    Carver& c = CarverWithRoom();
+    const size_t n = std::min(std::max<size_t>(max, 1), static_cast<size_t>(c.end - c.cursor));
+    SSegment* s = c.cursor;
+    c.cursor += n;
+    VL_UNPOISON(s, n * sizeof(SSegment));
+    *count = n;
+    return s;
+}
+
+void ReturnSegmentRun(SSegment* from, size_t n) {
+    if (!from || n == 0) return;
+    VL_POISON(from, n * sizeof(SSegment));
+    Carver& c = tlsCarver;
+    if (from + n == c.cursor) {
+        c.cursor = from;  // carved again next
+        return;
+    }
+    Release(SlabOf(from), n);  // a run lies in one slab
+}
+
 SPath* NewPath() {
     return new SPath{};
 }

@@ -226,4 +226,41 @@ TEST(PathModel, FreeSlabsHandedBackKeepLiveRings) {
     ReleaseFreeSegmentSlabs();
 }
 
+// A run's records lie one after the other and are freed as any others; the unused rest of the
+// thread's last run is carved next, the rest of an older one counts as freed (ASan sees a
+// record handed back twice or freed while in use).
+TEST(PathModel, SegmentRunsAreContiguousAndTheirRestComesBack) {
+    size_t restCount = 0;
+    SSegment* rest = TakeSegmentRun(~size_t{0}, &restCount);  // what the thread's slab had left
+    ASSERT_GE(restCount, 1u);
+    size_t n = 0;
+    SSegment* run = TakeSegmentRun(~size_t{0}, &n);  // a slab of its own
+    ASSERT_GT(n, 3u);
+    SSegment* ring = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        run[i] = SSegment{};
+        run[i].x0 = i;
+        AppendSegment(&ring, &run[i]);
+    }
+    ReturnSegmentRun(run + 3, n - 3);
+    SSegment* next = NewSegment();
+    EXPECT_EQ(next, run + 3);
+    EXPECT_TRUE(next->x0 == 0 && next->y1 == 0 && !next->prev && !next->next);
+    AppendSegment(&ring, next);
+    ReturnSegmentRun(rest, restCount);  // not the thread's last run
+    size_t few = 0;
+    SSegment* two = TakeSegmentRun(2, &few);
+    EXPECT_EQ(few, 2u);
+    EXPECT_EQ(two, next + 1);
+    for (size_t i = 0; i < few; ++i) {
+        two[i] = SSegment{};
+        AppendSegment(&ring, &two[i]);
+    }
+    ReleaseFreeSegmentSlabs();
+    ExpectRingLinked(ring, 6);
+    EXPECT_EQ(ring->next->next->x0, 2);
+    FreeSegmentRing(&ring);
+    ReleaseFreeSegmentSlabs();
+}
+
 }  // namespace

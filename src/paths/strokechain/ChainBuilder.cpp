@@ -1,8 +1,6 @@
 #include "ChainBuilder.h"
 
-#include <algorithm>
 #include <cmath>
-#include <memory>
 #include <unordered_set>
 
 #include "ChainFix.h"
@@ -36,14 +34,17 @@ PointsView ViewOf(const PathData& d) {
     return {d.Points, d.Types, d.Count};
 }
 
-// The figures of the points into figures (cleared first).
+// The figures of the points into figures (cleared first): one from the first point and one from
+// every later start point.
 void Figures(const PointsView& d, std::vector<Figure>& figures) {
     figures.clear();
-    for (int i = 0; i < d.Count; ++i) {
-        if ((d.Types[i] & PathPointTypePathTypeMask) == PathPointTypeStart || figures.empty())
-            figures.push_back({i, i, false});
-        figures.back().last = i;
-        figures.back().closed = (d.Types[i] & PathPointTypeCloseSubpath) != 0;
+    const BYTE* t = d.Types;
+    int first = 0;
+    while (first < d.Count) {
+        int i = first + 1;
+        while (i < d.Count && (t[i] & PathPointTypePathTypeMask) != PathPointTypeStart) ++i;
+        figures.push_back({first, i - 1, (t[i - 1] & PathPointTypeCloseSubpath) != 0});
+        first = i;
     }
 }
 
@@ -51,123 +52,144 @@ bool SamePoint(const PointF& a, const PointF& b) {
     return std::fabs(a.X - b.X) <= kPathPointEpsMm && std::fabs(a.Y - b.Y) <= kPathPointEpsMm;
 }
 
-// A chain segment before short ones are dropped.
+// A chain segment before it is written.
 struct RawSegment {
     double x0, y0, x1, y1;
 };
 
-// The segments of a shape's figures, gathered before its chains are written; kept by the thread
-// from shape to shape (a drawing has many), and written without a capacity check per segment.
-class RawSegments {
-public:
-    void Clear() { size_ = 0; }
-    // Room for n more.
-    void Reserve(size_t n) {
-        if (size_ + n <= cap_) return;
-        const size_t cap = std::max(size_ + n, 2 * cap_);
-        std::unique_ptr<RawSegment[]> grown(new RawSegment[cap]);
-        std::copy(data_.get(), data_.get() + size_, grown.get());
-        data_ = std::move(grown);
-        cap_ = cap;
-    }
-    void Push(const RawSegment& s) { data_[size_++] = s; }  // within the room reserved
-    size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    const RawSegment* data() const { return data_.get(); }
-
-private:
-    std::unique_ptr<RawSegment[]> data_;
-    size_t size_ = 0, cap_ = 0;
-};
-
-// Appends the segments of one figure measured from (ox, oy): every step between points that
-// differ by more than kPathPointEpsMm, and, when there was one and the figure is closed but
-// does not end where it starts, the closing segment.
-void FigureSegments(const PointsView& d, const Figure& f, double ox, double oy, RawSegments& raw) {
-    const size_t before = raw.size();
-    raw.Reserve(static_cast<size_t>(f.last - f.first) + 1);
-    const PointF* p = d.Points;
-    for (int i = f.first + 1; i <= f.last; ++i) {
-        const float dx = p[i].X - p[i - 1].X;  // single precision, as the points are
-        const float dy = p[i].Y - p[i - 1].Y;
-        if (std::fabs(dx) <= kPathPointEpsMm && std::fabs(dy) <= kPathPointEpsMm) continue;
-        raw.Push({p[i - 1].X - ox, p[i - 1].Y - oy, p[i].X - ox, p[i].Y - oy});
-    }
-    if (raw.size() > before && f.closed && !SamePoint(p[f.last], p[f.first]))
-        raw.Push({p[f.last].X - ox, p[f.last].Y - oy, p[f.first].X - ox, p[f.first].Y - oy});
+// Whether the step from point i - 1 to point i moves by more than kPathPointEpsMm.
+bool Moves(const PointF* p, int i) {
+    const float dx = p[i].X - p[i - 1].X;  // single precision, as the points are
+    const float dy = p[i].Y - p[i - 1].Y;
+    return std::fabs(dx) > kPathPointEpsMm || std::fabs(dy) > kPathPointEpsMm;
 }
 
-// Writes one chain: its segments are taken from the shared slabs and linked as they come, and
-// the path's bounds are kept with plain comparisons on the way.
-class ChainWriter {
-public:
-    ChainWriter() : path_(NewPath()) { path_->kind = PATH_LINE; }
+// The last point of the figure whose step moves, or -1 when none does (the figure gives no
+// segment).
+int LastMovingStep(const PointF* p, const Figure& f) {
+    for (int i = f.last; i > f.first; --i)
+        if (Moves(p, i)) return i;
+    return -1;
+}
 
-    void Add(double x0, double y0, double x1, double y1) {
-        SSegment* s = NewSegment();
-        s->x0 = x0, s->y0 = y0, s->x1 = x1, s->y1 = y1;
-        s->prev = last_;
-        if (last_)
-            last_->next = s;
-        else
-            first_ = s;
-        last_ = s;
-        if (first_ == s) {
-            minX_ = maxX_ = x0;
-            minY_ = maxY_ = y0;
-        }
-        Grow(x0, y0);
-        Grow(x1, y1);
-    }
-
-    // The path, its ring closed and its bounds set.
-    SPath* Finish() {
-        first_->prev = last_;
-        last_->next = first_;
-        path_->segments = first_;
-        path_->minX = minX_, path_->minY = minY_, path_->maxX = maxX_, path_->maxY = maxY_;
-        return path_;
-    }
-
-private:
-    void Grow(double x, double y) {
-        if (x < minX_) minX_ = x;
-        if (x > maxX_) maxX_ = x;
-        if (y < minY_) minY_ = y;
-        if (y > maxY_) maxY_ = y;
-    }
-
-    SPath* path_;
-    SSegment* first_ = nullptr;
-    SSegment* last_ = nullptr;
-    double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
+// Free segment records of a run being written: [cur, end).
+struct Run {
+    SSegment* cur = nullptr;
+    SSegment* end = nullptr;
 };
 
-// The chain of the segments seq[0 .. n). With dropShort, a chain of three segments or more loses
-// its inner segments of length kShortSegmentMm or less, each gap closed by starting the next
-// segment where the last kept one ended (RemoveShortSegments, done in the same walk).
-SPath* WriteChain(const RawSegment* seq, size_t n, bool dropShort) {
-    ChainWriter w;
-    if (!dropShort || n < 3) {
-        for (size_t j = 0; j < n; ++j) w.Add(seq[j].x0, seq[j].y0, seq[j].x1, seq[j].y1);
-        return w.Finish();
+// The records the thread carves next (TakeSegmentRun), for writers that keep their run in
+// variables of their own.
+Run NextRun() {
+    size_t n = 0;
+    SSegment* s = TakeSegmentRun(~size_t{0}, &n);
+    return {s, s + n};
+}
+
+// The records of a run left unused go back to the thread's slab when the writer is done.
+class RunKeeper {
+public:
+    RunKeeper() = default;
+    RunKeeper(const RunKeeper&) = delete;
+    RunKeeper& operator=(const RunKeeper&) = delete;
+    ~RunKeeper() {
+        if (run.cur != run.end) ReturnSegmentRun(run.cur, static_cast<size_t>(run.end - run.cur));
     }
+    Run run;
+};
+
+// The chain of one figure, written once into records taken run after run: the segment before
+// the figure (a lead-in), every moving step of points first .. lastStep measured from (ox, oy),
+// then the segments after it (a closing segment, a lead-out). With DropShort, the chain's inner
+// segments of kShortSegmentMm or less are left out, each gap closed by starting the next segment
+// where the last kept one ended (RemoveShortSegments, done in the same walk). The path's bounds
+// are kept on the way: over every segment's end, and over its start where that is not the end
+// of the segment before.
+template <bool DropShort>
+SPath* WriteChain(const PointF* p, int first, int lastStep, double ox, double oy, const RawSegment* before,
+                  const RawSegment* after, int afterCount, Run& run) {
     constexpr double kShort2 = kShortSegmentMm * kShortSegmentMm;
-    w.Add(seq[0].x0, seq[0].y0, seq[0].x1, seq[0].y1);
-    double keptX = seq[0].x1, keptY = seq[0].y1;
-    bool joined = false;  // the segment before was dropped: start at the last kept end
-    for (size_t j = 1; j < n; ++j) {
-        const double x0 = joined ? keptX : seq[j].x0, y0 = joined ? keptY : seq[j].y0;
-        const double dx = seq[j].x1 - x0, dy = seq[j].y1 - y0;
-        if (j + 1 < n && dx * dx + dy * dy <= kShort2) {
-            joined = true;
-            continue;
+    Run r = run;
+    SSegment* head = nullptr;
+    SSegment* tail = nullptr;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    double keptX = 0, keptY = 0;  // the end of the last segment kept
+    bool joined = false;          // the segment before was dropped: start at the last kept end
+    bool apart = false;           // the next segment may start elsewhere than the last kept end
+
+    // Written in line (always_inline): the loops below make no call but for a new run.
+    const auto record = [&r](double x0, double y0, double x1, double y1) __attribute__((always_inline)) {
+        if (r.cur == r.end) r = NextRun();
+        SSegment* s = r.cur++;
+        s->x0 = x0, s->y0 = y0, s->z0 = 0.0;
+        s->x1 = x1, s->y1 = y1, s->z1 = 0.0;
+        return s;
+    };
+    const auto grow = [&](double x, double y) __attribute__((always_inline)) {
+        minX = x < minX ? x : minX, maxX = x > maxX ? x : maxX;
+        minY = y < minY ? y : minY, maxY = y > maxY ? y : maxY;
+    };
+    // The first segment is always kept.
+    const auto putFirst = [&](double x0, double y0, double x1, double y1) __attribute__((always_inline)) {
+        head = tail = record(x0, y0, x1, y1);
+        minX = maxX = x0, minY = maxY = y0;
+        grow(x1, y1);
+        keptX = x1, keptY = y1;
+    };
+    // Any later one; the last is always kept.
+    const auto put = [&](double x0, double y0, double x1, double y1, bool last)
+        __attribute__((always_inline)) {
+        if (joined) x0 = keptX, y0 = keptY;
+        if (DropShort && !last) {
+            const double dx = x1 - x0, dy = y1 - y0;
+            if (dx * dx + dy * dy <= kShort2) {
+                joined = true;
+                return;
+            }
         }
-        w.Add(x0, y0, seq[j].x1, seq[j].y1);
-        keptX = seq[j].x1, keptY = seq[j].y1;
-        joined = false;
+        SSegment* s = record(x0, y0, x1, y1);
+        s->prev = tail;
+        tail->next = s;
+        tail = s;
+        if (apart && !joined) grow(x0, y0);
+        grow(x1, y1);
+        keptX = x1, keptY = y1;
+        joined = apart = false;
+    };
+
+    int i = first + 1;
+    double px = p[first].X - ox, py = p[first].Y - oy;  // the point before step i
+    if (before) {
+        putFirst(before->x0, before->y0, before->x1, before->y1);
+        apart = true;
+    } else {
+        while (!Moves(p, i)) ++i;  // lastStep moves
+        px = p[i].X - ox, py = p[i].Y - oy;
+        putFirst(p[i - 1].X - ox, p[i - 1].Y - oy, px, py);
+        ++i;
     }
-    return w.Finish();
+    for (; i < lastStep; ++i) {
+        const double qx = p[i].X - ox, qy = p[i].Y - oy;
+        if (Moves(p, i))
+            put(px, py, qx, qy, false);
+        else
+            apart = true;
+        px = qx, py = qy;
+    }
+    if (i == lastStep) put(px, py, p[i].X - ox, p[i].Y - oy, afterCount == 0);
+    for (int k = 0; k < afterCount; ++k) {
+        apart = true;
+        put(after[k].x0, after[k].y0, after[k].x1, after[k].y1, k + 1 == afterCount);
+    }
+
+    head->prev = tail;
+    tail->next = head;
+    run = r;
+    SPath* path = NewPath();
+    path->kind = PATH_LINE;
+    path->segments = head;
+    path->minX = minX, path->minY = minY, path->maxX = maxX, path->maxY = maxY;
+    return path;
 }
 
 // The shape's outline with its curves flattened: the shape's own points when it has no curve
@@ -177,18 +199,81 @@ PointsView Flattened(CShape* shape, float flatness, PathData& keep) {
     const GraphicsPath* path = shape->GetPath();
     const int n = path->GetPointCount();
     const BYTE* types = path->Types();
-    if (std::none_of(types, types + n,
-                     [](BYTE t) { return (t & PathPointTypePathTypeMask) == PathPointTypeBezier; }))
-        return {path->Points(), types, n};
+    int curves = 0;  // counted rather than searched: a walk without an early way out goes a vector at a time
+    for (int i = 0; i < n; ++i) curves += (types[i] & PathPointTypePathTypeMask) == PathPointTypeBezier;
+    if (curves == 0) return {path->Points(), types, n};
     GraphicsPath copy(*path);
     copy.Flatten(nullptr, flatness);
     copy.GetPathData(&keep);
     return ViewOf(keep);
 }
 
-void AppendChains(SPathGroup* group, const std::vector<SPath*>& chains) {
-    for (SPath* p : chains) AppendPath(&group->paths, p);
+// Hands the cut chains of a shape (see ChainsFromVectorShape) to put(SPath*).
+template <typename Put>
+void CutChainsOf(CShape* shape, double ox, double oy, Put&& put) {
+    const SGuideLine guide = shape->GetGuideLine();
+    // The lead lines' points are worked out (from a flattened copy) only for a shape that has one.
+    const bool guided =
+        (guide.bLeadIn && guide.dLeadInLen > 0.0) || (guide.bLeadOut && guide.dLeadOutLen > 0.0);
+    PointF g[4];
+    const bool guidePoints = guided && shape->GetShapeType() == SHAPE_TYPE_VECTOR &&
+                             static_cast<const CShapeVector*>(shape)->GetGuideLinePoints(g);
+    const bool leadIn = guidePoints && guide.bLeadIn && guide.dLeadInLen > 0.0;
+    const bool leadOut = guidePoints && guide.bLeadOut && guide.dLeadOutLen > 0.0;
+    PathData keep;
+    const PointsView d = Flattened(shape, kCutFlatnessMm, keep);
+    thread_local std::vector<Figure> figs;  // kept by the thread from shape to shape
+    Figures(d, figs);
+    // One chain per figure that gives a segment: a laser-on line from one figure to the next
+    // would burn the work. The lead-in goes before the first chain and the lead-out after the last.
+    size_t firstChain = 0, lastChain = figs.size();
+    while (firstChain < figs.size() && LastMovingStep(d.Points, figs[firstChain]) < 0) ++firstChain;
+    if (firstChain == figs.size()) return;
+    while (LastMovingStep(d.Points, figs[lastChain - 1]) < 0) --lastChain;
+    const RawSegment in{g[0].X - ox, g[0].Y - oy, g[1].X - ox, g[1].Y - oy};
+    const RawSegment out{g[2].X - ox, g[2].Y - oy, g[3].X - ox, g[3].Y - oy};
+    const PointF* p = d.Points;
+    RunKeeper keeper;
+    for (size_t c = firstChain; c < lastChain; ++c) {
+        const Figure& f = figs[c];
+        const int lastStep = LastMovingStep(p, f);
+        if (lastStep < 0) continue;
+        RawSegment after[2];
+        int afterCount = 0;
+        if (f.closed && !SamePoint(p[f.last], p[f.first]))
+            after[afterCount++] = {p[f.last].X - ox, p[f.last].Y - oy, p[f.first].X - ox, p[f.first].Y - oy};
+        if (leadOut && c + 1 == lastChain) after[afterCount++] = out;
+        put(WriteChain<true>(p, f.first, lastStep, ox, oy, leadIn && c == firstChain ? &in : nullptr, after,
+                             afterCount, keeper.run));
+    }
 }
+
+// Hands the outlines of a shape to fill (see ChainsFromFilledShape) to put(SPath*).
+template <typename Put>
+void FillChainsOf(CShape* shape, double ox, double oy, Put&& put) {
+    PathData keep;
+    const PointsView d = Flattened(shape, kFillFlatnessMm, keep);
+    thread_local std::vector<Figure> figs;
+    Figures(d, figs);
+    RunKeeper keeper;
+    // Each figure is its own outline: joining figures would add edges between them to the fill.
+    for (const Figure& f : figs) {
+        const int lastStep = LastMovingStep(d.Points, f);
+        if (lastStep < 0) continue;
+        RawSegment after[1];
+        int afterCount = 0;
+        if (f.closed && !SamePoint(d.Points[f.last], d.Points[f.first]))
+            after[afterCount++] = {d.Points[f.last].X - ox, d.Points[f.last].Y - oy, d.Points[f.first].X - ox,
+                                   d.Points[f.first].Y - oy};
+        put(WriteChain<false>(d.Points, f.first, lastStep, ox, oy, nullptr, after, afterCount, keeper.run));
+    }
+}
+
+// Appends chains to a group's paths.
+struct ToGroup {
+    SPathGroup* group;
+    void operator()(SPath* p) const { AppendPath(&group->paths, p); }
+};
 
 SPathGroup* NewGroupRing(COLORREF color) {
     SPathGroup* g = NewPathGroup();
@@ -271,8 +356,10 @@ public:
                 ShapeListPtr figures = SplitTextFigures(shape);
                 for (int k = 0; k < figures->GetCount(); ++k) {
                     CShape* f = figures->GetShape(k);
-                    AppendChains(group, vector ? ChainsFromVectorShape(f, ox_, oy_)
-                                               : ChainsFromFilledShape(f, ox_, oy_));
+                    if (vector)
+                        CutChainsOf(f, ox_, oy_, ToGroup{group});
+                    else
+                        FillChainsOf(f, ox_, oy_, ToGroup{group});
                 }
             } else {
                 CollectShape(shape, vector, group);
@@ -303,9 +390,9 @@ private:
     // The chains of one shape that is not a text.
     void CollectShape(CShape* shape, bool vector, SPathGroup* group) {
         if (vector) {
-            AppendChains(group, ChainsFromVectorShape(shape, ox_, oy_));
+            CutChainsOf(shape, ox_, oy_, ToGroup{group});
         } else if (shape->GetShapeType() != SHAPE_TYPE_IMAGE) {
-            AppendChains(group, ChainsFromFilledShape(shape, ox_, oy_));
+            FillChainsOf(shape, ox_, oy_, ToGroup{group});
         } else if (scan_) {
             const CShapeImage* image = static_cast<const CShapeImage*>(shape);
             const RectF r = shape->GetRect(0);
@@ -390,67 +477,14 @@ private:
 }  // namespace
 
 std::vector<SPath*> ChainsFromVectorShape(CShape* shape, double ox, double oy) {
-    const SGuideLine guide = shape->GetGuideLine();
-    // The lead lines' points are worked out (from a flattened copy) only for a shape that has one.
-    const bool guided =
-        (guide.bLeadIn && guide.dLeadInLen > 0.0) || (guide.bLeadOut && guide.dLeadOutLen > 0.0);
-    PointF g[4];
-    const bool guidePoints = guided && shape->GetShapeType() == SHAPE_TYPE_VECTOR &&
-                             static_cast<const CShapeVector*>(shape)->GetGuideLinePoints(g);
-    PathData keep;
-    const PointsView d = Flattened(shape, kCutFlatnessMm, keep);
-    // One chain per figure: a laser-on line from one figure to the next would burn the work.
-    // The lead-in goes before the first chain and the lead-out after the last, so the figures'
-    // segments are gathered first and the chains written once they are known.
-    // Scratch kept by the thread from shape to shape (a drawing has many).
-    thread_local RawSegments raw;
-    thread_local std::vector<size_t> ends;  // one past each chain's last segment in raw
-    thread_local std::vector<Figure> figs;
-    raw.Clear();
-    ends.clear();
-    Figures(d, figs);
-    for (const Figure& f : figs) {
-        const size_t before = raw.size();
-        FigureSegments(d, f, ox, oy, raw);
-        if (raw.size() > before) ends.push_back(raw.size());
-    }
     std::vector<SPath*> chains;
-    if (ends.empty()) return chains;
-    const bool leadIn = guidePoints && guide.bLeadIn && guide.dLeadInLen > 0.0;
-    const bool leadOut = guidePoints && guide.bLeadOut && guide.dLeadOutLen > 0.0;
-    std::vector<RawSegment> seq;
-    size_t begin = 0;
-    for (size_t c = 0; c < ends.size(); ++c) {
-        const bool first = c == 0, last = c + 1 == ends.size();
-        const RawSegment* from = raw.data() + begin;
-        size_t n = ends[c] - begin;
-        if ((first && leadIn) || (last && leadOut)) {
-            seq.clear();
-            if (first && leadIn) seq.push_back({g[0].X - ox, g[0].Y - oy, g[1].X - ox, g[1].Y - oy});
-            seq.insert(seq.end(), from, from + n);
-            if (last && leadOut) seq.push_back({g[2].X - ox, g[2].Y - oy, g[3].X - ox, g[3].Y - oy});
-            from = seq.data();
-            n = seq.size();
-        }
-        chains.push_back(WriteChain(from, n, true));
-        begin = ends[c];
-    }
+    CutChainsOf(shape, ox, oy, [&chains](SPath* p) { chains.push_back(p); });
     return chains;
 }
 
 std::vector<SPath*> ChainsFromFilledShape(CShape* shape, double ox, double oy) {
-    PathData keep;
-    const PointsView d = Flattened(shape, kFillFlatnessMm, keep);
     std::vector<SPath*> chains;
-    thread_local RawSegments raw;
-    thread_local std::vector<Figure> figs;
-    Figures(d, figs);
-    // Each figure is its own outline: joining figures would add edges between them to the fill.
-    for (const Figure& f : figs) {
-        raw.Clear();
-        FigureSegments(d, f, ox, oy, raw);
-        if (!raw.empty()) chains.push_back(WriteChain(raw.data(), raw.size(), false));
-    }
+    FillChainsOf(shape, ox, oy, [&chains](SPath* p) { chains.push_back(p); });
     return chains;
 }
 
