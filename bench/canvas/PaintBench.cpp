@@ -113,7 +113,7 @@ int Bench(int rounds) {
     BenchView view;
     canvas::CCanvas doc;
     doc.SetWnd(&view);
-    doc.showGrid = 1;
+    doc.DocumentSettings().showGrid = 1;
     doc.ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
     doc.Redraw();
     const QImage empty = view.picture.copy();  // desk, page, grid and rulers

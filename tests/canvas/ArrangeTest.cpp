@@ -224,7 +224,7 @@ class ArrangeTable : public CommandFixture, public ::testing::WithParamInterface
 TEST_P(ArrangeTable, ShapesAndUndoSteps) {
     const SArrangeCase& c = GetParam();
     canvas::Module().objectXY = 4;
-    Doc().keepRatio = 1;
+    Doc().DocumentSettings().keepRatio = 1;
     Load(c.shapes);
     int before = Steps();
     float f2[2] = {static_cast<float>(c.a), static_cast<float>(c.b)};
@@ -267,7 +267,7 @@ using Arrange = CommandFixture;
 // A flat selection keeps its zero side: set width does nothing, same width with keep-ratio
 // and a plain resize never stretch it from a zero extent.
 TEST_F(Arrange, FlatSelectionKeepsItsZeroSide) {
-    Doc().keepRatio = 1;
+    Doc().DocumentSettings().keepRatio = 1;
     LoadShapes({MakeLine(40, 10, 40, 50, true)});
     double w = 100;
     Exec(CANVAS_CMD_SET_WIDTH, &w);
@@ -390,21 +390,21 @@ TEST_F(Arrange, DialogsAnsweredThroughTheWindowInterface) {
         v = 4;
         return true;
     };
-    Doc().attachDistance = 2.5;
+    Doc().DocumentSettings().attachDistance = 2.5;
     Exec(CANVAS_CMD_ATTACH_DISTANCE);
     EXPECT_DOUBLE_EQ(preset, 2.5);
-    EXPECT_DOUBLE_EQ(Doc().attachDistance, 4);
+    EXPECT_DOUBLE_EQ(Doc().Settings().document.attachDistance, 4);
 }
 
 // The attach distance: unchanged without the dialog; a set value is stored for new documents.
 TEST_F(Arrange, AttachDistance) {
-    Doc().attachDistance = 2.5;
+    Doc().DocumentSettings().attachDistance = 2.5;
     Exec(CANVAS_CMD_ATTACH_DISTANCE);
-    EXPECT_DOUBLE_EQ(Doc().attachDistance, 2.5);
+    EXPECT_DOUBLE_EQ(Doc().Settings().document.attachDistance, 2.5);
     Doc().SetAttachDistance(3.25);
-    EXPECT_DOUBLE_EQ(Doc().attachDistance, 3.25);
+    EXPECT_DOUBLE_EQ(Doc().Settings().document.attachDistance, 3.25);
     canvas::CCanvas next;
-    EXPECT_DOUBLE_EQ(next.attachDistance, 3.25);
+    EXPECT_DOUBLE_EQ(next.Settings().document.attachDistance, 3.25);
 }
 
 }  // namespace

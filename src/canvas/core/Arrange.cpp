@@ -294,11 +294,13 @@ void CCanvas::CmdSameSize(void*) {
         switch (currentCmd_) {
             case CANVAS_CMD_SAME_WIDTH:
                 w = F.Width;
-                if (keepRatio) h = b.Width > 0.0f ? F.Width * b.Height / b.Width : b.Height;
+                if (settings_.document.keepRatio)
+                    h = b.Width > 0.0f ? F.Width * b.Height / b.Width : b.Height;
                 break;
             case CANVAS_CMD_SAME_HEIGHT:
                 h = F.Height;
-                if (keepRatio) w = b.Height > 0.0f ? F.Height * b.Width / b.Height : b.Width;
+                if (settings_.document.keepRatio)
+                    w = b.Height > 0.0f ? F.Height * b.Width / b.Height : b.Width;
                 break;
             case CANVAS_CMD_SAME_SIZE:
                 w = F.Width;
@@ -354,9 +356,9 @@ void CCanvas::CmdSetSize(void* data) {
     if (!data) return;
     double v = *static_cast<const double*>(data);
     if (currentCmd_ == CANVAS_CMD_SET_WIDTH)
-        SetSelectionWidth(keepRatio, v);
+        SetSelectionWidth(settings_.document.keepRatio, v);
     else
-        SetSelectionHeight(keepRatio, v);
+        SetSelectionHeight(settings_.document.keepRatio, v);
 }
 
 bool CCanvas::OutputSizeRequest(SSizeAnswer& request) const {
@@ -366,7 +368,7 @@ bool CCanvas::OutputSizeRequest(SSizeAnswer& request) const {
     request.height = r.Height;
     request.percentWidth = 100.0;
     request.percentHeight = 100.0;
-    request.keepRatio = keepRatio;
+    request.keepRatio = settings_.document.keepRatio;
     return true;
 }
 

@@ -29,14 +29,10 @@ SPixelRect ToPixelRect(const Rect& r) {
 }
 }  // namespace
 
-CCanvas::CCanvas() {
-    SDocumentSettings s = ReadDocumentSettings();
-    keepRatio = s.keepRatio;
-    attachDistance = s.attachDistance;
-    attachLine = s.attachLine;
-    attachShape = s.attachShape;
-    attachGrid = s.attachGrid;
-    showGrid = s.showGrid;
+CCanvas::CCanvas() : CCanvas(ReadDocumentSettings()) {}
+
+CCanvas::CCanvas(const SDocumentSettings& options) {
+    settings_.document = options;
     history_ = std::make_unique<CUndoHistory>(NewShapeList());
     shapes_ = history_->Current();
     CanvasModule& m = Module();

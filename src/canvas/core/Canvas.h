@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "CanvasSettings.h"
 #include "CommandRules.h"
 #include "canvas/core/CanvasUi.h"
 #include "canvas/core/view/CanvasPaint.h"
@@ -53,7 +54,9 @@ struct SPixelRect {
 
 class CCanvas : public CCanvasApi, public CPassBookOwner, public CMachineHubOwner, public CRulerOwner {
 public:
+    // A document with the options stored in the settings file (ReadDocumentSettings).
     CCanvas();
+    explicit CCanvas(const SDocumentSettings& options);
     ~CCanvas() override;
 
     // CCanvasApi
@@ -313,14 +316,12 @@ public:
     LRESULT SendToView(int code, LPARAM data);
     void PostToView(int code);
 
-    int keepRatio = 1;
-    double attachDistance = 0.0;
+    // The settings the document works with (its tools read them here).
+    const SCanvasSettings& Settings() const { return settings_; }
+    // The document's own options, changed by its option commands, its tools and the caller.
+    SDocumentSettings& DocumentSettings() { return settings_.document; }
     // Sets the attach distance (mm) and writes it to the settings at once.
     void SetAttachDistance(double mm);
-    int attachLine = 1;
-    int attachShape = 1;
-    int attachGrid = 0;
-    int showGrid = 0;
 
     // ---- the command table ----
     using Handler = void (CCanvas::*)(void* data);
@@ -442,6 +443,7 @@ private:
     // the command being dispatched (for the handlers shared by several ids)
     int currentCmd_ = -1;
 
+    SCanvasSettings settings_;
     ICanvasView* view_ = nullptr;
     // Zoom, scroll offsets and the canvas size (the page, mm) held once; the client size is
     // taken from the view whenever the state is used (CurrentView).

@@ -26,20 +26,20 @@ namespace {
 
 using ERepaint = SCommandSetting::ERepaint;
 
-constexpr SCommandSetting kKeepRatio{[](CCanvas& d) -> int& { return d.keepRatio; }, &WriteKeepRatio,
-                                     ERepaint::WhenSelected};
-constexpr SCommandSetting kAttachShape{[](CCanvas& d) -> int& { return d.attachShape; }, &WriteAttachShape,
-                                       ERepaint::Never};
-constexpr SCommandSetting kAttachLine{[](CCanvas& d) -> int& { return d.attachLine; }, &WriteAttachLine,
-                                      ERepaint::Always};
-constexpr SCommandSetting kAttachGrid{[](CCanvas& d) -> int& { return d.attachGrid; }, &WriteAttachGrid,
-                                      ERepaint::Always};
+constexpr SCommandSetting kKeepRatio{[](CCanvas& d) -> int& { return d.DocumentSettings().keepRatio; },
+                                     &WriteKeepRatio, ERepaint::WhenSelected};
+constexpr SCommandSetting kAttachShape{[](CCanvas& d) -> int& { return d.DocumentSettings().attachShape; },
+                                       &WriteAttachShape, ERepaint::Never};
+constexpr SCommandSetting kAttachLine{[](CCanvas& d) -> int& { return d.DocumentSettings().attachLine; },
+                                      &WriteAttachLine, ERepaint::Always};
+constexpr SCommandSetting kAttachGrid{[](CCanvas& d) -> int& { return d.DocumentSettings().attachGrid; },
+                                      &WriteAttachGrid, ERepaint::Always};
 constexpr SCommandSetting kShowPath{[](CCanvas&) -> int& { return Module().showPath; }, &WriteShowPath,
                                     ERepaint::Always};
 constexpr SCommandSetting kOrderMan{[](CCanvas&) -> int& { return Module().orderMan; }, &WriteOrderMan,
                                     ERepaint::Always};
-constexpr SCommandSetting kShowGrid{[](CCanvas& d) -> int& { return d.showGrid; }, &WriteShowGrid,
-                                    ERepaint::Always};
+constexpr SCommandSetting kShowGrid{[](CCanvas& d) -> int& { return d.DocumentSettings().showGrid; },
+                                    &WriteShowGrid, ERepaint::Always};
 
 }  // namespace
 
@@ -299,12 +299,12 @@ void CCanvas::CmdSetSetting(void* data) {
 
 // The one-value dialog preset with the document's attach distance; OK sets and stores it.
 void CCanvas::CmdAttachDistance(void*) {
-    double mm = attachDistance;
+    double mm = settings_.document.attachDistance;
     if (CanvasUi().AskOneValue(this, ONE_PARAM_ATTACH_LINE_DIST, mm)) SetAttachDistance(mm);
 }
 
 void CCanvas::SetAttachDistance(double mm) {
-    attachDistance = mm;
+    settings_.document.attachDistance = mm;
     WriteAttachDist(mm);
 }
 

@@ -72,6 +72,11 @@ struct SDocumentSettings {
 };
 SDocumentSettings ReadDocumentSettings();
 
+// The settings one document works with, handed to it as a value when it is made.
+struct SCanvasSettings {
+    SDocumentSettings document;  // its own options
+};
+
 // Data/tmpParam.ini. Strings are read through a 256-byte buffer (at most 255 bytes, cut on a
 // character boundary); a missing key gives "" or def.
 std::string ReadTmpParamString(std::string_view section, std::string_view key);

@@ -200,7 +200,8 @@ void CCanvas::CmdView(void* data) {
 // ---- snapping ----
 
 double CCanvas::GetEdgeGap() const {
-    return canvas::GetEdgeGap(tool_ != nullptr, tool_ ? tool_->GetToolType() : 0, attachDistance);
+    return canvas::GetEdgeGap(tool_ != nullptr, tool_ ? tool_->GetToolType() : 0,
+                              settings_.document.attachDistance);
 }
 
 double CCanvas::GetGridStep() const {
@@ -219,7 +220,8 @@ void CCanvas::InvalidateSnapShapes() {
 template <typename Fn>
 auto CCanvas::WithSnapSource(Fn fn) {
     SSnapSource src;
-    if (attachShape) {
+    const SDocumentSettings& options = settings_.document;
+    if (options.attachShape) {
         if (!snapShapes_ || snapList_ != shapes_ || snapCount_ != shapes_->GetCount()) {
             InvalidateSnapShapes();
             snapShapes_ = FlatClone();
@@ -230,9 +232,9 @@ auto CCanvas::WithSnapSource(Fn fn) {
         src.shapes = snapShapes_.get();
     }
     SSizeF size = GetCanvasSize();
-    src.attachShape = attachShape;
-    src.attachLine = attachLine;
-    src.showGrid = showGrid;
+    src.attachShape = options.attachShape;
+    src.attachLine = options.attachLine;
+    src.showGrid = options.showGrid;
     src.gridStep = GetGridStep();
     src.width = size.width;
     src.height = size.height;
@@ -304,14 +306,14 @@ void CCanvas::Repaint(const Rect* area) {
         if (area) r.area = *area;
         r.canvasW = viewState_.pageW;
         r.canvasH = viewState_.pageH;
-        r.showGrid = showGrid;
+        r.showGrid = settings_.document.showGrid;
         r.gridStep = GetGridStep();
         if (m.plugins.plantConfig) {
             SFactoryParam f;
             m.plugins.plantConfig->GetFactoryParam(&f);
             r.originRight = f.machine.MACHINE_ZERO != 0;
         }
-        r.attachLine = attachLine;
+        r.attachLine = settings_.document.attachLine;
         r.guides = &guideLines;
         if (m.plugins.inkPanel) {
             SUserParam user;

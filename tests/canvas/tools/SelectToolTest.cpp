@@ -108,7 +108,7 @@ TEST_F(SelectTool, HandlesResizeAndAFlatLineStretches) {
 
 TEST_F(SelectTool, GuideLinesFromTheTopRuler) {
     canvas::WriteAttachLine(0);
-    Doc().attachLine = 0;
+    Doc().DocumentSettings().attachLine = 0;
     Load({});
     // A click on the ruler makes nothing.
     MouseAtPixel(MOUSE_LBUTTON_DOWN, 400, 10);
@@ -124,7 +124,7 @@ TEST_F(SelectTool, GuideLinesFromTheTopRuler) {
     EXPECT_TRUE(canvas::IsHorizontalLine(g));
     EXPECT_NEAR(g.pos, Mm(400, 300).Y, 0.6);
     EXPECT_EQ(g.pos, g.pos2);
-    EXPECT_EQ(Doc().attachLine, 1);
+    EXPECT_EQ(Doc().Settings().document.attachLine, 1);
     EXPECT_EQ(canvas::ReadCfgInt(canvas::kKeyAttachLine, 0), 1);
     // Dragged back onto the ruler it is gone.
     MouseAtPixel(MOUSE_MOVE, 400, 300);

@@ -167,21 +167,21 @@ TEST_F(CanvasView, SnappingUsesTheDocumentSettings) {
     doc->SetZoom(0.1);
     canvas::SSnapOptions opt{1, 1};
     EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, opt, 100.5), 100.0);
-    doc->attachShape = 0;
+    doc->DocumentSettings().attachShape = 0;
     EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, opt, 100.5), 100.5);
     // The grid (step 10 mm from the default user settings) counts while it is shown and shapes
     // snap; the snap-to-grid switch alone adds nothing.
-    doc->attachGrid = 1;
-    doc->showGrid = 1;
+    doc->DocumentSettings().attachGrid = 1;
+    doc->DocumentSettings().showGrid = 1;
     EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, opt, 80.4), 80.4);
-    doc->attachShape = 1;
-    doc->showGrid = 0;
+    doc->DocumentSettings().attachShape = 1;
+    doc->DocumentSettings().showGrid = 0;
     EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, opt, 80.4), 80.4);
-    doc->showGrid = 1;
+    doc->DocumentSettings().showGrid = 1;
     EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, opt, 80.4), 80.0);
     canvas::PushAttachLine(doc->guideLines, canvas::ATTACH_HCENTER, 33.0);
     EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_TOP, canvas::SSnapOptions{0, 1}, 33.2), 33.0);
-    EXPECT_DOUBLE_EQ(doc->GetEdgeGap(), doc->attachDistance);  // the Select tool
+    EXPECT_DOUBLE_EQ(doc->GetEdgeGap(), doc->Settings().document.attachDistance);  // the Select tool
     RectF r = doc->SnapRect(canvas::SSnapOptions{0, 1}, nullptr, 0.3f, 200.0f, 10.0f, 10.0f);
     EXPECT_FLOAT_EQ(r.X, 0.0f);
 }
@@ -231,7 +231,7 @@ TEST_F(CanvasView, SnapLinesFollowTheDocumentBetweenMoves) {
 
     // The grid shown (10 mm from the default user settings).
     EXPECT_FLOAT_EQ(snapX(80.4f), 80.4f);
-    doc->showGrid = 1;
+    doc->DocumentSettings().showGrid = 1;
     EXPECT_FLOAT_EQ(snapX(80.4f), 80.0f);
 
     // A layer change drops the kept lines as it drops the flattened shapes.

@@ -20,7 +20,7 @@ int CToolOrder::HandleAt(float x, float y) const {
     if (!canvas_ || UnlockedSelected() <= 0) return kNoHandle;
     Point p = PixelPoint(x, y);
     return HitTestHandle(PixelRect(canvas_->GetShapes()->GetSelectedRect()), p.X, p.Y,
-                         canvas_->keepRatio != 0);
+                         canvas_->Settings().document.keepRatio != 0);
 }
 
 int CToolOrder::OnLButtonDown(float x, float y, UINT flags) {

@@ -117,7 +117,7 @@ int CToolSelect::OnMouseMove(float x, float y, UINT flags) {
         DragStep(x, y, flags);
         return 1;
     }
-    if (canvas_->attachLine) {
+    if (canvas_->Settings().document.attachLine) {
         int i = FindGuideLineAt(x, y, canvas_->GetZoom(), canvas_->guideLines);
         if (i >= 0) {
             guide_ = canvas_->guideLines[static_cast<size_t>(i)].get();
@@ -252,7 +252,7 @@ void CToolSelect::DropGuide() {
     }
     newGuide_.reset();
     guide_ = nullptr;
-    canvas_->attachLine = 1;
+    canvas_->DocumentSettings().attachLine = 1;
     WriteAttachLine(1);
     SetViewCursor(CANVAS_CURSOR_ARROW);
     canvas_->Redraw();
@@ -296,7 +296,7 @@ int CToolSelect::OnLButtonUp(float x, float y, UINT flags) {
 int CToolSelect::OnLButtonDblClk(float x, float y, UINT flags) {
     if (rotate_) return ToRotation([&](CToolRotate& r) { r.OnLButtonDblClk(x, y, flags); });
     if (!canvas_) return 1;
-    if (guide_ && canvas_->attachLine && guide_ != newGuide_.get()) {
+    if (guide_ && canvas_->Settings().document.attachLine && guide_ != newGuide_.get()) {
         bool vertical = IsVerticalLine(*guide_) != 0;
         double value = guide_->pos;
         if (CanvasUi().AskGuidePosition(canvas_, vertical ? 1 : 2, value)) {
