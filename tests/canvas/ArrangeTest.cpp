@@ -223,7 +223,7 @@ class ArrangeTable : public CommandFixture, public ::testing::WithParamInterface
 
 TEST_P(ArrangeTable, ShapesAndUndoSteps) {
     const SArrangeCase& c = GetParam();
-    canvas::Module().objectXY = 4;
+    canvas::Module().ChangeSettings([](canvas::SSharedSettings& s) { s.objectXY = 4; });
     Doc().DocumentSettings().keepRatio = 1;
     Load(c.shapes);
     int before = Steps();

@@ -380,7 +380,7 @@ TEST(CanvasDocument, SetLayerKeepsImagesAndLogsWhy) {
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().rfind("Log.Write(2,图像不能设置为图形图层！,src\\Canvas.cpp,", 0), 0u)
         << calls.back();
-    EXPECT_EQ(Module().drawColor, palette3);
+    EXPECT_EQ(Module().Settings().drawColor, palette3);
 
     CommitWith(doc, Rect(0, 0, 5, 5, kRed, true));
     doc.ExecCommand(CANVAS_CMD_SET_LAYER, &index);
@@ -406,7 +406,7 @@ TEST(CanvasDocument, SetLayerKeepsImagesAndLogsWhy) {
     doc.ExecCommand(CANVAS_CMD_SET_LAYER, &dialog);
     ui.chooseColour = nullptr;
     EXPECT_EQ(doc.GetShapes()->GetShape(1)->GetColor(), RGB(9, 8, 7));
-    EXPECT_EQ(Module().drawColor, palette3);  // the dialog's colour does not become the pen
+    EXPECT_EQ(Module().Settings().drawColor, palette3);  // the dialog's colour does not become the pen
 }
 
 TEST(CanvasDocument, SetColorLeavesImagesAndSkipsEmptyEdits) {
@@ -465,8 +465,8 @@ TEST(CanvasDocument, DocumentSettingsReachOnlyNewDocuments) {
     double radius = 2.5;
     first.ExecCommand(CANVAS_CMD_SET_POLYGON_SIDES, &sides);
     first.ExecCommand(CANVAS_CMD_SET_CORNER_RADIUS, &radius);
-    EXPECT_EQ(Module().polygonSides, 7);
-    EXPECT_DOUBLE_EQ(Module().cornerRadius, 2.5);
+    EXPECT_EQ(Module().Settings().polygonSides, 7);
+    EXPECT_DOUBLE_EQ(Module().Settings().cornerRadius, 2.5);
 }
 
 // Each option switch: the document (or all documents) reads back what was set, the settings file

@@ -38,21 +38,21 @@ TEST(CanvasHost, FirstStartWithNoFilesAndNoPlugins) {
     vltest::RecordingTarget host;
     Module().Init(&host, WM_CANVAS_NOTIFY);
     auto& m = Module();
-    EXPECT_EQ(m.rulerUnit, 1);
-    EXPECT_EQ(m.showRuler, 1);
-    EXPECT_EQ(m.orderMan, 0);
-    EXPECT_EQ(m.showPath, 0);
-    EXPECT_EQ(m.objectXY, 4);
-    EXPECT_EQ(m.order.CHECK_ORDER, 1);
-    EXPECT_EQ(m.order.CHECK_IN_TO_OUT, 1);
-    EXPECT_EQ(m.order.CHECK_START_POINT, 1);
-    EXPECT_EQ(m.order.START_POINT, 2);
-    EXPECT_EQ(m.order.CHECK_BLOCK, 0);
-    EXPECT_EQ(m.order.BLOCK_TYPE, 0);
-    EXPECT_DOUBLE_EQ(m.order.BLOCK_COUNT, 5.0);
-    EXPECT_DOUBLE_EQ(m.gapWidth, 1.0);
-    EXPECT_EQ(m.polygonSides, 3);
-    EXPECT_DOUBLE_EQ(m.cornerRadius, 5.0);
+    EXPECT_EQ(m.Settings().rulerUnit, 1);
+    EXPECT_EQ(m.Settings().showRuler, 1);
+    EXPECT_EQ(m.Settings().orderMan, 0);
+    EXPECT_EQ(m.Settings().showPath, 0);
+    EXPECT_EQ(m.Settings().objectXY, 4);
+    EXPECT_EQ(m.Settings().order.CHECK_ORDER, 1);
+    EXPECT_EQ(m.Settings().order.CHECK_IN_TO_OUT, 1);
+    EXPECT_EQ(m.Settings().order.CHECK_START_POINT, 1);
+    EXPECT_EQ(m.Settings().order.START_POINT, 2);
+    EXPECT_EQ(m.Settings().order.CHECK_BLOCK, 0);
+    EXPECT_EQ(m.Settings().order.BLOCK_TYPE, 0);
+    EXPECT_DOUBLE_EQ(m.Settings().order.BLOCK_COUNT, 5.0);
+    EXPECT_DOUBLE_EQ(m.Settings().gapWidth, 1.0);
+    EXPECT_EQ(m.Settings().polygonSides, 3);
+    EXPECT_DOUBLE_EQ(m.Settings().cornerRadius, 5.0);
     for (const char* sub : {"Log", "Data", "PluginFile"}) EXPECT_TRUE(vl::FolderExists(folder / sub)) << sub;
     // Every missing library was reported by the loader, in load order.
     ASSERT_EQ(folder.boxes.texts.size(), AllPlugins().size());
@@ -80,18 +80,18 @@ TEST(CanvasHost, SettingsReadAtStartAndWrittenAtExit) {
     vltest::RecordingTarget host;
     Module().Init(&host, WM_CANVAS_NOTIFY);
     auto& m = Module();
-    EXPECT_EQ(m.showPath, 0);  // never read
-    EXPECT_EQ(m.orderMan, 1);
-    EXPECT_EQ(m.rulerUnit, 0);
-    EXPECT_EQ(m.showRuler, 0);
-    EXPECT_EQ(m.objectXY, 7);
-    EXPECT_EQ(m.order.CHECK_ORDER, 1);
-    EXPECT_EQ(m.order.CHECK_IN_TO_OUT, 1);
-    EXPECT_EQ(m.order.CHECK_START_POINT, 1);
-    EXPECT_EQ(m.order.START_POINT, 1);
-    EXPECT_EQ(m.order.CHECK_BLOCK, 1);
-    EXPECT_EQ(m.order.BLOCK_TYPE, 1);
-    EXPECT_DOUBLE_EQ(m.order.BLOCK_COUNT, 2.5);
+    EXPECT_EQ(m.Settings().showPath, 0);  // never read
+    EXPECT_EQ(m.Settings().orderMan, 1);
+    EXPECT_EQ(m.Settings().rulerUnit, 0);
+    EXPECT_EQ(m.Settings().showRuler, 0);
+    EXPECT_EQ(m.Settings().objectXY, 7);
+    EXPECT_EQ(m.Settings().order.CHECK_ORDER, 1);
+    EXPECT_EQ(m.Settings().order.CHECK_IN_TO_OUT, 1);
+    EXPECT_EQ(m.Settings().order.CHECK_START_POINT, 1);
+    EXPECT_EQ(m.Settings().order.START_POINT, 1);
+    EXPECT_EQ(m.Settings().order.CHECK_BLOCK, 1);
+    EXPECT_EQ(m.Settings().order.BLOCK_TYPE, 1);
+    EXPECT_DOUBLE_EQ(m.Settings().order.BLOCK_COUNT, 2.5);
     Module().Exit();
     std::string tmp = folder / "Data/tmpParam.ini";
     for (const char* key : {"CHECK_ORDER", "CHECK_IN_TO_OUT", "CHECK_START_POINT"})
@@ -267,14 +267,16 @@ TEST(CanvasHost, ValueCommandsAndUnknownCodes) {
     EXPECT_EQ(v, 8);
     double gap = 0.75;
     Module().StaticCommand(STATIC_CMD_SET_GAP_WIDTH, &gap);
-    EXPECT_DOUBLE_EQ(Module().gapWidth, 0.75);
-    int before[] = {Module().rulerUnit, Module().showRuler, Module().objectXY};
+    EXPECT_DOUBLE_EQ(Module().Settings().gapWidth, 0.75);
+    int before[] = {Module().Settings().rulerUnit, Module().Settings().showRuler,
+                    Module().Settings().objectXY};
     for (int code : {7, 22, 23, 100}) {
         int x = 3;
         Module().StaticCommand(code, &x);
         EXPECT_EQ(x, 3);
     }
-    int after[] = {Module().rulerUnit, Module().showRuler, Module().objectXY};
+    int after[] = {Module().Settings().rulerUnit, Module().Settings().showRuler,
+                   Module().Settings().objectXY};
     EXPECT_TRUE(std::equal(std::begin(before), std::end(before), std::begin(after)));
     Module().Exit();
 }

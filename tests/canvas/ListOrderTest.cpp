@@ -89,15 +89,15 @@ TEST_F(ListOrder, ReverseTurnsEveryShape) {
 
 // Without the dialog (cancelled) the process-wide order options stay as they were.
 TEST_F(ListOrder, PathOrderCancelledKeepsOptions) {
-    canvas::Module().order.BLOCK_COUNT = 7.5;
+    canvas::Module().ChangeSettings([](canvas::SSharedSettings& s) { s.order.BLOCK_COUNT = 7.5; });
     Exec(CANVAS_CMD_PATH_ORDER);
-    EXPECT_DOUBLE_EQ(canvas::Module().order.BLOCK_COUNT, 7.5);
+    EXPECT_DOUBLE_EQ(canvas::Module().Settings().order.BLOCK_COUNT, 7.5);
 }
 
 // The options dialog works on a copy: OK copies it back, cancel leaves the record alone.
 TEST_F(ListOrder, PathOrderAnsweredCopiesBack) {
     canvastest::FakeCanvasUi ui;
-    canvas::Module().order.BLOCK_COUNT = 7.5;
+    canvas::Module().ChangeSettings([](canvas::SSharedSettings& s) { s.order.BLOCK_COUNT = 7.5; });
     bool ok = false;
     ui.order = [&](canvas::CCanvas*, canvas::SOrderParam& o) {
         EXPECT_DOUBLE_EQ(o.BLOCK_COUNT, 7.5);
@@ -105,10 +105,10 @@ TEST_F(ListOrder, PathOrderAnsweredCopiesBack) {
         return ok;
     };
     Exec(CANVAS_CMD_PATH_ORDER);
-    EXPECT_DOUBLE_EQ(canvas::Module().order.BLOCK_COUNT, 7.5);
+    EXPECT_DOUBLE_EQ(canvas::Module().Settings().order.BLOCK_COUNT, 7.5);
     ok = true;
     Exec(CANVAS_CMD_PATH_ORDER);
-    EXPECT_DOUBLE_EQ(canvas::Module().order.BLOCK_COUNT, 12);
+    EXPECT_DOUBLE_EQ(canvas::Module().Settings().order.BLOCK_COUNT, 12);
 }
 
 std::string Selection(CShapeList* list) {

@@ -140,7 +140,7 @@ void CCanvas::SetSelectionWidth(BOOL keep, double width) {
     double newW = width;
     double newH = keep ? r.Height * width / r.Width : r.Height;
     double cx = 0.0, cy = 0.0;
-    ReferenceFractions(Module().objectXY, cx, cy);
+    ReferenceFractions(settings_.shared.objectXY, cx, cy);
     double newX = r.X - (newW - r.Width) * cx;
     double newY = r.Y - (newH - r.Height) * cy;
     ResizeSelection(static_cast<float>(newX), static_cast<float>(newY), static_cast<float>(newW),
@@ -154,7 +154,7 @@ void CCanvas::SetSelectionHeight(BOOL keep, double height) {
     double newH = height;
     double newW = keep ? r.Width * height / r.Height : r.Width;
     double cx = 0.0, cy = 0.0;
-    ReferenceFractions(Module().objectXY, cx, cy);
+    ReferenceFractions(settings_.shared.objectXY, cx, cy);
     double newX = r.X - (newW - r.Width) * cx;
     double newY = r.Y - (newH - r.Height) * cy;
     ResizeSelection(static_cast<float>(newX), static_cast<float>(newY), static_cast<float>(newW),

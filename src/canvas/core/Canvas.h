@@ -30,7 +30,6 @@ namespace canvas {
 class CTool;
 class CUndoHistory;
 struct SCommandSetting;
-struct SOrderParam;
 
 // The twelve counters of the document's statistics, as UpdateCounts fills them.
 struct SCanvasStats {
@@ -320,6 +319,8 @@ public:
     const SCanvasSettings& Settings() const { return settings_; }
     // The document's own options, changed by its option commands, its tools and the caller.
     SDocumentSettings& DocumentSettings() { return settings_.document; }
+    // The module hands every document the shared options (CanvasModule::ChangeSettings changes them).
+    void SetSharedSettings(const SSharedSettings& shared) { settings_.shared = shared; }
     // Sets the attach distance (mm) and writes it to the settings at once.
     void SetAttachDistance(double mm);
 

@@ -17,29 +17,37 @@ namespace canvas {
 // changes and stores in the settings; both rows point to the same one.
 struct SCommandSetting {
     enum class ERepaint { Never, Always, WhenSelected };
-    int& (*value)(CCanvas& doc);
+    int SDocumentSettings::*own;   // the document's option, or null
+    int SSharedSettings::*shared;  // else the shared option
     void (*store)(int value);
     ERepaint repaint;  // after a change
+
+    int Get(const CCanvas& doc) const {
+        return own ? doc.Settings().document.*own : doc.Settings().shared.*shared;
+    }
+    void Set(CCanvas& doc, int value) const {
+        if (own)
+            doc.DocumentSettings().*own = value;
+        else
+            Module().ChangeSettings([field = shared, value](SSharedSettings& s) { s.*field = value; });
+    }
 };
 
 namespace {
 
 using ERepaint = SCommandSetting::ERepaint;
 
-constexpr SCommandSetting kKeepRatio{[](CCanvas& d) -> int& { return d.DocumentSettings().keepRatio; },
-                                     &WriteKeepRatio, ERepaint::WhenSelected};
-constexpr SCommandSetting kAttachShape{[](CCanvas& d) -> int& { return d.DocumentSettings().attachShape; },
-                                       &WriteAttachShape, ERepaint::Never};
-constexpr SCommandSetting kAttachLine{[](CCanvas& d) -> int& { return d.DocumentSettings().attachLine; },
-                                      &WriteAttachLine, ERepaint::Always};
-constexpr SCommandSetting kAttachGrid{[](CCanvas& d) -> int& { return d.DocumentSettings().attachGrid; },
-                                      &WriteAttachGrid, ERepaint::Always};
-constexpr SCommandSetting kShowPath{[](CCanvas&) -> int& { return Module().showPath; }, &WriteShowPath,
-                                    ERepaint::Always};
-constexpr SCommandSetting kOrderMan{[](CCanvas&) -> int& { return Module().orderMan; }, &WriteOrderMan,
-                                    ERepaint::Always};
-constexpr SCommandSetting kShowGrid{[](CCanvas& d) -> int& { return d.DocumentSettings().showGrid; },
-                                    &WriteShowGrid, ERepaint::Always};
+constexpr SCommandSetting kKeepRatio{&SDocumentSettings::keepRatio, nullptr, &WriteKeepRatio,
+                                     ERepaint::WhenSelected};
+constexpr SCommandSetting kAttachShape{&SDocumentSettings::attachShape, nullptr, &WriteAttachShape,
+                                       ERepaint::Never};
+constexpr SCommandSetting kAttachLine{&SDocumentSettings::attachLine, nullptr, &WriteAttachLine,
+                                      ERepaint::Always};
+constexpr SCommandSetting kAttachGrid{&SDocumentSettings::attachGrid, nullptr, &WriteAttachGrid,
+                                      ERepaint::Always};
+constexpr SCommandSetting kShowPath{nullptr, &SSharedSettings::showPath, &WriteShowPath, ERepaint::Always};
+constexpr SCommandSetting kOrderMan{nullptr, &SSharedSettings::orderMan, &WriteOrderMan, ERepaint::Always};
+constexpr SCommandSetting kShowGrid{&SDocumentSettings::showGrid, nullptr, &WriteShowGrid, ERepaint::Always};
 
 }  // namespace
 
@@ -272,7 +280,7 @@ void CCanvas::CmdGetZoom(void* data) {
 
 void CCanvas::CmdGetSetting(void* data) {
     const SCommandSetting* setting = kCommandTable[currentCmd_].setting;
-    if (data && setting) *static_cast<int*>(data) = setting->value(*this);
+    if (data && setting) *static_cast<int*>(data) = setting->Get(*this);
 }
 
 // Ids 11 (the gallery's drag tool) and unknown ids give the selection tool: a document always
@@ -290,7 +298,7 @@ void CCanvas::CmdSetSetting(void* data) {
     const SCommandSetting* setting = kCommandTable[currentCmd_].setting;
     if (!data || !setting) return;
     const int v = *static_cast<int*>(data);
-    setting->value(*this) = v;
+    setting->Set(*this, v);
     setting->store(v);
     if (setting->repaint == ERepaint::Always ||
         (setting->repaint == ERepaint::WhenSelected && shapes_->GetSelectedCount(0) > 0))
@@ -309,11 +317,16 @@ void CCanvas::SetAttachDistance(double mm) {
 }
 
 void CCanvas::CmdSetPolygonSides(void* data) {
-    if (data) Module().polygonSides = *static_cast<int*>(data);
+    if (!data) return;
+    const int sides = *static_cast<int*>(data);
+    Module().ChangeSettings([sides](SSharedSettings& s) { s.polygonSides = sides; });
 }
 
 void CCanvas::CmdSetCornerRadius(void* data) {
-    if (data) std::memcpy(&Module().cornerRadius, data, sizeof(double));
+    if (!data) return;
+    double radius = 0.0;
+    std::memcpy(&radius, data, sizeof radius);
+    Module().ChangeSettings([radius](SSharedSettings& s) { s.cornerRadius = radius; });
 }
 
 }  // namespace canvas

@@ -207,7 +207,7 @@ SCommandState CCanvas::GetCommandState() const {
     s.historyLength = history_ ? history_->Length() : 0;
     const CShapeList* clip = Module().clipboard.get();
     s.clipboardEmpty = !clip || clip->GetCount() == 0;
-    s.manualOrder = Module().orderMan != 0;
+    s.manualOrder = settings_.shared.orderMan != 0;
     return s;
 }
 
@@ -279,7 +279,10 @@ void CCanvas::SetSelectionLayer(int index) {
     CanvasModule& m = Module();
     if (index < 0 || index > 20) return;
     if (shapes_->GetSelectedCount(0) == 0) {
-        if (index < 20 && layers_) m.drawColor = layers_->GetDefaultColor(index);
+        if (index < 20 && layers_) {
+            const COLORREF pen = layers_->GetDefaultColor(index);
+            m.ChangeSettings([pen](SSharedSettings& s) { s.drawColor = pen; });
+        }
         return;
     }
     COLORREF colour = 0;
@@ -288,7 +291,7 @@ void CCanvas::SetSelectionLayer(int index) {
     } else {
         if (!layers_) return;  // the palette belongs to the layer plug-in
         colour = layers_->GetDefaultColor(index);
-        m.drawColor = colour;
+        m.ChangeSettings([colour](SSharedSettings& s) { s.drawColor = colour; });
     }
     int selected = 0, images = 0;
     for (int i = 0; i < shapes_->GetCount(); ++i) {

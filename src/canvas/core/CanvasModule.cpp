@@ -59,24 +59,15 @@ void CanvasModule::ResetState() {
     notifyMsg = 0;
     plugins = SPluginTable{};
     clipboardSource = nullptr;
-    showPath = 0;
-    orderMan = 0;
-    rulerUnit = 1;
-    showRuler = 1;
-    objectXY = 4;
-    order = SOrderParam{};
-    gapWidth = 1.0;
-    polygonSides = 3;
-    cornerRadius = 5.0;
-    drawColor = 0x000000;
-    user = SUserParam();
+    settings_ = SSharedSettings{};
     activeCanvas_ = nullptr;
 }
 
 void CanvasModule::ReadSettings() {
-    showPath = 0;  // never taken from cfg.ini
-    orderMan = ReadCfgInt(kKeyOrderMan, 0);
-    objectXY = ReadTmpParamInt(kCanvasSection, "OBJECT_XY", objectXY);
+    settings_.showPath = 0;  // never taken from cfg.ini
+    settings_.orderMan = ReadCfgInt(kKeyOrderMan, 0);
+    settings_.objectXY = ReadTmpParamInt(kCanvasSection, "OBJECT_XY", settings_.objectXY);
+    SOrderParam& order = settings_.order;
     order.CHECK_ORDER = ReadTmpParamInt(kOrderSection, "CHECK_ORDER", order.CHECK_ORDER);
     order.CHECK_IN_TO_OUT = ReadTmpParamInt(kOrderSection, "CHECK_IN_TO_OUT", order.CHECK_IN_TO_OUT);
     order.CHECK_START_POINT = ReadTmpParamInt(kOrderSection, "CHECK_START_POINT", order.CHECK_START_POINT);
@@ -91,9 +82,10 @@ void CanvasModule::ReadSettings() {
 }
 
 void CanvasModule::WriteSettings() {
-    WriteRulerUnit(rulerUnit);
-    WriteShowRuler(showRuler);
-    WriteTmpParamInt(kCanvasSection, "OBJECT_XY", objectXY);
+    const SOrderParam& order = settings_.order;
+    WriteRulerUnit(settings_.rulerUnit);
+    WriteShowRuler(settings_.showRuler);
+    WriteTmpParamInt(kCanvasSection, "OBJECT_XY", settings_.objectXY);
     WriteTmpParamInt(kOrderSection, "CHECK_ORDER", order.CHECK_ORDER);
     WriteTmpParamInt(kOrderSection, "CHECK_IN_TO_OUT", order.CHECK_IN_TO_OUT);
     WriteTmpParamInt(kOrderSection, "CHECK_START_POINT", order.CHECK_START_POINT);
@@ -114,16 +106,17 @@ int CanvasModule::Init(vl::INoticeTarget* hostTarget, UINT msg) {
     ReadSettings();
     std::string folder = GetModuleFolder();
     for (const char* sub : {"Log", "Data", "PluginFile"}) EnsureFolder((folder + sub).c_str());
-    rulerUnit = ReadCfgInt(kKeyRulerUnit, 1);
-    showRuler = ReadCfgInt(kKeyShowRuler, 1);
+    settings_.rulerUnit = ReadCfgInt(kKeyRulerUnit, 1);
+    settings_.showRuler = ReadCfgInt(kKeyShowRuler, 1);
     LoadPlugins();
     CreateSharedLists();
     galleryOwner_ = std::make_unique<CModuleGalleryOwner>();
-    user = SUserParam();
-    if (plugins.accountDesk) plugins.accountDesk->GetUserParam(&user);
+    settings_.user = SUserParam();
+    if (plugins.accountDesk) plugins.accountDesk->GetUserParam(&settings_.user);
     autoBackup = std::make_unique<CAutoBackupRegistry>();
-    ApplyAutoBackupSettings(&user.sAutoBackup);
+    ApplyAutoBackupSettings(&settings_.user.sAutoBackup);
     started_ = true;
+    PublishSettings();
     return 0;
 }
 
@@ -140,10 +133,10 @@ void CanvasModule::LoadPlugins() {
     plugins.plantConfig = LoadInterfaceAs<CPlantConfigApi>("PlantConfig.dll", true);
     plugins.accountDesk = LoadInterfaceAs<CAccountDeskApi>("AccountDesk.dll", true);
     plugins.machineHub = LoadInterfaceAs<CMachineHubApi>("MachineHub.dll", true);
-    if (plugins.machineHub) plugins.machineHub->SetUnit(rulerUnit);
+    if (plugins.machineHub) plugins.machineHub->SetUnit(settings_.rulerUnit);
     plugins.gallery = LoadInterfaceAs<CGalleryApi>("Gallery.dll", true);
     plugins.passBook = LoadInterfaceAs<CPassBookModuleApi>("PassBook.dll", true);
-    if (plugins.passBook) plugins.passBook->SetUnit(rulerUnit);
+    if (plugins.passBook) plugins.passBook->SetUnit(settings_.rulerUnit);
     plugins.faultBook = LoadInterfaceAs<CFaultBookApi>("FaultBook.dll", true);
     plugins.strokeChain = LoadInterfaceAs<CStrokeChainApi>("StrokeChain.dll", true);
     if (plugins.strokeChain) plugins.strokeChain->Init(hostWnd, notifyMsg);
@@ -196,7 +189,7 @@ int CanvasModule::Exit() {
 }
 
 void CanvasModule::SetRulerUnit(int unit) {
-    rulerUnit = unit;
+    ChangeSettings([unit](SSharedSettings& s) { s.rulerUnit = unit; });
     if (plugins.passBook) plugins.passBook->SetUnit(unit);
     if (plugins.machineHub) plugins.machineHub->SetUnit(unit);
     WriteRulerUnit(unit);
@@ -257,7 +250,7 @@ constexpr CanvasModule::SStaticRow CanvasModule::kStaticCommands[kStaticCommandC
      }},
     {STATIC_CMD_GET_RULER_UNIT,
      [](CanvasModule& m, void* data) {
-         if (data) *static_cast<int*>(data) = m.rulerUnit;
+         if (data) *static_cast<int*>(data) = m.settings_.rulerUnit;
      }},
     {STATIC_CMD_SET_RULER_UNIT,
      [](CanvasModule& m, void* data) {
@@ -265,13 +258,14 @@ constexpr CanvasModule::SStaticRow CanvasModule::kStaticCommands[kStaticCommandC
      }},
     {STATIC_CMD_GET_SHOW_RULER,
      [](CanvasModule& m, void* data) {
-         if (data) *static_cast<int*>(data) = m.showRuler;
+         if (data) *static_cast<int*>(data) = m.settings_.showRuler;
      }},
     {STATIC_CMD_SET_SHOW_RULER,
      [](CanvasModule& m, void* data) {
          if (!data) return;
-         m.showRuler = *static_cast<int*>(data);
-         WriteShowRuler(m.showRuler);
+         const int show = *static_cast<int*>(data);
+         m.ChangeSettings([show](SSharedSettings& s) { s.showRuler = show; });
+         WriteShowRuler(show);
      }},
     {STATIC_CMD_DEVICE_STARTUP,
      [](CanvasModule& m, void*) {
@@ -280,15 +274,20 @@ constexpr CanvasModule::SStaticRow CanvasModule::kStaticCommands[kStaticCommandC
     {STATIC_CMD_INIT_MAINTENANCE, [](CanvasModule&, void*) { InitMaintenance(); }},
     {STATIC_CMD_SET_OBJECT_XY,
      [](CanvasModule& m, void* data) {
-         if (data) m.objectXY = *static_cast<int*>(data);
+         if (!data) return;
+         const int point = *static_cast<int*>(data);
+         m.ChangeSettings([point](SSharedSettings& s) { s.objectXY = point; });
      }},
     {STATIC_CMD_GET_OBJECT_XY,
      [](CanvasModule& m, void* data) {
-         if (data) *static_cast<int*>(data) = m.objectXY;
+         if (data) *static_cast<int*>(data) = m.settings_.objectXY;
      }},
     {STATIC_CMD_SET_GAP_WIDTH,
      [](CanvasModule& m, void* data) {
-         if (data) std::memcpy(&m.gapWidth, data, sizeof m.gapWidth);
+         if (!data) return;
+         double width = 0.0;
+         std::memcpy(&width, data, sizeof width);
+         m.ChangeSettings([width](SSharedSettings& s) { s.gapWidth = width; });
      }},
     {STATIC_CMD_DEVICE_UFILE,
      [](CanvasModule& m, void*) {
@@ -333,9 +332,22 @@ void CanvasModule::LogWarning(const char* text, int line) {
     if (plugins.log) plugins.log->Write(LOG_WARNING, text, "src\\Canvas.cpp", line);
 }
 
-void CanvasModule::OnDocumentCreated(CCanvas*) {}
+void CanvasModule::ChangeSettings(const std::function<void(SSharedSettings&)>& edit) {
+    edit(settings_);
+    PublishSettings();
+}
+
+void CanvasModule::PublishSettings() {
+    for (CCanvas* doc : documents_) doc->SetSharedSettings(settings_);
+}
+
+void CanvasModule::OnDocumentCreated(CCanvas* doc) {
+    documents_.push_back(doc);
+    doc->SetSharedSettings(settings_);
+}
 
 void CanvasModule::OnDocumentDestroyed(CCanvas* doc) {
+    std::erase(documents_, doc);
     if (clipboardSource == doc) clipboardSource = nullptr;
     if (galleryOwner_) galleryOwner_->OnDocumentDestroyed(doc);
     if (activeCanvas_ == doc) {

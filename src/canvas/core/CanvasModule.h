@@ -3,10 +3,13 @@
 // Canvas.so call into it on the user-interface thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "CanvasSettings.h"
 #include "interfaces/CanvasApi.h"
 #include "interfaces/Language.h"
 #include "interfaces/ParamRecords.h"
@@ -38,17 +41,6 @@ constexpr int kStaticCommandCount = STATIC_CMD_AUTO_RESTORE + 1;
 class CCanvas;
 class CAutoBackupRegistry;
 class CModuleGalleryOwner;
-
-// The job-order options (section DLG_ORDER of Data/tmpParam.ini), in their record order.
-struct SOrderParam {
-    int CHECK_ORDER = 1;
-    int CHECK_IN_TO_OUT = 1;
-    int CHECK_BLOCK = 0;
-    int BLOCK_TYPE = 0;
-    double BLOCK_COUNT = 5.0;  // band height, mm
-    int CHECK_START_POINT = 0;
-    int START_POINT = 2;  // ESTART_POINT_TYPE
-};
 
 // One interface pointer per plug-in, in load order; null when the library could not be loaded.
 struct SPluginTable {
@@ -95,7 +87,13 @@ public:
     // A warning the user does not see: the Log with level 2 and source "src\Canvas.cpp".
     void LogWarning(const char* text, int line);
 
-    // Documents register while they live so that nothing keeps a pointer to a dead one.
+    // The options all documents share.
+    const SSharedSettings& Settings() const { return settings_; }
+    // Changes the shared options and hands every open document the new value.
+    void ChangeSettings(const std::function<void(SSharedSettings&)>& edit);
+
+    // Documents register while they live so that nothing keeps a pointer to a dead one; a new
+    // document is handed the shared options.
     void OnDocumentCreated(CCanvas* doc);
     void OnDocumentDestroyed(CCanvas* doc);
     void SetActiveCanvas(CCanvas* doc);
@@ -115,17 +113,6 @@ public:
     CCanvas* clipboardSource = nullptr;  // the document they came from; null once it is gone
     ShapeListPtr preview;                // the open editing dialog's preview
     SLanguage* language = nullptr;       // the shell's record (kept alive by the shell)
-    int showPath = 0;
-    int orderMan = 0;
-    int rulerUnit = 1;
-    int showRuler = 1;
-    int objectXY = 4;
-    SOrderParam order;
-    double gapWidth = 1.0;
-    int polygonSides = 3;
-    double cornerRadius = 5.0;
-    COLORREF drawColor = 0x000000;
-    SUserParam user;
 
     // The auto-backup registry: made by Init (reading the list file of an earlier run), freed
     // by Exit.
@@ -143,8 +130,11 @@ private:
     void FreeSharedLists();
     void RefreshAutoBackupSettings();
     void RedrawActiveCanvas();
+    void PublishSettings();
 
     bool started_ = false;
+    SSharedSettings settings_;
+    std::vector<CCanvas*> documents_;  // the open documents, in order of making
     std::unique_ptr<CModuleGalleryOwner> galleryOwner_;
     CCanvas* activeCanvas_ = nullptr;
 };

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "interfaces/ParamRecords.h"
+
 namespace canvas {
 
 constexpr const char* kAppCfg = "APP_CFG";
@@ -72,9 +74,38 @@ struct SDocumentSettings {
 };
 SDocumentSettings ReadDocumentSettings();
 
-// The settings one document works with, handed to it as a value when it is made.
+// The job-order options (section DLG_ORDER of Data/tmpParam.ini), in their record order.
+struct SOrderParam {
+    int CHECK_ORDER = 1;
+    int CHECK_IN_TO_OUT = 1;
+    int CHECK_BLOCK = 0;
+    int BLOCK_TYPE = 0;
+    double BLOCK_COUNT = 5.0;  // band height, mm
+    int CHECK_START_POINT = 0;
+    int START_POINT = 2;  // ESTART_POINT_TYPE
+};
+
+// The options every document shares. The module holds them (read by its Init, written by its
+// Exit) and hands each open document a copy whenever one changes.
+struct SSharedSettings {
+    int showPath = 0;   // paths and their direction drawn
+    int orderMan = 0;   // the operator orders the output by hand
+    int rulerUnit = 1;  // 0 inches, else millimetres
+    int showRuler = 1;
+    int objectXY = 4;  // the point of the selection a typed size keeps (3 x 3, row by row)
+    SOrderParam order;
+    double gapWidth = 1.0;  // mm, the gap tool
+    int polygonSides = 3;
+    double cornerRadius = 5.0;      // mm, the round-corner tool
+    COLORREF drawColor = 0x000000;  // the colour of new shapes
+    SUserParam user;                // the user settings read at start-up
+};
+
+// The settings one document works with, handed to it as a value: its own options (given when it
+// is made) and the shared ones (given by the module).
 struct SCanvasSettings {
-    SDocumentSettings document;  // its own options
+    SDocumentSettings document;
+    SSharedSettings shared;
 };
 
 // Data/tmpParam.ini. Strings are read through a 256-byte buffer (at most 255 bytes, cut on a

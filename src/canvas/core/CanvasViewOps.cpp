@@ -143,11 +143,11 @@ void CCanvas::ScrollView(BOOL horizontal, UINT type, int pos) {
 }
 
 double CCanvas::ConvertLength(double mm) {
-    return ConvertRulerLength(Module().rulerUnit, mm);
+    return ConvertRulerLength(settings_.shared.rulerUnit, mm);
 }
 
 void CCanvas::DrawRulerCursor(int x, int y) {
-    if (!Module().showRuler) return;
+    if (!settings_.shared.showRuler) return;
     SPixelRect c = GetViewClientRect();
     rulerCursorX_ = std::max(x, c.x + kRulerWidth);
     rulerCursorY_ = std::max(y, c.y + kRulerHeight);
@@ -206,7 +206,7 @@ double CCanvas::GetEdgeGap() const {
 
 double CCanvas::GetGridStep() const {
     CanvasModule& m = Module();
-    SUserParam user = m.user;
+    SUserParam user = settings_.shared.user;
     if (m.plugins.accountDesk) m.plugins.accountDesk->GetUserParam(&user);
     return user.dGridStep;
 }
@@ -320,7 +320,7 @@ void CCanvas::Repaint(const Rect* area) {
             int shapeOrder = 0;
             if (m.plugins.accountDesk && m.plugins.accountDesk->GetUserParam(&user) == 0)
                 shapeOrder = user.nOrderMode == 1;
-            r.context.bShowPath = m.showPath;
+            r.context.bShowPath = settings_.shared.showPath;
             r.context.bShapeOrder = shapeOrder;
             r.context.bPlain = 0;
             r.context.pLayers = layers_ && layers_->GetCount() > 0 ? layers_ : nullptr;
@@ -329,8 +329,8 @@ void CCanvas::Repaint(const Rect* area) {
                 DrawListFlat(m.preview.get(), ctx);
             };
         }
-        r.showRuler = m.showRuler;
-        r.rulerUnit = m.rulerUnit;
+        r.showRuler = settings_.shared.showRuler;
+        r.rulerUnit = settings_.shared.rulerUnit;
         // The tool's unfinished figure, then the selection's handles (only for selections with
         // an unlocked shape); without a tool the generic frame.
         CTool* tool = tool_.get();
@@ -369,7 +369,7 @@ void CCanvas::RefreshOverlay(const std::function<void(SMemDC*)>& feedback) {
     ICanvasPainter* painter = GetCanvasPainter();
     if (!view_ || !painter || backBuffer_.pixels.empty()) return;
     ++overlayCount_;
-    painter->PaintOverlay(backBuffer_, Module().showRuler, feedback, view_);
+    painter->PaintOverlay(backBuffer_, settings_.shared.showRuler, feedback, view_);
 }
 
 bool CCanvas::IsColourOutput(COLORREF colour) const {
@@ -397,7 +397,7 @@ void CCanvas::DrawShapeInView(CShape* shape, SMemDC* buffer) {
     ctx.dScale = viewState_.zoom;
     ctx.nWidth = buffer->cx;
     ctx.nHeight = buffer->cy;
-    ctx.bShowPath = Module().showPath;
+    ctx.bShowPath = settings_.shared.showPath;
     ctx.pLayers = layers_ && layers_->GetCount() > 0 ? layers_ : nullptr;
     ink->DrawShape(shape, &ctx);
 }

@@ -24,10 +24,9 @@ bool UsesRotary(const SUserParam& user) {
 
 // Orders a flattened copy unless the operator orders by hand; the ordered list replaces the copy.
 // An ordering that yields nothing keeps the unordered copy.
-ShapeListPtr OrderCopy(ShapeListPtr copy, CPassBookApi* layers) {
-    CanvasModule& m = Module();
-    if (m.orderMan) return copy;
-    ShapeListPtr ordered = OrderForOutput(m.order, layers, copy.get());
+ShapeListPtr OrderCopy(ShapeListPtr copy, CPassBookApi* layers, const SSharedSettings& settings) {
+    if (settings.orderMan) return copy;
+    ShapeListPtr ordered = OrderForOutput(settings.order, layers, copy.get());
     return ordered ? std::move(ordered) : std::move(copy);
 }
 
@@ -85,7 +84,8 @@ int BuildOutput(CCanvas* doc, SPathSet* out, BOOL keepScanOffsets, BOOL vectorOn
     std::vector<SLayerParam> layerCopies = CopyLayerParams(layers);
     if (vectorOnly)
         for (SLayerParam& l : layerCopies) l.WORK_TYPE = 0;
-    ShapeListPtr list = OrderCopy(CloneShapesFlat(doc->GetShapes()), layers);
+    const SSharedSettings& settings = doc->Settings().shared;
+    ShapeListPtr list = OrderCopy(CloneShapesFlat(doc->GetShapes()), layers, settings);
 
     RectF all = list->GetRect(0);
     bool leftOut = false;
@@ -117,9 +117,10 @@ int BuildOutput(CCanvas* doc, SPathSet* out, BOOL keepScanOffsets, BOOL vectorOn
         out->width += dx;
         out->height += dy;
     }
-    if (!m.orderMan && m.order.CHECK_START_POINT) {
+    if (!settings.orderMan && settings.order.CHECK_START_POINT) {
         float x = factory.machine.MACHINE_ZERO ? static_cast<float>(out->width) : 0.0f;
-        m.plugins.strokeChain->OptimizeStartPoints(out, static_cast<ESTART_POINT_TYPE>(m.order.START_POINT),
+        m.plugins.strokeChain->OptimizeStartPoints(out,
+                                                   static_cast<ESTART_POINT_TYPE>(settings.order.START_POINT),
                                                    LayerPointers(layerCopies), x, 0.0f);
     }
     return 0;
@@ -162,15 +163,17 @@ int BuildSelectionOutput(CCanvas* doc, SPathSet* out) {
     }
     CPassBookApi* layers = doc->GetLayers();
     std::vector<SLayerParam> layerCopies = CopyLayerParams(layers);
-    ShapeListPtr list = OrderCopy(std::move(selected), layers);
+    const SSharedSettings& settings = doc->Settings().shared;
+    ShapeListPtr list = OrderCopy(std::move(selected), layers, settings);
     RectF all = list->GetRect(0);
     ResetSweepMinPower(layers);
     m.plugins.strokeChain->BuildChains(list.get(), all.X, all.Y, all.Width, all.Height,
                                        LayerPointers(layerCopies), &user, &factory, ReadRotateSweepSetting(),
                                        out);
-    if (!m.orderMan && m.order.CHECK_START_POINT) {
+    if (!settings.orderMan && settings.order.CHECK_START_POINT) {
         float x = factory.machine.MACHINE_ZERO ? static_cast<float>(out->width) : 0.0f;
-        m.plugins.strokeChain->OptimizeStartPoints(out, static_cast<ESTART_POINT_TYPE>(m.order.START_POINT),
+        m.plugins.strokeChain->OptimizeStartPoints(out,
+                                                   static_cast<ESTART_POINT_TYPE>(settings.order.START_POINT),
                                                    LayerPointers(layerCopies), x, 0.0f);
     }
     return 0;

@@ -59,8 +59,9 @@ void CCanvas::CmdReverse(void*) {
 }
 
 void CCanvas::CmdPathOrder(void*) {
-    SOrderParam options = Module().order;
-    if (CanvasUi().AskOrder(this, options)) Module().order = options;
+    SOrderParam options = settings_.shared.order;
+    if (CanvasUi().AskOrder(this, options))
+        Module().ChangeSettings([&options](SSharedSettings& s) { s.order = options; });
 }
 
 void CCanvas::CmdSelectRule(void*) {

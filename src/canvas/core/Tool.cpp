@@ -121,6 +121,11 @@ void CTool::Release() {
     if (canvas_ && canvas_->GetView()) canvas_->GetView()->ReleaseCapture();
 }
 
+const SSharedSettings& CTool::Shared() const {
+    static const SSharedSettings kDefaults;
+    return canvas_ ? canvas_->Settings().shared : kDefaults;
+}
+
 int CTool::Px(double mm) const {
     double zoom = canvas_ ? canvas_->GetZoom() : 1.0;
     return ToPixels(mm / zoom);

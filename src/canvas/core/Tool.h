@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "canvas/core/CanvasSettings.h"
 #include "canvas/core/view/CanvasPaint.h"
 #include "canvas/core/view/Snapper.h"
 #include "interfaces/CanvasApi.h"
@@ -94,6 +95,9 @@ protected:
     int PanMove(float x, float y, UINT flags);
 
     // ---- helpers on the canvas (each does nothing without one) ----
+    // The shared options the document was handed (pen colour, polygon sides...); the defaults
+    // without a document.
+    const SSharedSettings& Shared() const;
     void SetViewCursor(int cursor) const;
     void Capture();
     void Release();

@@ -32,13 +32,15 @@ protected:
         SetLangFile(nullptr, "Canvas.ini");
         vl::EnsureFolder(folder / "Data");
         Module().plugins = SPluginTable{};
-        Module().order = SOrderParam{};
-        Module().orderMan = 0;
+        Module().ChangeSettings([](SSharedSettings& s) {
+            s.order = SOrderParam{};
+            s.orderMan = 0;
+        });
         ui.pause = [this](int ms) { sleeps.push_back(ms); };
     }
     void TearDown() override {
         Module().plugins = SPluginTable{};
-        Module().order = SOrderParam{};
+        Module().ChangeSettings([](SSharedSettings& s) { s.order = SOrderParam{}; });
     }
     void UseDoubles() {
         SPluginTable& p = Module().plugins;
@@ -211,7 +213,7 @@ TEST_F(JobFixture, StartPointWalkBeginsAtTheMachineZeroCorner) {
     UseDoubles();
     StubPlant plant;
     Module().plugins.plantConfig = &plant;
-    Module().order.CHECK_START_POINT = 1;
+    Module().ChangeSettings([](SSharedSettings& s) { s.order.CHECK_START_POINT = 1; });
     CCanvas doc;
     doc.GetShapes()->AddTail(Box(0, 0, 40, 30, kRed));
     for (int zero : {1, 0}) {
@@ -222,7 +224,7 @@ TEST_F(JobFixture, StartPointWalkBeginsAtTheMachineZeroCorner) {
         EXPECT_FLOAT_EQ(chains.startY, 0.0f);
     }
     // Manual order: no start points at all.
-    Module().orderMan = 1;
+    Module().ChangeSettings([](SSharedSettings& s) { s.orderMan = 1; });
     chains.starts = 0;
     SPathSet set = EmptyPathSet();
     BuildOutput(&doc, &set, 1, 0);

@@ -29,7 +29,7 @@ struct SRectCase {
 };
 
 TEST_F(ShapeTools, RectangleKindsFromADrag) {
-    canvas::Module().drawColor = RGB(255, 0, 0);
+    canvas::Module().ChangeSettings([](canvas::SSharedSettings& s) { s.drawColor = RGB(255, 0, 0); });
     const SRectCase cases[] = {
         {"Rectangle", TOOL_TYPE_RECT, 0, {10, 20, 40, 20}},
         {"SquareWithCtrl", TOOL_TYPE_RECT, kCtrl, {10, 20, 20, 20}},
@@ -65,7 +65,7 @@ TEST_F(ShapeTools, RectangleCornerSnapsToAnEdge) {
 }
 
 TEST_F(ShapeTools, PolygonFromCentreToVertex) {
-    canvas::Module().drawColor = RGB(255, 0, 0);
+    canvas::Module().ChangeSettings([](canvas::SSharedSettings& s) { s.drawColor = RGB(255, 0, 0); });
     Load({});
     int sides = 5;
     Exec(CANVAS_CMD_SET_POLYGON_SIDES, &sides);

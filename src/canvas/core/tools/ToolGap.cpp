@@ -193,7 +193,7 @@ int CToolGap::OnLButtonDown(float x, float y, UINT flags) {
 }
 
 int CToolGap::GapCursorRadius() const {
-    const double width = Module().gapWidth;
+    const double width = Shared().gapWidth;
     if (!canvas_ || !std::isfinite(width) || width < 0.0) return 0;  // no gap to show
     return Px(width) / 2;
 }
@@ -210,7 +210,7 @@ void CToolGap::DrawGapCursor(float x, float y) {
 
 void CToolGap::CutGap(float x, float y) {
     if (!canvas_) return;
-    const double width = Module().gapWidth;
+    const double width = Shared().gapWidth;
     ShapeListPtr clone(canvas_->GetShapes()->Clone());
     const Point pixel(Px(x), Px(y));
     const double zoom = canvas_->GetZoom();

@@ -38,7 +38,7 @@ int CToolIsogon::OnMouseMove(float x, float y, UINT flags) {
             std::fabs(startY_ - curY_));
     if (canvas_) {
         Rect area = UnionPixelRect(PixelRect(r), PixelRect(canvas_->GetShapes()->GetRect(0)));
-        ShapePtr shape = NewIsogonShape(startX_, startY_, curX_, curY_, Module().polygonSides);
+        ShapePtr shape = NewIsogonShape(startX_, startY_, curX_, curY_, Shared().polygonSides);
         Point ps = PixelPoint(startX_, startY_), pc = PixelPoint(curX_, curY_);
         Refresh([&](SMemDC* mem) {
             DrawSnapGuides(canvas_, mem, kSnapAll, area, r);
@@ -58,7 +58,7 @@ int CToolIsogon::OnLButtonUp(float x, float y, UINT flags) {
         if (PxEqual(curX_, curY_, startX_, startY_)) {
             canvas_->RestoreViewFromBackBuffer();
         } else {
-            canvas_->AddShapeAndCommit(NewIsogonShape(startX_, startY_, curX_, curY_, Module().polygonSides));
+            canvas_->AddShapeAndCommit(NewIsogonShape(startX_, startY_, curX_, curY_, Shared().polygonSides));
         }
     }
     SetViewCursor(cursor_);

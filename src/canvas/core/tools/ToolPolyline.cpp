@@ -19,8 +19,7 @@ bool Same(PointF a, PointF b) {
     return vl::geom::SamePoint(vl::geom::AsPointD(a), vl::geom::AsPointD(b));
 }
 
-uint32_t DrawArgb() {
-    COLORREF c = Module().drawColor;
+uint32_t DrawArgb(COLORREF c) {
     return 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
 }
 
@@ -45,7 +44,7 @@ ShapePtr CToolFigure::MakeShape(bool closed) const {
     }
     ShapePtr shape(CShape::NewShape(SHAPE_TYPE_VECTOR));
     shape->SetPath(&path);
-    shape->SetColor(Module().drawColor);
+    shape->SetColor(Shared().drawColor);
     RectF b = shape->GetRect(0);
     if (b.Width < kMinFigure && b.Height < kMinFigure) return nullptr;
     return shape;
@@ -161,7 +160,7 @@ void CToolFigure::Feedback(SMemDC* buffer) {
     }
     Point qc = PixelPoint(curX_, curY_);
     PointF pc(static_cast<float>(qc.X), static_cast<float>(qc.Y));
-    const uint32_t pen = DrawArgb();
+    const uint32_t pen = DrawArgb(Shared().drawColor);
     const int n = static_cast<int>(px.size());
     if (curve_) {
         GraphicsPath control;

@@ -48,7 +48,7 @@ ShapePtr CToolRect::MakeShape(const RectF& r) const {
         s = NewRoundRectShape(r.X, r.Y, r.Width, r.Height);
     else
         s = NewRectShape(r.X, r.Y, r.Width, r.Height);
-    if (s) s->SetColor(Module().drawColor);
+    if (s) s->SetColor(Shared().drawColor);
     return s;
 }
 
@@ -71,8 +71,8 @@ int CToolRect::OnMouseMove(float x, float y, UINT flags) {
     if (canvas_) {
         Rect area = UnionPixelRect(PixelRect(r), PixelRect(canvas_->GetShapes()->GetRect(0)));
         ShapePtr shape = MakeShape(r);
-        uint32_t argb = 0xFF000000 | (GetRValue(Module().drawColor) << 16) |
-                        (GetGValue(Module().drawColor) << 8) | GetBValue(Module().drawColor);
+        const COLORREF pen = Shared().drawColor;
+        uint32_t argb = 0xFF000000 | (GetRValue(pen) << 16) | (GetGValue(pen) << 8) | GetBValue(pen);
         Refresh([&](SMemDC* mem) {
             DrawSnapGuides(canvas_, mem, kSnapAll, area, r);
             if (shape) DrawShapeOutline(mem, shape.get(), argb);

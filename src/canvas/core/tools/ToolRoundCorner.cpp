@@ -243,7 +243,7 @@ void CToolRoundCorner::OnShapeListChanged() {
 
 CShape* CToolRoundCorner::FindCorner(int px, int py, double zoom) {
     if (!canvas_) return nullptr;
-    const double radius = Module().cornerRadius;
+    const double radius = Shared().cornerRadius;
     CShape* found = nullptr;
     SCornerPick pick;
     {
