@@ -84,7 +84,7 @@ int BenchTrace() {
 }
 
 int BenchWeld() {
-    CAlgorithmApi* alg = canvas::Module().plugins.algorithm;
+    CAlgorithmApi* alg = canvas::Module().Plugins().algorithm;
     if (!alg) {
         std::printf("Algorithm not loaded; no timing\n");
         return 1;

@@ -49,7 +49,7 @@ bool Touch(const RectF& a, const RectF& b) {
 
 int BenchSelectOverlap() {
     const int n = 5000;
-    CAlgorithmApi* alg = canvas::Module().plugins.algorithm;
+    CAlgorithmApi* alg = canvas::Module().Plugins().algorithm;
     if (!alg) {
         std::printf("Algorithm not loaded; no timing\n");
         return 1;

@@ -339,12 +339,12 @@ ChildOut ReferenceImport(const ImportFolder& folder, const std::string& path) {
         ChildOut o;
         ShapeListPtr read = NewShapeList(), joined = NewShapeList(), closed = NewShapeList();
         SUserParam user;
-        if (!m.plugins.reader || !m.plugins.algorithm ||
-            m.plugins.reader->Import(path.c_str(), FILE_TYPE_DXF, user.nImportUnit, 1, read.get()) != 0)
+        if (!m.Plugins().reader || !m.Plugins().algorithm ||
+            m.Plugins().reader->Import(path.c_str(), FILE_TYPE_DXF, user.nImportUnit, 1, read.get()) != 0)
             return o;
         canvas::DropDegenerateShapes(read.get());
-        m.plugins.algorithm->JoinPaths(read.get(), 0.01, joined.get());
-        m.plugins.algorithm->CloseShapes(joined.get(), 0.01, closed.get());
+        m.Plugins().algorithm->JoinPaths(read.get(), 0.01, joined.get());
+        m.Plugins().algorithm->CloseShapes(joined.get(), 0.01, closed.get());
         o.items = closed->GetCount();
         Describe(closed.get(), o);
         return o;

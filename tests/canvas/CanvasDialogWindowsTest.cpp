@@ -118,14 +118,14 @@ TEST_F(DialogWindows, TextDialogEditedAndAcceptedIsOneStep) {
     EXPECT_EQ(text->GetTextP()->bBold, 1);
     EXPECT_TRUE(text->IsSelect());
     EXPECT_FALSE(At(0)->IsSelect());
-    EXPECT_EQ(canvas::Module().preview->GetCount(), 0);
+    EXPECT_EQ(canvas::Module().Preview()->GetCount(), 0);
 
     // Editing it and cancelling leaves it unchanged.
     {
         ModalAnswer<QDialog> answer([&](QDialog* d) {
             qobject_cast<QPlainTextEdit*>(FindControl(d, 4000))->setPlainText("Other");
             EXPECT_EQ(Shapes()->GetCount(), 2);  // the dialog previews from its own copy
-            EXPECT_EQ(canvas::Module().preview->GetCount(), 1);
+            EXPECT_EQ(canvas::Module().Preview()->GetCount(), 1);
             Click(d, 2);
         });
         EXPECT_FALSE(ui.EditText(&Doc()));
@@ -133,7 +133,7 @@ TEST_F(DialogWindows, TextDialogEditedAndAcceptedIsOneStep) {
     ASSERT_EQ(Shapes()->GetCount(), 2);
     EXPECT_STREQ(static_cast<CShapeText*>(At(1))->GetTextP()->pText, "Vorlenta");
     EXPECT_EQ(Steps(), steps + 1);
-    EXPECT_EQ(canvas::Module().preview->GetCount(), 0);
+    EXPECT_EQ(canvas::Module().Preview()->GetCount(), 0);
 
     // A text deleted by another command while its dialog is open: OK closes the dialog with a
     // message and commits nothing more.
@@ -150,7 +150,7 @@ TEST_F(DialogWindows, TextDialogEditedAndAcceptedIsOneStep) {
     ASSERT_EQ(Shapes()->GetCount(), 1);
     EXPECT_EQ(Steps(), steps + 2);
     EXPECT_EQ(folder_.boxes.texts.size(), boxes + 1);
-    EXPECT_EQ(canvas::Module().preview->GetCount(), 0);
+    EXPECT_EQ(canvas::Module().Preview()->GetCount(), 0);
 }
 
 TEST_F(DialogWindows, DeleteAllKeepsAForeignFolder) {
@@ -210,7 +210,7 @@ TEST_F(DialogWindows, PasteArrayThroughTheInstalledWindow) {
     }
     EXPECT_EQ(shown, "3,2,5");
     EXPECT_EQ(Shapes()->GetCount(), 1);
-    EXPECT_EQ(canvas::Module().preview->GetCount(), 0);
+    EXPECT_EQ(canvas::Module().Preview()->GetCount(), 0);
     canvas::RemoveCanvasDialogs();
 }
 

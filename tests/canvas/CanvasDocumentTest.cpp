@@ -352,9 +352,9 @@ TEST(CanvasDocument, ClipboardForgetsADestroyedSource) {
     CommitWith(*source, Rect(0, 0, 5, 5, kRed, true));
     source->GetLayers()->FindByColor(kRed)->cut.CUT_SPEED = 77.0;
     source->CopySelection();
-    EXPECT_EQ(Module().clipboardSource, source.get());
+    EXPECT_EQ(Module().ClipboardSource(), source.get());
     source.reset();
-    EXPECT_EQ(Module().clipboardSource, nullptr);
+    EXPECT_EQ(Module().ClipboardSource(), nullptr);
     CCanvas target;
     ASSERT_EQ(target.Paste(), 1);
     EXPECT_EQ(target.GetShapes()->GetCount(), 1);

@@ -184,7 +184,7 @@ protected:
 
 // Closed shapes that meet are selected; ones apart, and open shapes, are not.
 TEST_F(SelectOverlap, SelectsClosedShapesThatMeet) {
-    ASSERT_NE(canvas::Module().plugins.algorithm, nullptr);
+    ASSERT_NE(canvas::Module().Plugins().algorithm, nullptr);
     LoadShapes({MakeRect({0, 0, 10, 10, true}), MakeRect({5, 5, 10, 10}), MakeRect({100, 100, 10, 10, true}),
                 MakeLine(0, 0, 20, 20, true), MakeRect({30, 0, 10, 10}), MakeRect({32, 2, 4, 4}),
                 MakeRect({60, 0, 10, 10}), MakeRect({70, 0, 10, 10})});

@@ -347,7 +347,7 @@ BOOL CAutoBackupRegistry::Backup(SBackupEntry& entry) {
     if (!settings_.bEnable || !entry.pCanvas) return FALSE;
     WaitForWrites();
     SetField(entry.szName, kNameMax, BackupFileName(entry.pCanvas->GetName()));
-    CJobForgeApi* forge = Module().plugins.jobForge;
+    CJobForgeApi* forge = Module().Plugins().jobForge;
     if (forge) {
         // The snapshot: a clone shares the shapes (a pointer each), and a shape the document
         // changes meanwhile is copied first, so the writer sees the document as it is now.
@@ -433,9 +433,7 @@ void CAutoBackupRegistry::AutoRestore() {
     if (offer.empty() || !CanvasUi().AskAutoRestore(offer)) return;
     std::vector<SRestoredDoc> docs;
     for (const auto& e : offer) docs.push_back(RestoredDocOf(*e));
-    CanvasModule& m = Module();
-    if (m.host && !docs.empty())
-        m.host->Send(m.notifyMsg, NOTICE_RESTORE_FILES, reinterpret_cast<LPARAM>(&docs));
+    if (!docs.empty()) Module().NotifyHost(NOTICE_RESTORE_FILES, reinterpret_cast<LPARAM>(&docs));
 }
 
 void CAutoBackupRegistry::AdoptRestored(CCanvas* canvas, const std::string& backupFile) {
@@ -476,7 +474,7 @@ void CAutoBackupRegistry::DocumentSaved(CCanvas* canvas) {
 // ---- entry points ----
 
 CAutoBackupRegistry* AutoBackups() {
-    return Module().autoBackup.get();
+    return Module().BackupRegistry();
 }
 
 void ApplyAutoBackupSettings(const SAutoBackup* settings) {

@@ -36,7 +36,7 @@ CCanvas::CCanvas(const SDocumentSettings& options) {
     history_ = std::make_unique<CUndoHistory>(NewShapeList());
     shapes_ = history_->Current();
     CanvasModule& m = Module();
-    if (m.plugins.passBook) layers_ = m.plugins.passBook->NewPassBook(this);
+    if (m.Plugins().passBook) layers_ = m.Plugins().passBook->NewPassBook(this);
     SetTool(NewTool(TOOL_TYPE_SELECT));
     m.OnDocumentCreated(this);
 }
@@ -49,7 +49,7 @@ CCanvas::~CCanvas() {
     tool_.reset();
     history_.reset();  // owns every list, the document's included
     shapes_ = nullptr;
-    if (layers_ && m.plugins.passBook) m.plugins.passBook->DeletePassBook(layers_);
+    if (layers_ && m.Plugins().passBook) m.Plugins().passBook->DeletePassBook(layers_);
     layers_ = nullptr;
 }
 
@@ -72,11 +72,11 @@ void CCanvas::SetWnd(ICanvasView* view) {
 
 LRESULT CCanvas::SendToView(int code, LPARAM data) {
     if (!view_) return 0;
-    return view_->Send(Module().notifyMsg, static_cast<WPARAM>(code), data);
+    return view_->Send(Module().NotifyMsg(), static_cast<WPARAM>(code), data);
 }
 
 void CCanvas::PostToView(int code) {
-    if (view_) view_->Post(Module().notifyMsg, static_cast<WPARAM>(code), 0);
+    if (view_) view_->Post(Module().NotifyMsg(), static_cast<WPARAM>(code), 0);
 }
 
 void CCanvas::OnMouse(int kind, UINT flags, int x, int y) {
@@ -165,11 +165,11 @@ int CCanvas::OnKeyUp(UINT key, UINT, UINT) {
 
 BOOL CCanvas::LoadProjectFile(const char* path) {
     CanvasModule& m = Module();
-    if (!path || !m.plugins.jobForge) return FALSE;
-    if (m.plugins.jobForge->LoadProject(path, shapes_, layers_) != 0) return FALSE;
+    if (!path || !m.Plugins().jobForge) return FALSE;
+    if (m.Plugins().jobForge->LoadProject(path, shapes_, layers_) != 0) return FALSE;
     DropDegenerateShapes(shapes_);
     SUserParam user;
-    if (m.plugins.accountDesk) m.plugins.accountDesk->GetUserParam(&user);
+    if (m.Plugins().accountDesk) m.Plugins().accountDesk->GetUserParam(&user);
     if (user.bRestoreLayers && layers_) {
         layers_->RestoreRemembered();
         MoveBlackLayerLast();
@@ -196,7 +196,7 @@ BOOL CCanvas::OpenProjectAs(const char* file, const std::string& path) {
     UpdateCounts();
     NotifyToolListChanged();
     if (layers_) layers_->Activate();
-    if (m.plugins.machineHub) m.plugins.machineHub->SetActiveCanvas(this);
+    if (m.Plugins().machineHub) m.Plugins().machineHub->SetActiveCanvas(this);
     m.SetActiveCanvas(this);
     if (view_) view_->Invalidate(true);
     return TRUE;
@@ -204,8 +204,8 @@ BOOL CCanvas::OpenProjectAs(const char* file, const std::string& path) {
 
 BOOL CCanvas::SaveProject(const char* path) {
     CanvasModule& m = Module();
-    if (!path || !m.plugins.jobForge) return FALSE;
-    if (m.plugins.jobForge->SaveProject(path, shapes_, layers_) != 0) return FALSE;
+    if (!path || !m.Plugins().jobForge) return FALSE;
+    if (m.Plugins().jobForge->SaveProject(path, shapes_, layers_) != 0) return FALSE;
     path_ = path;
     layersChanged_ = false;
     ClearHistory();
@@ -259,7 +259,7 @@ void CCanvas::CmdOpen(void* data) {
 void CCanvas::Activate() {
     CanvasModule& m = Module();
     if (layers_) layers_->Activate();
-    if (m.plugins.machineHub) m.plugins.machineHub->SetActiveCanvas(this);
+    if (m.Plugins().machineHub) m.Plugins().machineHub->SetActiveCanvas(this);
     m.SetActiveCanvas(this);
 }
 
@@ -287,16 +287,15 @@ void CCanvas::FocusView() {
 // The device panel's other requests: DeviceOps.cpp.
 
 int CCanvas::OnLinkState(int linkType, int online, int) {
-    CanvasModule& m = Module();
-    if (m.host) m.host->Send(m.notifyMsg, NOTICE_CONNECTION, linkType + online * 10);
+    Module().NotifyHost(NOTICE_CONNECTION, linkType + online * 10);
     return 0;
 }
 
 CCanvas::SSizeF CCanvas::GetCanvasSize() {
     CanvasModule& m = Module();
-    if (m.plugins.plantConfig) {
+    if (m.Plugins().plantConfig) {
         SFactoryParam f;
-        m.plugins.plantConfig->GetFactoryParam(&f);
+        m.Plugins().plantConfig->GetFactoryParam(&f);
         viewState_.pageW = static_cast<float>(f.motor[0].MOTOR_SIZE);
         viewState_.pageH = static_cast<float>(f.motor[1].MOTOR_SIZE);
     }

@@ -205,7 +205,7 @@ SCommandState CCanvas::GetCommandState() const {
     s.hasHistory = history_ != nullptr;
     s.undoPosition = history_ ? history_->Position() : 0;
     s.historyLength = history_ ? history_->Length() : 0;
-    const CShapeList* clip = Module().clipboard.get();
+    const CShapeList* clip = Module().Clipboard();
     s.clipboardEmpty = !clip || clip->GetCount() == 0;
     s.manualOrder = settings_.shared.orderMan != 0;
     return s;
@@ -222,26 +222,28 @@ void CCanvas::AddShapeAndCommit(ShapePtr shape) {
 
 void CCanvas::CopySelection() {
     CanvasModule& m = Module();
-    if (!m.clipboard) return;
-    m.clipboardSource = this;
-    m.clipboard->DeleteAll();
+    CShapeList* clipboard = m.Clipboard();
+    if (!clipboard) return;
+    m.SetClipboardSource(this);
+    clipboard->DeleteAll();
     for (int i = 0; i < shapes_->GetCount(); ++i) {
         const CShape* s = shapes_->At(i);
-        if (s->IsSelect()) m.clipboard->AddTail(s->Clone());
+        if (s->IsSelect()) clipboard->AddTail(s->Clone());
     }
 }
 
 int CCanvas::Paste() {
     CanvasModule& m = Module();
-    if (!m.clipboard || m.clipboard->GetCount() == 0) return 0;
-    ShapeListPtr pasted(m.clipboard->Clone());
-    if (m.clipboardSource == this) {
+    const CShapeList* clipboard = m.Clipboard();
+    if (!clipboard || clipboard->GetCount() == 0) return 0;
+    ShapeListPtr pasted(clipboard->Clone());
+    if (m.ClipboardSource() == this) {
         RectF r = pasted->GetRect(0);
         pasted->Offset(r.Width, r.Height);
-    } else if (m.clipboardSource && layers_) {
+    } else if (m.ClipboardSource() && layers_) {
         // The target takes the source's parameters for colours it has no layer for. A source
-        // that was closed is forgotten (clipboardSource null): its layers are gone with it.
-        CPassBookApi* from = m.clipboardSource->GetLayers();
+        // that was closed is forgotten (ClipboardSource() null): its layers are gone with it.
+        CPassBookApi* from = m.ClipboardSource()->GetLayers();
         int count = from ? from->GetCount() : 0;
         for (int i = 0; i < count; ++i) {
             SLayerParam* src = from->GetAt(static_cast<unsigned>(i));

@@ -55,10 +55,10 @@ CanvasModule::~CanvasModule() {
 }
 
 void CanvasModule::ResetState() {
-    host = nullptr;
-    notifyMsg = 0;
-    plugins = SPluginTable{};
-    clipboardSource = nullptr;
+    host_ = nullptr;
+    notifyMsg_ = 0;
+    plugins_ = SPluginTable{};
+    clipboardSource_ = nullptr;
     settings_ = SSharedSettings{};
     activeCanvas_ = nullptr;
 }
@@ -98,10 +98,10 @@ void CanvasModule::WriteSettings() {
 int CanvasModule::Init(vl::INoticeTarget* hostTarget, UINT msg) {
     if (started_) return 0;
     ResetState();
-    host = hostTarget;
-    notifyMsg = msg;
+    host_ = hostTarget;
+    notifyMsg_ = msg;
     // Texts read before the shell sends its language come from the default folder.
-    language = nullptr;
+    language_ = nullptr;
     SetLangFile(nullptr, kTextFile);
     ReadSettings();
     std::string folder = GetModuleFolder();
@@ -112,8 +112,8 @@ int CanvasModule::Init(vl::INoticeTarget* hostTarget, UINT msg) {
     CreateSharedLists();
     galleryOwner_ = std::make_unique<CModuleGalleryOwner>();
     settings_.user = SUserParam();
-    if (plugins.accountDesk) plugins.accountDesk->GetUserParam(&settings_.user);
-    autoBackup = std::make_unique<CAutoBackupRegistry>();
+    if (plugins_.accountDesk) plugins_.accountDesk->GetUserParam(&settings_.user);
+    autoBackup_ = std::make_unique<CAutoBackupRegistry>();
     ApplyAutoBackupSettings(&settings_.user.sAutoBackup);
     started_ = true;
     PublishSettings();
@@ -121,35 +121,35 @@ int CanvasModule::Init(vl::INoticeTarget* hostTarget, UINT msg) {
 }
 
 void CanvasModule::LoadPlugins() {
-    HWND hostWnd = static_cast<HWND>(host);
+    HWND hostWnd = static_cast<HWND>(host_);
     // The system runs without a log when Log.so is missing; nothing may assume it is there.
-    plugins.log = LoadInterfaceAs<CLogApi>("Log.dll", true);
-    if (plugins.log) plugins.log->Init(2, 1);
-    plugins.jobForge = LoadInterfaceAs<CJobForgeApi>("JobForge.dll", true);
-    plugins.inkPanel = LoadInterfaceAs<CInkPanelApi>("InkPanel.dll", true);
-    plugins.reader = LoadInterfaceAs<CReaderApi>("Reader.dll", true);
-    plugins.algorithm = LoadInterfaceAs<CAlgorithmApi>("Algorithm.dll", true);
-    if (plugins.algorithm) plugins.algorithm->Init(hostWnd, notifyMsg);
-    plugins.plantConfig = LoadInterfaceAs<CPlantConfigApi>("PlantConfig.dll", true);
-    plugins.accountDesk = LoadInterfaceAs<CAccountDeskApi>("AccountDesk.dll", true);
-    plugins.machineHub = LoadInterfaceAs<CMachineHubApi>("MachineHub.dll", true);
-    if (plugins.machineHub) plugins.machineHub->SetUnit(settings_.rulerUnit);
-    plugins.gallery = LoadInterfaceAs<CGalleryApi>("Gallery.dll", true);
-    plugins.passBook = LoadInterfaceAs<CPassBookModuleApi>("PassBook.dll", true);
-    if (plugins.passBook) plugins.passBook->SetUnit(settings_.rulerUnit);
-    plugins.faultBook = LoadInterfaceAs<CFaultBookApi>("FaultBook.dll", true);
-    plugins.strokeChain = LoadInterfaceAs<CStrokeChainApi>("StrokeChain.dll", true);
-    if (plugins.strokeChain) plugins.strokeChain->Init(hostWnd, notifyMsg);
-    plugins.ctrlBridge = LoadInterfaceAs<CDriverApi>("CtrlBridge.dll", true);
-    if (plugins.ctrlBridge) plugins.ctrlBridge->Init(hostWnd, notifyMsg, plugins.log);
+    plugins_.log = LoadInterfaceAs<CLogApi>("Log.dll", true);
+    if (plugins_.log) plugins_.log->Init(2, 1);
+    plugins_.jobForge = LoadInterfaceAs<CJobForgeApi>("JobForge.dll", true);
+    plugins_.inkPanel = LoadInterfaceAs<CInkPanelApi>("InkPanel.dll", true);
+    plugins_.reader = LoadInterfaceAs<CReaderApi>("Reader.dll", true);
+    plugins_.algorithm = LoadInterfaceAs<CAlgorithmApi>("Algorithm.dll", true);
+    if (plugins_.algorithm) plugins_.algorithm->Init(hostWnd, notifyMsg_);
+    plugins_.plantConfig = LoadInterfaceAs<CPlantConfigApi>("PlantConfig.dll", true);
+    plugins_.accountDesk = LoadInterfaceAs<CAccountDeskApi>("AccountDesk.dll", true);
+    plugins_.machineHub = LoadInterfaceAs<CMachineHubApi>("MachineHub.dll", true);
+    if (plugins_.machineHub) plugins_.machineHub->SetUnit(settings_.rulerUnit);
+    plugins_.gallery = LoadInterfaceAs<CGalleryApi>("Gallery.dll", true);
+    plugins_.passBook = LoadInterfaceAs<CPassBookModuleApi>("PassBook.dll", true);
+    if (plugins_.passBook) plugins_.passBook->SetUnit(settings_.rulerUnit);
+    plugins_.faultBook = LoadInterfaceAs<CFaultBookApi>("FaultBook.dll", true);
+    plugins_.strokeChain = LoadInterfaceAs<CStrokeChainApi>("StrokeChain.dll", true);
+    if (plugins_.strokeChain) plugins_.strokeChain->Init(hostWnd, notifyMsg_);
+    plugins_.ctrlBridge = LoadInterfaceAs<CDriverApi>("CtrlBridge.dll", true);
+    if (plugins_.ctrlBridge) plugins_.ctrlBridge->Init(hostWnd, notifyMsg_, plugins_.log);
 
-    if (plugins.plantConfig)
-        plugins.plantConfig->SetDevice(plugins.ctrlBridge, plugins.faultBook, plugins.log);
-    if (plugins.accountDesk)
-        plugins.accountDesk->SetDevice(plugins.ctrlBridge, plugins.faultBook, plugins.log);
-    if (plugins.machineHub)
-        plugins.machineHub->Init(plugins.faultBook, plugins.ctrlBridge, plugins.plantConfig,
-                                 plugins.accountDesk);
+    if (plugins_.plantConfig)
+        plugins_.plantConfig->SetDevice(plugins_.ctrlBridge, plugins_.faultBook, plugins_.log);
+    if (plugins_.accountDesk)
+        plugins_.accountDesk->SetDevice(plugins_.ctrlBridge, plugins_.faultBook, plugins_.log);
+    if (plugins_.machineHub)
+        plugins_.machineHub->Init(plugins_.faultBook, plugins_.ctrlBridge, plugins_.plantConfig,
+                                  plugins_.accountDesk);
 }
 
 // Every plug-in goes before the ones it holds pointers to, so no destructor or worker thread
@@ -157,52 +157,52 @@ void CanvasModule::LoadPlugins() {
 // PlantConfig and AccountDesk; PassBook holds PlantConfig; PlantConfig and AccountDesk hold
 // CtrlBridge, FaultBook and Log; CtrlBridge holds Log. Log goes last.
 void CanvasModule::UnloadPlugins() {
-    Unload(plugins.machineHub);
-    Unload(plugins.strokeChain);
-    Unload(plugins.algorithm);
-    Unload(plugins.reader);
-    Unload(plugins.jobForge);
-    Unload(plugins.inkPanel);
-    Unload(plugins.gallery);
-    Unload(plugins.passBook);
-    Unload(plugins.plantConfig);
-    Unload(plugins.accountDesk);
-    std::lock_guard g(driverLock);  // no document thread is inside the driver while it goes
-    Unload(plugins.ctrlBridge);
-    Unload(plugins.faultBook);
+    Unload(plugins_.machineHub);
+    Unload(plugins_.strokeChain);
+    Unload(plugins_.algorithm);
+    Unload(plugins_.reader);
+    Unload(plugins_.jobForge);
+    Unload(plugins_.inkPanel);
+    Unload(plugins_.gallery);
+    Unload(plugins_.passBook);
+    Unload(plugins_.plantConfig);
+    Unload(plugins_.accountDesk);
+    std::lock_guard g(driverLock_);  // no document thread is inside the driver while it goes
+    Unload(plugins_.ctrlBridge);
+    Unload(plugins_.faultBook);
 }
 
 int CanvasModule::Exit() {
     if (!started_) return 0;
     WriteSettings();
-    if (autoBackup) autoBackup->WaitForWrites();  // the writer calls JobForge
+    if (autoBackup_) autoBackup_->WaitForWrites();  // the writer calls JobForge
     UnloadPlugins();
     FreeSharedLists();
-    if (plugins.log) plugins.log->Close();
-    Unload(plugins.log);
+    if (plugins_.log) plugins_.log->Close();
+    Unload(plugins_.log);
     galleryOwner_.reset();
-    autoBackup.reset();
+    autoBackup_.reset();
     activeCanvas_ = nullptr;
-    clipboardSource = nullptr;
+    clipboardSource_ = nullptr;
     started_ = false;
     return 0;
 }
 
 void CanvasModule::SetRulerUnit(int unit) {
     ChangeSettings([unit](SSharedSettings& s) { s.rulerUnit = unit; });
-    if (plugins.passBook) plugins.passBook->SetUnit(unit);
-    if (plugins.machineHub) plugins.machineHub->SetUnit(unit);
+    if (plugins_.passBook) plugins_.passBook->SetUnit(unit);
+    if (plugins_.machineHub) plugins_.machineHub->SetUnit(unit);
     WriteRulerUnit(unit);
 }
 
 void CanvasModule::BroadcastLanguage(SLanguage* lang) {
-    language = lang;
+    language_ = lang;
     SetLangFile(lang, kTextFile);
-    if (plugins.passBook) plugins.passBook->SetLanguage(lang);
-    if (plugins.machineHub) plugins.machineHub->SetLanguage(lang);
-    if (plugins.gallery) plugins.gallery->SetLanguage(lang);
-    if (plugins.faultBook) plugins.faultBook->SetLanguage(lang);
-    if (plugins.reader) plugins.reader->SetLanguage(lang);
+    if (plugins_.passBook) plugins_.passBook->SetLanguage(lang);
+    if (plugins_.machineHub) plugins_.machineHub->SetLanguage(lang);
+    if (plugins_.gallery) plugins_.gallery->SetLanguage(lang);
+    if (plugins_.faultBook) plugins_.faultBook->SetLanguage(lang);
+    if (plugins_.reader) plugins_.reader->SetLanguage(lang);
     NoticeBoxSetLang(lang);
 }
 
@@ -213,29 +213,29 @@ constexpr CanvasModule::SStaticRow CanvasModule::kStaticCommands[kStaticCommandC
     {STATIC_CMD_CREATE_LAYER_PANEL,
      [](CanvasModule& m, void* data) {
          auto* panel = static_cast<SPanelCreate*>(data);
-         if (m.plugins.passBook && panel)
-             panel->pWnd = m.plugins.passBook->CreateLayerDialog(panel->pParent, m.plugins.plantConfig);
+         if (m.plugins_.passBook && panel)
+             panel->pWnd = m.plugins_.passBook->CreateLayerDialog(panel->pParent, m.plugins_.plantConfig);
      }},
     {STATIC_CMD_CREATE_DEVICE_PANEL,
      [](CanvasModule& m, void* data) {
          auto* panel = static_cast<SPanelCreate*>(data);
-         if (m.plugins.machineHub && panel)
-             panel->pWnd = m.plugins.machineHub->CreateDeviceDialog(panel->pParent, panel->nVariant);
+         if (m.plugins_.machineHub && panel)
+             panel->pWnd = m.plugins_.machineHub->CreateDeviceDialog(panel->pParent, panel->nVariant);
      }},
     {STATIC_CMD_CREATE_GALLERY_PANEL,
      [](CanvasModule& m, void* data) {
          auto* panel = static_cast<SPanelCreate*>(data);
-         if (m.plugins.gallery && panel)
-             panel->pWnd = m.plugins.gallery->CreateGalleryDialog(m.galleryOwner_.get(), panel->pParent);
+         if (m.plugins_.gallery && panel)
+             panel->pWnd = m.plugins_.gallery->CreateGalleryDialog(m.galleryOwner_.get(), panel->pParent);
      }},
     {STATIC_CMD_FACTORY_DIALOG,
      [](CanvasModule& m, void*) {
-         if (m.plugins.plantConfig) m.plugins.plantConfig->ShowFactoryDialog(m.language, &MakeCutJob);
+         if (m.plugins_.plantConfig) m.plugins_.plantConfig->ShowFactoryDialog(m.language_, &MakeCutJob);
      }},
     {STATIC_CMD_USER_DIALOG,
      [](CanvasModule& m, void*) {
-         if (!m.plugins.accountDesk) return;
-         m.plugins.accountDesk->ShowUserDialog(m.language, &MakeSweepJob);
+         if (!m.plugins_.accountDesk) return;
+         m.plugins_.accountDesk->ShowUserDialog(m.language_, &MakeSweepJob);
          m.RefreshAutoBackupSettings();
          m.RedrawActiveCanvas();
      }},
@@ -246,7 +246,7 @@ constexpr CanvasModule::SStaticRow CanvasModule::kStaticCommands[kStaticCommandC
     {STATIC_CMD_RESERVED, [](CanvasModule&, void*) {}},
     {STATIC_CMD_CONNECTION_DIALOG,
      [](CanvasModule& m, void*) {
-         if (m.plugins.machineHub) m.plugins.machineHub->ShowLinkDialog();
+         if (m.plugins_.machineHub) m.plugins_.machineHub->ShowLinkDialog();
      }},
     {STATIC_CMD_GET_RULER_UNIT,
      [](CanvasModule& m, void* data) {
@@ -269,7 +269,7 @@ constexpr CanvasModule::SStaticRow CanvasModule::kStaticCommands[kStaticCommandC
      }},
     {STATIC_CMD_DEVICE_STARTUP,
      [](CanvasModule& m, void*) {
-         if (m.plugins.machineHub) m.plugins.machineHub->Start();
+         if (m.plugins_.machineHub) m.plugins_.machineHub->Start();
      }},
     {STATIC_CMD_INIT_MAINTENANCE, [](CanvasModule&, void*) { InitMaintenance(); }},
     {STATIC_CMD_SET_OBJECT_XY,
@@ -291,15 +291,15 @@ constexpr CanvasModule::SStaticRow CanvasModule::kStaticCommands[kStaticCommandC
      }},
     {STATIC_CMD_DEVICE_UFILE,
      [](CanvasModule& m, void*) {
-         if (m.plugins.machineHub) m.plugins.machineHub->ShowUFileDialog();
+         if (m.plugins_.machineHub) m.plugins_.machineHub->ShowUFileDialog();
      }},
     {STATIC_CMD_DEVICE_DOC,
      [](CanvasModule& m, void*) {
-         if (m.plugins.machineHub) m.plugins.machineHub->ShowDocumentDialog();
+         if (m.plugins_.machineHub) m.plugins_.machineHub->ShowDocumentDialog();
      }},
     {STATIC_CMD_MERGE_SETUP_LIBRARY,
      [](CanvasModule& m, void*) {
-         if (m.plugins.passBook) m.plugins.passBook->MergeSetupLibrary();
+         if (m.plugins_.passBook) m.plugins_.passBook->MergeSetupLibrary();
      }},
     {STATIC_CMD_AUTO_RESTORE, [](CanvasModule&, void*) { AutoRestore(); }},
 };
@@ -329,7 +329,7 @@ void CanvasModule::ShowRunBoxResult(int code) {
 }
 
 void CanvasModule::LogWarning(const char* text, int line) {
-    if (plugins.log) plugins.log->Write(LOG_WARNING, text, "src\\Canvas.cpp", line);
+    if (plugins_.log) plugins_.log->Write(LOG_WARNING, text, "src\\Canvas.cpp", line);
 }
 
 void CanvasModule::ChangeSettings(const std::function<void(SSharedSettings&)>& edit) {
@@ -348,11 +348,11 @@ void CanvasModule::OnDocumentCreated(CCanvas* doc) {
 
 void CanvasModule::OnDocumentDestroyed(CCanvas* doc) {
     std::erase(documents_, doc);
-    if (clipboardSource == doc) clipboardSource = nullptr;
+    if (clipboardSource_ == doc) clipboardSource_ = nullptr;
     if (galleryOwner_) galleryOwner_->OnDocumentDestroyed(doc);
     if (activeCanvas_ == doc) {
         activeCanvas_ = nullptr;
-        if (plugins.machineHub) plugins.machineHub->SetActiveCanvas(nullptr);
+        if (plugins_.machineHub) plugins_.machineHub->SetActiveCanvas(nullptr);
     }
 }
 
@@ -362,22 +362,26 @@ void CanvasModule::SetActiveCanvas(CCanvas* doc) {
 
 void CanvasModule::RefreshAutoBackupSettings() {
     SUserParam fresh;
-    if (plugins.accountDesk) plugins.accountDesk->GetUserParam(&fresh);
+    if (plugins_.accountDesk) plugins_.accountDesk->GetUserParam(&fresh);
     ApplyAutoBackupSettings(&fresh.sAutoBackup);
 }
 
 void CanvasModule::CreateSharedLists() {
-    if (!clipboard) clipboard = NewShapeList();
-    if (!preview) preview = NewShapeList();
+    if (!clipboard_) clipboard_ = NewShapeList();
+    if (!preview_) preview_ = NewShapeList();
 }
 
 void CanvasModule::FreeSharedLists() {
-    clipboard.reset();
-    preview.reset();
+    clipboard_.reset();
+    preview_.reset();
 }
 
 void CanvasModule::RedrawActiveCanvas() {
     if (activeCanvas_) activeCanvas_->Redraw();
+}
+
+LRESULT CanvasModule::NotifyHost(int code, LPARAM data) const {
+    return host_ ? host_->Send(notifyMsg_, static_cast<WPARAM>(code), data) : 0;
 }
 
 RECT CanvasModule::GetActiveViewScreenRect() const {

@@ -1,6 +1,8 @@
 // The canvas component as a whole: the host of the system's plug-ins and the state all documents
 // share. One instance per process (Module()); the exports Init, Exit and StaticCommand of
-// Canvas.so call into it on the user-interface thread.
+// Canvas.so call into it on the user-interface thread. It owns the plug-in table, the shared
+// options (handed to every open document as a value), the clipboard and preview lists, the
+// auto-backup registry, the gallery owner and the list of open documents; none of it is public.
 #pragma once
 
 #include <functional>
@@ -103,20 +105,29 @@ public:
     // Screen rectangle of the active document's view; all zero without one.
     RECT GetActiveViewScreenRect() const;
 
-    // The shared state of all documents.
-    vl::INoticeTarget* host = nullptr;
-    UINT notifyMsg = 0;
-    SPluginTable plugins;
-    std::recursive_mutex driverLock;
-    // Made by Init, freed by Exit (null outside them).
-    ShapeListPtr clipboard;              // clones of the copied shapes
-    CCanvas* clipboardSource = nullptr;  // the document they came from; null once it is gone
-    ShapeListPtr preview;                // the open editing dialog's preview
-    SLanguage* language = nullptr;       // the shell's record (kept alive by the shell)
-
+    // ---- the state all documents share ----
+    // The message the shell's notices come with (Init's; 0 outside Init and Exit).
+    UINT NotifyMsg() const { return notifyMsg_; }
+    // Sends a notice to the shell; 0 without one.
+    LRESULT NotifyHost(int code, LPARAM data) const;
+    // The plug-ins' interfaces: loaded by Init, null outside Init and Exit.
+    const SPluginTable& Plugins() const { return plugins_; }
+    // Changes the interfaces in place (tests put their doubles in and take them out again).
+    void ChangePlugins(const std::function<void(SPluginTable&)>& edit) { edit(plugins_); }
+    // Held by every call into the driver made from a document's thread.
+    std::recursive_mutex& DriverLock() { return driverLock_; }
+    // Made by Init, freed by Exit (null outside them): clones of the copied shapes, and the open
+    // editing dialog's preview.
+    CShapeList* Clipboard() const { return clipboard_.get(); }
+    CShapeList* Preview() const { return preview_.get(); }
+    // The document the clipboard's shapes came from; null once it is gone.
+    CCanvas* ClipboardSource() const { return clipboardSource_; }
+    void SetClipboardSource(CCanvas* doc) { clipboardSource_ = doc; }
+    // The shell's language record (kept alive by the shell); null until it sends one.
+    SLanguage* Language() const { return language_; }
     // The auto-backup registry: made by Init (reading the list file of an earlier run), freed
     // by Exit.
-    std::unique_ptr<CAutoBackupRegistry> autoBackup;
+    CAutoBackupRegistry* BackupRegistry() const { return autoBackup_.get(); }
 
 private:
     void ResetState();
@@ -133,6 +144,15 @@ private:
     void PublishSettings();
 
     bool started_ = false;
+    vl::INoticeTarget* host_ = nullptr;
+    UINT notifyMsg_ = 0;
+    SPluginTable plugins_;
+    std::recursive_mutex driverLock_;
+    ShapeListPtr clipboard_;
+    CCanvas* clipboardSource_ = nullptr;
+    ShapeListPtr preview_;
+    SLanguage* language_ = nullptr;
+    std::unique_ptr<CAutoBackupRegistry> autoBackup_;
     SSharedSettings settings_;
     std::vector<CCanvas*> documents_;  // the open documents, in order of making
     std::unique_ptr<CModuleGalleryOwner> galleryOwner_;

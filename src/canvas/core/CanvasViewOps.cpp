@@ -207,7 +207,7 @@ double CCanvas::GetEdgeGap() const {
 double CCanvas::GetGridStep() const {
     CanvasModule& m = Module();
     SUserParam user = settings_.shared.user;
-    if (m.plugins.accountDesk) m.plugins.accountDesk->GetUserParam(&user);
+    if (m.Plugins().accountDesk) m.Plugins().accountDesk->GetUserParam(&user);
     return user.dGridStep;
 }
 
@@ -308,17 +308,17 @@ void CCanvas::Repaint(const Rect* area) {
         r.canvasH = viewState_.pageH;
         r.showGrid = settings_.document.showGrid;
         r.gridStep = GetGridStep();
-        if (m.plugins.plantConfig) {
+        if (m.Plugins().plantConfig) {
             SFactoryParam f;
-            m.plugins.plantConfig->GetFactoryParam(&f);
+            m.Plugins().plantConfig->GetFactoryParam(&f);
             r.originRight = f.machine.MACHINE_ZERO != 0;
         }
         r.attachLine = settings_.document.attachLine;
         r.guides = &guideLines;
-        if (m.plugins.inkPanel) {
+        if (m.Plugins().inkPanel) {
             SUserParam user;
             int shapeOrder = 0;
-            if (m.plugins.accountDesk && m.plugins.accountDesk->GetUserParam(&user) == 0)
+            if (m.Plugins().accountDesk && m.Plugins().accountDesk->GetUserParam(&user) == 0)
                 shapeOrder = user.nOrderMode == 1;
             r.context.bShowPath = settings_.shared.showPath;
             r.context.bShapeOrder = shapeOrder;
@@ -326,7 +326,7 @@ void CCanvas::Repaint(const Rect* area) {
             r.context.pLayers = layers_ && layers_->GetCount() > 0 ? layers_ : nullptr;
             r.drawShapes = [this, &m](SDrawContext* ctx) {
                 DrawListFlat(shapes_, ctx);
-                DrawListFlat(m.preview.get(), ctx);
+                DrawListFlat(m.Preview(), ctx);
             };
         }
         r.showRuler = settings_.shared.showRuler;
@@ -379,7 +379,7 @@ bool CCanvas::IsColourOutput(COLORREF colour) const {
 }
 
 void CCanvas::DrawListFlat(CShapeList* list, SDrawContext* ctx) {
-    CInkPanelApi* ink = Module().plugins.inkPanel;
+    CInkPanelApi* ink = Module().Plugins().inkPanel;
     if (!ink || !list || list->GetCount() == 0) return;
     // InkPanel draws groups member by member itself (and skips those outside the view whole);
     // the shapes are drawn where they are, and keep their view paths from frame to frame.
@@ -387,7 +387,7 @@ void CCanvas::DrawListFlat(CShapeList* list, SDrawContext* ctx) {
 }
 
 void CCanvas::DrawShapeInView(CShape* shape, SMemDC* buffer) {
-    CInkPanelApi* ink = Module().plugins.inkPanel;
+    CInkPanelApi* ink = Module().Plugins().inkPanel;
     if (!ink || !shape || !buffer || !buffer->dc) return;
     SPixelRect page = GetPageRect();
     SDrawContext ctx{};
@@ -417,7 +417,7 @@ CCanvas::SViewForPaths CCanvas::ViewForPaths() {
 }
 
 void CCanvas::PrepareViewPaths(CShapeList* list, const SViewForPaths& view) {
-    CInkPanelApi* ink = Module().plugins.inkPanel;
+    CInkPanelApi* ink = Module().Plugins().inkPanel;
     if (!ink || !list || !(view.scale > 0.0)) return;
     SDrawContext ctx{};
     ctx.nOriginX = view.originX;
@@ -433,8 +433,8 @@ int RenderListToBitmap(CShapeList* list, const std::string& bmpPath, COLORREF ba
     ICanvasPainter* painter = GetCanvasPainter();
     if (!painter) return 0;
     ShapeListPtr copy = CloneShapesFlat(list);
-    int saved = painter->RenderListToBitmap(Module().plugins.inkPanel, copy.get(), bmpPath, background, width,
-                                            height);
+    int saved = painter->RenderListToBitmap(Module().Plugins().inkPanel, copy.get(), bmpPath, background,
+                                            width, height);
     return saved;
 }
 

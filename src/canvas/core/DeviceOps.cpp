@@ -36,11 +36,11 @@ constexpr int kLensBlockSeconds = 14400;
 template <typename F>
 int WithDriver(F&& call) {
     CanvasModule& m = Module();
-    std::lock_guard g(m.driverLock);
-    if (!m.plugins.ctrlBridge) return DRIVER_ERR_FAILED;
-    m.plugins.ctrlBridge->EnablePolling(0);
-    int rc = call(*m.plugins.ctrlBridge);
-    m.plugins.ctrlBridge->EnablePolling(1);
+    std::lock_guard g(m.DriverLock());
+    if (!m.Plugins().ctrlBridge) return DRIVER_ERR_FAILED;
+    m.Plugins().ctrlBridge->EnablePolling(0);
+    int rc = call(*m.Plugins().ctrlBridge);
+    m.Plugins().ctrlBridge->EnablePolling(1);
     return rc;
 }
 
@@ -50,12 +50,12 @@ void Pause(int ms) {
 
 void LogDeviceError(const char* text, int line) {
     CanvasModule& m = Module();
-    if (m.plugins.log) m.plugins.log->WriteError(text, kDeviceSource, line);
+    if (m.Plugins().log) m.Plugins().log->WriteError(text, kDeviceSource, line);
 }
 
 void FreeChains(SPathSet& set) {
     CanvasModule& m = Module();
-    if (m.plugins.strokeChain) m.plugins.strokeChain->FreeChains(set.groups);
+    if (m.Plugins().strokeChain) m.Plugins().strokeChain->FreeChains(set.groups);
     set.groups = nullptr;
 }
 
@@ -127,7 +127,7 @@ int DownloadWith(CCanvas* doc, int task) {
     int rc = RunTask(doc, task, &param);
     if (rc == kNothingToOutput) return SayNothingToOutput();
     if (rc != 0) {
-        if (m.plugins.faultBook) m.plugins.faultBook->ShowError(rc);
+        if (m.Plugins().faultBook) m.Plugins().faultBook->ShowError(rc);
     } else {
         m.ShowMessageText("EC_DEVICE_DOWNLOAD_OK");
     }
@@ -136,7 +136,7 @@ int DownloadWith(CCanvas* doc, int task) {
 
 bool HasDesk() {
     CanvasModule& m = Module();
-    return m.plugins.accountDesk && m.plugins.strokeChain;
+    return m.Plugins().accountDesk && m.Plugins().strokeChain;
 }
 
 }  // namespace
@@ -151,7 +151,7 @@ int ReadFactoryParamsChecked(SFactoryParam* param) {
 
 int WriteJobFileChecked(CCanvas* doc, SPathSet* set, int repeat, SUserParam* user, const char* path) {
     CanvasModule& m = Module();
-    std::lock_guard g(m.driverLock);  // the spreadsheet moves under the same lock
+    std::lock_guard g(m.DriverLock());  // the spreadsheet moves under the same lock
     int rc =
         WithDriver([&](CDriverApi& d) { return d.WriteJobFile(doc->GetLayers(), set, repeat, user, path); });
     if (rc == 0) MoveSheetToBackup(doc);
@@ -163,7 +163,7 @@ int WriteJobFileChecked(CCanvas* doc, SPathSet* set, int repeat, SUserParam* use
 int DownloadTask(CCanvas* doc, SDownloadParam* param) {
     if (!HasDesk()) return DRIVER_ERR_FAILED;
     SUserParam user;
-    Module().plugins.accountDesk->GetUserParam(&user);
+    Module().Plugins().accountDesk->GetUserParam(&user);
     SPathSet set = EmptyPathSet();
     int rc = BuildOutput(doc, &set, 1, 0);
     if (rc != 0) {
@@ -177,7 +177,7 @@ int DownloadSelectionTask(CCanvas* doc, SDownloadParam* param) {
     if (!HasDesk()) return DRIVER_ERR_FAILED;
     if (SelectionJobShapes(doc)->GetCount() == 0) return kNothingToOutput;
     SUserParam user;
-    Module().plugins.accountDesk->GetUserParam(&user);
+    Module().Plugins().accountDesk->GetUserParam(&user);
     SPathSet set = EmptyPathSet();
     int rc = BuildSelectionOutput(doc, &set);
     if (rc != 0) {
@@ -190,7 +190,7 @@ int DownloadSelectionTask(CCanvas* doc, SDownloadParam* param) {
 int EstimateWorkTimeTask(CCanvas* doc, int* ms) {
     if (!HasDesk()) return DRIVER_ERR_FAILED;
     SUserParam user;
-    Module().plugins.accountDesk->GetUserParam(&user);
+    Module().Plugins().accountDesk->GetUserParam(&user);
     SPathSet set = EmptyPathSet();
     int rc = BuildOutput(doc, &set, 1, 0);
     if (rc != 0) {
@@ -248,7 +248,7 @@ int SaveJobFileTask(CCanvas* doc, const char* path, BOOL forcePerLayer) {
     CanvasModule& m = Module();
     if (!HasDesk()) return 0;
     SUserParam user;
-    m.plugins.accountDesk->GetUserParam(&user);
+    m.Plugins().accountDesk->GetUserParam(&user);
     if (forcePerLayer) user.nOrderMode = 0;
     SPathSet set = EmptyPathSet();
     int rc = BuildOutput(doc, &set, 1, 0);
@@ -277,9 +277,9 @@ int CCanvasTaskOwner::Run(int task, void* data) {
         case BUSY_TASK_SAVE_UFILE:
             return SaveJobFileTask(doc_, static_cast<const char*>(data), 0);
         case BUSY_TASK_IMAGE_DOT:
-            if (m.plugins.algorithm && data) {
+            if (m.Plugins().algorithm && data) {
                 auto* p = static_cast<SImageDotParam*>(data);
-                m.plugins.algorithm->ImageToDots(p->pImage, p->dMmPerDot);
+                m.Plugins().algorithm->ImageToDots(p->pImage, p->dMmPerDot);
             }
             return 0;
         case BUSY_TASK_IMPORT_FILES:
@@ -312,7 +312,7 @@ SMaintenanceDue CheckMaintenanceAt(long long now) {
     SMaintenanceDue due;
     long long start = static_cast<unsigned int>(ReadTmpParamInt(kDeviceInfo, "TIME_SYSTEM_TICKCOUNT", 0));
     if (start == 0) {
-        if (m.plugins.log) m.plugins.log->WriteError("读取初始时间错误", kDeviceSource, 382);
+        if (m.Plugins().log) m.Plugins().log->WriteError("读取初始时间错误", kDeviceSource, 382);
         WriteTmpParamInt(kDeviceInfo, "TIME_SYSTEM_TICKCOUNT",
                          static_cast<int>(static_cast<unsigned int>(now)));
         for (const char* key : {"TIME_CLEAN_LENS", "TIME_CLEAN_DUST", "TIME_ADD_OIL", "TIME_CHANGE_WATER"})
@@ -389,7 +389,7 @@ int CCanvas::EstimateWorkTime() {
     int ms = 0;
     int rc = RunTask(this, BUSY_TASK_CALC_WORK_TIME, &ms);
     if (rc != 0) {
-        if (m.plugins.faultBook) m.plugins.faultBook->ShowError(rc);
+        if (m.Plugins().faultBook) m.Plugins().faultBook->ShowError(rc);
     } else {
         // The time with its label: a bare "00:01:27" says nothing of what it is.
         const std::string text =

@@ -50,7 +50,7 @@ public:
 
     CCanvas* Doc() const { return doc_; }
     // The component's preview list (made by Init).
-    static CShapeList* PreviewList() { return Module().preview.get(); }
+    static CShapeList* PreviewList() { return Module().Preview(); }
     // Cancel: the preview emptied (its shapes freed) and the canvas repainted.
     virtual void Cancel();
 

@@ -103,7 +103,7 @@ bool COffsetModel::HasShapes() const {
 }
 
 void COffsetModel::BuildPreview() {
-    CAlgorithmApi* alg = Module().plugins.algorithm;
+    CAlgorithmApi* alg = Module().Plugins().algorithm;
     ShapeListPtr made = NewShapeList();
     if (alg && HasShapes()) {
         if (ex) {

@@ -50,7 +50,7 @@ std::string WithExtension(const std::string& path, const std::string& ext) {
 int CleanImportedShapes(CShapeList* list) {
     if (!list) return 1;
     DropDegenerateShapes(list);
-    CAlgorithmApi* algorithm = Module().plugins.algorithm;
+    CAlgorithmApi* algorithm = Module().Plugins().algorithm;
     if (!algorithm) return 1;
     // In place: a drawing of half a million shapes is not copied twice over.
     algorithm->JoinPathsInPlace(list, 0.01);
@@ -145,7 +145,7 @@ int ImportSpreadsheet(CShapeList* out, CCanvas* doc, const char* path, BOOL xml)
 int CCanvas::ImportFile(const char* path) {
     CanvasModule& m = Module();
     SUserParam user;
-    if (m.plugins.accountDesk) m.plugins.accountDesk->GetUserParam(&user);
+    if (m.Plugins().accountDesk) m.Plugins().accountDesk->GetUserParam(&user);
     ShapeListPtr result = NewShapeList();
     ShapeListPtr incoming = NewShapeList();
     importedFromSheet = 0;
@@ -158,8 +158,8 @@ int CCanvas::ImportFile(const char* path) {
             importedFromSheet = 1;
             sheetPath = path;
         }
-    } else if (m.plugins.reader) {
-        m.plugins.reader->Import(path, type, user.nImportUnit, 1, incoming.get());
+    } else if (m.Plugins().reader) {
+        m.Plugins().reader->Import(path, type, user.nImportUnit, 1, incoming.get());
         if (incoming->GetCount() > 0) {
             COLORREF imageColour = layers_ ? layers_->GetImageColor() : 0;
             for (int i = 0; i < incoming->GetCount(); ++i) {

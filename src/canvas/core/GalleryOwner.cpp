@@ -33,7 +33,7 @@ bool CGalleryDesign::Load(const char* path) {
         canvas_ = std::move(doc);
         return true;
     }
-    CReaderApi* reader = Module().plugins.reader;
+    CReaderApi* reader = Module().Plugins().reader;
     if (!reader) return false;
     ShapeListPtr list = NewShapeList();
     reader->Import(path, type, IMPORT_UNIT_MM, 1, list.get());

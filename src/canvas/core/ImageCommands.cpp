@@ -73,7 +73,7 @@ UINT CCanvas::FirstImageDpi() const {
 
 bool CCanvas::CanMakeImageDots() const {
     int index = FirstSelectedImageIndex();
-    if (shapes_->GetCount() == 0 || !Module().plugins.algorithm || index < 0) return false;
+    if (shapes_->GetCount() == 0 || !Module().Plugins().algorithm || index < 0) return false;
     return static_cast<CShapeImage*>(shapes_->GetShape(index))->GetBpp() != 1;
 }
 
@@ -90,7 +90,7 @@ int CCanvas::MakeImageDots(UINT dpi) {
 
 int CCanvas::CropImage(const std::function<bool(CShapeImage*)>& dialog) {
     int index = FirstSelectedImageIndex();
-    if (shapes_->GetCount() == 0 || !Module().plugins.algorithm || index < 0) return 0;
+    if (shapes_->GetCount() == 0 || !Module().Plugins().algorithm || index < 0) return 0;
     ShapeListPtr clone(shapes_->Clone());
     if (!dialog || !dialog(ImageAt(clone.get(), index))) return 0;
     CommitShapeList(std::move(clone), FALSE);
@@ -101,7 +101,7 @@ int CCanvas::CropImage(const std::function<bool(CShapeImage*)>& dialog) {
 // v = a + a n / (256 - n), and every pixel becomes that grey.
 int CCanvas::SketchImage() {
     int index = FirstSelectedImageIndex();
-    if (shapes_->GetCount() == 0 || !Module().plugins.algorithm || index < 0) return 0;
+    if (shapes_->GetCount() == 0 || !Module().Plugins().algorithm || index < 0) return 0;
     ShapeListPtr clone(shapes_->Clone());
     vl::Image* picture = ImageAt(clone.get(), index)->GetImage();
     if (!picture || !picture->IsValid()) return 0;
@@ -133,7 +133,7 @@ int CCanvas::SketchImage() {
 }
 
 int CCanvas::TraceImage() {
-    CAlgorithmApi* alg = Module().plugins.algorithm;
+    CAlgorithmApi* alg = Module().Plugins().algorithm;
     int index = FirstSelectedImageIndex();
     if (shapes_->GetCount() == 0 || !alg || index < 0) return 0;
     ShapeListPtr clone(shapes_->Clone());

@@ -51,7 +51,7 @@ std::vector<SLayerParam*> LayerPointers(std::vector<SLayerParam>& copies) {
 }
 
 void ResetSweepMinPower(CPassBookApi* layers) {
-    if (!layers || !Module().plugins.plantConfig) return;
+    if (!layers || !Module().Plugins().plantConfig) return;
     const int count = layers->GetCount();
     for (int i = 0; i < count; ++i) {
         SLayerParam* layer = layers->GetAt(static_cast<unsigned>(i));
@@ -67,17 +67,17 @@ SFactoryParam ReadBuildFactoryParam(const SUserParam& user) {
     if (UsesRotary(user)) {
         int rc = ReadFactoryParamsChecked(&factory);
         if (rc != 0) factory.motor[1].MOTOR_PULSE_PER_MM = 1.0;
-    } else if (m.plugins.plantConfig) {
-        m.plugins.plantConfig->GetFactoryParam(&factory);
+    } else if (m.Plugins().plantConfig) {
+        m.Plugins().plantConfig->GetFactoryParam(&factory);
     }
     return factory;
 }
 
 int BuildOutput(CCanvas* doc, SPathSet* out, BOOL keepScanOffsets, BOOL vectorOnly) {
     CanvasModule& m = Module();
-    if (!doc || !out || !m.plugins.accountDesk || !m.plugins.strokeChain) return 0;
+    if (!doc || !out || !m.Plugins().accountDesk || !m.Plugins().strokeChain) return 0;
     SUserParam user;
-    m.plugins.accountDesk->GetUserParam(&user);
+    m.Plugins().accountDesk->GetUserParam(&user);
     SFactoryParam factory = ReadBuildFactoryParam(user);
     CPassBookApi* layers = doc->GetLayers();
 
@@ -105,9 +105,9 @@ int BuildOutput(CCanvas* doc, SPathSet* out, BOOL keepScanOffsets, BOOL vectorOn
     ResetSweepMinPower(layers);
     if (!keepScanOffsets) user.sOffsetTable.bEnable = 0;
 
-    m.plugins.strokeChain->BuildChains(list.get(), all.X, all.Y, all.Width, all.Height,
-                                       LayerPointers(layerCopies), &user, &factory, ReadRotateSweepSetting(),
-                                       out);
+    m.Plugins().strokeChain->BuildChains(list.get(), all.X, all.Y, all.Width, all.Height,
+                                         LayerPointers(layerCopies), &user, &factory,
+                                         ReadRotateSweepSetting(), out);
     if (leftOut && list->GetCount() > 0) {
         // Measured from the bounds of every candidate shape, so switching a layer off moves nothing.
         double dx = static_cast<double>(kept.X) - all.X, dy = static_cast<double>(kept.Y) - all.Y;
@@ -119,9 +119,9 @@ int BuildOutput(CCanvas* doc, SPathSet* out, BOOL keepScanOffsets, BOOL vectorOn
     }
     if (!settings.orderMan && settings.order.CHECK_START_POINT) {
         float x = factory.machine.MACHINE_ZERO ? static_cast<float>(out->width) : 0.0f;
-        m.plugins.strokeChain->OptimizeStartPoints(out,
-                                                   static_cast<ESTART_POINT_TYPE>(settings.order.START_POINT),
-                                                   LayerPointers(layerCopies), x, 0.0f);
+        m.Plugins().strokeChain->OptimizeStartPoints(
+            out, static_cast<ESTART_POINT_TYPE>(settings.order.START_POINT), LayerPointers(layerCopies), x,
+            0.0f);
     }
     return 0;
 }
@@ -149,17 +149,17 @@ ShapeListPtr SelectionJobShapes(CCanvas* doc) {
 
 int BuildSelectionOutput(CCanvas* doc, SPathSet* out) {
     CanvasModule& m = Module();
-    if (!doc || !out || !m.plugins.accountDesk || !m.plugins.strokeChain) return 0;
+    if (!doc || !out || !m.Plugins().accountDesk || !m.Plugins().strokeChain) return 0;
     ShapeListPtr selected = SelectionJobShapes(doc);
     if (selected->GetCount() == 0) return 0;
     SUserParam user;
-    m.plugins.accountDesk->GetUserParam(&user);
+    m.Plugins().accountDesk->GetUserParam(&user);
     SFactoryParam factory;
     if (UsesRotary(user)) {
         int rc = ReadFactoryParamsChecked(&factory);
         if (rc != 0) return rc;
-    } else if (m.plugins.plantConfig) {
-        m.plugins.plantConfig->GetFactoryParam(&factory);
+    } else if (m.Plugins().plantConfig) {
+        m.Plugins().plantConfig->GetFactoryParam(&factory);
     }
     CPassBookApi* layers = doc->GetLayers();
     std::vector<SLayerParam> layerCopies = CopyLayerParams(layers);
@@ -167,14 +167,14 @@ int BuildSelectionOutput(CCanvas* doc, SPathSet* out) {
     ShapeListPtr list = OrderCopy(std::move(selected), layers, settings);
     RectF all = list->GetRect(0);
     ResetSweepMinPower(layers);
-    m.plugins.strokeChain->BuildChains(list.get(), all.X, all.Y, all.Width, all.Height,
-                                       LayerPointers(layerCopies), &user, &factory, ReadRotateSweepSetting(),
-                                       out);
+    m.Plugins().strokeChain->BuildChains(list.get(), all.X, all.Y, all.Width, all.Height,
+                                         LayerPointers(layerCopies), &user, &factory,
+                                         ReadRotateSweepSetting(), out);
     if (!settings.orderMan && settings.order.CHECK_START_POINT) {
         float x = factory.machine.MACHINE_ZERO ? static_cast<float>(out->width) : 0.0f;
-        m.plugins.strokeChain->OptimizeStartPoints(out,
-                                                   static_cast<ESTART_POINT_TYPE>(settings.order.START_POINT),
-                                                   LayerPointers(layerCopies), x, 0.0f);
+        m.Plugins().strokeChain->OptimizeStartPoints(
+            out, static_cast<ESTART_POINT_TYPE>(settings.order.START_POINT), LayerPointers(layerCopies), x,
+            0.0f);
     }
     return 0;
 }

@@ -25,12 +25,12 @@ int MakeJob(const char* projectPath, const char* jobPath, bool afterOpen,
     if (!projectPath || !vl::FileExists(projectPath)) return 2;
     if (!jobPath) return DRIVER_ERR_FAILED;
     CanvasModule& m = Module();
-    if (!m.plugins.jobForge) return DRIVER_ERR_FAILED;
+    if (!m.Plugins().jobForge) return DRIVER_ERR_FAILED;
     CCanvas doc;
     if (afterOpen) {
         if (!doc.LoadProjectFile(projectPath)) return DRIVER_ERR_FAILED;
     } else {
-        if (m.plugins.jobForge->LoadProject(projectPath, doc.GetShapes(), doc.GetLayers()) != 0)
+        if (m.Plugins().jobForge->LoadProject(projectPath, doc.GetShapes(), doc.GetLayers()) != 0)
             return DRIVER_ERR_FAILED;
         DropDegenerateShapes(doc.GetShapes());
     }

@@ -186,8 +186,8 @@ ShapeListPtr OrderForOutput(SOrderParam options, CPassBookApi* layers, CShapeLis
 ShapeListPtr OrderForOutput(SOrderParam options, CPassBookApi* layers, CShapeList* list) {
     CanvasModule& m = Module();
     SUserParam user;
-    if (m.plugins.accountDesk) m.plugins.accountDesk->GetUserParam(&user);
-    return OrderForOutput(options, layers, list, user, m.plugins.algorithm);
+    if (m.Plugins().accountDesk) m.Plugins().accountDesk->GetUserParam(&user);
+    return OrderForOutput(options, layers, list, user, m.Plugins().algorithm);
 }
 
 }  // namespace canvas

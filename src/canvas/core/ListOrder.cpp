@@ -101,7 +101,7 @@ void CCanvas::CmdSelectRule(void*) {
 // meet and are not asked about. False (nothing changed) with fewer than two shapes or without
 // Algorithm.
 bool CCanvas::SelectOverlapping() {
-    CAlgorithmApi* algorithm = Module().plugins.algorithm;
+    CAlgorithmApi* algorithm = Module().Plugins().algorithm;
     int n = shapes_->GetCount();
     if (n < 2 || !algorithm) return false;
     shapes_->Select(FALSE);

@@ -103,7 +103,7 @@ void CCanvas::CmdMakeBox(void*) {
     auto* kit = LoadInterfaceAs<CJoinerKitApi>("JoinerKit.dll", true);
     if (!kit) return;
     CanvasModule& m = Module();
-    ShapeListPtr made(kit->RunDialog(m.plugins.inkPanel, m.language));
+    ShapeListPtr made(kit->RunDialog(m.Plugins().inkPanel, m.Language()));
     AddGeneratedShapes(std::move(made));
     UnloadInterface(kit);
 }

@@ -112,7 +112,7 @@ bool CCanvas::IsOnOutputLayer(const CShape* shape) const {
 // within the tolerance. The selected shapes are only replaced when something was joined, so an
 // operation that joins nothing does not reorder the drawing.
 int CCanvas::CloseCurves(double tolerance) {
-    CAlgorithmApi* alg = Module().plugins.algorithm;
+    CAlgorithmApi* alg = Module().Plugins().algorithm;
     ShapeListPtr clone(shapes_->Clone());
     ShapeRefListPtr work = NewShapeRefList();  // the clone's shapes
     clone->GetSelectedShapes(work.get());
@@ -167,7 +167,7 @@ int CCanvas::SetLeadLines(const SGuideLine& guide) {
 // Every shape of the drawing takes part, selected or not; the joined list becomes the document
 // when at least two curves were joined into one.
 int CCanvas::LinkCurves(double tolerance) {
-    CAlgorithmApi* alg = Module().plugins.algorithm;
+    CAlgorithmApi* alg = Module().Plugins().algorithm;
     if (!alg) return 0;
     ShapeListPtr clone(shapes_->Clone());
     ShapeListPtr result = NewShapeList();
@@ -188,7 +188,7 @@ int CCanvas::LinkCurves(double tolerance) {
 // merge is not computed again until one of its shapes changes. The result is committed whenever a
 // pair was replaced, also when the count stayed (an intersection in two pieces).
 int CCanvas::CombineSelection(bool intersect) {
-    CAlgorithmApi* alg = Module().plugins.algorithm;
+    CAlgorithmApi* alg = Module().Plugins().algorithm;
     if (!alg) return 0;
     ShapeListPtr clone(shapes_->Clone());
     std::vector<CShape*> picked;
@@ -279,7 +279,7 @@ int CCanvas::CombineSelection(bool intersect) {
 // The one selected vector shape cuts every vector shape of an output layer it meets and leaves
 // the drawing itself.
 int CCanvas::ClipSelection() {
-    CAlgorithmApi* alg = Module().plugins.algorithm;
+    CAlgorithmApi* alg = Module().Plugins().algorithm;
     if (!alg) return 0;
     if (shapes_->GetSelectedCount(0) != 1 || !IsVector(shapes_->GetFirstSelectedShape())) {
         SayWhy(this, "TRIM_ONE_SHAPE", "Select only the one vector shape that trims the others.");
@@ -321,7 +321,7 @@ int CCanvas::ClipSelection() {
 // The one selected output shape trims the first vector shape of an output layer it meets; the
 // trimming shape stays.
 int CCanvas::BridgeSelection() {
-    CAlgorithmApi* alg = Module().plugins.algorithm;
+    CAlgorithmApi* alg = Module().Plugins().algorithm;
     if (!alg) return 0;
     CShape* bridge = shapes_->GetSelectedCount(0) == 1 ? CollectSelectedShapes()->GetShape(0) : nullptr;
     if (!bridge) {
@@ -377,7 +377,7 @@ void CCanvas::CmdParallel(void*) {
 }
 
 void CCanvas::CmdLinkCurves(void*) {
-    if (!Module().plugins.algorithm) return;
+    if (!Module().Plugins().algorithm) return;
     double tolerance = 0.0;
     if (CanvasUi().AskOneValue(this, ONE_PARAM_GRAPHIC_LINK, tolerance)) LinkCurves(tolerance);
 }

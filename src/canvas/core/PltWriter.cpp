@@ -66,7 +66,7 @@ BOOL CCanvas::WritePlt(const char* path) {
     // Written whole to a temporary name and renamed, so a failed write leaves no torn file.
     const bool ok = vl::WriteFileAtomic(path, FormatPlt(set, height));
     CanvasModule& m = Module();
-    if (set.groups && m.plugins.strokeChain) m.plugins.strokeChain->FreeChains(set.groups);
+    if (set.groups && m.Plugins().strokeChain) m.Plugins().strokeChain->FreeChains(set.groups);
     return ok ? TRUE : FALSE;
 }
 
@@ -76,7 +76,7 @@ void CCanvas::CmdExport(void*) {
     std::string path;
     if (!CanvasUi().ExportPath(ext, path) || path.empty()) return;
     path = WithExtension(path, ext);
-    CReaderApi* reader = Module().plugins.reader;
+    CReaderApi* reader = Module().Plugins().reader;
     const bool ok =
         plt ? WritePlt(path.c_str()) == TRUE : reader && reader->ExportDxf(path.c_str(), shapes_) == 0;
     if (!ok) vl::MessageBox("操作失败!");
@@ -97,11 +97,11 @@ void CCanvas::CmdExportToGallery(void*) {
     }
     CanvasModule& m = Module();
     vl::EnsureFolderTree(GetModuleFolder() + "Gallery/Custom");
-    if (!m.plugins.jobForge || m.plugins.jobForge->SaveProject(path.c_str(), shapes_, layers_) != 0) {
+    if (!m.Plugins().jobForge || m.Plugins().jobForge->SaveProject(path.c_str(), shapes_, layers_) != 0) {
         vl::MessageBox("操作失败!");
         return;
     }
-    if (m.plugins.gallery) m.plugins.gallery->RefreshCustomGallery();
+    if (m.Plugins().gallery) m.Plugins().gallery->RefreshCustomGallery();
 }
 
 }  // namespace canvas

@@ -211,8 +211,8 @@ bool CSimRun::Next(ISimSink& sink, SStep& step) {
 CSimChains::~CSimChains() {
     CanvasModule& m = Module();
     // The ring was built by StrokeChain and goes back to it, also when empty.
-    if (m.plugins.strokeChain)
-        m.plugins.strokeChain->FreeChains(set.groups);
+    if (m.Plugins().strokeChain)
+        m.Plugins().strokeChain->FreeChains(set.groups);
     else
         FreePathGroupRing(&set.groups);
     set.groups = nullptr;

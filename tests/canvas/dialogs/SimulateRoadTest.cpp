@@ -53,8 +53,8 @@ TEST(SimulateRoad, DevicePanelOpensTheSimulationAndTheDocumentPrints) {
     SetLangFile(nullptr, "Canvas.ini");
     InstallCanvasDialogs();
     CanvasModule& m = Module();
-    ASSERT_NE(m.plugins.machineHub, nullptr);
-    ASSERT_NE(m.plugins.strokeChain, nullptr);
+    ASSERT_NE(m.Plugins().machineHub, nullptr);
+    ASSERT_NE(m.Plugins().strokeChain, nullptr);
     {
         CCanvas doc;
         doc.Activate();
@@ -73,11 +73,11 @@ TEST(SimulateRoad, DevicePanelOpensTheSimulationAndTheDocumentPrints) {
         SPathSet set = EmptyPathSet();
         BuildSimulationOutput(&doc, &set);
         const SSimStats expected = ComputeSimStats(set.groups, 1.0);
-        m.plugins.strokeChain->FreeChains(set.groups);
+        m.Plugins().strokeChain->FreeChains(set.groups);
         ASSERT_GT(expected.cutMm, 300.0);
 
         QWidget parent;
-        auto* panel = static_cast<QWidget*>(m.plugins.machineHub->CreateDeviceDialog(&parent, 0));
+        auto* panel = static_cast<QWidget*>(m.Plugins().machineHub->CreateDeviceDialog(&parent, 0));
         ASSERT_NE(panel, nullptr);
         QPushButton* simulate = nullptr;
         for (QPushButton* b : panel->findChildren<QPushButton*>())

@@ -100,10 +100,10 @@ protected:
 
 TEST_F(ImportRoad, ImportedDrawingReachesTheControllerSegmentForSegment) {
     CanvasModule& m = Module();
-    ASSERT_NE(m.plugins.reader, nullptr);
-    ASSERT_NE(m.plugins.algorithm, nullptr);
-    ASSERT_NE(m.plugins.ctrlBridge, nullptr);
-    m.plugins.ctrlBridge->SetNetworkLink("127.0.0.1");
+    ASSERT_NE(m.Plugins().reader, nullptr);
+    ASSERT_NE(m.Plugins().algorithm, nullptr);
+    ASSERT_NE(m.Plugins().ctrlBridge, nullptr);
+    m.Plugins().ctrlBridge->SetNetworkLink("127.0.0.1");
     int segments = 0;
     {
         CCanvas doc;
@@ -117,7 +117,7 @@ TEST_F(ImportRoad, ImportedDrawingReachesTheControllerSegmentForSegment) {
         SPathSet set = EmptyPathSet();
         ASSERT_EQ(BuildOutput(&doc, &set, 1, 0), 0);
         segments = CountSegments(set);
-        m.plugins.strokeChain->FreeChains(set.groups);
+        m.Plugins().strokeChain->FreeChains(set.groups);
         ASSERT_GE(segments, 4);
         boxes.texts.clear();
         doc.DownloadDocument();
@@ -254,7 +254,7 @@ TEST_F(ImportRoad, PlotterFileReadsBackToTheSameOutlines) {
             written.push_back(pts);
             closed.push_back(shut);
         }
-    Module().plugins.strokeChain->FreeChains(set.groups);
+    Module().Plugins().strokeChain->FreeChains(set.groups);
     ASSERT_EQ(written.size(), 4u);
 
     const std::string plt = f.folder() + "round.plt";

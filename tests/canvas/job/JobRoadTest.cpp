@@ -79,12 +79,12 @@ protected:
 
 TEST_F(JobRoad, DownloadReachesTheControllerWithPensCutsAndScanRows) {
     CanvasModule& m = Module();
-    ASSERT_NE(m.plugins.passBook, nullptr);
-    ASSERT_NE(m.plugins.strokeChain, nullptr);
-    ASSERT_NE(m.plugins.accountDesk, nullptr);
-    ASSERT_NE(m.plugins.algorithm, nullptr);
-    ASSERT_NE(m.plugins.ctrlBridge, nullptr);
-    m.plugins.ctrlBridge->SetNetworkLink("127.0.0.1");
+    ASSERT_NE(m.Plugins().passBook, nullptr);
+    ASSERT_NE(m.Plugins().strokeChain, nullptr);
+    ASSERT_NE(m.Plugins().accountDesk, nullptr);
+    ASSERT_NE(m.Plugins().algorithm, nullptr);
+    ASSERT_NE(m.Plugins().ctrlBridge, nullptr);
+    m.Plugins().ctrlBridge->SetNetworkLink("127.0.0.1");
     {
         CCanvas doc;
         Fill(doc);
@@ -131,8 +131,8 @@ std::set<uint32_t> StoredPens(vltest::SimFixture& f) {
 // flags are clear (as an import leaves them).
 TEST_F(JobRoad, SelectionDownloadWithGroupsSendsWhatIsSelectedOnTop) {
     CanvasModule& m = Module();
-    ASSERT_NE(m.plugins.ctrlBridge, nullptr);
-    m.plugins.ctrlBridge->SetNetworkLink("127.0.0.1");
+    ASSERT_NE(m.Plugins().ctrlBridge, nullptr);
+    m.Plugins().ctrlBridge->SetNetworkLink("127.0.0.1");
     constexpr COLORREF kGreen = 0x00FF00, kYellow = 0x00FFFF, kPink = 0xFF00FF;
     {
         CCanvas doc;
@@ -180,7 +180,7 @@ TEST_F(JobRoad, CalibrationCutJobCutsTheBlackLayerLast) {
                                     std::string("[USER_PARAM]\nRESTORE_LAYERS=1\n")));
     Module().Exit();
     Module().Init(nullptr, 0);
-    ASSERT_NE(Module().plugins.jobForge, nullptr);
+    ASSERT_NE(Module().Plugins().jobForge, nullptr);
     const std::string project = f.folder() + "figure.vlp", job = f.folder() + "figure.hv";
     {
         CCanvas doc;
@@ -213,7 +213,7 @@ TEST_F(JobRoad, CalibrationCutJobCutsTheBlackLayerLast) {
 // Switching a layer's output off leaves the other layers' chains where they were.
 TEST_F(JobRoad, LayerSwitchedOffKeepsTheOthersInPlace) {
     CanvasModule& m = Module();
-    ASSERT_NE(m.plugins.strokeChain, nullptr);
+    ASSERT_NE(m.Plugins().strokeChain, nullptr);
     CCanvas doc;
     Fill(doc);
     doc.GetLayers()->FindByColor(kBlue)->WORK_TYPE = EWORK_CUT_CUT;
@@ -240,8 +240,8 @@ TEST_F(JobRoad, LayerSwitchedOffKeepsTheOthersInPlace) {
     firstPoint(one, x2, y2);
     EXPECT_NEAR(x1, x2, 1e-6);
     EXPECT_NEAR(y1, y2, 1e-6);
-    m.plugins.strokeChain->FreeChains(both.groups);
-    m.plugins.strokeChain->FreeChains(one.groups);
+    m.Plugins().strokeChain->FreeChains(both.groups);
+    m.Plugins().strokeChain->FreeChains(one.groups);
 }
 
 }  // namespace
@@ -251,8 +251,8 @@ TEST_F(JobRoad, LayerSwitchedOffKeepsTheOthersInPlace) {
 // message, and the head stays.
 TEST_F(JobRoad, FrameRunsTheDrawingsOutlineOnTheMachine) {
     CanvasModule& m = Module();
-    ASSERT_NE(m.plugins.ctrlBridge, nullptr);
-    m.plugins.ctrlBridge->SetNetworkLink("127.0.0.1");
+    ASSERT_NE(m.Plugins().ctrlBridge, nullptr);
+    m.Plugins().ctrlBridge->SetNetworkLink("127.0.0.1");
     f.sim.SetPanelSpeed(80);
     f.sim.SetPosition(200, 100);
     CCanvas doc;
@@ -286,15 +286,15 @@ TEST_F(JobRoad, FrameRunsTheDrawingsOutlineOnTheMachine) {
 // (one per four hours).
 TEST_F(JobRoad, DevicePanelStartShowsTheMaintenanceTipTheMachineHasEarned) {
     CanvasModule& m = Module();
-    ASSERT_NE(m.plugins.machineHub, nullptr);
-    ASSERT_NE(m.plugins.ctrlBridge, nullptr);
+    ASSERT_NE(m.Plugins().machineHub, nullptr);
+    ASSERT_NE(m.Plugins().ctrlBridge, nullptr);
     InitMaintenance();  // the counters of a first run
     f.sim.SetCounter(mk::proto::kCounterWorkTime, 5 * 3600);
     std::vector<SMaintenanceDue> tips;
     ui.maintenanceTip = [&](const SMaintenanceDue& due) { tips.push_back(due); };
     CCanvas doc;
     doc.Activate();
-    m.plugins.machineHub->Start();
+    m.Plugins().machineHub->Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tips.empty(); }, vltest::kEventWaitMs));
     EXPECT_TRUE(tips[0].lens);
     EXPECT_FALSE(tips[0].dust || tips[0].oil || tips[0].water);  // not a week yet

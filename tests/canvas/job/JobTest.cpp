@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         SetLangFile(nullptr, "Canvas.ini");
         vl::EnsureFolder(folder / "Data");
-        Module().plugins = SPluginTable{};
+        Module().ChangePlugins([](SPluginTable& p) { p = SPluginTable{}; });
         Module().ChangeSettings([](SSharedSettings& s) {
             s.order = SOrderParam{};
             s.orderMan = 0;
@@ -39,15 +39,16 @@ protected:
         ui.pause = [this](int ms) { sleeps.push_back(ms); };
     }
     void TearDown() override {
-        Module().plugins = SPluginTable{};
+        Module().ChangePlugins([](SPluginTable& p) { p = SPluginTable{}; });
         Module().ChangeSettings([](SSharedSettings& s) { s.order = SOrderParam{}; });
     }
     void UseDoubles() {
-        SPluginTable& p = Module().plugins;
-        p.accountDesk = &desk;
-        p.strokeChain = &chains;
-        p.ctrlBridge = &driver;
-        p.log = &log;
+        Module().ChangePlugins([this](SPluginTable& p) {
+            p.accountDesk = &desk;
+            p.strokeChain = &chains;
+            p.ctrlBridge = &driver;
+            p.log = &log;
+        });
     }
     vltest::ProgramFolder folder{{"Lang"}};
     vltest::MessageBoxRecorder boxes;
@@ -212,7 +213,7 @@ TEST_F(JobFixture, SplitFiguresDropsSpecks) {
 TEST_F(JobFixture, StartPointWalkBeginsAtTheMachineZeroCorner) {
     UseDoubles();
     StubPlant plant;
-    Module().plugins.plantConfig = &plant;
+    Module().ChangePlugins([&](SPluginTable& p) { p.plantConfig = &plant; });
     Module().ChangeSettings([](SSharedSettings& s) { s.order.CHECK_START_POINT = 1; });
     CCanvas doc;
     doc.GetShapes()->AddTail(Box(0, 0, 40, 30, kRed));
@@ -253,7 +254,7 @@ TEST_F(JobFixture, RotaryReadFailureUsesPulseOneOrStopsTheSelection) {
     EXPECT_EQ(BuildSelectionOutput(&doc, &set), 0);  // nothing selected
     doc.GetShapes()->Select(TRUE);
     EXPECT_EQ(BuildSelectionOutput(&doc, &set), 1010);
-    Module().plugins.ctrlBridge = nullptr;
+    Module().ChangePlugins([&](SPluginTable& p) { p.ctrlBridge = nullptr; });
     EXPECT_EQ(BuildSelectionOutput(&doc, &set), 1005);
     EXPECT_EQ(driver.pollingViolations, 0);
 }
@@ -320,7 +321,7 @@ TEST_F(JobFixture, SelectionDownloadFollowsTheTopLevelShapes) {
         layers.Add(kDark).OUTPUT = row.bHidden ? 0 : 1;
         layers.Add(kGreen);
         OneLayerSetModule module(&layers);
-        Module().plugins.passBook = &module;
+        Module().ChangePlugins([&](SPluginTable& p) { p.passBook = &module; });
         driver = RecordingDriver();
         chains = RecordingChains();
         boxes.texts.clear();
@@ -372,7 +373,7 @@ TEST_F(JobFixture, SelectionDownloadFollowsTheTopLevelShapes) {
                 EXPECT_EQ(boxes.texts[0], LangText("MSG", "EC_DEVICE_DOWNLOAD_OK", "?"));
             }
         }
-        Module().plugins.passBook = nullptr;
+        Module().ChangePlugins([&](SPluginTable& p) { p.passBook = nullptr; });
     }
 }
 

@@ -347,7 +347,7 @@ TEST(AutoBackup, TheBackupHoldsTheDocumentAsItWasAtTheTimer) {
     for (int i = 0; i < 50; ++i) BackupSession::AddShape(*d, i * 20.0f);
     d->GetShapes()->GetShape(3)->Select(TRUE);
     const std::string expected = s.folder / "expected.vlp";
-    ASSERT_EQ(Module().plugins.jobForge->SaveProject(expected.c_str(), d->GetShapes(), d->GetLayers()), 0);
+    ASSERT_EQ(Module().Plugins().jobForge->SaveProject(expected.c_str(), d->GetShapes(), d->GetLayers()), 0);
 
     ASSERT_TRUE(canvas::OnAutoBackupTimer(d.get(), 1001));
     d->NudgeSelection(TRUE, 5, 5);

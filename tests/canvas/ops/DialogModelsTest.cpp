@@ -238,13 +238,13 @@ TEST(DialogModels, OffsetPreviewsHalfTheDistanceAndDeletesOnlyWhatItOffset) {
         EXPECT_EQ(m.deleteOld, 1);
         EXPECT_DOUBLE_EQ(m.distance.value, 1.0);
         m.BuildPreview();
-        ASSERT_EQ(canvas::Module().preview->GetCount(), 1);
-        EXPECT_TRUE(Near(canvas::Module().preview->GetShape(0)->GetRect(0), 0.5, 0.5, 19, 19, 0.05f));
+        ASSERT_EQ(canvas::Module().Preview()->GetCount(), 1);
+        EXPECT_TRUE(Near(canvas::Module().Preview()->GetShape(0)->GetRect(0), 0.5, 0.5, 19, 19, 0.05f));
         m.distance.value = 4;
         ASSERT_TRUE(m.Ok());
     }
     EXPECT_EQ(s.Steps(), steps + 1);
-    EXPECT_EQ(canvas::Module().preview->GetCount(), 0);
+    EXPECT_EQ(canvas::Module().Preview()->GetCount(), 0);
     CShapeList* list = s.Shapes();
     ASSERT_EQ(list->GetCount(), 4);  // locked, untouched, text, offset
     EXPECT_TRUE(list->GetShape(0)->IsLock());
@@ -261,10 +261,10 @@ TEST(DialogModels, OffsetPreviewsHalfTheDistanceAndDeletesOnlyWhatItOffset) {
         EXPECT_EQ(ex.mode, 2);
         EXPECT_EQ(ex.endType, 2);
         ex.BuildPreview();
-        EXPECT_GT(canvas::Module().preview->GetCount(), 0);
+        EXPECT_GT(canvas::Module().Preview()->GetCount(), 0);
         ex.Cancel();
     }
-    EXPECT_EQ(canvas::Module().preview->GetCount(), 0);
+    EXPECT_EQ(canvas::Module().Preview()->GetCount(), 0);
     EXPECT_EQ(s.Steps(), steps + 1);
     EXPECT_EQ(canvas::ReadTmpParamInt("DLG_PARALLEL_EX", "OFFSET", 0), 150000);
 }
@@ -326,7 +326,7 @@ TEST(DialogModels, PasteArrayGridAndLimits) {
         m.gapH.value = 5;
         m.gapV.value = 0;
         m.BuildPreview();
-        EXPECT_EQ(canvas::Module().preview->GetCount(), 5);
+        EXPECT_EQ(canvas::Module().Preview()->GetCount(), 5);
         m.columns.value = 1000;
         m.rows.value = 1000;
         EXPECT_TRUE(m.TooMany());
@@ -360,8 +360,8 @@ TEST(DialogModels, RotatedCopiesKeepOrientationOnTheCircle) {
         m.rotateShapes = rotate;
         m.BuildPreview();
         std::vector<RectF> out;
-        for (int i = 0; i < canvas::Module().preview->GetCount(); ++i)
-            out.push_back(canvas::Module().preview->GetShape(i)->GetRect(0));
+        for (int i = 0; i < canvas::Module().Preview()->GetCount(); ++i)
+            out.push_back(canvas::Module().Preview()->GetShape(i)->GetRect(0));
         m.Cancel();
         return out;
     };
@@ -406,8 +406,8 @@ TEST(DialogModels, NewTextDefaultsRememberAndCommit) {
         EXPECT_STREQ(canvas::TextSize(m.sizeIndex).points, "14pt");
         m.text = "Line one\r\nLine two";
         m.BuildPreview();
-        ASSERT_EQ(canvas::Module().preview->GetCount(), 1);
-        RectF r = canvas::Module().preview->GetShape(0)->GetRect(0);
+        ASSERT_EQ(canvas::Module().Preview()->GetCount(), 1);
+        RectF r = canvas::Module().Preview()->GetShape(0)->GetRect(0);
         EXPECT_NEAR(r.X, 30, 0.01);
         EXPECT_NEAR(r.Y, 40, 0.01);
         ASSERT_TRUE(m.Ok());
@@ -598,7 +598,7 @@ TEST(DialogModels, TextDialogsSurviveOtherCommitsWhileOpen) {
                     EXPECT_EQ(States(*s.doc), before);
                     EXPECT_EQ(s.Steps(), steps);
                     EXPECT_EQ(s.folder.boxes.texts.size(), boxes + 1);
-                    EXPECT_EQ(canvas::Module().preview->GetCount(), 0);
+                    EXPECT_EQ(canvas::Module().Preview()->GetCount(), 0);
                     continue;
                 }
                 ASSERT_TRUE(done);

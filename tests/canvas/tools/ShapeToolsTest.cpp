@@ -291,8 +291,8 @@ public:
 
 TEST_F(ShapeTools, StartPointThroughAlgorithm) {
     StartPointAlgorithm alg;
-    CAlgorithmApi* before = canvas::Module().plugins.algorithm;
-    canvas::Module().plugins.algorithm = &alg;
+    CAlgorithmApi* before = canvas::Module().Plugins().algorithm;
+    canvas::Module().ChangePlugins([&](canvas::SPluginTable& p) { p.algorithm = &alg; });
     for (int answer : {1, 0}) {
         alg.answer = answer;
         Load({{100, 100, 20, 10}, {200, 200, 10, 10, true}});
@@ -307,10 +307,10 @@ TEST_F(ShapeTools, StartPointThroughAlgorithm) {
         }
         EXPECT_NEAR(RectAt(0).X, 100, 1e-4) << answer;
     }
-    canvas::Module().plugins.algorithm = nullptr;
+    canvas::Module().ChangePlugins([&](canvas::SPluginTable& p) { p.algorithm = nullptr; });
     Mouse(MOUSE_LBUTTON_DBLCLK, 100, 105);
     EXPECT_EQ(alg.calls, 2);
-    canvas::Module().plugins.algorithm = before;
+    canvas::Module().ChangePlugins([&](canvas::SPluginTable& p) { p.algorithm = before; });
 }
 
 // A design of one vector shape with two figures.

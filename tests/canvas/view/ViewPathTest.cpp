@@ -489,11 +489,11 @@ protected:
     // The picture of the document as it is, painted by a panel that has never drawn it.
     QImage FreshPicture() {
         auto* fresh = LoadInterfaceAs<CInkPanelApi>("InkPanel.dll", false);
-        CInkPanelApi* was = canvas::Module().plugins.inkPanel;
-        canvas::Module().plugins.inkPanel = fresh;
+        CInkPanelApi* was = canvas::Module().Plugins().inkPanel;
+        canvas::Module().ChangePlugins([&](canvas::SPluginTable& p) { p.inkPanel = fresh; });
         doc->Redraw();
         QImage img = view.picture;
-        canvas::Module().plugins.inkPanel = was;
+        canvas::Module().ChangePlugins([&](canvas::SPluginTable& p) { p.inkPanel = was; });
         UnloadInterface(fresh);
         doc->Redraw();
         return img;

@@ -58,9 +58,9 @@ TEST(FactoryRoad, TravelChangedInTheFactoryDialogReachesControllerFileAndPage) {
 
     CanvasModule& m = Module();
     m.Init(nullptr, 0);
-    ASSERT_NE(m.plugins.plantConfig, nullptr);
-    ASSERT_NE(m.plugins.ctrlBridge, nullptr);
-    m.plugins.ctrlBridge->SetNetworkLink("127.0.0.1");
+    ASSERT_NE(m.Plugins().plantConfig, nullptr);
+    ASSERT_NE(m.Plugins().ctrlBridge, nullptr);
+    m.Plugins().ctrlBridge->SetNetworkLink("127.0.0.1");
     SLanguage lang("En");
     m.StaticCommand(STATIC_CMD_SET_LANGUAGE, &lang);
     {

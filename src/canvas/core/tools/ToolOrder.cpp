@@ -75,7 +75,7 @@ int CToolOrder::OnLButtonDblClk(float x, float y, UINT) {
     if (!hit || hit->GetShapeType() != SHAPE_TYPE_VECTOR) return 1;
     CShapeList* doc = canvas_->GetShapes();
     int index = doc->FindShape(hit);
-    CAlgorithmApi* alg = Module().plugins.algorithm;
+    CAlgorithmApi* alg = Module().Plugins().algorithm;
     if (index < 0 || !alg) return 1;
     ShapeListPtr clone(doc->Clone());
     CShape* target = clone->GetShape(index);

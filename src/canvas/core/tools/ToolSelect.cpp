@@ -348,7 +348,7 @@ int CToolSelect::OnKeyDown(UINT key) {
     }
     SUserParam user;
     double step = user.dNudgeStep;
-    CAccountDeskApi* desk = Module().plugins.accountDesk;
+    CAccountDeskApi* desk = Module().Plugins().accountDesk;
     if (desk && desk->GetUserParam(&user) == 0) step = user.dNudgeStep;
     if (key == VK_LEFT) dx = -step;
     if (key == VK_RIGHT) dx = step;
