@@ -89,6 +89,21 @@ enum EIMPORT_RESULT : int {
     IMPORT_CUT_OFF = 7,
 };
 
+// Takes the paths of an import one by one as they are made, in place of the result's group
+// rings (which then hold no paths): a large drawing is never held as paths and as whatever the
+// taker makes of them at once. The paths a group is given, in the order given, are the paths
+// its ring would hold.
+class CImportPathSink {
+public:
+    virtual ~CImportPathSink() = default;
+    // path (a ring of one, millimetres, by the result's conventions) belongs to group, one of the
+    // groups of the result being made. The sink owns the path from now on (it frees it with its
+    // segments), also when it throws.
+    virtual void TakePath(SPathGroup* group, SPath* path) = 0;
+    // The paths given for from belong to to from now on, after those to has; from is freed next.
+    virtual void MergeGroup(SPathGroup* from, SPathGroup* to) = 0;
+};
+
 class CCadImportApi {
 public:
     virtual ~CCadImportApi() = default;
@@ -96,4 +111,7 @@ public:
     // does not declare its own units. On failure out gets the placeholder text alone and no
     // groups, and the result says why. Nothing is thrown.
     virtual int Import(const char* file, int unit, SImportResult* out) = 0;
+    // Import, the paths going to sink as they are made (out's groups hold none). What the sink
+    // took counts only when the result is one that brings shapes (OK, cut short, cut off).
+    virtual int ImportTo(const char* file, int unit, SImportResult* out, CImportPathSink* sink) = 0;
 };

@@ -18,6 +18,7 @@
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
 #include "platform/image/Image.h"
+#include "readers/cadimport/DxfImport.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -214,6 +215,82 @@ TEST(ReaderShapes, OutlinesEqualThePlainPathCalls) {
                 EXPECT_EQ(got.GetFillMode(), want.GetFillMode());
                 s->GetPath()->AddLine(PointF(9, 9), PointF(10, 10));
                 want.AddLine(PointF(9, 9), PointF(10, 10));
+            }
+        }
+    }
+}
+
+// Shapes made from the paths as they come (ShapeSink) are the shapes made from the finished
+// result, one for one in order, kind, colour, points and point types: for dashed pieces that grow
+// after they were placed, groups past the colour table merged into others, a drawing in inches
+// scaled to millimetres, blocks, splines, texts and a drawing cut off before its end.
+TEST(ReaderShapes, ShapesMadeAsPathsComeEqualTheFinishedResultsShapes) {
+    const std::string dashed =
+        "0|TABLE|2|LTYPE|0|LTYPE|2|DASHDOT|70|0|3|-.|72|65|73|3|40|6|49|3|74|0|49|-1.5|74|0|49|0|74|0|"
+        "0|ENDTAB|0|TABLE|2|LAYER|0|LAYER|2|D|70|0|62|3|6|DASHDOT|0|ENDTAB";
+    std::string colours;
+    for (int i = 1; i <= 45; ++i) {
+        const std::string y = std::to_string(i);
+        colours += "0|LINE|8|0|62|" + std::to_string(i * 5) + "|10|0|20|" + y + "|11|9|21|" + y + "|";
+        colours += "0|CIRCLE|8|0|420|" + std::to_string(i * 370000) + "|10|20|20|" + y + "|40|0.4|";
+    }
+    const std::string mix =
+        "0|LINE|8|0|62|1|10|0|20|0|11|10|21|0|0|LINE|8|0|62|1|10|10|20|0|11|10|21|5"
+        "|0|ARC|8|0|62|5|10|0|20|0|40|10|50|0|51|90|0|CIRCLE|8|0|62|5|10|3|20|3|40|2"
+        "|0|LWPOLYLINE|8|0|62|2|90|3|70|1|10|0|20|0|42|0.5|10|4|20|0|10|4|20|4"
+        "|0|ELLIPSE|8|0|62|3|10|100|20|0|11|0|21|10|40|0.5|41|0|42|3"
+        "|0|SPLINE|8|0|70|8|71|3|72|8|73|4|40|0|40|0|40|0|40|0|40|1|40|1|40|1|40|1"
+        "|10|0|20|0|10|1|20|2|10|3|20|2|10|4|20|0|0|POINT|8|0|10|7|20|7"
+        "|0|TEXT|8|0|62|2|10|0|20|-20|40|5|1|Hi";
+    struct Case {
+        const char* name;
+        std::string dxf;
+        int unit;
+    };
+    const std::vector<Case> cases = {
+        {"mixed kinds", dxftest::Drawing(mix), 0},
+        {"dashed",
+         dxftest::Drawing("0|LWPOLYLINE|8|D|90|4|70|1|10|0|20|0|10|20|20|0|10|20|9|42|0.4|10|0|20|9"
+                          "|0|CIRCLE|8|D|10|40|20|0|40|5|0|LINE|8|D|10|0|20|30|11|33|21|31",
+                          "", dashed),
+         0},
+        {"more colours than the table", dxftest::Drawing(colours.substr(0, colours.size() - 1)), 0},
+        {"inches", dxftest::Drawing(mix, "9|$INSUNITS|70|1"), 0},
+        {"blocks",
+         dxftest::Drawing("0|INSERT|8|0|62|4|2|B|10|5|20|5|50|30|0|INSERT|8|0|62|6|2|B|10|9|20|1", "", "",
+                          "0|BLOCK|8|0|2|B|70|0|10|0|20|0|0|LINE|8|0|62|0|10|0|20|0|11|3|21|0"
+                          "|0|ARC|8|0|62|1|10|0|20|0|40|2|50|10|51|200|0|ENDBLK"),
+         0},
+        {"cut off", dxftest::Drawing(mix).substr(0, dxftest::Drawing(mix).find("TEXT")), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShapeList finished, taken;
+        SImportResult a{}, b{};
+        const int rcA = cadimport::ImportData(c.dxf, c.unit, &a, dxftest::Kit());
+        reader::MoveResultShapes(a, finished.list);
+        FreePathGroupRing(&a.groups);
+        reader::ShapeSink sink;
+        const int rcB = cadimport::ImportData(c.dxf, c.unit, &b, dxftest::Kit(), &sink);
+        EXPECT_EQ(CountPaths(b.groups ? b.groups->paths : nullptr), 0);
+        sink.MoveShapes(b, taken.list);
+        FreePathGroupRing(&b.groups);
+        EXPECT_EQ(rcA, rcB);
+        EXPECT_TRUE(rcA == IMPORT_OK || rcA == IMPORT_CUT_OFF) << rcA;
+        EXPECT_GT(finished.list->GetCount(), 1);
+        ASSERT_EQ(finished.list->GetCount(), taken.list->GetCount());
+        for (int i = 0; i < finished.list->GetCount(); ++i) {
+            const CShape* x = finished.list->GetShape(i);
+            const CShape* y = taken.list->GetShape(i);
+            EXPECT_EQ(x->GetShapeType(), y->GetShapeType()) << i;
+            EXPECT_EQ(x->GetColor(), y->GetColor()) << i;
+            const GraphicsPath& px = *x->GetPath();
+            const GraphicsPath& py = *y->GetPath();
+            ASSERT_EQ(px.GetPointCount(), py.GetPointCount()) << i;
+            for (int k = 0; k < px.GetPointCount(); ++k) {
+                EXPECT_EQ(px.Points()[k].X, py.Points()[k].X) << i << " " << k;
+                EXPECT_EQ(px.Points()[k].Y, py.Points()[k].Y) << i << " " << k;
+                EXPECT_EQ(px.Types()[k], py.Types()[k]) << i << " " << k;
             }
         }
     }

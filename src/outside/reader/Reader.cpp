@@ -143,10 +143,16 @@ private:
         vl::MessageBox(text + "\n" + path, std::string(), vl::MB_OK | vl::MB_ICONWARNING);
     }
 
-    // Shapes of a reader that fills an SImportResult; the result is freed here.
-    static Outcome FromResult(int rc, SImportResult& res, CShapeList* out) {
-        if (rc == IMPORT_OK || rc == IMPORT_CUT_SHORT || rc == IMPORT_CUT_OFF)
-            reader::MoveResultShapes(res, out);
+    // Shapes of a reader that fills an SImportResult (its paths given to sink, when there is
+    // one); the result is freed here.
+    static Outcome FromResult(int rc, SImportResult& res, CShapeList* out,
+                              reader::ShapeSink* sink = nullptr) {
+        if (rc == IMPORT_OK || rc == IMPORT_CUT_SHORT || rc == IMPORT_CUT_OFF) {
+            if (sink)
+                sink->MoveShapes(res, out);
+            else
+                reader::MoveResultShapes(res, out);
+        }
         FreePathGroupRing(&res.groups);
         FreeTextItems(res.texts);
         if (rc == IMPORT_CUT_SHORT) return Outcome::CutShort;
@@ -205,9 +211,12 @@ private:
         {
             Plugin<CCadImportApi> cad("CadImport.dll");
             if (cad) {
+                // Each path becomes its shape as it is made: the drawing is not held as paths
+                // beside its shapes.
                 SImportResult res{};
-                const int rc = cad->Import(path, unit, &res);
-                first = FromResult(rc, res, out);
+                reader::ShapeSink sink;
+                const int rc = cad->ImportTo(path, unit, &res, &sink);
+                first = FromResult(rc, res, out, &sink);
                 // A drawing cut short or cut off brought its first part: it is not read a second
                 // time.
                 if (first == Outcome::Ok || first == Outcome::BinaryDxf || first == Outcome::CutShort ||

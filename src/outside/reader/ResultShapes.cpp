@@ -1,7 +1,9 @@
 #include "ResultShapes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -249,6 +251,83 @@ int MoveResultShapes(SImportResult& result, CShapeList* out) {
     n += AppendTexts(result.texts, out);
     FreeTextItems(result.texts);
     result.texts = nullptr;
+    return n;
+}
+
+ShapeSink::~ShapeSink() {
+    for (Taken& t : groups_)
+        for (CShape* s : t.shapes) CShape::Release(s);
+}
+
+std::vector<ShapeSink::Taken>::iterator ShapeSink::Find(const SPathGroup* group) {
+    // The group of the path before is the likeliest.
+    if (last_ < groups_.size() && groups_[last_].group == group) return groups_.begin() + last_;
+    return std::find_if(groups_.begin(), groups_.end(), [group](const Taken& t) { return t.group == group; });
+}
+
+void ShapeSink::TakePath(SPathGroup* group, SPath* path) {
+    struct Free {
+        SPath* p;
+        ~Free() {
+            FreeSegmentRing(&p->segments);
+            DeletePath(p);
+        }
+    } free{path};
+    // The colour comes with MoveShapes, once the groups' colours are known.
+    ShapePtr shape = PathToShape(*path, 0);
+    if (!shape) return;
+    auto it = Find(group);
+    if (it == groups_.end()) {
+        groups_.push_back(Taken{group, {}});
+        it = std::prev(groups_.end());
+    }
+    last_ = static_cast<size_t>(it - groups_.begin());
+    it->shapes.push_back(shape.get());
+    shape.release();
+}
+
+void ShapeSink::MergeGroup(SPathGroup* from, SPathGroup* to) {
+    auto f = Find(from);
+    if (f == groups_.end()) return;
+    std::vector<CShape*> moved = std::move(f->shapes);
+    groups_.erase(f);
+    auto t = Find(to);
+    if (t == groups_.end()) {
+        groups_.push_back(Taken{to, std::move(moved)});
+        return;
+    }
+    t->shapes.insert(t->shapes.end(), moved.begin(), moved.end());
+}
+
+int ShapeSink::MoveShapes(SImportResult& result, CShapeList* out) {
+    int n = 0;
+    if (out) {
+        for (SPathGroup* g : RingRange<SPathGroup>(result.groups)) {
+            auto it = Find(g);
+            if (it == groups_.end()) continue;
+            const COLORREF colour = GroupColour(result, g);
+            std::vector<CShape*> shapes = std::move(it->shapes);
+            groups_.erase(it);
+            for (size_t i = 0; i < shapes.size(); ++i) {
+                shapes[i]->SetColor(colour);
+                try {
+                    out->AddTail(shapes[i]);
+                } catch (...) {
+                    for (size_t k = i; k < shapes.size(); ++k) CShape::Release(shapes[k]);
+                    throw;
+                }
+                ++n;
+            }
+        }
+        n += AppendTexts(result.texts, out);
+    }
+    FreeTextItems(result.texts);
+    result.texts = nullptr;
+    // Shapes of groups the result does not hold (none, but for a reader that lost one) go.
+    for (Taken& t : groups_)
+        for (CShape* s : t.shapes) CShape::Release(s);
+    groups_.clear();
+    ReleaseFreeSegmentSlabs();
     return n;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "interfaces/CadImportApi.h"
 #include "outside/shape/Shape.h"
@@ -19,6 +20,31 @@ int AppendResultShapes(const SImportResult& result, CShapeList* out);
 // The same, freeing each path of the result once it is a shape (its groups and texts too): the
 // result is empty afterwards, and a drawing is never held twice over.
 int MoveResultShapes(SImportResult& result, CShapeList* out);
+
+// Makes each path a reader gives into its shape at once (the path freed then), keeping the
+// shapes by group; MoveShapes then appends them as MoveResultShapes appends a result's paths.
+class ShapeSink : public CImportPathSink {
+public:
+    ShapeSink() = default;
+    ShapeSink(const ShapeSink&) = delete;
+    ShapeSink& operator=(const ShapeSink&) = delete;
+    ~ShapeSink() override;
+    void TakePath(SPathGroup* group, SPath* path) override;
+    void MergeGroup(SPathGroup* from, SPathGroup* to) override;
+    // The shapes of result's groups in ring order, coloured by their group, then result's texts
+    // (freed, as MoveResultShapes frees them); the sink is empty afterwards. Returns the number
+    // of shapes appended.
+    int MoveShapes(SImportResult& result, CShapeList* out);
+
+private:
+    struct Taken {
+        const SPathGroup* group;
+        std::vector<CShape*> shapes;
+    };
+    std::vector<Taken>::iterator Find(const SPathGroup* group);
+    std::vector<Taken> groups_;  // few: one per colour
+    size_t last_ = 0;            // the slot of the group given last
+};
 
 // The vector shape of one path (null for a path without segments).
 ShapePtr PathToShape(const SPath& path, COLORREF colour);

@@ -7,6 +7,10 @@ namespace {
 class CCadImportIns : public CCadImportApi {
 public:
     int Import(const char* file, int unit, SImportResult* out) override {
+        return ImportTo(file, unit, out, nullptr);
+    }
+
+    int ImportTo(const char* file, int unit, SImportResult* out, CImportPathSink* sink) override {
         if (!out) return IMPORT_ERR_OPEN;
         // CurveKit is loaded for each import; without it splines fall back to their fit points.
         CCurveKitApi* kit = nullptr;
@@ -15,7 +19,7 @@ public:
         } catch (...) {
             kit = nullptr;
         }
-        int r = cadimport::ImportFile(file ? file : "", unit, out, kit);  // throws nothing
+        int r = cadimport::ImportFile(file ? file : "", unit, out, kit, sink);  // throws nothing
         UnloadInterface(kit);
         return r;
     }

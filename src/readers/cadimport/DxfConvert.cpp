@@ -134,6 +134,10 @@ void Converter::SetFontFolder(const std::string& folder) {
 }
 
 Converter::~Converter() {
+    if (waiting_) {
+        FreeSegmentRing(&waiting_->segments);
+        DeletePath(waiting_);
+    }
     FreePathGroupRing(&groups_);
 }
 
@@ -153,6 +157,7 @@ void Converter::Run(STextItem** textTail, std::vector<Container>* release) {
         if (d_.layers[i].on) ConvertContainer(d_.layerContent[i], top, true, spent);
         if (spent) *spent = Container();
     }
+    HandOver();
 }
 
 void Converter::ConvertContainer(const Container& c, const Ctx& ctx, bool topLevel, Container* spent) {
@@ -336,10 +341,34 @@ SPathGroup* Converter::GroupOf(int color, bool sorted) {
 }
 
 void Converter::PlaceSorted(SPath* p, int color) {
-    AppendPath(&GroupOf(color, true)->paths, p);
+    Place(p, GroupOf(color, true));
 }
 void Converter::PlaceAppended(SPath* p, int color) {
-    AppendPath(&GroupOf(color, false)->paths, p);
+    Place(p, GroupOf(color, false));
+}
+
+void Converter::Place(SPath* p, SPathGroup* g) {
+    if (!sink_) {
+        AppendPath(&g->paths, p);
+        return;
+    }
+    HandOver();
+    p->prev = p->next = p;
+    waiting_ = p;
+    waitingGroup_ = g;
+}
+
+void Converter::HandOver() {
+    if (!waiting_) return;
+    SPath* p = waiting_;
+    waiting_ = nullptr;
+    if (sinkScale_ != 1.0) {  // as the result's groups are scaled without a sink
+        SPathGroup one{};
+        one.paths = p;
+        one.prev = one.next = &one;
+        ScalePathGroups(sinkScale_, 0, 0, &one);
+    }
+    sink_->TakePath(waitingGroup_, p);
 }
 
 // ---- output primitives --------------------------------------------------------------------------
@@ -375,7 +404,8 @@ void Converter::AddBezierPath(const std::vector<Pt>& pts, int color) {
 
 SPath* Converter::AddLinePiece(SPath* current, Pt from, Pt to, int color) {
     if (!Spend(1)) return nullptr;
-    if (current && current->segments) {
+    // With a sink only the path placed last is still here to grow.
+    if (current && (!sink_ || current == waiting_) && current->segments) {
         const SSegment* first = current->segments;
         const SSegment* last = first->prev;
         const bool closed = Same({first->x0, first->y0}, {last->x1, last->y1}, kJoinEps);

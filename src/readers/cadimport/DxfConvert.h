@@ -69,6 +69,12 @@ public:
     // How far from the origin, in drawing units, an entity may reach (kMaxCoordinateMm unless
     // set; the import sets it for its unit): an entity beyond it is left out.
     void SetCoordinateLimit(double limit) { limit_ = limit; }
+    // The paths go to sink as they are made, scaled by scale (about the origin) first; the groups
+    // then hold none. Run hands over the last one before it returns.
+    void SetPathSink(CImportPathSink* sink, double scale) {
+        sink_ = sink;
+        sinkScale_ = scale;
+    }
     // True when the output budget ran out: the groups hold what came before.
     bool CutShort() const { return cutShort_; }
     // The group ring (ownership passes to the caller).
@@ -138,6 +144,10 @@ private:
 
     void PlaceSorted(SPath* p, int color);
     void PlaceAppended(SPath* p, int color);
+    void Place(SPath* p, SPathGroup* g);
+    // With a sink: the path placed last goes to it (the last one waits, as a line piece may
+    // still grow; see AddLinePiece).
+    void HandOver();
     SPathGroup* GroupOf(int color, bool sorted);
 
     const Drawing& d_;
@@ -155,6 +165,10 @@ private:
     long long outputLeft_ = 0;
     bool cutShort_ = false;
     double limit_ = readers::kMaxCoordinateMm;
+    CImportPathSink* sink_ = nullptr;
+    double sinkScale_ = 1.0;
+    SPath* waiting_ = nullptr;  // placed, not handed over yet
+    SPathGroup* waitingGroup_ = nullptr;
 };
 
 // Points along an arc or elliptic arc, about `factor` apart (at least three pieces).

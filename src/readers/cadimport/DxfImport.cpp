@@ -16,10 +16,12 @@ STextItem* Placeholder() {
     return t;
 }
 
-int Finish(Drawing& d, int unit, SImportResult* out, CCurveKitApi* kit, STextItem* head) {
+int Finish(Drawing& d, int unit, SImportResult* out, CCurveKitApi* kit, STextItem* head,
+           CImportPathSink* sink) {
     const double scale = vl::geom::DxfDrawingMm(d.insUnits, unit);
     Converter conv(d, kit, SegmentFactor(kImportQuality) / scale);
     conv.SetCoordinateLimit(readers::kMaxCoordinateMm / scale);
+    if (sink) conv.SetPathSink(sink, scale);
     conv.Run(&head->next, &d.layerContent);  // each layer's records go once converted
     out->groups = conv.TakeGroups();         // freed with the result should anything below throw
     if (scale != 1.0) {
@@ -30,7 +32,11 @@ int Finish(Drawing& d, int unit, SImportResult* out, CCurveKitApi* kit, STextIte
             t->height *= scale;
         }
     }
-    readers::MergeOverflowGroups(out->groups, [](const SPathGroup* g) { return ColourOfKey(g->index); });
+    readers::MergeOverflowGroups(
+        out->groups, [](const SPathGroup* g) { return ColourOfKey(g->index); },
+        [sink](SPathGroup* from, SPathGroup* to) {
+            if (sink) sink->MergeGroup(from, to);
+        });
     SPathGroup* groups = out->groups;
     int i = 0;
     for (SPathGroup* g : RingRange<SPathGroup>(groups)) {
@@ -81,18 +87,20 @@ int Fail(LoadStatus st, SImportResult* out, STextItem* head) {
 
 }  // namespace
 
-int ImportFile(const std::string& path, int unit, SImportResult* out, CCurveKitApi* kit) {
+int ImportFile(const std::string& path, int unit, SImportResult* out, CCurveKitApi* kit,
+               CImportPathSink* sink) {
     if (!out) return IMPORT_ERR_OPEN;
     return Guarded(out, [&] {
         out->texts = Placeholder();
         Drawing d;
         LoadStatus st = LoadDrawing(path, d);
         if (st != LoadStatus::Ok) return Fail(st, out, out->texts);
-        return Finish(d, unit, out, kit, out->texts);
+        return Finish(d, unit, out, kit, out->texts, sink);
     });
 }
 
-int ImportData(std::string_view data, int unit, SImportResult* out, CCurveKitApi* kit) {
+int ImportData(std::string_view data, int unit, SImportResult* out, CCurveKitApi* kit,
+               CImportPathSink* sink) {
     if (!out) return IMPORT_ERR_OPEN;
     return Guarded(out, [&] {
         out->texts = Placeholder();
@@ -100,7 +108,7 @@ int ImportData(std::string_view data, int unit, SImportResult* out, CCurveKitApi
         if (data.empty()) return Fail(LoadStatus::CannotRead, out, out->texts);
         LoadStatus st = ParseDrawing(data, d);
         if (st != LoadStatus::Ok) return Fail(st, out, out->texts);
-        return Finish(d, unit, out, kit, out->texts);
+        return Finish(d, unit, out, kit, out->texts, sink);
     });
 }
 

@@ -12,8 +12,11 @@ namespace cadimport {
 // The import quality CadImport uses (see SegmentFactor).
 constexpr double kImportQuality = 80;
 
-// Fills out as CCadImportApi::Import does, with the given spline converter (may be null).
-int ImportFile(const std::string& path, int unit, SImportResult* out, CCurveKitApi* kit);
-int ImportData(std::string_view data, int unit, SImportResult* out, CCurveKitApi* kit);
+// Fills out as CCadImportApi::Import does, with the given spline converter (may be null); with a
+// sink, as ImportTo does.
+int ImportFile(const std::string& path, int unit, SImportResult* out, CCurveKitApi* kit,
+               CImportPathSink* sink = nullptr);
+int ImportData(std::string_view data, int unit, SImportResult* out, CCurveKitApi* kit,
+               CImportPathSink* sink = nullptr);
 
 }  // namespace cadimport
