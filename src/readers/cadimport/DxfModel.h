@@ -3,8 +3,6 @@
 // and 51 are decimal degrees whatever $AUNITS says), ELLIPSE parameters radians.
 #pragma once
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -134,10 +132,10 @@ struct InsertEntity {
 
 // Records of one kind in the order they came, kept in blocks that never move: adding a record
 // copies none of those before it (a growing array would copy them all every time it doubles),
-// and only the last block has room to spare. Blocks double up to about 64 KiB; blocks of that
-// size are mapped from the system rather than taken from the heap, so that a drawing's records,
-// freed layer by layer as they are converted, hand their memory straight back instead of
-// leaving it resident in the heap while the converted paths grow.
+// and only the last block has room to spare. Blocks double up to about 64 KiB. They come from the
+// heap: a drawing's records, freed layer by layer as they are converted, leave their room to the
+// shapes made meanwhile (and handing each block back to the system costs every thread of the
+// process a flush of its address translations).
 template <class T>
 class RecordList {
 public:
@@ -200,34 +198,16 @@ private:
     static constexpr size_t kFirstRoom = 4;
     static constexpr size_t kMaxRoom = std::max<size_t>(kFirstRoom, (size_t{64} << 10) / sizeof(T));
 
-    // Blocks from this size on are mapped (not under AddressSanitizer, which watches the heap).
-#if defined(__SANITIZE_ADDRESS__)
-    static constexpr size_t kMappedBytes = SIZE_MAX;
-#else
-    static constexpr size_t kMappedBytes = size_t{32} << 10;
-#endif
-
     void Grow() {
         const size_t room = blocks_.empty() ? kFirstRoom : std::min(kMaxRoom, blocks_.back().room * 2);
         blocks_.reserve(blocks_.size() + 1);
-        const size_t bytes = room * sizeof(T);
-        void* data = nullptr;
-        if (bytes >= kMappedBytes) {
-            data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (data == MAP_FAILED) throw std::bad_alloc();
-        } else {
-            data = ::operator new(bytes);
-        }
+        void* data = ::operator new(room * sizeof(T));
         blocks_.push_back(Block{static_cast<T*>(data), 0, room});
     }
     void Clear() {
         for (Block& b : blocks_) {
             for (size_t i = 0; i < b.used; ++i) b.data[i].~T();
-            const size_t bytes = b.room * sizeof(T);
-            if (bytes >= kMappedBytes)
-                ::munmap(b.data, bytes);
-            else
-                ::operator delete(b.data);
+            ::operator delete(b.data);
         }
         blocks_.clear();
         size_ = 0;
