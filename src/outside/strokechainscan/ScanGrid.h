@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "ScanFill.h"
@@ -56,6 +59,13 @@ inline bool EmitRow(double y, const X* xs, size_t count, bool reverse, Get get, 
     return any;
 }
 
+// A sink that takes a row's crossings at once, Row(y, xs, count, reverse, get), doing what
+// EmitRow does with them, rather than span by span: a writer keeps its state at hand for a row.
+template <typename Sink, typename X, typename Get>
+concept RowSink = requires(Sink& sink, double y, const X* xs, size_t count, bool reverse, Get get) {
+    { sink.Row(y, xs, count, reverse, get) } -> std::same_as<bool>;
+};
+
 struct GridEdge {
     int64_t kFirst, kLast;
     double xTop, yTop, slope;  // dx per dy
@@ -71,44 +81,65 @@ struct ActiveEdge {
 
 // The rows of the edges in grid form, ascending (see FillEdges). The active edges stay ordered by
 // x from one row to the next: only edges whose order changed move, so a row costs its crossings
-// and not a sort of them.
+// and not a sort of them. One walk per row works out the crossings, drops the edges that ended at
+// the row before and restores the order.
 template <typename Sink>
 void FillGrid(const std::vector<GridEdge>& grid, double interval, bool bothWays, Sink& sink) {
     thread_local std::vector<ActiveEdge> active;
-    active.clear();
+    if (active.size() < grid.size()) active.resize(grid.size());  // never more than every edge
+    ActiveEdge* a = active.data();
+    size_t n = 0;  // active edges, ordered by x at the row before
     size_t next = 0;
     size_t rowsWithSpans = 0;
     int64_t k = grid.front().kFirst;
-    while (next < grid.size() || !active.empty()) {
-        if (active.empty() && grid[next].kFirst > k) k = grid[next].kFirst;
+    while (next < grid.size() || n > 0) {
+        if (n == 0 && grid[next].kFirst > k) k = grid[next].kFirst;
+        // Edges starting here join at the end and find their place in the walk below.
+        size_t m = n;
         for (; next < grid.size() && grid[next].kFirst <= k; ++next) {
             const GridEdge& e = grid[next];
-            active.push_back({0.0, e.xTop, e.yTop, e.slope, e.kLast});
+            a[m++] = {0.0, e.xTop, e.yTop, e.slope, e.kLast};
         }
         const double y = RowY(k, interval);
-        const size_t n = active.size();
-        ActiveEdge* a = active.data();
-        // Each edge's x at this row, and an insertion sort on the way: the order of the row
-        // before holds but for a few crossings and the edges that start here.
-        for (size_t i = 0; i < n; ++i) {
-            a[i].x = a[i].xTop + (y - a[i].yTop) * a[i].slope;
-            if (i == 0 || !(a[i].x < a[i - 1].x)) continue;
-            const ActiveEdge v = a[i];
-            size_t j = i;
-            do {
-                a[j] = a[j - 1];
-                --j;
-            } while (j > 0 && v.x < a[j - 1].x);
-            a[j] = v;
-        }
-        if (EmitRow(
-                y, a, n, bothWays && (rowsWithSpans % 2 == 1), [](const ActiveEdge& e) { return e.x; }, sink))
-            ++rowsWithSpans;
-        // Edges ending at this row leave; the others keep their order.
+        // kept: the edges of this row so far, in order; last: the x of the last of them.
         size_t kept = 0;
-        for (size_t i = 0; i < n; ++i)
-            if (a[i].kLast > k) a[kept++] = a[i];
-        active.resize(kept);
+        double last = -std::numeric_limits<double>::infinity();
+        for (size_t i = 0; i < n; ++i) {
+            if (a[i].kLast < k) continue;  // ended at the row before
+            const double x = a[i].xTop + (y - a[i].yTop) * a[i].slope;
+            if (kept == i && !(x < last)) {  // in place and in order
+                a[kept++].x = x;
+                last = x;
+                continue;
+            }
+            ActiveEdge v = a[i];
+            v.x = x;
+            size_t j = kept++;
+            for (; j > 0 && x < a[j - 1].x; --j) a[j] = a[j - 1];
+            a[j] = v;
+            if (j + 1 == kept) last = x;
+        }
+        // The edges starting here go after the last edge at or left of them, found by halving
+        // (they may belong far from the end); the edges after them move up in one go.
+        for (size_t i = n; i < m; ++i) {
+            ActiveEdge v = a[i];
+            v.x = v.xTop + (y - v.yTop) * v.slope;
+            const ActiveEdge* at =
+                std::upper_bound(a, a + kept, v.x, [](double x, const ActiveEdge& e) { return x < e.x; });
+            const size_t j = static_cast<size_t>(at - a);
+            std::memmove(static_cast<void*>(a + j + 1), a + j, (kept - j) * sizeof(ActiveEdge));
+            a[j] = v;
+            ++kept;
+        }
+        n = kept;
+        const bool reverse = bothWays && (rowsWithSpans % 2 == 1);
+        const auto get = [](const ActiveEdge& e) { return e.x; };
+        bool any;
+        if constexpr (RowSink<Sink, ActiveEdge, decltype(get)>)
+            any = sink.Row(y, a, n, reverse, get);
+        else
+            any = EmitRow(y, a, n, reverse, get, sink);
+        if (any) ++rowsWithSpans;
         ++k;
     }
 }

@@ -11,15 +11,18 @@ bool BothWays(int scanType) {
     return (scanType & 0xFF) != 1;
 }  // SWEEP_HORZ_SINGLE runs one way
 
-// Writes spans straight into the segments of a new line path, keeping its bounds as it goes.
+// Writes spans straight into the segments of a new line path, keeping its bounds as it goes. The
+// records are taken a run at a time (TakeSegmentRun) and each is written once; a reversed path
+// is linked backwards as it is written.
 class PathWriter final : public scanfill::SpanOut {
 public:
     PathWriter(double backShift, bool reversed) : shift_(backShift), reversed_(reversed) {}
     PathWriter(const PathWriter&) = delete;
     PathWriter& operator=(const PathWriter&) = delete;
-    // Frees a path left over after a failure.
+    // Frees a path left over after a failure; hands back the records not written.
     ~PathWriter() {
         if (SPath* p = Take()) FreePathChain(p, TRUE);
+        if (cur_ != end_) ReturnSegmentRun(cur_, static_cast<size_t>(end_ - cur_));
     }
 
     void operator()(double y, double x0, double x1) {
@@ -27,59 +30,133 @@ public:
             x0 -= shift_;
             x1 -= shift_;
         }
-        SSegment* s = NewSegment();
+        if (cur_ == end_) NextRun();
+        const bool first = last_ == &before_;
+        SSegment* s = cur_++;
         s->y0 = s->y1 = y;
+        s->z0 = s->z1 = 0.0;
+        // The ring runs from the first span written to the last, or the other way when reversed;
+        // the record written before stands in for the ring's end until Take closes it.
         if (!reversed_) {
             s->x0 = x0, s->x1 = x1;
-            s->prev = tail_;
-            if (tail_)
-                tail_->next = s;
-            else
-                head_ = s;
-            tail_ = s;
+            s->prev = last_;
+            last_->next = s;
         } else {
             s->x0 = x1, s->x1 = x0;
-            s->next = head_;
-            if (head_)
-                head_->prev = s;
-            else
-                tail_ = s;
-            head_ = s;
+            s->next = last_;
+            last_->prev = s;
         }
+        last_ = s;
         const double lo = x0 < x1 ? x0 : x1, hi = x0 < x1 ? x1 : x0;
-        if (!any_) {
+        if (first) {
             minX_ = lo, maxX_ = hi, minY_ = maxY_ = y;
-            any_ = true;
             return;
         }
-        if (lo < minX_) minX_ = lo;
-        if (hi > maxX_) maxX_ = hi;
-        if (y < minY_) minY_ = y;
-        if (y > maxY_) maxY_ = y;
+        minX_ = lo < minX_ ? lo : minX_;
+        maxX_ = hi > maxX_ ? hi : maxX_;
+        minY_ = y < minY_ ? y : minY_;
+        maxY_ = y > maxY_ ? y : maxY_;
     }
     void Put(double y, double x0, double x1) override { (*this)(y, x0, x1); }
 
+    // The spans of a row, as scanfill::detail::EmitRow hands them on. A call of its own per row
+    // (not in line in the fill's loop), the writer's state in registers for the row's spans.
+    template <typename X, typename Get>
+    __attribute__((noinline)) bool Row(double y, const X* xs, size_t count, bool reverse, Get get) {
+        const size_t pairs = count / 2;
+        size_t n = 0;
+        if (last_ == &before_) {  // the path's first span sets its bounds
+            for (; n < pairs; ++n) {
+                const size_t i = reverse ? pairs - 1 - n : n;
+                const double a = get(xs[2 * i]), b = get(xs[2 * i + 1]);
+                if (b - a <= scanfill::kMinSpanMm) continue;
+                (*this)(y, reverse ? b : a, reverse ? a : b);
+                ++n;
+                break;
+            }
+            if (last_ == &before_) return false;
+            if (n == pairs) return true;
+        }
+        const bool wrote = reversed_ ? (reverse ? Spans<true, true>(y, xs, pairs, n, get)
+                                                : Spans<true, false>(y, xs, pairs, n, get))
+                                     : (reverse ? Spans<false, true>(y, xs, pairs, n, get)
+                                                : Spans<false, false>(y, xs, pairs, n, get));
+        if (wrote || n > 0) maxY_ = y > maxY_ ? y : maxY_;
+        return wrote || n > 0;
+    }
+
     // The path (a ring of one, bounds set), or null when no span came; the caller owns it.
     SPath* Take() {
-        if (!head_) return nullptr;
-        head_->prev = tail_;
-        tail_->next = head_;
+        if (last_ == &before_) return nullptr;
+        SSegment* head = reversed_ ? last_ : before_.next;
+        SSegment* tail = reversed_ ? before_.prev : last_;
+        head->prev = tail;
+        tail->next = head;
+        before_ = SSegment{};
+        last_ = &before_;
         SPath* p = NewPath();
         p->kind = PATH_LINE;
-        p->segments = head_;
+        p->segments = head;
         p->minX = minX_, p->minY = minY_, p->maxX = maxX_, p->maxY = maxY_;
         p->prev = p->next = p;
-        head_ = tail_ = nullptr;
-        any_ = false;
         return p;
     }
 
 private:
+    // Spans from pair n on (the pairs taken from the right when Back, moved back by the shift),
+    // the ring linked backwards when Reversed; whether one was written.
+    template <bool Reversed, bool Back, typename X, typename Get>
+    bool Spans(double y, const X* xs, size_t pairs, size_t n, Get get) {
+        SSegment* cur = cur_;
+        SSegment* end = end_;
+        SSegment* last = last_;
+        double minX = minX_, maxX = maxX_;
+        const double shift = shift_;
+        bool wrote = false;
+        for (; n < pairs; ++n) {
+            const size_t i = Back ? pairs - 1 - n : n;
+            const double a = get(xs[2 * i]), b = get(xs[2 * i + 1]);
+            if (b - a <= scanfill::kMinSpanMm) continue;
+            const double x0 = Back ? b - shift : a, x1 = Back ? a - shift : b;
+            if (cur == end) {
+                size_t got = 0;
+                cur = TakeSegmentRun(~size_t{0}, &got);
+                end = cur + got;
+            }
+            SSegment* s = cur++;
+            s->x0 = Reversed ? x1 : x0, s->y0 = y, s->z0 = 0.0;
+            s->x1 = Reversed ? x0 : x1, s->y1 = y, s->z1 = 0.0;
+            if (Reversed) {
+                s->next = last;
+                last->prev = s;
+            } else {
+                s->prev = last;
+                last->next = s;
+            }
+            last = s;
+            // A span moved back still runs back (b > a, so b - shift >= a - shift).
+            const double lo = Back ? x1 : (x0 < x1 ? x0 : x1), hi = Back ? x0 : (x0 < x1 ? x1 : x0);
+            minX = lo < minX ? lo : minX;
+            maxX = hi > maxX ? hi : maxX;
+            wrote = true;
+        }
+        cur_ = cur, end_ = end, last_ = last;
+        minX_ = minX, maxX_ = maxX;
+        return wrote;
+    }
+
+    void NextRun() {
+        size_t n = 0;
+        cur_ = TakeSegmentRun(~size_t{0}, &n);
+        end_ = cur_ + n;
+    }
+
     const double shift_;
     const bool reversed_;
-    SSegment* head_ = nullptr;
-    SSegment* tail_ = nullptr;
-    bool any_ = false;
+    SSegment before_{};  // links to the first record written
+    SSegment* last_ = &before_;
+    SSegment* cur_ = nullptr;  // the run's records not written yet
+    SSegment* end_ = nullptr;
     double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
 };
 
