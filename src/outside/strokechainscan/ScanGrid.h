@@ -11,6 +11,10 @@
 
 #include "ScanFill.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace scanfill::detail {
 
 // Row indices beyond this are refused: a coordinate so far off the grid has no usable row.
@@ -71,74 +75,120 @@ struct GridEdge {
     double xTop, yTop, slope;  // dx per dy
 };
 
-// An edge crossing the current row, at x, with what the rows need of it at hand (not behind a
-// pointer: every row reads every active edge).
-struct ActiveEdge {
-    double x;
-    double xTop, yTop, slope;
-    int64_t kLast;
+// The edges crossing the current row, ordered by x: one array per field, so that a row's
+// crossings are worked out a vector at a time and handed on as they lie. Kept by the thread from
+// fill to fill. An edge's last row is held as a double (row indices stay below kMaxRowIndex, so
+// exactly) to be compared alongside the crossings.
+struct ActiveEdges {
+    std::vector<double> x, xTop, yTop, slope, kLast;
+
+    // Room for n edges.
+    void Room(size_t n) {
+        if (x.size() >= n) return;
+        for (std::vector<double>* v : {&x, &xTop, &yTop, &slope, &kLast}) v->resize(n);
+    }
 };
+
+// What Crossings saw.
+struct CrossingsSeen {
+    bool ended;     // an edge ended before the row
+    bool disorder;  // an x is less than the one before
+};
+
+// xs[i] = xTop[i] + (y - yTop[i]) * slope[i] for the n edges, with whether one of them ended
+// before row k (kLast[i] < k) and whether the xs are out of order.
+inline CrossingsSeen Crossings(size_t n, double y, double k, const double* xTop, const double* yTop,
+                               const double* slope, const double* kLast, double* xs) {
+    size_t i = 0;
+    CrossingsSeen seen{false, false};
+    double before = -std::numeric_limits<double>::infinity();
+#if defined(__SSE2__)
+    const __m128d vy = _mm_set1_pd(y), vk = _mm_set1_pd(k);
+    __m128d gone = _mm_setzero_pd(), back = _mm_setzero_pd();
+    __m128d last = _mm_set1_pd(before);
+    for (; i + 2 <= n; i += 2) {
+        const __m128d dy = _mm_sub_pd(vy, _mm_loadu_pd(yTop + i));
+        const __m128d x = _mm_add_pd(_mm_loadu_pd(xTop + i), _mm_mul_pd(dy, _mm_loadu_pd(slope + i)));
+        _mm_storeu_pd(xs + i, x);
+        back = _mm_or_pd(back,
+                         _mm_cmplt_pd(x, _mm_shuffle_pd(last, x, 1)));  // x[i], x[i+1] against x[i-1], x[i]
+        gone = _mm_or_pd(gone, _mm_cmplt_pd(_mm_loadu_pd(kLast + i), vk));
+        last = x;
+    }
+    seen.ended = _mm_movemask_pd(gone) != 0;
+    seen.disorder = _mm_movemask_pd(back) != 0;
+    if (i > 0) before = xs[i - 1];
+#endif
+    for (; i < n; ++i) {
+        xs[i] = xTop[i] + (y - yTop[i]) * slope[i];
+        seen.ended = seen.ended || kLast[i] < k;
+        seen.disorder = seen.disorder || xs[i] < before;
+        before = xs[i];
+    }
+    return seen;
+}
 
 // The rows of the edges in grid form, ascending (see FillEdges). The active edges stay ordered by
 // x from one row to the next: only edges whose order changed move, so a row costs its crossings
-// and not a sort of them. One walk per row works out the crossings, drops the edges that ended at
-// the row before and restores the order.
+// and not a sort of them.
 template <typename Sink>
 void FillGrid(const std::vector<GridEdge>& grid, double interval, bool bothWays, Sink& sink) {
-    thread_local std::vector<ActiveEdge> active;
-    if (active.size() < grid.size()) active.resize(grid.size());  // never more than every edge
-    ActiveEdge* a = active.data();
-    size_t n = 0;  // active edges, ordered by x at the row before
+    thread_local ActiveEdges active;
+    active.Room(grid.size());  // never more than every edge
+    double* const X = active.x.data();
+    double* const XT = active.xTop.data();
+    double* const YT = active.yTop.data();
+    double* const SL = active.slope.data();
+    double* const KL = active.kLast.data();
+    // Moves edge `from` to place `to` (one array after the other).
+    const auto move = [&](size_t to, size_t from) {
+        X[to] = X[from], XT[to] = XT[from], YT[to] = YT[from], SL[to] = SL[from], KL[to] = KL[from];
+    };
+    size_t n = 0;  // active edges, ordered by x
     size_t next = 0;
     size_t rowsWithSpans = 0;
     int64_t k = grid.front().kFirst;
     while (next < grid.size() || n > 0) {
         if (n == 0 && grid[next].kFirst > k) k = grid[next].kFirst;
-        // Edges starting here join at the end and find their place in the walk below.
-        size_t m = n;
-        for (; next < grid.size() && grid[next].kFirst <= k; ++next) {
-            const GridEdge& e = grid[next];
-            a[m++] = {0.0, e.xTop, e.yTop, e.slope, e.kLast};
-        }
         const double y = RowY(k, interval);
-        // kept: the edges of this row so far, in order; last: the x of the last of them.
-        size_t kept = 0;
-        double last = -std::numeric_limits<double>::infinity();
-        for (size_t i = 0; i < n; ++i) {
-            if (a[i].kLast < k) continue;  // ended at the row before
-            const double x = a[i].xTop + (y - a[i].yTop) * a[i].slope;
-            if (kept == i && !(x < last)) {  // in place and in order
-                a[kept++].x = x;
-                last = x;
-                continue;
-            }
-            ActiveEdge v = a[i];
-            v.x = x;
-            size_t j = kept++;
-            for (; j > 0 && x < a[j - 1].x; --j) a[j] = a[j - 1];
-            a[j] = v;
-            if (j + 1 == kept) last = x;
+        const double row = static_cast<double>(k);
+        // The crossings of the edges of the row before; those that ended there leave.
+        const CrossingsSeen seen = Crossings(n, y, row, XT, YT, SL, KL, X);
+        if (seen.ended) {
+            size_t kept = 0;
+            while (kept < n && !(KL[kept] < row)) ++kept;
+            for (size_t i = kept + 1; i < n; ++i)
+                if (!(KL[i] < row)) move(kept++, i);
+            n = kept;
+        }
+        // Where edges crossed, the order is restored: each moves back past the edges now right of it.
+        for (size_t i = 1; (seen.ended || seen.disorder) && i < n; ++i) {
+            if (!(X[i] < X[i - 1])) continue;
+            const double x = X[i], xt = XT[i], yt = YT[i], sl = SL[i], kl = KL[i];
+            size_t j = i;
+            do {
+                move(j, j - 1);
+                --j;
+            } while (j > 0 && x < X[j - 1]);
+            X[j] = x, XT[j] = xt, YT[j] = yt, SL[j] = sl, KL[j] = kl;
         }
         // The edges starting here go after the last edge at or left of them, found by halving
         // (they may belong far from the end); the edges after them move up in one go.
-        for (size_t i = n; i < m; ++i) {
-            ActiveEdge v = a[i];
-            v.x = v.xTop + (y - v.yTop) * v.slope;
-            const ActiveEdge* at =
-                std::upper_bound(a, a + kept, v.x, [](double x, const ActiveEdge& e) { return x < e.x; });
-            const size_t j = static_cast<size_t>(at - a);
-            std::memmove(static_cast<void*>(a + j + 1), a + j, (kept - j) * sizeof(ActiveEdge));
-            a[j] = v;
-            ++kept;
+        for (; next < grid.size() && grid[next].kFirst <= k; ++next) {
+            const GridEdge& e = grid[next];
+            const double x = e.xTop + (y - e.yTop) * e.slope;
+            const size_t j = static_cast<size_t>(std::upper_bound(X, X + n, x) - X);
+            for (double* v : {X, XT, YT, SL, KL}) std::memmove(v + j + 1, v + j, (n - j) * sizeof(double));
+            X[j] = x, XT[j] = e.xTop, YT[j] = e.yTop, SL[j] = e.slope, KL[j] = static_cast<double>(e.kLast);
+            ++n;
         }
-        n = kept;
         const bool reverse = bothWays && (rowsWithSpans % 2 == 1);
-        const auto get = [](const ActiveEdge& e) { return e.x; };
+        const auto get = [](double x) { return x; };
         bool any;
-        if constexpr (RowSink<Sink, ActiveEdge, decltype(get)>)
-            any = sink.Row(y, a, n, reverse, get);
+        if constexpr (RowSink<Sink, double, decltype(get)>)
+            any = sink.Row(y, X, n, reverse, get);
         else
-            any = EmitRow(y, a, n, reverse, get, sink);
+            any = EmitRow(y, X, n, reverse, get, sink);
         if (any) ++rowsWithSpans;
         ++k;
     }
