@@ -117,7 +117,8 @@ ShapeRefListPtr CCanvas::CollectSelectedShapes() {
 void CCanvas::RemoveHiddenLayerShapes(CShapeList* list) {
     if (!list || !layers_) return;
     for (int i = list->GetCount() - 1; i >= 0; --i) {
-        SLayerParam* layer = layers_->FindByColor(list->GetShape(i)->GetColor());
+        // Read through At: a shape the list shares with the document is not copied to be looked at.
+        SLayerParam* layer = layers_->FindByColor(list->At(i)->GetColor());
         if (layer && !layer->OUTPUT) list->Remove(i);
     }
 }

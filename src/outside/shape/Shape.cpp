@@ -384,7 +384,12 @@ void CShape::MirrorY(float y) {
 RectF CShape::GetRect(int flag) const {
     EnsurePath();
     RectF r = path_.GetBounds();
-    if (flag && GetShapeType() == SHAPE_TYPE_VECTOR) {
+    // Only a lead line that is on and has a length adds to the bounds: the lines' points are not
+    // worked out (a flattened copy of the outline) for the many shapes without one.
+    const SGuideLine guide = GetGuideLine();
+    const bool leads =
+        (guide.bLeadIn && guide.dLeadInLen > 0.0) || (guide.bLeadOut && guide.dLeadOutLen > 0.0);
+    if (flag && leads && GetShapeType() == SHAPE_TYPE_VECTOR) {
         PointF g[4];
         if (static_cast<const CShapeVector*>(this)->GetGuideLinePoints(g)) {
             for (const PointF& p : g) r = RectF::Union(r, RectF(p.X, p.Y, 0, 0));

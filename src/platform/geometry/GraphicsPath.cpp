@@ -602,6 +602,17 @@ Status GraphicsPath::Transform(const Matrix* matrix) {
     Changed();
     if (!matrix) return Ok;
     PointF* points = MutablePoints();
+    double e[6];
+    matrix->GetElementsDouble(e);
+    if (e[0] == 1.0 && e[1] == 0.0 && e[2] == 0.0 && e[3] == 1.0) {
+        // A move (every move of a shape): the same sums as Map, without a call per point.
+        for (int i = 0, n = GetPointCount(); i < n; ++i) {
+            const double x = points[i].X, y = points[i].Y;
+            points[i] = PointF(static_cast<float>(1.0 * x + 0.0 * y + e[4]),
+                               static_cast<float>(0.0 * x + 1.0 * y + e[5]));
+        }
+        return Ok;
+    }
     for (int i = 0, n = GetPointCount(); i < n; ++i) points[i] = matrix->Map(points[i]);
     return Ok;
 }

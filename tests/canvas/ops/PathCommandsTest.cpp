@@ -91,6 +91,17 @@ TEST(PathCommands, CommandsLeaveTheShapesTheyDoNotChangeShared) {
     }
 }
 
+// Snapping gathers its lines from the document's shapes on the shown layers as they are: it holds
+// them (each is shared from then on) and copies none.
+TEST(PathCommands, SnappingHoldsTheDrawingsShapesWithoutCopies) {
+    DocSession s({"PassBook"});
+    ASSERT_NE(s.doc->GetLayers(), nullptr);
+    s.Add({Rect(0, 0, 20, 20, true), Rect(100, 100, 5, 5)});
+    for (int i = 0; i < s.Shapes()->GetCount(); ++i) ASSERT_FALSE(s.Shapes()->At(i)->IsShared()) << i;
+    s.doc->SnapValue(canvas::ATTACH_LEFT, canvas::SSnapOptions{0, 1}, 99.5);
+    for (int i = 0; i < s.Shapes()->GetCount(); ++i) EXPECT_TRUE(s.Shapes()->At(i)->IsShared()) << i;
+}
+
 TEST(PathCommands, WeldChainsSquaresAndCircles) {
     DocSession s;
     // A square, a circle on its right edge and a square overlapping the circle.

@@ -329,6 +329,7 @@ TEST(Shape, GuideLinePointsLeaveTheContourOnTheChosenSide) {
     PointF g[4];
     EXPECT_FALSE(v.GetGuideLinePoints(g));  // lead lines off
     EXPECT_TRUE(g[1].Equals(PointF(0, 0)));
+    EXPECT_TRUE(v.GetRect(1).Equals(v.GetRect(0)));
     SGuideLine line;
     line.nSide = 1;  // outer
     line.bLeadIn = 1;
