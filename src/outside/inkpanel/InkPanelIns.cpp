@@ -461,9 +461,37 @@ CInkPanelIns::SViewPath& CInkPanelIns::Entry(const GraphicsPath& path, SFrame& f
         frame.scratch.bands.clear();
         return frame.scratch;
     }
-    SViewPath& e = cache_[path.ContentStamp()];
+    SViewPath& e = cache_[path.FormStamp()];
     e.lastUse = frame_;
     return e;
+}
+
+namespace {
+
+// Where a move of the outline is measured from (mm).
+PointF FirstPoint(const GraphicsPath& path) {
+    return path.GetPointCount() > 0 ? path.Points()[0] : PointF();
+}
+
+// How far (mm) the outline moved since its first point was at.
+QPointF MovedSince(const GraphicsPath& path, const PointF& at) {
+    const PointF now = FirstPoint(path);
+    return QPointF(static_cast<double>(now.X) - at.X, static_cast<double>(now.Y) - at.Y);
+}
+
+}  // namespace
+
+RectF CInkPanelIns::Box(const GraphicsPath& path, SViewPath& view) {
+    if (!view.boxKnown) {
+        view.box = PointBox(path);
+        view.boxAt = FirstPoint(path);
+        view.boxKnown = true;
+        return view.box;
+    }
+    const QPointF d = MovedSince(path, view.boxAt);
+    if (d.isNull()) return view.box;
+    return RectF(static_cast<float>(view.box.X + d.x()), static_cast<float>(view.box.Y + d.y()),
+                 view.box.Width, view.box.Height);
 }
 
 const CInkPanelIns::SBand& CInkPanelIns::Band(const GraphicsPath& path, SViewPath& view, SFrame& frame) {
@@ -477,6 +505,7 @@ const CInkPanelIns::SBand& CInkPanelIns::Band(const GraphicsPath& path, SViewPat
             it = std::min_element(bands.begin(), bands.end(),
                                   [](const SBand& a, const SBand& b) { return a.lastUse < b.lastUse; });
         BuildBand(path, frame.band, view.box, *it);
+        it->at = FirstPoint(path);
     }
     it->lastUse = frame_;
     return *it;
@@ -541,12 +570,7 @@ bool CInkPanelIns::GroupBox(const CShapeGroup* group, SFrame& frame, RectF& box)
         } else {
             const GraphicsPath& path = *s->GetPath();
             if (path.GetPointCount() == 0) continue;
-            SViewPath& m = Entry(path, frame);
-            if (!m.boxKnown) {
-                m.box = PointBox(path);
-                m.boxKnown = true;
-            }
-            b = m.box;
+            b = Box(path, Entry(path, frame));
         }
         box = any ? Union(box, b) : b;
         any = true;
@@ -592,36 +616,36 @@ void CInkPanelIns::Draw(const CShape* shape, SFrame& frame) {
     }
     const GraphicsPath& path = *shape->GetPath();
     SViewPath& view = Entry(path, frame);
-    if (!view.boxKnown) {
-        view.box = PointBox(path);
-        view.boxKnown = true;
-    }
-    if (!frame.area.isEmpty() && !ViewBox(ctx, view.box).intersects(frame.area)) return;
+    const RectF box = Box(path, view);
+    if (!frame.area.isEmpty() && !ViewBox(ctx, box).intersects(frame.area)) return;
     // Pen and hints are set when the colour changes (no save/restore: it costs more than the
     // outline); dots in a row of one colour are drawn together, in their place in the order.
     const QColor colour = ToQColor(shape->GetColor());
     const double k = 1.0 / ctx->dScale;
-    if (view.box.Width * k < kDotPixels && view.box.Height * k < kDotPixels) {
+    if (box.Width * k < kDotPixels && box.Height * k < kDotPixels) {
         if (path.GetPointCount() > 1) {
             if (view.dotLength == -1.0) view.dotLength = DotLength(path);
             // The ink in 32 steps, so that dots in a row go together; below the first step the
             // outline leaves no ink to speak of and is skipped.
             const int steps = static_cast<int>(std::lround(DotInk(view.dotLength, k) * 32));
-            const QPointF at((view.box.X + view.box.Width / 2) * k, (view.box.Y + view.box.Height / 2) * k);
+            const QPointF at((box.X + box.Width / 2) * k, (box.Y + box.Height / 2) * k);
             if (steps > 0)
                 frame.Dot(at, qRgba(colour.red(), colour.green(), colour.blue(), std::min(255, steps * 8)));
         }
     } else {
         const SBand& band = Band(path, view, frame);
+        // An outline moved since its view path was made: the view path shifted (view pixels).
+        const QPointF shift = MovedSince(path, band.at) * k;
         frame.FlushDots();
         frame.Pen(colour.rgba());
         for (const SFigure& f : band.figures) {
             if (f.count < 2) continue;
             const QPointF* pts = band.lines.data() + f.first;
-            if (frame.fit != 1.0) {
-                // A zoom within the band: its view path scaled.
+            if (frame.fit != 1.0 || !shift.isNull()) {
+                // A zoom within the band: its view path scaled; a moved outline: shifted.
                 frame.scaled.resize(static_cast<size_t>(f.count));
-                for (int i = 0; i < f.count; ++i) frame.scaled[static_cast<size_t>(i)] = pts[i] * frame.fit;
+                for (int i = 0; i < f.count; ++i)
+                    frame.scaled[static_cast<size_t>(i)] = pts[i] * frame.fit + shift;
                 pts = frame.scaled.data();
             }
             if (f.closed)
@@ -772,13 +796,10 @@ void CInkPanelIns::Prepare(const CShape* shape, SFrame& frame) {
     const GraphicsPath& path = *shape->GetPath();
     std::lock_guard lock(mutex_);
     SViewPath& view = Entry(path, frame);
-    if (!view.boxKnown) {
-        view.box = PointBox(path);
-        view.boxKnown = true;
-    }
-    if (!frame.area.isEmpty() && !ViewBox(frame.ctx, view.box).intersects(frame.area)) return;
+    const RectF box = Box(path, view);
+    if (!frame.area.isEmpty() && !ViewBox(frame.ctx, box).intersects(frame.area)) return;
     const double k = 1.0 / frame.ctx->dScale;
-    if (view.box.Width * k < kDotPixels && view.box.Height * k < kDotPixels) {
+    if (box.Width * k < kDotPixels && box.Height * k < kDotPixels) {
         if (view.dotLength == -1.0 && path.GetPointCount() > 1) view.dotLength = DotLength(path);
     } else {
         Band(path, view, frame);

@@ -10,11 +10,14 @@
 // outline within half a pixel becomes a dot). View paths are made per zoom band: the zooms of a
 // band (kBandsPerOctave to an octave) share the view path made for the band's finest zoom, drawn
 // scaled, so that a picture at any zoom depends on the outline and that zoom only. In the canvas
-// view the view paths are kept between frames, keyed by the outline's content stamp
-// (GraphicsPath::ContentStamp, new for every change of the outline), with the last few bands each
-// outline was drawn at: a shape that did not change is not turned into pixels again at a zoom of
-// a band it was drawn at lately (a zoom within the band, or back to it), and any change of the
-// outline, a move, an edit, a turn, an undo to another copy, finds no entry and builds its own.
+// view the view paths are kept between frames, keyed by the outline's form stamp
+// (GraphicsPath::FormStamp, kept by a move and new for every other change of the outline), with
+// the last few bands each outline was drawn at: a shape that did not change is not turned into
+// pixels again at a zoom of a band it was drawn at lately (a zoom within the band, or back to it);
+// a moved one is drawn from the same view paths, shifted by how far its first point moved since
+// they were made (the same picture to within the rounding of the moved float points); any other
+// change of the outline, an edit, a turn, an undo to another copy, finds no entry and builds its
+// own.
 //
 // Pictures are converted for drawing once, keyed by the picture's content stamp
 // (vl::Image::ContentStamp, new for every change of the picture); one drawn at half its size or
@@ -70,12 +73,14 @@ public:
     struct SBand {
         int band = 0;
         uint64_t lastUse = 0;                 // the frame that last drew it
+        PointF at;                            // mm: the outline's first point when it was made
         std::vector<QPointF> lines;           // of its exact size
         QVarLengthArray<SFigure, 1> figures;  // most outlines have one
     };
     // What is kept of an outline: its box and its view paths at the bands it was drawn at.
     struct SViewPath {
         RectF box;              // mm: every point of the outline, control points included
+        PointF boxAt;           // mm: the outline's first point when box was taken
         bool boxKnown = false;  // box is set
         // The length (mm) of a closed outline's figures, for the ink of its dot; -1 not known
         // yet, -2 an outline with an open figure (a dot of a whole pixel's ink).
@@ -97,6 +102,8 @@ private:
     void Prepare(const CShape* shape, SFrame& frame);
     // The entry of an outline: from the cache in the canvas view, else frame's scratch entry.
     SViewPath& Entry(const GraphicsPath& path, SFrame& frame);
+    // The entry's box where the outline lies now (taken when the entry has none).
+    static RectF Box(const GraphicsPath& path, SViewPath& view);
     // The entry's view path for the frame's zoom band, made when the entry has none.
     const SBand& Band(const GraphicsPath& path, SViewPath& view, SFrame& frame);
     bool GroupBox(const CShapeGroup* group, SFrame& frame, RectF& box);

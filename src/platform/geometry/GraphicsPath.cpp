@@ -184,6 +184,7 @@ GraphicsPath::GraphicsPath(const PointF* points, const BYTE* types, int count, F
 
 GraphicsPath::GraphicsPath(const GraphicsPath& other)
     : stamp_(other.stamp_.load(std::memory_order_relaxed)),
+      form_(other.form_.load(std::memory_order_relaxed)),
       fillMode_(other.fillMode_),
       newFigure_(other.newFigure_) {
     Assign(other.Points(), other.Types(), other.GetPointCount());
@@ -196,6 +197,7 @@ GraphicsPath& GraphicsPath::operator=(const GraphicsPath& other) {
     fillMode_ = other.fillMode_;
     newFigure_ = other.newFigure_;
     stamp_.store(other.stamp_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    form_.store(other.form_.load(std::memory_order_relaxed), std::memory_order_relaxed);
     CopyBounds(other);
     return *this;
 }
@@ -212,6 +214,7 @@ GraphicsPath::GraphicsPath(GraphicsPath&& other) noexcept
       count_(std::exchange(other.count_, 0)),
       capacity_(std::exchange(other.capacity_, 0)),
       stamp_(other.stamp_.load(std::memory_order_relaxed)),
+      form_(other.form_.load(std::memory_order_relaxed)),
       fillMode_(other.fillMode_),
       newFigure_(other.newFigure_) {
     CopyBounds(other);
@@ -228,6 +231,7 @@ GraphicsPath& GraphicsPath::operator=(GraphicsPath&& other) noexcept {
     fillMode_ = other.fillMode_;
     newFigure_ = other.newFigure_;
     stamp_.store(other.stamp_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    form_.store(other.form_.load(std::memory_order_relaxed), std::memory_order_relaxed);
     CopyBounds(other);
     other.Reset();
     other.Changed();
@@ -238,14 +242,27 @@ GraphicsPath::~GraphicsPath() {
     ::operator delete(points_);
 }
 
-uint64_t GraphicsPath::ContentStamp() const {
+namespace {
+
+// The number held in stamp, named now when it is 0: never 0, never used before in the process.
+uint64_t Named(std::atomic<uint64_t>& stamp) {
     static std::atomic<uint64_t> next{0};
-    uint64_t s = stamp_.load(std::memory_order_relaxed);
+    uint64_t s = stamp.load(std::memory_order_relaxed);
     if (s != 0) return s;
     const uint64_t fresh = next.fetch_add(1, std::memory_order_relaxed) + 1;
     // Two readers naming the same contents at once agree on the first number stored.
-    if (stamp_.compare_exchange_strong(s, fresh, std::memory_order_relaxed)) return fresh;
+    if (stamp.compare_exchange_strong(s, fresh, std::memory_order_relaxed)) return fresh;
     return s;
+}
+
+}  // namespace
+
+uint64_t GraphicsPath::ContentStamp() const {
+    return Named(stamp_);
+}
+
+uint64_t GraphicsPath::FormStamp() const {
+    return Named(form_);
 }
 
 GraphicsPath* GraphicsPath::Clone() const {
@@ -599,13 +616,16 @@ Status GraphicsPath::AddPie(const RectF& rect, float startAngle, float sweepAngl
 // ---- geometry ----------------------------------------------------------------------------------
 
 Status GraphicsPath::Transform(const Matrix* matrix) {
+    const uint64_t form = form_.load(std::memory_order_relaxed);
     Changed();
     if (!matrix) return Ok;
     PointF* points = MutablePoints();
     double e[6];
     matrix->GetElementsDouble(e);
     if (e[0] == 1.0 && e[1] == 0.0 && e[2] == 0.0 && e[3] == 1.0) {
-        // A move (every move of a shape): the same sums as Map, without a call per point.
+        // A move (every move of a shape): the same sums as Map, without a call per point. The
+        // form stays.
+        form_.store(form, std::memory_order_relaxed);
         for (int i = 0, n = GetPointCount(); i < n; ++i) {
             const double x = points[i].X, y = points[i].Y;
             points[i] = PointF(static_cast<float>(1.0 * x + 0.0 * y + e[4]),

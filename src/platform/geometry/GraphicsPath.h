@@ -75,6 +75,11 @@ public:
     // is made from a path: every change gives the path a new number, never used before in the
     // process, and a copy carries the number of its source until either of them changes. Never 0.
     uint64_t ContentStamp() const;
+    // A number naming the path's contents up to a move: a Transform that only moves the points
+    // keeps it, every other change gives a new one. Two paths of the same number differ by a move
+    // alone (each point by the same offset, up to the rounding of float points: compare their
+    // first points for it). A copy carries the number of its source. Never 0.
+    uint64_t FormStamp() const;
 
     // Empties the path; the fill mode goes back to Alternate and a new figure starts.
     Status Reset();
@@ -196,6 +201,7 @@ private:
     // Every change of the contents calls this: the next ContentStamp gives a new number.
     void Changed() {
         stamp_.store(0, std::memory_order_relaxed);
+        form_.store(0, std::memory_order_relaxed);
         boundsKnown_.store(false, std::memory_order_relaxed);
     }
 
@@ -203,6 +209,7 @@ private:
     int32_t count_ = 0;
     int32_t capacity_ = 0;
     mutable std::atomic<uint64_t> stamp_{0};  // 0: not named since the last change
+    mutable std::atomic<uint64_t> form_{0};   // 0: not named since the last change but a move
     // GetBounds of the present contents when boundsKnown_: x, y, width, height.
     void CopyBounds(const GraphicsPath& other);
     mutable std::atomic<float> bounds_[4] = {};

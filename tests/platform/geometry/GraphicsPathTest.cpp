@@ -307,8 +307,8 @@ TEST(GraphicsPath, PieIsClosedFromTheCentre) {
     EXPECT_FALSE(p.IsVisible(3, 3));
 }
 
-// Every change gives the path a new stamp, and its bounds (kept under the stamp) follow at once;
-// a copy carries the stamp until either of them changes.
+// Every change gives the path a new stamp and a new form stamp, and its bounds (kept under the
+// stamp) follow at once; a copy carries both stamps until either of them changes.
 TEST(GraphicsPath, StampAndBoundsFollowEveryChange) {
     const struct {
         const char* name;
@@ -353,17 +353,47 @@ TEST(GraphicsPath, StampAndBoundsFollowEveryChange) {
         p.AddBezier(PointF(0, 0), PointF(0, 40), PointF(40, 40), PointF(40, 0));
         p.AddLine(PointF(40, 0), PointF(60, 10));
         const uint64_t before = p.ContentStamp();
+        const uint64_t form = p.FormStamp();
         const RectF old = p.GetBounds();
         GraphicsPath copy = p;
         EXPECT_EQ(copy.ContentStamp(), before) << c.name;
+        EXPECT_EQ(copy.FormStamp(), form) << c.name;
         c.change(p);
         EXPECT_NE(p.ContentStamp(), before) << c.name;
+        EXPECT_NE(p.FormStamp(), form) << c.name;
         EXPECT_EQ(copy.ContentStamp(), before) << c.name;
+        EXPECT_EQ(copy.FormStamp(), form) << c.name;
         EXPECT_TRUE(copy.GetBounds().Equals(old)) << c.name;
         // The bounds of a path made afresh from the same points.
         GraphicsPath fresh(p.Points(), p.Types(), p.GetPointCount());
         EXPECT_TRUE(p.GetBounds().Equals(fresh.GetBounds())) << c.name;
     }
+}
+
+// A move (a Transform that only translates) gives every point the place Map gives it and a new
+// stamp, yet keeps the form stamp, for the path and for a copy moved elsewhere; a turn of either
+// gives it a new form stamp.
+TEST(GraphicsPath, AMoveKeepsTheFormStamp) {
+    GraphicsPath p;
+    p.AddBezier(PointF(0, 0), PointF(0, 40), PointF(40, 40), PointF(40, 0));
+    p.AddLine(PointF(40, 0), PointF(60, 10.3f));
+    const uint64_t stamp = p.ContentStamp(), form = p.FormStamp();
+    GraphicsPath copy = p;
+    const Matrix move(1, 0, 0, 1, 12.7f, -3.1f);
+    p.Transform(&move);
+    EXPECT_NE(p.ContentStamp(), stamp);
+    EXPECT_EQ(p.FormStamp(), form);
+    ASSERT_EQ(p.GetPointCount(), copy.GetPointCount());
+    for (int i = 0; i < p.GetPointCount(); ++i)
+        EXPECT_TRUE(p.Points()[i].Equals(move.Map(copy.Points()[i]))) << i;
+    const Matrix back(1, 0, 0, 1, -400.25f, 7);
+    copy.Transform(&back);
+    EXPECT_EQ(copy.FormStamp(), form);
+    Matrix turn;
+    turn.Rotate(90);
+    copy.Transform(&turn);
+    EXPECT_NE(copy.FormStamp(), form);
+    EXPECT_EQ(p.FormStamp(), form);
 }
 
 namespace {
