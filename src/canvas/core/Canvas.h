@@ -319,8 +319,6 @@ public:
     const SCanvasSettings& Settings() const { return settings_; }
     // The document's own options, changed by its option commands, its tools and the caller.
     SDocumentSettings& DocumentSettings() { return settings_.document; }
-    // The module hands every document the shared options (CanvasModule::ChangeSettings changes them).
-    void SetSharedSettings(const SSharedSettings& shared) { settings_.shared = shared; }
     // Sets the attach distance (mm) and writes it to the settings at once.
     void SetAttachDistance(double mm);
 
@@ -341,6 +339,11 @@ public:
     static const SCommandRow kCommandTable[kCanvasCommandCount];
 
 private:
+    // Only the module hands a document the shared options (CanvasModule::ChangeSettings changes
+    // them for every document at once), so no document's copy can drift from the others.
+    friend class CanvasModule;
+    void SetSharedSettings(const SSharedSettings& shared) { settings_.shared = shared; }
+
     void ResetToSelectTool();
     // Redraw, or RedrawArea with area in client pixels.
     void Repaint(const Rect* area);
