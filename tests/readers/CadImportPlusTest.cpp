@@ -323,3 +323,90 @@ TEST(CadImportPlus, FilesThatCannotBeReadLeaveTheListAlone) {
     EXPECT_EQ(cadplus::ImportData(Drawing("0|HATCH|8|0"), 0, list.get(), nullptr), 0);
     EXPECT_EQ(list->GetCount(), 0);
 }
+
+// Entities read in pieces on threads of their own give what the drawing read in one go gives,
+// shape for shape (colour, box, points): layers of the table and layers first named in a later
+// piece, layers off, blocks and their inserts, polylines with vertices, splines, a header giving
+// the units, a comment naming the writer before it. Drawings whose pieces could not be read apart
+// are read in one go: a vertex that follows no polyline, a block among the entities, a file cut
+// off inside them, entities after them.
+TEST(CadImportPlus, EntitiesReadInPiecesGiveWhatTheyGiveReadInOneGo) {
+    std::string entities;
+    for (int i = 0; i < 60; ++i) {
+        const std::string x = std::to_string(i * 3), y = std::to_string(i % 7),
+                          layer = "L" + std::to_string(i % 5);
+        entities += "0|LINE|8|" + layer + "|10|" + x + "|20|" + y + "|11|" + x + ".5|21|9|";
+        entities +=
+            "0|CIRCLE|8|" + layer + "|62|" + std::to_string(1 + i % 9) + "|10|" + x + "|20|" + y + "|40|1.5|";
+        entities += "0|ARC|8|N" + std::to_string(i % 11) + "|10|" + x + "|20|" + y + "|40|2|50|10|51|" +
+                    std::to_string(100 + i) + "|";
+        entities += "0|LWPOLYLINE|8|" + layer + "|90|3|70|1|10|" + x + "|20|0|42|0.4|10|" + x + "|20|4|10|" +
+                    x + ".7|20|4|";
+        entities += "0|POLYLINE|8|OFF|66|1|70|0|0|VERTEX|8|OFF|10|" + x + "|20|1|0|VERTEX|8|OFF|10|" + x +
+                    "|20|3|0|SEQEND|";
+        entities += "0|POLYLINE|8|" + layer + "|66|1|70|1|0|VERTEX|8|" + layer + "|10|" + x +
+                    "|20|1|42|0.3|0|VERTEX|8|" + layer + "|10|" + x + "|20|5|0|SEQEND|";
+        entities += "0|SPLINE|8|0|70|8|71|3|72|8|73|4|40|0|40|0|40|0|40|0|40|1|40|1|40|1|40|1|10|" + x +
+                    "|20|0|10|" + x + ".5|20|2|10|" + x + "|20|3|10|" + x + ".2|20|5|";
+        entities += "0|INSERT|8|" + layer + "|2|B|10|" + x + "|20|-9|50|" + std::to_string(i * 7) + "|";
+        entities += "0|TEXT|8|0|10|" + x + "|20|-20|40|2|1|T" + std::to_string(i) + "|";
+    }
+    entities.pop_back();
+    const std::string header = "9|$INSUNITS|70|1";
+    const std::string tables =
+        "0|TABLE|2|LAYER|0|LAYER|2|L1|70|0|62|3|0|LAYER|2|OFF|70|0|62|-2|0|LAYER|2|L3|70|0|62|5|420|255|0|"
+        "ENDTAB";
+    const std::string blocks =
+        "0|BLOCK|8|0|2|B|70|0|10|1|20|1|0|LINE|8|0|62|0|10|0|20|0|11|3|21|1|0|CIRCLE|8|L3|10|2|20|2|40|1|0|"
+        "ENDBLK";
+    const std::string whole = Drawing(entities, header, tables, blocks);
+    struct Case {
+        const char* name;
+        std::string dxf;
+        bool inPieces;
+    };
+    const std::string end = "0\nENDSEC\n";
+    const size_t entitiesEnd = whole.rfind(end);
+    const std::vector<Case> cases = {
+        {"drawing", whole, true},
+        {"drawing after the comment of its writer", dxftest::Groups("999|dxflib 2.0.2.0") + whole, true},
+        {"vertex after no polyline", Drawing("0|VERTEX|8|0|10|1|20|1|" + entities, header, tables, blocks),
+         false},
+        {"block among the entities",
+         Drawing(entities + "|0|BLOCK|8|0|2|C|70|0|0|ENDBLK", header, tables, blocks), false},
+        {"cut off among the entities", whole.substr(0, whole.size() * 2 / 3), false},
+        {"entities after the entities",
+         whole.substr(0, entitiesEnd + end.size()) +
+             dxftest::Groups("0|SECTION|2|ENTITIES|" + kLine10 + "|0|ENDSEC|0|EOF"),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShapeListPtr once(CShapeList::New()), pieces(CShapeList::New());
+        cadplus::SPlusImportWork atOnce, inPieces;
+        atOnce.pieceBytes = c.dxf.size() * 2;
+        inPieces.pieceBytes = 600;
+        const int rcOnce = cadplus::ImportData(c.dxf, IMPORT_UNIT_MM, once.get(), dxftest::Kit(), &atOnce);
+        const int rcPieces =
+            cadplus::ImportData(c.dxf, IMPORT_UNIT_MM, pieces.get(), dxftest::Kit(), &inPieces);
+        EXPECT_EQ(atOnce.pieces, 1);
+        if (c.inPieces)
+            EXPECT_GT(inPieces.pieces, 1);
+        else
+            EXPECT_EQ(inPieces.pieces, 1);
+        EXPECT_EQ(rcOnce, rcPieces);
+        EXPECT_GT(once->GetCount(), 100);
+        const std::vector<ShapeInfo> a = Describe(*once), b = Describe(*pieces);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].colour, b[i].colour) << i;
+            EXPECT_EQ(a[i].rect.X, b[i].rect.X) << i;
+            EXPECT_EQ(a[i].rect.Width, b[i].rect.Width) << i;
+            ASSERT_EQ(a[i].points.size(), b[i].points.size()) << i;
+            for (size_t k = 0; k < a[i].points.size(); ++k) {
+                EXPECT_EQ(a[i].points[k].X, b[i].points[k].X) << i << " " << k;
+                EXPECT_EQ(a[i].points[k].Y, b[i].points[k].Y) << i << " " << k;
+            }
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include "CreationClass.h"
 
 #include <cstdlib>
+#include <iterator>
 
 namespace cadplus {
 
@@ -186,6 +187,37 @@ void CCadImportPlus_CreationClass::addInsert(const DL_InsertData& d) {
     e->ipx = d.ipx, e->ipy = d.ipy, e->ipz = d.ipz, e->sx = d.sx, e->sy = d.sy, e->sz = d.sz;
     e->angle = d.angle, e->cols = d.cols, e->rows = d.rows, e->colSp = d.colSp, e->rowSp = d.rowSp;
     Place(std::move(e), &SEntityLists::inserts);
+}
+
+void CCadImportPlus_CreationClass::Append(CCadImportPlus_CreationClass& other) {
+    auto move = [](auto& to, auto& from) {
+        to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+        from.clear();
+    };
+    for (auto& l : other.layers) {
+        CDX_Layer* own = nullptr;
+        for (const auto& mine : layers)
+            if (mine->name == l->name) {
+                own = mine.get();
+                break;
+            }
+        if (!own) {
+            layers.push_back(std::move(l));
+            continue;
+        }
+        SEntityLists& to = own->entities;
+        SEntityLists& from = l->entities;
+        move(to.inserts, from.inserts);
+        move(to.points, from.points);
+        move(to.ellipses, from.ellipses);
+        move(to.circles, from.circles);
+        move(to.arcs, from.arcs);
+        move(to.lines, from.lines);
+        move(to.polylines, from.polylines);
+        move(to.splines, from.splines);
+    }
+    other.layers.clear();
+    move(blocks, other.blocks);
 }
 
 }  // namespace cadplus

@@ -37,6 +37,12 @@ public:
     void addKnot(const DL_KnotData& data) override;
     void addInsert(const DL_InsertData& data) override;
 
+    // Entities read now go to their layers (not into a block left open).
+    bool InLayerContext() const { return nesting_.empty() || nesting_.back() == 0; }
+    // Takes other's layers and their entities, as if other's records had come after this one's:
+    // entities join the lists of their layer of the same name, layers new to this one come last.
+    void Append(CCadImportPlus_CreationClass& other);
+
     double ucsX = 0, ucsY = 0;
     int insUnits = -1;
     std::vector<std::unique_ptr<CDX_Layer>> layers;

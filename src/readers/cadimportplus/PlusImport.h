@@ -19,7 +19,15 @@ struct SPlusImportWork {
     // In: the shapes inserts may make (0: InsertBudgetFor the drawing's size); out: the budget used.
     long long insertBudget = 0;
     long long shapesMade = 0;  // out: shapes converted or copied, temporaries included
+    // In: the entities are read in pieces of at least this many bytes, each by a library reader of
+    // its own on a thread of its own (0: kEntityPieceBytes); out: the pieces they were read in
+    // (1: in one go with the rest of the drawing).
+    size_t pieceBytes = 0;
+    int pieces = 0;
 };
+
+// Entities of a drawing smaller than this are read in one go.
+constexpr size_t kEntityPieceBytes = size_t{4} << 20;
 
 // Appends the drawing's shapes to out and returns an ECADPLUS_IMPORT_RESULT: CADPLUS_IMPORT_OK,
 // CADPLUS_IMPORT_CUT_OFF for a file that ends before its end marker and CADPLUS_IMPORT_CUT_SHORT
