@@ -1,9 +1,19 @@
 #include "CreationClass.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 
 namespace cadplus {
+
+namespace {
+
+// Room reserved for the items a count announces (bounded: a POLYLINE's count is not checked).
+size_t Room(long long count) {
+    return static_cast<size_t>(std::clamp<long long>(count, 0, 1 << 12));
+}
+
+}  // namespace
 
 void CCadImportPlus_CreationClass::setVariableInt(const std::string& key, int value, int) {
     if (key == "$INSUNITS") insUnits = value;
@@ -149,6 +159,8 @@ void CCadImportPlus_CreationClass::addPolyline(const DL_PolylineData& d) {
     UseLayer(attributes.getLayer());
     auto e = std::make_unique<CDX_Polyline>();
     e->number = d.number, e->m = d.m, e->n = d.n, e->elevation = d.elevation, e->flags = d.flags;
+    // The count is the vertices' own (see PrepareForLibrary): room for them at once.
+    e->vertices.reserve(Room(d.number));
     if (CDX_Polyline* p = Place(std::move(e), &SEntityLists::polylines)) polyline_ = p;
 }
 
@@ -164,6 +176,9 @@ void CCadImportPlus_CreationClass::addSpline(const DL_SplineData& d) {
     auto e = std::make_unique<CDX_SPLine>();
     e->degree = d.degree, e->nKnots = d.nKnots, e->nControl = d.nControl, e->nFit = d.nFit,
     e->flags = d.flags;
+    e->controlPoints.reserve(Room(d.nControl));
+    e->fitPoints.reserve(Room(d.nFit));
+    e->knots.reserve(Room(d.nKnots));
     // The library's record leaves the tangents unset unless the file gives them: not read.
     if (CDX_SPLine* s = Place(std::move(e), &SEntityLists::splines)) spline_ = s;
 }
