@@ -37,6 +37,19 @@ bool CircleWithin(double limit, double x, double y, double r) {
            Within(limit, {std::fabs(x) + std::fabs(r), std::fabs(y) + std::fabs(r)});
 }
 
+// The path an entity's outline is built in, empty: kept from one entity to the next, so that
+// its room is not grown afresh for every shape (the shape takes a copy of its exact size). A very
+// long outline's room is not kept.
+GraphicsPath& ScratchPath() {
+    constexpr int kKeptPoints = 1 << 16;
+    thread_local GraphicsPath path;
+    if (path.GetPointCount() > kKeptPoints)
+        path = GraphicsPath();
+    else
+        path.Reset();
+    return path;
+}
+
 // A vector shape holding the path, or null when the path is empty or left the float range.
 ShapePtr MakeShape(const GraphicsPath& path) {
     const int n = path.GetPointCount();
@@ -188,7 +201,7 @@ void CDX_Base::ApplyColor(CShape* shape, const SConvertContext& ctx) const {
 
 ShapePtr CDX_Point::ToShape(double dx, double dy, const SConvertContext& ctx) const {
     if (!Within(ctx.limit, {x + dx, y + dy})) return nullptr;
-    GraphicsPath p;
+    GraphicsPath& p = ScratchPath();
     const float px = static_cast<float>(x + dx), py = static_cast<float>(-(y + dy));
     p.AddLine(px, py, px, py);
     return MakeShape(p);
@@ -196,7 +209,7 @@ ShapePtr CDX_Point::ToShape(double dx, double dy, const SConvertContext& ctx) co
 
 ShapePtr CDX_Line::ToShape(double dx, double dy, const SConvertContext& ctx) const {
     if (!Within(ctx.limit, {x1 + dx, y1 + dy, x2 + dx, y2 + dy})) return nullptr;
-    GraphicsPath p;
+    GraphicsPath& p = ScratchPath();
     p.AddLine(static_cast<float>(x1 + dx), static_cast<float>(-(y1 + dy)), static_cast<float>(x2 + dx),
               static_cast<float>(-(y2 + dy)));
     return MakeShape(p);
@@ -204,7 +217,7 @@ ShapePtr CDX_Line::ToShape(double dx, double dy, const SConvertContext& ctx) con
 
 ShapePtr CDX_Circle::ToShape(double dx, double dy, const SConvertContext& ctx) const {
     if (!CircleWithin(ctx.limit, cx + dx, cy + dy, radius) || radius <= 0) return nullptr;
-    GraphicsPath p;
+    GraphicsPath& p = ScratchPath();
     const double x = cx + dx, y = -(cy + dy);
     p.AddEllipse(static_cast<float>(x - radius), static_cast<float>(y - radius),
                  static_cast<float>(2 * radius), static_cast<float>(2 * radius));
@@ -220,7 +233,7 @@ ShapePtr CDX_Arc::ToShape(double dx, double dy, const SConvertContext& ctx) cons
     // An arc that starts where it ends has no outline (its path would be a lone point).
     if (!(sweep > 0)) return nullptr;
     const double start = std::fmod(startAngle, 360.0);
-    GraphicsPath p;
+    GraphicsPath& p = ScratchPath();
     const double x = cx + dx, y = -(cy + dy);
     p.AddArc(static_cast<float>(x - radius), static_cast<float>(y - radius), static_cast<float>(2 * radius),
              static_cast<float>(2 * radius), static_cast<float>(360.0 - start), static_cast<float>(-sweep));
@@ -248,7 +261,7 @@ ShapePtr CDX_Ellipse::ToShape(double dx, double dy, const SConvertContext& ctx) 
     }
     const double rotation = (2 * kPi - QuadrantAngle(cm, mx, my)) * kRadToDeg;
     const double x = cx + dx, y = -(cy + dy);
-    GraphicsPath p;
+    GraphicsPath& p = ScratchPath();
     p.AddArc(static_cast<float>(x - a), static_cast<float>(y - b), static_cast<float>(2 * a),
              static_cast<float>(2 * b), static_cast<float>(start * kRadToDeg),
              static_cast<float>(sweep * kRadToDeg));
@@ -262,7 +275,7 @@ ShapePtr CDX_Polyline::ToShape(double dx, double dy, const SConvertContext& ctx)
     if (vertices.empty()) return nullptr;
     for (const SPlusVertex& v : vertices)
         if (!Finite({v.bulge}) || !Within(ctx.limit, {v.x + dx, v.y + dy})) return nullptr;
-    GraphicsPath p;
+    GraphicsPath& p = ScratchPath();
     const SPlusVertex& first = vertices.front();
     const bool spot = std::all_of(vertices.begin(), vertices.end(),
                                   [&](const SPlusVertex& v) { return v.x == first.x && v.y == first.y; });
@@ -327,7 +340,7 @@ ShapePtr CDX_SPLine::ToShape(double dx, double dy, const SConvertContext& ctx) c
             s = s->next;
         } while (s && s != first);
     }
-    GraphicsPath p;
+    GraphicsPath& p = ScratchPath();
     for (size_t i = 0; i + 3 < pts.size(); i += 3) p.AddBezier(pts[i], pts[i + 1], pts[i + 2], pts[i + 3]);
     if (first && std::fabs(first->x0 - last->x1) <= kEps && std::fabs(first->y0 - last->y1) <= kEps)
         p.CloseFigure();
