@@ -50,14 +50,17 @@ bool IsBinaryDxf(std::string_view data) {
     return data.substr(0, kSentinel.size()) == kSentinel;
 }
 
-std::string PrepareForLibrary(std::string_view data) {
+namespace {
+
+template <class S>
+void Prepare(std::string_view data, S& out) {
     constexpr size_t kMaxContent = kLibraryLineBuffer - 2;  // the line end and the zero fit too
     struct SGroup {
         int code;
         std::string_view value;  // cut to the buffer
         bool hasValue;
     };
-    std::string out;
+    out.clear();
     out.reserve(data.size() + data.size() / 16);
     std::vector<SGroup> record;  // the groups from one code 0 to the next
     // Per count rule of the record: the items it counts and the group its count is written
@@ -137,7 +140,18 @@ std::string PrepareForLibrary(std::string_view data) {
         record.push_back(g);
     }
     flush();
+}
+
+}  // namespace
+
+std::string PrepareForLibrary(std::string_view data) {
+    std::string out;
+    Prepare(data, out);
     return out;
+}
+
+void PrepareForLibrary(std::string_view data, PreparedText& out) {
+    Prepare(data, out);
 }
 
 }  // namespace cadplus

@@ -2,6 +2,12 @@
 // its arrays are taken at their word and lines longer than its line buffer split a group in two.
 #pragma once
 
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -16,6 +22,45 @@ constexpr size_t kLibraryLineBuffer = 1024;
 // LTYPE 73) set to the number of its items in the record, once, ahead of the first item (a
 // record without its count group gets one there, so its items are not lost).
 std::string PrepareForLibrary(std::string_view data);
+
+// Memory whose pages the system puts in place as it is handed out, in one go: far cheaper than a
+// fault per page when a large buffer is first written. Below a megabyte (and under
+// AddressSanitizer, which watches the heap), the heap's.
+template <class T>
+struct PopulatedAllocator {
+    using value_type = T;
+    PopulatedAllocator() = default;
+    template <class U>
+    PopulatedAllocator(const PopulatedAllocator<U>&) {}
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr size_t kMappedBytes = SIZE_MAX;
+#else
+    static constexpr size_t kMappedBytes = size_t{1} << 20;
+#endif
+    T* allocate(size_t n) {
+        const size_t bytes = n * sizeof(T);
+        if (bytes < kMappedBytes) return std::allocator<T>().allocate(n);
+        void* p =
+            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t n) {
+        const size_t bytes = n * sizeof(T);
+        if (bytes < kMappedBytes)
+            std::allocator<T>().deallocate(p, n);
+        else
+            ::munmap(p, bytes);
+    }
+    template <class U>
+    bool operator==(const PopulatedAllocator<U>&) const {
+        return true;
+    }
+};
+
+// The prepared drawing in such memory.
+using PreparedText = std::basic_string<char, std::char_traits<char>, PopulatedAllocator<char>>;
+void PrepareForLibrary(std::string_view data, PreparedText& out);
 
 // True for the binary form of the format (which this reader does not take).
 bool IsBinaryDxf(std::string_view data);

@@ -1,7 +1,9 @@
 #include "PlusImport.h"
 
 #include <dxflib/dl_dxf.h>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -207,7 +209,7 @@ std::optional<SEntityPieces> CutEntities(std::string_view text, size_t pieceByte
 // The drawing read with its entities in pieces, each piece by a reader of its own on a thread of
 // its own, the pieces' layers and entities then taken in order: as ReadWithLibrary reads it. False
 // (adapter untouched) when the drawing is not read this way.
-bool ReadInPieces(const std::string& text, CCadImportPlus_CreationClass& adapter, size_t pieceBytes,
+bool ReadInPieces(std::string_view text, CCadImportPlus_CreationClass& adapter, size_t pieceBytes,
                   int* piecesRead) {
     const int most = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u));
     std::optional<SEntityPieces> cut = CutEntities(text, pieceBytes, most);
@@ -260,9 +262,25 @@ bool ReadInPieces(const std::string& text, CCadImportPlus_CreationClass& adapter
 }  // namespace
 
 int ImportFile(const std::string& path, int unit, CShapeList* out, CCurveKitApi* kit, SPlusImportWork* work) {
-    auto text = vl::ReadFileText(path);
-    if (!text) return CADPLUS_IMPORT_CANNOT_READ;
-    return ImportData(*text, unit, out, kit, work);
+    // As vl::ReadFileText reads it (a regular file, what it holds when read), into memory put in
+    // place at once.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return CADPLUS_IMPORT_CANNOT_READ;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return CADPLUS_IMPORT_CANNOT_READ;
+    std::vector<char, PopulatedAllocator<char>> text(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return ImportData(std::string_view(text.data(), got), unit, out, kit, work);
 }
 
 int ImportData(std::string_view data, int unit, CShapeList* out, CCurveKitApi* kit, SPlusImportWork* work) {
@@ -271,11 +289,13 @@ int ImportData(std::string_view data, int unit, CShapeList* out, CCurveKitApi* k
     if (IsBinaryDxf(data)) return CADPLUS_IMPORT_BINARY;
     try {
         CCadImportPlus_CreationClass adapter;
-        const std::string prepared = PrepareForLibrary(data);
+        PreparedText prepared;
+        PrepareForLibrary(data, prepared);
         // A large drawing's entities are read in pieces at once.
         const size_t pieceBytes = work && work->pieceBytes > 0 ? work->pieceBytes : kEntityPieceBytes;
         int pieces = 1;
-        if (!ReadInPieces(prepared, adapter, pieceBytes, &pieces) && !ReadWithLibrary({prepared}, adapter))
+        if (!ReadInPieces(prepared, adapter, pieceBytes, &pieces) &&
+            !ReadWithLibrary({std::string_view(prepared)}, adapter))
             return CADPLUS_IMPORT_CANNOT_READ;
         if (work) work->pieces = pieces;
         const double f = vl::geom::DxfDrawingMm(adapter.insUnits, unit);
