@@ -16,6 +16,15 @@ function(vl_shared name)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
 endfunction()
 
+# vl_test_link(Target): a test program links with gold (binutils, like the default linker), which
+# takes half the time of the default one for the large sanitizer builds the tests link, many of
+# them with the same libraries. What ships keeps the default linker.
+function(vl_test_link name)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_link_options(${name} PRIVATE -fuse-ld=gold)
+  endif()
+endfunction()
+
 # vl_test(Name [QT] SOURCES ... [LIBS ...] [DEPENDS targets...]): a GoogleTest program registered
 # with CTest, one entry per test and one for the whole program shuffled. With QT its main runs a
 # QApplication (offscreen). Tests never need a display and find the program folder through
@@ -34,6 +43,7 @@ function(vl_test name)
   # Test code is built unoptimised: the test macros make large functions that cost most of the
   # build at -O1, and what the tests exercise keeps its own flags.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  vl_test_link(${name})
   target_compile_definitions(${name} PRIVATE VL_BIN_DIR="${VL_BIN_DIR}"
     VL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_dependencies(${name} vl_data ${A_DEPENDS})
