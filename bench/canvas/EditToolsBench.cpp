@@ -61,14 +61,14 @@ int BenchEraserHover() {
     doc.CommitShapeList(ShapeListPtr(list), FALSE);
     int tool = TOOL_TYPE_ERASER;
     doc.ExecCommand(CANVAS_CMD_SET_TOOL, &tool);
-    doc.Redraw();
+    doc.Viewport().Redraw();
 
     const int moves = 40;
     auto along = [&](int i) {
-        return doc.MmToPixelPoint(static_cast<float>(cx + r * std::cos(0.02 * i)),
-                                  static_cast<float>(cy + r * std::sin(0.02 * i)));
+        return doc.Viewport().MmToPixelPoint(static_cast<float>(cx + r * std::cos(0.02 * i)),
+                                             static_cast<float>(cy + r * std::sin(0.02 * i)));
     };
-    const int redraws = doc.GetRedrawCount(), overlays = doc.GetOverlayCount();
+    const int redraws = doc.Viewport().GetRedrawCount(), overlays = doc.Viewport().GetOverlayCount();
     const double hover = BestOf(3,
                                 [&] {
                                     for (int i = 0; i < moves; ++i) {
@@ -77,7 +77,8 @@ int BenchEraserHover() {
                                     }
                                 }) /
                          moves;
-    if (doc.GetRedrawCount() != redraws || doc.GetOverlayCount() - overlays != 3 * moves) {
+    if (doc.Viewport().GetRedrawCount() != redraws ||
+        doc.Viewport().GetOverlayCount() - overlays != 3 * moves) {
         std::printf("the hover repainted the document or showed no segment; no timing\n");
         return 1;
     }
@@ -94,7 +95,7 @@ int BenchEraserHover() {
                        for (int k = 0; k < n; ++k)
                            best = std::min(best, DistanceToSegment(pts[k], pts[(k + 1) % n], q, nullptr));
                        sink += best;
-                       doc.RefreshOverlay([](canvas::SMemDC*) {});
+                       doc.Viewport().RefreshOverlay([](canvas::SMemDC*) {});
                    }
                }) /
         moves;
@@ -115,7 +116,7 @@ int BenchFindCorner() {
     doc.CommitShapeList(ShapeListPtr(list), FALSE);
     canvas::CToolRoundCorner tool;
     tool.SetCanvas(&doc);
-    const double zoom = doc.GetZoom();
+    const double zoom = doc.Viewport().GetZoom();
     // A point away from every corner: every polygon is searched to its end.
     const int qx = -1000, qy = -1000;
     const int runs = 20;

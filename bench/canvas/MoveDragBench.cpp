@@ -47,22 +47,22 @@ int Bench() {
     doc.SetWnd(&view);
     doc.ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
     doc.CommitShapeList(ShapeListPtr(MakeShapes(n)), FALSE);
-    doc.Redraw();
+    doc.Viewport().Redraw();
 
     const int redraws = 5;
     auto t0 = Clock::now();
-    for (int i = 0; i < redraws; ++i) doc.Redraw();
+    for (int i = 0; i < redraws; ++i) doc.Viewport().Redraw();
     const double redraw = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / redraws;
 
     RectF sel = doc.GetShapes()->GetSelectedRect();
-    Point start = doc.MmToPixelPoint(sel.X + sel.Width / 2, sel.Y + sel.Height / 2);
-    const int countBefore = doc.GetRedrawCount();
+    Point start = doc.Viewport().MmToPixelPoint(sel.X + sel.Width / 2, sel.Y + sel.Height / 2);
+    const int countBefore = doc.Viewport().GetRedrawCount();
     doc.OnMouse(MOUSE_LBUTTON_DOWN, 0, start.X, start.Y);
     const int moves = 40;
     t0 = Clock::now();
     for (int i = 1; i <= moves; ++i) doc.OnMouse(MOUSE_MOVE, 0, start.X + 3 * i, start.Y + 2 * i);
     const double move = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / moves;
-    const bool repainted = doc.GetRedrawCount() != countBefore;
+    const bool repainted = doc.Viewport().GetRedrawCount() != countBefore;
     doc.OnMouse(MOUSE_LBUTTON_UP, 0, start.X + 3 * moves, start.Y + 2 * moves);
     if (repainted) {
         std::printf("a mouse move repainted the document; no timing\n");

@@ -64,23 +64,23 @@ int Bench() {
     doc.CommitShapeList(ShapeListPtr(list), FALSE);
     int tool = TOOL_TYPE_EDIT_NODE;
     doc.ExecCommand(CANVAS_CMD_SET_TOOL, &tool);
-    doc.Redraw();
+    doc.Viewport().Redraw();
     const int points = ring.GetPointCount();
 
-    const double redraw = BestOf(5, [&] { doc.Redraw(); });
+    const double redraw = BestOf(5, [&] { doc.Viewport().Redraw(); });
 
     // An anchor a quarter round the ring.
     const int node = 3 * (pieces / 4);
     const PointF from = ring.Points()[node];
-    Point start = doc.MmToPixelPoint(from.X, from.Y);
+    Point start = doc.Viewport().MmToPixelPoint(from.X, from.Y);
     const int stepsBefore = doc.GetHistory()->Length();
-    const int countBefore = doc.GetRedrawCount();
+    const int countBefore = doc.Viewport().GetRedrawCount();
     doc.OnMouse(MOUSE_LBUTTON_DOWN, 0, start.X, start.Y);
     const int moves = 40;
     auto t0 = Clock::now();
     for (int i = 1; i <= moves; ++i) doc.OnMouse(MOUSE_MOVE, 0, start.X + 2 * i, start.Y + i);
     const double move = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / moves;
-    const bool repainted = doc.GetRedrawCount() != countBefore;
+    const bool repainted = doc.Viewport().GetRedrawCount() != countBefore;
     doc.OnMouse(MOUSE_LBUTTON_UP, 0, start.X + 2 * moves, start.Y + moves);
     if (repainted) {
         std::printf("a mouse move repainted the document; no timing\n");

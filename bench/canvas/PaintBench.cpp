@@ -115,17 +115,17 @@ int Bench(int rounds) {
     doc.SetWnd(&view);
     doc.DocumentSettings().showGrid = 1;
     doc.ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
-    doc.Redraw();
+    doc.Viewport().Redraw();
     const QImage empty = view.picture.copy();  // desk, page, grid and rulers
     // What a repaint costs besides the shapes.
-    const double bare = vlbench::BestOf(5, [&] { doc.Redraw(); });
+    const double bare = vlbench::BestOf(5, [&] { doc.Viewport().Redraw(); });
     CShapeList* shapes = MakeShapes();
     const std::vector<SPolyline> lines = [&] {
-        canvas::SPixelRect page = doc.GetPageRect();
-        return ViewPolylines(shapes, doc.GetZoom(), page.x, page.y);
+        canvas::SPixelRect page = doc.Viewport().GetPageRect();
+        return ViewPolylines(shapes, doc.Viewport().GetZoom(), page.x, page.y);
     }();
     doc.CommitShapeList(ShapeListPtr(shapes), FALSE);
-    doc.Redraw();
+    doc.Viewport().Redraw();
 
     // The same picture both ways, but for the document marker at the shapes' top-left corner.
     QImage peer = empty.copy();
@@ -135,7 +135,7 @@ int Bench(int rounds) {
         return 1;
     }
     RectF box = doc.GetShapes()->GetRect(0);
-    Point marker = doc.MmToPixelPoint(box.X, box.Y);
+    Point marker = doc.Viewport().MmToPixelPoint(box.X, box.Y);
     QRect markerSquare(marker.X - canvas::kMarkerSize / 2, marker.Y - canvas::kMarkerSize / 2,
                        canvas::kMarkerSize, canvas::kMarkerSize);
     QImage curvedArea(kWidth, kHeight, QImage::Format_Grayscale8);
@@ -185,7 +185,7 @@ int Bench(int rounds) {
     QImage raw(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     double project = 1e300, plain = 1e300;
     for (int i = 0; i < rounds; ++i) {
-        project = std::min(project, vlbench::BestOf(1, [&] { doc.Redraw(); }));
+        project = std::min(project, vlbench::BestOf(1, [&] { doc.Viewport().Redraw(); }));
         plain = std::min(plain, vlbench::BestOf(1, [&] {
                              raw.fill(Qt::white);
                              DrawPolylines(raw, lines);
@@ -194,7 +194,7 @@ int Bench(int rounds) {
     std::printf(
         "%dx%d, zoom %.4f mm/px: repaint %.1f ms (%.1f frames per second; without shapes %.1f ms), "
         "raw QPainter %.1f ms\n",
-        kWidth, kHeight, doc.GetZoom(), project, 1000.0 / project, bare, plain);
+        kWidth, kHeight, doc.Viewport().GetZoom(), project, 1000.0 / project, bare, plain);
     std::printf("RATIO paint-20k %.2f <=1.2\n", project / plain);
     return 0;
 }

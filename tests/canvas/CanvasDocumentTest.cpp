@@ -75,19 +75,19 @@ TEST(CanvasDocument, NewDocumentAndPageGeometry) {
     EXPECT_STREQ(path, "");
     EXPECT_EQ(Query(doc, CANVAS_CMD_GET_TOOL), TOOL_TYPE_SELECT);
     EXPECT_EQ(Query(doc, CANVAS_CMD_GET_COUNT), 0);
-    EXPECT_EQ(doc.GetCanvasSize().width, 900.0f);
-    EXPECT_EQ(doc.GetCanvasSize().height, 600.0f);
+    EXPECT_EQ(doc.Viewport().GetCanvasSize().width, 900.0f);
+    EXPECT_EQ(doc.Viewport().GetCanvasSize().height, 600.0f);
     FakeView view;
     doc.SetWnd(&view);
-    canvas::SPixelRect page = doc.GetPageRect();
+    canvas::SPixelRect page = doc.Viewport().GetPageRect();
     EXPECT_EQ(page.x, 49550);
     EXPECT_EQ(page.y, 49700);
-    Point p = doc.MmToPixelPoint(10.0f, 20.0f);
+    Point p = doc.Viewport().MmToPixelPoint(10.0f, 20.0f);
     EXPECT_EQ(p.X, 49560);
     EXPECT_EQ(p.Y, 49720);
-    doc.SetZoom(0.25);
+    doc.Viewport().SetZoom(0.25);
     EXPECT_EQ(Query(doc, CANVAS_CMD_GET_ZOOM), 400);
-    canvas::SPixelRect vr = doc.GetRulerRect(TRUE), hr = doc.GetRulerRect(FALSE);
+    canvas::SPixelRect vr = doc.Viewport().GetRulerRect(TRUE), hr = doc.Viewport().GetRulerRect(FALSE);
     EXPECT_EQ(vr.y, 20);
     EXPECT_EQ(vr.width, 23);
     EXPECT_EQ(hr.x, 23);
@@ -102,8 +102,8 @@ TEST(CanvasDocument, ViewReadsTheCanvasSizeInThousandths) {
     CCanvas doc;
     FakeView view;
     doc.SetWnd(&view);
-    EXPECT_FLOAT_EQ(doc.GetCanvasSize().width, 1200.0f);
-    EXPECT_FLOAT_EQ(doc.GetCanvasSize().height, 800.5f);
+    EXPECT_FLOAT_EQ(doc.Viewport().GetCanvasSize().width, 1200.0f);
+    EXPECT_FLOAT_EQ(doc.Viewport().GetCanvasSize().height, 800.5f);
 }
 
 TEST(CanvasDocument, MouseReachesTheToolInMillimetres) {
@@ -143,8 +143,8 @@ TEST(CanvasDocument, EscapeReturnsToSelectionAndArrowsScroll) {
     EXPECT_EQ(Query(doc, CANVAS_CMD_GET_SELECTED_COUNT), 0);
     doc.OnKeyDown(39, 1, 0);  // right: + client width / 20
     doc.OnKeyDown(38, 1, 0);  // up: - client height / 20
-    EXPECT_EQ(doc.GetScrollX(), 40);
-    EXPECT_EQ(doc.GetScrollY(), 0);  // clamped at the scroll square's edge
+    EXPECT_EQ(doc.Viewport().GetScrollX(), 40);
+    EXPECT_EQ(doc.Viewport().GetScrollY(), 0);  // clamped at the scroll square's edge
 }
 
 // A command naming no tool the document can make gives the selection tool: the document always
@@ -219,11 +219,11 @@ TEST(CanvasDocument, CommitSynchronisesLayersAndTellsTheView) {
     EXPECT_EQ(doc.GetLayers()->GetCount(), 2);
     EXPECT_EQ(view.Count(NOTICE_DOC_CHANGED, true), 2);
     EXPECT_GE(view.Count(NOTICE_SELECTION_CHANGED, true), 2);
-    int redraws = doc.GetRedrawCount();
+    int redraws = doc.Viewport().GetRedrawCount();
     doc.Undo();
     EXPECT_EQ(doc.GetLayers()->GetCount(), 1);  // the blue layer went with its shape
     EXPECT_EQ(view.Count(NOTICE_DOC_CHANGED, true), 3);
-    EXPECT_GT(doc.GetRedrawCount(), redraws);
+    EXPECT_GT(doc.Viewport().GetRedrawCount(), redraws);
     // A new document's first commit enables undo.
     CCanvas other;
     EXPECT_FALSE(other.IsCommandEnabled(CANVAS_CMD_UNDO));
@@ -492,19 +492,19 @@ TEST(CanvasDocument, OptionSwitchesAreReadBackStoredAndShown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         for (int value : {0, 1}) {
-            const int redraws = doc.GetRedrawCount();
+            const int redraws = doc.Viewport().GetRedrawCount();
             doc.ExecCommand(c.set, &value);
             EXPECT_EQ(Query(doc, c.get), value);
             EXPECT_EQ(vl::ini::GetInt("APP_CFG", c.key, -1, cfg), value);
-            EXPECT_EQ(doc.GetRedrawCount() - redraws, c.repaint ? 1 : 0);
+            EXPECT_EQ(doc.Viewport().GetRedrawCount() - redraws, c.repaint ? 1 : 0);
         }
     }
     // The keep-ratio switch repaints once a shape is selected (its handles change).
     CommitWith(doc, Rect(0, 0, 10, 10, kRed, true));
-    const int redraws = doc.GetRedrawCount();
+    const int redraws = doc.Viewport().GetRedrawCount();
     int off = 0;
     doc.ExecCommand(CANVAS_CMD_SET_KEEP_RATIO, &off);
-    EXPECT_EQ(doc.GetRedrawCount() - redraws, 1);
+    EXPECT_EQ(doc.Viewport().GetRedrawCount() - redraws, 1);
     doc.ExecCommand(CANVAS_CMD_SET_KEEP_RATIO, nullptr);  // no value: nothing changes
     EXPECT_EQ(Query(doc, CANVAS_CMD_GET_KEEP_RATIO), 0);
 }
@@ -531,7 +531,7 @@ TEST(CanvasDocument, ActiveCanvasIsClearedWhenItsDocumentDies) {
     { CCanvas third; }
     EXPECT_EQ(Module().GetActiveCanvas(), &other);
     Module().StaticCommand(STATIC_CMD_USER_DIALOG, nullptr);  // repaints the active one
-    EXPECT_EQ(other.GetRedrawCount(), 1);
+    EXPECT_EQ(other.Viewport().GetRedrawCount(), 1);
     r = Module().GetActiveViewScreenRect();
     EXPECT_EQ(r.right, 0);  // no view
 }

@@ -250,11 +250,11 @@ TEST(CanvasProject, OpeningFitsTheViewToTheCanvasWidth) {
     used.ExecCommand(CANVAS_CMD_FIT_CANVAS_WIDTH, nullptr);
     used.ExecCommand(CANVAS_CMD_ZOOM_IN, nullptr);
     used.ExecCommand(CANVAS_CMD_ZOOM_IN, nullptr);
-    used.SetScrollX(used.GetViewState().scrollX + 300);
-    ASSERT_NE(used.GetZoom(), fresh.GetZoom());
+    used.Viewport().SetScrollX(used.Viewport().GetViewState().scrollX + 300);
+    ASSERT_NE(used.Viewport().GetZoom(), fresh.Viewport().GetZoom());
     ASSERT_TRUE(used.OpenProject(path.c_str()));
-    EXPECT_DOUBLE_EQ(used.GetZoom(), fresh.GetZoom());
-    auto a = used.GetPageRect(), b = fresh.GetPageRect();
+    EXPECT_DOUBLE_EQ(used.Viewport().GetZoom(), fresh.Viewport().GetZoom());
+    auto a = used.Viewport().GetPageRect(), b = fresh.Viewport().GetPageRect();
     EXPECT_EQ(std::vector<int>({a.x, a.y, a.width, a.height}),
               std::vector<int>({b.x, b.y, b.width, b.height}));
 }

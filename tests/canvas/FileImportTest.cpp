@@ -93,7 +93,7 @@ TEST(FileImport, WideDrawingArrivesFittedCentredSelectedAsOneStep) {
     RectF b = shapes->GetRect(0);
     EXPECT_NEAR(b.Width, 3300.0, 0.01);
     EXPECT_NEAR(b.Height, 500.0, 0.01);
-    CCanvas::SSizeF size = doc.GetCanvasSize();
+    canvas::SSizeF size = doc.Viewport().GetCanvasSize();
     EXPECT_NEAR(b.X + b.Width / 2, size.width / 2, 0.01);
     EXPECT_NEAR(b.Y + b.Height / 2, size.height / 2, 0.01);
     EXPECT_EQ(shapes->GetSelectedCount(), shapes->GetCount());

@@ -104,7 +104,7 @@ void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
     NotifyToolListChanged();
     PostToView(NOTICE_SELECTION_CHANGED);
     // Only where the moved shapes were and are now is painted again.
-    RedrawArea(RectF::Union(before, MovableBounds(shapes_)));
+    viewport_.RedrawArea(RectF::Union(before, MovableBounds(shapes_)));
 }
 
 void CCanvas::ResizeSelection(float x, float y, float w, float h) {
@@ -130,7 +130,7 @@ void CCanvas::SelectShapesInRect(BOOL add, float x, float y, float w, float h) {
         if (x <= b.X && b.X + b.Width <= x + w && y <= b.Y && b.Y + b.Height <= y + h) s->Select(TRUE);
     }
     UpdateCounts();
-    Redraw();
+    viewport_.Redraw();
 }
 
 void CCanvas::SetSelectionWidth(BOOL keep, double width) {
@@ -173,7 +173,7 @@ void CCanvas::CmdMoveBy(void* data) {
 // canvas edge or centre.
 void CCanvas::CmdMoveTo(void*) {
     if (shapes_->GetCount() == 0) return;
-    SSizeF size = GetCanvasSize();
+    SSizeF size = viewport_.GetCanvasSize();
     RectF b = shapes_->GetRect(0);
     double W = size.width, H = size.height;
     double dx = 0.0, dy = 0.0;

@@ -23,12 +23,6 @@
 
 namespace canvas {
 
-namespace {
-SPixelRect ToPixelRect(const Rect& r) {
-    return SPixelRect{r.X, r.Y, r.Width, r.Height};
-}
-}  // namespace
-
 CCanvas::CCanvas() : CCanvas(ReadDocumentSettings()) {}
 
 CCanvas::CCanvas(const SDocumentSettings& options) {
@@ -64,10 +58,7 @@ void CCanvas::ResetToSelectTool() {
 
 void CCanvas::SetWnd(ICanvasView* view) {
     view_ = view;
-    viewState_.pageW = static_cast<float>(
-        vl::FromThousandths(ReadTmpParamInt("CANVAS", "WDITH", vl::ToThousandths(viewState_.pageW))));
-    viewState_.pageH = static_cast<float>(
-        vl::FromThousandths(ReadTmpParamInt("CANVAS", "HEIGHT", vl::ToThousandths(viewState_.pageH))));
+    viewport_.SetView(view);
 }
 
 LRESULT CCanvas::SendToView(int code, LPARAM data) {
@@ -80,7 +71,7 @@ void CCanvas::PostToView(int code) {
 }
 
 void CCanvas::OnMouse(int kind, UINT flags, int x, int y) {
-    const PointF mm = PixelToMm(CurrentView(), x, y);
+    const PointF mm = viewport_.PixelToMm(x, y);
     const float mx = mm.X, my = mm.Y;
     if (!tool_) ResetToSelectTool();
     switch (kind) {
@@ -109,7 +100,7 @@ void CCanvas::OnMouse(int kind, UINT flags, int x, int y) {
             return;
     }
     if (kind == MOUSE_MOVE || kind == MOUSE_RBUTTON_UP) {
-        DrawRulerCursor(x, y);
+        viewport_.DrawRulerCursor(x, y);
     }
     if (kind == MOUSE_MOVE && view_) {
         PointF pos(mx, my);
@@ -122,12 +113,12 @@ int CCanvas::OnKeyDown(UINT key, UINT, UINT) {
         if (!tool_ || tool_->GetToolType() != TOOL_TYPE_SELECT) ResetToSelectTool();
         shapes_->Select(FALSE);
         UpdateCounts();
-        Redraw();
+        viewport_.Redraw();
         return 1;
     }
     if (!tool_) ResetToSelectTool();
     if (tool_->OnKeyDown(key)) return 1;
-    SPixelRect client = GetViewClientRect();
+    SPixelRect client = viewport_.GetViewClientRect();
     int step = 0;
     bool horizontal = false;
     switch (key) {
@@ -150,11 +141,11 @@ int CCanvas::OnKeyDown(UINT key, UINT, UINT) {
     }
     if (step != 0) {
         if (horizontal)
-            SetScrollX(viewState_.scrollX + step);
+            viewport_.SetScrollX(viewport_.GetScrollX() + step);
         else
-            SetScrollY(viewState_.scrollY + step);
+            viewport_.SetScrollY(viewport_.GetScrollY() + step);
     }
-    Redraw();
+    viewport_.Redraw();
     return 1;
 }
 
@@ -189,7 +180,7 @@ BOOL CCanvas::OpenProjectAs(const char* file, const std::string& path) {
     layersChanged_ = false;
     // Opened into a view that was already shown (and maybe zoomed), the project still starts
     // fitted to the canvas width, as a first paint fits a new document.
-    FitCanvasWidth();
+    viewport_.FitCanvasWidth();
     if (layers_) {
         layers_->SyncWithShapes(ShapesFlat(shapes_).get());
     }
@@ -291,54 +282,19 @@ int CCanvas::OnLinkState(int linkType, int online, int) {
     return 0;
 }
 
-CCanvas::SSizeF CCanvas::GetCanvasSize() {
-    CanvasModule& m = Module();
-    if (m.Plugins().plantConfig) {
-        SFactoryParam f;
-        m.Plugins().plantConfig->GetFactoryParam(&f);
-        viewState_.pageW = static_cast<float>(f.motor[0].MOTOR_SIZE);
-        viewState_.pageH = static_cast<float>(f.motor[1].MOTOR_SIZE);
-    }
-    return {viewState_.pageW, viewState_.pageH};
-}
-
 RectF CCanvas::GetSelectedRect() const {
     if (shapes_->GetSelectedCount(0) == 0) return RectF();
     return shapes_->GetSelectedRect();
 }
 
 int CCanvas::CountShapesOutsideCanvas() {
+    const SViewState& page = viewport_.State();
     int count = 0;
     for (int i = 0; i < shapes_->GetCount(); ++i) {
         RectF r = shapes_->At(i)->GetRect(0);
-        if (r.X < 0 || r.X + r.Width > viewState_.pageW || r.Y < 0 || r.Y + r.Height > viewState_.pageH)
-            ++count;
+        if (r.X < 0 || r.X + r.Width > page.pageW || r.Y < 0 || r.Y + r.Height > page.pageH) ++count;
     }
     return count;
-}
-
-SPixelRect CCanvas::GetViewClientRect() const {
-    if (!view_) return SPixelRect{};
-    RECT r = view_->GetClientRect();
-    return SPixelRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
-}
-
-SPixelRect CCanvas::GetPageRect() {
-    return ToPixelRect(PageRect(CurrentView()));
-}
-
-Point CCanvas::MmToPixelPoint(float x, float y) {
-    return MmToPixel(CurrentView(), x, y);
-}
-
-SPixelRect CCanvas::MmToPixelRect(float x, float y, float width, float height) {
-    return ToPixelRect(canvas::MmToPixelRect(CurrentView(), x, y, width, height));
-}
-
-SPixelRect CCanvas::GetRulerRect(BOOL vertical) const {
-    SPixelRect c = GetViewClientRect();
-    if (vertical) return SPixelRect{c.x, c.y + kRulerHeight, kRulerWidth, c.height};
-    return SPixelRect{c.x + kRulerWidth, c.y, c.width, kRulerHeight};
 }
 
 // A text opens the text dialog (which commits its own change); any other first selected shape

@@ -1,4 +1,4 @@
-// One open drawing: its shape list, undo history, layer set, current tool and view geometry.
+// One open drawing: its shape list, undo history, layer set, current tool and its viewport.
 // It is the object behind each canvas handle (CCanvasApi) and implements the callbacks the
 // layer plug-in and the device panel call (CPassBookOwner, CMachineHubOwner).
 //
@@ -13,6 +13,7 @@
 #include "CanvasSettings.h"
 #include "CommandRules.h"
 #include "canvas/core/CanvasUi.h"
+#include "canvas/core/Viewport.h"
 #include "canvas/core/view/CanvasPaint.h"
 #include "canvas/core/view/Snapper.h"
 #include "canvas/core/view/ViewGeometry.h"
@@ -45,10 +46,6 @@ struct SCanvasStats {
     int selImages = 0;   // selected unlocked
     int selLocked = 0;
     int selGroups = 0;  // selected unlocked
-};
-
-struct SPixelRect {
-    int x = 0, y = 0, width = 0, height = 0;
 };
 
 class CCanvas : public CCanvasApi, public CPassBookOwner, public CMachineHubOwner, public CRulerOwner {
@@ -192,31 +189,14 @@ public:
     // nothing.
     void AddGeneratedShapes(ShapeListPtr made);
 
-    // ---- view geometry ----
-    struct SSizeF {
-        float width, height;
-    };
-    SSizeF GetCanvasSize();
+    // ---- view ----
+    // The zoom, scrolling, rulers, conversions and repaints of this document's view.
+    CViewport& Viewport() { return viewport_; }
+    const CViewport& Viewport() const { return viewport_; }
     RectF GetSelectedRect() const;
+    // The shapes not wholly inside the page size last taken.
     int CountShapesOutsideCanvas();
-    SPixelRect GetViewClientRect() const;
-    SPixelRect GetPageRect();
-    Point MmToPixelPoint(float x, float y);
-    SPixelRect MmToPixelRect(float x, float y, float width, float height);
-    SPixelRect GetRulerRect(BOOL vertical) const;
     int EditTextShape();
-    // The full repaint through the process's painter (without one it only counts).
-    void Redraw() { Repaint(nullptr); }
-    // A repaint of the part of the view over area (mm, grown by a margin for pens, marks and
-    // antialiasing): the shapes elsewhere are not drawn again. The painter repaints the whole
-    // view when its back buffer's size differs.
-    void RedrawArea(const RectF& area);
-    // Shows the back buffer of the last repaint again (tools, before a rubber band).
-    void RestoreViewFromBackBuffer();
-    // A tool's feedback over a copy of the back buffer, shown in the view (the rulers stay, the
-    // back buffer and the document are untouched). Nothing without a view or a painter.
-    void RefreshOverlay(const std::function<void(SMemDC*)>& feedback);
-    int GetOverlayCount() const { return overlayCount_; }
     // Drops the flattened shapes and the candidate lines gathered from them.
     void InvalidateSnapShapes();
     // Whether shapes of the colour may be picked: its layer has OUTPUT on (any colour without a
@@ -226,39 +206,9 @@ public:
     void DrawListFlat(CShapeList* list, SDrawContext* ctx);
     // Draws one shape in view pixels into a tool's buffer through InkPanel (nothing without it).
     void DrawShapeInView(CShape* shape, SMemDC* buffer);
-    // The scale and area of a frame of the view, taken on the user-interface thread, for which
-    // another thread may make view paths ahead of the frame. A zero scale: no view.
-    struct SViewForPaths {
-        double scale = 0.0;
-        int originX = 0, originY = 0;  // the page's origin, client pixels
-        int width = 0, height = 0;     // the client area
-    };
-    // The view as it stands now (a zero scale without a view or a painter).
-    SViewForPaths ViewForPaths();
-    // Has InkPanel make the view paths of list's shapes for view, as the next frame at its scale
-    // would (any thread; list is the caller's alone); nothing without InkPanel or a view. The
-    // import task does this for the shapes it brings, so that the frame after its commit only
-    // draws them.
-    static void PrepareViewPaths(CShapeList* list, const SViewForPaths& view);
 
-    // ---- zoom, fits, scrolling, rulers (each does nothing without a view) ----
-    SViewState GetViewState();
-    void SetViewState(const SViewState& s);
-    void ZoomInAt(int x, int y);
-    void ZoomOutAt(int x, int y);
-    void FitCanvasWidth();
-    void FitCanvasHeight();
-    void FitCanvas();
-    void FitShapesWidth() { FitShapesBy(0); }
-    void FitShapesHeight() { FitShapesBy(1); }
-    void FitShapes() { FitShapesBy(2); }
-    void SetZoomPercent(double fraction);
-    void CenterScroll(BOOL repaint);
-    double GetZoomOutLimit();
-    // CRulerOwner: millimetres, or inches with the ruler unit 0.
+    // CRulerOwner: the viewport's ruler unit.
     double ConvertLength(double mm) override;
-    // The ruler marks follow the cursor (client pixels; the view draws them until the next repaint).
-    void DrawRulerCursor(int x, int y);
 
     // ---- snapping ----
     double GetEdgeGap() const;
@@ -302,14 +252,6 @@ public:
     const SCanvasStats& GetStats() const { return stats_; }
     const CUndoHistory* GetHistory() const { return history_.get(); }
     const std::string& GetPath() const { return path_; }
-    double GetZoom() const { return viewState_.zoom; }
-    void SetZoom(double zoom) { viewState_.zoom = zoom; }
-    int GetScrollX() const { return viewState_.scrollX; }
-    int GetScrollY() const { return viewState_.scrollY; }
-    // Clamped to the scroll square (no repaint).
-    void SetScrollX(int offset);
-    void SetScrollY(int offset);
-    int GetRedrawCount() const { return redrawCount_; }
     SCommandState GetCommandState() const;
     // Sends or posts a notice to the view (nothing while no view is set).
     LRESULT SendToView(int code, LPARAM data);
@@ -345,8 +287,9 @@ private:
     void SetSharedSettings(const SSharedSettings& shared) { settings_.shared = shared; }
 
     void ResetToSelectTool();
-    // Redraw, or RedrawArea with area in client pixels.
-    void Repaint(const Rect* area);
+    // The document's part of a frame of the viewport: grid, guide lines, shapes through InkPanel,
+    // the tool's figure, the selection and the shapes' marker.
+    void FillFrame(SPaintRequest& request);
     // CommitShapeList's history step, layers, counts and notices.
     void CommitWithoutRepaint(ShapeListPtr list, BOOL moveBlackLast);
     // Tells the current tool that the document list or its shapes were replaced or changed.
@@ -359,7 +302,7 @@ private:
 
     // command handlers
     void CmdNothing(void*) {}
-    void CmdRedraw(void*) { Redraw(); }
+    void CmdRedraw(void*) { viewport_.Redraw(); }
     void CmdUndo(void*) { Undo(); }
     void CmdRedo(void*) { Redo(); }
     void CmdCopy(void*) { CopySelection(); }
@@ -389,12 +332,8 @@ private:
     void CmdSetPolygonSides(void* data);
     void CmdSetCornerRadius(void* data);
     void CmdAttachDistance(void* data);
-    void CmdView(void* data);  // zoom, fit, centre and set-zoom commands
-    bool RunView(bool (*op)(SViewState&));
-    // The held view state with the view's client size and the canvas size brought up to date.
-    SViewState& CurrentView();
-    void FitShapesBy(int which);  // 0 width, 1 height, 2 both
-    void OnScrollBar(bool vertical, UINT code, UINT pos);
+    void CmdView(void* data);     // zoom, fit, centre and set-zoom commands
+    void FitShapesBy(int which);  // 0 width, 1 height, 2 both; nothing without shapes
     template <typename Fn>
     auto WithSnapSource(Fn fn);
     // The candidate lines of the options, gathered once and kept with the flattened shapes.
@@ -449,12 +388,8 @@ private:
 
     SCanvasSettings settings_;
     ICanvasView* view_ = nullptr;
-    // Zoom, scroll offsets and the canvas size (the page, mm) held once; the client size is
-    // taken from the view whenever the state is used (CurrentView).
-    SViewState viewState_;
+    CViewport viewport_{settings_.shared, [this](SPaintRequest& request) { FillFrame(request); }};
     std::unique_ptr<CTool> tool_;
-    int rulerCursorX_ = 0;
-    int rulerCursorY_ = 0;
     std::string path_;
     // A change made in the layer panel since the document was made, opened or saved.
     bool layersChanged_ = false;
@@ -464,8 +399,6 @@ private:
     CPassBookApi* layers_ = nullptr;
     std::unique_ptr<CUndoHistory> history_;
     SCanvasStats stats_;
-    int redrawCount_ = 0;
-    int overlayCount_ = 0;
     // The flattened shapes the snapping looks at, kept between snaps: a drag snaps several times
     // a mouse move. Dropped by every recount (commits, undo, selection changes), in-place nudges
     // and layer changes; also rebuilt when the list or its length changed.
@@ -478,7 +411,6 @@ private:
     // snapShapes_; rebuilt when a switch, the grid step, the canvas size or a guide line changed.
     // The zoom and the edge gap are applied per snap.
     canvas::CSnapIndex snapIndex_[4];
-    SBackBuffer backBuffer_;
 };
 
 // Renders a list into a thumbnail picture file through the painter and InkPanel (1 when saved).

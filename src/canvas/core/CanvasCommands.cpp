@@ -275,7 +275,7 @@ void CCanvas::CmdGetTool(void* data) {
 }
 
 void CCanvas::CmdGetZoom(void* data) {
-    if (data) *static_cast<int*>(data) = GetZoomPercent(viewState_);
+    if (data) *static_cast<int*>(data) = GetZoomPercent(viewport_.State());
 }
 
 void CCanvas::CmdGetSetting(void* data) {
@@ -291,7 +291,7 @@ void CCanvas::CmdSetTool(void* data) {
     std::unique_ptr<CTool> tool = NewTool(id);
     SetTool(tool ? std::move(tool) : NewTool(TOOL_TYPE_SELECT));
     UpdateCounts();
-    Redraw();
+    viewport_.Redraw();
 }
 
 void CCanvas::CmdSetSetting(void* data) {
@@ -302,7 +302,7 @@ void CCanvas::CmdSetSetting(void* data) {
     setting->store(v);
     if (setting->repaint == ERepaint::Always ||
         (setting->repaint == ERepaint::WhenSelected && shapes_->GetSelectedCount(0) > 0))
-        Redraw();
+        viewport_.Redraw();
 }
 
 // The one-value dialog preset with the document's attach distance; OK sets and stores it.

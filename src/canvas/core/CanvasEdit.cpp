@@ -32,7 +32,7 @@ void CCanvas::MoveBlackLayerLast() {
 void CCanvas::CommitShapeList(ShapeListPtr list, BOOL moveBlackLast) {
     if (!list) return;
     CommitWithoutRepaint(std::move(list), moveBlackLast);
-    Redraw();
+    viewport_.Redraw();
 }
 
 void CCanvas::CommitShapeListRepaintLater(ShapeListPtr list, BOOL moveBlackLast) {
@@ -41,7 +41,7 @@ void CCanvas::CommitShapeListRepaintLater(ShapeListPtr list, BOOL moveBlackLast)
     if (view_)
         view_->Invalidate(false);
     else
-        Redraw();
+        viewport_.Redraw();
 }
 
 void CCanvas::CommitWithoutRepaint(ShapeListPtr list, BOOL moveBlackLast) {
@@ -68,7 +68,7 @@ void CCanvas::ApplyCurrentEntry() {
     UpdateCounts();
     NotifyToolListChanged();
     PostToView(NOTICE_DOC_CHANGED);
-    Redraw();
+    viewport_.Redraw();
 }
 
 void CCanvas::NotifyToolListChanged() {
@@ -79,7 +79,7 @@ int CCanvas::Undo() {
     if (!history_->StepBack()) return 0;
     ApplyCurrentEntry();
     if (tool_) tool_->OnUndo();
-    Redraw();
+    viewport_.Redraw();
     return 1;
 }
 
@@ -87,7 +87,7 @@ int CCanvas::Redo() {
     if (!history_->StepForward()) return 0;
     ApplyCurrentEntry();
     if (tool_) tool_->OnRedo();
-    Redraw();
+    viewport_.Redraw();
     return 1;
 }
 

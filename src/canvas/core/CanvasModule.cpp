@@ -377,7 +377,7 @@ void CanvasModule::FreeSharedLists() {
 }
 
 void CanvasModule::RedrawActiveCanvas() {
-    if (activeCanvas_) activeCanvas_->Redraw();
+    if (activeCanvas_) activeCanvas_->Viewport().Redraw();
 }
 
 LRESULT CanvasModule::NotifyHost(int code, LPARAM data) const {

@@ -68,7 +68,7 @@ void CPreviewDialog::ClearPreview() {
 }
 
 void CPreviewDialog::Repaint() {
-    if (doc_) doc_->Redraw();
+    if (doc_) doc_->Viewport().Redraw();
 }
 
 void CPreviewDialog::ShowPreview(CShapeList* made) {

@@ -184,10 +184,10 @@ int CCanvas::ImportFile(const char* path) {
                 RectF(b.X, b.Y, float(double(b.Width) * kImportMaxSize / b.Height), float(kImportMaxSize)));
             b = result->GetRect(0);
         }
-        SSizeF canvasSize = GetCanvasSize();
+        SSizeF canvasSize = viewport_.GetCanvasSize();
         result->Offset((canvasSize.width - b.Width) / 2.0 - b.X, (canvasSize.height - b.Height) / 2.0 - b.Y);
         // On the task's thread: the frame after the commit finds the new shapes' view paths made.
-        if (deferImportCommit) PrepareViewPaths(result.get(), importView);
+        if (deferImportCommit) CViewport::PrepareViewPaths(result.get(), importView);
         ShapeListPtr clone(shapes_->Clone());
         clone->Select(FALSE);
         result->Select(TRUE);
@@ -206,7 +206,7 @@ void CCanvas::CmdImport(void* data) {
     if (!path || !vl::FileExists(path)) return;
     CCanvasTaskOwner owner(this);
     deferImportCommit = true;
-    importView = ViewForPaths();
+    importView = viewport_.ViewForPaths();
     CanvasUi().RunTask(&owner, BUSY_TASK_IMPORT_FILES, const_cast<char*>(path));
     deferImportCommit = false;
     // The commit counts and has the view repaint on its next turn (the commit and the frame of
@@ -216,7 +216,7 @@ void CCanvas::CmdImport(void* data) {
         CommitShapeListRepaintLater(std::move(pendingImport), FALSE);
     } else {
         UpdateCounts();
-        Redraw();
+        viewport_.Redraw();
     }
     // Shown here, on the user-interface thread, once the worker is done.
     if (!importError.empty()) vl::MessageBox(importError);

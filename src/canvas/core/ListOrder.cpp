@@ -93,7 +93,7 @@ void CCanvas::CmdSelectRule(void*) {
             return;
     }
     UpdateCounts();
-    Redraw();
+    viewport_.Redraw();
 }
 
 // Selects the closed shapes that meet another closed shape (a shape with itself counts when the

@@ -122,17 +122,17 @@ void CCanvas::AddGeneratedShapes(ShapeListPtr made) {
 // the answer.
 void CCanvas::CmdPasteArray(void*) {
     CanvasUi().RunPasteArray(this);
-    Redraw();
+    viewport_.Redraw();
 }
 
 void CCanvas::CmdRotateClone(void*) {
     CanvasUi().RunRotateClone(this);
-    Redraw();
+    viewport_.Redraw();
 }
 
 void CCanvas::CmdTextEffect(void*) {
     if (stats_.selTexts <= 0) return;
-    if (CanvasUi().RunTextEffect(this)) Redraw();
+    if (CanvasUi().RunTextEffect(this)) viewport_.Redraw();
 }
 
 }  // namespace canvas

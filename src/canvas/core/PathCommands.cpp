@@ -373,7 +373,7 @@ void CCanvas::CmdGuideLine(void*) {
 
 void CCanvas::CmdParallel(void*) {
     if (stats_.selVectors <= 0) return;
-    if (CanvasUi().RunOffset(this, currentCmd_ == CANVAS_CMD_PARALLEL_EX)) Redraw();
+    if (CanvasUi().RunOffset(this, currentCmd_ == CANVAS_CMD_PARALLEL_EX)) viewport_.Redraw();
 }
 
 void CCanvas::CmdLinkCurves(void*) {

@@ -51,7 +51,7 @@ std::vector<SPropertyGroup> PropertyFacts(CCanvas* canvas, int kind) {
     if (!canvas) return groups;
     if (kind == 0) {
         const std::string name = DocumentDisplayName(canvas);
-        const CCanvas::SSizeF size = canvas->GetCanvasSize();  // the machine's current work area
+        const SSizeF size = canvas->Viewport().GetCanvasSize();  // the machine's current work area
         const RectF box = canvas->GetShapes()->GetRect(0);
         groups.push_back({"GROUP_CANVAS",
                           {{"CANVAS_NAME", name},

@@ -98,9 +98,9 @@ void CTool::DrawSelectionHandles(SMemDC* buffer, RectF rect, int) {
 void CTool::DrawShapeOutline(SMemDC* buffer, CShape* shape, uint32_t argb) {
     if (!buffer || !buffer->dc || !shape || !canvas_) return;
     std::unique_ptr<GraphicsPath> path(shape->GetPath()->Clone());
-    SPixelRect page = canvas_->GetPageRect();
+    SPixelRect page = canvas_->Viewport().GetPageRect();
     Matrix m;
-    float s = static_cast<float>(1.0 / canvas_->GetZoom());
+    float s = static_cast<float>(1.0 / canvas_->Viewport().GetZoom());
     m.Translate(static_cast<float>(page.x), static_cast<float>(page.y));
     m.Scale(s, s);
     path->Transform(&m);
@@ -127,7 +127,7 @@ const SSharedSettings& CTool::Shared() const {
 }
 
 int CTool::Px(double mm) const {
-    double zoom = canvas_ ? canvas_->GetZoom() : 1.0;
+    double zoom = canvas_ ? canvas_->Viewport().GetZoom() : 1.0;
     return ToPixels(mm / zoom);
 }
 
@@ -136,12 +136,12 @@ bool CTool::PxEqual(float x1, float y1, float x2, float y2) const {
 }
 
 Point CTool::PixelPoint(float x, float y) const {
-    return canvas_ ? canvas_->MmToPixelPoint(x, y) : Point(Px(x), Px(y));
+    return canvas_ ? canvas_->Viewport().MmToPixelPoint(x, y) : Point(Px(x), Px(y));
 }
 
 Rect CTool::PixelRect(const RectF& r) const {
     if (!canvas_) return Rect(Px(r.X), Px(r.Y), Px(r.Width), Px(r.Height));
-    SPixelRect p = canvas_->MmToPixelRect(r.X, r.Y, r.Width, r.Height);
+    SPixelRect p = canvas_->Viewport().MmToPixelRect(r.X, r.Y, r.Width, r.Height);
     return Rect(p.x, p.y, p.width, p.height);
 }
 
@@ -163,7 +163,7 @@ void CTool::SendShapeRect(const RectF& r) const {
 }
 
 void CTool::Refresh(const std::function<void(SMemDC*)>& feedback) {
-    if (canvas_) canvas_->RefreshOverlay(feedback);
+    if (canvas_) canvas_->Viewport().RefreshOverlay(feedback);
 }
 
 void CTool::DrawSelectionAgain(SMemDC* buffer) {
@@ -189,7 +189,7 @@ void CTool::DrawValueLabel(SMemDC* buffer, int ax, int ay, const std::string& te
 CShape* CTool::HitShape(float x, float y, bool fromBottom) const {
     if (!canvas_) return nullptr;
     CCanvas* c = canvas_;
-    return ::HitTest(c->GetShapes(), fromBottom ? TRUE : FALSE, Point(Px(x), Px(y)), c->GetZoom(),
+    return ::HitTest(c->GetShapes(), fromBottom ? TRUE : FALSE, Point(Px(x), Px(y)), c->Viewport().GetZoom(),
                      [c](COLORREF colour) { return c->IsColourOutput(colour); });
 }
 
@@ -209,7 +209,7 @@ void CTool::ClickSelect(CShape* shape, UINT flags) {
         shape->Select(TRUE);
     }
     canvas_->UpdateCounts();
-    canvas_->Redraw();
+    canvas_->Viewport().Redraw();
 }
 
 void CTool::PressSnapped(float x, float y, float& sx, float& sy, float& cx, float& cy) {
@@ -225,7 +225,7 @@ void CTool::PressSnapped(float x, float y, float& sx, float& sy, float& cx, floa
 
 void CTool::DrawRubberBand(float sx, float sy, float cx, float cy) {
     if (!canvas_) return;
-    SPixelRect page = canvas_->GetPageRect();
+    SPixelRect page = canvas_->Viewport().GetPageRect();
     int l = page.x + Px(std::min(sx, cx)), t = page.y + Px(std::min(sy, cy));
     int w = Px(std::fabs(sx - cx)), h = Px(std::fabs(sy - cy));
     Refresh([&](SMemDC* mem) { mem->dc->FocusRect(l, t, w, h); });
@@ -250,9 +250,9 @@ int CToolMove::OnMouseMove(float x, float y, UINT) {
     curY_ = y;
     int dx = Px(startX_) - Px(curX_);
     int dy = Px(startY_) - Px(curY_);
-    if (dy != 0) canvas_->SetScrollY(canvas_->GetScrollY() + dy);
-    if (dx != 0) canvas_->SetScrollX(canvas_->GetScrollX() + dx);
-    canvas_->Redraw();
+    if (dy != 0) canvas_->Viewport().SetScrollY(canvas_->Viewport().GetScrollY() + dy);
+    if (dx != 0) canvas_->Viewport().SetScrollX(canvas_->Viewport().GetScrollX() + dx);
+    canvas_->Viewport().Redraw();
     return 1;
 }
 
@@ -357,8 +357,8 @@ void DrawSnapGuides(CCanvas* canvas, SMemDC* buffer, SSnapOptions options, const
     if (!canvas || !buffer || !buffer->dc) return;
     int flags[6] = {0, 0, 0, 0, 0, 0};
     canvas->ComputeAlignFlags(options, flags, rect.X, rect.Y, rect.Width, rect.Height);
-    SPixelRect page = canvas->GetPageRect();
-    double zoom = canvas->GetZoom();
+    SPixelRect page = canvas->Viewport().GetPageRect();
+    double zoom = canvas->Viewport().GetZoom();
     auto vertical = [&](double pos) {
         int px = page.x + ToPixels(pos / zoom);
         DrawDashedLine(buffer, px, area.Y, px, area.Y + area.Height, 0x00FF00);

@@ -170,7 +170,7 @@ TEST_F(Eraser, EditsOnlyTheFigureOfTheSegment) {
 TEST_F(Eraser, HoverOutlinesTheNearestSegmentOfAnEditableShape) {
     LoadShapes({MakePoly({A, B, C, D}, false), MakePoly({{10, 50}, {30, 50}, {30, 70}}, false, true, true)});
     Doc().UpdateCounts();
-    int redraws = Doc().GetRedrawCount();
+    int redraws = Doc().Viewport().GetRedrawCount();
     Mouse(MOUSE_MOVE, 30.1f, 20);
     ASSERT_NE(Eraser_()->HotSegment(), nullptr);
     EXPECT_TRUE(SamePoints(PointsOf(*Eraser_()->HotSegment()->GetPath()), {B, C}));
@@ -178,11 +178,11 @@ TEST_F(Eraser, HoverOutlinesTheNearestSegmentOfAnEditableShape) {
     ASSERT_NE(Eraser_()->HotSegment(), nullptr);
     EXPECT_TRUE(SamePoints(PointsOf(*Eraser_()->HotSegment()->GetPath()), {C, D}));
     // Moving along the shape changes only the overlay, never repaints the document.
-    EXPECT_EQ(Doc().GetRedrawCount(), redraws);
+    EXPECT_EQ(Doc().Viewport().GetRedrawCount(), redraws);
     // The locked shape offers nothing; leaving the shape drops the segment with one repaint.
     Mouse(MOUSE_MOVE, 20, 50);
     EXPECT_EQ(Eraser_()->HotSegment(), nullptr);
-    EXPECT_EQ(Doc().GetRedrawCount(), redraws + 1);
+    EXPECT_EQ(Doc().Viewport().GetRedrawCount(), redraws + 1);
     EXPECT_EQ(Made(), 0);
     // A change of the document's list drops the segment: nothing of the old list is kept.
     Mouse(MOUSE_MOVE, 30.1f, 20);

@@ -42,7 +42,7 @@ class GapTool : public canvastest::ToolFixture {
 protected:
     GapTool() : ToolFixture({"JobForge"}) {}
     void SetUp() override {
-        Doc().SetZoom(0.01);
+        Doc().Viewport().SetZoom(0.01);
         SetGapWidth(1.0);
         UseTool(TOOL_TYPE_GAP);
     }
@@ -301,7 +301,7 @@ TEST_F(GapTool, WidthOfTheLatestCommand) {
 
 // The cut and the preview take the snapped mouse position.
 TEST_F(GapTool, CutsAtTheSnappedPoint) {
-    Doc().SetZoom(0.1);
+    Doc().Viewport().SetZoom(0.1);
     LoadShapes({MakePoly(kLine, false, false)});
     // 3 pixels from the line's start: the cut lies on it.
     Click(0.3f, 0);
@@ -310,7 +310,7 @@ TEST_F(GapTool, CutsAtTheSnappedPoint) {
 }
 
 TEST_F(GapTool, PreviewIsACircleOfTheGapWidth) {
-    Doc().SetZoom(0.1);
+    Doc().Viewport().SetZoom(0.1);
     struct SRadiusCase {
         double width;
         int radius;  // pixels at 10 pixels per mm
@@ -327,10 +327,10 @@ TEST_F(GapTool, PreviewIsACircleOfTheGapWidth) {
     EXPECT_EQ(canvas::PathFigures(mark).size(), 3u);
     // Moving shows the preview without a repaint of the document and changes nothing.
     LoadShapes({MakePoly(kLine, false, false)});
-    const int redraws = Doc().GetRedrawCount();
+    const int redraws = Doc().Viewport().GetRedrawCount();
     Mouse(MOUSE_MOVE, 4, 0);
     Mouse(MOUSE_MOVE, 5, 2);
-    EXPECT_EQ(Doc().GetRedrawCount(), redraws);
+    EXPECT_EQ(Doc().Viewport().GetRedrawCount(), redraws);
     EXPECT_EQ(Made(), 0);
 }
 

@@ -191,7 +191,7 @@ TEST_F(Figures, RightButtonEndsTheFigure) {
         EXPECT_TRUE(RectNear(RectAt(0), RectF(100, 100, 20, 30), 4.0f))
             << c.name;  // a spline bulges a little
         EXPECT_EQ(Made(), 1) << c.name;
-        EXPECT_EQ(Doc().GetScrollX(), Doc().GetViewState().scrollX) << c.name;
+        EXPECT_EQ(Doc().Viewport().GetScrollX(), Doc().Viewport().GetViewState().scrollX) << c.name;
     }
 }
 

@@ -191,11 +191,11 @@ TEST_F(StaleTool, ReplacedListsLeaveNothingBehindInTheTools) {
                 ASSERT_EQ(Steps(), 1);
             }
             tool.dropped();
-            Doc().Redraw();
+            Doc().Viewport().Redraw();
 
             const int steps = Steps(), position = Doc().GetHistory()->Position();
             tool.finish();
-            Doc().Redraw();
+            Doc().Viewport().Redraw();
             EXPECT_EQ(Steps(), steps);
             EXPECT_EQ(Doc().GetHistory()->Position(), position);
             ASSERT_EQ(Shapes()->GetCount(), 3);

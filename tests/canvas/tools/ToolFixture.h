@@ -9,10 +9,10 @@ namespace canvastest {
 
 class ToolFixture : public CommandFixture {
 protected:
-    ToolFixture() { Doc().SetZoom(0.1); }
+    ToolFixture() { Doc().Viewport().SetZoom(0.1); }
     // reals: the build's own plug-ins to load, by library name.
     explicit ToolFixture(const std::vector<std::string>& reals) : CommandFixture(reals) {
-        Doc().SetZoom(0.1);
+        Doc().Viewport().SetZoom(0.1);
     }
 
     // The shapes become the document; Made() counts the undo steps from here.
@@ -28,8 +28,8 @@ protected:
 
     void UseTool(int id) { Exec(CANVAS_CMD_SET_TOOL, &id); }
     canvas::CTool* Tool() { return Doc().GetTool(); }
-    Point Px(float x, float y) { return Doc().MmToPixelPoint(x, y); }
-    PointF Mm(int px, int py) { return canvas::PixelToMm(Doc().GetViewState(), px, py); }
+    Point Px(float x, float y) { return Doc().Viewport().MmToPixelPoint(x, y); }
+    PointF Mm(int px, int py) { return canvas::PixelToMm(Doc().Viewport().GetViewState(), px, py); }
     void Mouse(int kind, float x, float y, UINT flags = 0) {
         Point p = Px(x, y);
         Doc().OnMouse(kind, flags, p.X, p.Y);

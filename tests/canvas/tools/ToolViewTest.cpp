@@ -50,7 +50,7 @@ protected:
     }
     QWidget* S() { return widget.Surface(); }
     QPoint At(float x, float y) {
-        Point p = doc->MmToPixelPoint(x, y);
+        Point p = doc->Viewport().MmToPixelPoint(x, y);
         return QPoint(p.X, p.Y);
     }
     void UseTool(int id) { doc->ExecCommand(CANVAS_CMD_SET_TOOL, &id); }
@@ -87,7 +87,7 @@ TEST_F(ToolView, RectangleDragLeavesAShapeWithBlackHandles) {
     QTest::mouseRelease(S(), Qt::LeftButton, Qt::NoModifier, b);
     ASSERT_EQ(doc->GetShapes()->GetCount(), 1);
     RectF r = doc->GetShapes()->GetShape(0)->GetRect(0);
-    canvas::SPixelRect px = doc->MmToPixelRect(r.X, r.Y, r.Width, r.Height);
+    canvas::SPixelRect px = doc->Viewport().MmToPixelRect(r.X, r.Y, r.Width, r.Height);
     // The handle cells just outside the corners are filled black (the top-left one lies under
     // the document's marker).
     EXPECT_TRUE(IsBlack(QPoint(px.x + px.width + 3, px.y - 3)));
@@ -101,15 +101,15 @@ TEST_F(ToolView, MoveDragShowsTheFrameWithoutRepainting) {
     int steps = doc->GetHistory()->Length();
     QPoint a = At(125, 115);
     QTest::mousePress(S(), Qt::LeftButton, Qt::NoModifier, a);
-    const int redraws = doc->GetRedrawCount();
-    const int overlays = doc->GetOverlayCount();
+    const int redraws = doc->Viewport().GetRedrawCount();
+    const int overlays = doc->Viewport().GetOverlayCount();
     for (int i = 1; i <= 5; ++i) QTest::mouseMove(S(), a + QPoint(20 * i, 10 * i));
-    EXPECT_EQ(doc->GetRedrawCount(), redraws);
-    EXPECT_EQ(doc->GetOverlayCount(), overlays + 5);
+    EXPECT_EQ(doc->Viewport().GetRedrawCount(), redraws);
+    EXPECT_EQ(doc->Viewport().GetOverlayCount(), overlays + 5);
     // The presented frame shows the moved rectangle's dotted frame: its corner pixel inverted on
     // the white page.
     canvas::SPixelRect moved =
-        doc->MmToPixelRect(shapeRect.X, shapeRect.Y, shapeRect.Width, shapeRect.Height);
+        doc->Viewport().MmToPixelRect(shapeRect.X, shapeRect.Y, shapeRect.Width, shapeRect.Height);
     EXPECT_GT(shapeRect.X, 100.0f);
     EXPECT_TRUE(IsBlack(QPoint(moved.x, moved.y)));
     QTest::mouseRelease(S(), Qt::LeftButton, Qt::NoModifier, a + QPoint(100, 50));
@@ -120,14 +120,14 @@ TEST_F(ToolView, MoveDragShowsTheFrameWithoutRepainting) {
 TEST_F(ToolView, RightButtonDragScrollsWithoutAnUndoStep) {
     AddSelectedRect(100, 100, 50, 30);
     int steps = doc->GetHistory()->Length();
-    int sx = doc->GetScrollX(), sy = doc->GetScrollY();
+    int sx = doc->Viewport().GetScrollX(), sy = doc->Viewport().GetScrollY();
     QPoint a(300, 300);
     QTest::mousePress(S(), Qt::RightButton, Qt::NoModifier, a);
     QTest::mouseMove(S(), QPoint(280, 290));
     QTest::mouseMove(S(), QPoint(250, 260));
     QTest::mouseRelease(S(), Qt::RightButton, Qt::NoModifier, QPoint(250, 260));
-    EXPECT_EQ(doc->GetScrollX(), sx + 50);
-    EXPECT_EQ(doc->GetScrollY(), sy + 40);
+    EXPECT_EQ(doc->Viewport().GetScrollX(), sx + 50);
+    EXPECT_EQ(doc->Viewport().GetScrollY(), sy + 40);
     EXPECT_EQ(doc->GetHistory()->Length(), steps);
     EXPECT_TRUE(doc->GetShapes()->GetShape(0)->IsSelect());
 }
@@ -159,7 +159,7 @@ TEST_F(ToolView, NodeDragChangesThePathInOneStepWithBlueAnchorDots) {
     EXPECT_EQ(doc->GetHistory()->Length(), steps + 1);
     const GraphicsPath* after = doc->GetShapes()->GetShape(0)->GetPath();
     ASSERT_EQ(after->GetPointCount(), 5);
-    const double pixel = doc->GetZoom();  // mm
+    const double pixel = doc->Viewport().GetZoom();  // mm
     EXPECT_NEAR(after->Points()[4].X, 280, 1.5 * pixel);
     EXPECT_NEAR(after->Points()[4].Y, 170, 1.5 * pixel);
     EXPECT_NEAR(after->Points()[0].X, 100, 1e-4);
@@ -193,9 +193,9 @@ TEST_F(ToolView, ConnectPickShowsARedRubberLineToTheMouse) {
     EXPECT_FALSE(reddish(between) || reddish(between - QPoint(1, 0)));
     QTest::mouseMove(S(), end);
     QTest::mouseClick(S(), Qt::LeftButton, Qt::NoModifier, end);
-    const int redraws = doc->GetRedrawCount();
+    const int redraws = doc->Viewport().GetRedrawCount();
     QTest::mouseMove(S(), mouse);
-    EXPECT_EQ(doc->GetRedrawCount(), redraws);
+    EXPECT_EQ(doc->Viewport().GetRedrawCount(), redraws);
     EXPECT_TRUE(reddish(end));
     EXPECT_TRUE(reddish(end + QPoint(3, 0)));
     EXPECT_TRUE(reddish(between) || reddish(between - QPoint(1, 0)));
@@ -216,7 +216,7 @@ TEST_F(ToolView, GapPreviewIsARedCircleOfTheGapWidth) {
     doc->CommitShapeList(std::move(clone), FALSE);
     UseTool(TOOL_TYPE_GAP);
     QApplication::processEvents();
-    const int r = static_cast<int>(width / doc->GetZoom() + 0.5) / 2;
+    const int r = static_cast<int>(width / doc->Viewport().GetZoom() + 0.5) / 2;
     ASSERT_GT(r, 8);
     // Red pixels on the circle (within a pixel of it) and off it, in the circle's box.
     auto red = [this, r](QPoint c, int* on, int* off) {
@@ -240,9 +240,9 @@ TEST_F(ToolView, GapPreviewIsARedCircleOfTheGapWidth) {
     int on = 0, off = 0;
     red(c, &on, &off);
     EXPECT_EQ(on, 0);
-    const int redraws = doc->GetRedrawCount();
+    const int redraws = doc->Viewport().GetRedrawCount();
     QTest::mouseMove(S(), c);
-    EXPECT_EQ(doc->GetRedrawCount(), redraws);
+    EXPECT_EQ(doc->Viewport().GetRedrawCount(), redraws);
     red(c, &on, &off);
     EXPECT_GT(on, 2 * r);  // dashed: about half of the 6.3 r pixels round the circle
     EXPECT_EQ(off, 0);
@@ -292,7 +292,7 @@ TEST_F(ToolViewWithLayers, ColourBarRecoloursWhatIsShownSelected) {
     ASSERT_TRUE(line->IsSelect());
     QTest::mouseMove(S(), At(300, 250));  // the rubber segment of a next figure follows the mouse
     const RectF r = line->GetRect(0);
-    const canvas::SPixelRect px = doc->MmToPixelRect(r.X, r.Y, r.Width, r.Height);
+    const canvas::SPixelRect px = doc->Viewport().MmToPixelRect(r.X, r.Y, r.Width, r.Height);
     EXPECT_TRUE(IsBlack(QPoint(px.x + px.width + 3, px.y - 3))) << "handles shown";
     EXPECT_TRUE(IsBlack(QPoint(px.x + px.width + 3, px.y + px.height + 3)));
 
@@ -327,7 +327,7 @@ TEST_F(ToolViewWithLayers, ColourBarRecoloursWhatIsShownSelected) {
     EXPECT_EQ(doc->GetShapes()->GetShape(0)->GetColor(), second);
     QApplication::processEvents();
     const RectF tr = doc->GetShapes()->GetShape(1)->GetRect(0);
-    const canvas::SPixelRect tp = doc->MmToPixelRect(tr.X, tr.Y, tr.Width, tr.Height);
+    const canvas::SPixelRect tp = doc->Viewport().MmToPixelRect(tr.X, tr.Y, tr.Width, tr.Height);
     // The outline's pixels near the colour (its edges are smoothed against the page).
     auto nearInk = [fourth](QRgb c) {
         return std::abs(qRed(c) - GetRValue(fourth)) + std::abs(qGreen(c) - GetGValue(fourth)) +

@@ -71,69 +71,69 @@ protected:
 
 TEST_F(CanvasView, ZoomAndFitCommands) {
     doc->ExecCommand(CANVAS_CMD_FIT_CANVAS_WIDTH, nullptr);
-    EXPECT_DOUBLE_EQ(doc->GetZoom(), 0.9);
-    EXPECT_EQ(doc->GetPageRect().y, 60);
+    EXPECT_DOUBLE_EQ(doc->Viewport().GetZoom(), 0.9);
+    EXPECT_EQ(doc->Viewport().GetPageRect().y, 60);
     EXPECT_EQ(Zoom(), 111);
     int percent = 100;
     doc->ExecCommand(CANVAS_CMD_SET_ZOOM, &percent);
-    EXPECT_DOUBLE_EQ(doc->GetZoom(), 1.0);
-    EXPECT_EQ(doc->GetScrollX(), (100000 - 1240) / 2);
+    EXPECT_DOUBLE_EQ(doc->Viewport().GetZoom(), 1.0);
+    EXPECT_EQ(doc->Viewport().GetScrollX(), (100000 - 1240) / 2);
     for (int bad : {0, -50}) {
         doc->ExecCommand(CANVAS_CMD_SET_ZOOM, &bad);
-        EXPECT_DOUBLE_EQ(doc->GetZoom(), 1.0);
+        EXPECT_DOUBLE_EQ(doc->Viewport().GetZoom(), 1.0);
     }
     doc->ExecCommand(CANVAS_CMD_ZOOM_IN, nullptr);
-    EXPECT_NEAR(doc->GetZoom(), 1.0 / 1.5, 1e-12);
+    EXPECT_NEAR(doc->Viewport().GetZoom(), 1.0 / 1.5, 1e-12);
     doc->ExecCommand(CANVAS_CMD_ZOOM_ACTUAL, nullptr);
-    EXPECT_DOUBLE_EQ(doc->GetZoom(), 1.0);
+    EXPECT_DOUBLE_EQ(doc->Viewport().GetZoom(), 1.0);
     doc->ExecCommand(CANVAS_CMD_FIT_SHAPES, nullptr);  // no shapes: nothing
-    EXPECT_DOUBLE_EQ(doc->GetZoom(), 1.0);
+    EXPECT_DOUBLE_EQ(doc->Viewport().GetZoom(), 1.0);
     Add(100, 100, 200, 100);
     doc->ExecCommand(CANVAS_CMD_FIT_SHAPES, nullptr);
-    EXPECT_DOUBLE_EQ(doc->GetZoom(), 0.2);
-    canvas::SPixelRect r = doc->MmToPixelRect(100, 100, 200, 100);
+    EXPECT_DOUBLE_EQ(doc->Viewport().GetZoom(), 0.2);
+    canvas::SPixelRect r = doc->Viewport().MmToPixelRect(100, 100, 200, 100);
     EXPECT_NEAR(r.x + r.width / 2.0, 620, 1);
     EXPECT_NEAR(r.y + r.height / 2.0, 360, 1);
     doc->ExecCommand(CANVAS_CMD_CENTER_VIEW, nullptr);
-    EXPECT_EQ(doc->GetScrollX(), (canvas::ScrollSquare(0.2) - 1240) / 2);
+    EXPECT_EQ(doc->Viewport().GetScrollX(), (canvas::ScrollSquare(0.2) - 1240) / 2);
 }
 
 TEST_F(CanvasView, WheelScrollBarsAndArrowKeys) {
     doc->ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
-    double z = doc->GetZoom();
+    double z = doc->Viewport().GetZoom();
     // Screen (100, 100) is the client's corner in the fake view; delta 0 zooms in.
     EXPECT_EQ(doc->OnMouseWheel(0, 0, 100 + 300, 100 + 200), TRUE);
-    EXPECT_NEAR(doc->GetZoom(), z / 1.5, 1e-12);
+    EXPECT_NEAR(doc->Viewport().GetZoom(), z / 1.5, 1e-12);
     EXPECT_EQ(doc->OnMouseWheel(0, -120, 400, 300), TRUE);
-    EXPECT_NEAR(doc->GetZoom(), z, 1e-12);
-    int y = doc->GetScrollY();
+    EXPECT_NEAR(doc->Viewport().GetZoom(), z, 1e-12);
+    int y = doc->Viewport().GetScrollY();
     doc->OnVScroll(4, 10, nullptr);
-    EXPECT_EQ(doc->GetScrollY(), y);
+    EXPECT_EQ(doc->Viewport().GetScrollY(), y);
     doc->OnVScroll(5, 777, nullptr);
-    EXPECT_EQ(doc->GetScrollY(), 777);
+    EXPECT_EQ(doc->Viewport().GetScrollY(), 777);
     EXPECT_EQ(view.sy, 777);
-    EXPECT_EQ(view.square, canvas::ScrollSquare(doc->GetZoom()));
+    EXPECT_EQ(view.square, canvas::ScrollSquare(doc->Viewport().GetZoom()));
     doc->ScrollView(TRUE, 0, 0);
-    EXPECT_EQ(doc->GetScrollX(), 0);
+    EXPECT_EQ(doc->Viewport().GetScrollX(), 0);
     doc->OnKeyDown(37, 1, 0);  // left arrow at the start: clamped at 0
-    EXPECT_EQ(doc->GetScrollX(), 0);
+    EXPECT_EQ(doc->Viewport().GetScrollX(), 0);
     doc->OnHScroll(1, 0, nullptr);
-    EXPECT_EQ(doc->GetScrollX(), 1240 / 20);
+    EXPECT_EQ(doc->Viewport().GetScrollX(), 1240 / 20);
     CCanvas lone;  // no view: nothing happens
     EXPECT_EQ(lone.OnMouseWheel(0, 120, 0, 0), FALSE);
     lone.ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
-    EXPECT_DOUBLE_EQ(lone.GetZoom(), 1.0);
+    EXPECT_DOUBLE_EQ(lone.Viewport().GetZoom(), 1.0);
 }
 
 TEST_F(CanvasView, RepaintIsPresentedAndRestored) {
     doc->ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
     ASSERT_FALSE(view.picture.isNull());
-    canvas::SPixelRect page = doc->GetPageRect();
+    canvas::SPixelRect page = doc->Viewport().GetPageRect();
     EXPECT_EQ(view.picture.pixel(page.x + page.width / 2, page.y + page.height / 2) | 0xFF000000u,
               qRgb(255, 255, 255));
     EXPECT_EQ(view.picture.pixel(page.x, page.y) | 0xFF000000u, qRgb(255, 0, 0));  // origin marker
     int presents = view.presents;
-    doc->RestoreViewFromBackBuffer();
+    doc->Viewport().RestoreViewFromBackBuffer();
     EXPECT_EQ(view.presents, presents + 1);
     // Ruler marks follow the mouse, kept off the ruler strips.
     doc->OnMouse(MOUSE_MOVE, 0, 5, 300);
@@ -153,7 +153,7 @@ TEST_F(CanvasView, ToolsDrawShapesInViewPixels) {
     shape.SetColor(RGB(0, 0, 255));
     doc->DrawShapeInView(&shape, &mem);
     p.end();
-    canvas::SPixelRect page = doc->GetPageRect();
+    canvas::SPixelRect page = doc->Viewport().GetPageRect();
     int y = page.y + page.height / 2;
     bool blue = false;
     for (int x = page.x - 1; x <= page.x + 1; ++x)
@@ -164,7 +164,7 @@ TEST_F(CanvasView, ToolsDrawShapesInViewPixels) {
 
 TEST_F(CanvasView, SnappingUsesTheDocumentSettings) {
     Add(100, 100, 50, 50);
-    doc->SetZoom(0.1);
+    doc->Viewport().SetZoom(0.1);
     canvas::SSnapOptions opt{1, 1};
     EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, opt, 100.5), 100.0);
     doc->DocumentSettings().attachShape = 0;
@@ -191,7 +191,7 @@ TEST_F(CanvasView, SnappingUsesTheDocumentSettings) {
 // layer change, the grid shown; a zoom changes the reach of the next snap.
 TEST_F(CanvasView, SnapLinesFollowTheDocumentBetweenMoves) {
     Add(100, 100, 50, 50);
-    doc->SetZoom(0.1);
+    doc->Viewport().SetZoom(0.1);
     const canvas::SSnapOptions others{1, 0};
     auto snapX = [&](float x) { return doc->SnapRect(others, nullptr, x, 500.0f, 10.0f, 10.0f).X; };
     EXPECT_FLOAT_EQ(snapX(100.3f), 100.0f);
@@ -224,9 +224,9 @@ TEST_F(CanvasView, SnapLinesFollowTheDocumentBetweenMoves) {
     EXPECT_FLOAT_EQ(snapX(410.3f - 5.0f), 405.0f);
 
     // The zoom: the same lines, another reach.
-    doc->SetZoom(0.01);
+    doc->Viewport().SetZoom(0.01);
     EXPECT_FLOAT_EQ(snapX(100.3f), 100.3f);
-    doc->SetZoom(0.1);
+    doc->Viewport().SetZoom(0.1);
     EXPECT_FLOAT_EQ(snapX(100.3f), 100.0f);
 
     // The grid shown (10 mm from the default user settings).

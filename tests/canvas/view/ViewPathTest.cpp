@@ -491,11 +491,11 @@ protected:
         auto* fresh = LoadInterfaceAs<CInkPanelApi>("InkPanel.dll", false);
         CInkPanelApi* was = canvas::Module().Plugins().inkPanel;
         canvas::Module().ChangePlugins([&](canvas::SPluginTable& p) { p.inkPanel = fresh; });
-        doc->Redraw();
+        doc->Viewport().Redraw();
         QImage img = view.picture;
         canvas::Module().ChangePlugins([&](canvas::SPluginTable& p) { p.inkPanel = was; });
         UnloadInterface(fresh);
-        doc->Redraw();
+        doc->Viewport().Redraw();
         return img;
     }
     canvastest::HostFolder folder;
@@ -514,7 +514,7 @@ TEST_F(DocumentPicture, EditsUndoAndRedoShowTheDocumentAsItIs) {
     clone->AddTail(b);
     doc->CommitShapeList(std::move(clone), FALSE);
     doc->GetShapes()->GetShape(0)->Select(TRUE);
-    doc->Redraw();
+    doc->Viewport().Redraw();
     const QImage start = view.picture;
 
     doc->NudgeSelection(TRUE, 40, 0);  // a new undo step
@@ -553,7 +553,7 @@ TEST_F(DocumentPicture, AHundredStepsUndoneAndRedoneGiveTheSamePicturesAndBytes)
     };
     std::map<int, SStep> seen;  // by history position: the step as it was last left
     auto record = [&] {
-        doc->Redraw();
+        doc->Viewport().Redraw();
         seen[doc->GetHistory()->Position()] = {bytes(), view.picture};
     };
     record();
@@ -640,7 +640,7 @@ TEST_F(DocumentPicture, AHeldKeyPaintsOnlyWhereTheSelectionWasAndIs) {
     doc->CommitShapeList(std::move(clone), FALSE);
     doc->NudgeSelection(TRUE, 30, 0);
     auto pixels = [this](float x, float y, float w, float h) {
-        canvas::SPixelRect r = doc->MmToPixelRect(x, y, w, h);
+        canvas::SPixelRect r = doc->Viewport().MmToPixelRect(x, y, w, h);
         return QRect(r.x - 4, r.y - 4, r.width + 8, r.height + 8);
     };
     const QRect farArea = pixels(600, 350, 150, 100);
@@ -652,7 +652,7 @@ TEST_F(DocumentPicture, AHeldKeyPaintsOnlyWhereTheSelectionWasAndIs) {
     doc->NudgeSelection(FALSE, 30, 0);
     const QImage held = view.picture;
     EXPECT_EQ(held.copy(farArea), farBefore);
-    doc->Redraw();
+    doc->Viewport().Redraw();
     EXPECT_NE(view.picture.copy(farArea), farBefore);
     EXPECT_EQ(held.copy(movedArea), view.picture.copy(movedArea));
 }
@@ -691,7 +691,7 @@ TEST_F(DocumentPicture, ImportShowsWhatAFreshPanelShowsAndUndoesToThePictureBefo
     ASSERT_GT(doc->GetShapes()->GetCount(), 1);
     // The commit asks the view for the frame, which a window paints on its next turn.
     ASSERT_GT(view.invalidates, requests);
-    doc->Redraw();
+    doc->Viewport().Redraw();
     const QImage imported = view.picture;
     EXPECT_NE(imported, before);
     EXPECT_EQ(imported, FreshPicture());

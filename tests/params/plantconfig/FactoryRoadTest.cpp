@@ -65,7 +65,7 @@ TEST(FactoryRoad, TravelChangedInTheFactoryDialogReachesControllerFileAndPage) {
     m.StaticCommand(STATIC_CMD_SET_LANGUAGE, &lang);
     {
         CCanvas before;
-        EXPECT_EQ(before.GetCanvasSize().width, 900.0f);  // no record file yet
+        EXPECT_EQ(before.Viewport().GetCanvasSize().width, 900.0f);  // no record file yet
     }
 
     // The engineer at the windows as they come.
@@ -118,7 +118,7 @@ TEST(FactoryRoad, TravelChangedInTheFactoryDialogReachesControllerFileAndPage) {
               "600.000000");
     {
         CCanvas after;
-        const CCanvas::SSizeF page = after.GetCanvasSize();
+        const SSizeF page = after.Viewport().GetCanvasSize();
         EXPECT_EQ(page.width, 600.0f);
         EXPECT_EQ(page.height, 900.0f);
     }

@@ -16,7 +16,7 @@ int HitTestSelectionHandle(const CTool& tool, float x, float y) {
     if (stats.selected - stats.selLocked <= 0) return kNoHandle;
     CShapeList* shapes = c->GetShapes();
     RectF r = shapes->GetSelectedCount(0) != 0 ? shapes->GetSelectedRect() : RectF();
-    double zoom = c->GetZoom();
+    double zoom = c->Viewport().GetZoom();
     auto px = [zoom](double mm) { return ToPixels(mm / zoom); };
     Rect cells(px(r.X), px(r.Y), px(r.Width), px(r.Height));
     return HitTestHandle(cells, px(x), px(y), false);
@@ -37,7 +37,7 @@ void CToolAreaSelect::PressSelect(float x, float y, UINT flags) {
         } else if (!(flags & MK_CONTROL) && UnlockedSelected() > 0) {
             canvas_->GetShapes()->Select(FALSE);
             canvas_->UpdateCounts();
-            canvas_->Redraw();
+            canvas_->Viewport().Redraw();
         }
     }
     captured_ = 1;

@@ -101,7 +101,7 @@ int CToolConnect::OnLButtonDown(float x, float y, UINT) {
     if (index < 0 || !OffersEndPoints(picked_)) {
         // The picked shape is gone from the document or no longer offers its ends.
         DropPick();
-        canvas_->Redraw();
+        canvas_->Viewport().Redraw();
         return 1;
     }
     ShapeListPtr clone(shapes->Clone());

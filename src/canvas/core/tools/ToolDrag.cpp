@@ -79,8 +79,8 @@ int CToolDrag::DragMoveTo(int screenX, int screenY) {
         return 0;
     }
     RECT screen = canvas_->GetView()->GetScreenRect();
-    SPixelRect page = canvas_->GetPageRect();
-    double zoom = canvas_->GetZoom();
+    SPixelRect page = canvas_->Viewport().GetPageRect();
+    double zoom = canvas_->Viewport().GetZoom();
     float x = static_cast<float>((screenX - screen.left - page.x) * zoom);
     float y = static_cast<float>((screenY - screen.top - page.y) * zoom);
     DragPreview(x, y);

@@ -203,7 +203,7 @@ std::vector<PointF> CToolEditNode::DragPoints(const SEditShape& record, int e, f
 
 void CToolEditNode::ReadPageOrigin() {
     if (!canvas_) return;
-    SPixelRect page = canvas_->GetPageRect();
+    SPixelRect page = canvas_->Viewport().GetPageRect();
     pageX_ = page.x;
     pageY_ = page.y;
 }
@@ -281,7 +281,7 @@ void CToolEditNode::ShowHotShape(CShape* shape) {
         outline.AddRectangle(RectF(static_cast<float>(px.X), static_cast<float>(px.Y),
                                    static_cast<float>(px.Width), static_cast<float>(px.Height)));
     } else {
-        std::unique_ptr<GraphicsPath> ui(shape->GetPathUI(canvas_->GetZoom()));
+        std::unique_ptr<GraphicsPath> ui(shape->GetPathUI(canvas_->Viewport().GetZoom()));
         if (ui) {
             Matrix m;
             m.Translate(static_cast<float>(pageX_), static_cast<float>(pageY_));
@@ -302,7 +302,7 @@ void CToolEditNode::SelectForEdit(CShape* shape) {
     shape->Select(TRUE);
     canvas_->UpdateCounts();
     RebuildNodes(list);
-    canvas_->Redraw();
+    canvas_->Viewport().Redraw();
 }
 
 void CToolEditNode::DragNode() {
@@ -356,7 +356,7 @@ int CToolEditNode::OnMouseMove(float x, float y, UINT flags) {
         }
         if (shapeHighlighted_) {
             shapeHighlighted_ = false;
-            canvas_->Redraw();
+            canvas_->Viewport().Redraw();
         } else if (hot_.IsSet()) {
             hot_ = SNodeRef();
             ShowHotNode(hot_);
@@ -385,7 +385,7 @@ int CToolEditNode::OnLButtonDown(float x, float y, UINT flags) {
         SelectForEdit(shape);
     } else if (current_.IsSet()) {
         current_ = SNodeRef();
-        canvas_->Redraw();
+        canvas_->Viewport().Redraw();
     }
     captured_ = 1;
     Capture();

@@ -110,7 +110,7 @@ void CToolEraser::Hover(float x, float y) {
     CShape* shape = nullptr;
     {
         ShapeRefListPtr editable = canvas_->CollectSelectedShapes();
-        shape = ::HitTest(editable.get(), FALSE, Point(Px(x), Px(y)), canvas_->GetZoom());
+        shape = ::HitTest(editable.get(), FALSE, Point(Px(x), Px(y)), canvas_->Viewport().GetZoom());
     }
     std::optional<vl::geom::SegmentPick> pick;
     std::vector<vl::geom::FlatFigure> figures;
@@ -123,7 +123,7 @@ void CToolEraser::Hover(float x, float y) {
         SetViewCursor(CANVAS_CURSOR_ARROW);
         if (hot_) {
             DropHot();
-            canvas_->Redraw();
+            canvas_->Viewport().Redraw();
         }
         return;
     }
@@ -147,7 +147,7 @@ int CToolEraser::OnLButtonDblClk(float x, float y, UINT) {
     if (!canvas_ || UnlockedSelected() == 0) return 1;
     ShapeListPtr clone(canvas_->GetShapes()->Clone());
     const Point pixel(Px(x), Px(y));
-    const double zoom = canvas_->GetZoom();
+    const double zoom = canvas_->Viewport().GetZoom();
     bool changed = false;
     for (int i = 0; i < clone->GetCount(); ++i) {
         const CShape* peek = clone->At(i);  // read first: a shared shape is copied only when changed

@@ -200,7 +200,7 @@ int CToolGap::GapCursorRadius() const {
 
 void CToolGap::DrawGapCursor(float x, float y) {
     if (!canvas_) return;
-    const SPixelRect page = canvas_->GetPageRect();
+    const SPixelRect page = canvas_->Viewport().GetPageRect();
     const int cx = page.x + Px(x), cy = page.y + Px(y), r = GapCursorRadius();
     Refresh([&](SMemDC* mem) {
         if (mem->dc) mem->dc->StrokePath(GapCursorPath(cx, cy, r), kPreviewArgb, 1.0f, true, false);
@@ -213,7 +213,7 @@ void CToolGap::CutGap(float x, float y) {
     const double width = Shared().gapWidth;
     ShapeListPtr clone(canvas_->GetShapes()->Clone());
     const Point pixel(Px(x), Px(y));
-    const double zoom = canvas_->GetZoom();
+    const double zoom = canvas_->Viewport().GetZoom();
     bool changed = false;
     for (int k = 0; k < clone->GetCount(); ++k) {
         CShape* s = clone->GetShape(k);

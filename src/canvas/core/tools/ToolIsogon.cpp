@@ -56,7 +56,7 @@ int CToolIsogon::OnMouseMove(float x, float y, UINT flags) {
 int CToolIsogon::OnLButtonUp(float x, float y, UINT flags) {
     if (captured_ && canvas_) {
         if (PxEqual(curX_, curY_, startX_, startY_)) {
-            canvas_->RestoreViewFromBackBuffer();
+            canvas_->Viewport().RestoreViewFromBackBuffer();
         } else {
             canvas_->AddShapeAndCommit(NewIsogonShape(startX_, startY_, curX_, curY_, Shared().polygonSides));
         }

@@ -67,9 +67,9 @@ int CToolMeasure::OnMouseMove(float x, float y, UINT flags) {
 int CToolMeasure::OnLButtonUp(float x, float y, UINT flags) {
     if (canvas_) {
         if (PxEqual(curX_, curY_, startX_, startY_))
-            canvas_->RestoreViewFromBackBuffer();
+            canvas_->Viewport().RestoreViewFromBackBuffer();
         else
-            canvas_->Redraw();
+            canvas_->Viewport().Redraw();
     }
     SetViewCursor(cursor_);
     return CTool::OnLButtonUp(x, y, flags);

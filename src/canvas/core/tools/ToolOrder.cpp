@@ -34,7 +34,7 @@ int CToolOrder::OnLButtonDown(float x, float y, UINT flags) {
         } else if (!(flags & MK_CONTROL) && UnlockedSelected() > 0) {
             canvas_->GetShapes()->Select(FALSE);
             canvas_->UpdateCounts();
-            canvas_->Redraw();
+            canvas_->Viewport().Redraw();
         }
     }
     captured_ = 1;

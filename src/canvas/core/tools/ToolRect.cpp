@@ -89,7 +89,7 @@ int CToolRect::OnLButtonUp(float x, float y, UINT flags) {
         curX_ = static_cast<float>(Snap(ATTACH_VCENTER, kSnapAll, curX_));
         curY_ = static_cast<float>(Snap(ATTACH_HCENTER, kSnapAll, curY_));
         if (PxEqual(curX_, curY_, startX_, startY_)) {
-            canvas_->RestoreViewFromBackBuffer();
+            canvas_->Viewport().RestoreViewFromBackBuffer();
         } else {
             canvas_->AddShapeAndCommit(MakeShape(DragRect(flags)));
         }

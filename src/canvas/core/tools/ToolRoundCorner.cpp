@@ -272,7 +272,7 @@ CShape* CToolRoundCorner::FindCorner(int px, int py, double zoom) {
         cornerShape_ = found;
         cornerPoint_ = pick.point;
     }
-    if (had || found) canvas_->Redraw();
+    if (had || found) canvas_->Viewport().Redraw();
     return found;
 }
 
@@ -280,7 +280,7 @@ int CToolRoundCorner::OnMouseMove(float x, float y, UINT flags) {
     if (PanMove(x, y, flags)) return 1;
     if (!canvas_) return 0;
     if (captured_) return TrackRubberBand(x, y, flags);
-    FindCorner(Px(x), Px(y), canvas_->GetZoom());
+    FindCorner(Px(x), Px(y), canvas_->Viewport().GetZoom());
     SetViewCursor(cornerShape_ ? cursor_ : CANVAS_CURSOR_ARROW);
     return 1;
 }
@@ -293,7 +293,7 @@ int CToolRoundCorner::OnLButtonDown(float x, float y, UINT flags) {
         if (index < 0) {
             // The document changed under the preview: nothing to round any more.
             DropPreview();
-            canvas_->Redraw();
+            canvas_->Viewport().Redraw();
             return 1;
         }
         ShapeListPtr clone(shapes->Clone());

@@ -54,7 +54,7 @@ int CToolSelect::ToRotation(Fn fn) {
     fn(*rotate_);
     if (UnlockedSelected() == 0) {
         rotate_.reset();
-        if (canvas_) canvas_->Redraw();
+        if (canvas_) canvas_->Viewport().Redraw();
     }
     return 1;
 }
@@ -72,7 +72,7 @@ int CToolSelect::OnLButtonDown(float x, float y, UINT flags) {
     startX_ = curX_ = x;
     startY_ = curY_ = y;
     handle_ = kNoHandle;
-    SPixelRect client = canvas_->GetViewClientRect();
+    SPixelRect client = canvas_->Viewport().GetViewClientRect();
     Point p = PixelPoint(x, y);
     CShapeList* shapes = canvas_->GetShapes();
     if (InTopRuler(client, p)) {
@@ -100,7 +100,7 @@ int CToolSelect::OnLButtonDown(float x, float y, UINT flags) {
             } else {
                 shapes->Select(FALSE);
                 canvas_->UpdateCounts();
-                canvas_->Redraw();
+                canvas_->Viewport().Redraw();
             }
         }
     }
@@ -118,7 +118,7 @@ int CToolSelect::OnMouseMove(float x, float y, UINT flags) {
         return 1;
     }
     if (canvas_->Settings().document.attachLine) {
-        int i = FindGuideLineAt(x, y, canvas_->GetZoom(), canvas_->guideLines);
+        int i = FindGuideLineAt(x, y, canvas_->Viewport().GetZoom(), canvas_->guideLines);
         if (i >= 0) {
             guide_ = canvas_->guideLines[static_cast<size_t>(i)].get();
             guide_->pos2 = guide_->pos;
@@ -140,7 +140,7 @@ int CToolSelect::OnMouseMove(float x, float y, UINT flags) {
     }
     if (g_hoverHighlight) {
         g_hoverHighlight = 0;
-        canvas_->Redraw();
+        canvas_->Viewport().Redraw();
     }
     bool inside = UnlockedSelected() > 0 &&
                   PointInRect(PointF(x, y), canvas_->GetShapes()->GetSelectedRect()) && !(flags & MK_CONTROL);
@@ -149,8 +149,8 @@ int CToolSelect::OnMouseMove(float x, float y, UINT flags) {
 }
 
 void CToolSelect::HoverHighlight(CShape* shape) {
-    SPixelRect page = canvas_->GetPageRect();
-    double zoom = canvas_->GetZoom();
+    SPixelRect page = canvas_->Viewport().GetPageRect();
+    double zoom = canvas_->Viewport().GetZoom();
     GraphicsPath path;
     int type = shape->GetShapeType();
     if (type == SHAPE_TYPE_IMAGE || type == SHAPE_TYPE_GROUP) {
@@ -182,8 +182,8 @@ void CToolSelect::DragStep(float x, float y, UINT flags) {
         guide_->pos2 = Snap(vertical ? ATTACH_VCENTER : ATTACH_HCENTER, kSnapAll, mouse);
         SetViewCursor(vertical ? CANVAS_CURSOR_SIZE_WE : CANVAS_CURSOR_SIZE_NS);
         bool snapped = std::fabs(guide_->pos2 - mouse) > vl::geom::kSamePointMm;
-        SPixelRect page = canvas_->GetPageRect();
-        SPixelRect client = canvas_->GetViewClientRect();
+        SPixelRect page = canvas_->Viewport().GetPageRect();
+        SPixelRect client = canvas_->Viewport().GetViewClientRect();
         int line = (vertical ? page.x : page.y) + Px(guide_->pos2);
         Point mp = PixelPoint(x, y);
         char text[64];
@@ -240,7 +240,7 @@ void CToolSelect::ResizePreview() {
 }
 
 void CToolSelect::DropGuide() {
-    SPixelRect client = canvas_->GetViewClientRect();
+    SPixelRect client = canvas_->Viewport().GetViewClientRect();
     Point p = PixelPoint(curX_, curY_);
     bool vertical = IsVerticalLine(*guide_) != 0;
     bool removed = (!vertical && InTopRuler(client, p)) || (vertical && InLeftRuler(client, p));
@@ -255,7 +255,7 @@ void CToolSelect::DropGuide() {
     canvas_->DocumentSettings().attachLine = 1;
     WriteAttachLine(1);
     SetViewCursor(CANVAS_CURSOR_ARROW);
-    canvas_->Redraw();
+    canvas_->Viewport().Redraw();
 }
 
 int CToolSelect::OnLButtonUp(float x, float y, UINT flags) {
@@ -302,7 +302,7 @@ int CToolSelect::OnLButtonDblClk(float x, float y, UINT flags) {
         if (CanvasUi().AskGuidePosition(canvas_, vertical ? 1 : 2, value)) {
             guide_->pos = guide_->pos2 = value;
             guide_ = nullptr;
-            canvas_->Redraw();
+            canvas_->Viewport().Redraw();
         }
         return 1;
     }
@@ -317,7 +317,7 @@ int CToolSelect::OnLButtonDblClk(float x, float y, UINT flags) {
         }
         rotate_ = std::make_unique<CToolRotate>();
         rotate_->SetCanvas(canvas_);
-        canvas_->Redraw();
+        canvas_->Viewport().Redraw();
         return 1;
     }
     CShape* hit = HitShape(x, y, false);
