@@ -285,8 +285,8 @@ UINT CAutoBackupRegistry::IntervalMs() const {
 }
 
 void CAutoBackupRegistry::StartTimer(SBackupEntry& entry) {
-    if (!entry.pCanvas || !entry.pCanvas->GetView()) return;
-    entry.pCanvas->GetView()->SetTimer(kAutoBackupTimerId, IntervalMs());
+    if (!entry.pCanvas || !entry.pCanvas->Viewport().GetView()) return;
+    entry.pCanvas->Viewport().GetView()->SetTimer(kAutoBackupTimerId, IntervalMs());
     entry.bTimerSet = 1;
 }
 
@@ -337,7 +337,7 @@ BOOL CAutoBackupRegistry::OnTimer(CCanvas* canvas, int timerId) {
         std::find_if(live_.rbegin(), live_.rend(), [canvas](const auto& e) { return e->pCanvas == canvas; });
     if (it == live_.rend()) return FALSE;
     SBackupEntry& entry = **it;
-    if (canvas->GetView()) canvas->GetView()->KillTimer(kAutoBackupTimerId);
+    if (canvas->Viewport().GetView()) canvas->Viewport().GetView()->KillTimer(kAutoBackupTimerId);
     Backup(entry);
     StartTimer(entry);
     return TRUE;

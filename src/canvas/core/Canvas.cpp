@@ -57,17 +57,18 @@ void CCanvas::ResetToSelectTool() {
 }
 
 void CCanvas::SetWnd(ICanvasView* view) {
-    view_ = view;
     viewport_.SetView(view);
 }
 
 LRESULT CCanvas::SendToView(int code, LPARAM data) {
-    if (!view_) return 0;
-    return view_->Send(Module().NotifyMsg(), static_cast<WPARAM>(code), data);
+    ICanvasView* view = viewport_.GetView();
+    if (!view) return 0;
+    return view->Send(Module().NotifyMsg(), static_cast<WPARAM>(code), data);
 }
 
 void CCanvas::PostToView(int code) {
-    if (view_) view_->Post(Module().NotifyMsg(), static_cast<WPARAM>(code), 0);
+    ICanvasView* view = viewport_.GetView();
+    if (view) view->Post(Module().NotifyMsg(), static_cast<WPARAM>(code), 0);
 }
 
 void CCanvas::OnMouse(int kind, UINT flags, int x, int y) {
@@ -102,7 +103,7 @@ void CCanvas::OnMouse(int kind, UINT flags, int x, int y) {
     if (kind == MOUSE_MOVE || kind == MOUSE_RBUTTON_UP) {
         viewport_.DrawRulerCursor(x, y);
     }
-    if (kind == MOUSE_MOVE && view_) {
+    if (kind == MOUSE_MOVE && viewport_.GetView()) {
         PointF pos(mx, my);
         SendToView(NOTICE_CURSOR_POS, reinterpret_cast<LPARAM>(&pos));
     }
@@ -189,7 +190,7 @@ BOOL CCanvas::OpenProjectAs(const char* file, const std::string& path) {
     if (layers_) layers_->Activate();
     if (m.Plugins().machineHub) m.Plugins().machineHub->SetActiveCanvas(this);
     m.SetActiveCanvas(this);
-    if (view_) view_->Invalidate(true);
+    if (ICanvasView* view = viewport_.GetView()) view->Invalidate(true);
     return TRUE;
 }
 
@@ -259,7 +260,7 @@ void CCanvas::LayersChanged() {
     layersChanged_ = true;
     InvalidateSnapShapes();
     UpdateCounts();
-    if (view_) view_->Invalidate(true);
+    if (ICanvasView* view = viewport_.GetView()) view->Invalidate(true);
 }
 
 void CCanvas::SelectByColor(COLORREF color) {
@@ -268,11 +269,11 @@ void CCanvas::SelectByColor(COLORREF color) {
         s->Select(s->GetColor() == color ? TRUE : FALSE);
     }
     UpdateCounts();
-    if (view_) view_->Invalidate(true);
+    if (ICanvasView* view = viewport_.GetView()) view->Invalidate(true);
 }
 
 void CCanvas::FocusView() {
-    if (view_) view_->SetFocus();
+    if (ICanvasView* view = viewport_.GetView()) view->SetFocus();
 }
 
 // The device panel's other requests: DeviceOps.cpp.

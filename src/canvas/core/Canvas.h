@@ -243,7 +243,6 @@ public:
     SViewForPaths importView;
 
     // ---- access ----
-    ICanvasView* GetView() const { return view_; }
     CShapeList* GetShapes() const { return shapes_; }
     CPassBookApi* GetLayers() const { return layers_; }
     CTool* GetTool() const { return tool_.get(); }
@@ -387,7 +386,7 @@ private:
     int currentCmd_ = -1;
 
     SCanvasSettings settings_;
-    ICanvasView* view_ = nullptr;
+    // The view (borrowed), its zoom, scrolling, rulers and repaints.
     CViewport viewport_{settings_.shared, [this](SPaintRequest& request) { FillFrame(request); }};
     std::unique_ptr<CTool> tool_;
     std::string path_;

@@ -38,8 +38,8 @@ void CCanvas::CommitShapeList(ShapeListPtr list, BOOL moveBlackLast) {
 void CCanvas::CommitShapeListRepaintLater(ShapeListPtr list, BOOL moveBlackLast) {
     if (!list) return;
     CommitWithoutRepaint(std::move(list), moveBlackLast);
-    if (view_)
-        view_->Invalidate(false);
+    if (ICanvasView* view = viewport_.GetView())
+        view->Invalidate(false);
     else
         viewport_.Redraw();
 }

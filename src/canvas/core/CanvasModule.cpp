@@ -385,8 +385,8 @@ LRESULT CanvasModule::NotifyHost(int code, LPARAM data) const {
 }
 
 RECT CanvasModule::GetActiveViewScreenRect() const {
-    if (!activeCanvas_ || !activeCanvas_->GetView()) return RECT{};
-    return activeCanvas_->GetView()->GetScreenRect();
+    if (!activeCanvas_ || !activeCanvas_->Viewport().GetView()) return RECT{};
+    return activeCanvas_->Viewport().GetView()->GetScreenRect();
 }
 
 }  // namespace canvas

@@ -26,7 +26,7 @@ std::string DocumentDisplayName(CCanvas* canvas) {
     const std::string& path = canvas->GetPath();
     // A path written the Windows way is split at its backslashes too.
     if (!path.empty()) return vl::FileNameOf(vl::ToSlashes(path));
-    if (!canvas->GetView()) return {};
+    if (!canvas->Viewport().GetView()) return {};
     char buffer[260];
     std::memset(buffer, 0, sizeof buffer);
     canvas->SendToView(NOTICE_GET_DOC_NAME, reinterpret_cast<LPARAM>(buffer));

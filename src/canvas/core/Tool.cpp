@@ -110,15 +110,15 @@ void CTool::DrawShapeOutline(SMemDC* buffer, CShape* shape, uint32_t argb) {
 // ---- helpers ----
 
 void CTool::SetViewCursor(int cursor) const {
-    if (canvas_ && canvas_->GetView()) canvas_->GetView()->SetCursor(cursor);
+    if (canvas_ && canvas_->Viewport().GetView()) canvas_->Viewport().GetView()->SetCursor(cursor);
 }
 
 void CTool::Capture() {
-    if (canvas_ && canvas_->GetView()) canvas_->GetView()->SetCapture();
+    if (canvas_ && canvas_->Viewport().GetView()) canvas_->Viewport().GetView()->SetCapture();
 }
 
 void CTool::Release() {
-    if (canvas_ && canvas_->GetView()) canvas_->GetView()->ReleaseCapture();
+    if (canvas_ && canvas_->Viewport().GetView()) canvas_->Viewport().GetView()->ReleaseCapture();
 }
 
 const SSharedSettings& CTool::Shared() const {

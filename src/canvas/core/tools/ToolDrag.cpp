@@ -74,11 +74,11 @@ void CToolDrag::BuildFloatingList(CShapeList* source) {
 
 int CToolDrag::DragMoveTo(int screenX, int screenY) {
     if (!floating_) return 0;
-    if (!canvas_ || !canvas_->GetView()) {
+    if (!canvas_ || !canvas_->Viewport().GetView()) {
         floating_.reset();
         return 0;
     }
-    RECT screen = canvas_->GetView()->GetScreenRect();
+    RECT screen = canvas_->Viewport().GetView()->GetScreenRect();
     SPixelRect page = canvas_->Viewport().GetPageRect();
     double zoom = canvas_->Viewport().GetZoom();
     float x = static_cast<float>((screenX - screen.left - page.x) * zoom);
