@@ -1,5 +1,6 @@
 // Moving, aligning, spacing, sizing and turning the selection, on a few rectangles.
 #include <cmath>
+#include <functional>
 
 #include "CommandFixture.h"
 #include "support/FakeCanvasUi.h"
@@ -286,6 +287,34 @@ TEST_F(Arrange, FlatSelectionKeepsItsZeroSide) {
 }
 
 // Ten repeats of a held arrow key are one undo step back to where the shapes were.
+// A drag has the copies its move commits made on a worker while it runs; the release commits
+// what a move without them commits: one step, the selection moved, the step before as it was.
+// Copies made before the shapes changed (a nudge in place, a new step) are not used.
+TEST_F(Arrange, APreparedMoveCommitsWhatAPlainMoveCommits) {
+    const struct {
+        const char* name;
+        std::function<void(canvas::CCanvas&)> between;
+        RectF before;  // shape A when the move starts
+    } kCases[] = {
+        {"nothing between", [](canvas::CCanvas&) {}, kA},
+        {"nudged in place", [](canvas::CCanvas& d) { d.NudgeSelection(FALSE, 1, 0); }, RectF(11, 10, 20, 10)},
+        {"a new step", [](canvas::CCanvas& d) { d.MoveSelectionBy(0, 4); }, RectF(10, 14, 20, 10)},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Load({A(true), B()});
+        Doc().PrepareSelectionMove();
+        c.between(Doc());
+        const int steps = Steps();
+        Doc().MoveSelectionBy(5, -3);
+        EXPECT_EQ(Steps(), steps + 1);
+        EXPECT_TRUE(RectNear(RectAt(0), RectF(c.before.X + 5, c.before.Y - 3, 20, 10)));
+        EXPECT_TRUE(RectNear(RectAt(1), kB));
+        ASSERT_EQ(Doc().Undo(), 1);
+        EXPECT_TRUE(RectNear(RectAt(0), c.before));
+    }
+}
+
 TEST_F(Arrange, HeldNudgeIsOneUndoStep) {
     Load({A(true), B()});
     Doc().NudgeSelection(TRUE, 1, 0);

@@ -79,16 +79,74 @@ void CCanvas::CommitOrDiscard(ShapeListPtr clone, bool changed) {
 // ---------------------------------------------------------------- the tools' selection helpers
 
 void CCanvas::MoveSelectionBy(double dx, double dy) {
+    ShapeListPtr prepared = TakePreparedMove();
     if (Tiny(dx) && Tiny(dy)) return;
     if (shapes_->GetCount() == 0) return;
-    ShapeListPtr clone(shapes_->Clone());
+    ShapeListPtr clone = prepared ? std::move(prepared) : ShapeListPtr(shapes_->Clone());
     const bool moved = OffsetSelectedUnlocked(clone.get(), dx, dy) > 0;
     CommitOrDiscard(std::move(clone), moved);
+}
+
+CCanvas::SPreparedMove::~SPreparedMove() {
+    if (worker.joinable()) worker.join();
+    for (CShape* copy : copies) CShape::Release(copy);
+}
+
+void CCanvas::PrepareSelectionMove() {
+    DropPreparedMove();
+    auto prep = std::make_unique<SPreparedMove>();
+    prep->list = shapes_;
+    prep->sources = NewShapeList();
+    for (int i = 0; i < shapes_->GetCount(); ++i) {
+        const CShape* s = shapes_->At(i);
+        if (!SelectedUnlocked(s)) continue;
+        prep->sources->AddTailShared(s);
+        // Named here, before the copies carry it: a change made afterwards gives a new one.
+        prep->stamps.push_back(s->GetPath()->ContentStamp());
+    }
+    if (prep->stamps.empty()) return;
+    prep->copies.assign(prep->stamps.size(), nullptr);
+    SPreparedMove* p = prep.get();
+    prep->worker = std::thread([p] {
+        const CShapeList* from = p->sources.get();
+        for (size_t k = 0; k < p->copies.size(); ++k) p->copies[k] = from->At(static_cast<int>(k))->Clone();
+    });
+    preparedMove_ = std::move(prep);
+}
+
+void CCanvas::DropPreparedMove() {
+    preparedMove_.reset();
+}
+
+ShapeListPtr CCanvas::TakePreparedMove() {
+    if (!preparedMove_) return nullptr;
+    std::unique_ptr<SPreparedMove> prep = std::move(preparedMove_);
+    prep->worker.join();
+    if (prep->list != shapes_) return nullptr;
+    ShapeListPtr out = NewShapeList();
+    size_t k = 0;
+    for (int i = 0; i < shapes_->GetCount(); ++i) {
+        const CShape* s = shapes_->At(i);
+        if (!SelectedUnlocked(s)) {
+            out->AddTailShared(s);
+            continue;
+        }
+        // The same outline (a copy of a shape carries its stamp) of the same colour.
+        if (k >= prep->copies.size() || s->GetPath()->ContentStamp() != prep->stamps[k] ||
+            s->GetShapeType() != prep->copies[k]->GetShapeType() ||
+            s->GetColor() != prep->copies[k]->GetColor())
+            return nullptr;
+        out->AddTail(std::exchange(prep->copies[k], nullptr));
+        ++k;
+    }
+    if (k != prep->copies.size()) return nullptr;
+    return out;
 }
 
 // The first step of a held key is an undo step of its own; the repeats move the current list in
 // place, so undoing once returns the shapes to where they were before the key went down.
 void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
+    DropPreparedMove();  // before the shapes its worker reads move in place
     if (shapes_->GetCount() == 0) return;
     if (first) {
         ShapeListPtr clone(shapes_->Clone());

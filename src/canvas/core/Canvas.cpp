@@ -40,6 +40,7 @@ CCanvas::~CCanvas() {
     // Nobody may reach this document once it is gone: active canvas, device panel, clipboard.
     m.OnDocumentDestroyed(this);
     RemoveAutoBackup(this);
+    DropPreparedMove();  // its worker reads the history's shapes
     tool_.reset();
     history_.reset();  // owns every list, the document's included
     shapes_ = nullptr;

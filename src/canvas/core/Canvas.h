@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "CanvasSettings.h"
 #include "CommandRules.h"
@@ -137,6 +139,14 @@ public:
     // ---- arrangement (Arrange.cpp) ----
     // Moves the selected unlocked shapes (one undo step; nothing for offsets of at most 1e-6).
     void MoveSelectionBy(double dx, double dy);
+    // A drag of the selection has started: the copies of the selected unlocked shapes that its
+    // move will commit are made on a worker thread meanwhile, and the MoveSelectionBy that ends
+    // the drag takes them instead of copying the shapes then. They are dropped by any change of
+    // the document before (a recount, a tool told of a new list) and checked against the shapes
+    // when taken: a shape changed since is copied afresh.
+    void PrepareSelectionMove();
+    // Drops the copies PrepareSelectionMove made (waiting for its worker); nothing without any.
+    void DropPreparedMove();
     // An arrow key of the Select tool: first is the key going down (one undo step); the repeats
     // of a held key move the current list in place, so a held key is one undo step.
     void NudgeSelection(BOOL first, double dx, double dy);
@@ -410,6 +420,21 @@ private:
     // snapShapes_; rebuilt when a switch, the grid step, the canvas size or a guide line changed.
     // The zoom and the edge gap are applied per snap.
     canvas::CSnapIndex snapIndex_[4];
+    // The copies a drag's move will commit (PrepareSelectionMove), made by worker from the shapes
+    // of list, which it holds meanwhile (the worker only reads them). A shape of the list may be
+    // copied meanwhile by a reader that took it for a change: its copy carries the content stamp.
+    struct SPreparedMove {
+        const CShapeList* list = nullptr;
+        ShapeListPtr sources;          // the selected unlocked shapes of list, in order, held
+        std::vector<uint64_t> stamps;  // their outlines' content stamps when copied
+        std::vector<CShape*> copies;   // one per source, owned until taken
+        std::thread worker;
+        ~SPreparedMove();
+    };
+    // The document's list with its selected unlocked shapes replaced by the prepared copies;
+    // null (the copies dropped) when none were prepared for the shapes as they are now.
+    ShapeListPtr TakePreparedMove();
+    std::unique_ptr<SPreparedMove> preparedMove_;
 };
 
 // Renders a list into a thumbnail picture file through the painter and InkPanel (1 when saved).

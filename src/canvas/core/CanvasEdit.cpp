@@ -72,6 +72,7 @@ void CCanvas::ApplyCurrentEntry() {
 }
 
 void CCanvas::NotifyToolListChanged() {
+    DropPreparedMove();
     if (tool_) tool_->OnShapeListChanged();
 }
 
@@ -126,6 +127,7 @@ void CCanvas::RemoveHiddenLayerShapes(CShapeList* list) {
 // Without a layer set (PassBook missing) every shape counts as on a shown layer, so the document
 // stays editable.
 void CCanvas::UpdateCounts() {
+    DropPreparedMove();
     InvalidateSnapShapes();
     // Shapes are read without copies of shared ones; only a shape whose flag changes is copied.
     stats_ = SCanvasStats{};

@@ -72,6 +72,7 @@ int CToolSelect::OnLButtonDown(float x, float y, UINT flags) {
     startX_ = curX_ = x;
     startY_ = curY_ = y;
     handle_ = kNoHandle;
+    movePrepared_ = false;
     SPixelRect client = canvas_->Viewport().GetViewClientRect();
     Point p = PixelPoint(x, y);
     CShapeList* shapes = canvas_->GetShapes();
@@ -211,6 +212,11 @@ void CToolSelect::DragStep(float x, float y, UINT flags) {
 
 void CToolSelect::MovePreview() {
     if (UnlockedSelected() <= 0) return;
+    if (!movePrepared_) {
+        // The copies the release commits are made while the drag runs.
+        movePrepared_ = true;
+        canvas_->PrepareSelectionMove();
+    }
     PointF d = SnapMoveOffset(canvas_, kSnapOthers, pressRect_, startX_, startY_, curX_, curY_);
     RectF moved(pressRect_.X + d.X, pressRect_.Y + d.Y, pressRect_.Width, pressRect_.Height);
     Rect px = PixelRect(moved);
@@ -263,6 +269,7 @@ int CToolSelect::OnLButtonUp(float x, float y, UINT flags) {
     curX_ = x;
     curY_ = y;
     if (!canvas_ || PxEqual(curX_, curY_, startX_, startY_) || !captured_) {
+        if (canvas_) canvas_->DropPreparedMove();
         if (guide_ == newGuide_.get()) guide_ = nullptr;
         newGuide_.reset();
         return CTool::OnLButtonUp(x, y, flags);
@@ -290,6 +297,7 @@ int CToolSelect::OnLButtonUp(float x, float y, UINT flags) {
         PointF d = SnapMoveOffset(canvas_, kSnapOthers, pressRect_, startX_, startY_, curX_, curY_);
         canvas_->MoveSelectionBy(d.X, d.Y);
     }
+    canvas_->DropPreparedMove();
     return CTool::OnLButtonUp(x, y, flags);
 }
 
