@@ -1,7 +1,7 @@
 // DXF import speed and memory on two drawings of about 50 MB: a text-heavy one generated here
 // (lines, circles, arcs, bulged polylines, splines, 10 % texts, block inserts on eight layers, one
 // of them dashed) and a cutting sheet from bench/canvas/make_big_dxf.py (dense closed outlines with
-// holes, slots and labels). Each is imported whole, as the program does it: CCanvas::ImportFile
+// holes, slots and labels). Each is imported whole, as the program does it: CImportTask::Read
 // with the build's plug-ins (the Reader with CadImport and CurveKit, the shapes and their text
 // outlines, degenerate shapes dropped, joins and closes through Algorithm, the commit into the
 // document), against dxflib's bare parse of the same file (callbacks that only count). The
@@ -36,6 +36,7 @@
 #include "BenchTiming.h"
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
+#include "canvas/core/FileImport.h"
 #include "common/PluginLoader.h"
 #include "dl_creationadapter.h"
 #include "dl_dxf.h"
@@ -321,8 +322,8 @@ ChildOut WholeImport(const ImportFolder& folder, const std::string& path) {
     return WithCanvasModule(folder, [&] {
         auto doc = std::make_unique<canvas::CCanvas>();
         ChildOut o = Timed([&] {
-            doc->ImportFile(path.c_str());
-            return doc->importError.empty() ? static_cast<long>(doc->GetShapes()->GetCount()) : -1L;
+            doc->Import().Read(path.c_str());
+            return doc->Import().Error().empty() ? static_cast<long>(doc->GetShapes()->GetCount()) : -1L;
         });
         // What the document holds afterwards (freed memory handed back first).
         malloc_trim(0);

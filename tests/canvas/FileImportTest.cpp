@@ -98,7 +98,7 @@ TEST(FileImport, WideDrawingArrivesFittedCentredSelectedAsOneStep) {
     EXPECT_NEAR(b.Y + b.Height / 2, size.height / 2, 0.01);
     EXPECT_EQ(shapes->GetSelectedCount(), shapes->GetCount());
     EXPECT_EQ(doc.GetHistory()->Length(), steps + 1);
-    EXPECT_EQ(doc.importedFromSheet, 0);
+    EXPECT_EQ(doc.Import().Sheet().imported, false);
     doc.Undo();
     EXPECT_EQ(doc.GetShapes()->GetCount(), 0);
 }
@@ -256,7 +256,7 @@ TEST_P(SheetImport, CellsBecomeTextShapesLaidOutByTheSettings) {
     std::string path = WriteSheet(s.folder, xml, "grid", cells);
 
     CShapeList* out = CShapeList::New();
-    canvas::ImportSpreadsheet(out, &doc, path.c_str(), xml);
+    doc.Import().ReadSpreadsheet(out, path.c_str(), xml);
     ExpectOrigins(out, {{0, 0}, {200, 0}, {0, 13.57f}, {200, 13.57f}});
     auto* text = dynamic_cast<CShapeText*>(out->GetShape(3));
     ASSERT_NE(text, nullptr);
@@ -271,12 +271,12 @@ TEST_P(SheetImport, CellsBecomeTextShapesLaidOutByTheSettings) {
     std::vector<sheetfix::Cell> shifted = {
         {1, 0, "A", false, 0}, {1, 1, "B", false, 0}, {2, 0, "C", false, 0}, {2, 1, "", true, 7}};
     path = WriteSheet(s.folder, xml, "shifted", shifted);
-    canvas::ImportSpreadsheet(out, &doc, path.c_str(), xml);
+    doc.Import().ReadSpreadsheet(out, path.c_str(), xml);
     ExpectOrigins(out, {{5, 0}, {205, 0}, {0, 13.57f}});
     out->DeleteAll();
 
     path = WriteSheet(s.folder, xml, "grid0", cells);
-    canvas::ImportSpreadsheet(out, &doc, path.c_str(), xml);
+    doc.Import().ReadSpreadsheet(out, path.c_str(), xml);
     ExpectOrigins(out, {{0, 0}, {200, 0}, {5, 13.57f}, {205, 13.57f}});
     out->DeleteAll();
 
@@ -284,10 +284,10 @@ TEST_P(SheetImport, CellsBecomeTextShapesLaidOutByTheSettings) {
     SetLayout(s.folder, "COL", "1");
     SetLayout(s.folder, "IF_BACKUP_FILE", "1");
     SetLayout(s.folder, "BACKUP_FOLDER", "/tmp/done");
-    canvas::ImportSpreadsheet(out, &doc, path.c_str(), xml);
+    doc.Import().ReadSpreadsheet(out, path.c_str(), xml);
     EXPECT_EQ(out->GetCount(), 1);
-    EXPECT_EQ(doc.sheetBackupFlag, 1);
-    EXPECT_EQ(doc.sheetBackupFolder, "/tmp/done");
+    EXPECT_EQ(doc.Import().Sheet().backupFlag, 1);
+    EXPECT_EQ(doc.Import().Sheet().backupFolder, "/tmp/done");
     out->DeleteAll();
     CShapeList::Release(out);
 }
@@ -301,8 +301,8 @@ TEST_P(SheetImport, ThroughTheCommandAndLongTextsCutOnACharacterBoundary) {
     std::string path = WriteSheet(s.folder, xml, "long", {{0, 0, longText, false, 0}, {0, 1, "x", false, 0}});
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(path.c_str()));
     ASSERT_EQ(doc.GetShapes()->GetCount(), 2);
-    EXPECT_EQ(doc.importedFromSheet, 1);
-    EXPECT_EQ(doc.sheetPath, path);
+    EXPECT_EQ(doc.Import().Sheet().imported, true);
+    EXPECT_EQ(doc.Import().Sheet().path, path);
     auto* text = dynamic_cast<CShapeText*>(doc.GetShapes()->GetShape(0));
     ASSERT_NE(text, nullptr);
     std::string got = text->GetTextP()->pText;
@@ -321,7 +321,7 @@ TEST_P(SheetImport, UnreadableWorkbookShowsWhyAndImportsNothing) {
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(path.c_str()));
     EXPECT_EQ(doc.GetShapes()->GetCount(), 0);
     EXPECT_EQ(doc.GetHistory()->Length(), steps);
-    EXPECT_EQ(doc.importedFromSheet, 0);
+    EXPECT_EQ(doc.Import().Sheet().imported, false);
     ASSERT_EQ(s.Boxes().size(), 1u);
     EXPECT_NE(s.Boxes()[0].find("spreadsheet"), std::string::npos);
 }
@@ -342,7 +342,7 @@ TEST(SheetImportXls, AProgramLargerThanTheReadersMemoryLimitStillReadsWorkbooks)
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(path.c_str()));
     ::munmap(taken, big);
     EXPECT_EQ(doc.GetShapes()->GetCount(), 2);
-    EXPECT_EQ(doc.importedFromSheet, 1);
+    EXPECT_EQ(doc.Import().Sheet().imported, true);
     EXPECT_TRUE(s.Boxes().empty());
 }
 

@@ -11,6 +11,7 @@
 #include "UndoHistory.h"
 #include "canvas/core/AutoBackup.h"
 #include "canvas/core/CanvasUi.h"
+#include "canvas/core/FileImport.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/CanvasViewApi.h"
 #include "interfaces/InputCodes.h"
@@ -25,7 +26,7 @@ namespace canvas {
 
 CCanvas::CCanvas() : CCanvas(ReadDocumentSettings()) {}
 
-CCanvas::CCanvas(const SDocumentSettings& options) {
+CCanvas::CCanvas(const SDocumentSettings& options) : import_(std::make_unique<CImportTask>(*this)) {
     settings_.document = options;
     history_ = std::make_unique<CUndoHistory>(NewShapeList());
     shapes_ = history_->Current();

@@ -30,6 +30,7 @@ struct SGuideLine;
 
 namespace canvas {
 
+class CImportTask;
 class CTool;
 class CUndoHistory;
 struct SCommandSetting;
@@ -232,25 +233,12 @@ public:
     AttachLineArray guideLines;
 
     // ---- files in and out (FileImport.cpp, PltWriter.cpp) ----
-    // The import task's body: the file's shapes fitted, centred, selected and committed as one
-    // edit. Returns 0.
-    int ImportFile(const char* path);
+    // The document's file imports and what the last one left.
+    CImportTask& Import() { return *import_; }
+    const CImportTask& Import() const { return *import_; }
     // The HPGL plotter file of the document; FALSE for an empty document or a file that could
     // not be written.
     BOOL WritePlt(const char* path);
-    // Set by every import: whether it came from a spreadsheet, the spreadsheet's path and the
-    // backup settings last read; importError holds why the last spreadsheet gave nothing.
-    int importedFromSheet = 0;
-    std::string sheetPath;
-    int sheetBackupFlag = 0;
-    std::string sheetBackupFolder;
-    std::string importError;
-    // The import task reads on BusyRunner's worker; the document is only changed on the
-    // user-interface thread: the task leaves its result here and CmdImport commits it.
-    bool deferImportCommit = false;
-    ShapeListPtr pendingImport;
-    // The view the import task makes the view paths of its shapes for (see SViewForPaths).
-    SViewForPaths importView;
 
     // ---- access ----
     CShapeList* GetShapes() const { return shapes_; }
@@ -435,6 +423,7 @@ private:
     // null (the copies dropped) when none were prepared for the shapes as they are now.
     ShapeListPtr TakePreparedMove();
     std::unique_ptr<SPreparedMove> preparedMove_;
+    std::unique_ptr<CImportTask> import_;
 };
 
 // Renders a list into a thumbnail picture file through the painter and InkPanel (1 when saved).

@@ -9,6 +9,7 @@
 #include "Canvas.h"
 #include "CanvasModule.h"
 #include "CanvasSettings.h"
+#include "FileImport.h"
 #include "JobBuild.h"
 #include "canvas/core/CanvasUi.h"
 #include "common/LangText.h"
@@ -77,12 +78,13 @@ void CopyText(char* dst, size_t size, const std::string& text) {
 // After a job write: a document imported from a spreadsheet whose backup is on moves the
 // spreadsheet into its backup folder. Failures are silent; later writes find nothing to move.
 void MoveSheetToBackup(CCanvas* doc) {
-    if (!doc || !doc->importedFromSheet || !doc->sheetBackupFlag || doc->sheetBackupFolder.size() <= 3)
-        return;
-    std::string from = doc->sheetPath;
+    if (!doc) return;
+    const SSheetSource& sheet = doc->Import().Sheet();
+    if (!sheet.imported || !sheet.backupFlag || sheet.backupFolder.size() <= 3) return;
+    std::string from = sheet.path;
     const std::string name = vl::FileNameOf(vl::ToSlashes(from));
     if (name.empty() || !vl::FileExists(from)) return;
-    std::string folder = doc->sheetBackupFolder;
+    std::string folder = sheet.backupFolder;
     if (!vl::EnsureFolder(folder)) return;
     if (folder.back() != '/' && folder.back() != '\\') folder += '/';
     std::error_code ec;
@@ -283,7 +285,7 @@ int CCanvasTaskOwner::Run(int task, void* data) {
             }
             return 0;
         case BUSY_TASK_IMPORT_FILES:
-            return data ? doc_->ImportFile(static_cast<const char*>(data)) : 0;
+            return data ? doc_->Import().Read(static_cast<const char*>(data)) : 0;
         default:
             return 0;
     }

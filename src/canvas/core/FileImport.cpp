@@ -92,15 +92,15 @@ SSheetLayout ReadSheetLayout() {
 
 }  // namespace
 
-int ImportSpreadsheet(CShapeList* out, CCanvas* doc, const char* path, BOOL xml) {
-    if (!out || !doc || !path) return 0;
+int CImportTask::ReadSpreadsheet(CShapeList* out, const char* path, BOOL xml) {
+    if (!out || !path) return 0;
     const SSheetLayout l = ReadSheetLayout();
-    doc->sheetBackupFlag = l.backup;
-    doc->sheetBackupFolder = l.backupFolder;
+    sheet_.backupFlag = l.backup;
+    sheet_.backupFolder = l.backupFolder;
 
     vl::sheet::SheetBook book(xml != FALSE);
     if (!book.Load(path)) {
-        doc->importError = book.ErrorMessage();
+        error_ = book.ErrorMessage();
         return 0;
     }
     double rowOffset = 0.0;
@@ -142,29 +142,30 @@ int ImportSpreadsheet(CShapeList* out, CCanvas* doc, const char* path, BOOL xml)
     return 0;
 }
 
-int CCanvas::ImportFile(const char* path) {
+int CImportTask::Read(const char* path) {
     CanvasModule& m = Module();
     SUserParam user;
     if (m.Plugins().accountDesk) m.Plugins().accountDesk->GetUserParam(&user);
     ShapeListPtr result = NewShapeList();
     ShapeListPtr incoming = NewShapeList();
-    importedFromSheet = 0;
-    importError.clear();
+    sheet_.imported = false;
+    error_.clear();
 
     const EFILE_TYPE type = GetFileTypeFromPath(path);
     if (type == FILE_TYPE_XLS || type == FILE_TYPE_XLSX) {
-        ImportSpreadsheet(result.get(), this, path, type == FILE_TYPE_XLSX);
-        if (importError.empty()) {
-            importedFromSheet = 1;
-            sheetPath = path;
+        ReadSpreadsheet(result.get(), path, type == FILE_TYPE_XLSX);
+        if (error_.empty()) {
+            sheet_.imported = true;
+            sheet_.path = path;
         }
     } else if (m.Plugins().reader) {
         m.Plugins().reader->Import(path, type, user.nImportUnit, 1, incoming.get());
         if (incoming->GetCount() > 0) {
-            COLORREF imageColour = layers_ ? layers_->GetImageColor() : 0;
+            CPassBookApi* layers = doc_.GetLayers();
+            COLORREF imageColour = layers ? layers->GetImageColor() : 0;
             for (int i = 0; i < incoming->GetCount(); ++i) {
                 CShape* s = incoming->GetShape(i);
-                if (s && s->GetShapeType() == SHAPE_TYPE_IMAGE && layers_) s->SetColor(imageColour);
+                if (s && s->GetShapeType() == SHAPE_TYPE_IMAGE && layers) s->SetColor(imageColour);
             }
             CleanImportedShapes(incoming.get());
             result->AddTail(incoming.get());
@@ -184,42 +185,45 @@ int CCanvas::ImportFile(const char* path) {
                 RectF(b.X, b.Y, float(double(b.Width) * kImportMaxSize / b.Height), float(kImportMaxSize)));
             b = result->GetRect(0);
         }
-        SSizeF canvasSize = viewport_.GetCanvasSize();
+        SSizeF canvasSize = doc_.Viewport().GetCanvasSize();
         result->Offset((canvasSize.width - b.Width) / 2.0 - b.X, (canvasSize.height - b.Height) / 2.0 - b.Y);
         // On the task's thread: the frame after the commit finds the new shapes' view paths made.
-        if (deferImportCommit) CViewport::PrepareViewPaths(result.get(), importView);
-        ShapeListPtr clone(shapes_->Clone());
+        if (deferCommit_) CViewport::PrepareViewPaths(result.get(), view_);
+        ShapeListPtr clone(doc_.GetShapes()->Clone());
         clone->Select(FALSE);
         result->Select(TRUE);
         clone->AddTail(result.get());
         result->RemoveAll();
-        if (deferImportCommit)
-            pendingImport = std::move(clone);
+        if (deferCommit_)
+            pending_ = std::move(clone);
         else
-            CommitShapeList(std::move(clone), FALSE);
+            doc_.CommitShapeList(std::move(clone), FALSE);
     }
     return 0;
 }
 
-void CCanvas::CmdImport(void* data) {
-    const char* path = static_cast<const char*>(data);
+void CImportTask::Run(const char* path) {
     if (!path || !vl::FileExists(path)) return;
-    CCanvasTaskOwner owner(this);
-    deferImportCommit = true;
-    importView = viewport_.ViewForPaths();
+    CCanvasTaskOwner owner(&doc_);
+    deferCommit_ = true;
+    view_ = doc_.Viewport().ViewForPaths();
     CanvasUi().RunTask(&owner, BUSY_TASK_IMPORT_FILES, const_cast<char*>(path));
-    deferImportCommit = false;
+    deferCommit_ = false;
     // The commit counts and has the view repaint on its next turn (the commit and the frame of
     // the whole drawing are two turns of the event loop, the window answers between them);
     // without one the view is brought up to date here. One repaint either way.
-    if (pendingImport) {
-        CommitShapeListRepaintLater(std::move(pendingImport), FALSE);
+    if (pending_) {
+        doc_.CommitShapeListRepaintLater(std::move(pending_), FALSE);
     } else {
-        UpdateCounts();
-        viewport_.Redraw();
+        doc_.UpdateCounts();
+        doc_.Viewport().Redraw();
     }
     // Shown here, on the user-interface thread, once the worker is done.
-    if (!importError.empty()) vl::MessageBox(importError);
+    if (!error_.empty()) vl::MessageBox(error_);
+}
+
+void CCanvas::CmdImport(void* data) {
+    import_->Run(static_cast<const char*>(data));
 }
 
 }  // namespace canvas

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "canvas/core/Canvas.h"
 #include "interfaces/PathModel.h"
 #include "interfaces/SharedEnums.h"
 #include "interfaces/WinTypes.h"
@@ -13,18 +14,58 @@ class CShapeList;
 
 namespace canvas {
 
-class CCanvas;
-
 // Largest width and height of an import, mm.
 inline constexpr double kImportMaxSize = 3300.0;
 
 // The type by the extension (from the last '.', any case); FILE_TYPE_NONE for others.
 EFILE_TYPE GetFileTypeFromPath(const char* path);
 
-// The spreadsheet's first sheet as text shapes laid out from (0, 0) by Data/CustomCfg.ini
-// [CUSTOM_CFG_EXCEL]. A workbook that cannot be read adds nothing and leaves its reason in
-// doc->importError. Returns 0.
-int ImportSpreadsheet(CShapeList* out, CCanvas* doc, const char* path, BOOL xml);
+// The spreadsheet the last import came from and what the layout settings say about moving it
+// away once a job has been written from it.
+struct SSheetSource {
+    bool imported = false;  // the last import came from a spreadsheet (path names it)
+    std::string path;
+    int backupFlag = 0;  // IF_BACKUP_FILE of the layout last read
+    std::string backupFolder;
+};
+
+// The import of files into one document. The file is read on BusyRunner's worker (Read) while
+// the document is only changed on the user-interface thread (Run commits what Read left). Owns
+// what the last import left behind: the spreadsheet it came from, why it gave nothing, the list
+// waiting for its commit and the view its shapes' view paths are made for.
+class CImportTask {
+public:
+    explicit CImportTask(CCanvas& doc) : doc_(doc) {}
+    CImportTask(const CImportTask&) = delete;
+    CImportTask& operator=(const CImportTask&) = delete;
+
+    // The import command: Read through the busy runner, then one commit (a repaint on the view's
+    // next turn) or, with nothing read, a recount and a repaint; the reason a spreadsheet gave
+    // nothing is shown once the worker is done. A missing file does nothing.
+    void Run(const char* path);
+    // The task's body: the file's shapes fitted, centred, selected and committed as one edit
+    // (left for Run's commit while Run waits on the worker). Returns 0.
+    int Read(const char* path);
+    // The spreadsheet's first sheet as text shapes laid out from (0, 0) by Data/CustomCfg.ini
+    // [CUSTOM_CFG_EXCEL]; the layout's backup settings are kept in Sheet(). A workbook that cannot
+    // be read adds nothing and leaves its reason in Error(). Returns 0.
+    int ReadSpreadsheet(CShapeList* out, const char* path, BOOL xml);
+
+    const SSheetSource& Sheet() const { return sheet_; }
+    // Says which spreadsheet the document's shapes came from (Read sets it on every import).
+    void SetSheet(const SSheetSource& sheet) { sheet_ = sheet; }
+    // Why the last spreadsheet gave nothing; empty after any other import.
+    const std::string& Error() const { return error_; }
+
+private:
+    CCanvas& doc_;
+    SSheetSource sheet_;
+    std::string error_;
+    // Set while Run waits on the worker: Read leaves its list in pending_ instead of committing.
+    bool deferCommit_ = false;
+    ShapeListPtr pending_;
+    SViewForPaths view_;
+};
 // Drops degenerate shapes, then joins (0.01 mm) and closes the paths through Algorithm. Returns 1.
 int CleanImportedShapes(CShapeList* list);
 

@@ -11,6 +11,7 @@
 #include "canvas/core/CanvasModule.h"
 #include "canvas/core/CanvasSettings.h"
 #include "canvas/core/DeviceOps.h"
+#include "canvas/core/FileImport.h"
 #include "canvas/core/JobBuild.h"
 #include "canvas/core/JobOrder.h"
 #include "canvas/core/JobSeams.h"
@@ -617,10 +618,7 @@ TEST_F(JobFixture, SpreadsheetMovesToItsBackupFolderAfterAWrite) {
         std::string sheet = folder.path() + "list.csv";
         vl::WriteFileAtomic(sheet, std::string("a,b\n"));
         CCanvas doc;
-        doc.importedFromSheet = 1;
-        doc.sheetBackupFlag = 1;
-        doc.sheetPath = sheet;
-        doc.sheetBackupFolder = r.folder;
+        doc.Import().SetSheet({true, sheet, 1, r.folder});
         SPathSet set = EmptyPathSet();
         SUserParam user;
         WriteJobFileChecked(&doc, &set, 1, &user, (folder / "j.hv").c_str());
