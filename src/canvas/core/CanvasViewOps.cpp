@@ -10,7 +10,6 @@
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/CanvasViewApi.h"
 #include "interfaces/InkPanelApi.h"
-#include "interfaces/PlantConfigApi.h"
 #include "outside/shape/Shape.h"
 
 namespace canvas {

@@ -119,17 +119,17 @@ void CViewport::CenterScroll(BOOL repaint) {
 }
 
 void CViewport::ZoomInAt(int x, int y) {
-    if (!view_) return;
-    SViewState s = GetViewState();
-    if (!canvas::ZoomInAt(s, x, y)) return;
-    SetViewState(s);
-    Redraw();
+    ZoomAt(&canvas::ZoomInAt, x, y);
 }
 
 void CViewport::ZoomOutAt(int x, int y) {
+    ZoomAt(&canvas::ZoomOutAt, x, y);
+}
+
+void CViewport::ZoomAt(bool (*step)(SViewState&, int, int), int x, int y) {
     if (!view_) return;
     SViewState s = GetViewState();
-    if (!canvas::ZoomOutAt(s, x, y)) return;
+    if (!step(s, x, y)) return;
     SetViewState(s);
     Redraw();
 }

@@ -126,6 +126,8 @@ private:
     void Repaint(const Rect* area);
     SViewState& CurrentView();
     bool RunView(bool (*op)(SViewState&));
+    // One wheel step about the client point (x, y), repainted when the zoom changed.
+    void ZoomAt(bool (*step)(SViewState&, int, int), int x, int y);
 
     const SSharedSettings& shared_;
     FrameContent content_;
