@@ -58,7 +58,7 @@ int BenchEraserHover() {
     doc.ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
     CShapeList* list = CShapeList::New();
     list->AddTail(Polygon(cx, cy, r, n, 0));
-    doc.CommitShapeList(ShapeListPtr(list), FALSE);
+    doc.Document().CommitShapeList(ShapeListPtr(list), FALSE);
     int tool = TOOL_TYPE_ERASER;
     doc.ExecCommand(CANVAS_CMD_SET_TOOL, &tool);
     doc.Viewport().Redraw();
@@ -82,7 +82,7 @@ int BenchEraserHover() {
         std::printf("the hover repainted the document or showed no segment; no timing\n");
         return 1;
     }
-    const GraphicsPath* path = doc.GetShapes()->GetShape(0)->GetPath();
+    const GraphicsPath* path = doc.Document().GetShapes()->GetShape(0)->GetPath();
     const PointF* pts = path->Points();
     double sink = 0;
     const double peer =
@@ -113,7 +113,7 @@ int BenchFindCorner() {
     std::mt19937 rng(21);
     std::uniform_real_distribution<double> px(0, 1000), py(0, 700), turn(0, 1);
     for (int i = 0; i < n; ++i) list->AddTail(Polygon(px(rng), py(rng), 5, sides, turn(rng)));
-    doc.CommitShapeList(ShapeListPtr(list), FALSE);
+    doc.Document().CommitShapeList(ShapeListPtr(list), FALSE);
     canvas::CToolRoundCorner tool;
     tool.SetCanvas(&doc);
     const double zoom = doc.Viewport().GetZoom();
@@ -127,7 +127,7 @@ int BenchFindCorner() {
                                          found += tool.FindCorner(qx, qy, zoom) != nullptr;
                                  }) /
                           runs;
-    CShapeList* shapes = doc.GetShapes();
+    CShapeList* shapes = doc.Document().GetShapes();
     int near = 0;
     const double peer = BestOf(3,
                                [&] {

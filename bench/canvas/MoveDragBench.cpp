@@ -46,7 +46,7 @@ int Bench() {
     canvas::CCanvas doc;
     doc.SetWnd(&view);
     doc.ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
-    doc.CommitShapeList(ShapeListPtr(MakeShapes(n)), FALSE);
+    doc.Document().CommitShapeList(ShapeListPtr(MakeShapes(n)), FALSE);
     doc.Viewport().Redraw();
 
     const int redraws = 5;
@@ -54,7 +54,7 @@ int Bench() {
     for (int i = 0; i < redraws; ++i) doc.Viewport().Redraw();
     const double redraw = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / redraws;
 
-    RectF sel = doc.GetShapes()->GetSelectedRect();
+    RectF sel = doc.Document().GetShapes()->GetSelectedRect();
     Point start = doc.Viewport().MmToPixelPoint(sel.X + sel.Width / 2, sel.Y + sel.Height / 2);
     const int countBefore = doc.Viewport().GetRedrawCount();
     doc.OnMouse(MOUSE_LBUTTON_DOWN, 0, start.X, start.Y);

@@ -61,7 +61,7 @@ int Bench() {
     shape->SetPath(&ring);
     shape->Select(TRUE);
     list->AddTail(shape);
-    doc.CommitShapeList(ShapeListPtr(list), FALSE);
+    doc.Document().CommitShapeList(ShapeListPtr(list), FALSE);
     int tool = TOOL_TYPE_EDIT_NODE;
     doc.ExecCommand(CANVAS_CMD_SET_TOOL, &tool);
     doc.Viewport().Redraw();
@@ -73,7 +73,7 @@ int Bench() {
     const int node = 3 * (pieces / 4);
     const PointF from = ring.Points()[node];
     Point start = doc.Viewport().MmToPixelPoint(from.X, from.Y);
-    const int stepsBefore = doc.GetHistory()->Length();
+    const int stepsBefore = doc.Document().GetHistory()->Length();
     const int countBefore = doc.Viewport().GetRedrawCount();
     doc.OnMouse(MOUSE_LBUTTON_DOWN, 0, start.X, start.Y);
     const int moves = 40;
@@ -88,11 +88,11 @@ int Bench() {
     }
     // At this zoom several points share the press pixel; the first of them in path order is
     // dragged, with its paired points.
-    const GraphicsPath* after = doc.GetShapes()->GetShape(0)->GetPath();
+    const GraphicsPath* after = doc.Document().GetShapes()->GetShape(0)->GetPath();
     int moved = 0;
     for (int i = 0; i < points && after->GetPointCount() == points; ++i)
         if (std::fabs(after->Points()[i].X - ring.Points()[i].X) > 1.0f) ++moved;
-    if (doc.GetHistory()->Length() != stepsBefore + 1 || moved < 1 || moved > 3) {
+    if (doc.Document().GetHistory()->Length() != stepsBefore + 1 || moved < 1 || moved > 3) {
         std::printf("the drag did not move one point with its pairs in one step; no timing\n");
         return 1;
     }

@@ -104,10 +104,10 @@ int BenchWeld() {
     RectF weldBox;
     const double command = BestOf(3, [&] {
         canvas::CCanvas doc;
-        doc.CommitShapeList(ShapeListPtr(squares(true)), FALSE);
+        doc.Document().CommitShapeList(ShapeListPtr(squares(true)), FALSE);
         doc.ExecCommand(CANVAS_CMD_WELD, nullptr);
-        welded = doc.GetShapes()->GetCount();
-        weldBox = doc.GetShapes()->GetRect(0);
+        welded = doc.Document().GetShapes()->GetCount();
+        weldBox = doc.Document().GetShapes()->GetRect(0);
     });
     int chained = 0;
     RectF chainBox;

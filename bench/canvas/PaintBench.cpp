@@ -124,7 +124,7 @@ int Bench(int rounds) {
         canvas::SPixelRect page = doc.Viewport().GetPageRect();
         return ViewPolylines(shapes, doc.Viewport().GetZoom(), page.x, page.y);
     }();
-    doc.CommitShapeList(ShapeListPtr(shapes), FALSE);
+    doc.Document().CommitShapeList(ShapeListPtr(shapes), FALSE);
     doc.Viewport().Redraw();
 
     // The same picture both ways, but for the document marker at the shapes' top-left corner.
@@ -134,7 +134,7 @@ int Bench(int rounds) {
         std::printf("the repaint's picture is not a %d x %d premultiplied image\n", kWidth, kHeight);
         return 1;
     }
-    RectF box = doc.GetShapes()->GetRect(0);
+    RectF box = doc.Document().GetShapes()->GetRect(0);
     Point marker = doc.Viewport().MmToPixelPoint(box.X, box.Y);
     QRect markerSquare(marker.X - canvas::kMarkerSize / 2, marker.Y - canvas::kMarkerSize / 2,
                        canvas::kMarkerSize, canvas::kMarkerSize);

@@ -55,8 +55,8 @@ int BenchSelectOverlap() {
         return 1;
     }
     canvas::CCanvas doc;
-    doc.CommitShapeList(ShapeListPtr(MakeShapes(n)), FALSE);
-    CShapeList* shapes = doc.GetShapes();
+    doc.Document().CommitShapeList(ShapeListPtr(MakeShapes(n)), FALSE);
+    CShapeList* shapes = doc.Document().GetShapes();
 
     std::vector<std::pair<int, int>> pairs;
     for (int a = 0; a < n; ++a)
@@ -67,7 +67,7 @@ int BenchSelectOverlap() {
     int selected = 0;
     const double command = BestOf(3, [&] {
         doc.ExecCommand(CANVAS_CMD_SELECT_OVERLAP, nullptr);
-        selected = doc.GetShapes()->GetSelectedCount(0);
+        selected = doc.Document().GetShapes()->GetSelectedCount(0);
     });
     std::vector<char> meets;
     const double peer = BestOf(3, [&] {

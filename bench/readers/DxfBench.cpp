@@ -323,12 +323,13 @@ ChildOut WholeImport(const ImportFolder& folder, const std::string& path) {
         auto doc = std::make_unique<canvas::CCanvas>();
         ChildOut o = Timed([&] {
             doc->Import().Read(path.c_str());
-            return doc->Import().Error().empty() ? static_cast<long>(doc->GetShapes()->GetCount()) : -1L;
+            return doc->Import().Error().empty() ? static_cast<long>(doc->Document().GetShapes()->GetCount())
+                                                 : -1L;
         });
         // What the document holds afterwards (freed memory handed back first).
         malloc_trim(0);
         o.keptKb = StatusKb("VmRSS") - o.baseKb;
-        Describe(doc->GetShapes(), o);
+        Describe(doc->Document().GetShapes(), o);
         return o;
     });
 }

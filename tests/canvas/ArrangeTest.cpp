@@ -252,7 +252,7 @@ TEST_P(ArrangeTable, ShapesAndUndoSteps) {
     EXPECT_EQ(Steps() - before, c.steps);
     if (c.steps) {
         // One undo step restores every shape.
-        Doc().Undo();
+        Doc().Document().Undo();
         for (int i = 0; i < Shapes()->GetCount(); ++i) {
             const SShapeSpec& s = c.shapes[i];
             EXPECT_TRUE(RectNear(RectAt(i), RectF(s.x, s.y, s.w, s.h))) << "undo, shape " << i;
@@ -310,7 +310,7 @@ TEST_F(Arrange, APreparedMoveCommitsWhatAPlainMoveCommits) {
         EXPECT_EQ(Steps(), steps + 1);
         EXPECT_TRUE(RectNear(RectAt(0), RectF(c.before.X + 5, c.before.Y - 3, 20, 10)));
         EXPECT_TRUE(RectNear(RectAt(1), kB));
-        ASSERT_EQ(Doc().Undo(), 1);
+        ASSERT_EQ(Doc().Document().Undo(), 1);
         EXPECT_TRUE(RectNear(RectAt(0), c.before));
     }
 }
@@ -322,10 +322,10 @@ TEST_F(Arrange, HeldNudgeIsOneUndoStep) {
     EXPECT_TRUE(RectNear(RectAt(0), RectF(20, 14.5f, 20, 10)));
     EXPECT_TRUE(RectNear(RectAt(1), kB));
     EXPECT_EQ(Steps(), 2);
-    ASSERT_EQ(Doc().Undo(), 1);
+    ASSERT_EQ(Doc().Document().Undo(), 1);
     EXPECT_TRUE(RectNear(RectAt(0), kA));
     // Redo gives the shapes where the held key left them.
-    ASSERT_EQ(Doc().Redo(), 1);
+    ASSERT_EQ(Doc().Document().Redo(), 1);
     EXPECT_TRUE(RectNear(RectAt(0), RectF(20, 14.5f, 20, 10)));
 }
 
@@ -345,7 +345,7 @@ TEST_F(Arrange, SelectShapesInRect) {
     EXPECT_TRUE(At(0)->IsSelect());
     EXPECT_TRUE(At(1)->IsSelect());
     EXPECT_FALSE(At(2)->IsSelect());
-    EXPECT_EQ(Doc().GetStats().selected, 2);
+    EXPECT_EQ(Doc().Document().GetStats().selected, 2);
 
     Doc().SelectShapesInRect(FALSE, 10.01f, 10, 50, 60);  // A's left edge is just outside
     EXPECT_FALSE(At(0)->IsSelect());

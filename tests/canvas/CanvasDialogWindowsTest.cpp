@@ -196,7 +196,7 @@ TEST_F(DialogWindows, PasteArrayThroughTheInstalledWindow) {
     EXPECT_EQ(Steps(), steps + 1);
     ASSERT_EQ(Shapes()->GetCount(), 6);
     EXPECT_TRUE(canvastest::RectNear(RectAt(5), RectF(30, 10, 10, 10), 0.01f));
-    Doc().Undo();
+    Doc().Document().Undo();
     EXPECT_EQ(Shapes()->GetCount(), 1);
     EXPECT_EQ(canvas::ReadTmpParamInt("DLG_PASTE_ARRAY", "PASTE_COLS", 0), 3);
     EXPECT_EQ(canvas::ReadTmpParamInt("DLG_PASTE_ARRAY", "DIS_VERT", -1), 0);

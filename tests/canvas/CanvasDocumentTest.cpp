@@ -52,9 +52,9 @@ CShape* Rect(float x, float y, float w, float h, COLORREF colour, bool selected 
 
 // Commits a clone of the document with one more shape (one undo step).
 void CommitWith(CCanvas& doc, CShape* shape) {
-    ShapeListPtr clone(doc.GetShapes()->Clone());
+    ShapeListPtr clone(doc.Document().GetShapes()->Clone());
     clone->AddTail(shape);
-    doc.CommitShapeList(std::move(clone), FALSE);
+    doc.Document().CommitShapeList(std::move(clone), FALSE);
 }
 
 int Query(CCanvas& doc, int cmd) {
@@ -139,7 +139,7 @@ TEST(CanvasDocument, EscapeReturnsToSelectionAndArrowsScroll) {
     EXPECT_EQ(Query(doc, CANVAS_CMD_GET_TOOL), TOOL_TYPE_RECT);
     doc.OnKeyDown(27, 1, 0);
     EXPECT_EQ(Query(doc, CANVAS_CMD_GET_TOOL), TOOL_TYPE_SELECT);
-    EXPECT_EQ(doc.GetShapes()->GetSelectedCount(0), 0);
+    EXPECT_EQ(doc.Document().GetShapes()->GetSelectedCount(0), 0);
     EXPECT_EQ(Query(doc, CANVAS_CMD_GET_SELECTED_COUNT), 0);
     doc.OnKeyDown(39, 1, 0);  // right: + client width / 20
     doc.OnKeyDown(38, 1, 0);  // up: - client height / 20
@@ -189,20 +189,20 @@ TEST(CanvasDocument, HistoryTable) {
         SCOPED_TRACE(std::string(s.op) + " -> " + std::to_string(s.length) + "/" +
                      std::to_string(s.position));
         std::string op = s.op;
-        int before = doc.GetHistory()->Position();
+        int before = doc.Document().GetHistory()->Position();
         if (op == "commit") {
             CommitWith(doc, Rect(x, 0, 5, 5, kRed));
             x += 10;
         } else if (op == "undo") {
-            EXPECT_EQ(doc.Undo(), before > 0 ? 1 : 0);
+            EXPECT_EQ(doc.Document().Undo(), before > 0 ? 1 : 0);
         } else if (op == "redo") {
             doc.ExecCommand(CANVAS_CMD_REDO, nullptr);
         }
-        const canvas::CUndoHistory* h = doc.GetHistory();
+        const canvas::CUndoHistory* h = doc.Document().GetHistory();
         EXPECT_EQ(h->Length(), s.length);
         EXPECT_EQ(h->Position(), s.position);
-        EXPECT_EQ(doc.GetShapes(), h->Current());
-        EXPECT_EQ(doc.GetShapes()->GetCount(), s.shapes);
+        EXPECT_EQ(doc.Document().GetShapes(), h->Current());
+        EXPECT_EQ(doc.Document().GetShapes()->GetCount(), s.shapes);
         EXPECT_EQ(doc.IsCommandEnabled(CANVAS_CMD_UNDO) != 0, s.undo);
         EXPECT_EQ(doc.IsCommandEnabled(CANVAS_CMD_REDO) != 0, s.redo);
     }
@@ -213,15 +213,15 @@ TEST(CanvasDocument, CommitSynchronisesLayersAndTellsTheView) {
     CCanvas doc;
     FakeView view;
     doc.SetWnd(&view);
-    ASSERT_NE(doc.GetLayers(), nullptr);
+    ASSERT_NE(doc.Document().GetLayers(), nullptr);
     CommitWith(doc, Rect(0, 0, 5, 5, kRed));
     CommitWith(doc, Rect(0, 0, 5, 5, kBlue));
-    EXPECT_EQ(doc.GetLayers()->GetCount(), 2);
+    EXPECT_EQ(doc.Document().GetLayers()->GetCount(), 2);
     EXPECT_EQ(view.Count(NOTICE_DOC_CHANGED, true), 2);
     EXPECT_GE(view.Count(NOTICE_SELECTION_CHANGED, true), 2);
     int redraws = doc.Viewport().GetRedrawCount();
-    doc.Undo();
-    EXPECT_EQ(doc.GetLayers()->GetCount(), 1);  // the blue layer went with its shape
+    doc.Document().Undo();
+    EXPECT_EQ(doc.Document().GetLayers()->GetCount(), 1);  // the blue layer went with its shape
     EXPECT_EQ(view.Count(NOTICE_DOC_CHANGED, true), 3);
     EXPECT_GT(doc.Viewport().GetRedrawCount(), redraws);
     // A new document's first commit enables undo.
@@ -229,7 +229,7 @@ TEST(CanvasDocument, CommitSynchronisesLayersAndTellsTheView) {
     EXPECT_FALSE(other.IsCommandEnabled(CANVAS_CMD_UNDO));
     CommitWith(other, Rect(0, 0, 5, 5, kRed));
     EXPECT_TRUE(other.IsCommandEnabled(CANVAS_CMD_UNDO));
-    other.Undo();
+    other.Document().Undo();
     EXPECT_TRUE(other.IsCommandEnabled(CANVAS_CMD_REDO));
 }
 
@@ -247,14 +247,14 @@ TEST(CanvasDocument, StatisticsAndEnableRulesOnALiveDocument) {
     EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_CLIP));
     EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_BRIDGE));
     // A locked selected shape: unlock on, delete off.
-    ShapeListPtr clone(doc.GetShapes()->Clone());
+    ShapeListPtr clone(doc.Document().GetShapes()->Clone());
     clone->Select(FALSE);
     clone->GetShape(1)->Select(TRUE);
     clone->GetShape(1)->Lock(TRUE);
-    doc.CommitShapeList(std::move(clone), FALSE);
+    doc.Document().CommitShapeList(std::move(clone), FALSE);
     EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_UNLOCK));
     EXPECT_FALSE(doc.IsCommandEnabled(CANVAS_CMD_DELETE));
-    const canvas::SCanvasStats& st = doc.GetStats();
+    const canvas::SCanvasStats& st = doc.Document().GetStats();
     EXPECT_EQ(st.total, 2);
     EXPECT_EQ(st.vectors, 2);
     EXPECT_EQ(st.locked, 1);
@@ -268,35 +268,35 @@ TEST(CanvasDocument, HiddenLayerDeselectsItsShapes) {
     CCanvas doc;
     FakeView view;
     doc.SetWnd(&view);
-    ShapeListPtr clone(doc.GetShapes()->Clone());
+    ShapeListPtr clone(doc.Document().GetShapes()->Clone());
     clone->AddTail(Rect(0, 0, 5, 5, kRed, true));
     clone->AddTail(Rect(10, 0, 5, 5, kBlue, true));
-    doc.CommitShapeList(std::move(clone), FALSE);
+    doc.Document().CommitShapeList(std::move(clone), FALSE);
     EXPECT_EQ(Query(doc, CANVAS_CMD_GET_SELECTED_COUNT), 2);
-    doc.GetLayers()->FindByColor(kRed)->OUTPUT = 0;
+    doc.Document().GetLayers()->FindByColor(kRed)->OUTPUT = 0;
     doc.LayersChanged();
     EXPECT_EQ(Query(doc, CANVAS_CMD_GET_SELECTED_COUNT), 1);
-    EXPECT_FALSE(doc.GetShapes()->GetShape(0)->IsSelect());
-    EXPECT_EQ(doc.GetStats().vectors, 2);
+    EXPECT_FALSE(doc.Document().GetShapes()->GetShape(0)->IsSelect());
+    EXPECT_EQ(doc.Document().GetStats().vectors, 2);
     EXPECT_GT(view.invalidates, 0);
     // Selecting by colour of a hidden layer cannot keep it selected; a colour nobody has
     // selects nothing.
     doc.SelectByColor(kRed);
-    EXPECT_EQ(doc.GetShapes()->GetSelectedCount(0), 0);
+    EXPECT_EQ(doc.Document().GetShapes()->GetSelectedCount(0), 0);
     doc.SelectByColor(kBlue);
-    EXPECT_EQ(doc.GetShapes()->GetSelectedCount(0), 1);
+    EXPECT_EQ(doc.Document().GetShapes()->GetSelectedCount(0), 1);
     doc.SelectByColor(RGB(1, 2, 3));
-    EXPECT_EQ(doc.GetShapes()->GetSelectedCount(0), 0);
+    EXPECT_EQ(doc.Document().GetShapes()->GetSelectedCount(0), 0);
 }
 
 TEST(CanvasDocument, ShapesOutsideTheCanvasCountOnce) {
     Session session({}, {});
     CCanvas doc;
-    ShapeListPtr clone(doc.GetShapes()->Clone());
+    ShapeListPtr clone(doc.Document().GetShapes()->Clone());
     clone->AddTail(Rect(-5, -5, 10, 10, kRed));    // out on two sides
     clone->AddTail(Rect(10, 10, 10, 10, kRed));    // inside
     clone->AddTail(Rect(895, 100, 10, 10, kRed));  // out on the right
-    doc.CommitShapeList(std::move(clone), FALSE);
+    doc.Document().CommitShapeList(std::move(clone), FALSE);
     EXPECT_EQ(doc.CountShapesOutsideCanvas(), 2);
 }
 
@@ -311,7 +311,7 @@ TEST(CanvasDocument, PasteWithinTheDocumentStepsByTheSelectionSize) {
     EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_PASTE));
     for (int round = 0; round < 2; ++round) {
         doc.ExecCommand(CANVAS_CMD_PASTE, nullptr);
-        CShapeList* shapes = doc.GetShapes();
+        CShapeList* shapes = doc.Document().GetShapes();
         ASSERT_EQ(shapes->GetCount(), 2 + round);
         CShape* pasted = shapes->GetShape(shapes->GetCount() - 1);
         RectF r = pasted->GetRect(0);
@@ -320,29 +320,29 @@ TEST(CanvasDocument, PasteWithinTheDocumentStepsByTheSelectionSize) {
         EXPECT_EQ(shapes->GetSelectedCount(0), 1);
         EXPECT_TRUE(pasted->IsSelect());
     }
-    EXPECT_EQ(doc.GetHistory()->Length(), 4);
+    EXPECT_EQ(doc.Document().GetHistory()->Length(), 4);
 }
 
 TEST(CanvasDocument, PasteIntoAnotherDocumentBringsMissingLayers) {
     Session session({}, {"PassBook"});
     CCanvas source, target;
-    ShapeListPtr clone(source.GetShapes()->Clone());
+    ShapeListPtr clone(source.Document().GetShapes()->Clone());
     clone->AddTail(Rect(0, 0, 5, 5, kRed, true));
     clone->AddTail(Rect(10, 0, 5, 5, kBlue, true));
-    source.CommitShapeList(std::move(clone), FALSE);
-    source.GetLayers()->FindByColor(kRed)->cut.CUT_SPEED = 77.0;
-    source.GetLayers()->FindByColor(kBlue)->cut.CUT_SPEED = 78.0;
+    source.Document().CommitShapeList(std::move(clone), FALSE);
+    source.Document().GetLayers()->FindByColor(kRed)->cut.CUT_SPEED = 77.0;
+    source.Document().GetLayers()->FindByColor(kBlue)->cut.CUT_SPEED = 78.0;
     CommitWith(target, Rect(0, 0, 5, 5, kBlue));
-    target.GetLayers()->FindByColor(kBlue)->cut.CUT_SPEED = 11.0;
+    target.Document().GetLayers()->FindByColor(kBlue)->cut.CUT_SPEED = 11.0;
     source.CopySelection();
     ASSERT_EQ(target.Paste(), 1);
-    ASSERT_NE(target.GetLayers()->FindByColor(kRed), nullptr);
-    EXPECT_DOUBLE_EQ(target.GetLayers()->FindByColor(kRed)->cut.CUT_SPEED, 77.0);   // the source's
-    EXPECT_DOUBLE_EQ(target.GetLayers()->FindByColor(kBlue)->cut.CUT_SPEED, 11.0);  // kept
-    EXPECT_EQ(target.GetShapes()->GetCount(), 3);
+    ASSERT_NE(target.Document().GetLayers()->FindByColor(kRed), nullptr);
+    EXPECT_DOUBLE_EQ(target.Document().GetLayers()->FindByColor(kRed)->cut.CUT_SPEED, 77.0);   // the source's
+    EXPECT_DOUBLE_EQ(target.Document().GetLayers()->FindByColor(kBlue)->cut.CUT_SPEED, 11.0);  // kept
+    EXPECT_EQ(target.Document().GetShapes()->GetCount(), 3);
     // Pasted at the copied place (no step into another document).
-    EXPECT_FLOAT_EQ(target.GetShapes()->GetShape(1)->GetRect(0).X, 0.0f);
-    EXPECT_EQ(target.GetShapes()->GetSelectedCount(0), 2);
+    EXPECT_FLOAT_EQ(target.Document().GetShapes()->GetShape(1)->GetRect(0).X, 0.0f);
+    EXPECT_EQ(target.Document().GetShapes()->GetSelectedCount(0), 2);
 }
 
 // The clipboard outlives the document it was copied from; a paste must not reach that document.
@@ -350,15 +350,15 @@ TEST(CanvasDocument, ClipboardForgetsADestroyedSource) {
     Session session({}, {"PassBook"});
     auto source = std::make_unique<CCanvas>();
     CommitWith(*source, Rect(0, 0, 5, 5, kRed, true));
-    source->GetLayers()->FindByColor(kRed)->cut.CUT_SPEED = 77.0;
+    source->Document().GetLayers()->FindByColor(kRed)->cut.CUT_SPEED = 77.0;
     source->CopySelection();
     EXPECT_EQ(Module().ClipboardSource(), source.get());
     source.reset();
     EXPECT_EQ(Module().ClipboardSource(), nullptr);
     CCanvas target;
     ASSERT_EQ(target.Paste(), 1);
-    EXPECT_EQ(target.GetShapes()->GetCount(), 1);
-    ASSERT_NE(target.GetLayers()->FindByColor(kRed), nullptr);  // made by the synchronisation
+    EXPECT_EQ(target.Document().GetShapes()->GetCount(), 1);
+    ASSERT_NE(target.Document().GetLayers()->FindByColor(kRed), nullptr);  // made by the synchronisation
 }
 
 // ---------------------------------------------------------------- colour and layer commands
@@ -366,16 +366,16 @@ TEST(CanvasDocument, ClipboardForgetsADestroyedSource) {
 TEST(CanvasDocument, SetLayerKeepsImagesAndLogsWhy) {
     Session session({"Log"}, {"PassBook"});
     CCanvas doc;
-    ShapeListPtr clone(doc.GetShapes()->Clone());
+    ShapeListPtr clone(doc.Document().GetShapes()->Clone());
     auto* image = new CShapeImage();
     image->SetColor(0x010101);
     image->Select(TRUE);
     clone->AddTail(image);
-    doc.CommitShapeList(std::move(clone), FALSE);
-    COLORREF palette3 = doc.GetLayers()->GetDefaultColor(3);
+    doc.Document().CommitShapeList(std::move(clone), FALSE);
+    COLORREF palette3 = doc.Document().GetLayers()->GetDefaultColor(3);
     int index = 3;
     doc.ExecCommand(CANVAS_CMD_SET_LAYER, &index);
-    EXPECT_EQ(doc.GetHistory()->Length(), 2);  // nothing committed
+    EXPECT_EQ(doc.Document().GetHistory()->Length(), 2);  // nothing committed
     std::vector<std::string> calls = ProbeTake();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().rfind("Log.Write(2,图像不能设置为图形图层！,src\\Canvas.cpp,", 0), 0u)
@@ -389,23 +389,23 @@ TEST(CanvasDocument, SetLayerKeepsImagesAndLogsWhy) {
         std::find_if(calls.begin(), calls.end(),
                      [](const std::string& c) { return c.find("只修改图形的颜色") != std::string::npos; }),
         calls.end());
-    EXPECT_EQ(doc.GetShapes()->GetShape(1)->GetColor(), palette3);
-    EXPECT_EQ(doc.GetShapes()->GetShape(0)->GetColor(), 0x010101u);
+    EXPECT_EQ(doc.Document().GetShapes()->GetShape(1)->GetColor(), palette3);
+    EXPECT_EQ(doc.Document().GetShapes()->GetShape(0)->GetColor(), 0x010101u);
 
     // The colour dialog cancelled changes nothing; chosen, it colours the vector shape.
-    int before = doc.GetHistory()->Length();
+    int before = doc.Document().GetHistory()->Length();
     canvastest::FakeCanvasUi ui;
     ui.chooseColour = [](COLORREF&) { return false; };
     int dialog = 20;
     doc.ExecCommand(CANVAS_CMD_SET_LAYER, &dialog);
-    EXPECT_EQ(doc.GetHistory()->Length(), before);
+    EXPECT_EQ(doc.Document().GetHistory()->Length(), before);
     ui.chooseColour = [](COLORREF& c) {
         c = RGB(9, 8, 7);
         return true;
     };
     doc.ExecCommand(CANVAS_CMD_SET_LAYER, &dialog);
     ui.chooseColour = nullptr;
-    EXPECT_EQ(doc.GetShapes()->GetShape(1)->GetColor(), RGB(9, 8, 7));
+    EXPECT_EQ(doc.Document().GetShapes()->GetShape(1)->GetColor(), RGB(9, 8, 7));
     EXPECT_EQ(Module().Settings().drawColor, palette3);  // the dialog's colour does not become the pen
 }
 
@@ -414,13 +414,13 @@ TEST(CanvasDocument, SetColorLeavesImagesAndSkipsEmptyEdits) {
     CCanvas doc;
     int colour = static_cast<int>(kBlue);
     doc.ExecCommand(CANVAS_CMD_SET_COLOR, &colour);
-    EXPECT_EQ(doc.GetHistory()->Length(), 1);  // nothing selected: no step
+    EXPECT_EQ(doc.Document().GetHistory()->Length(), 1);  // nothing selected: no step
     CommitWith(doc, Rect(0, 0, 5, 5, kRed, true));
     doc.ExecCommand(CANVAS_CMD_SET_COLOR, &colour);
-    EXPECT_EQ(doc.GetShapes()->GetShape(0)->GetColor(), kBlue);
-    EXPECT_EQ(doc.GetHistory()->Length(), 3);
-    EXPECT_NE(doc.GetLayers()->FindByColor(kBlue), nullptr);
-    EXPECT_EQ(doc.GetLayers()->FindByColor(kRed), nullptr);
+    EXPECT_EQ(doc.Document().GetShapes()->GetShape(0)->GetColor(), kBlue);
+    EXPECT_EQ(doc.Document().GetHistory()->Length(), 3);
+    EXPECT_NE(doc.Document().GetLayers()->FindByColor(kBlue), nullptr);
+    EXPECT_EQ(doc.Document().GetLayers()->FindByColor(kRed), nullptr);
 }
 
 // Without the layer plug-in every shape counts as on a shown layer: the document stays editable;
@@ -428,7 +428,7 @@ TEST(CanvasDocument, SetColorLeavesImagesAndSkipsEmptyEdits) {
 TEST(CanvasDocument, WorksWithoutTheLayerPlugin) {
     Session session({}, {});
     CCanvas doc, other;
-    EXPECT_EQ(doc.GetLayers(), nullptr);
+    EXPECT_EQ(doc.Document().GetLayers(), nullptr);
     CommitWith(doc, Rect(0, 0, 10, 10, kRed, true));
     EXPECT_EQ(Query(doc, CANVAS_CMD_GET_SELECTED_COUNT), 1);
     EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_PARALLEL_EX));
@@ -437,14 +437,14 @@ TEST(CanvasDocument, WorksWithoutTheLayerPlugin) {
     EXPECT_EQ(other.Paste(), 1);
     int colour = static_cast<int>(kBlue);
     doc.ExecCommand(CANVAS_CMD_SET_COLOR, &colour);
-    EXPECT_EQ(doc.GetShapes()->GetShape(1)->GetColor(), kBlue);
-    int length = doc.GetHistory()->Length();
+    EXPECT_EQ(doc.Document().GetShapes()->GetShape(1)->GetColor(), kBlue);
+    int length = doc.Document().GetHistory()->Length();
     int index = 4;
     doc.ExecCommand(CANVAS_CMD_SET_LAYER, &index);
-    EXPECT_EQ(doc.GetHistory()->Length(), length);
-    EXPECT_EQ(doc.Undo(), 1);
+    EXPECT_EQ(doc.Document().GetHistory()->Length(), length);
+    EXPECT_EQ(doc.Document().Undo(), 1);
     doc.SelectByColor(kRed);
-    EXPECT_EQ(doc.GetStats().selVectors, 2);
+    EXPECT_EQ(doc.Document().GetStats().selVectors, 2);
 }
 
 // ---------------------------------------------------------------- settings per document
@@ -562,7 +562,7 @@ TEST(CanvasDocument, WindowCommandsReachTheirWindowsWithTheDocument) {
     };
 
     // An empty document: no image to describe, nothing to simulate; nothing is changed.
-    const int steps = doc.GetHistory()->Length();
+    const int steps = doc.Document().GetHistory()->Length();
     run(CANVAS_CMD_IMAGE_PROPERTY);
     EXPECT_TRUE(shown.empty());
     run(CANVAS_CMD_SIMULATE);
@@ -571,7 +571,7 @@ TEST(CanvasDocument, WindowCommandsReachTheirWindowsWithTheDocument) {
     EXPECT_EQ(shown, (std::vector<std::pair<std::string, int>>{{"property", 0}}));
     run(CANVAS_CMD_PRINT);
     EXPECT_EQ(shown, (std::vector<std::pair<std::string, int>>{{"print", -1}}));
-    EXPECT_EQ(doc.GetHistory()->Length(), steps);
+    EXPECT_EQ(doc.Document().GetHistory()->Length(), steps);
 
     // A selected shape that is not an image has no image facts either.
     CommitWith(doc, Rect(0, 0, 5, 5, kRed, true));
@@ -579,12 +579,12 @@ TEST(CanvasDocument, WindowCommandsReachTheirWindowsWithTheDocument) {
     EXPECT_TRUE(shown.empty());
 
     // The first selected shape an image: its facts; shapes to simulate: the simulation window.
-    ShapeListPtr clone(doc.GetShapes()->Clone());
+    ShapeListPtr clone(doc.Document().GetShapes()->Clone());
     clone->Select(FALSE);
     auto* image = new CShapeImage();
     image->Select(TRUE);
     clone->AddTail(image);
-    doc.CommitShapeList(std::move(clone), FALSE);
+    doc.Document().CommitShapeList(std::move(clone), FALSE);
     const std::vector<std::pair<std::string, int>> expected[] = {
         {{"property", 1}}, {{"property", 0}}, {{"print", -1}}, {{"simulation", -1}}};
     const int commands[] = {CANVAS_CMD_IMAGE_PROPERTY, CANVAS_CMD_CANVAS_INFO, CANVAS_CMD_PRINT,

@@ -45,7 +45,7 @@ std::vector<uint8_t> Bytes(const CShape* s) {
 
 // A document with every kind of shape and attribute the canvas makes, and tuned layers.
 void Fill(CCanvas& doc) {
-    ShapeListPtr list(doc.GetShapes()->Clone());
+    ShapeListPtr list(doc.Document().GetShapes()->Clone());
     auto* rect = new CShapeVector();
     rect->SetShapeRect(RectF(10, 20, 30, 40));
     rect->SetCornerRadio(3.0);
@@ -102,57 +102,58 @@ void Fill(CCanvas& doc) {
     image->SetColor(0x010101);
     image->Rotate(30.0, PointF(404, 13));
     list->AddTail(image);
-    doc.CommitShapeList(std::move(list), FALSE);
+    doc.Document().CommitShapeList(std::move(list), FALSE);
 
-    SLayerParam* red = doc.GetLayers()->FindByColor(RGB(255, 0, 0));
+    SLayerParam* red = doc.Document().GetLayers()->FindByColor(RGB(255, 0, 0));
     red->cut.CUT_SPEED = 42.5;
     red->cut.laser[0].POWER_MAX = 61.0;
     red->OUTPUT = 0;
-    SLayerParam* blue = doc.GetLayers()->FindByColor(RGB(0, 0, 255));
+    SLayerParam* blue = doc.Document().GetLayers()->FindByColor(RGB(0, 0, 255));
     blue->WORK_TYPE = EWORK_SWP_SHALLOW;
     blue->sweep.SWEEP_DPI = 9;
-    doc.GetLayers()->MoveLayer(0, 2);
+    doc.Document().GetLayers()->MoveLayer(0, 2);
 }
 
 // One more rectangle as one undo step.
 void CommitAnother(CCanvas& doc) {
-    ShapeListPtr list(doc.GetShapes()->Clone());
+    ShapeListPtr list(doc.Document().GetShapes()->Clone());
     auto* rect = new CShapeVector();
     rect->SetShapeRect(RectF(300, 300, 5, 5));
     list->AddTail(rect);
-    doc.CommitShapeList(std::move(list), FALSE);
+    doc.Document().CommitShapeList(std::move(list), FALSE);
 }
 
 TEST(CanvasProject, SaveAndReloadKeepEveryShapeAttributeAndLayer) {
     Session session({"JobForge", "PassBook"});
     CCanvas doc;
     Fill(doc);
-    ASSERT_EQ(doc.GetShapes()->GetCount(), 6);
-    ASSERT_GT(doc.GetShapes()->GetShape(4)->GetPath()->GetPointCount(), 2);  // the text has an outline
+    ASSERT_EQ(doc.Document().GetShapes()->GetCount(), 6);
+    ASSERT_GT(doc.Document().GetShapes()->GetShape(4)->GetPath()->GetPointCount(),
+              2);  // the text has an outline
     std::string path = session.folder / "drawing.vlp";
     ASSERT_TRUE(doc.SaveProject(path.c_str()));
-    EXPECT_EQ(doc.GetPath(), path);
-    EXPECT_EQ(doc.GetHistory()->Length(), 1);
+    EXPECT_EQ(doc.Document().GetPath(), path);
+    EXPECT_EQ(doc.Document().GetHistory()->Length(), 1);
     EXPECT_FALSE(doc.IsCommandEnabled(CANVAS_CMD_UNDO));
 
     CCanvas copy;
     ASSERT_TRUE(copy.OpenProject(path.c_str()));
-    EXPECT_EQ(copy.GetPath(), path);
+    EXPECT_EQ(copy.Document().GetPath(), path);
     EXPECT_EQ(Module().GetActiveCanvas(), &copy);
-    ASSERT_EQ(copy.GetShapes()->GetCount(), doc.GetShapes()->GetCount());
-    for (int i = 0; i < doc.GetShapes()->GetCount(); ++i) {
-        CShape* a = doc.GetShapes()->GetShape(i);
+    ASSERT_EQ(copy.Document().GetShapes()->GetCount(), doc.Document().GetShapes()->GetCount());
+    for (int i = 0; i < doc.Document().GetShapes()->GetCount(); ++i) {
+        CShape* a = doc.Document().GetShapes()->GetShape(i);
         a->Select(FALSE);  // an opened project starts without a selection
-        CShape* b = copy.GetShapes()->GetShape(i);
+        CShape* b = copy.Document().GetShapes()->GetShape(i);
         EXPECT_EQ(a->GetShapeType(), b->GetShapeType()) << i;
         EXPECT_EQ(Bytes(a), Bytes(b)) << "shape " << i;
     }
-    EXPECT_TRUE(copy.GetShapes()->GetShape(0)->IsLock());
-    EXPECT_EQ(copy.GetShapes()->GetShape(0)->GetGuideLine().dLeadOutLen, 1.25);
-    ASSERT_EQ(copy.GetLayers()->GetCount(), doc.GetLayers()->GetCount());
-    for (int i = 0; i < doc.GetLayers()->GetCount(); ++i) {
-        SLayerParam* a = doc.GetLayers()->GetAt(i);
-        SLayerParam* b = copy.GetLayers()->GetAt(i);
+    EXPECT_TRUE(copy.Document().GetShapes()->GetShape(0)->IsLock());
+    EXPECT_EQ(copy.Document().GetShapes()->GetShape(0)->GetGuideLine().dLeadOutLen, 1.25);
+    ASSERT_EQ(copy.Document().GetLayers()->GetCount(), doc.Document().GetLayers()->GetCount());
+    for (int i = 0; i < doc.Document().GetLayers()->GetCount(); ++i) {
+        SLayerParam* a = doc.Document().GetLayers()->GetAt(i);
+        SLayerParam* b = copy.Document().GetLayers()->GetAt(i);
         EXPECT_EQ(a->COLOR, b->COLOR) << i;
         EXPECT_EQ(a->OUTPUT, b->OUTPUT) << i;
         EXPECT_EQ(a->WORK_TYPE, b->WORK_TYPE) << i;
@@ -193,19 +194,19 @@ TEST(CanvasProject, FailedLoadsLeaveTheDocumentAlone) {
     vl::WriteFileAtomic(chunkTail, block);
 
     CCanvas target;
-    ShapeListPtr list(target.GetShapes()->Clone());
+    ShapeListPtr list(target.Document().GetShapes()->Clone());
     auto* keep = new CShapeVector();
     keep->SetShapeRect(RectF(1, 1, 2, 2));
     list->AddTail(keep);
-    target.CommitShapeList(std::move(list), FALSE);
+    target.Document().CommitShapeList(std::move(list), FALSE);
     std::string own = session.folder / "own.vlp";
     ASSERT_TRUE(target.SaveProject(own.c_str()));
-    const int layers = target.GetLayers()->GetCount();
+    const int layers = target.Document().GetLayers()->GetCount();
     for (const std::string& p : {damaged, foreign, trailing, chunkTail, session.folder / "missing.vlp"}) {
         EXPECT_FALSE(target.OpenProject(p.c_str())) << p;
-        EXPECT_EQ(target.GetShapes()->GetCount(), 1) << p;
-        EXPECT_EQ(target.GetLayers()->GetCount(), layers) << p;
-        EXPECT_EQ(target.GetPath(), own) << p;
+        EXPECT_EQ(target.Document().GetShapes()->GetCount(), 1) << p;
+        EXPECT_EQ(target.Document().GetLayers()->GetCount(), layers) << p;
+        EXPECT_EQ(target.Document().GetPath(), own) << p;
     }
     EXPECT_FALSE(target.OpenProject(nullptr));
 }
@@ -228,8 +229,8 @@ TEST(CanvasProject, OpeningTellsTheCurrentTool) {
     EXPECT_TRUE(tool->notices.empty());
     ASSERT_TRUE(copy.OpenProject(path.c_str()));
     ASSERT_EQ(tool->notices.size(), 1u);
-    EXPECT_EQ(tool->notices[0].list, copy.GetShapes());
-    EXPECT_EQ(tool->notices[0].total, doc.GetShapes()->GetCount());
+    EXPECT_EQ(tool->notices[0].list, copy.Document().GetShapes());
+    EXPECT_EQ(tool->notices[0].total, doc.Document().GetShapes()->GetCount());
     EXPECT_EQ(tool->notices[0].selected, 0);
 }
 
@@ -271,22 +272,22 @@ TEST(CanvasProject, SaveAsNamesAndFailures) {
     int result = -1;
     doc.ExecCommand(CANVAS_CMD_SAVE_AS, &result);
     EXPECT_EQ(result, SAVE_RESULT_SAVED);
-    EXPECT_EQ(doc.GetPath(), chosen + ".vlp");
+    EXPECT_EQ(doc.Document().GetPath(), chosen + ".vlp");
     EXPECT_TRUE(vl::FileExists(chosen + ".vlp"));
     // The suffix counts at the end of the name only; any case there will do.
     chosen = session.folder / "my.vlp.backup";
     doc.ExecCommand(CANVAS_CMD_SAVE_AS, nullptr);
-    EXPECT_EQ(doc.GetPath(), chosen + ".vlp");
+    EXPECT_EQ(doc.Document().GetPath(), chosen + ".vlp");
     chosen = session.folder / "LOUD.VLP";
     doc.ExecCommand(CANVAS_CMD_SAVE_AS, nullptr);
-    EXPECT_EQ(doc.GetPath(), chosen);
+    EXPECT_EQ(doc.Document().GetPath(), chosen);
 
     session.folder.boxes.texts.clear();
-    std::string before = doc.GetPath();
+    std::string before = doc.Document().GetPath();
     chosen = session.folder / "no/such/folder/x.vlp";
     doc.ExecCommand(CANVAS_CMD_SAVE_AS, &result);
     EXPECT_EQ(result, SAVE_RESULT_FAILED);
-    EXPECT_EQ(doc.GetPath(), before);
+    EXPECT_EQ(doc.Document().GetPath(), before);
     ASSERT_EQ(session.folder.boxes.texts.size(), 1u);
     EXPECT_EQ(session.folder.boxes.texts[0], "保存文件失败！");
 
@@ -295,7 +296,7 @@ TEST(CanvasProject, SaveAsNamesAndFailures) {
     CCanvas fresh;
     fresh.ExecCommand(CANVAS_CMD_SAVE, &result);
     EXPECT_EQ(result, SAVE_RESULT_CANCELLED);
-    EXPECT_EQ(fresh.GetPath(), "");
+    EXPECT_EQ(fresh.Document().GetPath(), "");
     vl::DeleteFile(before);
     doc.ExecCommand(CANVAS_CMD_SAVE, nullptr);  // file gone: acts as save-as, which is cancelled
     EXPECT_FALSE(vl::FileExists(before));
@@ -321,7 +322,7 @@ TEST(CanvasProject, LayerPanelChangesMarkTheDocumentUntilSavedOrOpened) {
     EXPECT_EQ(changed(doc), 0) << "shape edits are told by the history";
     const std::string path = session.folder / "layers.vlp";
     ASSERT_TRUE(doc.SaveProject(path.c_str()));
-    doc.GetLayers()->GetAt(0)->OUTPUT = 1;
+    doc.Document().GetLayers()->GetAt(0)->OUTPUT = 1;
     doc.LayersChanged();
     EXPECT_EQ(changed(doc), 1);
     EXPECT_FALSE(doc.IsCommandEnabled(CANVAS_CMD_UNDO));
@@ -351,7 +352,7 @@ TEST(CanvasProject, UntitledDocumentSavedThroughTheSaveAsWindow) {
     canvas::ICanvasUi* before = canvas::SetCanvasUi(&windows);
     CCanvas doc;
     Fill(doc);
-    ASSERT_EQ(doc.GetPath(), "");
+    ASSERT_EQ(doc.Document().GetPath(), "");
     const std::string typed = session.folder / "untitled";
     {
         vltest::ModalAnswer<QFileDialog> answer([&](QFileDialog* dialog) {
@@ -363,16 +364,16 @@ TEST(CanvasProject, UntitledDocumentSavedThroughTheSaveAsWindow) {
         doc.ExecCommand(CANVAS_CMD_SAVE, nullptr);
         EXPECT_TRUE(answer.Answered());
     }
-    ASSERT_EQ(doc.GetPath(), typed + ".vlp");
+    ASSERT_EQ(doc.Document().GetPath(), typed + ".vlp");
     EXPECT_FALSE(doc.IsCommandEnabled(CANVAS_CMD_UNDO));
 
     CCanvas copy;
-    ASSERT_TRUE(copy.OpenProject(doc.GetPath().c_str()));
-    ASSERT_EQ(copy.GetShapes()->GetCount(), doc.GetShapes()->GetCount());
-    for (int i = 0; i < doc.GetShapes()->GetCount(); ++i) {
-        CShape* a = doc.GetShapes()->GetShape(i);
+    ASSERT_TRUE(copy.OpenProject(doc.Document().GetPath().c_str()));
+    ASSERT_EQ(copy.Document().GetShapes()->GetCount(), doc.Document().GetShapes()->GetCount());
+    for (int i = 0; i < doc.Document().GetShapes()->GetCount(); ++i) {
+        CShape* a = doc.Document().GetShapes()->GetShape(i);
         a->Select(FALSE);
-        EXPECT_EQ(Bytes(a), Bytes(copy.GetShapes()->GetShape(i))) << "shape " << i;
+        EXPECT_EQ(Bytes(a), Bytes(copy.Document().GetShapes()->GetShape(i))) << "shape " << i;
     }
 
     CCanvas fresh;
@@ -381,7 +382,7 @@ TEST(CanvasProject, UntitledDocumentSavedThroughTheSaveAsWindow) {
         fresh.ExecCommand(CANVAS_CMD_SAVE, nullptr);
         EXPECT_TRUE(answer.Answered());
     }
-    EXPECT_EQ(fresh.GetPath(), "");
+    EXPECT_EQ(fresh.Document().GetPath(), "");
     canvas::SetCanvasUi(before);
 }
 
@@ -413,8 +414,8 @@ TEST(CanvasProject, WithoutJobForgeNothingIsSavedOrOpened) {
     std::string path = session.folder / "x.vlp";
     EXPECT_FALSE(doc.SaveProject(path.c_str()));
     EXPECT_FALSE(vl::FileExists(path));
-    EXPECT_EQ(doc.GetPath(), "");
-    EXPECT_EQ(doc.GetHistory()->Length(), 2);
+    EXPECT_EQ(doc.Document().GetPath(), "");
+    EXPECT_EQ(doc.Document().GetHistory()->Length(), 2);
     EXPECT_FALSE(doc.OpenProject(path.c_str()));
 }
 

@@ -63,10 +63,10 @@ protected:
     }
 
     canvas::CCanvas& Doc() { return *doc_; }
-    CShapeList* Shapes() { return doc_->GetShapes(); }
+    CShapeList* Shapes() { return doc_->Document().GetShapes(); }
     CShape* At(int i) { return Shapes()->GetShape(i); }
     RectF RectAt(int i) { return At(i)->GetRect(0); }
-    int Steps() { return doc_->GetHistory()->Length(); }
+    int Steps() { return doc_->Document().GetHistory()->Length(); }
 
     // Makes the shapes the document (one commit), then forgets the history.
     void Load(const std::vector<SShapeSpec>& specs) {
@@ -77,8 +77,8 @@ protected:
     void LoadShapes(const std::vector<CShape*>& shapes) {
         ShapeListPtr list = NewShapeList();
         for (CShape* s : shapes) list->AddTail(s);
-        doc_->CommitShapeList(std::move(list), FALSE);
-        doc_->ClearHistory();
+        doc_->Document().CommitShapeList(std::move(list), FALSE);
+        doc_->Document().ClearHistory();
     }
     void Exec(int cmd, void* data = nullptr) { doc_->ExecCommand(cmd, data); }
 

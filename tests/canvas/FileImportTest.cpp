@@ -86,9 +86,9 @@ TEST(FileImport, WideDrawingArrivesFittedCentredSelectedAsOneStep) {
     Session s({"Reader", "CadImport"});
     CCanvas doc;
     const std::string dxf = s.folder.dir_.Write("wide.dxf", DxfRectangle(6600, 1000));
-    const int steps = doc.GetHistory()->Length();
+    const int steps = doc.Document().GetHistory()->Length();
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
-    CShapeList* shapes = doc.GetShapes();
+    CShapeList* shapes = doc.Document().GetShapes();
     ASSERT_GT(shapes->GetCount(), 0);
     RectF b = shapes->GetRect(0);
     EXPECT_NEAR(b.Width, 3300.0, 0.01);
@@ -97,10 +97,10 @@ TEST(FileImport, WideDrawingArrivesFittedCentredSelectedAsOneStep) {
     EXPECT_NEAR(b.X + b.Width / 2, size.width / 2, 0.01);
     EXPECT_NEAR(b.Y + b.Height / 2, size.height / 2, 0.01);
     EXPECT_EQ(shapes->GetSelectedCount(), shapes->GetCount());
-    EXPECT_EQ(doc.GetHistory()->Length(), steps + 1);
+    EXPECT_EQ(doc.Document().GetHistory()->Length(), steps + 1);
     EXPECT_EQ(doc.Import().Sheet().imported, false);
-    doc.Undo();
-    EXPECT_EQ(doc.GetShapes()->GetCount(), 0);
+    doc.Document().Undo();
+    EXPECT_EQ(doc.Document().GetShapes()->GetCount(), 0);
 }
 
 // The import adds its shapes in one commit that the current tool hears of, with the imported
@@ -116,7 +116,7 @@ TEST(FileImport, ImportTellsTheCurrentToolOnce) {
     const std::string dxf = s.folder.dir_.Write("told.dxf", DxfRectangle(100, 50));
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
     ASSERT_EQ(tool->notices.size(), 1u);
-    EXPECT_EQ(tool->notices[0].list, doc.GetShapes());
+    EXPECT_EQ(tool->notices[0].list, doc.Document().GetShapes());
     EXPECT_GT(tool->notices[0].total, 0);
     EXPECT_EQ(tool->notices[0].selected, tool->notices[0].total);
 }
@@ -140,7 +140,7 @@ TEST(FileImport, LinesJoinAndCloseAndArriveWithoutThePathPlugIn) {
         CCanvas doc;
         const std::string dxf = s.folder.dir_.Write("square.dxf", DxfRectangle(100, 100));
         doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
-        CShapeList* shapes = doc.GetShapes();
+        CShapeList* shapes = doc.Document().GetShapes();
         ASSERT_EQ(shapes->GetCount(), c.shapes);
         for (int i = 0; i < shapes->GetCount(); ++i)
             EXPECT_EQ(shapes->GetShape(i)->IsClose() != FALSE, c.closed);
@@ -153,13 +153,13 @@ TEST(FileImport, TallDrawingIsFittedByItsHeightAndMissingFilesImportNothing) {
     CCanvas doc;
     const std::string dxf = s.folder.dir_.Write("tall.dxf", DxfRectangle(1000, 6600));
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
-    RectF b = doc.GetShapes()->GetRect(0);
+    RectF b = doc.Document().GetShapes()->GetRect(0);
     EXPECT_NEAR(b.Width, 500.0, 0.01);
     EXPECT_NEAR(b.Height, 3300.0, 0.01);
-    const int steps = doc.GetHistory()->Length();
+    const int steps = doc.Document().GetHistory()->Length();
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>((s.folder / "absent.dxf").c_str()));
     doc.ExecCommand(CANVAS_CMD_IMPORT, nullptr);
-    EXPECT_EQ(doc.GetHistory()->Length(), steps);
+    EXPECT_EQ(doc.Document().GetHistory()->Length(), steps);
 }
 
 TEST(FileImport, CutOffDrawingShowsWhyAndAddsNoStep) {
@@ -167,10 +167,10 @@ TEST(FileImport, CutOffDrawingShowsWhyAndAddsNoStep) {
     CCanvas doc;
     const std::string whole = DxfRectangle(10, 10);
     const std::string dxf = s.folder.dir_.Write("cut.dxf", whole.substr(0, whole.find("ENTITIES")));
-    const int steps = doc.GetHistory()->Length();
+    const int steps = doc.Document().GetHistory()->Length();
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
-    EXPECT_EQ(doc.GetShapes()->GetCount(), 0);
-    EXPECT_EQ(doc.GetHistory()->Length(), steps);
+    EXPECT_EQ(doc.Document().GetShapes()->GetCount(), 0);
+    EXPECT_EQ(doc.Document().GetHistory()->Length(), steps);
     ASSERT_EQ(s.Boxes().size(), 1u);
     EXPECT_NE(s.Boxes()[0].find(dxf), std::string::npos) << s.Boxes()[0];
 }
@@ -181,19 +181,19 @@ TEST(FileImport, OnlyTheUserInterfaceThreadChangesTheDocument) {
     Session s({"Reader", "CadImport"});
     CCanvas doc;
     const std::string dxf = s.folder.dir_.Write("r.dxf", DxfRectangle(100, 50));
-    const int steps = doc.GetHistory()->Length();
+    const int steps = doc.Document().GetHistory()->Length();
     int stepsWhenTheWorkerWasDone = -1;
     s.ui.runTask = [&](CBusyRunnerOwner* owner, int task, void* data) {
         int r = 0;
         std::thread worker([&] { r = owner->Run(task, data); });
         worker.join();
-        stepsWhenTheWorkerWasDone = doc.GetHistory()->Length();
+        stepsWhenTheWorkerWasDone = doc.Document().GetHistory()->Length();
         return r;
     };
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
     EXPECT_EQ(stepsWhenTheWorkerWasDone, steps);
-    EXPECT_EQ(doc.GetHistory()->Length(), steps + 1);
-    EXPECT_GT(doc.GetShapes()->GetCount(), 0);
+    EXPECT_EQ(doc.Document().GetHistory()->Length(), steps + 1);
+    EXPECT_GT(doc.Document().GetShapes()->GetCount(), 0);
 }
 
 // A drawing cut in half arrives with what was read before the cut, and the user is told the file
@@ -203,11 +203,11 @@ TEST(FileImport, DxfCutInHalfBringsItsFirstHalfAndSaysSo) {
     CCanvas doc;
     const std::string whole = DxfRectangle(100, 50);
     const std::string path = s.folder.dir_.Write("half.dxf", whole.substr(0, whole.size() / 2));
-    const int steps = doc.GetHistory()->Length();
+    const int steps = doc.Document().GetHistory()->Length();
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(path.c_str()));
-    EXPECT_GT(doc.GetShapes()->GetCount(), 0);
-    EXPECT_LT(doc.GetShapes()->GetCount(), 4);
-    EXPECT_EQ(doc.GetHistory()->Length(), steps + 1);
+    EXPECT_GT(doc.Document().GetShapes()->GetCount(), 0);
+    EXPECT_LT(doc.Document().GetShapes()->GetCount(), 4);
+    EXPECT_EQ(doc.Document().GetHistory()->Length(), steps + 1);
     ASSERT_EQ(s.Boxes().size(), 1u);
     EXPECT_NE(s.Boxes()[0].find("\xE6\x8D\x9F\xE5\x9D\x8F"), std::string::npos) << s.Boxes()[0];  // "damaged"
     EXPECT_NE(s.Boxes()[0].find("half.dxf"), std::string::npos);
@@ -300,16 +300,16 @@ TEST_P(SheetImport, ThroughTheCommandAndLongTextsCutOnACharacterBoundary) {
     for (int i = 0; i < 200; ++i) longText += "字";
     std::string path = WriteSheet(s.folder, xml, "long", {{0, 0, longText, false, 0}, {0, 1, "x", false, 0}});
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(path.c_str()));
-    ASSERT_EQ(doc.GetShapes()->GetCount(), 2);
+    ASSERT_EQ(doc.Document().GetShapes()->GetCount(), 2);
     EXPECT_EQ(doc.Import().Sheet().imported, true);
     EXPECT_EQ(doc.Import().Sheet().path, path);
-    auto* text = dynamic_cast<CShapeText*>(doc.GetShapes()->GetShape(0));
+    auto* text = dynamic_cast<CShapeText*>(doc.Document().GetShapes()->GetShape(0));
     ASSERT_NE(text, nullptr);
     std::string got = text->GetTextP()->pText;
     EXPECT_TRUE(vl::IsValidUtf8(got));
     EXPECT_LE(vl::CodePageLength(got), 259u);
     EXPECT_EQ(got, longText.substr(0, 129 * 3));
-    EXPECT_EQ(doc.GetShapes()->GetSelectedCount(), 2);
+    EXPECT_EQ(doc.Document().GetShapes()->GetSelectedCount(), 2);
 }
 
 TEST_P(SheetImport, UnreadableWorkbookShowsWhyAndImportsNothing) {
@@ -317,10 +317,10 @@ TEST_P(SheetImport, UnreadableWorkbookShowsWhyAndImportsNothing) {
     Session s({});
     CCanvas doc;
     std::string path = s.folder.dir_.Write(xml ? "bad.xlsx" : "bad.xls", std::string(2000, 'z'));
-    const int steps = doc.GetHistory()->Length();
+    const int steps = doc.Document().GetHistory()->Length();
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(path.c_str()));
-    EXPECT_EQ(doc.GetShapes()->GetCount(), 0);
-    EXPECT_EQ(doc.GetHistory()->Length(), steps);
+    EXPECT_EQ(doc.Document().GetShapes()->GetCount(), 0);
+    EXPECT_EQ(doc.Document().GetHistory()->Length(), steps);
     EXPECT_EQ(doc.Import().Sheet().imported, false);
     ASSERT_EQ(s.Boxes().size(), 1u);
     EXPECT_NE(s.Boxes()[0].find("spreadsheet"), std::string::npos);
@@ -341,7 +341,7 @@ TEST(SheetImportXls, AProgramLargerThanTheReadersMemoryLimitStillReadsWorkbooks)
     ASSERT_NE(taken, MAP_FAILED);
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(path.c_str()));
     ::munmap(taken, big);
-    EXPECT_EQ(doc.GetShapes()->GetCount(), 2);
+    EXPECT_EQ(doc.Document().GetShapes()->GetCount(), 2);
     EXPECT_EQ(doc.Import().Sheet().imported, true);
     EXPECT_TRUE(s.Boxes().empty());
 }
@@ -379,7 +379,7 @@ TEST(PltFile, WritePltReportsEmptyDocumentsAndUnwritableFiles) {
     EXPECT_FALSE(vl::FileExists(s.folder / "empty.plt"));
     auto rect = std::make_unique<CShapeVector>();
     rect->SetShapeRect(RectF(0, 0, 10, 10));
-    doc.AddShapeAndCommit(ShapePtr(rect.release()));
+    doc.Document().AddShapeAndCommit(ShapePtr(rect.release()));
     EXPECT_FALSE(doc.WritePlt((s.folder / "no/such/folder/x.plt").c_str()));
     // Without the segment-chain plug-in there are no chains: the header and the pen reset.
     ASSERT_TRUE(doc.WritePlt((s.folder / "ok.plt").c_str()));
@@ -409,7 +409,7 @@ TEST(DxfFile, ExportWritesTheDocumentAndReportsAFailure) {
     CCanvas doc;
     auto rect = std::make_unique<CShapeVector>();
     rect->SetShapeRect(RectF(0, 0, 10, 20));
-    doc.AddShapeAndCommit(ShapePtr(rect.release()));
+    doc.Document().AddShapeAndCommit(ShapePtr(rect.release()));
     std::string chosen = s.folder / "Out";
     s.ui.exportPath = [&](const std::string& ext, std::string& path) {
         EXPECT_EQ(ext, ".dxf");
@@ -433,7 +433,7 @@ TEST(Gallery, NamesAreCheckedAndExistingDesignsKept) {
     CCanvas doc;
     auto rect = std::make_unique<CShapeVector>();
     rect->SetShapeRect(RectF(0, 0, 10, 10));
-    doc.AddShapeAndCommit(ShapePtr(rect.release()));
+    doc.Document().AddShapeAndCommit(ShapePtr(rect.release()));
     std::string typed;
     s.ui.galleryName = [&](std::string& name) {
         name = typed;
@@ -454,7 +454,7 @@ TEST(Gallery, NamesAreCheckedAndExistingDesignsKept) {
 
     auto more = std::make_unique<CShapeVector>();
     more->SetShapeRect(RectF(50, 50, 10, 10));
-    doc.AddShapeAndCommit(ShapePtr(more.release()));
+    doc.Document().AddShapeAndCommit(ShapePtr(more.release()));
     doc.ExecCommand(CANVAS_CMD_EXPORT_TO_GALLERY, nullptr);
     ASSERT_EQ(s.Boxes().size(), 2u);
     EXPECT_EQ(s.Boxes()[1], "操作失败，\"标牌\" 已存在!");

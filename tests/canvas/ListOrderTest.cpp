@@ -49,7 +49,7 @@ TEST_P(ListMoves, OrderAndUndo) {
     bool moved = std::string(c.want) != "0123";
     EXPECT_EQ(Steps(), moved ? 2 : 1);
     if (moved) {
-        Doc().Undo();
+        Doc().Document().Undo();
         EXPECT_EQ(Order(Shapes()), "0123");
     }
 }
@@ -157,7 +157,8 @@ TEST_F(ListOrder, SelectionRules) {
         LoadShapes(shapes);
         Exec(row.cmd);
         EXPECT_EQ(Selection(Shapes()), row.after) << row.cmd;
-        EXPECT_EQ(Doc().GetStats().selected, static_cast<int>(std::count(row.after, row.after + 6, '1')));
+        EXPECT_EQ(Doc().Document().GetStats().selected,
+                  static_cast<int>(std::count(row.after, row.after + 6, '1')));
         EXPECT_EQ(Steps(), 1);
     }
     // Inverting twice restores the selection.

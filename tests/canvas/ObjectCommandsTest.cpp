@@ -32,7 +32,7 @@ TEST_F(ObjectCommands, DeleteSelectedAndNothingSelectedMakesNoStep) {
     EXPECT_EQ(Steps(), 2);
     EXPECT_EQ(Shapes()->GetCount(), 1);
 
-    ASSERT_EQ(Doc().Undo(), 1);
+    ASSERT_EQ(Doc().Document().Undo(), 1);
     EXPECT_EQ(Shapes()->GetCount(), 3);
 }
 
@@ -53,9 +53,9 @@ TEST_F(ObjectCommands, GroupAndUndo) {
     EXPECT_TRUE(RectNear(members->GetShape(0)->GetRect(0), kA));
     EXPECT_TRUE(RectNear(members->GetShape(1)->GetRect(0), kC));
     EXPECT_TRUE(RectNear(RectAt(2), RectF(0, 0, 50, 10)));
-    EXPECT_EQ(Doc().GetStats().selGroups, 1);
+    EXPECT_EQ(Doc().Document().GetStats().selGroups, 1);
 
-    ASSERT_EQ(Doc().Undo(), 1);
+    ASSERT_EQ(Doc().Document().Undo(), 1);
     ASSERT_EQ(Shapes()->GetCount(), 4);
     const RectF before[] = {kA, kB, kC, kD};
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(RectNear(RectAt(i), before[i]));
@@ -77,7 +77,7 @@ TEST_F(ObjectCommands, UngroupAndUndo) {
     Load({Spec(kA, true), Spec(kB), Spec(kC, true)});
     Exec(CANVAS_CMD_GROUP);  // [B, group(A, C)]
     Shapes()->GetShape(0)->Select(TRUE);
-    Doc().UpdateCounts();
+    Doc().Document().UpdateCounts();
     Exec(CANVAS_CMD_UNGROUP);
     ASSERT_EQ(Shapes()->GetCount(), 3);
     EXPECT_EQ(Steps(), 3);
@@ -87,9 +87,9 @@ TEST_F(ObjectCommands, UngroupAndUndo) {
     EXPECT_TRUE(RectNear(RectAt(2), kC));
     EXPECT_TRUE(At(1)->IsSelect());
     EXPECT_TRUE(At(2)->IsSelect());
-    EXPECT_EQ(Doc().GetStats().groups, 0);
+    EXPECT_EQ(Doc().Document().GetStats().groups, 0);
 
-    ASSERT_EQ(Doc().Undo(), 1);
+    ASSERT_EQ(Doc().Document().Undo(), 1);
     ASSERT_EQ(Shapes()->GetCount(), 2);
     EXPECT_EQ(At(1)->GetShapeType(), SHAPE_TYPE_GROUP);
 
@@ -106,7 +106,7 @@ TEST_F(ObjectCommands, LockUnlockAndUndo) {
     EXPECT_EQ(Steps(), 2);
     EXPECT_TRUE(At(0)->IsLock());
     EXPECT_FALSE(At(1)->IsLock());
-    EXPECT_EQ(Doc().GetStats().selLocked, 2);
+    EXPECT_EQ(Doc().Document().GetStats().selLocked, 2);
 
     Exec(CANVAS_CMD_LOCK);  // every selected shape is locked already
     EXPECT_EQ(Steps(), 2);
@@ -120,10 +120,10 @@ TEST_F(ObjectCommands, LockUnlockAndUndo) {
     EXPECT_FALSE(At(0)->IsLock());
     EXPECT_FALSE(At(2)->IsLock());
 
-    ASSERT_EQ(Doc().Undo(), 1);
+    ASSERT_EQ(Doc().Document().Undo(), 1);
     EXPECT_TRUE(At(0)->IsLock());
     EXPECT_TRUE(At(2)->IsLock());
-    ASSERT_EQ(Doc().Undo(), 1);
+    ASSERT_EQ(Doc().Document().Undo(), 1);
     EXPECT_FALSE(At(0)->IsLock());
     EXPECT_TRUE(At(2)->IsLock());
 }

@@ -62,7 +62,7 @@ TEST_F(BoxCommand, AcceptedBoxIsOneSelectedStepThatUndoRemoves) {
     EXPECT_FALSE(At(0)->IsSelect());
     for (int i = 1; i < 13; ++i) EXPECT_TRUE(At(i)->IsSelect()) << i;
     EXPECT_EQ(At(12)->GetShapeType(), SHAPE_TYPE_TEXT);
-    ASSERT_EQ(Doc().Undo(), 1);
+    ASSERT_EQ(Doc().Document().Undo(), 1);
     EXPECT_EQ(Shapes()->GetCount(), 1);
     EXPECT_TRUE(At(0)->IsSelect());
 

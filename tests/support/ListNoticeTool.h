@@ -20,7 +20,8 @@ public:
     CListNoticeTool() : CTool(TOOL_TYPE_SELECT) {}
     void OnShapeListChanged() override {
         canvas::CCanvas* doc = GetCanvas();
-        notices.push_back({doc->GetShapes(), doc->GetStats().total, doc->GetStats().selected});
+        notices.push_back({doc->Document().GetShapes(), doc->Document().GetStats().total,
+                           doc->Document().GetStats().selected});
     }
     std::vector<SNotice> notices;
 };

@@ -69,11 +69,11 @@ void ReferenceFractions(int objectXY, double& cx, double& cy) {
 }  // namespace
 
 bool CCanvas::HasUnlockedSelection() const {
-    return stats_.selected - stats_.selLocked > 0;
+    return document_->GetStats().selected - document_->GetStats().selLocked > 0;
 }
 
 void CCanvas::CommitOrDiscard(ShapeListPtr clone, bool changed) {
-    if (changed) CommitShapeList(std::move(clone), FALSE);
+    if (changed) document_->CommitShapeList(std::move(clone), FALSE);
 }
 
 // ---------------------------------------------------------------- the tools' selection helpers
@@ -81,8 +81,8 @@ void CCanvas::CommitOrDiscard(ShapeListPtr clone, bool changed) {
 void CCanvas::MoveSelectionBy(double dx, double dy) {
     ShapeListPtr prepared = TakePreparedMove();
     if (Tiny(dx) && Tiny(dy)) return;
-    if (shapes_->GetCount() == 0) return;
-    ShapeListPtr clone = prepared ? std::move(prepared) : ShapeListPtr(shapes_->Clone());
+    if (document_->GetShapes()->GetCount() == 0) return;
+    ShapeListPtr clone = prepared ? std::move(prepared) : ShapeListPtr(document_->GetShapes()->Clone());
     const bool moved = OffsetSelectedUnlocked(clone.get(), dx, dy) > 0;
     CommitOrDiscard(std::move(clone), moved);
 }
@@ -95,10 +95,10 @@ CCanvas::SPreparedMove::~SPreparedMove() {
 void CCanvas::PrepareSelectionMove() {
     DropPreparedMove();
     auto prep = std::make_unique<SPreparedMove>();
-    prep->list = shapes_;
+    prep->list = document_->GetShapes();
     prep->sources = NewShapeList();
-    for (int i = 0; i < shapes_->GetCount(); ++i) {
-        const CShape* s = shapes_->At(i);
+    for (int i = 0; i < document_->GetShapes()->GetCount(); ++i) {
+        const CShape* s = document_->GetShapes()->At(i);
         if (!SelectedUnlocked(s)) continue;
         prep->sources->AddTailShared(s);
         // Named here, before the copies carry it: a change made afterwards gives a new one.
@@ -122,11 +122,11 @@ ShapeListPtr CCanvas::TakePreparedMove() {
     if (!preparedMove_) return nullptr;
     std::unique_ptr<SPreparedMove> prep = std::move(preparedMove_);
     prep->worker.join();
-    if (prep->list != shapes_) return nullptr;
+    if (prep->list != document_->GetShapes()) return nullptr;
     ShapeListPtr out = NewShapeList();
     size_t k = 0;
-    for (int i = 0; i < shapes_->GetCount(); ++i) {
-        const CShape* s = shapes_->At(i);
+    for (int i = 0; i < document_->GetShapes()->GetCount(); ++i) {
+        const CShape* s = document_->GetShapes()->At(i);
         if (!SelectedUnlocked(s)) {
             out->AddTailShared(s);
             continue;
@@ -147,9 +147,9 @@ ShapeListPtr CCanvas::TakePreparedMove() {
 // place, so undoing once returns the shapes to where they were before the key went down.
 void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
     DropPreparedMove();  // before the shapes its worker reads move in place
-    if (shapes_->GetCount() == 0) return;
+    if (document_->GetShapes()->GetCount() == 0) return;
     if (first) {
-        ShapeListPtr clone(shapes_->Clone());
+        ShapeListPtr clone(document_->GetShapes()->Clone());
         const bool moved = OffsetSelectedUnlocked(clone.get(), dx, dy) > 0;
         CommitOrDiscard(std::move(clone), moved);
         return;
@@ -157,17 +157,17 @@ void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
     // The snapping's flattened shapes go first: while they share the shapes, a move would copy
     // them.
     InvalidateSnapShapes();
-    const RectF before = MovableBounds(shapes_);
-    if (OffsetSelectedUnlocked(shapes_, dx, dy) == 0) return;
+    const RectF before = MovableBounds(document_->GetShapes());
+    if (OffsetSelectedUnlocked(document_->GetShapes(), dx, dy) == 0) return;
     NotifyToolListChanged();
     PostToView(NOTICE_SELECTION_CHANGED);
     // Only where the moved shapes were and are now is painted again.
-    viewport_.RedrawArea(RectF::Union(before, MovableBounds(shapes_)));
+    viewport_.RedrawArea(RectF::Union(before, MovableBounds(document_->GetShapes())));
 }
 
 void CCanvas::ResizeSelection(float x, float y, float w, float h) {
     if (!HasUnlockedSelection()) return;
-    ShapeListPtr clone(shapes_->Clone());
+    ShapeListPtr clone(document_->GetShapes()->Clone());
     ShapeRefListPtr picked = NewShapeRefList();  // the clone's shapes
     clone->GetSelectedShapes(picked.get());
     RectF before = picked->GetRect(0);
@@ -181,18 +181,18 @@ void CCanvas::ResizeSelection(float x, float y, float w, float h) {
 }
 
 void CCanvas::SelectShapesInRect(BOOL add, float x, float y, float w, float h) {
-    if (!add) shapes_->Select(FALSE);
-    for (int i = 0; i < shapes_->GetCount(); ++i) {
-        CShape* s = shapes_->GetShape(i);
+    if (!add) document_->GetShapes()->Select(FALSE);
+    for (int i = 0; i < document_->GetShapes()->GetCount(); ++i) {
+        CShape* s = document_->GetShapes()->GetShape(i);
         RectF b = s->GetRect(0);
         if (x <= b.X && b.X + b.Width <= x + w && y <= b.Y && b.Y + b.Height <= y + h) s->Select(TRUE);
     }
-    UpdateCounts();
+    document_->UpdateCounts();
     viewport_.Redraw();
 }
 
 void CCanvas::SetSelectionWidth(BOOL keep, double width) {
-    if (width <= 0.0 || !HasUnlockedSelection() || shapes_->GetSelectedCount(0) == 0) return;
+    if (width <= 0.0 || !HasUnlockedSelection() || document_->GetShapes()->GetSelectedCount(0) == 0) return;
     RectF r = GetSelectedRect();
     if (r.Width <= 0.0f) return;
     double newW = width;
@@ -206,7 +206,7 @@ void CCanvas::SetSelectionWidth(BOOL keep, double width) {
 }
 
 void CCanvas::SetSelectionHeight(BOOL keep, double height) {
-    if (height <= 0.0 || !HasUnlockedSelection() || shapes_->GetSelectedCount(0) == 0) return;
+    if (height <= 0.0 || !HasUnlockedSelection() || document_->GetShapes()->GetSelectedCount(0) == 0) return;
     RectF r = GetSelectedRect();
     if (r.Height <= 0.0f) return;
     double newH = height;
@@ -230,9 +230,9 @@ void CCanvas::CmdMoveBy(void* data) {
 // The selected unlocked shapes move by the offset that brings the whole drawing's bounds to the
 // canvas edge or centre.
 void CCanvas::CmdMoveTo(void*) {
-    if (shapes_->GetCount() == 0) return;
+    if (document_->GetShapes()->GetCount() == 0) return;
     SSizeF size = viewport_.GetCanvasSize();
-    RectF b = shapes_->GetRect(0);
+    RectF b = document_->GetShapes()->GetRect(0);
     double W = size.width, H = size.height;
     double dx = 0.0, dy = 0.0;
     switch (currentCmd_) {
@@ -266,8 +266,8 @@ void CCanvas::CmdMoveTo(void*) {
 
 // Every selected shape, locked ones included, lines up with the selection's bounds.
 void CCanvas::CmdAlign(void*) {
-    if (shapes_->GetCount() <= 1) return;
-    ShapeListPtr clone(shapes_->Clone());
+    if (document_->GetShapes()->GetCount() <= 1) return;
+    ShapeListPtr clone(document_->GetShapes()->Clone());
     RectF R = clone->GetSelectedRect();
     bool changed = false;
     for (int i = 0; i < clone->GetCount(); ++i) {
@@ -310,9 +310,9 @@ void CCanvas::CmdAlign(void*) {
 void CCanvas::CmdSpacing(void* data) {
     if (!data) return;
     double gap = *static_cast<const double*>(data);
-    if (shapes_->GetCount() <= 1) return;
+    if (document_->GetShapes()->GetCount() <= 1) return;
     bool horizontal = currentCmd_ == CANVAS_CMD_SAME_DIS_HORZ;
-    ShapeListPtr clone(shapes_->Clone());
+    ShapeListPtr clone(document_->GetShapes()->Clone());
     bool havePrev = false, changed = false;
     RectF prev;
     for (int i = 0; i < clone->GetCount(); ++i) {
@@ -338,8 +338,8 @@ void CCanvas::CmdSpacing(void* data) {
 // own top-left corner. With keep-ratio the other side follows, except on a flat shape, whose
 // zero side stays.
 void CCanvas::CmdSameSize(void*) {
-    if (shapes_->GetCount() <= 1) return;
-    ShapeListPtr clone(shapes_->Clone());
+    if (document_->GetShapes()->GetCount() <= 1) return;
+    ShapeListPtr clone(document_->GetShapes()->Clone());
     CShape* first = clone->GetFirstSelectedShape();
     if (!first) return;
     RectF F = first->GetRect(0);
@@ -383,7 +383,7 @@ void CCanvas::CmdTurn(void* data) {
         if (d % 360 == 0) return;  // a whole turn changes nothing
         degrees = d;
     }
-    ShapeListPtr clone(shapes_->Clone());
+    ShapeListPtr clone(document_->GetShapes()->Clone());
     ShapeRefListPtr picked = NewShapeRefList();  // the clone's shapes
     clone->GetSelectedShapes(picked.get());
     PointF centre = picked->GetRectCenter();

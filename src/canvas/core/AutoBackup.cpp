@@ -351,9 +351,9 @@ BOOL CAutoBackupRegistry::Backup(SBackupEntry& entry) {
     if (forge) {
         // The snapshot: a clone shares the shapes (a pointer each), and a shape the document
         // changes meanwhile is copied first, so the writer sees the document as it is now.
-        ShapeListPtr shapes(entry.pCanvas->GetShapes()->Clone());
+        ShapeListPtr shapes(entry.pCanvas->Document().GetShapes()->Clone());
         auto layers = std::make_unique<CLayerChunkCopy>();
-        CPassBookApi* docLayers = entry.pCanvas->GetLayers();
+        CPassBookApi* docLayers = entry.pCanvas->Document().GetLayers();
         if (!docLayers || layers->Take(docLayers)) {
             // JobForge writes through a temporary file, so the previous backup survives a failed
             // save.
@@ -364,7 +364,8 @@ BOOL CAutoBackupRegistry::Backup(SBackupEntry& entry) {
         }
     }
     // Which document this is, for a restore after a crash (its path and name, not the backup's).
-    if (forge) WriteBackupOrigin(entry.szFolder, {entry.pCanvas->GetPath(), entry.pCanvas->GetName()});
+    if (forge)
+        WriteBackupOrigin(entry.szFolder, {entry.pCanvas->Document().GetPath(), entry.pCanvas->GetName()});
     SaveAutoBackupList();
     return TRUE;
 }
@@ -518,7 +519,7 @@ void CCanvas::CmdRestore(void* data) {
     if (!doc) return;
     doc->result = 0;
     if (!OpenProjectAs(doc->backup.c_str(), doc->path)) return;
-    name_ = doc->name;
+    document_->SetName(doc->name);
     if (CAutoBackupRegistry* r = AutoBackups()) r->AdoptRestored(this, doc->backup);
     doc->result = 1;
 }

@@ -8,7 +8,6 @@
 #include "CanvasSettings.h"
 #include "Tool.h"
 #include "ToolFactory.h"
-#include "UndoHistory.h"
 #include "canvas/core/AutoBackup.h"
 #include "canvas/core/CanvasUi.h"
 #include "canvas/core/FileImport.h"
@@ -28,10 +27,8 @@ CCanvas::CCanvas() : CCanvas(ReadDocumentSettings()) {}
 
 CCanvas::CCanvas(const SDocumentSettings& options) : import_(std::make_unique<CImportTask>(*this)) {
     settings_.document = options;
-    history_ = std::make_unique<CUndoHistory>(NewShapeList());
-    shapes_ = history_->Current();
+    document_ = std::make_unique<CDocument>(static_cast<IDocumentListener&>(*this), this);
     CanvasModule& m = Module();
-    if (m.Plugins().passBook) layers_ = m.Plugins().passBook->NewPassBook(this);
     SetTool(NewTool(TOOL_TYPE_SELECT));
     m.OnDocumentCreated(this);
 }
@@ -43,10 +40,7 @@ CCanvas::~CCanvas() {
     RemoveAutoBackup(this);
     DropPreparedMove();  // its worker reads the history's shapes
     tool_.reset();
-    history_.reset();  // owns every list, the document's included
-    shapes_ = nullptr;
-    if (layers_ && m.Plugins().passBook) m.Plugins().passBook->DeletePassBook(layers_);
-    layers_ = nullptr;
+    document_.reset();
 }
 
 void CCanvas::SetTool(std::unique_ptr<CTool> tool) {
@@ -114,8 +108,8 @@ void CCanvas::OnMouse(int kind, UINT flags, int x, int y) {
 int CCanvas::OnKeyDown(UINT key, UINT, UINT) {
     if (key == VK_ESCAPE) {
         if (!tool_ || tool_->GetToolType() != TOOL_TYPE_SELECT) ResetToSelectTool();
-        shapes_->Select(FALSE);
-        UpdateCounts();
+        document_->GetShapes()->Select(FALSE);
+        document_->UpdateCounts();
         viewport_.Redraw();
         return 1;
     }
@@ -160,13 +154,14 @@ int CCanvas::OnKeyUp(UINT key, UINT, UINT) {
 BOOL CCanvas::LoadProjectFile(const char* path) {
     CanvasModule& m = Module();
     if (!path || !m.Plugins().jobForge) return FALSE;
-    if (m.Plugins().jobForge->LoadProject(path, shapes_, layers_) != 0) return FALSE;
-    DropDegenerateShapes(shapes_);
+    if (m.Plugins().jobForge->LoadProject(path, document_->GetShapes(), document_->GetLayers()) != 0)
+        return FALSE;
+    DropDegenerateShapes(document_->GetShapes());
     SUserParam user;
     if (m.Plugins().accountDesk) m.Plugins().accountDesk->GetUserParam(&user);
-    if (user.bRestoreLayers && layers_) {
-        layers_->RestoreRemembered();
-        MoveBlackLayerLast();
+    if (user.bRestoreLayers && document_->GetLayers()) {
+        document_->GetLayers()->RestoreRemembered();
+        document_->MoveBlackLayerLast();
     }
     return TRUE;
 }
@@ -178,18 +173,16 @@ BOOL CCanvas::OpenProject(const char* path) {
 BOOL CCanvas::OpenProjectAs(const char* file, const std::string& path) {
     CanvasModule& m = Module();
     if (!LoadProjectFile(file)) return FALSE;
-    shapes_->Select(FALSE);
-    path_ = path;
-    layersChanged_ = false;
+    document_->GetShapes()->Select(FALSE);
+    document_->SetPath(path);
+    document_->SetLayersChanged(false);
     // Opened into a view that was already shown (and maybe zoomed), the project still starts
     // fitted to the canvas width, as a first paint fits a new document.
     viewport_.FitCanvasWidth();
-    if (layers_) {
-        layers_->SyncWithShapes(ShapesFlat(shapes_).get());
-    }
-    UpdateCounts();
+    document_->SyncLayers(FALSE);
+    document_->UpdateCounts();
     NotifyToolListChanged();
-    if (layers_) layers_->Activate();
+    if (document_->GetLayers()) document_->GetLayers()->Activate();
     if (m.Plugins().machineHub) m.Plugins().machineHub->SetActiveCanvas(this);
     m.SetActiveCanvas(this);
     if (ICanvasView* view = viewport_.GetView()) view->Invalidate(true);
@@ -199,10 +192,11 @@ BOOL CCanvas::OpenProjectAs(const char* file, const std::string& path) {
 BOOL CCanvas::SaveProject(const char* path) {
     CanvasModule& m = Module();
     if (!path || !m.Plugins().jobForge) return FALSE;
-    if (m.Plugins().jobForge->SaveProject(path, shapes_, layers_) != 0) return FALSE;
-    path_ = path;
-    layersChanged_ = false;
-    ClearHistory();
+    if (m.Plugins().jobForge->SaveProject(path, document_->GetShapes(), document_->GetLayers()) != 0)
+        return FALSE;
+    document_->SetPath(path);
+    document_->SetLayersChanged(false);
+    document_->ClearHistory();
     OnDocumentSaved(this);
     return TRUE;
 }
@@ -215,7 +209,7 @@ int CCanvas::SaveProjectReported(const std::string& path) {
 }
 
 int CCanvas::SaveAs() {
-    std::string chosen = path_;
+    std::string chosen = document_->GetPath();
     if (!CanvasUi().SaveProjectAs(chosen) || chosen.empty()) return SAVE_RESULT_CANCELLED;
     // The suffix ends the name: a folder called "x.vlp" does not make "x.vlp/plate" a project.
     if (!vl::EndsWithNoCase(chosen, ".vlp")) chosen += ".vlp";
@@ -223,7 +217,9 @@ int CCanvas::SaveAs() {
 }
 
 void CCanvas::CmdSave(void* data) {
-    const int result = !path_.empty() && vl::FileExists(path_) ? SaveProjectReported(path_) : SaveAs();
+    const int result = !document_->GetPath().empty() && vl::FileExists(document_->GetPath())
+                           ? SaveProjectReported(document_->GetPath())
+                           : SaveAs();
     if (data) *static_cast<int*>(data) = result;
 }
 
@@ -242,7 +238,7 @@ void CCanvas::CmdCanvasInfo(void*) {
 
 // The property window of the first selected shape, when it is an image.
 void CCanvas::CmdImageProperty(void*) {
-    CShape* first = shapes_->GetFirstSelectedShape();
+    CShape* first = document_->GetShapes()->GetFirstSelectedShape();
     if (first && first->GetShapeType() == SHAPE_TYPE_IMAGE) CanvasUi().ShowProperty(this, 1);
 }
 
@@ -252,25 +248,25 @@ void CCanvas::CmdOpen(void* data) {
 
 void CCanvas::Activate() {
     CanvasModule& m = Module();
-    if (layers_) layers_->Activate();
+    if (document_->GetLayers()) document_->GetLayers()->Activate();
     if (m.Plugins().machineHub) m.Plugins().machineHub->SetActiveCanvas(this);
     m.SetActiveCanvas(this);
 }
 
 // The layer panel changed a layer or the order: part of the document, though no undo step.
 void CCanvas::LayersChanged() {
-    layersChanged_ = true;
+    document_->SetLayersChanged(true);
     InvalidateSnapShapes();
-    UpdateCounts();
+    document_->UpdateCounts();
     if (ICanvasView* view = viewport_.GetView()) view->Invalidate(true);
 }
 
 void CCanvas::SelectByColor(COLORREF color) {
-    for (int i = 0; i < shapes_->GetCount(); ++i) {
-        CShape* s = shapes_->GetShape(i);
+    for (int i = 0; i < document_->GetShapes()->GetCount(); ++i) {
+        CShape* s = document_->GetShapes()->GetShape(i);
         s->Select(s->GetColor() == color ? TRUE : FALSE);
     }
-    UpdateCounts();
+    document_->UpdateCounts();
     if (ICanvasView* view = viewport_.GetView()) view->Invalidate(true);
 }
 
@@ -286,15 +282,15 @@ int CCanvas::OnLinkState(int linkType, int online, int) {
 }
 
 RectF CCanvas::GetSelectedRect() const {
-    if (shapes_->GetSelectedCount(0) == 0) return RectF();
-    return shapes_->GetSelectedRect();
+    if (document_->GetShapes()->GetSelectedCount(0) == 0) return RectF();
+    return document_->GetShapes()->GetSelectedRect();
 }
 
 int CCanvas::CountShapesOutsideCanvas() {
     const SViewState& page = viewport_.State();
     int count = 0;
-    for (int i = 0; i < shapes_->GetCount(); ++i) {
-        RectF r = shapes_->At(i)->GetRect(0);
+    for (int i = 0; i < document_->GetShapes()->GetCount(); ++i) {
+        RectF r = document_->GetShapes()->At(i)->GetRect(0);
         if (r.X < 0 || r.X + r.Width > page.pageW || r.Y < 0 || r.Y + r.Height > page.pageH) ++count;
     }
     return count;
@@ -303,53 +299,11 @@ int CCanvas::CountShapesOutsideCanvas() {
 // A text opens the text dialog (which commits its own change); any other first selected shape
 // only answers its kind.
 int CCanvas::EditTextShape() {
-    CShape* first = shapes_->GetFirstSelectedShape();
+    CShape* first = document_->GetShapes()->GetFirstSelectedShape();
     if (!first) return 0;
     if (first->GetShapeType() != SHAPE_TYPE_TEXT) return first->GetShapeType();
     canvas::CanvasUi().EditText(this);
     return 0;
-}
-
-ShapeListPtr CloneShapesFlat(const CShapeList* list) {
-    ShapeListPtr out = NewShapeList();
-    if (!list) return out;
-    for (int i = 0; i < list->GetCount(); ++i) {
-        const CShape* s = list->At(i);
-        if (s->GetShapeType() == SHAPE_TYPE_GROUP) {
-            ShapeListPtr inner = CloneShapesFlat(static_cast<const CShapeGroup*>(s)->GetShapeList());
-            out->AddTail(inner.get());
-            inner->RemoveAll();  // its shapes now belong to out
-        } else {
-            out->AddTailShared(s);  // copied when either side changes it
-        }
-    }
-    return out;
-}
-
-namespace {
-
-void AddFlat(const CShapeList* list, CShapeList* out) {
-    for (int i = 0; i < list->GetCount(); ++i) {
-        const CShape* s = list->At(i);
-        if (s->GetShapeType() == SHAPE_TYPE_GROUP)
-            AddFlat(static_cast<const CShapeGroup*>(s)->GetShapeList(), out);
-        else
-            out->AddTail(const_cast<CShape*>(s));  // a container for reading (see ShapesFlat)
-    }
-}
-
-}  // namespace
-
-ShapeRefListPtr ShapesFlat(const CShapeList* list) {
-    ShapeRefListPtr out = NewShapeRefList();
-    if (list) AddFlat(list, out.get());
-    return out;
-}
-
-void DropDegenerateShapes(CShapeList* list) {
-    if (!list) return;
-    for (int i = list->GetCount() - 1; i >= 0; --i)
-        if (list->At(i)->GetPath()->GetPointCount() < 2) list->Delete(i);
 }
 
 }  // namespace canvas

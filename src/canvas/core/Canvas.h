@@ -1,9 +1,8 @@
-// One open drawing: its shape list, undo history, layer set, current tool and its viewport.
-// It is the object behind each canvas handle (CCanvasApi) and implements the callbacks the
-// layer plug-in and the device panel call (CPassBookOwner, CMachineHubOwner).
-//
-// A document is never edited in place: every edit clones the list, changes the clone and
-// commits it (CommitShapeList), one undo step per edit. All calls come on the UI thread.
+// One open drawing as the program shows it: its document (CDocument: shapes, history, layers),
+// its viewport (CViewport), its import task (CImportTask) and the current tool. It is the object
+// behind each canvas handle (CCanvasApi) and implements the callbacks the layer plug-in and the
+// device panel call (CPassBookOwner, CMachineHubOwner); it hears the document's changes and
+// passes them on to the tool and the view. All calls come on the UI thread.
 #pragma once
 
 #include <functional>
@@ -14,6 +13,7 @@
 
 #include "CanvasSettings.h"
 #include "CommandRules.h"
+#include "Document.h"
 #include "canvas/core/CanvasUi.h"
 #include "canvas/core/Viewport.h"
 #include "canvas/core/view/CanvasPaint.h"
@@ -32,26 +32,13 @@ namespace canvas {
 
 class CImportTask;
 class CTool;
-class CUndoHistory;
 struct SCommandSetting;
 
-// The twelve counters of the document's statistics, as UpdateCounts fills them.
-struct SCanvasStats {
-    int total = 0;
-    int texts = 0;
-    int vectors = 0;
-    int images = 0;
-    int locked = 0;
-    int groups = 0;
-    int selected = 0;
-    int selTexts = 0;    // selected unlocked
-    int selVectors = 0;  // selected unlocked
-    int selImages = 0;   // selected unlocked
-    int selLocked = 0;
-    int selGroups = 0;  // selected unlocked
-};
-
-class CCanvas : public CCanvasApi, public CPassBookOwner, public CMachineHubOwner, public CRulerOwner {
+class CCanvas : public CCanvasApi,
+                public CPassBookOwner,
+                public CMachineHubOwner,
+                public CRulerOwner,
+                private IDocumentListener {
 public:
     // A document with the options stored in the settings file (ReadDocumentSettings).
     CCanvas();
@@ -69,8 +56,8 @@ public:
     int OnKeyUp(UINT key, UINT repeat, UINT flags) override;
     void ExecCommand(int cmd, void* data) override;
     BOOL IsCommandEnabled(int cmd) override;
-    std::string GetName() override { return name_; }
-    void SetName(const std::string& name) override { name_ = name; }
+    std::string GetName() override { return document_->GetName(); }
+    void SetName(const std::string& name) override { document_->SetName(name); }
 
     // Project files through JobForge. Open replaces the document (history kept); save clears the
     // history down to the current list. FALSE on failure, with the document and its path as they
@@ -107,31 +94,14 @@ public:
     int OnLinkState(int linkType, int online, int reserved) override;
     int CheckMaintenance() override;
 
-    // ---- edit commit, undo, clipboard, statistics ----
-    // Makes an edited clone the document (the history takes it over): one undo step, layers
-    // synchronised, counts, NOTICE_DOC_CHANGED, repaint. A null list changes nothing.
-    void CommitShapeList(ShapeListPtr list, BOOL moveBlackLast);
-    // The same without the repaint: the view is asked for one on its next turn of the event loop
-    // (it shows the last frame meanwhile; without a view the repaint is made here). An import's
-    // commit: the window answers between the commit and the frame of the whole drawing.
-    void CommitShapeListRepaintLater(ShapeListPtr list, BOOL moveBlackLast);
-    // Makes the history's current entry the document without adding a step (undo and redo).
-    // The commits, undo and redo, project open, import and the in-place nudge tell the current
-    // tool (CTool::OnShapeListChanged) once the new list and its counts are in place.
-    void ApplyCurrentEntry();
-    int Undo();
-    int Redo();
-    void ClearHistory();
-    void TruncateRedo();
-    void SyncLayers(BOOL moveBlackLast);
-    void UpdateCounts();
-    // A container of the document's own shapes (the handle frees none): every unlocked shape that is a
-    // selected group, or selected and on a layer whose output is on.
-    ShapeRefListPtr CollectSelectedShapes();
-    // Takes out of list (without deleting) the shapes whose colour has a layer with OUTPUT 0.
-    void RemoveHiddenLayerShapes(CShapeList* list);
-    // Appends shape to a clone of the document, selected alone, and commits (null: nothing).
-    void AddShapeAndCommit(ShapePtr shape);
+    // ---- the document, clipboard ----
+    // The document: shapes, undo history, layers, statistics, path, name, guide lines; its
+    // commits, undo and redo. The commits, undo and redo, project open, import and the in-place
+    // nudge tell the current tool (CTool::OnShapeListChanged) once the new list and its counts
+    // are in place; a commit posts NOTICE_DOC_CHANGED and repaints (an import's commit asks the
+    // view for the repaint on its next turn, the window answering meanwhile).
+    CDocument& Document() { return *document_; }
+    const CDocument& Document() const { return *document_; }
     void CopySelection();
     int Paste();
     int SetSelectionColor(COLORREF colour);
@@ -229,8 +199,6 @@ public:
     double SnapValue(int type, SSnapOptions options, double value);
     RectF SnapRect(SSnapOptions options, SnapLines* snapped, float x, float y, float width, float height);
     void ComputeAlignFlags(SSnapOptions options, int flags[6], float x, float y, float width, float height);
-    // The document's guide lines (made, moved and deleted by the Select tool).
-    AttachLineArray guideLines;
 
     // ---- files in and out (FileImport.cpp, PltWriter.cpp) ----
     // The document's file imports and what the last one left.
@@ -241,14 +209,9 @@ public:
     BOOL WritePlt(const char* path);
 
     // ---- access ----
-    CShapeList* GetShapes() const { return shapes_; }
-    CPassBookApi* GetLayers() const { return layers_; }
     CTool* GetTool() const { return tool_.get(); }
     // Makes tool (may be null) the current tool and gives it this document.
     void SetTool(std::unique_ptr<CTool> tool);
-    const SCanvasStats& GetStats() const { return stats_; }
-    const CUndoHistory* GetHistory() const { return history_.get(); }
-    const std::string& GetPath() const { return path_; }
     SCommandState GetCommandState() const;
     // Sends or posts a notice to the view (nothing while no view is set).
     LRESULT SendToView(int code, LPARAM data);
@@ -287,21 +250,22 @@ private:
     // The document's part of a frame of the viewport: grid, guide lines, shapes through InkPanel,
     // the tool's figure, the selection and the shapes' marker.
     void FillFrame(SPaintRequest& request);
-    // CommitShapeList's history step, layers, counts and notices.
-    void CommitWithoutRepaint(ShapeListPtr list, BOOL moveBlackLast);
     // Tells the current tool that the document list or its shapes were replaced or changed.
     void NotifyToolListChanged();
-    // Whether shapes of the colour are shown and pickable (a layer with OUTPUT 0 hides them;
-    // without a layer set every colour counts as shown).
-    SLayerParam* LayerOf(COLORREF colour) const;
-    void MoveBlackLayerLast();
-    ShapeListPtr FlatClone() const;
+    // IDocumentListener: before a count the prepared move and the snapping's shapes are dropped,
+    // after it the view is told; a replaced list is told to the tool and the view, an undo step to
+    // the tool; repaints go to the viewport.
+    void OnDocumentCounting() override;
+    void OnDocumentCounted() override;
+    void OnDocumentListReplaced() override;
+    void OnDocumentStepped(bool redo) override;
+    void OnDocumentRepaint(bool later) override;
 
     // command handlers
     void CmdNothing(void*) {}
     void CmdRedraw(void*) { viewport_.Redraw(); }
-    void CmdUndo(void*) { Undo(); }
-    void CmdRedo(void*) { Redo(); }
+    void CmdUndo(void*) { document_->Undo(); }
+    void CmdRedo(void*) { document_->Redo(); }
     void CmdCopy(void*) { CopySelection(); }
     void CmdPaste(void*) { Paste(); }
     void CmdTextProperty(void*) { EditTextShape(); }
@@ -387,15 +351,7 @@ private:
     // The view (borrowed), its zoom, scrolling, rulers and repaints.
     CViewport viewport_{settings_.shared, [this](SPaintRequest& request) { FillFrame(request); }};
     std::unique_ptr<CTool> tool_;
-    std::string path_;
-    // A change made in the layer panel since the document was made, opened or saved.
-    bool layersChanged_ = false;
-    std::string name_ = "Untitled";
-    // The document's list: the history's current entry (borrowed from history_).
-    CShapeList* shapes_ = nullptr;
-    CPassBookApi* layers_ = nullptr;
-    std::unique_ptr<CUndoHistory> history_;
-    SCanvasStats stats_;
+    std::unique_ptr<CDocument> document_;
     // The flattened shapes the snapping looks at, kept between snaps: a drag snaps several times
     // a mouse move. Dropped by every recount (commits, undo, selection changes), in-place nudges
     // and layer changes; also rebuilt when the list or its length changed.
@@ -429,14 +385,5 @@ private:
 // Renders a list into a thumbnail picture file through the painter and InkPanel (1 when saved).
 int RenderListToBitmap(CShapeList* list, const std::string& bmpPath, COLORREF background, int width,
                        int height);
-
-// A clone of list with every group replaced by its members (recursively); the shapes are shared
-// with list (copied by whichever side changes one).
-ShapeListPtr CloneShapesFlat(const CShapeList* list);
-// The shapes of list with every group replaced by its members (recursively), as pointers: the
-// shapes stay list's and may be shared with other lists, so they are for reading only.
-ShapeRefListPtr ShapesFlat(const CShapeList* list);
-// Deletes from list the shapes whose path has fewer than two points.
-void DropDegenerateShapes(CShapeList* list);
 
 }  // namespace canvas

@@ -252,22 +252,23 @@ void CCanvas::CmdGetSelectedRect(void* data) {
 }
 
 void CCanvas::CmdGetSelectedCount(void* data) {
-    if (data) *static_cast<int*>(data) = stats_.selected - stats_.selLocked;
+    const SCanvasStats& stats = document_->GetStats();
+    if (data) *static_cast<int*>(data) = stats.selected - stats.selLocked;
 }
 
 void CCanvas::CmdGetCount(void* data) {
-    if (data) *static_cast<int*>(data) = shapes_->GetCount();
+    if (data) *static_cast<int*>(data) = document_->GetShapes()->GetCount();
 }
 
 // The caller's buffer holds 260 bytes; a longer path is cut on a character boundary.
 void CCanvas::CmdGetPath(void* data) {
     if (!data) return;
-    std::string cut = vl::Utf8CutBytes(path_, 259);
+    std::string cut = vl::Utf8CutBytes(document_->GetPath(), 259);
     std::memcpy(data, cut.c_str(), cut.size() + 1);
 }
 
 void CCanvas::CmdGetLayersChanged(void* data) {
-    if (data) *static_cast<int*>(data) = layersChanged_ ? 1 : 0;
+    if (data) *static_cast<int*>(data) = document_->LayersChangedSinceSave() ? 1 : 0;
 }
 
 void CCanvas::CmdGetTool(void* data) {
@@ -290,7 +291,7 @@ void CCanvas::CmdSetTool(void* data) {
     tool_.reset();
     std::unique_ptr<CTool> tool = NewTool(id);
     SetTool(tool ? std::move(tool) : NewTool(TOOL_TYPE_SELECT));
-    UpdateCounts();
+    document_->UpdateCounts();
     viewport_.Redraw();
 }
 
@@ -301,7 +302,7 @@ void CCanvas::CmdSetSetting(void* data) {
     setting->Set(*this, v);
     setting->store(v);
     if (setting->repaint == ERepaint::Always ||
-        (setting->repaint == ERepaint::WhenSelected && shapes_->GetSelectedCount(0) > 0))
+        (setting->repaint == ERepaint::WhenSelected && document_->GetShapes()->GetSelectedCount(0) > 0))
         viewport_.Redraw();
 }
 

@@ -15,8 +15,8 @@
 namespace canvas {
 
 void CCanvas::FitShapesBy(int which) {
-    if (shapes_->GetCount() == 0) return;
-    viewport_.FitShapesBy(which, shapes_->GetRect(0));
+    if (document_->GetShapes()->GetCount() == 0) return;
+    viewport_.FitShapesBy(which, document_->GetShapes()->GetRect(0));
 }
 
 void CCanvas::OnVScroll(UINT code, UINT pos, void*) {
@@ -106,12 +106,13 @@ auto CCanvas::WithSnapSource(Fn fn) {
     SSnapSource src;
     const SDocumentSettings& options = settings_.document;
     if (options.attachShape) {
-        if (!snapShapes_ || snapList_ != shapes_ || snapCount_ != shapes_->GetCount()) {
+        if (!snapShapes_ || snapList_ != document_->GetShapes() ||
+            snapCount_ != document_->GetShapes()->GetCount()) {
             InvalidateSnapShapes();
-            snapShapes_ = FlatClone();
-            RemoveHiddenLayerShapes(snapShapes_.get());
-            snapList_ = shapes_;
-            snapCount_ = shapes_->GetCount();
+            snapShapes_ = CloneShapesFlat(document_->GetShapes());
+            document_->RemoveHiddenLayerShapes(snapShapes_.get());
+            snapList_ = document_->GetShapes();
+            snapCount_ = document_->GetShapes()->GetCount();
         }
         src.shapes = snapShapes_.get();
     }
@@ -124,7 +125,7 @@ auto CCanvas::WithSnapSource(Fn fn) {
     src.height = size.height;
     src.zoom = viewport_.GetZoom();
     src.edgeGap = GetEdgeGap();
-    src.guides = &guideLines;
+    src.guides = &document_->GuideLines();
     return fn(src);
 }
 
@@ -172,7 +173,7 @@ void CCanvas::FillFrame(SPaintRequest& r) {
     r.showGrid = settings_.document.showGrid;
     r.gridStep = GetGridStep();
     r.attachLine = settings_.document.attachLine;
-    r.guides = &guideLines;
+    r.guides = &document_->GuideLines();
     if (m.Plugins().inkPanel) {
         SUserParam user;
         int shapeOrder = 0;
@@ -181,9 +182,10 @@ void CCanvas::FillFrame(SPaintRequest& r) {
         r.context.bShowPath = settings_.shared.showPath;
         r.context.bShapeOrder = shapeOrder;
         r.context.bPlain = 0;
-        r.context.pLayers = layers_ && layers_->GetCount() > 0 ? layers_ : nullptr;
+        CPassBookApi* layers = document_->GetLayers();
+        r.context.pLayers = layers && layers->GetCount() > 0 ? layers : nullptr;
         r.drawShapes = [this, &m](SDrawContext* ctx) {
-            DrawListFlat(shapes_, ctx);
+            DrawListFlat(document_->GetShapes(), ctx);
             DrawListFlat(m.Preview(), ctx);
         };
     }
@@ -191,8 +193,8 @@ void CCanvas::FillFrame(SPaintRequest& r) {
     // an unlocked shape); without a tool the generic frame.
     CTool* tool = tool_.get();
     if (tool) r.drawOverlay = [tool](SMemDC* mem) { tool->DrawOverlay(mem); };
-    if (shapes_->GetSelectedCount(1) > 0) {
-        RectF sel = shapes_->GetSelectedRect();
+    if (document_->GetShapes()->GetSelectedCount(1) > 0) {
+        RectF sel = document_->GetShapes()->GetSelectedRect();
         if (tool) {
             r.drawSelection = [tool, sel](SMemDC* mem) { tool->DrawSelectionHandles(mem, sel, 0); };
         } else {
@@ -200,8 +202,8 @@ void CCanvas::FillFrame(SPaintRequest& r) {
             r.drawSelection = [px](SMemDC* mem) { DrawSelectionFrame(mem, px.x, px.y, px.width, px.height); };
         }
     }
-    if (shapes_->GetCount() > 0) {
-        RectF box = shapes_->GetRect(0);
+    if (document_->GetShapes()->GetCount() > 0) {
+        RectF box = document_->GetShapes()->GetRect(0);
         Point p = viewport_.MmToPixelPoint(box.X, box.Y);
         r.documentMarker = true;
         r.markerX = p.X;
@@ -210,8 +212,8 @@ void CCanvas::FillFrame(SPaintRequest& r) {
 }
 
 bool CCanvas::IsColourOutput(COLORREF colour) const {
-    if (!layers_) return true;
-    SLayerParam* layer = layers_->FindByColor(colour);
+    if (!document_->GetLayers()) return true;
+    SLayerParam* layer = document_->LayerOf(colour);
     return layer && layer->OUTPUT;
 }
 
@@ -235,7 +237,8 @@ void CCanvas::DrawShapeInView(CShape* shape, SMemDC* buffer) {
     ctx.nWidth = buffer->cx;
     ctx.nHeight = buffer->cy;
     ctx.bShowPath = settings_.shared.showPath;
-    ctx.pLayers = layers_ && layers_->GetCount() > 0 ? layers_ : nullptr;
+    CPassBookApi* layers = document_->GetLayers();
+    ctx.pLayers = layers && layers->GetCount() > 0 ? layers : nullptr;
     ink->DrawShape(shape, &ctx);
 }
 

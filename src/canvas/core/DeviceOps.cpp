@@ -154,8 +154,8 @@ int ReadFactoryParamsChecked(SFactoryParam* param) {
 int WriteJobFileChecked(CCanvas* doc, SPathSet* set, int repeat, SUserParam* user, const char* path) {
     CanvasModule& m = Module();
     std::lock_guard g(m.DriverLock());  // the spreadsheet moves under the same lock
-    int rc =
-        WithDriver([&](CDriverApi& d) { return d.WriteJobFile(doc->GetLayers(), set, repeat, user, path); });
+    int rc = WithDriver(
+        [&](CDriverApi& d) { return d.WriteJobFile(doc->Document().GetLayers(), set, repeat, user, path); });
     if (rc == 0) MoveSheetToBackup(doc);
     return rc;
 }
@@ -255,8 +255,9 @@ int SaveJobFileTask(CCanvas* doc, const char* path, BOOL forcePerLayer) {
     SPathSet set = EmptyPathSet();
     int rc = BuildOutput(doc, &set, 1, 0);
     if (rc == 0)
-        rc = WithDriver(
-            [&](CDriverApi& d) { return d.WriteJobFileOffline(doc->GetLayers(), &set, 0, &user, path); });
+        rc = WithDriver([&](CDriverApi& d) {
+            return d.WriteJobFileOffline(doc->Document().GetLayers(), &set, 0, &user, path);
+        });
     FreeChains(set);
     return rc;
 }
@@ -355,7 +356,7 @@ void InitMaintenance() {
 // ---- the device panel's requests ----
 
 int CCanvas::DownloadDocument() {
-    if (GetShapes()->GetCount() == 0) return SayNothingToOutput();
+    if (document_->GetShapes()->GetCount() == 0) return SayNothingToOutput();
     return DownloadWith(this, BUSY_TASK_DOWNLOAD);
 }
 
@@ -365,7 +366,7 @@ int CCanvas::DownloadSelection() {
 }
 
 int CCanvas::ShowSimulation() {
-    if (GetShapes()->GetCount() > 0) CanvasUi().ShowSimulation(this);
+    if (document_->GetShapes()->GetCount() > 0) CanvasUi().ShowSimulation(this);
     return 0;
 }
 
@@ -378,15 +379,15 @@ int CCanvas::SaveJobFile(const char* path) {
 }
 
 int CCanvas::RunBox() {
-    if (GetShapes()->GetCount() == 0) return SayNothingToOutput();
-    RectF r = GetShapes()->GetRect(0);
+    if (document_->GetShapes()->GetCount() == 0) return SayNothingToOutput();
+    RectF r = document_->GetShapes()->GetRect(0);
     int rc = WithDriver([&](CDriverApi& d) { return d.RunBox(r.Width, r.Height); });
     Module().ShowRunBoxResult(rc);
     return 0;
 }
 
 int CCanvas::EstimateWorkTime() {
-    if (GetShapes()->GetCount() == 0) return 0;
+    if (document_->GetShapes()->GetCount() == 0) return 0;
     CanvasModule& m = Module();
     int ms = 0;
     int rc = RunTask(this, BUSY_TASK_CALC_WORK_TIME, &ms);

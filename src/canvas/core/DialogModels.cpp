@@ -85,7 +85,7 @@ void CPreviewDialog::CommitWithPreview(ShapeListPtr clone) {
         clone->AddTail(p);
         p->RemoveAll();
     }
-    doc_->CommitShapeList(std::move(clone), FALSE);
+    doc_->Document().CommitShapeList(std::move(clone), FALSE);
 }
 
 void CPreviewDialog::Cancel() {

@@ -30,7 +30,7 @@ double Hundredths(double v) {
 
 // The document's selected unlocked shapes (borrowed).
 ShapeRefListPtr Selection(CCanvas* doc) {
-    return doc ? doc->CollectSelectedShapes() : NewShapeRefList();
+    return doc ? doc->Document().CollectSelectedShapes() : NewShapeRefList();
 }
 
 // The stream form of a shape with its selection flag set to selected (the flag is put back).
@@ -127,7 +127,7 @@ bool COffsetModel::Ok() {
     WriteTmpParamInt(section, "MODE", mode);
     if (ex) WriteTmpParamInt(section, "ANGLE_TYPE", endType);
     WriteTmpParamMm(section, "OFFSET", distance.value);
-    CShapeList* doc = doc_->GetShapes();
+    CShapeList* doc = doc_->Document().GetShapes();
     ShapeListPtr clone(doc->Clone());
     if (deleteOld) {
         // Exactly the shapes that were offset, by their places in the document.
@@ -205,7 +205,7 @@ bool CPasteArrayModel::Ok() {
         Repaint();
         return true;  // one cell: nothing to add, no undo step
     }
-    CommitWithPreview(ShapeListPtr(doc_->GetShapes()->Clone()));
+    CommitWithPreview(ShapeListPtr(doc_->Document().GetShapes()->Clone()));
     return true;
 }
 
@@ -276,7 +276,7 @@ bool CRotateCloneModel::Ok() {
         Repaint();
         return true;
     }
-    CommitWithPreview(ShapeListPtr(doc_->GetShapes()->Clone()));
+    CommitWithPreview(ShapeListPtr(doc_->Document().GetShapes()->Clone()));
     return true;
 }
 
@@ -334,13 +334,13 @@ CTextModel::CTextModel(CCanvas* doc, float x, float y) : CPreviewDialog(doc) {
     sizeIndex = TextSizeIndex(height);
     std::string buffer;
     SText r = Record(*this, buffer);
-    doc_->GetShapes()->Select(FALSE);
+    doc_->Document().GetShapes()->Select(FALSE);
     source_ = NewTextShape(&r, x, y);
     if (source_) source_->Select(TRUE);
 }
 
 CTextModel::CTextModel(CCanvas* doc) : CPreviewDialog(doc) {
-    CShapeList* list = doc_->GetShapes();
+    CShapeList* list = doc_->Document().GetShapes();
     CShape* first = list->GetFirstSelectedShape();
     if (!first || first->GetShapeType() != SHAPE_TYPE_TEXT) return;
     SText r = static_cast<CShapeText*>(first)->GetText();
@@ -397,7 +397,7 @@ void CTextModel::Remember() const {
 bool CTextModel::Ok() {
     if (done_ || !source_ || !CanOk()) return false;
     BuildPreview();
-    CShapeList* doc = doc_->GetShapes();
+    CShapeList* doc = doc_->Document().GetShapes();
     const int at = Editing() ? edited_.FindIn(*doc) : -1;
     if (Editing() && at < 0) {
         RefuseGone(*this);
@@ -432,7 +432,7 @@ CTextEffectModel::CTextEffectModel(CCanvas* doc) : CPreviewDialog(doc) {
     int e = Clamp(ReadTmpParamInt(kEffect, "END_ANGLE", 180), s, 360);
     start = Field(s, 0, 180, 1, true);
     end = Field(e, s, 360, 1, true);
-    CShapeList* list = doc_->GetShapes();
+    CShapeList* list = doc_->Document().GetShapes();
     for (int i = 0; i < list->GetCount(); ++i) {
         CShape* sh = list->GetShape(i);
         if (sh->IsSelect() && sh->GetShapeType() == SHAPE_TYPE_TEXT) {
@@ -473,7 +473,7 @@ bool CTextEffectModel::Ok() {
     BuildPreview();
     WriteTmpParamInt(kEffect, "END_ANGLE", static_cast<int>(end.value));
     WriteTmpParamInt(kEffect, "START_ANGLE", static_cast<int>(start.value));
-    CShapeList* doc = doc_->GetShapes();
+    CShapeList* doc = doc_->Document().GetShapes();
     const int at = edited_.FindIn(*doc);
     if (at < 0) {
         RefuseGone(*this);

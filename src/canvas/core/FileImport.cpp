@@ -161,7 +161,7 @@ int CImportTask::Read(const char* path) {
     } else if (m.Plugins().reader) {
         m.Plugins().reader->Import(path, type, user.nImportUnit, 1, incoming.get());
         if (incoming->GetCount() > 0) {
-            CPassBookApi* layers = doc_.GetLayers();
+            CPassBookApi* layers = doc_.Document().GetLayers();
             COLORREF imageColour = layers ? layers->GetImageColor() : 0;
             for (int i = 0; i < incoming->GetCount(); ++i) {
                 CShape* s = incoming->GetShape(i);
@@ -189,7 +189,7 @@ int CImportTask::Read(const char* path) {
         result->Offset((canvasSize.width - b.Width) / 2.0 - b.X, (canvasSize.height - b.Height) / 2.0 - b.Y);
         // On the task's thread: the frame after the commit finds the new shapes' view paths made.
         if (deferCommit_) CViewport::PrepareViewPaths(result.get(), view_);
-        ShapeListPtr clone(doc_.GetShapes()->Clone());
+        ShapeListPtr clone(doc_.Document().GetShapes()->Clone());
         clone->Select(FALSE);
         result->Select(TRUE);
         clone->AddTail(result.get());
@@ -197,7 +197,7 @@ int CImportTask::Read(const char* path) {
         if (deferCommit_)
             pending_ = std::move(clone);
         else
-            doc_.CommitShapeList(std::move(clone), FALSE);
+            doc_.Document().CommitShapeList(std::move(clone), FALSE);
     }
     return 0;
 }
@@ -213,9 +213,9 @@ void CImportTask::Run(const char* path) {
     // the whole drawing are two turns of the event loop, the window answers between them);
     // without one the view is brought up to date here. One repaint either way.
     if (pending_) {
-        doc_.CommitShapeListRepaintLater(std::move(pending_), FALSE);
+        doc_.Document().CommitShapeListRepaintLater(std::move(pending_), FALSE);
     } else {
-        doc_.UpdateCounts();
+        doc_.Document().UpdateCounts();
         doc_.Viewport().Redraw();
     }
     // Shown here, on the user-interface thread, once the worker is done.

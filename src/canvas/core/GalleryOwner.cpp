@@ -43,7 +43,7 @@ bool CGalleryDesign::Load(const char* path) {
 }
 
 CShapeList* CGalleryDesign::Shapes() const {
-    return canvas_ ? canvas_->GetShapes() : list_.get();
+    return canvas_ ? canvas_->Document().GetShapes() : list_.get();
 }
 
 std::string GalleryDesignName(const char* designPath) {
@@ -72,8 +72,8 @@ BOOL CModuleGalleryOwner::BeginDrag(const char* designPath) {
     CGalleryDesign design;
     if (!design.Load(designPath)) return FALSE;
     CShapeList* shapes = design.Shapes();
-    if (!design.IsProject() && active->GetLayers()) {
-        COLORREF image = active->GetLayers()->GetImageColor();
+    if (!design.IsProject() && active->Document().GetLayers()) {
+        COLORREF image = active->Document().GetLayers()->GetImageColor();
         for (int i = 0; i < shapes->GetCount(); ++i)
             if (shapes->GetShape(i)->GetShapeType() == SHAPE_TYPE_IMAGE) shapes->GetShape(i)->SetColor(image);
     }

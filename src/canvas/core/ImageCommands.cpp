@@ -46,25 +46,25 @@ void KeepDotsPicture(const vl::Image* picture) {
 }  // namespace
 
 int CCanvas::FirstSelectedImageIndex() const {
-    CShape* first = shapes_->GetFirstSelectedShape();
+    CShape* first = document_->GetShapes()->GetFirstSelectedShape();
     if (!first || first->GetShapeType() != SHAPE_TYPE_IMAGE) return -1;
-    return shapes_->FindShape(first);
+    return document_->GetShapes()->FindShape(first);
 }
 
 int CCanvas::ReverseImage() {
     int index = FirstSelectedImageIndex();
-    if (shapes_->GetCount() == 0 || index < 0) return 0;
-    ShapeListPtr clone(shapes_->Clone());
+    if (document_->GetShapes()->GetCount() == 0 || index < 0) return 0;
+    ShapeListPtr clone(document_->GetShapes()->Clone());
     CShapeImage* image = ImageAt(clone.get(), index);
     if (!image || !image->Reverse()) return 0;
-    CommitShapeList(std::move(clone), FALSE);
+    document_->CommitShapeList(std::move(clone), FALSE);
     return 1;
 }
 
 UINT CCanvas::FirstImageDpi() const {
     int index = FirstSelectedImageIndex();
     if (index < 0) return 0;
-    auto* image = static_cast<CShapeImage*>(shapes_->GetShape(index));
+    auto* image = static_cast<CShapeImage*>(document_->GetShapes()->GetShape(index));
     RectF box = image->GetRect(0);
     if (box.Width <= 0) return 0;
     double dpi = image->GetOriginalPixelSize().cx / box.Width * 25.4;
@@ -73,27 +73,27 @@ UINT CCanvas::FirstImageDpi() const {
 
 bool CCanvas::CanMakeImageDots() const {
     int index = FirstSelectedImageIndex();
-    if (shapes_->GetCount() == 0 || !Module().Plugins().algorithm || index < 0) return false;
-    return static_cast<CShapeImage*>(shapes_->GetShape(index))->GetBpp() != 1;
+    if (document_->GetShapes()->GetCount() == 0 || !Module().Plugins().algorithm || index < 0) return false;
+    return static_cast<CShapeImage*>(document_->GetShapes()->GetShape(index))->GetBpp() != 1;
 }
 
 int CCanvas::MakeImageDots(UINT dpi) {
     if (!CanMakeImageDots() || dpi == 0) return 0;
-    ShapeListPtr clone(shapes_->Clone());
+    ShapeListPtr clone(document_->GetShapes()->Clone());
     CShapeImage* image = ImageAt(clone.get(), FirstSelectedImageIndex());
     SImageDotParam param{image, 25.4 / dpi};
     RunDocumentTask(this, BUSY_TASK_IMAGE_DOT, &param);
     KeepDotsPicture(image->GetImage());
-    CommitShapeList(std::move(clone), FALSE);
+    document_->CommitShapeList(std::move(clone), FALSE);
     return 1;
 }
 
 int CCanvas::CropImage(const std::function<bool(CShapeImage*)>& dialog) {
     int index = FirstSelectedImageIndex();
-    if (shapes_->GetCount() == 0 || !Module().Plugins().algorithm || index < 0) return 0;
-    ShapeListPtr clone(shapes_->Clone());
+    if (document_->GetShapes()->GetCount() == 0 || !Module().Plugins().algorithm || index < 0) return 0;
+    ShapeListPtr clone(document_->GetShapes()->Clone());
     if (!dialog || !dialog(ImageAt(clone.get(), index))) return 0;
-    CommitShapeList(std::move(clone), FALSE);
+    document_->CommitShapeList(std::move(clone), FALSE);
     return 1;
 }
 
@@ -101,8 +101,8 @@ int CCanvas::CropImage(const std::function<bool(CShapeImage*)>& dialog) {
 // v = a + a n / (256 - n), and every pixel becomes that grey.
 int CCanvas::SketchImage() {
     int index = FirstSelectedImageIndex();
-    if (shapes_->GetCount() == 0 || !Module().Plugins().algorithm || index < 0) return 0;
-    ShapeListPtr clone(shapes_->Clone());
+    if (document_->GetShapes()->GetCount() == 0 || !Module().Plugins().algorithm || index < 0) return 0;
+    ShapeListPtr clone(document_->GetShapes()->Clone());
     vl::Image* picture = ImageAt(clone.get(), index)->GetImage();
     if (!picture || !picture->IsValid()) return 0;
     vl::Image a(*picture);
@@ -128,15 +128,15 @@ int CCanvas::SketchImage() {
             if (direct) p[1] = p[2] = static_cast<uint8_t>(v);
         }
     }
-    CommitShapeList(std::move(clone), FALSE);
+    document_->CommitShapeList(std::move(clone), FALSE);
     return 1;
 }
 
 int CCanvas::TraceImage() {
     CAlgorithmApi* alg = Module().Plugins().algorithm;
     int index = FirstSelectedImageIndex();
-    if (shapes_->GetCount() == 0 || !alg || index < 0) return 0;
-    ShapeListPtr clone(shapes_->Clone());
+    if (document_->GetShapes()->GetCount() == 0 || !alg || index < 0) return 0;
+    ShapeListPtr clone(document_->GetShapes()->Clone());
     ShapeListPtr traced = NewShapeList();
     TraceImageOutline(ImageAt(clone.get(), index), traced.get());
     if (traced->GetCount() == 0) return 0;
@@ -148,7 +148,7 @@ int CCanvas::TraceImage() {
     closed->Select(TRUE);
     clone->AddTail(closed.get());
     closed->RemoveAll();  // its shapes now belong to the clone
-    CommitShapeList(std::move(clone), FALSE);
+    document_->CommitShapeList(std::move(clone), FALSE);
     return 1;
 }
 

@@ -79,13 +79,13 @@ int BuildOutput(CCanvas* doc, SPathSet* out, BOOL keepScanOffsets, BOOL vectorOn
     SUserParam user;
     m.Plugins().accountDesk->GetUserParam(&user);
     SFactoryParam factory = ReadBuildFactoryParam(user);
-    CPassBookApi* layers = doc->GetLayers();
+    CPassBookApi* layers = doc->Document().GetLayers();
 
     std::vector<SLayerParam> layerCopies = CopyLayerParams(layers);
     if (vectorOnly)
         for (SLayerParam& l : layerCopies) l.WORK_TYPE = 0;
     const SSharedSettings& settings = doc->Settings().shared;
-    ShapeListPtr list = OrderCopy(CloneShapesFlat(doc->GetShapes()), layers, settings);
+    ShapeListPtr list = OrderCopy(CloneShapesFlat(doc->Document().GetShapes()), layers, settings);
 
     RectF all = list->GetRect(0);
     bool leftOut = false;
@@ -131,13 +131,13 @@ int BuildSimulationOutput(CCanvas* doc, SPathSet* out) {
 }
 
 ShapeListPtr SelectionJobShapes(CCanvas* doc) {
-    if (!doc || doc->GetShapes()->GetSelectedCount(1) == 0) return NewShapeList();
-    const CShapeList* shapes = doc->GetShapes();
+    if (!doc || doc->Document().GetShapes()->GetSelectedCount(1) == 0) return NewShapeList();
+    const CShapeList* shapes = doc->Document().GetShapes();
     ShapeRefListPtr top = NewShapeRefList();  // read only: the document's shapes are not copied
     for (int i = 0; i < shapes->GetCount(); ++i)
         if (shapes->At(i)->IsSelect()) top->AddTail(const_cast<CShape*>(shapes->At(i)));
     ShapeListPtr out = CloneShapesFlat(top.get());
-    if (CPassBookApi* layers = doc->GetLayers()) {
+    if (CPassBookApi* layers = doc->Document().GetLayers()) {
         for (int i = out->GetCount() - 1; i >= 0; --i) {
             SLayerParam* layer = layers->FindByColor(out->At(i)->GetColor());
             if (layer && !layer->OUTPUT) out->Delete(i);
@@ -161,7 +161,7 @@ int BuildSelectionOutput(CCanvas* doc, SPathSet* out) {
     } else if (m.Plugins().plantConfig) {
         m.Plugins().plantConfig->GetFactoryParam(&factory);
     }
-    CPassBookApi* layers = doc->GetLayers();
+    CPassBookApi* layers = doc->Document().GetLayers();
     std::vector<SLayerParam> layerCopies = CopyLayerParams(layers);
     const SSharedSettings& settings = doc->Settings().shared;
     ShapeListPtr list = OrderCopy(std::move(selected), layers, settings);

@@ -30,11 +30,12 @@ int MakeJob(const char* projectPath, const char* jobPath, bool afterOpen,
     if (afterOpen) {
         if (!doc.LoadProjectFile(projectPath)) return DRIVER_ERR_FAILED;
     } else {
-        if (m.Plugins().jobForge->LoadProject(projectPath, doc.GetShapes(), doc.GetLayers()) != 0)
+        if (m.Plugins().jobForge->LoadProject(projectPath, doc.Document().GetShapes(),
+                                              doc.Document().GetLayers()) != 0)
             return DRIVER_ERR_FAILED;
-        DropDegenerateShapes(doc.GetShapes());
+        DropDegenerateShapes(doc.Document().GetShapes());
     }
-    CPassBookApi* layers = doc.GetLayers();
+    CPassBookApi* layers = doc.Document().GetLayers();
     if (layers) {
         const int count = layers->GetCount();
         for (int i = 0; i < count; ++i)

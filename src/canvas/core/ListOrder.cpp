@@ -24,14 +24,14 @@ bool BoundsTouch(const RectF& a, const RectF& b) {
 
 // Only the first selected shape moves, even when several are selected.
 void CCanvas::CmdMoveInList(void*) {
-    CShape* first = shapes_->GetFirstSelectedShape();
+    CShape* first = document_->GetShapes()->GetFirstSelectedShape();
     if (!first) return;
-    int i = shapes_->FindShape(first);
-    int n = shapes_->GetCount();
+    int i = document_->GetShapes()->FindShape(first);
+    int n = document_->GetShapes()->GetCount();
     int cmd = currentCmd_;
     if ((cmd == CANVAS_CMD_MOVE_FIRST || cmd == CANVAS_CMD_MOVE_PREV) && i <= 0) return;
     if ((cmd == CANVAS_CMD_MOVE_NEXT || cmd == CANVAS_CMD_MOVE_LAST) && (i < 0 || i >= n - 1)) return;
-    ShapeListPtr clone(shapes_->Clone());
+    ShapeListPtr clone(document_->GetShapes()->Clone());
     CShape* moving = clone->Remove(i);
     switch (cmd) {
         case CANVAS_CMD_MOVE_FIRST:
@@ -47,15 +47,15 @@ void CCanvas::CmdMoveInList(void*) {
             clone->AddTail(moving);
             break;
     }
-    CommitShapeList(std::move(clone), FALSE);
+    document_->CommitShapeList(std::move(clone), FALSE);
 }
 
 // Every shape's direction is reversed, selected or not, locked or not.
 void CCanvas::CmdReverse(void*) {
-    if (!shapes_->GetFirstSelectedShape()) return;
-    ShapeListPtr clone(shapes_->Clone());
+    if (!document_->GetShapes()->GetFirstSelectedShape()) return;
+    ShapeListPtr clone(document_->GetShapes()->Clone());
     for (int i = 0; i < clone->GetCount(); ++i) clone->GetShape(i)->ReverseDir();
-    CommitShapeList(std::move(clone), FALSE);
+    document_->CommitShapeList(std::move(clone), FALSE);
 }
 
 void CCanvas::CmdPathOrder(void*) {
@@ -65,24 +65,24 @@ void CCanvas::CmdPathOrder(void*) {
 }
 
 void CCanvas::CmdSelectRule(void*) {
-    int n = shapes_->GetCount();
+    int n = document_->GetShapes()->GetCount();
     switch (currentCmd_) {
         case CANVAS_CMD_SELECT_ALL:
             if (n == 0) return;
-            shapes_->Select(TRUE);
+            document_->GetShapes()->Select(TRUE);
             break;
         case CANVAS_CMD_SELECT_INVERT:
             if (n == 0) return;
             for (int i = 0; i < n; ++i) {
-                CShape* s = shapes_->GetShape(i);
+                CShape* s = document_->GetShapes()->GetShape(i);
                 s->Select(!s->IsSelect());
             }
             break;
         case CANVAS_CMD_SELECT_UNCLOSED:
             if (n == 0) return;
-            shapes_->Select(FALSE);
+            document_->GetShapes()->Select(FALSE);
             for (int i = 0; i < n; ++i) {
-                CShape* s = shapes_->GetShape(i);
+                CShape* s = document_->GetShapes()->GetShape(i);
                 if (s->GetShapeType() == SHAPE_TYPE_VECTOR && !s->IsClose()) s->Select(TRUE);
             }
             break;
@@ -92,7 +92,7 @@ void CCanvas::CmdSelectRule(void*) {
         default:
             return;
     }
-    UpdateCounts();
+    document_->UpdateCounts();
     viewport_.Redraw();
 }
 
@@ -102,13 +102,13 @@ void CCanvas::CmdSelectRule(void*) {
 // Algorithm.
 bool CCanvas::SelectOverlapping() {
     CAlgorithmApi* algorithm = Module().Plugins().algorithm;
-    int n = shapes_->GetCount();
+    int n = document_->GetShapes()->GetCount();
     if (n < 2 || !algorithm) return false;
-    shapes_->Select(FALSE);
+    document_->GetShapes()->Select(FALSE);
     std::vector<CShape*> closed;
     std::vector<RectF> bounds;
     for (int i = 0; i < n; ++i) {
-        CShape* s = shapes_->GetShape(i);
+        CShape* s = document_->GetShapes()->GetShape(i);
         if (!s->IsClose()) continue;
         closed.push_back(s);
         bounds.push_back(s->GetRect(0));

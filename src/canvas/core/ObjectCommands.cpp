@@ -19,8 +19,8 @@ bool SelectedUnlocked(const CShape* s) {
 }  // namespace
 
 void CCanvas::CmdDelete(void*) {
-    if (shapes_->GetCount() == 0) return;
-    ShapeListPtr clone(shapes_->Clone());
+    if (document_->GetShapes()->GetCount() == 0) return;
+    ShapeListPtr clone(document_->GetShapes()->Clone());
     const bool deleted = clone->DeleteSelectedShapes() > 0;
     CommitOrDiscard(std::move(clone), deleted);
 }
@@ -28,8 +28,8 @@ void CCanvas::CmdDelete(void*) {
 // The selected unlocked shapes become one group at the end of the list, keeping their relative
 // order; selected locked shapes stay where they are, deselected.
 void CCanvas::CmdGroup(void*) {
-    if (shapes_->GetSelectedCount(0) < 2) return;
-    ShapeListPtr clone(shapes_->Clone());
+    if (document_->GetShapes()->GetSelectedCount(0) < 2) return;
+    ShapeListPtr clone(document_->GetShapes()->Clone());
     ShapePtr made(CShape::NewShape(SHAPE_TYPE_GROUP));
     auto* group = static_cast<CShapeGroup*>(made.get());
     CShapeList* members = group->GetShapeList();
@@ -45,19 +45,19 @@ void CCanvas::CmdGroup(void*) {
     clone->Select(FALSE);
     group->Select(TRUE);
     clone->AddTail(made.release());
-    CommitShapeList(std::move(clone), FALSE);
+    document_->CommitShapeList(std::move(clone), FALSE);
 }
 
 // Each selected unlocked group gives way to its members, selected, at the end of the list;
 // every other shape ends up deselected.
 void CCanvas::CmdUngroup(void*) {
     int groups = 0;
-    for (int i = 0; i < shapes_->GetCount(); ++i) {
-        const CShape* s = shapes_->At(i);
+    for (int i = 0; i < document_->GetShapes()->GetCount(); ++i) {
+        const CShape* s = document_->GetShapes()->At(i);
         if (SelectedUnlocked(s) && s->GetShapeType() == SHAPE_TYPE_GROUP) ++groups;
     }
     if (groups == 0) return;
-    ShapeListPtr clone(shapes_->Clone());
+    ShapeListPtr clone(document_->GetShapes()->Clone());
     for (int i = clone->GetCount() - 1; i >= 0; --i) {
         CShape* s = clone->GetShape(i);
         if (!SelectedUnlocked(s)) {
@@ -74,12 +74,12 @@ void CCanvas::CmdUngroup(void*) {
         members->RemoveAll();
         clone->Delete(i);
     }
-    CommitShapeList(std::move(clone), FALSE);
+    document_->CommitShapeList(std::move(clone), FALSE);
 }
 
 int CCanvas::SetSelectionLock(BOOL lock) {
-    if (shapes_->GetCount() == 0) return 0;
-    ShapeListPtr clone(shapes_->Clone());
+    if (document_->GetShapes()->GetCount() == 0) return 0;
+    ShapeListPtr clone(document_->GetShapes()->Clone());
     int changed = 0;
     for (int i = 0; i < clone->GetCount(); ++i) {
         const CShape* peek = clone->At(i);  // read first: a shared shape is copied only when changed
@@ -110,12 +110,12 @@ void CCanvas::CmdMakeBox(void*) {
 
 void CCanvas::AddGeneratedShapes(ShapeListPtr made) {
     if (!made || made->GetCount() == 0) return;
-    ShapeListPtr clone(shapes_->Clone());
+    ShapeListPtr clone(document_->GetShapes()->Clone());
     clone->Select(FALSE);
     made->Select(TRUE);
     clone->AddTail(made.get());
     made->RemoveAll();  // its shapes now belong to the clone
-    CommitShapeList(std::move(clone), FALSE);
+    document_->CommitShapeList(std::move(clone), FALSE);
 }
 
 // The array and rotated-copy dialogs commit their own results; the view is repainted whatever
@@ -131,7 +131,7 @@ void CCanvas::CmdRotateClone(void*) {
 }
 
 void CCanvas::CmdTextEffect(void*) {
-    if (stats_.selTexts <= 0) return;
+    if (document_->GetStats().selTexts <= 0) return;
     if (CanvasUi().RunTextEffect(this)) viewport_.Redraw();
 }
 

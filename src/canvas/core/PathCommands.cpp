@@ -103,8 +103,8 @@ bool MergeUnion(const CShape* a, const CShape* b, CShapeList* result) {
 }  // namespace
 
 bool CCanvas::IsOnOutputLayer(const CShape* shape) const {
-    if (!layers_) return true;  // without a layer set every colour is output
-    SLayerParam* layer = layers_->FindByColor(shape->GetColor());
+    if (!document_->GetLayers()) return true;  // without a layer set every colour is output
+    SLayerParam* layer = document_->GetLayers()->FindByColor(shape->GetColor());
     return layer && layer->OUTPUT;
 }
 
@@ -113,7 +113,7 @@ bool CCanvas::IsOnOutputLayer(const CShape* shape) const {
 // operation that joins nothing does not reorder the drawing.
 int CCanvas::CloseCurves(double tolerance) {
     CAlgorithmApi* alg = Module().Plugins().algorithm;
-    ShapeListPtr clone(shapes_->Clone());
+    ShapeListPtr clone(document_->GetShapes()->Clone());
     ShapeRefListPtr work = NewShapeRefList();  // the clone's shapes
     clone->GetSelectedShapes(work.get());
     bool changed = false;
@@ -138,18 +138,18 @@ int CCanvas::CloseCurves(double tolerance) {
             SayWhy(this, "CLOSE_NOTHING", "No selected open curve closes or joins within the tolerance.");
         return 0;
     }
-    CommitShapeList(std::move(clone), FALSE);
+    document_->CommitShapeList(std::move(clone), FALSE);
     return 1;
 }
 
 SGuideLine CCanvas::GetLeadLinePreset() const {
-    CShape* first = shapes_->GetFirstSelectedShape();
+    CShape* first = document_->GetShapes()->GetFirstSelectedShape();
     return first ? first->GetGuideLine() : SGuideLine();
 }
 
 // Every selected vector shape and group (locked or not) takes the lead lines.
 int CCanvas::SetLeadLines(const SGuideLine& guide) {
-    ShapeListPtr clone(shapes_->Clone());
+    ShapeListPtr clone(document_->GetShapes()->Clone());
     bool changed = false;
     for (int i = 0; i < clone->GetCount(); ++i) {
         const CShape* peek = clone->At(i);  // read first: a shared shape is copied only when changed
@@ -160,7 +160,7 @@ int CCanvas::SetLeadLines(const SGuideLine& guide) {
         changed = true;
     }
     if (!changed) return 0;
-    CommitShapeList(std::move(clone), FALSE);
+    document_->CommitShapeList(std::move(clone), FALSE);
     return 1;
 }
 
@@ -169,14 +169,14 @@ int CCanvas::SetLeadLines(const SGuideLine& guide) {
 int CCanvas::LinkCurves(double tolerance) {
     CAlgorithmApi* alg = Module().Plugins().algorithm;
     if (!alg) return 0;
-    ShapeListPtr clone(shapes_->Clone());
+    ShapeListPtr clone(document_->GetShapes()->Clone());
     ShapeListPtr result = NewShapeList();
     int rc = alg->JoinPaths(clone.get(), tolerance, result.get());
     if (rc != 0 || result->GetCount() >= clone->GetCount()) {
         if (rc == 0) SayWhy(this, "LINK_NOTHING", "No curve ends meet within the tolerance.");
         return 0;
     }
-    CommitShapeList(std::move(result), FALSE);
+    document_->CommitShapeList(std::move(result), FALSE);
     return 1;
 }
 
@@ -190,7 +190,7 @@ int CCanvas::LinkCurves(double tolerance) {
 int CCanvas::CombineSelection(bool intersect) {
     CAlgorithmApi* alg = Module().Plugins().algorithm;
     if (!alg) return 0;
-    ShapeListPtr clone(shapes_->Clone());
+    ShapeListPtr clone(document_->GetShapes()->Clone());
     std::vector<CShape*> picked;
     for (int i = 0; i < clone->GetCount(); ++i) {
         const CShape* peek = clone->At(i);  // read first: a shared shape is copied only when picked
@@ -272,7 +272,7 @@ int CCanvas::CombineSelection(bool intersect) {
         w.shape->Select(TRUE);
         clone->AddTail(w.shape.release());
     }
-    CommitShapeList(std::move(clone), FALSE);
+    document_->CommitShapeList(std::move(clone), FALSE);
     return 1;
 }
 
@@ -281,15 +281,16 @@ int CCanvas::CombineSelection(bool intersect) {
 int CCanvas::ClipSelection() {
     CAlgorithmApi* alg = Module().Plugins().algorithm;
     if (!alg) return 0;
-    if (shapes_->GetSelectedCount(0) != 1 || !IsVector(shapes_->GetFirstSelectedShape())) {
+    if (document_->GetShapes()->GetSelectedCount(0) != 1 ||
+        !IsVector(document_->GetShapes()->GetFirstSelectedShape())) {
         SayWhy(this, "TRIM_ONE_SHAPE", "Select only the one vector shape that trims the others.");
         return 0;
     }
-    if (shapes_->GetCount() <= 1) {
+    if (document_->GetShapes()->GetCount() <= 1) {
         SayWhy(this, "TRIM_NO_TARGET", "The selected shape overlaps no vector shape on an output layer.");
         return 0;
     }
-    ShapeListPtr clone(shapes_->Clone());
+    ShapeListPtr clone(document_->GetShapes()->Clone());
     CShape* first = clone->GetFirstSelectedShape();
     clone->Remove(first);
     ShapePtr cutter(first);
@@ -314,7 +315,7 @@ int CCanvas::ClipSelection() {
             clone->AddTail(target.release());
         }
     }
-    CommitShapeList(std::move(clone), FALSE);
+    document_->CommitShapeList(std::move(clone), FALSE);
     return 1;
 }
 
@@ -323,15 +324,17 @@ int CCanvas::ClipSelection() {
 int CCanvas::BridgeSelection() {
     CAlgorithmApi* alg = Module().Plugins().algorithm;
     if (!alg) return 0;
-    CShape* bridge = shapes_->GetSelectedCount(0) == 1 ? CollectSelectedShapes()->GetShape(0) : nullptr;
+    CShape* bridge = document_->GetShapes()->GetSelectedCount(0) == 1
+                         ? document_->CollectSelectedShapes()->GetShape(0)
+                         : nullptr;
     if (!bridge) {
         SayWhy(this, "BRIDGE_ONE_SHAPE",
                "Select only the one unlocked shape of an output layer that bridges another.");
         return 0;
     }
     int partnerIndex = -1;
-    for (int i = 0; i < shapes_->GetCount(); ++i) {
-        CShape* s = shapes_->GetShape(i);
+    for (int i = 0; i < document_->GetShapes()->GetCount(); ++i) {
+        CShape* s = document_->GetShapes()->GetShape(i);
         if (s == bridge || !IsVector(s) || !IsOnOutputLayer(s)) continue;
         if (alg->IsIntersect(s, bridge)) {
             partnerIndex = i;
@@ -342,8 +345,8 @@ int CCanvas::BridgeSelection() {
         SayWhy(this, "BRIDGE_NO_PARTNER", "The selected shape meets no vector shape on an output layer.");
         return 0;
     }
-    ShapeListPtr clone(shapes_->Clone());
-    CShape* bridgeCopy = clone->GetShape(shapes_->FindShape(bridge));
+    ShapeListPtr clone(document_->GetShapes()->Clone());
+    CShape* bridgeCopy = clone->GetShape(document_->GetShapes()->FindShape(bridge));
     CShape* partnerCopy = clone->GetShape(partnerIndex);
     ShapeListPtr pieces = NewShapeList();
     alg->Trim(partnerCopy, bridgeCopy, pieces.get());
@@ -355,7 +358,7 @@ int CCanvas::BridgeSelection() {
     clone->Delete(partnerCopy);
     clone->AddTail(pieces.get());
     pieces->RemoveAll();  // its shapes now belong to the clone
-    CommitShapeList(std::move(clone), FALSE);
+    document_->CommitShapeList(std::move(clone), FALSE);
     return 1;
 }
 
@@ -372,7 +375,7 @@ void CCanvas::CmdGuideLine(void*) {
 }
 
 void CCanvas::CmdParallel(void*) {
-    if (stats_.selVectors <= 0) return;
+    if (document_->GetStats().selVectors <= 0) return;
     if (CanvasUi().RunOffset(this, currentCmd_ == CANVAS_CMD_PARALLEL_EX)) viewport_.Redraw();
 }
 

@@ -59,10 +59,10 @@ std::string FormatPlt(const SPathSet& set, double height) {
 }
 
 BOOL CCanvas::WritePlt(const char* path) {
-    if (!path || !shapes_ || shapes_->GetCount() == 0) return FALSE;
+    if (!path || !document_->GetShapes() || document_->GetShapes()->GetCount() == 0) return FALSE;
     SPathSet set = EmptyPathSet();
     BuildOutput(this, &set, 0, 1);
-    const double height = shapes_->GetRect(0).Height;
+    const double height = document_->GetShapes()->GetRect(0).Height;
     // Written whole to a temporary name and renamed, so a failed write leaves no torn file.
     const bool ok = vl::WriteFileAtomic(path, FormatPlt(set, height));
     CanvasModule& m = Module();
@@ -77,13 +77,13 @@ void CCanvas::CmdExport(void*) {
     if (!CanvasUi().ExportPath(ext, path) || path.empty()) return;
     path = WithExtension(path, ext);
     CReaderApi* reader = Module().Plugins().reader;
-    const bool ok =
-        plt ? WritePlt(path.c_str()) == TRUE : reader && reader->ExportDxf(path.c_str(), shapes_) == 0;
+    const bool ok = plt ? WritePlt(path.c_str()) == TRUE
+                        : reader && reader->ExportDxf(path.c_str(), document_->GetShapes()) == 0;
     if (!ok) vl::MessageBox("操作失败!");
 }
 
 void CCanvas::CmdExportToGallery(void*) {
-    std::string name = name_;
+    std::string name = document_->GetName();
     if (!CanvasUi().GalleryName(name)) return;
     // The typed name becomes a file name: only plain names are taken.
     if (!vl::IsSafeFileName(name) || vl::CodePageLength(name) > 64) {
@@ -97,7 +97,8 @@ void CCanvas::CmdExportToGallery(void*) {
     }
     CanvasModule& m = Module();
     vl::EnsureFolderTree(GetModuleFolder() + "Gallery/Custom");
-    if (!m.Plugins().jobForge || m.Plugins().jobForge->SaveProject(path.c_str(), shapes_, layers_) != 0) {
+    if (!m.Plugins().jobForge || m.Plugins().jobForge->SaveProject(path.c_str(), document_->GetShapes(),
+                                                                   document_->GetLayers()) != 0) {
         vl::MessageBox("操作失败!");
         return;
     }

@@ -217,8 +217,8 @@ SSheetGeometry PrinterGeometry(int dpiX, int dpiY, const SPrintLayout& l, double
 
 void DrawPrintPage(CCanvas* canvas, const std::string& /*name*/, void* painter, double scale, int left,
                    int top, int right, int bottom, int column, int row, BOOL turned) {
-    if (!canvas || !canvas->GetShapes()) return;
-    ShapeListPtr clone(canvas->GetShapes()->Clone());
+    if (!canvas || !canvas->Document().GetShapes()) return;
+    ShapeListPtr clone(canvas->Document().GetShapes()->Clone());
     RectF r = clone->GetRect(0);
     if (turned) {
         clone->RotateLeft(PointF(r.X, r.Y));
@@ -239,7 +239,7 @@ void DrawPrintPage(CCanvas* canvas, const std::string& /*name*/, void* painter, 
     ctx.bShowPath = 0;
     ctx.bShapeOrder = 0;
     ctx.bPlain = 1;
-    ctx.pLayers = canvas->GetLayers();
+    ctx.pLayers = canvas->Document().GetLayers();
     if (clone->GetCount() > 0) canvas->DrawListFlat(clone.get(), &ctx);
 }
 

@@ -23,7 +23,7 @@ std::string Format(const char* format, Args... args) {
 }  // namespace
 
 std::string DocumentDisplayName(CCanvas* canvas) {
-    const std::string& path = canvas->GetPath();
+    const std::string& path = canvas->Document().GetPath();
     // A path written the Windows way is split at its backslashes too.
     if (!path.empty()) return vl::FileNameOf(vl::ToSlashes(path));
     if (!canvas->Viewport().GetView()) return {};
@@ -52,12 +52,12 @@ std::vector<SPropertyGroup> PropertyFacts(CCanvas* canvas, int kind) {
     if (kind == 0) {
         const std::string name = DocumentDisplayName(canvas);
         const SSizeF size = canvas->Viewport().GetCanvasSize();  // the machine's current work area
-        const RectF box = canvas->GetShapes()->GetRect(0);
+        const RectF box = canvas->Document().GetShapes()->GetRect(0);
         groups.push_back({"GROUP_CANVAS",
                           {{"CANVAS_NAME", name},
                            {"CANVAS_SIZE", Format("(%.2f X %.2f)mm", size.width, size.height)},
                            {"CANVAS_EFFECDT_SIZE", Format("(%.2f X %.2f)mm", box.Width, box.Height)}}});
-        const SCanvasStats& s = canvas->GetStats();
+        const SCanvasStats& s = canvas->Document().GetStats();
         groups.push_back({"GROUP_SHAPE",
                           {{"SHAPE_IMAGE_COUNT", Format("%d", s.images)},
                            {"SHAPE_GRAPHICS_COUNT", Format("%d", s.vectors)},
@@ -65,7 +65,7 @@ std::vector<SPropertyGroup> PropertyFacts(CCanvas* canvas, int kind) {
                            {"OTHER_OUTOF_CANVAS", Format("%d", canvas->CountShapesOutsideCanvas())}}});
         return groups;
     }
-    CShape* shape = canvas->GetShapes()->GetFirstSelectedShape();
+    CShape* shape = canvas->Document().GetShapes()->GetFirstSelectedShape();
     if (!shape || shape->GetShapeType() != SHAPE_TYPE_IMAGE) return groups;
     auto* image = static_cast<CShapeImage*>(shape);
     const RectF r = image->GetRect(0);

@@ -168,7 +168,7 @@ void CTool::Refresh(const std::function<void(SMemDC*)>& feedback) {
 
 void CTool::DrawSelectionAgain(SMemDC* buffer) {
     if (!canvas_ || !buffer) return;
-    CShapeList* shapes = canvas_->GetShapes();
+    CShapeList* shapes = canvas_->Document().GetShapes();
     if (shapes->GetSelectedCount(1) > 0) DrawSelectionHandles(buffer, shapes->GetSelectedRect(), 0);
 }
 
@@ -189,13 +189,13 @@ void CTool::DrawValueLabel(SMemDC* buffer, int ax, int ay, const std::string& te
 CShape* CTool::HitShape(float x, float y, bool fromBottom) const {
     if (!canvas_) return nullptr;
     CCanvas* c = canvas_;
-    return ::HitTest(c->GetShapes(), fromBottom ? TRUE : FALSE, Point(Px(x), Px(y)), c->Viewport().GetZoom(),
-                     [c](COLORREF colour) { return c->IsColourOutput(colour); });
+    return ::HitTest(c->Document().GetShapes(), fromBottom ? TRUE : FALSE, Point(Px(x), Px(y)),
+                     c->Viewport().GetZoom(), [c](COLORREF colour) { return c->IsColourOutput(colour); });
 }
 
 int CTool::UnlockedSelected() const {
     if (!canvas_) return 0;
-    const SCanvasStats& s = canvas_->GetStats();
+    const SCanvasStats& s = canvas_->Document().GetStats();
     return s.selected - s.selLocked;
 }
 
@@ -205,10 +205,10 @@ void CTool::ClickSelect(CShape* shape, UINT flags) {
         shape->Select(shape->IsSelect() ? FALSE : TRUE);
     } else {
         if (shape->IsSelect()) return;
-        canvas_->GetShapes()->Select(FALSE);
+        canvas_->Document().GetShapes()->Select(FALSE);
         shape->Select(TRUE);
     }
-    canvas_->UpdateCounts();
+    canvas_->Document().UpdateCounts();
     canvas_->Viewport().Redraw();
 }
 

@@ -1,7 +1,7 @@
 // The drawing-tool interface of a document and what all tools share (the factory is in
 // ToolFactory.h). Every document has exactly one current tool; the document hands it mouse
 // events in page millimetres and key events, and the tool changes the document only by
-// committing a new shape list (CCanvas::CommitShapeList), so every finished gesture is one undo
+// committing a new shape list (CDocument::CommitShapeList), so every finished gesture is one undo
 // step.
 //
 // Feedback while the mouse moves is drawn by an overlay refresh (CCanvas::RefreshOverlay): a

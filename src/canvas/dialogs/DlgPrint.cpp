@@ -65,10 +65,11 @@ void CDlgPrintView::Attach(CCanvas* canvas, const std::string& name, PrintPageFn
 
 void CDlgPrintView::Relayout() {
     RectF r;
-    if (canvas_ && canvas_->GetShapes() && canvas_->GetShapes()->GetCount() > 0)
-        r = canvas_->GetShapes()->GetRect(0);
+    if (canvas_ && canvas_->Document().GetShapes() && canvas_->Document().GetShapes()->GetCount() > 0)
+        r = canvas_->Document().GetShapes()->GetRect(0);
     layout_ = ComputePrintLayout(r.Width, r.Height, settings);
-    sheets_ = SheetsWithDrawing(canvas_ ? canvas_->GetShapes() : nullptr, layout_, settings.margin);
+    sheets_ =
+        SheetsWithDrawing(canvas_ ? canvas_->Document().GetShapes() : nullptr, layout_, settings.margin);
     page = std::clamp(page, 0, static_cast<int>(sheets_.size()) - 1);
 }
 

@@ -209,7 +209,7 @@ void CDlgSimulate::Prepare() {
     prepareTimer_.stop();
     if (built_ || preparing_) return;  // the build's progress window runs events: no second build
     preparing_ = true;
-    CShapeList* shapes = canvas_ ? canvas_->GetShapes() : nullptr;
+    CShapeList* shapes = canvas_ ? canvas_->Document().GetShapes() : nullptr;
     const bool hasShapes = shapes && shapes->GetCount() > 0;
     RectF box = hasShapes ? shapes->GetRect(0) : RectF();
     fit_ = FitSimulation(hasShapes, box.Width, box.Height, 0, 0, area_->width(), area_->height());
@@ -269,7 +269,7 @@ void CDlgSimulate::ApplyState(EState state) {
 
 void CDlgSimulate::OnStart() {
     if (run_ || !built_) return;
-    CPassBookApi* layers = canvas_ ? canvas_->GetLayers() : nullptr;
+    CPassBookApi* layers = canvas_ ? canvas_->Document().GetLayers() : nullptr;
     auto kindOf = [layers](COLORREF colour) {
         SLayerParam* layer = layers ? layers->FindByColor(colour) : nullptr;
         return layer ? SimDrawKind(true, layer->bImageLayer, layer->WORK_TYPE) : SimDrawKind(false, 0, 0);

@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
             t->Select(TRUE);
             list->AddTail(t);
         }
-        doc.CommitShapeList(std::move(list), FALSE);
+        doc.Document().CommitShapeList(std::move(list), FALSE);
         bool ok = false;
         if (!std::strcmp(which, "offset")) ok = RunOffsetDialog(&doc, argc > 3);
         if (!std::strcmp(which, "array")) ok = RunPasteArrayDialog(&doc);

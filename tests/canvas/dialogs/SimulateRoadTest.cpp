@@ -67,7 +67,7 @@ TEST(SimulateRoad, DevicePanelOpensTheSimulationAndTheDocumentPrints) {
             std::fclose(f);
         }
         doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
-        ASSERT_GT(doc.GetShapes()->GetCount(), 0);
+        ASSERT_GT(doc.Document().GetShapes()->GetCount(), 0);
 
         // The lengths the read-outs must show: the same build, counted here.
         SPathSet set = EmptyPathSet();

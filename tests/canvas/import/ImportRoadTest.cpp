@@ -109,9 +109,9 @@ TEST_F(ImportRoad, ImportedDrawingReachesTheControllerSegmentForSegment) {
         CCanvas doc;
         doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
         // The four lines were joined into one closed outline.
-        ASSERT_EQ(doc.GetShapes()->GetCount(), 1);
-        EXPECT_TRUE(doc.GetShapes()->GetShape(0)->IsClose());
-        RectF b = doc.GetShapes()->GetRect(0);
+        ASSERT_EQ(doc.Document().GetShapes()->GetCount(), 1);
+        EXPECT_TRUE(doc.Document().GetShapes()->GetShape(0)->IsClose());
+        RectF b = doc.Document().GetShapes()->GetRect(0);
         EXPECT_NEAR(b.Width, 100.0, 1e-3);
         EXPECT_NEAR(b.Height, 50.0, 1e-3);
         SPathSet set = EmptyPathSet();
@@ -140,7 +140,7 @@ TEST_F(ImportRoad, ImportedDrawingReachesTheControllerSegmentForSegment) {
 TEST_F(ImportRoad, PlotterFileOfTheImportedDrawingAndOfPicturesOnly) {
     CCanvas doc;
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
-    ASSERT_EQ(doc.GetShapes()->GetCount(), 1);
+    ASSERT_EQ(doc.Document().GetShapes()->GetCount(), 1);
     const std::string plt = f.folder() + "out.plt";
     ASSERT_TRUE(doc.WritePlt(plt.c_str()));
     std::string text = vl::ReadFileText(plt).value_or("");
@@ -160,7 +160,7 @@ TEST_F(ImportRoad, PlotterFileOfTheImportedDrawingAndOfPicturesOnly) {
     ShapePtr image(CShape::NewShape(SHAPE_TYPE_IMAGE));
     ASSERT_NE(image, nullptr);
     image->Resize(RectF(0, 0, 20, 20));
-    pictures.AddShapeAndCommit(std::move(image));
+    pictures.Document().AddShapeAndCommit(std::move(image));
     ASSERT_TRUE(pictures.WritePlt(plt.c_str()));
     text = vl::ReadFileText(plt).value_or("");
     EXPECT_EQ(text.size(), 165u);
@@ -171,12 +171,12 @@ TEST_F(ImportRoad, PictureArrivesAsAnImageShapeOnTheImageLayer) {
     const std::string bmp = f.folder() + "dot.BMP";
     ASSERT_TRUE(vl::WriteFileAtomic(bmp, Bmp2x2()));
     CCanvas doc;
-    ASSERT_NE(doc.GetLayers(), nullptr);
+    ASSERT_NE(doc.Document().GetLayers(), nullptr);
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(bmp.c_str()));
-    ASSERT_EQ(doc.GetShapes()->GetCount(), 1);
-    CShape* image = doc.GetShapes()->GetShape(0);
+    ASSERT_EQ(doc.Document().GetShapes()->GetCount(), 1);
+    CShape* image = doc.Document().GetShapes()->GetShape(0);
     EXPECT_EQ(image->GetShapeType(), SHAPE_TYPE_IMAGE);
-    EXPECT_EQ(image->GetColor(), doc.GetLayers()->GetImageColor());
+    EXPECT_EQ(image->GetColor(), doc.Document().GetLayers()->GetImageColor());
     EXPECT_TRUE(image->IsSelect());
 }
 
@@ -202,10 +202,10 @@ TEST_F(ImportRoad, SvgAndIllustratorRectanglesArriveAlike) {
     for (int i = 0; i < 2; ++i) {
         CCanvas doc;
         doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(files[i].c_str()));
-        ASSERT_EQ(doc.GetShapes()->GetCount(), 1) << files[i];
-        CShape* s = doc.GetShapes()->GetShape(0);
+        ASSERT_EQ(doc.Document().GetShapes()->GetCount(), 1) << files[i];
+        CShape* s = doc.Document().GetShapes()->GetShape(0);
         EXPECT_TRUE(s->IsClose()) << files[i];
-        box[i] = doc.GetShapes()->GetRect(0);
+        box[i] = doc.Document().GetShapes()->GetRect(0);
         colour[i] = s->GetColor();
     }
     EXPECT_NEAR(box[0].Width, 40, 0.01);
@@ -230,7 +230,7 @@ TEST_F(ImportRoad, PlotterFileReadsBackToTheSameOutlines) {
             if (closed) gp.CloseFigure();
         }
         s->SetPath(&gp);
-        doc.AddShapeAndCommit(std::move(s));
+        doc.Document().AddShapeAndCommit(std::move(s));
     };
     add({{10, 20}, {110.3f, 20}, {110.3f, 70.125f}, {10, 70.125f}}, true);
     add({{150, 10}, {171.7f, 33.3f}, {140.01f, 44.4f}}, true);
@@ -262,7 +262,7 @@ TEST_F(ImportRoad, PlotterFileReadsBackToTheSameOutlines) {
     CCanvas back;
     back.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(plt.c_str()));
     EXPECT_TRUE(boxes.texts.empty());
-    CShapeList* shapes = back.GetShapes();
+    CShapeList* shapes = back.Document().GetShapes();
     ASSERT_EQ(shapes->GetCount(), 4);
     // The import moves the drawing as a whole: compare each outline from the drawing's corner.
     auto corner = [](const std::vector<std::vector<PointF>>& all) {

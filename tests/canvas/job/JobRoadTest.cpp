@@ -66,11 +66,11 @@ protected:
         ShapeListPtr list = NewShapeList();
         list->AddTail(Rectangle(RectF(10, 10, 40, 30), kRed));
         list->AddTail(Ellipse(RectF(70, 20, 30, 20), kBlue));
-        doc.CommitShapeList(std::move(list), FALSE);
-        SLayerParam* engrave = doc.GetLayers()->FindByColor(kBlue);
+        doc.Document().CommitShapeList(std::move(list), FALSE);
+        SLayerParam* engrave = doc.Document().GetLayers()->FindByColor(kBlue);
         ASSERT_NE(engrave, nullptr);
         engrave->WORK_TYPE = EWORK_SWP_SHALLOW;
-        ASSERT_NE(doc.GetLayers()->FindByColor(kRed), nullptr);
+        ASSERT_NE(doc.Document().GetLayers()->FindByColor(kRed), nullptr);
     }
     vltest::SimFixture f;
     vltest::MessageBoxRecorder boxes;
@@ -142,9 +142,9 @@ TEST_F(JobRoad, SelectionDownloadWithGroupsSendsWhatIsSelectedOnTop) {
         list->AddTail(Ellipse(RectF(70, 10, 20, 20), kGreen));
         list->AddTail(Rectangle(RectF(10, 40, 20, 20), kYellow));
         list->AddTail(Ellipse(RectF(40, 40, 20, 20), kPink));
-        doc.CommitShapeList(std::move(list), FALSE);
+        doc.Document().CommitShapeList(std::move(list), FALSE);
         auto selectOnly = [&](std::initializer_list<COLORREF> colours) {
-            CShapeList* shapes = doc.GetShapes();
+            CShapeList* shapes = doc.Document().GetShapes();
             for (int i = 0; i < shapes->GetCount(); ++i) {
                 CShape* s = shapes->GetShape(i);
                 s->Select(std::find(colours.begin(), colours.end(), s->GetColor()) != colours.end());
@@ -154,7 +154,7 @@ TEST_F(JobRoad, SelectionDownloadWithGroupsSendsWhatIsSelectedOnTop) {
         doc.ExecCommand(CANVAS_CMD_GROUP, nullptr);
         selectOnly({kBlue, kGreen});
         doc.ExecCommand(CANVAS_CMD_GROUP, nullptr);
-        CShapeList* shapes = doc.GetShapes();
+        CShapeList* shapes = doc.Document().GetShapes();
         ASSERT_EQ(shapes->GetCount(), 3);
         auto* flagged = static_cast<CShapeGroup*>(shapes->GetShape(1));
         auto* bare = static_cast<CShapeGroup*>(shapes->GetShape(2));
@@ -188,8 +188,8 @@ TEST_F(JobRoad, CalibrationCutJobCutsTheBlackLayerLast) {
         list->AddTail(Rectangle(RectF(0, 0, 100, 100), 0x000000));
         list->AddTail(Rectangle(RectF(10, 10, 20, 20), kRed));
         list->AddTail(Ellipse(RectF(50, 50, 20, 20), kBlue));
-        doc.CommitShapeList(std::move(list), FALSE);
-        CPassBookApi* layers = doc.GetLayers();
+        doc.Document().CommitShapeList(std::move(list), FALSE);
+        CPassBookApi* layers = doc.Document().GetLayers();
         layers->MoveLayer(layers->IndexOf(layers->FindByColor(0x000000)), 0);
         ASSERT_EQ(layers->GetAt(0)->COLOR, 0x000000u);
         ASSERT_TRUE(doc.SaveProject(project.c_str()));
@@ -216,7 +216,7 @@ TEST_F(JobRoad, LayerSwitchedOffKeepsTheOthersInPlace) {
     ASSERT_NE(m.Plugins().strokeChain, nullptr);
     CCanvas doc;
     Fill(doc);
-    doc.GetLayers()->FindByColor(kBlue)->WORK_TYPE = EWORK_CUT_CUT;
+    doc.Document().GetLayers()->FindByColor(kBlue)->WORK_TYPE = EWORK_CUT_CUT;
     auto firstPoint = [&](SPathSet& set, double& x, double& y) {
         ASSERT_NE(set.groups, nullptr);
         bool found = false;
@@ -233,7 +233,7 @@ TEST_F(JobRoad, LayerSwitchedOffKeepsTheOthersInPlace) {
     double x1 = 0, y1 = 0;
     firstPoint(both, x1, y1);
     // The rectangle lies above and left of the ellipse: the bounds shrink when it goes.
-    doc.GetLayers()->FindByColor(kRed)->OUTPUT = 0;
+    doc.Document().GetLayers()->FindByColor(kRed)->OUTPUT = 0;
     SPathSet one = EmptyPathSet();
     ASSERT_EQ(BuildOutput(&doc, &one, 1, 0), 0);
     double x2 = 0, y2 = 0;

@@ -217,7 +217,7 @@ TEST_F(JobFixture, StartPointWalkBeginsAtTheMachineZeroCorner) {
     Module().ChangePlugins([&](SPluginTable& p) { p.plantConfig = &plant; });
     Module().ChangeSettings([](SSharedSettings& s) { s.order.CHECK_START_POINT = 1; });
     CCanvas doc;
-    doc.GetShapes()->AddTail(Box(0, 0, 40, 30, kRed));
+    doc.Document().GetShapes()->AddTail(Box(0, 0, 40, 30, kRed));
     for (int zero : {1, 0}) {
         plant.factory.machine.MACHINE_ZERO = zero;
         SPathSet set = EmptyPathSet();
@@ -235,7 +235,7 @@ TEST_F(JobFixture, StartPointWalkBeginsAtTheMachineZeroCorner) {
 
 TEST_F(JobFixture, BuildWithoutDeskOrChainsLeavesTheSetAlone) {
     CCanvas doc;
-    doc.GetShapes()->AddTail(Box(0, 0, 4, 3, kRed));
+    doc.Document().GetShapes()->AddTail(Box(0, 0, 4, 3, kRed));
     SPathSet set{nullptr, 7, 7, 7, 7};
     EXPECT_EQ(BuildOutput(&doc, &set, 1, 0), 0);
     EXPECT_EQ(set.x, 7);
@@ -250,10 +250,10 @@ TEST_F(JobFixture, RotaryReadFailureUsesPulseOneOrStopsTheSelection) {
     SFactoryParam f = ReadBuildFactoryParam(desk.user);
     EXPECT_EQ(f.motor[1].MOTOR_PULSE_PER_MM, 1.0);
     CCanvas doc;
-    doc.GetShapes()->AddTail(Box(0, 0, 4, 3, kRed));
+    doc.Document().GetShapes()->AddTail(Box(0, 0, 4, 3, kRed));
     SPathSet set = EmptyPathSet();
     EXPECT_EQ(BuildSelectionOutput(&doc, &set), 0);  // nothing selected
-    doc.GetShapes()->Select(TRUE);
+    doc.Document().GetShapes()->Select(TRUE);
     EXPECT_EQ(BuildSelectionOutput(&doc, &set), 1010);
     Module().ChangePlugins([&](SPluginTable& p) { p.ctrlBridge = nullptr; });
     EXPECT_EQ(BuildSelectionOutput(&doc, &set), 1005);
@@ -345,8 +345,8 @@ TEST_F(JobFixture, SelectionDownloadFollowsTheTopLevelShapes) {
             a->Lock(row.aLocked);
             g->Select(row.g);
             g->Lock(row.gLocked);
-            doc.GetShapes()->AddTail(a);
-            doc.GetShapes()->AddTail(g);
+            doc.Document().GetShapes()->AddTail(a);
+            doc.Document().GetShapes()->AddTail(g);
 
             ShapeListPtr job = SelectionJobShapes(&doc);
             std::vector<float> sent;
@@ -421,7 +421,7 @@ TEST_F(JobFixture, EstimateStepsFailuresAndCleanUp) {
         log = RecordingLog();
         driver.failing = row.failing;
         CCanvas doc;
-        doc.GetShapes()->AddTail(Box(0, 0, 4, 3, kRed));
+        doc.Document().GetShapes()->AddTail(Box(0, 0, 4, 3, kRed));
         int ms = 0;
         int rc = EstimateWorkTimeTask(&doc, &ms);
         EXPECT_EQ(rc, *row.failing ? 1005 : 0);
@@ -445,7 +445,7 @@ TEST_F(JobFixture, EstimateFindsItsDocumentByTheCurrentIndex) {
     driver.afterCount = 3;
     driver.afterCurrent = 0;
     CCanvas doc;
-    doc.GetShapes()->AddTail(Box(0, 0, 4, 3, kRed));
+    doc.Document().GetShapes()->AddTail(Box(0, 0, 4, 3, kRed));
     int ms = 0;
     EXPECT_EQ(EstimateWorkTimeTask(&doc, &ms), 0);
     std::vector<std::string> tail(driver.calls.end() - 4, driver.calls.end());
@@ -475,7 +475,7 @@ TEST_F(JobFixture, PanelRequests) {
     EXPECT_EQ(boxes.texts, (std::vector<std::string>{nothing, nothing}));
     boxes.texts.clear();
 
-    doc.GetShapes()->AddTail(Box(0, 0, 4, 3, kRed));
+    doc.Document().GetShapes()->AddTail(Box(0, 0, 4, 3, kRed));
     doc.DownloadDocument();
     EXPECT_EQ(names, 1);
     EXPECT_EQ(driver.calls, (std::vector<std::string>{"WriteJobFile", "DownloadJobFile"}));

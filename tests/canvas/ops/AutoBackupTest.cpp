@@ -137,9 +137,9 @@ struct BackupSession {
         AutoBackups()->WaitForWrites();
     }
     static void AddShape(CCanvas& doc, float x) {
-        ShapeListPtr clone(doc.GetShapes()->Clone());
+        ShapeListPtr clone(doc.Document().GetShapes()->Clone());
         clone->AddTail(Rect(x, 0, 10, 10));
-        doc.CommitShapeList(std::move(clone), FALSE);
+        doc.Document().CommitShapeList(std::move(clone), FALSE);
     }
     HostFolder folder;
     RecordingHost host;
@@ -158,20 +158,20 @@ TEST(AutoBackup, TextEditedInAnOpenDialogIsBackedUp) {
     rec.dHeight = 5;
     t->SetText(rec);
     t->Select(TRUE);
-    ShapeListPtr clone(d->GetShapes()->Clone());
+    ShapeListPtr clone(d->Document().GetShapes()->Clone());
     clone->AddTail(t);
-    d->CommitShapeList(std::move(clone), FALSE);
+    d->Document().CommitShapeList(std::move(clone), FALSE);
     {
         canvas::CTextModel dialog(d.get());
         ASSERT_TRUE(dialog.Valid());
         BackupSession::Fire(*d);
-        EXPECT_EQ(d->GetShapes()->GetCount(), 2);
+        EXPECT_EQ(d->Document().GetShapes()->GetCount(), 2);
     }
     const std::string folder = AutoBackups()->Live()[0]->szFolder;
     CCanvas reopened;
     ASSERT_TRUE(reopened.OpenProject(vl::JoinPath(folder, "Held.vlp").c_str()));
-    ASSERT_EQ(reopened.GetShapes()->GetCount(), 2);
-    EXPECT_EQ(reopened.GetShapes()->GetShape(1)->GetShapeType(), SHAPE_TYPE_TEXT);
+    ASSERT_EQ(reopened.Document().GetShapes()->GetCount(), 2);
+    EXPECT_EQ(reopened.Document().GetShapes()->GetShape(1)->GetShapeType(), SHAPE_TYPE_TEXT);
 
     canvas::BackupEntries entries;
     entries.push_back(std::make_unique<canvas::SBackupEntry>(*AutoBackups()->Live()[0]));
@@ -295,10 +295,10 @@ TEST(AutoBackup, CrashAndRestoreEndToEnd) {
         SRestoredDoc doc = s.host.restored[i];
         reopened.ExecCommand(CANVAS_CMD_RESTORE, &doc);
         ASSERT_EQ(doc.result, 1) << doc.backup;
-        EXPECT_EQ(reopened.GetPath(), doc.path);
+        EXPECT_EQ(reopened.Document().GetPath(), doc.path);
         EXPECT_EQ(reopened.GetName(), doc.name);
-        CShapeList* got = reopened.GetShapes();
-        CShapeList* was = before[i]->GetShapes();
+        CShapeList* got = reopened.Document().GetShapes();
+        CShapeList* was = before[i]->Document().GetShapes();
         ASSERT_EQ(got->GetCount(), was->GetCount());
         for (int k = 0; k < got->GetCount(); ++k) {
             EXPECT_FLOAT_EQ(got->GetShape(k)->GetRect(0).X, was->GetShape(k)->GetRect(0).X);
@@ -345,14 +345,16 @@ TEST(AutoBackup, TheBackupHoldsTheDocumentAsItWasAtTheTimer) {
     FakeView v;
     auto d = s.NewDoc(v, "Snap");
     for (int i = 0; i < 50; ++i) BackupSession::AddShape(*d, i * 20.0f);
-    d->GetShapes()->GetShape(3)->Select(TRUE);
+    d->Document().GetShapes()->GetShape(3)->Select(TRUE);
     const std::string expected = s.folder / "expected.vlp";
-    ASSERT_EQ(Module().Plugins().jobForge->SaveProject(expected.c_str(), d->GetShapes(), d->GetLayers()), 0);
+    ASSERT_EQ(Module().Plugins().jobForge->SaveProject(expected.c_str(), d->Document().GetShapes(),
+                                                       d->Document().GetLayers()),
+              0);
 
     ASSERT_TRUE(canvas::OnAutoBackupTimer(d.get(), 1001));
     d->NudgeSelection(TRUE, 5, 5);
     d->NudgeSelection(FALSE, 5, 5);
-    d->GetShapes()->Select(TRUE);
+    d->Document().GetShapes()->Select(TRUE);
     d->SetSelectionColor(RGB(0, 200, 0));
     AutoBackups()->WaitForWrites();
 

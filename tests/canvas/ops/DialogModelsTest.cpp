@@ -514,7 +514,7 @@ std::vector<std::string> Names(const CShapeList* list) {
 // Every state the history holds up to its position, as names.
 std::vector<std::vector<std::string>> States(const canvas::CCanvas& doc) {
     std::vector<std::vector<std::string>> out;
-    const canvas::CUndoHistory* h = doc.GetHistory();
+    const canvas::CUndoHistory* h = doc.Document().GetHistory();
     for (int i = 0; i <= h->Position(); ++i) out.push_back(Names(h->At(i)));
     return out;
 }
@@ -524,7 +524,7 @@ enum class EMeanwhile { kDeleteOther, kAddOther, kUndo, kDeleteText, kMoveText }
 // Commits what another command would do to the document (or undoes a step).
 void Meanwhile(DocSession& s, EMeanwhile what) {
     if (what == EMeanwhile::kUndo) {
-        ASSERT_EQ(s.doc->Undo(), 1);
+        ASSERT_EQ(s.doc->Document().Undo(), 1);
         return;
     }
     ShapeListPtr clone(s.Shapes()->Clone());
@@ -542,7 +542,7 @@ void Meanwhile(DocSession& s, EMeanwhile what) {
             clone->GetShape(1)->Offset(5, 0);
             break;
     }
-    s.doc->CommitShapeList(std::move(clone), FALSE);
+    s.doc->Document().CommitShapeList(std::move(clone), FALSE);
 }
 
 // The text (or text-on-arc) dialog works on its own copy: whatever other commit or undo comes

@@ -50,12 +50,12 @@ struct DocSession {
     }
     // Commits a clone of the document with the shapes added (one undo step).
     void Add(std::initializer_list<CShape*> shapes) {
-        ShapeListPtr clone(doc->GetShapes()->Clone());
+        ShapeListPtr clone(doc->Document().GetShapes()->Clone());
         for (CShape* s : shapes) clone->AddTail(s);
-        doc->CommitShapeList(std::move(clone), FALSE);
+        doc->Document().CommitShapeList(std::move(clone), FALSE);
     }
-    CShapeList* Shapes() const { return doc->GetShapes(); }
-    int Steps() const { return doc->GetHistory()->Length(); }
+    CShapeList* Shapes() const { return doc->Document().GetShapes(); }
+    int Steps() const { return doc->Document().GetHistory()->Length(); }
 
     HostFolder folder;
     RecordingHost host;

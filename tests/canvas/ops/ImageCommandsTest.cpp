@@ -205,8 +205,8 @@ TEST(ImageCommands, NothingToDoLeavesNoStep) {
     const int steps = s.Steps();
     s.doc->ExecCommand(CANVAS_CMD_IMAGE_OUTLINE, nullptr);  // no dark pixel
     EXPECT_EQ(s.Steps(), steps);
-    s.doc->GetShapes()->Select(FALSE);
-    s.doc->UpdateCounts();
+    s.doc->Document().GetShapes()->Select(FALSE);
+    s.doc->Document().UpdateCounts();
     for (int cmd : {CANVAS_CMD_IMAGE_REVERSE, CANVAS_CMD_IMAGE_EDIT, CANVAS_CMD_IMAGE_OUTLINE})
         s.doc->ExecCommand(cmd, nullptr);  // nothing selected
     EXPECT_EQ(s.Steps(), steps);
@@ -291,10 +291,10 @@ TEST(ImageCommands, DotsRunTheTaskAndKeepABitmapOnlyWhereTheFolderExists) {
         EXPECT_TRUE(g == 0 || g == 255) << x;
     }
 
-    s.doc->Undo();
+    s.doc->Document().Undo();
     vl::EnsureFolder(s.folder / "VorlentaData");
     s.doc->ExecCommand(CANVAS_CMD_IMAGE_DOTS, nullptr);
-    EXPECT_EQ(s.doc->GetHistory()->Position(), steps);
+    EXPECT_EQ(s.doc->Document().GetHistory()->Position(), steps);
     auto files = vl::ListFiles(s.folder / "VorlentaData");
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].size(), 18u);  // yyyymmddhhmmss.bmp
@@ -303,9 +303,9 @@ TEST(ImageCommands, DotsRunTheTaskAndKeepABitmapOnlyWhereTheFolderExists) {
 
     // Cancelled: nothing.
     ui.imageDots = [](canvas::CCanvas*, UINT, UINT&) { return false; };
-    s.doc->Undo();
+    s.doc->Document().Undo();
     s.doc->ExecCommand(CANVAS_CMD_IMAGE_DOTS, nullptr);
-    EXPECT_EQ(s.doc->GetHistory()->Position(), steps - 1);  // the undo, and no step more
+    EXPECT_EQ(s.doc->Document().GetHistory()->Position(), steps - 1);  // the undo, and no step more
 }
 
 TEST(ImageCommands, DotsOfAOneBitPictureDoNothing) {
@@ -337,7 +337,7 @@ TEST(ImageCommands, CropCommitsOnlyOnOk) {
     s.doc->ExecCommand(CANVAS_CMD_IMAGE_CROP, nullptr);
     EXPECT_EQ(s.Steps(), steps + 1);
     EXPECT_EQ(static_cast<CShapeImage*>(s.Shapes()->GetShape(0))->GetImage()->GetWidth(), 20);
-    s.doc->Undo();
+    s.doc->Document().Undo();
     EXPECT_EQ(static_cast<CShapeImage*>(s.Shapes()->GetShape(0))->GetImage()->GetWidth(), 40);
 }
 

@@ -54,7 +54,7 @@ TEST(PathCommands, WeldOverlappingShapesIsOneSelectedShapeInOneStep) {
     EXPECT_NEAR(Area(welded), 400 + 400 - 100, 0.5);
     ExpectRect(welded->GetRect(0), 0, 0, 30, 30);
     EXPECT_EQ(s.Steps(), steps + 1);
-    s.doc->Undo();
+    s.doc->Document().Undo();
     EXPECT_EQ(s.Shapes()->GetCount(), 3);
 }
 
@@ -78,7 +78,7 @@ TEST(PathCommands, CommandsLeaveTheShapesTheyDoNotChangeShared) {
          [](canvas::CCanvas& d) {
              ShapeListPtr job = canvas::SelectionJobShapes(&d);
              ASSERT_EQ(job->GetCount(), 2);
-             EXPECT_EQ(job->At(0), d.GetShapes()->At(0));
+             EXPECT_EQ(job->At(0), d.Document().GetShapes()->At(0));
          }},
     };
     for (const Case& c : cases) {
@@ -95,7 +95,7 @@ TEST(PathCommands, CommandsLeaveTheShapesTheyDoNotChangeShared) {
 // them (each is shared from then on) and copies none.
 TEST(PathCommands, SnappingHoldsTheDrawingsShapesWithoutCopies) {
     DocSession s({"PassBook"});
-    ASSERT_NE(s.doc->GetLayers(), nullptr);
+    ASSERT_NE(s.doc->Document().GetLayers(), nullptr);
     s.Add({Rect(0, 0, 20, 20, true), Rect(100, 100, 5, 5)});
     for (int i = 0; i < s.Shapes()->GetCount(); ++i) ASSERT_FALSE(s.Shapes()->At(i)->IsShared()) << i;
     s.doc->SnapValue(canvas::ATTACH_LEFT, canvas::SSnapOptions{0, 1}, 99.5);
@@ -136,7 +136,7 @@ TEST(PathCommands, WeldOfTwoCsIsOneRingWithItsHole) {
     EXPECT_FALSE(ring->GetPath()->IsVisible(20, 20));  // its hole
     EXPECT_NEAR(Area(ring), 1600 + 400, 0.5);          // both outlines
     EXPECT_TRUE(s.view.statusTexts.empty());
-    s.doc->Undo();
+    s.doc->Document().Undo();
     EXPECT_EQ(s.Shapes()->GetCount(), 3);
 }
 
@@ -232,7 +232,7 @@ TEST(PathCommands, CommandsThatChangeNothingSayWhy) {
         DocSession s;
         ShapeListPtr clone(s.Shapes()->Clone());
         for (CShape* shape : c.shapes) clone->AddTail(shape);
-        s.doc->CommitShapeList(std::move(clone), FALSE);
+        s.doc->Document().CommitShapeList(std::move(clone), FALSE);
         CShapeList* before = s.Shapes();
         const int steps = s.Steps();
         EXPECT_EQ(c.run(*s.doc), 0);
@@ -278,7 +278,7 @@ TEST(PathCommands, ClipCutsEveryShapeItMeetsAndLeaves) {
     ExpectRect(s.Shapes()->GetShape(1)->GetRect(0), 0, 0, 20, 20);
     ExpectRect(s.Shapes()->GetShape(2)->GetRect(0), 30, 0, 20, 20);
     EXPECT_EQ(s.Shapes()->GetSelectedCount(0), 0);  // the cutter is gone
-    s.doc->Undo();
+    s.doc->Document().Undo();
     EXPECT_EQ(s.Shapes()->GetCount(), 4);
 }
 

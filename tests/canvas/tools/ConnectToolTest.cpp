@@ -54,7 +54,7 @@ protected:
     // Near an end point: 0.2 mm (2 pixels) off it.
     static PointF Near(PointF p) { return PointF(p.X + 0.2f, p.Y - 0.1f); }
     // The history's position: the undo steps behind the current list.
-    int Position() { return Doc().GetHistory()->Position(); }
+    int Position() { return Doc().Document().GetHistory()->Position(); }
     std::vector<Pts> AllPoints() {
         std::vector<Pts> out;
         for (int i = 0; i < Shapes()->GetCount(); ++i) out.push_back(PointsOf(At(i)));
@@ -206,8 +206,8 @@ TEST_F(ConnectTool, OffersOnlyUnlockedSingleOpenPathsOnShownLayers) {
     };
     for (const SRefuseCase& c : cases) {
         LoadShapes({MakePoly({A, B}), c.make()});
-        ASSERT_NE(Doc().GetLayers(), nullptr);
-        if (SLayerParam* red = Doc().GetLayers()->FindByColor(kRed)) {
+        ASSERT_NE(Doc().Document().GetLayers(), nullptr);
+        if (SLayerParam* red = Doc().Document().GetLayers()->FindByColor(kRed)) {
             red->OUTPUT = 0;
             Doc().LayersChanged();
         }
@@ -228,7 +228,7 @@ TEST_F(ConnectTool, APickWhoseLayerIsHiddenSinceJoinsNothing) {
     LoadShapes({MakePoly({A, B}, false, false, kRed), MakePoly({C, D})});
     ClickAt(Near(B));
     ASSERT_EQ(Connect()->PickedShape(), At(0));
-    Doc().GetLayers()->FindByColor(kRed)->OUTPUT = 0;
+    Doc().Document().GetLayers()->FindByColor(kRed)->OUTPUT = 0;
     Doc().LayersChanged();
     ClickAt(Near(C));
     EXPECT_EQ(Made(), 0);
@@ -249,7 +249,7 @@ TEST_F(ConnectTool, APickNeverOutlivesItsList) {
     // Undo: the joined shape picked is in the redo entry now.
     ClickAt(Near(D));
     ASSERT_EQ(Connect()->PickedShape(), At(0));
-    ASSERT_EQ(Doc().Undo(), 1);
+    ASSERT_EQ(Doc().Document().Undo(), 1);
     EXPECT_EQ(Connect()->PickedShape(), nullptr);
     Mouse(MOUSE_MOVE, 45, 25);
     // The click that would have joined takes a new pick from the current list.
@@ -259,13 +259,13 @@ TEST_F(ConnectTool, APickNeverOutlivesItsList) {
     EXPECT_EQ(Connect()->PickedShape(), At(2));
 
     // A save clears the history and frees the joined list; the pick went with the undo.
-    ASSERT_EQ(Doc().Redo(), 1);
+    ASSERT_EQ(Doc().Document().Redo(), 1);
     ClickAt(Near(D));
     ASSERT_EQ(Connect()->PickedShape(), At(0));
-    ASSERT_EQ(Doc().Undo(), 1);
+    ASSERT_EQ(Doc().Document().Undo(), 1);
     const std::string path = folder_ / "connect.vlp";
     ASSERT_TRUE(Doc().SaveProject(path.c_str()));
-    EXPECT_EQ(Doc().Redo(), 0);
+    EXPECT_EQ(Doc().Document().Redo(), 0);
     Mouse(MOUSE_MOVE, Near(D).X, Near(D).Y);
     ClickAt(Near(E));
     EXPECT_EQ(Steps(), 1);
@@ -278,11 +278,11 @@ TEST_F(ConnectTool, APickNeverOutlivesItsList) {
     EXPECT_EQ(Position(), 1);
     ASSERT_EQ(Shapes()->GetCount(), 2);
     EXPECT_TRUE(SamePoints(PointsOf(At(1)), {F, E, A, B}));
-    ASSERT_EQ(Doc().Undo(), 1);
+    ASSERT_EQ(Doc().Document().Undo(), 1);
 
     // A command that replaces the list (the shapes it keeps become copies).
     At(1)->Select(TRUE);
-    Doc().UpdateCounts();
+    Doc().Document().UpdateCounts();
     ClickAt(Near(B));
     ASSERT_EQ(Connect()->PickedShape(), At(0));
     Exec(CANVAS_CMD_DELETE);

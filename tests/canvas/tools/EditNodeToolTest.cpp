@@ -213,11 +213,11 @@ TEST_F(EditNodeTool, DragIsOneUndoStepAndTheDotsFollowUndoAndRedo) {
     EXPECT_FLOAT_EQ(Edit()->Records()[0].nodes[4].y, 12);
     EXPECT_FALSE(Edit()->CurrentNode().IsSet());
     EXPECT_EQ(Edit()->PendingPath(), nullptr);
-    ASSERT_EQ(Doc().Undo(), 1);
+    ASSERT_EQ(Doc().Document().Undo(), 1);
     EXPECT_EQ(Edit()->Records()[0].shape, At(0));
     EXPECT_FLOAT_EQ(Edit()->Records()[0].nodes[4].y, 10);
     EXPECT_FLOAT_EQ(Edit()->Records()[0].nodes[2].y, 10);
-    ASSERT_EQ(Doc().Redo(), 1);
+    ASSERT_EQ(Doc().Document().Redo(), 1);
     EXPECT_EQ(Edit()->Records()[0].shape, At(0));
     EXPECT_FLOAT_EQ(Edit()->Records()[0].nodes[2].y, 8);
     // A drag after the undo and redo works on the current list.
@@ -274,7 +274,7 @@ TEST_F(EditNodeTool, ListReplacedDuringADragCommitsNothing) {
     Mouse(MOUSE_LBUTTON_DOWN, 10, 10);
     Mouse(MOUSE_MOVE, 10, 13);
     ASSERT_NE(Edit()->PendingPath(), nullptr);
-    ASSERT_EQ(Doc().Undo(), 1);
+    ASSERT_EQ(Doc().Document().Undo(), 1);
     EXPECT_EQ(Edit()->PendingPath(), nullptr);
     EXPECT_FALSE(Edit()->CurrentNode().IsSet());
     const int steps = Steps();

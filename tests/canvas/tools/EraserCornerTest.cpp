@@ -113,7 +113,7 @@ TEST_F(Eraser, LeavesWhatItMayNotErase) {
 
 TEST_F(Eraser, AnUnselectedShapeIsSelectedByTheFirstClick) {
     LoadShapes({MakePoly({A, B, C}, false, false)});
-    Doc().UpdateCounts();
+    Doc().Document().UpdateCounts();
     DoubleClick(20, 10);
     EXPECT_TRUE(SamePoints(PointsOf(At(0)), {B, C}));
     EXPECT_EQ(Made(), 1);
@@ -169,7 +169,7 @@ TEST_F(Eraser, EditsOnlyTheFigureOfTheSegment) {
 
 TEST_F(Eraser, HoverOutlinesTheNearestSegmentOfAnEditableShape) {
     LoadShapes({MakePoly({A, B, C, D}, false), MakePoly({{10, 50}, {30, 50}, {30, 70}}, false, true, true)});
-    Doc().UpdateCounts();
+    Doc().Document().UpdateCounts();
     int redraws = Doc().Viewport().GetRedrawCount();
     Mouse(MOUSE_MOVE, 30.1f, 20);
     ASSERT_NE(Eraser_()->HotSegment(), nullptr);
@@ -187,14 +187,14 @@ TEST_F(Eraser, HoverOutlinesTheNearestSegmentOfAnEditableShape) {
     // A change of the document's list drops the segment: nothing of the old list is kept.
     Mouse(MOUSE_MOVE, 30.1f, 20);
     ASSERT_NE(Eraser_()->HotSegment(), nullptr);
-    Doc().CommitShapeList(ShapeListPtr(Shapes()->Clone()), FALSE);
+    Doc().Document().CommitShapeList(ShapeListPtr(Shapes()->Clone()), FALSE);
     EXPECT_EQ(Eraser_()->HotSegment(), nullptr);
 }
 
 TEST_F(Eraser, ClicksAndDragsOnlySelect) {
     LoadShapes(
         {MakePoly({A, B, C}, false, false), MakePoly({{100, 100}, {120, 100}, {120, 120}}, false, false)});
-    Doc().UpdateCounts();
+    Doc().Document().UpdateCounts();
     Click(20, 10);
     EXPECT_EQ(Selection(), (std::vector<bool>{true, false}));
     Drag(90, 90, 130, 130);
@@ -407,7 +407,7 @@ TEST_F(RoundCorner, AStalePreviewCommitsNothing) {
     Mouse(MOUSE_MOVE, 30, 10);
     ASSERT_NE(Tool_()->Preview(), nullptr);
     // Another command replaces the list: the preview and its shape are dropped.
-    Doc().CommitShapeList(ShapeListPtr(Shapes()->Clone()), FALSE);
+    Doc().Document().CommitShapeList(ShapeListPtr(Shapes()->Clone()), FALSE);
     EXPECT_EQ(Tool_()->Preview(), nullptr);
     EXPECT_EQ(Tool_()->CornerShape(), nullptr);
     int made = Made();
@@ -419,7 +419,7 @@ TEST_F(RoundCorner, AStalePreviewCommitsNothing) {
 
 TEST_F(RoundCorner, DragsSelectMoveAndResize) {
     Load({{100, 100, 20, 10, false}, {200, 200, 10, 10, false}});
-    Doc().UpdateCounts();
+    Doc().Document().UpdateCounts();
     // A band around the first shape selects it.
     Drag(90, 90, 130, 120);
     EXPECT_EQ(Selection(), (std::vector<bool>{true, false}));
@@ -459,10 +459,10 @@ TEST_F(RoundCorner, DoubleClickSelectsATextAlone) {
 
 TEST_F(RoundCorner, SelectionHandleNeedsAnUnlockedSelection) {
     Load({{100, 100, 20, 10, true, true}});
-    Doc().UpdateCounts();
+    Doc().Document().UpdateCounts();
     EXPECT_EQ(canvas::HitTestSelectionHandle(*Tool(), 110, 105), -1);
     Load({{100, 100, 20, 10, true}});
-    Doc().UpdateCounts();
+    Doc().Document().UpdateCounts();
     EXPECT_EQ(canvas::HitTestSelectionHandle(*Tool(), 110, 105), 4);
     EXPECT_EQ(canvas::HitTestSelectionHandle(*Tool(), 99.7f, 99.7f), 0);
     EXPECT_EQ(canvas::HitTestSelectionHandle(*Tool(), 120.3f, 110.3f), 8);

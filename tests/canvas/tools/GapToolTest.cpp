@@ -266,13 +266,13 @@ TEST_F(GapTool, FiguresTooSmallForTheGapGo) {
 TEST_F(GapTool, CutsAnyShapeAndSelectsThePieces) {
     LoadShapes({canvastest::MakeRect({100, 100, 10, 10, true}), MakePoly(kLine, false, false, true),
                 MakePoly({{0, 20}, {10, 20}}, false, true)});
-    Doc().UpdateCounts();
+    Doc().Document().UpdateCounts();
     Click(4, 0);
     ASSERT_EQ(Shapes()->GetCount(), 4);
     EXPECT_EQ(Selection(), (std::vector<bool>{false, true, true, false}));
     EXPECT_TRUE(At(1)->IsLock());
     EXPECT_TRUE(At(2)->IsLock());
-    EXPECT_EQ(Doc().GetStats().selected, 2);
+    EXPECT_EQ(Doc().Document().GetStats().selected, 2);
     EXPECT_EQ(Made(), 1);
     // Beside every shape nothing changes and no step is made.
     Click(50, 50);
@@ -375,7 +375,7 @@ TEST_F(GapTool, ListChangedUnderAHeldPress) {
     };
     const std::string saved = folder_ / "gap.vlp";
     const SChangeCase cases[] = {
-        {"Undo", [this] { ASSERT_EQ(Doc().Undo(), 1); }},
+        {"Undo", [this] { ASSERT_EQ(Doc().Document().Undo(), 1); }},
         {"Delete", [this] { Exec(CANVAS_CMD_DELETE); }},
         {"SaveClearsHistory", [this, &saved] { ASSERT_TRUE(Doc().SaveProject(saved.c_str())); }},
     };
@@ -386,7 +386,7 @@ TEST_F(GapTool, ListChangedUnderAHeldPress) {
         ASSERT_EQ(Made(), 1) << c.name;
         ASSERT_TRUE(Tool()->IsCaptured()) << c.name;
         c.change();
-        const canvas::CUndoHistory* history = Doc().GetHistory();
+        const canvas::CUndoHistory* history = Doc().Document().GetHistory();
         const int steps = Steps(), position = history->Position(), count = Shapes()->GetCount();
         Mouse(MOUSE_MOVE, 6, 0);
         Mouse(MOUSE_LBUTTON_UP, 6, 0);

@@ -45,7 +45,7 @@ TEST_F(SelectTool, ClicksPickAndKeepTheSelection) {
     };
     for (const SClickCase& c : cases) {
         Load(Abc(c.before[0], c.before[1], c.before[2]));
-        Doc().UpdateCounts();
+        Doc().Document().UpdateCounts();
         Click(c.x, c.y, c.flags);
         EXPECT_EQ(Selection(), c.after) << c.name;
         EXPECT_EQ(Made(), 0) << c.name;
@@ -54,7 +54,7 @@ TEST_F(SelectTool, ClicksPickAndKeepTheSelection) {
 
 TEST_F(SelectTool, RubberBandSelectsWhatLiesInside) {
     Load(Abc(false, false, true));
-    Doc().UpdateCounts();
+    Doc().Document().UpdateCounts();
     // The press on empty canvas has already cleared C, with or without Ctrl.
     Drag(90, 90, 135, 115, kCtrl);
     EXPECT_EQ(Selection(), (std::vector<bool>{true, true, false}));
@@ -66,7 +66,7 @@ TEST_F(SelectTool, RubberBandSelectsWhatLiesInside) {
 
 TEST_F(SelectTool, MoveSnapsToAnotherShapeNeverToItself) {
     Load({{100, 100, 20, 10, true}, {150, 100, 20, 20}});
-    Doc().UpdateCounts();
+    Doc().Document().UpdateCounts();
     // 0.3 mm from its own place: the selection does not snap back to itself.
     Drag(110, 105, 110.3f, 105);
     EXPECT_TRUE(RectNear(RectAt(0), RectF(100.3f, 100, 20, 10), 0.02f));
@@ -82,7 +82,7 @@ TEST_F(SelectTool, MoveSnapsToAnotherShapeNeverToItself) {
 
 TEST_F(SelectTool, HandlesResizeAndAFlatLineStretches) {
     Load({{100, 100, 20, 10, true}});
-    Doc().UpdateCounts();
+    Doc().Document().UpdateCounts();
     Point tl = Px(100, 100);
     // Corner 8 dragged 10 mm right: proportional about the top-left corner.
     Point br = Px(120, 110);
@@ -97,7 +97,7 @@ TEST_F(SelectTool, HandlesResizeAndAFlatLineStretches) {
     EXPECT_EQ(Made(), 1);
 
     LoadShapes({MakeLine(100, 100, 120, 100, true)});
-    Doc().UpdateCounts();
+    Doc().Document().UpdateCounts();
     Point right = Px(120, 100);  // handle 5 of a flat rectangle lies at its right end
     MouseAtPixel(MOUSE_LBUTTON_DOWN, right.X + 2, right.Y - 1);
     MouseAtPixel(MOUSE_MOVE, right.X + 52, right.Y - 1);
@@ -113,14 +113,14 @@ TEST_F(SelectTool, GuideLinesFromTheTopRuler) {
     // A click on the ruler makes nothing.
     MouseAtPixel(MOUSE_LBUTTON_DOWN, 400, 10);
     MouseAtPixel(MOUSE_LBUTTON_UP, 400, 10);
-    EXPECT_TRUE(Doc().guideLines.empty());
+    EXPECT_TRUE(Doc().Document().GuideLines().empty());
     // A drag down makes a horizontal line at the release height and turns guide lines on.
     MouseAtPixel(MOUSE_LBUTTON_DOWN, 400, 10);
     MouseAtPixel(MOUSE_MOVE, 400, 150);
     MouseAtPixel(MOUSE_MOVE, 400, 300);
     MouseAtPixel(MOUSE_LBUTTON_UP, 400, 300);
-    ASSERT_EQ(Doc().guideLines.size(), 1u);
-    const canvas::SAttachLine& g = *Doc().guideLines[0];
+    ASSERT_EQ(Doc().Document().GuideLines().size(), 1u);
+    const canvas::SAttachLine& g = *Doc().Document().GuideLines()[0];
     EXPECT_TRUE(canvas::IsHorizontalLine(g));
     EXPECT_NEAR(g.pos, Mm(400, 300).Y, 0.6);
     EXPECT_EQ(g.pos, g.pos2);
@@ -132,14 +132,14 @@ TEST_F(SelectTool, GuideLinesFromTheTopRuler) {
     MouseAtPixel(MOUSE_MOVE, 400, 100);
     MouseAtPixel(MOUSE_MOVE, 400, 10);
     MouseAtPixel(MOUSE_LBUTTON_UP, 400, 10);
-    EXPECT_TRUE(Doc().guideLines.empty());
+    EXPECT_TRUE(Doc().Document().GuideLines().empty());
     EXPECT_EQ(Made(), 0);
 }
 
 TEST_F(SelectTool, DoubleClickOnAGuideAsksItsPosition) {
     canvastest::FakeCanvasUi ui;
     Load({});
-    canvas::PushAttachLine(Doc().guideLines, canvas::ATTACH_VCENTER, 150.0);
+    canvas::PushAttachLine(Doc().Document().GuideLines(), canvas::ATTACH_VCENTER, 150.0);
     std::vector<int> kinds;
     bool answer = false;
     ui.guidePosition = [&](canvas::CCanvas*, int kind, double& mm) {
@@ -150,17 +150,17 @@ TEST_F(SelectTool, DoubleClickOnAGuideAsksItsPosition) {
     };
     Mouse(MOUSE_MOVE, 150, 120);
     Mouse(MOUSE_LBUTTON_DBLCLK, 150, 120);
-    EXPECT_DOUBLE_EQ(Doc().guideLines[0]->pos, 150.0);  // cancelled
+    EXPECT_DOUBLE_EQ(Doc().Document().GuideLines()[0]->pos, 150.0);  // cancelled
     answer = true;
     Mouse(MOUSE_MOVE, 150, 120);
     Mouse(MOUSE_LBUTTON_DBLCLK, 150, 120);
-    EXPECT_DOUBLE_EQ(Doc().guideLines[0]->pos, 42.0);
+    EXPECT_DOUBLE_EQ(Doc().Document().GuideLines()[0]->pos, 42.0);
     EXPECT_EQ(kinds, (std::vector<int>{1, 1}));
 }
 
 TEST_F(SelectTool, AHeldArrowIsOneUndoStep) {
     Load({{100, 100, 20, 10, true}, {200, 200, 10, 10}});
-    Doc().UpdateCounts();
+    Doc().Document().UpdateCounts();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Doc().OnKeyDown(39, 1, 0), 1);
     Doc().OnKeyUp(39, 1, 0);
     EXPECT_EQ(Made(), 1);
@@ -170,11 +170,11 @@ TEST_F(SelectTool, AHeldArrowIsOneUndoStep) {
     Doc().OnKeyDown(39, 1, 0);
     Doc().OnKeyUp(39, 1, 0);
     EXPECT_EQ(Made(), 2);
-    Doc().Undo();
+    Doc().Document().Undo();
     EXPECT_NEAR(RectAt(0).X, 100.03, 1e-4);
     // With nothing selected an arrow makes no step (it scrolls).
     Shapes()->Select(FALSE);
-    Doc().UpdateCounts();
+    Doc().Document().UpdateCounts();
     int before = Made();
     Doc().OnKeyDown(37, 1, 0);
     EXPECT_EQ(Made(), before);
@@ -182,7 +182,7 @@ TEST_F(SelectTool, AHeldArrowIsOneUndoStep) {
 
 TEST_F(SelectTool, DeleteRemovesTheSelection) {
     Load({{100, 100, 20, 10, true}, {200, 200, 10, 10}});
-    Doc().UpdateCounts();
+    Doc().Document().UpdateCounts();
     EXPECT_EQ(Doc().OnKeyDown(46, 1, 0), 1);
     EXPECT_EQ(Shapes()->GetCount(), 1);
     EXPECT_EQ(Made(), 1);
@@ -190,7 +190,7 @@ TEST_F(SelectTool, DeleteRemovesTheSelection) {
 
 TEST_F(SelectTool, QuarterTurnWithALockedShapeSelected) {
     Load({{300, 300, 10, 10, true, true}, {100, 100, 40, 20, true}, {50, 50, 5, 5}});
-    Doc().UpdateCounts();
+    Doc().Document().UpdateCounts();
     UseTool(TOOL_TYPE_ROTATE);
     auto* rotate = static_cast<canvas::CToolRotate*>(Tool());
     Point tr = Px(140, 100);  // handle 2 of the unlocked shape's box
@@ -217,7 +217,7 @@ TEST_F(SelectTool, QuarterTurnWithALockedShapeSelected) {
 
 TEST_F(SelectTool, DoubleClickInsideEntersTheRotationMode) {
     Load({{100, 100, 40, 20, true}});
-    Doc().UpdateCounts();
+    Doc().Document().UpdateCounts();
     Click(110, 110);
     Mouse(MOUSE_LBUTTON_DBLCLK, 110, 110);
     auto* select = static_cast<canvas::CToolSelect*>(Tool());

@@ -94,7 +94,7 @@ TEST_F(ShapeTools, TextToolDoubleClicks) {
     };
     ui.editText = [&](canvas::CCanvas* doc) {
         ++edits;
-        EXPECT_EQ(doc->GetShapes()->GetFirstSelectedShape()->GetShapeType(), SHAPE_TYPE_TEXT);
+        EXPECT_EQ(doc->Document().GetShapes()->GetFirstSelectedShape()->GetShapeType(), SHAPE_TYPE_TEXT);
         return false;
     };
     SText t;
@@ -303,7 +303,7 @@ TEST_F(ShapeTools, StartPointThroughAlgorithm) {
         if (answer) {
             EXPECT_EQ(Selection(), (std::vector<bool>{true, false}));
             EXPECT_NEAR(RectAt(0).X, 101, 1e-4);
-            Doc().Undo();
+            Doc().Document().Undo();
         }
         EXPECT_NEAR(RectAt(0).X, 100, 1e-4) << answer;
     }
@@ -352,7 +352,7 @@ TEST_F(ShapeTools, DroppedDesignIsOneUndoStepAndNamesTheDocument) {
     CShapeList::Release(again);
     drag.DropFloating();
     EXPECT_EQ(Doc().GetName(), "box");
-    Doc().Undo();
+    Doc().Document().Undo();
     EXPECT_EQ(Shapes()->GetCount(), 3);
 }
 

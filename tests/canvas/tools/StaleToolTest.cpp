@@ -193,17 +193,17 @@ TEST_F(StaleTool, ReplacedListsLeaveNothingBehindInTheTools) {
             tool.dropped();
             Doc().Viewport().Redraw();
 
-            const int steps = Steps(), position = Doc().GetHistory()->Position();
+            const int steps = Steps(), position = Doc().Document().GetHistory()->Position();
             tool.finish();
             Doc().Viewport().Redraw();
             EXPECT_EQ(Steps(), steps);
-            EXPECT_EQ(Doc().GetHistory()->Position(), position);
+            EXPECT_EQ(Doc().Document().GetHistory()->Position(), position);
             ASSERT_EQ(Shapes()->GetCount(), 3);
             EXPECT_TRUE(SamePoints(PointsOf(At(0)), {A, B, C, D}));
 
             // After an undo the new step replaces the one undone.
             tool.fresh();
-            EXPECT_EQ(Doc().GetHistory()->Position(), position + 1);
+            EXPECT_EQ(Doc().Document().GetHistory()->Position(), position + 1);
             if (HasFatalFailure()) return;
         }
     }

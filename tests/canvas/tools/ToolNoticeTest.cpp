@@ -24,7 +24,7 @@ protected:
         const CListNoticeTool::SNotice& n = tool->notices.back();
         EXPECT_EQ(n.list, Shapes());
         EXPECT_EQ(n.total, Shapes()->GetCount());
-        EXPECT_EQ(n.selected, Doc().GetStats().selected);
+        EXPECT_EQ(n.selected, Doc().Document().GetStats().selected);
     }
 };
 
@@ -39,13 +39,13 @@ TEST_F(ToolNotice, CommitUndoRedoAndNudgeEachTellTheToolOnce) {
     EXPECT_NE(tool->notices.back().list, before);
     EXPECT_EQ(tool->notices.back().total, 1);
 
-    ASSERT_EQ(Doc().Undo(), 1);
+    ASSERT_EQ(Doc().Document().Undo(), 1);
     ExpectCurrent(tool, 2);
     EXPECT_EQ(tool->notices.back().list, before);
     EXPECT_EQ(tool->notices.back().selected, 1);
-    ASSERT_EQ(Doc().Redo(), 1);
+    ASSERT_EQ(Doc().Document().Redo(), 1);
     ExpectCurrent(tool, 3);
-    ASSERT_EQ(Doc().Undo(), 1);
+    ASSERT_EQ(Doc().Document().Undo(), 1);
     ExpectCurrent(tool, 4);
 
     // The first step of a held key commits a clone; the repeats move the shapes in place.
@@ -66,8 +66,8 @@ TEST_F(ToolNotice, NothingChangedNothingTold) {
     Doc().NudgeSelection(FALSE, 1, 0);
     Exec(CANVAS_CMD_ZOOM_IN);
     Doc().SelectShapesInRect(FALSE, -1, -1, 20, 20);
-    EXPECT_EQ(Doc().Undo(), 0);
-    EXPECT_EQ(Doc().Redo(), 0);
+    EXPECT_EQ(Doc().Document().Undo(), 0);
+    EXPECT_EQ(Doc().Document().Redo(), 0);
     EXPECT_TRUE(tool->notices.empty());
     // A real change is told once.
     Exec(CANVAS_CMD_DELETE);

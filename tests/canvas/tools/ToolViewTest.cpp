@@ -55,12 +55,12 @@ protected:
     }
     void UseTool(int id) { doc->ExecCommand(CANVAS_CMD_SET_TOOL, &id); }
     void AddSelectedRect(float x, float y, float w, float h) {
-        ShapeListPtr clone(doc->GetShapes()->Clone());
+        ShapeListPtr clone(doc->Document().GetShapes()->Clone());
         auto* s = new CShapeVector();
         s->SetShapeRect(RectF(x, y, w, h));
         s->Select(TRUE);
         clone->AddTail(s);
-        doc->CommitShapeList(std::move(clone), FALSE);
+        doc->Document().CommitShapeList(std::move(clone), FALSE);
     }
     bool IsBlack(QPoint p) { return (widget.Picture().pixel(p) & 0xFFFFFF) == 0; }
 
@@ -85,8 +85,8 @@ TEST_F(ToolView, RectangleDragLeavesAShapeWithBlackHandles) {
     QTest::mouseMove(S(), (a + b) / 2);
     QTest::mouseMove(S(), b);
     QTest::mouseRelease(S(), Qt::LeftButton, Qt::NoModifier, b);
-    ASSERT_EQ(doc->GetShapes()->GetCount(), 1);
-    RectF r = doc->GetShapes()->GetShape(0)->GetRect(0);
+    ASSERT_EQ(doc->Document().GetShapes()->GetCount(), 1);
+    RectF r = doc->Document().GetShapes()->GetShape(0)->GetRect(0);
     canvas::SPixelRect px = doc->Viewport().MmToPixelRect(r.X, r.Y, r.Width, r.Height);
     // The handle cells just outside the corners are filled black (the top-left one lies under
     // the document's marker).
@@ -98,7 +98,7 @@ TEST_F(ToolView, RectangleDragLeavesAShapeWithBlackHandles) {
 
 TEST_F(ToolView, MoveDragShowsTheFrameWithoutRepainting) {
     AddSelectedRect(100, 100, 50, 30);
-    int steps = doc->GetHistory()->Length();
+    int steps = doc->Document().GetHistory()->Length();
     QPoint a = At(125, 115);
     QTest::mousePress(S(), Qt::LeftButton, Qt::NoModifier, a);
     const int redraws = doc->Viewport().GetRedrawCount();
@@ -113,13 +113,13 @@ TEST_F(ToolView, MoveDragShowsTheFrameWithoutRepainting) {
     EXPECT_GT(shapeRect.X, 100.0f);
     EXPECT_TRUE(IsBlack(QPoint(moved.x, moved.y)));
     QTest::mouseRelease(S(), Qt::LeftButton, Qt::NoModifier, a + QPoint(100, 50));
-    EXPECT_EQ(doc->GetHistory()->Length(), steps + 1);
-    EXPECT_NEAR(doc->GetShapes()->GetShape(0)->GetRect(0).X, shapeRect.X, 1e-3);
+    EXPECT_EQ(doc->Document().GetHistory()->Length(), steps + 1);
+    EXPECT_NEAR(doc->Document().GetShapes()->GetShape(0)->GetRect(0).X, shapeRect.X, 1e-3);
 }
 
 TEST_F(ToolView, RightButtonDragScrollsWithoutAnUndoStep) {
     AddSelectedRect(100, 100, 50, 30);
-    int steps = doc->GetHistory()->Length();
+    int steps = doc->Document().GetHistory()->Length();
     int sx = doc->Viewport().GetScrollX(), sy = doc->Viewport().GetScrollY();
     QPoint a(300, 300);
     QTest::mousePress(S(), Qt::RightButton, Qt::NoModifier, a);
@@ -128,14 +128,14 @@ TEST_F(ToolView, RightButtonDragScrollsWithoutAnUndoStep) {
     QTest::mouseRelease(S(), Qt::RightButton, Qt::NoModifier, QPoint(250, 260));
     EXPECT_EQ(doc->Viewport().GetScrollX(), sx + 50);
     EXPECT_EQ(doc->Viewport().GetScrollY(), sy + 40);
-    EXPECT_EQ(doc->GetHistory()->Length(), steps);
-    EXPECT_TRUE(doc->GetShapes()->GetShape(0)->IsSelect());
+    EXPECT_EQ(doc->Document().GetHistory()->Length(), steps);
+    EXPECT_TRUE(doc->Document().GetShapes()->GetShape(0)->IsSelect());
 }
 
 // The node tool shows the selected path's anchors as blue dots and its control points as green
 // ones; a drag of an anchor is one undo step and the dots follow it.
 TEST_F(ToolView, NodeDragChangesThePathInOneStepWithBlueAnchorDots) {
-    ShapeListPtr clone(doc->GetShapes()->Clone());
+    ShapeListPtr clone(doc->Document().GetShapes()->Clone());
     auto* s = new CShapeVector();
     GraphicsPath path;
     path.AddBezier(100, 100, 130, 60, 170, 60, 200, 100);
@@ -143,21 +143,21 @@ TEST_F(ToolView, NodeDragChangesThePathInOneStepWithBlueAnchorDots) {
     s->SetPath(&path);
     s->Select(TRUE);
     clone->AddTail(s);
-    doc->CommitShapeList(std::move(clone), FALSE);
+    doc->Document().CommitShapeList(std::move(clone), FALSE);
     UseTool(TOOL_TYPE_EDIT_NODE);
     QApplication::processEvents();
     auto colour = [this](QPoint p) { return widget.Picture().pixel(p) & 0xFFFFFF; };
     EXPECT_EQ(colour(At(100, 100)), 0x0000FFu);
     EXPECT_EQ(colour(At(260, 160)), 0x0000FFu);
     EXPECT_EQ(colour(At(130, 60)), 0x00FF00u);
-    const int steps = doc->GetHistory()->Length();
+    const int steps = doc->Document().GetHistory()->Length();
     QPoint a = At(260, 160), b = At(280, 170);
     QTest::mousePress(S(), Qt::LeftButton, Qt::NoModifier, a);
     QTest::mouseMove(S(), (a + b) / 2);
     QTest::mouseMove(S(), b);
     QTest::mouseRelease(S(), Qt::LeftButton, Qt::NoModifier, b);
-    EXPECT_EQ(doc->GetHistory()->Length(), steps + 1);
-    const GraphicsPath* after = doc->GetShapes()->GetShape(0)->GetPath();
+    EXPECT_EQ(doc->Document().GetHistory()->Length(), steps + 1);
+    const GraphicsPath* after = doc->Document().GetShapes()->GetShape(0)->GetPath();
     ASSERT_EQ(after->GetPointCount(), 5);
     const double pixel = doc->Viewport().GetZoom();  // mm
     EXPECT_NEAR(after->Points()[4].X, 280, 1.5 * pixel);
@@ -166,7 +166,7 @@ TEST_F(ToolView, NodeDragChangesThePathInOneStepWithBlueAnchorDots) {
     QApplication::processEvents();
     EXPECT_EQ(colour(b), 0x0000FFu);
     EXPECT_NE(colour(a), 0x0000FFu);
-    doc->Undo();
+    doc->Document().Undo();
     QApplication::processEvents();
     EXPECT_EQ(colour(a), 0x0000FFu);
 }
@@ -174,13 +174,13 @@ TEST_F(ToolView, NodeDragChangesThePathInOneStepWithBlueAnchorDots) {
 // After the first end point is picked, the connect tool shows a red line from it to the mouse
 // with a red dot on the picked point, as feedback over the back buffer.
 TEST_F(ToolView, ConnectPickShowsARedRubberLineToTheMouse) {
-    ShapeListPtr clone(doc->GetShapes()->Clone());
+    ShapeListPtr clone(doc->Document().GetShapes()->Clone());
     auto* s = new CShapeVector();
     GraphicsPath path;
     path.AddLine(100, 100, 200, 100);
     s->SetPath(&path);
     clone->AddTail(s);
-    doc->CommitShapeList(std::move(clone), FALSE);
+    doc->Document().CommitShapeList(std::move(clone), FALSE);
     UseTool(TOOL_TYPE_CONNECT);
     QApplication::processEvents();
     auto reddish = [this](QPoint p) {
@@ -207,13 +207,13 @@ TEST_F(ToolView, ConnectPickShowsARedRubberLineToTheMouse) {
 TEST_F(ToolView, GapPreviewIsARedCircleOfTheGapWidth) {
     double width = 60.0;  // mm
     Module().StaticCommand(STATIC_CMD_SET_GAP_WIDTH, &width);
-    ShapeListPtr clone(doc->GetShapes()->Clone());
+    ShapeListPtr clone(doc->Document().GetShapes()->Clone());
     auto* s = new CShapeVector();
     GraphicsPath path;
     path.AddLine(100, 100, 300, 100);
     s->SetPath(&path);
     clone->AddTail(s);
-    doc->CommitShapeList(std::move(clone), FALSE);
+    doc->Document().CommitShapeList(std::move(clone), FALSE);
     UseTool(TOOL_TYPE_GAP);
     QApplication::processEvents();
     const int r = static_cast<int>(width / doc->Viewport().GetZoom() + 0.5) / 2;
@@ -247,12 +247,12 @@ TEST_F(ToolView, GapPreviewIsARedCircleOfTheGapWidth) {
     EXPECT_GT(on, 2 * r);  // dashed: about half of the 6.3 r pixels round the circle
     EXPECT_EQ(off, 0);
     // A click on the line cuts it; the circle is there over the cut line.
-    const int steps = doc->GetHistory()->Length();
+    const int steps = doc->Document().GetHistory()->Length();
     const QPoint onLine = At(200, 100);
     QTest::mouseMove(S(), onLine);
     QTest::mouseClick(S(), Qt::LeftButton, Qt::NoModifier, onLine);
-    EXPECT_EQ(doc->GetHistory()->Length(), steps + 1);
-    EXPECT_EQ(doc->GetShapes()->GetCount(), 2);
+    EXPECT_EQ(doc->Document().GetHistory()->Length(), steps + 1);
+    EXPECT_EQ(doc->Document().GetShapes()->GetCount(), 2);
     // The cut is on the screen at once, without another move: no black of the line is left
     // under the circle (its dashes let the page show between them); the pieces stay selected,
     // with the selection's centre cross on the cut.
@@ -280,15 +280,15 @@ TEST_F(ToolView, ToolCursorsHaveTheirHotspots) {
 // mouse moves on, so the colour bar visibly recolours that figure; with nothing selected it only
 // sets the drawing colour. A text takes the chosen colour as any other shape.
 TEST_F(ToolViewWithLayers, ColourBarRecoloursWhatIsShownSelected) {
-    ASSERT_NE(doc->GetLayers(), nullptr);
+    ASSERT_NE(doc->Document().GetLayers(), nullptr);
     UseTool(TOOL_TYPE_LINE);
     for (QPoint p : {At(100, 100), At(200, 100), At(200, 150)}) {
         QTest::mouseMove(S(), p);
         QTest::mouseClick(S(), Qt::LeftButton, Qt::NoModifier, p);
     }
     QTest::mouseClick(S(), Qt::RightButton, Qt::NoModifier, At(200, 150));  // ends the open figure
-    ASSERT_EQ(doc->GetShapes()->GetCount(), 1);
-    CShape* line = doc->GetShapes()->GetShape(0);
+    ASSERT_EQ(doc->Document().GetShapes()->GetCount(), 1);
+    CShape* line = doc->Document().GetShapes()->GetShape(0);
     ASSERT_TRUE(line->IsSelect());
     QTest::mouseMove(S(), At(300, 250));  // the rubber segment of a next figure follows the mouse
     const RectF r = line->GetRect(0);
@@ -297,14 +297,14 @@ TEST_F(ToolViewWithLayers, ColourBarRecoloursWhatIsShownSelected) {
     EXPECT_TRUE(IsBlack(QPoint(px.x + px.width + 3, px.y + px.height + 3)));
 
     SetLayer(1);
-    const COLORREF second = doc->GetLayers()->GetDefaultColor(1);
-    EXPECT_EQ(doc->GetShapes()->GetShape(0)->GetColor(), second);
+    const COLORREF second = doc->Document().GetLayers()->GetDefaultColor(1);
+    EXPECT_EQ(doc->Document().GetShapes()->GetShape(0)->GetColor(), second);
 
     // Nothing selected: the shape keeps its colour.
-    doc->GetShapes()->Select(FALSE);
-    doc->UpdateCounts();
+    doc->Document().GetShapes()->Select(FALSE);
+    doc->Document().UpdateCounts();
     SetLayer(2);
-    EXPECT_EQ(doc->GetShapes()->GetShape(0)->GetColor(), second);
+    EXPECT_EQ(doc->Document().GetShapes()->GetShape(0)->GetColor(), second);
 
     // A selected text takes the colour, and is drawn in it.
     SText t;
@@ -316,17 +316,17 @@ TEST_F(ToolViewWithLayers, ColourBarRecoloursWhatIsShownSelected) {
     text->SetText(t);
     text->Offset(100 - text->GetRect(0).X, 200 - text->GetRect(0).Y);
     text->Select(TRUE);
-    ShapeListPtr clone(doc->GetShapes()->Clone());
+    ShapeListPtr clone(doc->Document().GetShapes()->Clone());
     clone->AddTail(text);
-    doc->CommitShapeList(std::move(clone), FALSE);
+    doc->Document().CommitShapeList(std::move(clone), FALSE);
     UseTool(TOOL_TYPE_SELECT);
     SetLayer(3);
-    const COLORREF fourth = doc->GetLayers()->GetDefaultColor(3);
-    ASSERT_EQ(doc->GetShapes()->GetCount(), 2);
-    EXPECT_EQ(doc->GetShapes()->GetShape(1)->GetColor(), fourth);
-    EXPECT_EQ(doc->GetShapes()->GetShape(0)->GetColor(), second);
+    const COLORREF fourth = doc->Document().GetLayers()->GetDefaultColor(3);
+    ASSERT_EQ(doc->Document().GetShapes()->GetCount(), 2);
+    EXPECT_EQ(doc->Document().GetShapes()->GetShape(1)->GetColor(), fourth);
+    EXPECT_EQ(doc->Document().GetShapes()->GetShape(0)->GetColor(), second);
     QApplication::processEvents();
-    const RectF tr = doc->GetShapes()->GetShape(1)->GetRect(0);
+    const RectF tr = doc->Document().GetShapes()->GetShape(1)->GetRect(0);
     const canvas::SPixelRect tp = doc->Viewport().MmToPixelRect(tr.X, tr.Y, tr.Width, tr.Height);
     // The outline's pixels near the colour (its edges are smoothed against the page).
     auto nearInk = [fourth](QRgb c) {

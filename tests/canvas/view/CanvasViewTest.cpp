@@ -52,11 +52,11 @@ protected:
         canvas::SetCanvasPainter(nullptr);
     }
     void Add(float x, float y, float w, float h) {
-        ShapeListPtr clone(doc->GetShapes()->Clone());
+        ShapeListPtr clone(doc->Document().GetShapes()->Clone());
         auto* s = new CShapeVector();
         s->SetShapeRect(RectF(x, y, w, h));
         clone->AddTail(s);
-        doc->CommitShapeList(std::move(clone), FALSE);
+        doc->Document().CommitShapeList(std::move(clone), FALSE);
     }
     int Zoom() {
         int z = 0;
@@ -179,7 +179,7 @@ TEST_F(CanvasView, SnappingUsesTheDocumentSettings) {
     EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, opt, 80.4), 80.4);
     doc->DocumentSettings().showGrid = 1;
     EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, opt, 80.4), 80.0);
-    canvas::PushAttachLine(doc->guideLines, canvas::ATTACH_HCENTER, 33.0);
+    canvas::PushAttachLine(doc->Document().GuideLines(), canvas::ATTACH_HCENTER, 33.0);
     EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_TOP, canvas::SSnapOptions{0, 1}, 33.2), 33.0);
     EXPECT_DOUBLE_EQ(doc->GetEdgeGap(), doc->Settings().document.attachDistance);  // the Select tool
     RectF r = doc->SnapRect(canvas::SSnapOptions{0, 1}, nullptr, 0.3f, 200.0f, 10.0f, 10.0f);
@@ -198,12 +198,12 @@ TEST_F(CanvasView, SnapLinesFollowTheDocumentBetweenMoves) {
     EXPECT_FLOAT_EQ(snapX(200.3f), 200.3f);
 
     // A shape committed between two moves.
-    ShapeListPtr clone(doc->GetShapes()->Clone());
+    ShapeListPtr clone(doc->Document().GetShapes()->Clone());
     auto* s = new CShapeVector();
     s->SetShapeRect(RectF(200, 300, 20, 20));
     s->Select(TRUE);
     clone->AddTail(s);
-    doc->CommitShapeList(std::move(clone), FALSE);
+    doc->Document().CommitShapeList(std::move(clone), FALSE);
     const canvas::SSnapOptions all{1, 1};
     EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, all, 200.3), 200.0);
     EXPECT_FLOAT_EQ(snapX(200.3f), 200.3f);  // selected: not a line for a move
@@ -212,14 +212,14 @@ TEST_F(CanvasView, SnapLinesFollowTheDocumentBetweenMoves) {
     doc->NudgeSelection(TRUE, 30, 0);
     EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, all, 200.3), 200.3);
     EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, all, 230.3), 230.0);
-    ASSERT_EQ(doc->Undo(), 1);
+    ASSERT_EQ(doc->Document().Undo(), 1);
     EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, all, 230.3), 230.3);
     EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, all, 200.3), 200.0);
 
     // Guide lines added and moved between moves.
-    canvas::PushAttachLine(doc->guideLines, canvas::ATTACH_VCENTER, 400.0);
+    canvas::PushAttachLine(doc->Document().GuideLines(), canvas::ATTACH_VCENTER, 400.0);
     EXPECT_FLOAT_EQ(snapX(400.3f - 5.0f), 395.0f);  // the centre on the guide
-    doc->guideLines.back()->pos = 410.0;
+    doc->Document().GuideLines().back()->pos = 410.0;
     EXPECT_FLOAT_EQ(snapX(400.3f - 5.0f), 395.3f);
     EXPECT_FLOAT_EQ(snapX(410.3f - 5.0f), 405.0f);
 

@@ -505,15 +505,15 @@ protected:
 };
 
 TEST_F(DocumentPicture, EditsUndoAndRedoShowTheDocumentAsItIs) {
-    ShapeListPtr clone(doc->GetShapes()->Clone());
+    ShapeListPtr clone(doc->Document().GetShapes()->Clone());
     auto* a = new CShapeVector();
     a->SetShapeRect(RectF(100, 100, 200, 100));
     auto* b = new CShapeVector();
     b->SetShapeEllipse(RectF(500, 300, 120, 80));
     clone->AddTail(a);
     clone->AddTail(b);
-    doc->CommitShapeList(std::move(clone), FALSE);
-    doc->GetShapes()->GetShape(0)->Select(TRUE);
+    doc->Document().CommitShapeList(std::move(clone), FALSE);
+    doc->Document().GetShapes()->GetShape(0)->Select(TRUE);
     doc->Viewport().Redraw();
     const QImage start = view.picture;
 
@@ -528,13 +528,13 @@ TEST_F(DocumentPicture, EditsUndoAndRedoShowTheDocumentAsItIs) {
     const QImage mirrored = view.picture;
     EXPECT_EQ(mirrored, FreshPicture());
 
-    ASSERT_EQ(doc->Undo(), 1);
+    ASSERT_EQ(doc->Document().Undo(), 1);
     EXPECT_EQ(view.picture, twice);
-    ASSERT_EQ(doc->Undo(), 1);
+    ASSERT_EQ(doc->Document().Undo(), 1);
     EXPECT_EQ(view.picture, start);
-    ASSERT_EQ(doc->Redo(), 1);
+    ASSERT_EQ(doc->Document().Redo(), 1);
     EXPECT_EQ(view.picture, twice);
-    ASSERT_EQ(doc->Redo(), 1);
+    ASSERT_EQ(doc->Document().Redo(), 1);
     EXPECT_EQ(view.picture, mirrored);
 }
 
@@ -544,7 +544,7 @@ TEST_F(DocumentPicture, EditsUndoAndRedoShowTheDocumentAsItIs) {
 TEST_F(DocumentPicture, AHundredStepsUndoneAndRedoneGiveTheSamePicturesAndBytes) {
     auto bytes = [this] {
         vl::ByteWriter w;
-        EXPECT_TRUE(doc->GetShapes()->Save(w));
+        EXPECT_TRUE(doc->Document().GetShapes()->Save(w));
         return w.Bytes();
     };
     struct SStep {
@@ -554,10 +554,10 @@ TEST_F(DocumentPicture, AHundredStepsUndoneAndRedoneGiveTheSamePicturesAndBytes)
     std::map<int, SStep> seen;  // by history position: the step as it was last left
     auto record = [&] {
         doc->Viewport().Redraw();
-        seen[doc->GetHistory()->Position()] = {bytes(), view.picture};
+        seen[doc->Document().GetHistory()->Position()] = {bytes(), view.picture};
     };
     record();
-    ShapeListPtr start(doc->GetShapes()->Clone());
+    ShapeListPtr start(doc->Document().GetShapes()->Clone());
     for (int i = 0; i < 8; ++i) {
         auto* v = new CShapeVector();
         if (i % 2)
@@ -566,7 +566,7 @@ TEST_F(DocumentPicture, AHundredStepsUndoneAndRedoneGiveTheSamePicturesAndBytes)
             v->SetShapeRect(RectF(60.0f + i * 90, 80.0f + (i % 3) * 70, 50, 50));
         start->AddTail(v);
     }
-    doc->CommitShapeList(std::move(start), FALSE);
+    doc->Document().CommitShapeList(std::move(start), FALSE);
     record();
     for (int i = 0; i < 100; ++i) {
         const float x = 40.0f + (i * 37) % 700, y = 60.0f + (i * 53) % 250;
@@ -591,7 +591,7 @@ TEST_F(DocumentPicture, AHundredStepsUndoneAndRedoneGiveTheSamePicturesAndBytes)
             case 5: {
                 auto v = std::make_unique<CShapeVector>();
                 v->SetShapeRect(RectF(x, y, 30, 20));
-                doc->AddShapeAndCommit(ShapePtr(v.release()));
+                doc->Document().AddShapeAndCommit(ShapePtr(v.release()));
                 break;
             }
             case 6:
@@ -605,31 +605,32 @@ TEST_F(DocumentPicture, AHundredStepsUndoneAndRedoneGiveTheSamePicturesAndBytes)
                 doc->ExecCommand(CANVAS_CMD_GROUP, nullptr);
                 break;
             default:
-                doc->ExecCommand(doc->GetShapes()->GetCount() > 10 ? CANVAS_CMD_DELETE : CANVAS_CMD_UNGROUP,
-                                 nullptr);
+                doc->ExecCommand(
+                    doc->Document().GetShapes()->GetCount() > 10 ? CANVAS_CMD_DELETE : CANVAS_CMD_UNGROUP,
+                    nullptr);
                 break;
         }
         record();
     }
-    ASSERT_GT(doc->GetHistory()->Length(), 50);
+    ASSERT_GT(doc->Document().GetHistory()->Length(), 50);
     auto check = [&](const char* way) {
-        const int at = doc->GetHistory()->Position();
+        const int at = doc->Document().GetHistory()->Position();
         SCOPED_TRACE(std::string(way) + " to step " + std::to_string(at));
         ASSERT_TRUE(seen.count(at));
         EXPECT_EQ(bytes(), seen[at].stream);
         EXPECT_EQ(view.picture, seen[at].picture);
     };
-    while (doc->Undo()) check("undo");
-    EXPECT_EQ(doc->GetHistory()->Position(), 0);
-    while (doc->Redo()) check("redo");
-    EXPECT_EQ(doc->GetHistory()->Position(), doc->GetHistory()->Length() - 1);
+    while (doc->Document().Undo()) check("undo");
+    EXPECT_EQ(doc->Document().GetHistory()->Position(), 0);
+    while (doc->Document().Redo()) check("redo");
+    EXPECT_EQ(doc->Document().GetHistory()->Position(), doc->Document().GetHistory()->Length() - 1);
 }
 
 // The repeats of a held arrow key paint only where the moved shapes were and are: a shape far
 // away is not drawn again (changed behind the document's back, it still shows as it was), and
 // the part that is painted is the picture a full repaint gives.
 TEST_F(DocumentPicture, AHeldKeyPaintsOnlyWhereTheSelectionWasAndIs) {
-    ShapeListPtr clone(doc->GetShapes()->Clone());
+    ShapeListPtr clone(doc->Document().GetShapes()->Clone());
     auto* moved = new CShapeVector();
     moved->SetShapeRect(RectF(100, 100, 120, 80));
     moved->Select(TRUE);
@@ -637,7 +638,7 @@ TEST_F(DocumentPicture, AHeldKeyPaintsOnlyWhereTheSelectionWasAndIs) {
     far->SetShapeEllipse(RectF(600, 350, 150, 100));
     clone->AddTail(moved);
     clone->AddTail(far);
-    doc->CommitShapeList(std::move(clone), FALSE);
+    doc->Document().CommitShapeList(std::move(clone), FALSE);
     doc->NudgeSelection(TRUE, 30, 0);
     auto pixels = [this](float x, float y, float w, float h) {
         canvas::SPixelRect r = doc->Viewport().MmToPixelRect(x, y, w, h);
@@ -648,7 +649,7 @@ TEST_F(DocumentPicture, AHeldKeyPaintsOnlyWhereTheSelectionWasAndIs) {
     ASSERT_TRUE(QRect(0, 0, view.picture.width(), view.picture.height()).contains(farArea));
     const QImage farBefore = view.picture.copy(farArea);
 
-    doc->GetShapes()->GetShape(1)->Offset(0, 60);  // not shown until the whole view is painted
+    doc->Document().GetShapes()->GetShape(1)->Offset(0, 60);  // not shown until the whole view is painted
     doc->NudgeSelection(FALSE, 30, 0);
     const QImage held = view.picture;
     EXPECT_EQ(held.copy(farArea), farBefore);
@@ -668,11 +669,11 @@ TEST_F(DocumentPicture, ImportShowsWhatAFreshPanelShowsAndUndoesToThePictureBefo
         worker.join();
         return r;
     };
-    ShapeListPtr clone(doc->GetShapes()->Clone());
+    ShapeListPtr clone(doc->Document().GetShapes()->Clone());
     auto* a = new CShapeVector();
     a->SetShapeRect(RectF(100, 100, 200, 100));
     clone->AddTail(a);
-    doc->CommitShapeList(std::move(clone), FALSE);
+    doc->Document().CommitShapeList(std::move(clone), FALSE);
     const QImage before = view.picture;
 
     // Lines, a circle, an arc and a closed polyline, mm.
@@ -688,7 +689,7 @@ TEST_F(DocumentPicture, ImportShowsWhatAFreshPanelShowsAndUndoesToThePictureBefo
     const std::string path = folder.dir_.Write("drawing.dxf", dxf);
     const int requests = view.invalidates;
     doc->ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(path.c_str()));
-    ASSERT_GT(doc->GetShapes()->GetCount(), 1);
+    ASSERT_GT(doc->Document().GetShapes()->GetCount(), 1);
     // The commit asks the view for the frame, which a window paints on its next turn.
     ASSERT_GT(view.invalidates, requests);
     doc->Viewport().Redraw();
@@ -696,10 +697,10 @@ TEST_F(DocumentPicture, ImportShowsWhatAFreshPanelShowsAndUndoesToThePictureBefo
     EXPECT_NE(imported, before);
     EXPECT_EQ(imported, FreshPicture());
 
-    ASSERT_EQ(doc->Undo(), 1);
-    EXPECT_EQ(doc->GetShapes()->GetCount(), 1);
+    ASSERT_EQ(doc->Document().Undo(), 1);
+    EXPECT_EQ(doc->Document().GetShapes()->GetCount(), 1);
     EXPECT_EQ(view.picture, before);
-    ASSERT_EQ(doc->Redo(), 1);
+    ASSERT_EQ(doc->Document().Redo(), 1);
     EXPECT_EQ(view.picture, imported);
 }
 

@@ -12,9 +12,9 @@ namespace canvas {
 int HitTestSelectionHandle(const CTool& tool, float x, float y) {
     CCanvas* c = tool.GetCanvas();
     if (!c) return kNoHandle;
-    const SCanvasStats& stats = c->GetStats();
+    const SCanvasStats& stats = c->Document().GetStats();
     if (stats.selected - stats.selLocked <= 0) return kNoHandle;
-    CShapeList* shapes = c->GetShapes();
+    CShapeList* shapes = c->Document().GetShapes();
     RectF r = shapes->GetSelectedCount(0) != 0 ? shapes->GetSelectedRect() : RectF();
     double zoom = c->Viewport().GetZoom();
     auto px = [zoom](double mm) { return ToPixels(mm / zoom); };
@@ -35,8 +35,8 @@ void CToolAreaSelect::PressSelect(float x, float y, UINT flags) {
         if (hit) {
             ClickSelect(hit, flags);
         } else if (!(flags & MK_CONTROL) && UnlockedSelected() > 0) {
-            canvas_->GetShapes()->Select(FALSE);
-            canvas_->UpdateCounts();
+            canvas_->Document().GetShapes()->Select(FALSE);
+            canvas_->Document().UpdateCounts();
             canvas_->Viewport().Redraw();
         }
     }

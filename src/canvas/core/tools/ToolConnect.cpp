@@ -59,7 +59,7 @@ SEndPointHit CToolConnect::HitTestEndPoint(float x, float y) const {
     if (!canvas_) return hit;
     const int mx = Px(x), my = Px(y);
     auto near = [&](const PointF& p) { return std::hypot(Px(p.X) - mx, Px(p.Y) - my) <= kPickPixels; };
-    CShapeList* shapes = canvas_->GetShapes();
+    CShapeList* shapes = canvas_->Document().GetShapes();
     for (int i = 0; i < shapes->GetCount(); ++i) {
         CShape* s = shapes->GetShape(i);
         if (!OffersEndPoints(s)) continue;
@@ -96,7 +96,7 @@ int CToolConnect::OnLButtonDown(float x, float y, UINT) {
     }
     if (hit.shape == picked_ && hit.end == pickedEnd_) return 1;
 
-    CShapeList* shapes = canvas_->GetShapes();
+    CShapeList* shapes = canvas_->Document().GetShapes();
     const int index = shapes->FindShape(picked_);
     if (index < 0 || !OffersEndPoints(picked_)) {
         // The picked shape is gone from the document or no longer offers its ends.
@@ -122,7 +122,7 @@ int CToolConnect::OnLButtonDown(float x, float y, UINT) {
     }
     static_cast<CShapeVector*>(f)->SetVectorType(VECTOR_TYPE_NONE);
     DropPick();
-    canvas_->CommitShapeList(std::move(clone), FALSE);
+    canvas_->Document().CommitShapeList(std::move(clone), FALSE);
     captured_ = 1;
     Capture();
     return 1;

@@ -96,7 +96,7 @@ void CToolDrag::DragPreview(float x, float y) {
     floating_->Offset(s.X - b.X, s.Y - b.Y);
     RectF fin = floating_->GetRect(0);
     Rect p = PixelRect(fin);
-    Rect area = UnionPixelRect(p, PixelRect(canvas_->GetShapes()->GetRect(0)));
+    Rect area = UnionPixelRect(p, PixelRect(canvas_->Document().GetShapes()->GetRect(0)));
     Refresh([&](SMemDC* mem) {
         mem->dc->FocusRect(p.X, p.Y, p.Width, p.Height);
         mem->dc->FocusRect(p.X + 2, p.Y + 2, p.Width - 4, p.Height - 4);
@@ -112,13 +112,13 @@ int CToolDrag::DropFloating() {
     }
     std::string docName = canvas_->GetName();
     CleanImportedShapes(floating_.get());
-    ShapeListPtr clone(canvas_->GetShapes()->Clone());
+    ShapeListPtr clone(canvas_->Document().GetShapes()->Clone());
     clone->Select(FALSE);
     floating_->Select(TRUE);
     clone->AddTail(floating_.get());
     floating_->RemoveAll();
     floating_.reset();
-    canvas_->CommitShapeList(std::move(clone), TRUE);
+    canvas_->Document().CommitShapeList(std::move(clone), TRUE);
     if (docName.rfind("Untitled", 0) == 0) {
         canvas_->SetName(name_);
         canvas_->SendToView(NOTICE_NAME_CHANGED, 0);

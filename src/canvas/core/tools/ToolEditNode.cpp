@@ -297,10 +297,10 @@ void CToolEditNode::ShowHotShape(CShape* shape) {
 
 void CToolEditNode::SelectForEdit(CShape* shape) {
     if (!canvas_ || !shape) return;
-    CShapeList* list = canvas_->GetShapes();
+    CShapeList* list = canvas_->Document().GetShapes();
     list->Select(FALSE);
     shape->Select(TRUE);
-    canvas_->UpdateCounts();
+    canvas_->Document().UpdateCounts();
     RebuildNodes(list);
     canvas_->Viewport().Redraw();
 }
@@ -398,13 +398,13 @@ int CToolEditNode::OnLButtonUp(float x, float y, UINT flags) {
     if (canvas_ && !PxEqual(x, y, startX_, startY_) && current_.IsSet() && pending_ &&
         current_.record < static_cast<int>(records_.size())) {
         std::unique_ptr<GraphicsPath> path = std::move(pending_);
-        CShapeList* doc = canvas_->GetShapes();
+        CShapeList* doc = canvas_->Document().GetShapes();
         const int i = doc->FindShape(records_[current_.record].shape);
         if (i >= 0) {
             ShapeListPtr clone(doc->Clone());
             clone->GetShape(i)->SetPath(path.get());
             // The commit's notice rebuilds the nodes from the clone.
-            canvas_->CommitShapeList(std::move(clone), FALSE);
+            canvas_->Document().CommitShapeList(std::move(clone), FALSE);
         }
     }
     return CTool::OnLButtonUp(x, y, flags);
@@ -416,19 +416,19 @@ int CToolEditNode::OnLButtonDblClk(float x, float y, UINT flags) {
 
 void CToolEditNode::SetCanvas(CCanvas* canvas) {
     CTool::SetCanvas(canvas);
-    RebuildNodes(canvas ? canvas->GetShapes() : nullptr);
+    RebuildNodes(canvas ? canvas->Document().GetShapes() : nullptr);
 }
 
 void CToolEditNode::OnRedo() {
-    if (canvas_) RebuildNodes(canvas_->GetShapes());
+    if (canvas_) RebuildNodes(canvas_->Document().GetShapes());
 }
 
 void CToolEditNode::OnUndo() {
-    if (canvas_) RebuildNodes(canvas_->GetShapes());
+    if (canvas_) RebuildNodes(canvas_->Document().GetShapes());
 }
 
 void CToolEditNode::OnShapeListChanged() {
-    if (canvas_) RebuildNodes(canvas_->GetShapes());
+    if (canvas_) RebuildNodes(canvas_->Document().GetShapes());
 }
 
 }  // namespace canvas

@@ -109,7 +109,7 @@ int CToolEraser::OnMouseMove(float x, float y, UINT flags) {
 void CToolEraser::Hover(float x, float y) {
     CShape* shape = nullptr;
     {
-        ShapeRefListPtr editable = canvas_->CollectSelectedShapes();
+        ShapeRefListPtr editable = canvas_->Document().CollectSelectedShapes();
         shape = ::HitTest(editable.get(), FALSE, Point(Px(x), Px(y)), canvas_->Viewport().GetZoom());
     }
     std::optional<vl::geom::SegmentPick> pick;
@@ -145,7 +145,7 @@ void CToolEraser::Hover(float x, float y) {
 
 int CToolEraser::OnLButtonDblClk(float x, float y, UINT) {
     if (!canvas_ || UnlockedSelected() == 0) return 1;
-    ShapeListPtr clone(canvas_->GetShapes()->Clone());
+    ShapeListPtr clone(canvas_->Document().GetShapes()->Clone());
     const Point pixel(Px(x), Px(y));
     const double zoom = canvas_->Viewport().GetZoom();
     bool changed = false;
@@ -172,7 +172,7 @@ int CToolEraser::OnLButtonDblClk(float x, float y, UINT) {
         break;
     }
     DropHot();
-    if (changed) canvas_->CommitShapeList(std::move(clone), FALSE);
+    if (changed) canvas_->Document().CommitShapeList(std::move(clone), FALSE);
     return 1;
 }
 

@@ -211,7 +211,7 @@ void CToolGap::DrawGapCursor(float x, float y) {
 void CToolGap::CutGap(float x, float y) {
     if (!canvas_) return;
     const double width = Shared().gapWidth;
-    ShapeListPtr clone(canvas_->GetShapes()->Clone());
+    ShapeListPtr clone(canvas_->Document().GetShapes()->Clone());
     const Point pixel(Px(x), Px(y));
     const double zoom = canvas_->Viewport().GetZoom();
     bool changed = false;
@@ -242,7 +242,7 @@ void CToolGap::CutGap(float x, float y) {
         }
         break;
     }
-    if (changed) canvas_->CommitShapeList(std::move(clone), FALSE);
+    if (changed) canvas_->Document().CommitShapeList(std::move(clone), FALSE);
 }
 
 }  // namespace canvas

@@ -37,7 +37,7 @@ int CToolIsogon::OnMouseMove(float x, float y, UINT flags) {
     RectF r(std::min(startX_, curX_), std::min(startY_, curY_), std::fabs(startX_ - curX_),
             std::fabs(startY_ - curY_));
     if (canvas_) {
-        Rect area = UnionPixelRect(PixelRect(r), PixelRect(canvas_->GetShapes()->GetRect(0)));
+        Rect area = UnionPixelRect(PixelRect(r), PixelRect(canvas_->Document().GetShapes()->GetRect(0)));
         ShapePtr shape = NewIsogonShape(startX_, startY_, curX_, curY_, Shared().polygonSides);
         Point ps = PixelPoint(startX_, startY_), pc = PixelPoint(curX_, curY_);
         Refresh([&](SMemDC* mem) {
@@ -58,7 +58,8 @@ int CToolIsogon::OnLButtonUp(float x, float y, UINT flags) {
         if (PxEqual(curX_, curY_, startX_, startY_)) {
             canvas_->Viewport().RestoreViewFromBackBuffer();
         } else {
-            canvas_->AddShapeAndCommit(NewIsogonShape(startX_, startY_, curX_, curY_, Shared().polygonSides));
+            canvas_->Document().AddShapeAndCommit(
+                NewIsogonShape(startX_, startY_, curX_, curY_, Shared().polygonSides));
         }
     }
     SetViewCursor(cursor_);

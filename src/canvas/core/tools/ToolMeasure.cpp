@@ -37,7 +37,7 @@ int CToolMeasure::OnMouseMove(float x, float y, UINT flags) {
     float dx = curX_ - startX_, dy = curY_ - startY_;
     RectF r(std::min(startX_, curX_), std::min(startY_, curY_), std::fabs(dx), std::fabs(dy));
     Rect area;
-    if (canvas_) area = UnionPixelRect(PixelRect(r), PixelRect(canvas_->GetShapes()->GetRect(0)));
+    if (canvas_) area = UnionPixelRect(PixelRect(r), PixelRect(canvas_->Document().GetShapes()->GetRect(0)));
     RectF guides = r;
     if (flags & MK_CONTROL) {
         if (std::fabs(dy) < std::fabs(dx)) {

@@ -19,7 +19,7 @@ CToolOrder::CToolOrder() : CTool(TOOL_TYPE_ORDER) {
 int CToolOrder::HandleAt(float x, float y) const {
     if (!canvas_ || UnlockedSelected() <= 0) return kNoHandle;
     Point p = PixelPoint(x, y);
-    return HitTestHandle(PixelRect(canvas_->GetShapes()->GetSelectedRect()), p.X, p.Y,
+    return HitTestHandle(PixelRect(canvas_->Document().GetShapes()->GetSelectedRect()), p.X, p.Y,
                          canvas_->Settings().document.keepRatio != 0);
 }
 
@@ -32,8 +32,8 @@ int CToolOrder::OnLButtonDown(float x, float y, UINT flags) {
         if (hit) {
             ClickSelect(hit, flags);
         } else if (!(flags & MK_CONTROL) && UnlockedSelected() > 0) {
-            canvas_->GetShapes()->Select(FALSE);
-            canvas_->UpdateCounts();
+            canvas_->Document().GetShapes()->Select(FALSE);
+            canvas_->Document().UpdateCounts();
             canvas_->Viewport().Redraw();
         }
     }
@@ -73,7 +73,7 @@ int CToolOrder::OnLButtonDblClk(float x, float y, UINT) {
     if (!canvas_) return 1;
     CShape* hit = HitShape(x, y, false);
     if (!hit || hit->GetShapeType() != SHAPE_TYPE_VECTOR) return 1;
-    CShapeList* doc = canvas_->GetShapes();
+    CShapeList* doc = canvas_->Document().GetShapes();
     int index = doc->FindShape(hit);
     CAlgorithmApi* alg = Module().Plugins().algorithm;
     if (index < 0 || !alg) return 1;
@@ -82,7 +82,7 @@ int CToolOrder::OnLButtonDblClk(float x, float y, UINT) {
     if (alg->SetStartPoint(target, x, y)) {
         clone->Select(FALSE);
         target->Select(TRUE);
-        canvas_->CommitShapeList(std::move(clone), FALSE);
+        canvas_->Document().CommitShapeList(std::move(clone), FALSE);
     }
     return 1;
 }

@@ -94,7 +94,7 @@ int CToolFigure::OnLButtonDown(float, float, UINT) {
     } else if (points_.size() >= 3 && Same(cur, points_[0])) {
         ShapePtr shape = MakeShape(true);
         if (!shape) return 1;
-        if (canvas_) canvas_->AddShapeAndCommit(std::move(shape));
+        if (canvas_) canvas_->Document().AddShapeAndCommit(std::move(shape));
         points_.clear();
     } else if (!Same(cur, points_.back())) {
         points_.push_back(cur);
@@ -118,7 +118,7 @@ int CToolFigure::OnRButtonDown(float, float, UINT flags) {
     if (points_.size() >= 2) {
         ShapePtr shape = MakeShape((flags & MK_CONTROL) != 0);
         if (!shape) return 1;
-        if (canvas_) canvas_->AddShapeAndCommit(std::move(shape));
+        if (canvas_) canvas_->Document().AddShapeAndCommit(std::move(shape));
     }
     points_.clear();
     RefreshFeedback();

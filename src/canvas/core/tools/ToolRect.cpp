@@ -69,7 +69,7 @@ int CToolRect::OnMouseMove(float x, float y, UINT flags) {
     curY_ = static_cast<float>(Snap(ATTACH_HCENTER, kSnapAll, y));
     RectF r = DragRect(flags);
     if (canvas_) {
-        Rect area = UnionPixelRect(PixelRect(r), PixelRect(canvas_->GetShapes()->GetRect(0)));
+        Rect area = UnionPixelRect(PixelRect(r), PixelRect(canvas_->Document().GetShapes()->GetRect(0)));
         ShapePtr shape = MakeShape(r);
         const COLORREF pen = Shared().drawColor;
         uint32_t argb = 0xFF000000 | (GetRValue(pen) << 16) | (GetGValue(pen) << 8) | GetBValue(pen);
@@ -91,7 +91,7 @@ int CToolRect::OnLButtonUp(float x, float y, UINT flags) {
         if (PxEqual(curX_, curY_, startX_, startY_)) {
             canvas_->Viewport().RestoreViewFromBackBuffer();
         } else {
-            canvas_->AddShapeAndCommit(MakeShape(DragRect(flags)));
+            canvas_->Document().AddShapeAndCommit(MakeShape(DragRect(flags)));
         }
     }
     SetViewCursor(cursor_);

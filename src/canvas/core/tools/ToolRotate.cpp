@@ -42,7 +42,7 @@ CToolRotate::~CToolRotate() = default;
 void CToolRotate::RebuildCopies() {
     copies_ = NewShapeList();
     if (!canvas_) return;
-    ShapeRefListPtr set = canvas_->CollectSelectedShapes();
+    ShapeRefListPtr set = canvas_->Document().CollectSelectedShapes();
     for (int i = 0; i < set->GetCount(); ++i) copies_->AddTail(set->GetShape(i)->Clone());
 }
 
@@ -106,8 +106,8 @@ int CToolRotate::OnLButtonUp(float x, float y, UINT flags) {
     if (canvas_ && copies_ && copies_->GetCount() > 0 && angle_ % 360 != 0) {
         // Exactly the shapes of the rotated set leave the clone (locked shapes and shapes of
         // switched-off layers stay), the copies go to its end.
-        CShapeList* doc = canvas_->GetShapes();
-        ShapeRefListPtr set = canvas_->CollectSelectedShapes();
+        CShapeList* doc = canvas_->Document().GetShapes();
+        ShapeRefListPtr set = canvas_->Document().CollectSelectedShapes();
         std::vector<int> indices;
         for (int i = 0; i < set->GetCount(); ++i) indices.push_back(doc->FindShape(set->GetShape(i)));
         ShapeListPtr clone(doc->Clone());
@@ -116,7 +116,7 @@ int CToolRotate::OnLButtonUp(float x, float y, UINT flags) {
             if (i >= 0) clone->Delete(i);
         clone->AddTail(copies_.get());
         copies_->RemoveAll();  // its shapes now belong to the clone
-        canvas_->CommitShapeList(std::move(clone), FALSE);
+        canvas_->Document().CommitShapeList(std::move(clone), FALSE);
     }
     angle_ = 0;
     state_ = 0;

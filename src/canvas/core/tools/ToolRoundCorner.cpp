@@ -247,7 +247,7 @@ CShape* CToolRoundCorner::FindCorner(int px, int py, double zoom) {
     CShape* found = nullptr;
     SCornerPick pick;
     {
-        ShapeRefListPtr candidates = canvas_->CollectSelectedShapes();
+        ShapeRefListPtr candidates = canvas_->Document().CollectSelectedShapes();
         for (int i = 0; i < candidates->GetCount() && !found; ++i) {
             CShape* s = candidates->GetShape(i);
             if (s->GetShapeType() != SHAPE_TYPE_VECTOR) continue;
@@ -288,7 +288,7 @@ int CToolRoundCorner::OnMouseMove(float x, float y, UINT flags) {
 int CToolRoundCorner::OnLButtonDown(float x, float y, UINT flags) {
     if (!canvas_) return CTool::OnLButtonDown(x, y, flags);
     if (preview_) {
-        CShapeList* shapes = canvas_->GetShapes();
+        CShapeList* shapes = canvas_->Document().GetShapes();
         int index = shapes->FindShape(cornerShape_);
         if (index < 0) {
             // The document changed under the preview: nothing to round any more.
@@ -304,11 +304,11 @@ int CToolRoundCorner::OnLButtonDown(float x, float y, UINT flags) {
         clone->Select(FALSE);
         target->Select(TRUE);
         DropPreview();
-        canvas_->CommitShapeList(std::move(clone), FALSE);
+        canvas_->Document().CommitShapeList(std::move(clone), FALSE);
         return 1;
     }
     PressSelect(x, y, flags);
-    if (handle_ != kNoHandle) startRect_ = canvas_->GetShapes()->GetSelectedRect();
+    if (handle_ != kNoHandle) startRect_ = canvas_->Document().GetShapes()->GetSelectedRect();
     return 1;
 }
 
@@ -322,7 +322,7 @@ int CToolRoundCorner::OnLButtonUp(float x, float y, UINT flags) {
             PointF d = SnapMoveOffset(canvas_, kSnapOthers, startRect_, startX_, startY_, curX_, curY_);
             canvas_->MoveSelectionBy(d.X, d.Y);
         } else {
-            CShapeList* shapes = canvas_->GetShapes();
+            CShapeList* shapes = canvas_->Document().GetShapes();
             RectF sel = shapes->GetSelectedCount(0) > 0 ? shapes->GetSelectedRect() : RectF();
             RectF r = ResizeRectByHandle(canvas_, handle_, kSnapOthers, sel.X, sel.Y, sel.Width, sel.Height,
                                          curX_ - startX_, curY_ - startY_);
@@ -336,9 +336,9 @@ int CToolRoundCorner::OnLButtonDblClk(float x, float y, UINT) {
     if (!canvas_) return 1;
     CShape* hit = HitShape(x, y, false);
     if (hit && hit->GetShapeType() == SHAPE_TYPE_TEXT) {
-        canvas_->GetShapes()->Select(FALSE);
+        canvas_->Document().GetShapes()->Select(FALSE);
         hit->Select(TRUE);
-        canvas_->UpdateCounts();
+        canvas_->Document().UpdateCounts();
     }
     return 1;
 }

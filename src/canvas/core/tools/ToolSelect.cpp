@@ -60,8 +60,8 @@ int CToolSelect::ToRotation(Fn fn) {
 }
 
 int CToolSelect::SelectionHandleAt(float x, float y) const {
-    if (!canvas_ || canvas_->GetShapes()->GetSelectedCount(0) == 0) return kNoHandle;
-    Rect r = PixelRect(canvas_->GetShapes()->GetSelectedRect());
+    if (!canvas_ || canvas_->Document().GetShapes()->GetSelectedCount(0) == 0) return kNoHandle;
+    Rect r = PixelRect(canvas_->Document().GetShapes()->GetSelectedRect());
     Point p = PixelPoint(x, y);
     return HitTestHandle(r, p.X, p.Y, false);
 }
@@ -75,7 +75,7 @@ int CToolSelect::OnLButtonDown(float x, float y, UINT flags) {
     movePrepared_ = false;
     SPixelRect client = canvas_->Viewport().GetViewClientRect();
     Point p = PixelPoint(x, y);
-    CShapeList* shapes = canvas_->GetShapes();
+    CShapeList* shapes = canvas_->Document().GetShapes();
     if (InTopRuler(client, p)) {
         newGuide_ = std::make_unique<SAttachLine>(SAttachLine{y, y, ATTACH_HCENTER});
         guide_ = newGuide_.get();
@@ -100,7 +100,7 @@ int CToolSelect::OnLButtonDown(float x, float y, UINT flags) {
                 handle_ = kCentreHandle;
             } else {
                 shapes->Select(FALSE);
-                canvas_->UpdateCounts();
+                canvas_->Document().UpdateCounts();
                 canvas_->Viewport().Redraw();
             }
         }
@@ -119,9 +119,9 @@ int CToolSelect::OnMouseMove(float x, float y, UINT flags) {
         return 1;
     }
     if (canvas_->Settings().document.attachLine) {
-        int i = FindGuideLineAt(x, y, canvas_->Viewport().GetZoom(), canvas_->guideLines);
+        int i = FindGuideLineAt(x, y, canvas_->Viewport().GetZoom(), canvas_->Document().GuideLines());
         if (i >= 0) {
-            guide_ = canvas_->guideLines[static_cast<size_t>(i)].get();
+            guide_ = canvas_->Document().GuideLines()[static_cast<size_t>(i)].get();
             guide_->pos2 = guide_->pos;
             SetViewCursor(IsVerticalLine(*guide_) ? CANVAS_CURSOR_SIZE_WE : CANVAS_CURSOR_SIZE_NS);
             return 0;
@@ -144,7 +144,8 @@ int CToolSelect::OnMouseMove(float x, float y, UINT flags) {
         canvas_->Viewport().Redraw();
     }
     bool inside = UnlockedSelected() > 0 &&
-                  PointInRect(PointF(x, y), canvas_->GetShapes()->GetSelectedRect()) && !(flags & MK_CONTROL);
+                  PointInRect(PointF(x, y), canvas_->Document().GetShapes()->GetSelectedRect()) &&
+                  !(flags & MK_CONTROL);
     SetViewCursor(inside ? CANVAS_CURSOR_SIZE_ALL : CANVAS_CURSOR_ARROW);
     return 0;
 }
@@ -221,7 +222,7 @@ void CToolSelect::MovePreview() {
     RectF moved(pressRect_.X + d.X, pressRect_.Y + d.Y, pressRect_.Width, pressRect_.Height);
     Rect px = PixelRect(moved);
     SendShapeRect(moved);
-    Rect area = UnionPixelRect(px, PixelRect(canvas_->GetShapes()->GetUnSelectedRect()));
+    Rect area = UnionPixelRect(px, PixelRect(canvas_->Document().GetShapes()->GetUnSelectedRect()));
     Refresh([&](SMemDC* mem) {
         mem->dc->FocusRect(px.X, px.Y, px.Width, px.Height);
         DrawDashedLine(mem, px.X, px.Y + px.Height / 2, px.X + px.Width, px.Y + px.Height / 2, 0x000000);
@@ -232,13 +233,14 @@ void CToolSelect::MovePreview() {
 
 void CToolSelect::ResizePreview() {
     if (UnlockedSelected() <= 0) return;
-    RectF sel =
-        canvas_->GetShapes()->GetSelectedCount(0) > 0 ? canvas_->GetShapes()->GetSelectedRect() : RectF();
+    RectF sel = canvas_->Document().GetShapes()->GetSelectedCount(0) > 0
+                    ? canvas_->Document().GetShapes()->GetSelectedRect()
+                    : RectF();
     RectF r = ResizeRectByHandle(canvas_, handle_, kSnapOthers, sel.X, sel.Y, sel.Width, sel.Height,
                                  curX_ - startX_, curY_ - startY_);
     SendShapeRect(r);
     Rect px = PixelRect(r);
-    Rect area = UnionPixelRect(px, PixelRect(canvas_->GetShapes()->GetUnSelectedRect()));
+    Rect area = UnionPixelRect(px, PixelRect(canvas_->Document().GetShapes()->GetUnSelectedRect()));
     Refresh([&](SMemDC* mem) {
         mem->dc->FocusRect(px.X, px.Y, px.Width, px.Height);
         DrawSnapGuides(canvas_, mem, kSnapOthers, area, r);
@@ -251,10 +253,11 @@ void CToolSelect::DropGuide() {
     bool vertical = IsVerticalLine(*guide_) != 0;
     bool removed = (!vertical && InTopRuler(client, p)) || (vertical && InLeftRuler(client, p));
     if (removed) {
-        if (guide_ != newGuide_.get()) RemoveGuideLine(canvas_->guideLines, guide_);
+        if (guide_ != newGuide_.get()) RemoveGuideLine(canvas_->Document().GuideLines(), guide_);
     } else {
         guide_->pos = guide_->pos2;
-        if (guide_ == newGuide_.get()) PushAttachLine(canvas_->guideLines, guide_->type, guide_->pos);
+        if (guide_ == newGuide_.get())
+            PushAttachLine(canvas_->Document().GuideLines(), guide_->type, guide_->pos);
     }
     newGuide_.reset();
     guide_ = nullptr;
@@ -283,8 +286,9 @@ int CToolSelect::OnLButtonUp(float x, float y, UINT flags) {
             canvas_->SelectShapesInRect((flags & MK_CONTROL) ? TRUE : FALSE, band.X, band.Y, band.Width,
                                         band.Height);
     } else if (handle_ != kCentreHandle) {
-        RectF sel =
-            canvas_->GetShapes()->GetSelectedCount(0) > 0 ? canvas_->GetShapes()->GetSelectedRect() : RectF();
+        RectF sel = canvas_->Document().GetShapes()->GetSelectedCount(0) > 0
+                        ? canvas_->Document().GetShapes()->GetSelectedRect()
+                        : RectF();
         RectF r = ResizeRectByHandle(canvas_, handle_, kSnapOthers, sel.X, sel.Y, sel.Width, sel.Height,
                                      curX_ - startX_, curY_ - startY_);
         // A flat selection (a line) may be stretched along its length: only a side that was not
@@ -314,7 +318,7 @@ int CToolSelect::OnLButtonDblClk(float x, float y, UINT flags) {
         }
         return 1;
     }
-    CShapeList* shapes = canvas_->GetShapes();
+    CShapeList* shapes = canvas_->Document().GetShapes();
     if (PointInRect(PointF(x, y), pressRect_)) {
         CShape* first = shapes->GetFirstSelectedShape();
         float cx = pressRect_.X + pressRect_.Width / 2, cy = pressRect_.Y + pressRect_.Height / 2;
@@ -332,14 +336,14 @@ int CToolSelect::OnLButtonDblClk(float x, float y, UINT flags) {
     if (hit && hit->GetShapeType() == SHAPE_TYPE_TEXT) {
         shapes->Select(FALSE);
         hit->Select(TRUE);
-        canvas_->UpdateCounts();
+        canvas_->Document().UpdateCounts();
     }
     return 1;
 }
 
 int CToolSelect::OnKeyDown(UINT key) {
     if (rotate_) return ToRotation([&](CToolRotate& r) { r.OnKeyDown(key); });
-    if (!canvas_ || canvas_->GetShapes()->GetCount() == 0) return 0;
+    if (!canvas_ || canvas_->Document().GetShapes()->GetCount() == 0) return 0;
     if (key == VK_DELETE) {
         canvas_->ExecCommand(CANVAS_CMD_DELETE, nullptr);
         return 1;

@@ -24,9 +24,9 @@ int CToolText::OnLButtonDblClk(float x, float y, UINT) {
     if (!hit) {
         CanvasUi().NewText(canvas_, x, y);
     } else if (hit->GetShapeType() == SHAPE_TYPE_TEXT) {
-        canvas_->GetShapes()->Select(FALSE);
+        canvas_->Document().GetShapes()->Select(FALSE);
         hit->Select(TRUE);
-        canvas_->UpdateCounts();
+        canvas_->Document().UpdateCounts();
         canvas_->EditTextShape();
     }
     return 1;

@@ -1,0 +1,143 @@
+// One drawing's content. CDocument owns the undo history (and with it every list, the document's
+// list being the history's current entry), the layer set, the statistics, the path and name,
+// whether the layers changed since the last open or save, and the guide lines. It knows nothing
+// of views or tools: it tells its listener what changed and the canvas that composes it does the
+// rest.
+//
+// A document is never edited in place: every edit clones the list, changes the clone and commits
+// it (CommitShapeList), one undo step per edit. All calls come on the UI thread.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "canvas/core/view/Snapper.h"
+#include "interfaces/WinTypes.h"
+#include "outside/shape/Shape.h"
+
+class CPassBookApi;
+class CPassBookOwner;
+struct SLayerParam;
+
+namespace canvas {
+
+class CUndoHistory;
+
+// The twelve counters of the document's statistics, as UpdateCounts fills them.
+struct SCanvasStats {
+    int total = 0;
+    int texts = 0;
+    int vectors = 0;
+    int images = 0;
+    int locked = 0;
+    int groups = 0;
+    int selected = 0;
+    int selTexts = 0;    // selected unlocked
+    int selVectors = 0;  // selected unlocked
+    int selImages = 0;   // selected unlocked
+    int selLocked = 0;
+    int selGroups = 0;  // selected unlocked
+};
+
+// What a document tells whoever shows and edits it. A commit calls OnDocumentCounting,
+// OnDocumentCounted, OnDocumentListReplaced, then OnDocumentRepaint; an undo or redo adds
+// OnDocumentStepped and a second repaint.
+class IDocumentListener {
+public:
+    virtual ~IDocumentListener() = default;
+    // The statistics are about to be taken again: the shapes' selection flags may change.
+    virtual void OnDocumentCounting() = 0;
+    // The statistics were taken again; the selection may have changed with them.
+    virtual void OnDocumentCounted() = 0;
+    // A commit, an undo or a redo made another list the document's (its counts already taken).
+    virtual void OnDocumentListReplaced() = 0;
+    // An undo (redo false) or redo step was taken and its list applied.
+    virtual void OnDocumentStepped(bool redo) = 0;
+    // The view is to show the document again: now, or on its next turn of the event loop.
+    virtual void OnDocumentRepaint(bool later) = 0;
+};
+
+class CDocument {
+public:
+    // An empty document (one history entry) with a layer set from the layer plug-in for
+    // layerOwner (none without the plug-in).
+    CDocument(IDocumentListener& listener, CPassBookOwner* layerOwner);
+    // Frees the history (every list, the document's included) and the layer set.
+    ~CDocument();
+    CDocument(const CDocument&) = delete;
+    CDocument& operator=(const CDocument&) = delete;
+
+    // The document's list: the history's current entry (borrowed from the history).
+    CShapeList* GetShapes() const { return shapes_; }
+    CPassBookApi* GetLayers() const { return layers_; }
+    const CUndoHistory* GetHistory() const { return history_.get(); }
+    const SCanvasStats& GetStats() const { return stats_; }
+    // The project file the document was opened from or saved to (empty for a new document).
+    const std::string& GetPath() const { return path_; }
+    void SetPath(const std::string& path) { path_ = path; }
+    const std::string& GetName() const { return name_; }
+    void SetName(const std::string& name) { name_ = name; }
+    // A change made in the layer panel since the document was made, opened or saved.
+    bool LayersChangedSinceSave() const { return layersChanged_; }
+    void SetLayersChanged(bool changed) { layersChanged_ = changed; }
+    // The guide lines (made, moved and deleted by the Select tool).
+    AttachLineArray& GuideLines() { return guideLines_; }
+    const AttachLineArray& GuideLines() const { return guideLines_; }
+
+    // ---- edit commit, undo, statistics ----
+    // Makes an edited clone the document (the history takes it over): one undo step, layers
+    // synchronised, counts, list replaced, repaint. A null list changes nothing.
+    void CommitShapeList(ShapeListPtr list, BOOL moveBlackLast);
+    // The same with the repaint asked for on the view's next turn (an import's commit: the window
+    // answers between the commit and the frame of the whole drawing).
+    void CommitShapeListRepaintLater(ShapeListPtr list, BOOL moveBlackLast);
+    // Makes the history's current entry the document without adding a step (undo and redo).
+    void ApplyCurrentEntry();
+    // One step back (forward): 1, or 0 at the end of the history (nothing changes).
+    int Undo();
+    int Redo();
+    void ClearHistory();
+    void TruncateRedo();
+    // The layer set follows the colours of the list; moveBlackLast also moves the black layer to
+    // the end and activates the set.
+    void SyncLayers(BOOL moveBlackLast);
+    // Takes the statistics again. A hidden layer's shapes, and selected unlocked groups whose own
+    // colour's layer is hidden, are deselected. Without a layer set every shape counts as on a
+    // shown layer, so the document stays editable.
+    void UpdateCounts();
+    void MoveBlackLayerLast();
+    // The layer of the colour (null without a layer set or a layer of that colour).
+    SLayerParam* LayerOf(COLORREF colour) const;
+    // A container of the document's own shapes (the handle frees none): every unlocked shape that
+    // is a selected group, or selected and on a layer whose output is on.
+    ShapeRefListPtr CollectSelectedShapes();
+    // Takes out of list (without deleting) the shapes whose colour has a layer with OUTPUT 0.
+    void RemoveHiddenLayerShapes(CShapeList* list);
+    // Appends shape to a clone of the document, selected alone, and commits (null: nothing).
+    void AddShapeAndCommit(ShapePtr shape);
+
+private:
+    // CommitShapeList's history step, layers, counts and notices.
+    void CommitWithoutRepaint(ShapeListPtr list, BOOL moveBlackLast);
+
+    IDocumentListener& listener_;
+    std::unique_ptr<CUndoHistory> history_;
+    CShapeList* shapes_ = nullptr;
+    CPassBookApi* layers_ = nullptr;
+    SCanvasStats stats_;
+    std::string path_;
+    std::string name_ = "Untitled";
+    bool layersChanged_ = false;
+    AttachLineArray guideLines_;
+};
+
+// A clone of list with every group replaced by its members (recursively); the shapes are shared
+// with list (copied by whichever side changes one).
+ShapeListPtr CloneShapesFlat(const CShapeList* list);
+// The shapes of list with every group replaced by its members (recursively), as pointers: the
+// shapes stay list's and may be shared with other lists, so they are for reading only.
+ShapeRefListPtr ShapesFlat(const CShapeList* list);
+// Deletes from list the shapes whose path has fewer than two points.
+void DropDegenerateShapes(CShapeList* list);
+
+}  // namespace canvas
