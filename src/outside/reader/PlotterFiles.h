@@ -8,14 +8,14 @@
 #include <string_view>
 
 #include "interfaces/CadImportApi.h"
-#include "readers/common/CoordinateLimit.h"
+#include "platform/geometry/CoordinateLimit.h"
 
 namespace reader {
 
 constexpr double kPlotterUnitMm = 0.025;  // one HPGL plotter unit (1016 per inch)
 constexpr double kStitchUnitMm = 0.1;     // one step of a stitch record
 // Positions farther than this from the origin (millimetres) are refused as errors.
-using readers::kMaxCoordinateMm;
+using vl::geom::kMaxCoordinateMm;
 
 // What one import may make: every segment and every path is a piece, and a file never makes
 // more than the allowance plus one piece per byte (each piece takes about 64 bytes).

@@ -13,7 +13,7 @@
 #include "interfaces/AciColors.h"
 #include "interfaces/CadImportApi.h"
 #include "interfaces/CurveKitApi.h"
-#include "readers/common/CoordinateLimit.h"
+#include "platform/geometry/CoordinateLimit.h"
 #include "readers/common/InsertLimits.h"
 
 namespace cadimport {
@@ -164,7 +164,7 @@ private:
     bool shxText_ = true;                // off once a TEXT of this import was not drawn with a big font
     long long outputLeft_ = 0;
     bool cutShort_ = false;
-    double limit_ = readers::kMaxCoordinateMm;
+    double limit_ = vl::geom::kMaxCoordinateMm;
     CImportPathSink* sink_ = nullptr;
     double sinkScale_ = 1.0;
     SPath* waiting_ = nullptr;  // placed, not handed over yet

@@ -20,7 +20,7 @@ int Finish(Drawing& d, int unit, SImportResult* out, CCurveKitApi* kit, STextIte
            CImportPathSink* sink) {
     const double scale = vl::geom::DxfDrawingMm(d.insUnits, unit);
     Converter conv(d, kit, SegmentFactor(kImportQuality) / scale);
-    conv.SetCoordinateLimit(readers::kMaxCoordinateMm / scale);
+    conv.SetCoordinateLimit(vl::geom::kMaxCoordinateMm / scale);
     if (sink) conv.SetPathSink(sink, scale);
     conv.Run(&head->next, &d.layerContent);  // each layer's records go once converted
     out->groups = conv.TakeGroups();         // freed with the result should anything below throw

@@ -15,8 +15,8 @@
 #include "interfaces/CurveKitApi.h"
 #include "interfaces/WinTypes.h"
 #include "outside/shape/Shape.h"
+#include "platform/geometry/CoordinateLimit.h"
 #include "platform/geometry/GraphicsPath.h"
-#include "readers/common/CoordinateLimit.h"
 #include "readers/common/InsertLimits.h"
 
 class DL_Attributes;
@@ -45,7 +45,7 @@ struct SConvertContext {
     const std::vector<std::unique_ptr<CDX_Layer>>* layers = nullptr;  // for colour by layer
     std::unordered_set<std::string> offLayers;                        // names of the layers that are off
     // How far from the origin (drawing units) an entity may reach; one beyond gives no shape.
-    double limit = readers::kMaxCoordinateMm;
+    double limit = vl::geom::kMaxCoordinateMm;
     long long budget = kMaxInsertedShapes;  // shapes the inserts may make
     long long insertedShapes = 0;           // taken from the budget so far
     long long insertMade = 0;               // shapes made for inserts so far (never beyond the budget)
@@ -213,7 +213,7 @@ void ResolveBlocks(std::vector<std::unique_ptr<CDX_Layer>>& layers,
 // 4 atan |bulge|, counter-clockwise in drawing coordinates for a positive bulge. An arc whose
 // radius exceeds maxRadius (a bulge that is all but flat) is drawn straight.
 void AddBulgeSegment(GraphicsPath& path, double bulge, double x0, double y0, double x1, double y1,
-                     double maxRadius = readers::kMaxCoordinateMm);
+                     double maxRadius = vl::geom::kMaxCoordinateMm);
 // The direction from (cx, cy) to (px, py) in radians, [0, 2 pi); differences within 1e-6 count as 0.
 double PointAngle(double cx, double cy, double px, double py);
 

@@ -301,7 +301,7 @@ int ImportData(std::string_view data, int unit, CShapeList* out, CCurveKitApi* k
         const double f = vl::geom::DxfDrawingMm(adapter.insUnits, unit);
         SConvertContext ctx;
         ctx.kit = kit;
-        ctx.limit = readers::kMaxCoordinateMm / f;
+        ctx.limit = vl::geom::kMaxCoordinateMm / f;
         ctx.budget = work && work->insertBudget > 0 ? work->insertBudget : InsertBudgetFor(data.size());
         if (work) work->insertBudget = ctx.budget;
         ShapeListPtr shapes(CShapeList::New());

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "readers/common/CoordinateLimit.h"
+#include "platform/geometry/CoordinateLimit.h"
 
 namespace markup {
 
@@ -38,7 +38,7 @@ struct SvgShape {
 };
 
 // Points farther than this from the origin (millimetres) are refused with their element.
-using readers::kMaxCoordinateMm;
+using vl::geom::kMaxCoordinateMm;
 
 // The work one import may do, in units: an element kept from the markup or drawn (again through
 // every use of it) costs kElementWork, a style rule tried on an element or a class name read one,

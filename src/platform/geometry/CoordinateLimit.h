@@ -5,8 +5,8 @@
 // shapes and the angle arithmetic of their arcs. The rest of the drawing imports.
 #pragma once
 
-namespace readers {
+namespace vl::geom {
 
 constexpr double kMaxCoordinateMm = 1e9;
 
-}  // namespace readers
+}  // namespace vl::geom
