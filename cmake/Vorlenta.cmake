@@ -48,7 +48,10 @@ function(vl_test name)
     VL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_dependencies(${name} vl_data ${A_DEPENDS})
   set(env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300 PROPERTIES ENVIRONMENT "${env}")
+  # Leaks are looked for in the whole-program pass below, where every test runs once; the scan at
+  # the exit of each one-test process would find the same leaks and costs about a fifth of its time.
+  string(REPLACE "detect_leaks=1" "detect_leaks=0" env_each "${env}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300 PROPERTIES ENVIRONMENT "${env_each}")
   # Besides one process per test: the whole program once, its tests in a shuffled order, so that
   # state one test leaves for another shows. The seed is printed ("Randomizing tests' orders with
   # a seed of N"); GTEST_RANDOM_SEED=N replays that order. It costs the most, so it starts first.
