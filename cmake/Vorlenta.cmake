@@ -25,6 +25,11 @@ function(vl_test_link name)
   endif()
 endfunction()
 
+# The sources of one test program are compiled together, VL_TEST_BATCH files to a unit, so that
+# GoogleTest (and often Qt) is parsed once per unit instead of once per file. 0 or 1 compiles each
+# file alone, which is quicker after an edit of one test file.
+set(VL_TEST_BATCH 8 CACHE STRING "Test sources compiled together in one unit (0 or 1: each file alone)")
+
 # vl_test(Name [QT] SOURCES ... [LIBS ...] [DEPENDS targets...]): a GoogleTest program registered
 # with CTest, one entry per test and one for the whole program shuffled. With QT its main runs a
 # QApplication (offscreen). Tests never need a display and find the program folder through
@@ -43,6 +48,13 @@ function(vl_test name)
   # Test code is built unoptimised: the test macros make large functions that cost most of the
   # build at -O1, and what the tests exercise keeps its own flags.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  if(VL_TEST_BATCH GREATER 1)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VL_TEST_BATCH})
+    # In a unit every test file is an included one, and GCC warns of a test class deriving from a
+    # fixture in the file's anonymous namespace as it would of a header that several units share;
+    # each test file is still in exactly one unit.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
   vl_test_link(${name})
   target_compile_definitions(${name} PRIVATE VL_BIN_DIR="${VL_BIN_DIR}"
     VL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

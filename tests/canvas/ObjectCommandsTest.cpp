@@ -13,7 +13,7 @@ using canvastest::MakeRect;
 using canvastest::RectNear;
 using canvastest::SShapeSpec;
 
-const RectF kA(0, 0, 10, 10), kB(20, 0, 10, 10), kC(40, 0, 10, 10), kD(60, 0, 10, 10);
+const RectF kRowA(0, 0, 10, 10), kRowB(20, 0, 10, 10), kRowC(40, 0, 10, 10), kRowD(60, 0, 10, 10);
 
 SShapeSpec Spec(const RectF& r, bool sel = false, bool lock = false) {
     return {r.X, r.Y, r.Width, r.Height, sel, lock};
@@ -22,10 +22,10 @@ SShapeSpec Spec(const RectF& r, bool sel = false, bool lock = false) {
 using ObjectCommands = CommandFixture;
 
 TEST_F(ObjectCommands, DeleteSelectedAndNothingSelectedMakesNoStep) {
-    Load({Spec(kA, true), Spec(kB), Spec(kC, true, true)});
+    Load({Spec(kRowA, true), Spec(kRowB), Spec(kRowC, true, true)});
     Exec(CANVAS_CMD_DELETE);
     ASSERT_EQ(Shapes()->GetCount(), 1);
-    EXPECT_TRUE(RectNear(RectAt(0), kB));
+    EXPECT_TRUE(RectNear(RectAt(0), kRowB));
     EXPECT_EQ(Steps(), 2);
 
     Exec(CANVAS_CMD_DELETE);  // nothing selected now
@@ -39,33 +39,33 @@ TEST_F(ObjectCommands, DeleteSelectedAndNothingSelectedMakesNoStep) {
 // The selected unlocked shapes become one selected group at the end, in their order; a selected
 // locked shape stays in place, deselected. Undo restores the shapes in their old places.
 TEST_F(ObjectCommands, GroupAndUndo) {
-    Load({Spec(kA, true), Spec(kB), Spec(kC, true), Spec(kD, true, true)});
+    Load({Spec(kRowA, true), Spec(kRowB), Spec(kRowC, true), Spec(kRowD, true, true)});
     Exec(CANVAS_CMD_GROUP);
     ASSERT_EQ(Shapes()->GetCount(), 3);
     EXPECT_EQ(Steps(), 2);
-    EXPECT_TRUE(RectNear(RectAt(0), kB));
-    EXPECT_TRUE(RectNear(RectAt(1), kD));
+    EXPECT_TRUE(RectNear(RectAt(0), kRowB));
+    EXPECT_TRUE(RectNear(RectAt(1), kRowD));
     EXPECT_FALSE(At(1)->IsSelect());
     ASSERT_EQ(At(2)->GetShapeType(), SHAPE_TYPE_GROUP);
     EXPECT_TRUE(At(2)->IsSelect());
     CShapeList* members = static_cast<CShapeGroup*>(At(2))->GetShapeList();
     ASSERT_EQ(members->GetCount(), 2);
-    EXPECT_TRUE(RectNear(members->GetShape(0)->GetRect(0), kA));
-    EXPECT_TRUE(RectNear(members->GetShape(1)->GetRect(0), kC));
+    EXPECT_TRUE(RectNear(members->GetShape(0)->GetRect(0), kRowA));
+    EXPECT_TRUE(RectNear(members->GetShape(1)->GetRect(0), kRowC));
     EXPECT_TRUE(RectNear(RectAt(2), RectF(0, 0, 50, 10)));
     EXPECT_EQ(Doc().Document().GetStats().selGroups, 1);
 
     ASSERT_EQ(Doc().Document().Undo(), 1);
     ASSERT_EQ(Shapes()->GetCount(), 4);
-    const RectF before[] = {kA, kB, kC, kD};
+    const RectF before[] = {kRowA, kRowB, kRowC, kRowD};
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(RectNear(RectAt(i), before[i]));
 }
 
 TEST_F(ObjectCommands, GroupNeedsTwoSelectedAndAnUnlockedOne) {
-    Load({Spec(kA, true), Spec(kB)});
+    Load({Spec(kRowA, true), Spec(kRowB)});
     Exec(CANVAS_CMD_GROUP);
     EXPECT_EQ(Steps(), 1);
-    Load({Spec(kA, true, true), Spec(kB, true, true)});
+    Load({Spec(kRowA, true, true), Spec(kRowB, true, true)});
     Exec(CANVAS_CMD_GROUP);
     EXPECT_EQ(Steps(), 1);
     EXPECT_EQ(Shapes()->GetCount(), 2);
@@ -74,17 +74,17 @@ TEST_F(ObjectCommands, GroupNeedsTwoSelectedAndAnUnlockedOne) {
 // Ungrouping a selected group beside a selected rectangle leaves only the members selected, at
 // the end of the list; undo gives the group back.
 TEST_F(ObjectCommands, UngroupAndUndo) {
-    Load({Spec(kA, true), Spec(kB), Spec(kC, true)});
+    Load({Spec(kRowA, true), Spec(kRowB), Spec(kRowC, true)});
     Exec(CANVAS_CMD_GROUP);  // [B, group(A, C)]
     Shapes()->GetShape(0)->Select(TRUE);
     Doc().Document().UpdateCounts();
     Exec(CANVAS_CMD_UNGROUP);
     ASSERT_EQ(Shapes()->GetCount(), 3);
     EXPECT_EQ(Steps(), 3);
-    EXPECT_TRUE(RectNear(RectAt(0), kB));
+    EXPECT_TRUE(RectNear(RectAt(0), kRowB));
     EXPECT_FALSE(At(0)->IsSelect());
-    EXPECT_TRUE(RectNear(RectAt(1), kA));
-    EXPECT_TRUE(RectNear(RectAt(2), kC));
+    EXPECT_TRUE(RectNear(RectAt(1), kRowA));
+    EXPECT_TRUE(RectNear(RectAt(2), kRowC));
     EXPECT_TRUE(At(1)->IsSelect());
     EXPECT_TRUE(At(2)->IsSelect());
     EXPECT_EQ(Doc().Document().GetStats().groups, 0);
@@ -94,14 +94,14 @@ TEST_F(ObjectCommands, UngroupAndUndo) {
     EXPECT_EQ(At(1)->GetShapeType(), SHAPE_TYPE_GROUP);
 
     // No selected unlocked group: nothing.
-    Load({Spec(kA, true)});
+    Load({Spec(kRowA, true)});
     Exec(CANVAS_CMD_UNGROUP);
     EXPECT_EQ(Steps(), 1);
     EXPECT_TRUE(At(0)->IsSelect());
 }
 
 TEST_F(ObjectCommands, LockUnlockAndUndo) {
-    Load({Spec(kA, true), Spec(kB), Spec(kC, true, true)});
+    Load({Spec(kRowA, true), Spec(kRowB), Spec(kRowC, true, true)});
     Exec(CANVAS_CMD_LOCK);
     EXPECT_EQ(Steps(), 2);
     EXPECT_TRUE(At(0)->IsLock());
@@ -131,7 +131,7 @@ TEST_F(ObjectCommands, LockUnlockAndUndo) {
 // Without JoinerKit the box command reports the missing plug-in and changes nothing; a
 // generator's list joins the document selected.
 TEST_F(ObjectCommands, MakeBox) {
-    Load({Spec(kA, true)});
+    Load({Spec(kRowA, true)});
     folder_.boxes.texts.clear();
     Exec(CANVAS_CMD_MAKE_BOX);
     EXPECT_EQ(Steps(), 1);
@@ -139,8 +139,8 @@ TEST_F(ObjectCommands, MakeBox) {
     EXPECT_NE(folder_.boxes.texts[0].find("JoinerKit"), std::string::npos);
 
     ShapeListPtr made = NewShapeList();
-    made->AddTail(MakeRect(Spec(kB)));
-    made->AddTail(MakeRect(Spec(kC)));
+    made->AddTail(MakeRect(Spec(kRowB)));
+    made->AddTail(MakeRect(Spec(kRowC)));
     Doc().AddGeneratedShapes(std::move(made));
     ASSERT_EQ(Shapes()->GetCount(), 3);
     EXPECT_EQ(Steps(), 2);
@@ -155,7 +155,7 @@ TEST_F(ObjectCommands, MakeBox) {
 
 // The dialogs commit their own results; without a window they count as cancelled.
 TEST_F(ObjectCommands, DialogCommandsWithoutWindowChangeNothing) {
-    Load({Spec(kA, true)});
+    Load({Spec(kRowA, true)});
     for (int cmd : {CANVAS_CMD_PASTE_ARRAY, CANVAS_CMD_ROTATE_CLONE, CANVAS_CMD_TEXT_EFFECT}) Exec(cmd);
     EXPECT_EQ(Steps(), 1);
     EXPECT_EQ(Shapes()->GetCount(), 1);

@@ -4,27 +4,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ContourChecks.h"
 #include "paths/core/Offset.h"
 
 using namespace vl::paths;
 
 namespace {
 
-Contour Square(double x, double y, double side) {
-    return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
-}
+using pathtest::ExpectBounds;
+using pathtest::Square;
+
+// An offset outline is placed to within this.
+constexpr double kOffsetTol = 1e-4;
 
 Contour Reversed(Contour c) {
     std::reverse(c.begin(), c.end());
     return c;
-}
-
-void ExpectBounds(const Contour& c, double x, double y, double w, double h, double tol = 1e-4) {
-    const RectD r = BoundsOf(c);
-    EXPECT_NEAR(r.x, x, tol);
-    EXPECT_NEAR(r.y, y, tol);
-    EXPECT_NEAR(r.w, w, tol);
-    EXPECT_NEAR(r.h, h, tol);
 }
 
 }  // namespace
@@ -34,12 +29,12 @@ TEST(Offset, SquareBothWaysWhicheverDirection) {
         OffsetResult in = OffsetFigure(sq, true, 1);
         ASSERT_EQ(in.status, OffsetStatus::Done);
         EXPECT_EQ(in.pts.size(), 4u);
-        ExpectBounds(in.pts, 1, 1, 8, 8);
+        ExpectBounds(in.pts, 1, 1, 8, 8, kOffsetTol);
         EXPECT_NEAR(std::fabs(SignedArea(in.pts)), 64, 1e-3);
         OffsetResult out = OffsetFigure(sq, true, -1);
         ASSERT_EQ(out.status, OffsetStatus::Done);
         EXPECT_EQ(out.pts.size(), 4u);  // sharp corners: mitred, never rounded
-        ExpectBounds(out.pts, -1, -1, 12, 12);
+        ExpectBounds(out.pts, -1, -1, 12, 12, kOffsetTol);
         EXPECT_NEAR(std::fabs(SignedArea(out.pts)), 144, 1e-3);
     }
 }
@@ -54,7 +49,7 @@ TEST(Offset, InwardPastTheMiddleLeavesNoOutline) {
     const auto figs = OffsetFigures({{Square(0, 0, 10), true}, {Square(20, 0, 20), true}}, 6, &moved);
     EXPECT_TRUE(moved);
     ASSERT_EQ(figs.size(), 1u);
-    ExpectBounds(figs[0].pts, 26, 6, 8, 8);
+    ExpectBounds(figs[0].pts, 26, 6, 8, 8, kOffsetTol);
 }
 
 TEST(Offset, DegenerateInputLeavesTheFigureUnchanged) {
@@ -70,7 +65,7 @@ TEST(Offset, CollinearEdgesStayOneStraightLine) {
     const Contour sq = {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}};
     OffsetResult r = OffsetFigure(sq, true, 1);
     ASSERT_EQ(r.status, OffsetStatus::Done);
-    ExpectBounds(r.pts, 1, 1, 8, 8);
+    ExpectBounds(r.pts, 1, 1, 8, 8, kOffsetTol);
     for (const Pt& p : r.pts)
         EXPECT_TRUE(std::fabs(p.y - 1) < 1e-4 || std::fabs(p.y - 9) < 1e-4) << p.x << "," << p.y;
 }
@@ -92,7 +87,7 @@ TEST(Offset, FlippedLoopIsCutOff) {
     const Contour tab = {{0, 0}, {20, 0}, {20, 10}, {11, 10}, {11, 20}, {9, 20}, {9, 10}, {0, 10}};
     OffsetResult r = OffsetFigure(tab, true, 2);
     ASSERT_EQ(r.status, OffsetStatus::Done);
-    ExpectBounds(r.pts, 2, 2, 16, 6);
+    ExpectBounds(r.pts, 2, 2, 16, 6, kOffsetTol);
     EXPECT_NEAR(std::fabs(SignedArea(r.pts)), 96, 1e-3);
 }
 
@@ -115,19 +110,19 @@ TEST(Offset, HolesOfAShapeMoveTheOtherWay) {
     EXPECT_EQ(FigureDepths(frame), (std::vector<int>{0, 1}));
     const auto r = OffsetFigures(frame, 0.5);
     ASSERT_EQ(r.size(), 2u);
-    ExpectBounds(r[0].pts, 0.5, 0.5, 9, 9);
-    ExpectBounds(r[1].pts, 1.5, 1.5, 7, 7);
+    ExpectBounds(r[0].pts, 0.5, 0.5, 9, 9, kOffsetTol);
+    ExpectBounds(r[1].pts, 1.5, 1.5, 7, 7, kOffsetTol);
 }
 
 TEST(Offset, StrokeAroundAnOpenLine) {
     const Contour line = {{0, 0}, {10, 0}};
     auto flat = StrokeOpenFigure(line, 1, CapStyle::Flat);
     ASSERT_EQ(flat.size(), 1u);
-    ExpectBounds(flat[0], 0, -1, 10, 2);
+    ExpectBounds(flat[0], 0, -1, 10, 2, kOffsetTol);
     EXPECT_NEAR(std::fabs(SignedArea(flat[0])), 20, 1e-6);
     auto square = StrokeOpenFigure(line, 1, CapStyle::Square);
     ASSERT_EQ(square.size(), 1u);
-    ExpectBounds(square[0], -1, -1, 12, 2);
+    ExpectBounds(square[0], -1, -1, 12, 2, kOffsetTol);
     EXPECT_NEAR(std::fabs(SignedArea(square[0])), 24, 1e-6);
     auto round = StrokeOpenFigure(line, 1, CapStyle::Round);
     ASSERT_EQ(round.size(), 1u);

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "ContourChecks.h"
 #include "paths/core/Boolean.h"
 #include "paths/core/Containment.h"
 #include "paths/core/Join.h"
@@ -20,22 +21,13 @@ using namespace vl::paths;
 
 namespace {
 
-Contour Square(double x, double y, double side) {
-    return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
-}
+using pathtest::ExpectBounds;
+using pathtest::Square;
 
 double TotalArea(const std::vector<Contour>& cs) {
     double a = 0;
     for (const Contour& c : cs) a += std::fabs(SignedArea(c));
     return a;
-}
-
-void ExpectBounds(const Contour& c, double x, double y, double w, double h, double tol = 1e-6) {
-    const RectD r = BoundsOf(c);
-    EXPECT_NEAR(r.x, x, tol);
-    EXPECT_NEAR(r.y, y, tol);
-    EXPECT_NEAR(r.w, w, tol);
-    EXPECT_NEAR(r.h, h, tol);
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ std::string Block(const std::string& name, const std::string& body, double bx = 
            "|30|0|" + body + "|0|ENDBLK|8|0";
 }
 
-Result Import(const std::string& entities, const std::string& blocks, const std::string& header = "",
-              int unit = 0) {
+Result ImportWithBlocks(const std::string& entities, const std::string& blocks,
+                        const std::string& header = "", int unit = 0) {
     return ImportText(Drawing(entities, header, kTables, blocks), unit, Kit());
 }
 
@@ -43,33 +43,35 @@ TEST(DxfBlocks, InsertPlacesScalesAndTurnsTheBlock) {
     const std::string blocks =
         Block("Part", "0|LINE|8|0|10|10|20|0|11|20|21|0|0|POINT|8|0|10|11|20|0", 10, 0);
     // Base point (10, 0) onto (100, 100); the block name is found whatever its case.
-    Result r = Import("0|INSERT|8|0|2|PART|10|100|20|100", blocks);
+    Result r = ImportWithBlocks("0|INSERT|8|0|2|PART|10|100|20|100", blocks);
     auto s = AllSegs(r);  // a block's points come before its lines
     ASSERT_EQ(s.size(), 2u);
     EXPECT_NEAR(s[1].x0, 100, 1e-9);
     EXPECT_NEAR(s[1].y0, 100, 1e-9);
     EXPECT_NEAR(s[1].x1, 110, 1e-9);
     // Turned by 90 degrees: the point one unit right of the base lands one unit above.
-    Result t = Import("0|INSERT|8|0|2|Part|10|0|20|0|50|90", blocks);
+    Result t = ImportWithBlocks("0|INSERT|8|0|2|Part|10|0|20|0|50|90", blocks);
     s = AllSegs(t);
     ASSERT_EQ(s.size(), 2u);
     EXPECT_NEAR(s[0].x0, 0, 1e-9);
     EXPECT_NEAR(s[0].y0, 1, 1e-9);
     // A missing block gives nothing; the same block twice gives two copies.
-    EXPECT_EQ(Import("0|INSERT|8|0|2|NOPE|10|0|20|0", blocks).PathCount(), 0);
-    EXPECT_EQ(Import("0|INSERT|8|0|2|Part|10|0|20|0|0|INSERT|8|0|2|Part|10|5|20|0", blocks).PathCount(), 4);
+    EXPECT_EQ(ImportWithBlocks("0|INSERT|8|0|2|NOPE|10|0|20|0", blocks).PathCount(), 0);
+    EXPECT_EQ(
+        ImportWithBlocks("0|INSERT|8|0|2|Part|10|0|20|0|0|INSERT|8|0|2|Part|10|5|20|0", blocks).PathCount(),
+        4);
 }
 
 TEST(DxfBlocks, CirclesAndArcsUnderScalingAndMirroring) {
     const std::string blocks =
         Block("C", "0|CIRCLE|8|0|10|0|20|0|40|1") + "|" + Block("A", "0|ARC|8|0|10|5|20|0|40|1|50|0|51|90");
     // Uniform scale: still a circle, radius times 2.
-    Result u = Import("0|INSERT|8|0|2|C|10|0|20|0|41|2|42|2", blocks);
+    Result u = ImportWithBlocks("0|INSERT|8|0|2|C|10|0|20|0|41|2|42|2", blocks);
     ASSERT_EQ(u.PathCount(), 1);
     EXPECT_EQ(u.groups[0].paths[0].kind, PATH_CIRCLE);
     EXPECT_NEAR(u.groups[0].paths[0].segs[0].x1, 2, 1e-9);
     // Scales 2 and 3: an ellipse with half axes 3 (along y) and 2.
-    Result e = Import("0|INSERT|8|0|2|C|10|0|20|0|41|2|42|3", blocks);
+    Result e = ImportWithBlocks("0|INSERT|8|0|2|C|10|0|20|0|41|2|42|3", blocks);
     ASSERT_EQ(e.PathCount(), 1);
     const PathInfo& p = e.groups[0].paths[0];
     EXPECT_EQ(p.kind, PATH_ARC);
@@ -79,7 +81,7 @@ TEST(DxfBlocks, CirclesAndArcsUnderScalingAndMirroring) {
     EXPECT_NEAR(std::fabs(p.segs[0].z1), 360, 1e-9);
     // Mirrored (x scale -1): the arc 0..90 around (5, 0) becomes the arc from 180 back to 90
     // around (-5, 0): the same quarter, seen in the mirror.
-    Result m = Import("0|INSERT|8|0|2|A|10|0|20|0|41|-1", blocks);
+    Result m = ImportWithBlocks("0|INSERT|8|0|2|A|10|0|20|0|41|-1", blocks);
     ASSERT_EQ(m.PathCount(), 1);
     const PathInfo& a = m.groups[0].paths[0];
     EXPECT_NEAR(a.segs[0].x0 + 1, -5, 1e-9);
@@ -96,16 +98,16 @@ TEST(DxfBlocks, NestedArraysColoursAndCycles) {
     // Nested: TREE holds LEAF (inserted by block). By-block colour takes the outer insert's
     // colour (3), layer-0 content the insert's layer (RED), content on its own layer keeps it
     // (BLUE).
-    Result r = Import("0|INSERT|8|RED|62|3|2|TREE|10|0|20|0", blocks);
+    Result r = ImportWithBlocks("0|INSERT|8|RED|62|3|2|TREE|10|0|20|0", blocks);
     ASSERT_EQ(r.PathCount(), 3);
     std::vector<COLORREF> colours;
     for (const auto& g : r.groups) colours.push_back(g.rgb);
     EXPECT_EQ(colours, (std::vector<COLORREF>{RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)}));
     EXPECT_NEAR(AllSegs(r)[0].x0, 10, 1e-9);
     // A block that inserts itself is drawn once.
-    EXPECT_EQ(Import("0|INSERT|8|0|2|LOOP|10|0|20|0", blocks).PathCount(), 1);
+    EXPECT_EQ(ImportWithBlocks("0|INSERT|8|0|2|LOOP|10|0|20|0", blocks).PathCount(), 1);
     // MINSERT: 2 columns x 3 rows.
-    Result a = Import("0|INSERT|8|0|2|LEAF|10|0|20|0|70|2|71|3|44|10|45|20", blocks);
+    Result a = ImportWithBlocks("0|INSERT|8|0|2|LEAF|10|0|20|0|70|2|71|3|44|10|45|20", blocks);
     EXPECT_EQ(a.PathCount(), 18);
     double maxX = 0, maxY = 0;
     for (const Seg& s : AllSegs(a)) maxX = std::max(maxX, s.x1), maxY = std::max(maxY, s.y1);
@@ -154,8 +156,8 @@ TEST(DxfUnits, DeclaredUnitsWinOverTheCallersUnit) {
         {"", 7, 1},
     };
     for (const Case& c : cases) {
-        Result r = Import("0|LINE|8|0|10|1|20|2|11|3|21|4|0|TEXT|8|0|10|1|20|1|40|2.5|41|0.8|1|T", "",
-                          c.header, c.unit);
+        Result r = ImportWithBlocks("0|LINE|8|0|10|1|20|2|11|3|21|4|0|TEXT|8|0|10|1|20|1|40|2.5|41|0.8|1|T",
+                                    "", c.header, c.unit);
         ASSERT_EQ(r.PathCount(), 1) << c.header;
         const PathInfo& p = r.groups[0].paths[0];
         EXPECT_NEAR(p.segs[0].x0, 1 * c.factor, 1e-9) << c.header;

@@ -17,7 +17,7 @@ using dxftest::Drawing;
 
 namespace {
 
-struct Imported {
+struct ReaderImport {
     const char* reader;
     bool plus = false;
     int rc = -1;
@@ -25,8 +25,8 @@ struct Imported {
 };
 
 // The drawing through CadImport (and the Reader's conversion) and through CadImportPlus.
-std::vector<Imported> ImportBoth(const std::string& dxf, int unit = IMPORT_UNIT_MM) {
-    std::vector<Imported> out(2);
+std::vector<ReaderImport> ImportBoth(const std::string& dxf, int unit = IMPORT_UNIT_MM) {
+    std::vector<ReaderImport> out(2);
     out[0].reader = "CadImport";
     SImportResult res{};
     out[0].rc = cadimport::ImportData(dxf, unit, &res, dxftest::Kit());
@@ -93,7 +93,7 @@ TEST(DxfReadersAlike, EntitiesOutOfReachAreLeftOutAndTheRestImports) {
          "", 1},
     };
     for (const Case& c : cases) {
-        for (Imported& r : ImportBoth(Drawing(kLine + "|" + c.entity, c.header, "", block))) {
+        for (ReaderImport& r : ImportBoth(Drawing(kLine + "|" + c.entity, c.header, "", block))) {
             SCOPED_TRACE(std::string(c.what) + ", " + r.reader);
             EXPECT_EQ(r.rc, 0);
             EXPECT_EQ(r.shapes->GetCount(), 1 + c.kept);
@@ -126,7 +126,7 @@ TEST(DxfReadersAlike, APolylineIsOneFigureClosedByItsFlag) {
          true, 10, 10},
     };
     for (const Case& c : cases) {
-        for (Imported& r : ImportBoth(Drawing(c.entity))) {
+        for (ReaderImport& r : ImportBoth(Drawing(c.entity))) {
             SCOPED_TRACE(std::string(c.what) + ", " + r.reader);
             EXPECT_EQ(r.rc, 0);
             ASSERT_EQ(r.shapes->GetCount(), 1);
@@ -156,7 +156,7 @@ TEST(DxfReadersAlike, PointsAndLinesOfNoLengthAreKeptAlike) {
         {"polyline without its vertex count", "0|LWPOLYLINE|8|0|70|0|10|3|20|4|10|13|20|4|10|13|20|14", 3},
     };
     for (const Case& c : cases) {
-        for (Imported& r : ImportBoth(Drawing(c.entity))) {
+        for (ReaderImport& r : ImportBoth(Drawing(c.entity))) {
             SCOPED_TRACE(std::string(c.what) + ", " + r.reader);
             EXPECT_EQ(r.rc, 0);
             ASSERT_EQ(r.shapes->GetCount(), 1);
@@ -183,7 +183,7 @@ TEST(DxfReadersAlike, LayersThatAreOffAreLeftOut) {
         "0|LINE|8|OFF|10|0|20|0|11|5|21|0|0|CIRCLE|8|OFF|10|0|20|0|40|3|0|LINE|8|ON|10|0|20|0|11|9|21|0|0|"
         "INSERT|"
         "8|ON|2|B|10|100|20|0|0|INSERT|8|OFF|2|B|10|200|20|0";
-    for (Imported& r : ImportBoth(Drawing(entities, "", tables, blocks))) {
+    for (ReaderImport& r : ImportBoth(Drawing(entities, "", tables, blocks))) {
         SCOPED_TRACE(r.reader);
         EXPECT_EQ(r.rc, 0);
         ASSERT_EQ(r.shapes->GetCount(), 2);
@@ -206,13 +206,13 @@ TEST(DxfReadersAlike, AFileCutOffBringsWhatWasReadAndSaysSo) {
     ASSERT_NE(fourth, std::string::npos);
     const size_t fifth = whole.find("0\nLINE", fourth);
     for (size_t cut : {fourth + 12, fourth + 20, fifth - 1, fifth}) {
-        for (Imported& r : ImportBoth(whole.substr(0, cut))) {
+        for (ReaderImport& r : ImportBoth(whole.substr(0, cut))) {
             SCOPED_TRACE(std::string(r.reader) + " cut at " + std::to_string(cut));
             EXPECT_EQ(r.rc, r.plus ? int(CADPLUS_IMPORT_CUT_OFF) : int(IMPORT_CUT_OFF));
             EXPECT_EQ(r.shapes->GetCount(), 3);
         }
     }
-    for (Imported& r : ImportBoth(whole)) {
+    for (ReaderImport& r : ImportBoth(whole)) {
         EXPECT_EQ(r.rc, 0);
         EXPECT_EQ(r.shapes->GetCount(), 6);
     }

@@ -26,4 +26,12 @@ struct DriverRig {
     FakeMotionKit& k() { return *kit; }
 };
 
+// The status the fake library answers: running or not, paused or not.
+inline MK_STATUS Status(int running, int paused = 0) {
+    MK_STATUS s{};
+    s.nRunning = running;
+    s.nPaused = paused;
+    return s;
+}
+
 }  // namespace vltest

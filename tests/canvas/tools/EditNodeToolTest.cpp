@@ -8,16 +8,14 @@
 
 #include "canvas/core/tools/ToolEditNode.h"
 #include "canvas/tools/ToolFixture.h"
+#include "platform/geometry/PathChecks.h"
 
 namespace {
 
 using canvas::CToolEditNode;
 using canvastest::ToolFixture;
 
-constexpr BYTE S = PathPointTypeStart;
-constexpr BYTE L = PathPointTypeLine;
-constexpr BYTE B = PathPointTypeBezier;
-constexpr BYTE C = PathPointTypeCloseSubpath;
+using namespace pathcheck::types;
 
 CShape* VectorOf(const GraphicsPath& path, bool selected, bool locked = false) {
     auto* s = new CShapeVector();

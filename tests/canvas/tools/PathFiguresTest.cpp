@@ -8,6 +8,7 @@
 
 #include "canvas/core/tools/PathFigures.h"
 #include "platform/geometry/FlatFigures.h"
+#include "platform/geometry/PathChecks.h"
 
 namespace {
 
@@ -18,10 +19,7 @@ using vl::geom::FigureClosing;
 using vl::geom::FlattenedFigure;
 using vl::geom::FlattenedFigures;
 
-constexpr BYTE S = PathPointTypeStart;
-constexpr BYTE L = PathPointTypeLine;
-constexpr BYTE B = PathPointTypeBezier;
-constexpr BYTE C = PathPointTypeCloseSubpath;
+using namespace pathcheck::types;
 constexpr BYTE M = PathPointTypePathMarker;
 
 struct SPoints {

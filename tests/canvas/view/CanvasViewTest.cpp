@@ -2,6 +2,7 @@
 // to the view, and snapping with the document's settings.
 #include <gtest/gtest.h>
 
+#include "PictureView.h"
 #include "canvas/FakeView.h"
 #include "canvas/HostFixture.h"
 #include "canvas/core/Canvas.h"
@@ -15,27 +16,7 @@ namespace {
 using canvas::CCanvas;
 using canvas::Module;
 
-// Keeps the last picture and the scroll square the canvas reported.
-class PictureView : public canvastest::FakeView {
-public:
-    PictureView(int w, int h) : FakeView(w, h) {}
-    void Present(const uint32_t* pixels, int w, int h, int stride) override {
-        FakeView::Present(pixels, w, h, stride);
-        picture =
-            QImage(reinterpret_cast<const uchar*>(pixels), w, h, stride, canvas::kBackBufferFormat).copy();
-    }
-    void SetScrollSquare(int s, int x, int y) override {
-        square = s;
-        sx = x;
-        sy = y;
-    }
-    void ShowRulerMarks(int x, int y) override {
-        markX = x;
-        markY = y;
-    }
-    QImage picture;
-    int square = 0, sx = -1, sy = -1, markX = -1, markY = -1;
-};
+using canvastest::PictureView;
 
 // The component started with the real InkPanel only, and the Qt painter.
 class CanvasView : public ::testing::Test {

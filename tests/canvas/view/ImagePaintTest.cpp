@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr int kW = 320, kH = 240;
+constexpr int kPaperW = 320, kPaperH = 240;
 
-struct SView {
+struct STurnedView {
     double scale;  // mm per pixel
     double turn;   // degrees the shape is turned about its centre
 };
@@ -35,21 +35,21 @@ SDrawContext Context(QPainter* p, double scale, bool plain) {
     ctx.nOriginX = 12;
     ctx.nOriginY = 9;
     ctx.dScale = scale;
-    ctx.nWidth = kW;
-    ctx.nHeight = kH;
+    ctx.nWidth = kPaperW;
+    ctx.nHeight = kPaperH;
     ctx.bPlain = plain ? 1 : 0;
     return ctx;
 }
 
-QImage Blank() {
-    QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
+QImage Paper() {
+    QImage img(kPaperW, kPaperH, QImage::Format_ARGB32_Premultiplied);
     img.fill(QColor(250, 248, 240));
     return img;
 }
 
 // Through the panel: the canvas view's list, or a single plain draw.
 QImage Paint(CInkPanelApi* ink, CShapeList* list, double scale, bool plain = false) {
-    QImage img = Blank();
+    QImage img = Paper();
     QPainter p(&img);
     SDrawContext ctx = Context(&p, scale, plain);
     if (plain)
@@ -62,7 +62,7 @@ QImage Paint(CInkPanelApi* ink, CShapeList* list, double scale, bool plain = fal
 
 // The picture drawn straight from full size, every pixel converted, as the panel first drew it.
 QImage PaintDirect(CShapeImage* shape, double scale) {
-    QImage img = Blank();
+    QImage img = Paper();
     const vl::Image& src = *shape->GetImage();
     QImage full(src.GetWidth(), src.GetHeight(), QImage::Format_ARGB32);
     for (int y = 0; y < src.GetHeight(); ++y)
@@ -87,8 +87,8 @@ QImage PaintDirect(CShapeImage* shape, double scale) {
 // The largest difference of any channel of any pixel.
 int MaxDifference(const QImage& a, const QImage& b) {
     int worst = 0;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
+    for (int y = 0; y < kPaperH; ++y)
+        for (int x = 0; x < kPaperW; ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
             worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
                               std::abs(qBlue(p) - qBlue(q))});
@@ -127,12 +127,12 @@ protected:
 // little below (drawn as they are) and at a half, a third and a tenth of it (drawn from halved
 // copies): the picture of the canvas view and of a plain draw is the direct one.
 TEST_F(ImagePaint, HalvedCopiesShowWhatTheFullPictureShows) {
-    const SView views[] = {{0.25, 0}, {0.4, 0}, {0.5, 0}, {0.8, 0}, {2.5, 0}, {0.55, 30}, {1.3, -75}};
+    const STurnedView views[] = {{0.25, 0}, {0.4, 0}, {0.5, 0}, {0.8, 0}, {2.5, 0}, {0.55, 30}, {1.3, -75}};
     for (int bpp : {24, 32, 8}) {
         list = NewShapeList();
         CShapeImage* shape = AddPicture(SmoothPicture(240, 180, bpp), RectF(5, 4, 60, 45));
         double turned = 0;
-        for (const SView& v : views) {
+        for (const STurnedView& v : views) {
             if (v.turn != turned) {
                 const RectF box = shape->GetRect(0);
                 shape->Rotate(v.turn - turned, PointF(box.X + box.Width / 2, box.Y + box.Height / 2));
@@ -142,7 +142,7 @@ TEST_F(ImagePaint, HalvedCopiesShowWhatTheFullPictureShows) {
                                      " mm/px, turned " + std::to_string(v.turn);
             const QImage direct = PaintDirect(shape, v.scale);
             const QImage canvas = Paint(ink, list.get(), v.scale);
-            ASSERT_GT(MaxDifference(direct, Blank()), 100) << what << ": the picture is drawn";
+            ASSERT_GT(MaxDifference(direct, Paper()), 100) << what << ": the picture is drawn";
             // At a quarter of a millimetre per pixel the picture is drawn at its own size; smaller,
             // the halved copies hold the means of the pixels where the direct draw samples a few
             // (at a tenth of the size the soft spot's peak comes out a few levels lower).

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <set>
 
+#include "PictureView.h"
 #include "canvas/FakeView.h"
 #include "canvas/core/view/ViewGeometry.h"
 #include "canvas/view/QtCanvasPainter.h"
@@ -194,16 +195,7 @@ TEST_F(Painter, ShapesThroughInkPanelAndHiddenLayers) {
     EXPECT_EQ(At(back, left - 1, midY), Rgb(kPageColor));
 }
 
-// A view keeping a copy of the picture it was shown.
-class PictureView : public canvastest::FakeView {
-public:
-    using FakeView::FakeView;
-    void Present(const uint32_t* pixels, int w, int h, int stride) override {
-        FakeView::Present(pixels, w, h, stride);
-        picture = QImage(reinterpret_cast<const uchar*>(pixels), w, h, stride, kBackBufferFormat).copy();
-    }
-    QImage picture;
-};
+using canvastest::PictureView;
 
 // How two 32-bit pictures of one size differ, byte for byte: the pixels that differ outside the
 // loose rectangle, and the largest difference of a colour channel inside it.

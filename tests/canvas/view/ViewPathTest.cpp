@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "InkPanelFixture.h"
+#include "PictureView.h"
 #include "canvas/FakeView.h"
 #include "canvas/HostFixture.h"
 #include "canvas/core/Canvas.h"
@@ -462,16 +463,6 @@ TEST_F(ViewPaths, PreparedAheadOnAnotherThreadThePictureIsTheSame) {
 
 // A document in its view: the picture presented after every edit, undo and redo shows the
 // shapes as the document now holds them, moved in place by a held arrow key or by a new undo step.
-class PictureView : public canvastest::FakeView {
-public:
-    PictureView() : FakeView(640, 400) {}
-    void Present(const uint32_t* pixels, int w, int h, int stride) override {
-        FakeView::Present(pixels, w, h, stride);
-        picture = QImage(reinterpret_cast<const uchar*>(pixels), w, h, stride, QImage::Format_ARGB32).copy();
-    }
-    QImage picture;
-};
-
 class DocumentPicture : public ::testing::Test {
 protected:
     DocumentPicture() : folder({}, {"InkPanel", "Reader", "CadImport"}) {
@@ -500,7 +491,7 @@ protected:
     }
     canvastest::HostFolder folder;
     vltest::RecordingTarget host;
-    PictureView view;
+    canvastest::PictureView view{640, 400};
     std::unique_ptr<canvas::CCanvas> doc;
 };
 

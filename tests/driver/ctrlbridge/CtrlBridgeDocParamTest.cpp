@@ -11,11 +11,7 @@ namespace {
 
 using Rig = vltest::DriverRig;
 
-MK_STATUS Status(int running) {
-    MK_STATUS s{};
-    s.nRunning = running;
-    return s;
-}
+using vltest::Status;
 
 }  // namespace
 

@@ -17,12 +17,7 @@ namespace {
 
 using Rig = vltest::DriverRig;
 
-MK_STATUS Status(int running, int paused = 0) {
-    MK_STATUS s{};
-    s.nRunning = running;
-    s.nPaused = paused;
-    return s;
-}
+using vltest::Status;
 
 }  // namespace
 

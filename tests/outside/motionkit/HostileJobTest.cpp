@@ -36,9 +36,7 @@ std::vector<uint8_t> Job(std::vector<Record> records) {
     return Encode(records);
 }
 
-struct LinkGuard {
-    ~LinkGuard() { MK_Close(); }
-};
+using vltest::LinkGuard;
 
 // A 24-bit bottom-up bitmap as MK_CreatePreviewBMP writes it: is pixel (x, y) black, with y
 // counted in the rows as stored?

@@ -36,9 +36,7 @@ void Download(const char* name, const std::vector<uint8_t>& data) {
     ASSERT_EQ(MK_FlushPort(), MK_OK);
 }
 
-struct LinkGuard {
-    ~LinkGuard() { MK_Close(); }
-};
+using vltest::LinkGuard;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "outside/motionkit/MotionKit.h"
 #include "outside/motionkit/sim/SimController.h"
 #include "outside/motionkit/sim/SimServer.h"
 #include "platform/IniFile.h"
@@ -44,6 +45,11 @@ private:
     ProgramFolder folder_;
     std::unique_ptr<mksim::SimServer> server_;
     bool ok_ = false;
+};
+
+// Closes the library's link when a test leaves, however it leaves.
+struct LinkGuard {
+    ~LinkGuard() { MK_Close(); }
 };
 
 }  // namespace vltest

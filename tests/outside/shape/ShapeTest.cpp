@@ -9,8 +9,7 @@
 
 namespace {
 
-constexpr BYTE S = PathPointTypeStart, L = PathPointTypeLine, B = PathPointTypeBezier,
-               C = PathPointTypeCloseSubpath;
+using namespace pathcheck::types;
 
 ShapePtr Polyline(std::initializer_list<PointF> pts, bool close = false) {
     ShapePtr s(CShape::NewShape(SHAPE_TYPE_VECTOR));

@@ -16,7 +16,7 @@ using pbtest::Bytes;
 
 namespace {
 
-using B = std::vector<uint8_t>;
+using ByteVec = std::vector<uint8_t>;
 
 SParamLibrary DefaultLibrary() {
     SParamLibrary lib;
@@ -157,8 +157,8 @@ SParamLibrary FilledLibrary() {
 
 TEST(TextModeCodec, NewlineTable) {
     struct Case {
-        B data;
-        B stored;
+        ByteVec data;
+        ByteVec stored;
     };
     const Case cases[] = {
         {{0x0A}, {0x0D, 0x0A}},
@@ -172,11 +172,11 @@ TEST(TextModeCodec, NewlineTable) {
         EXPECT_EQ(EncodeTextMode(c.data), c.stored);
         EXPECT_EQ(DecodeTextMode(c.stored), c.data);
     }
-    EXPECT_EQ(DecodeTextMode({0x0A}), B{0x0A}) << "a lone 0A read back is itself";
+    EXPECT_EQ(DecodeTextMode({0x0A}), ByteVec{0x0A}) << "a lone 0A read back is itself";
 }
 
 TEST(LibraryFile, DefaultTubesOnlyGoldenBytes) {
-    const B golden = Bytes().raw("HVPL").i32(4).add(DefaultTubeSection()).i32(0).i32(0).i32(0).b;
+    const ByteVec golden = Bytes().raw("HVPL").i32(4).add(DefaultTubeSection()).i32(0).i32(0).i32(0).b;
     EXPECT_EQ(SerializeLibraryFile(DefaultLibrary()), golden);
 }
 
@@ -189,8 +189,8 @@ TEST(LibraryFile, ByteTenAndByteTwentySixSurviveTheRoundTrip) {
         std::make_unique<SLibThickness>(SLibThickness{6.5, 0, 10}));  // 6.5 holds 0x1A
     m->crafts.push_back(std::move(craft));
     lib.materials.push_back(std::move(m));
-    const B stored = SerializeLibraryFile(lib);
-    const B powerTen = {0x0D, 0x0A, 0, 0, 0, 0x01, 0, 0, 0};  // watts 10, removable 1
+    const ByteVec stored = SerializeLibraryFile(lib);
+    const ByteVec powerTen = {0x0D, 0x0A, 0, 0, 0, 0x01, 0, 0, 0};  // watts 10, removable 1
     EXPECT_NE(std::search(stored.begin(), stored.end(), powerTen.begin(), powerTen.end()), stored.end());
 
     SParamLibrary back = DefaultLibrary();
@@ -237,12 +237,12 @@ TEST(LibraryFile, VersionZeroReadsTypesOnlyAndDropsTheOldList) {
 
 TEST(LibraryFile, EveryTruncationFailsAndLeavesTheLibraryAsItWas) {
     for (const Bytes& fixture : {LibraryV3(), LibraryV4()}) {
-        const B stored = EncodeTextMode(fixture.b);
+        const ByteVec stored = EncodeTextMode(fixture.b);
         for (size_t len = 0; len < stored.size(); ++len) {
             SCOPED_TRACE(len);
             SParamLibrary lib = FilledLibrary();
             lib.version = 99;
-            EXPECT_EQ(ParseLibraryFile(B(stored.begin(), stored.begin() + static_cast<long>(len)), lib),
+            EXPECT_EQ(ParseLibraryFile(ByteVec(stored.begin(), stored.begin() + static_cast<long>(len)), lib),
                       ELibRead::Failed);
             EXPECT_EQ(lib.version, 99);
             ExpectFixtureContent(lib, true);
@@ -386,20 +386,20 @@ TEST(LastChoiceFile, RoundTripAndDamage) {
     c->key.thickness = 6.5;
     c->key.names = {"木板", "", "Wood"};
     lib.lastChoices.push_back(std::move(c));
-    const B stored = SerializeLastChoices(lib);
-    const B expected = EncodeTextMode(Bytes()
-                                          .raw("TMPF")
-                                          .i32(0)
-                                          .i32(1)
-                                          .i32(0xFF000A)
-                                          .f64(6.5)
-                                          .i32(0)
-                                          .i32(80)
-                                          .i32(2)
-                                          .str("木板")
-                                          .str("")
-                                          .str("Wood")
-                                          .b);
+    const ByteVec stored = SerializeLastChoices(lib);
+    const ByteVec expected = EncodeTextMode(Bytes()
+                                                .raw("TMPF")
+                                                .i32(0)
+                                                .i32(1)
+                                                .i32(0xFF000A)
+                                                .f64(6.5)
+                                                .i32(0)
+                                                .i32(80)
+                                                .i32(2)
+                                                .str("木板")
+                                                .str("")
+                                                .str("Wood")
+                                                .b);
     EXPECT_EQ(stored, expected);
 
     SParamLibrary back = DefaultLibrary();
@@ -413,7 +413,7 @@ TEST(LastChoiceFile, RoundTripAndDamage) {
     for (size_t len = 0; len < stored.size(); ++len) {
         SParamLibrary kept = DefaultLibrary();
         ASSERT_EQ(ParseLastChoices(stored, kept), ELibRead::Ok);
-        EXPECT_EQ(ParseLastChoices(B(stored.begin(), stored.begin() + static_cast<long>(len)), kept),
+        EXPECT_EQ(ParseLastChoices(ByteVec(stored.begin(), stored.begin() + static_cast<long>(len)), kept),
                   ELibRead::Failed);
         EXPECT_EQ(kept.lastChoices.size(), 1u);
     }
@@ -447,11 +447,11 @@ struct StoreFixture : ::testing::Test {
         store->SetClock([] { return kFixedTime; });
         store->LoadAtStart();
     }
-    void Put(const std::string& name, const B& bytes) {
+    void Put(const std::string& name, const ByteVec& bytes) {
         vl::EnsureFolderTree(vl::FolderOf(dir / name));
         ASSERT_TRUE(vl::WriteFileAtomic(dir / name, bytes));
     }
-    B Get(const std::string& name) { return vl::ReadFileBytes(dir / name).value_or(B{}); }
+    ByteVec Get(const std::string& name) { return vl::ReadFileBytes(dir / name).value_or(ByteVec{}); }
 };
 
 }  // namespace
@@ -467,7 +467,7 @@ TEST_F(StoreFixture, EmptyDataFolderGivesTheDefaultTubesAndSavesBothFiles) {
 }
 
 TEST_F(StoreFixture, DamagedLibraryIsBackedUpBeforeItIsWrittenOver) {
-    B damaged = EncodeTextMode(LibraryV4().b);
+    ByteVec damaged = EncodeTextMode(LibraryV4().b);
     damaged.resize(damaged.size() - 3);
     Put("Data/vr.vrpl", damaged);
     Open();
@@ -518,7 +518,7 @@ TEST_F(StoreFixture, SetupMergeWithoutALibraryFileMakesNoBackup) {
 
 TEST_F(StoreFixture, DamagedSetupLibraryChangesNothingAndIsKept) {
     Put("Data/vr.vrpl", SerializeLibraryFile(DefaultLibrary()));
-    B damaged = EncodeTextMode(LibraryV4().b);
+    ByteVec damaged = EncodeTextMode(LibraryV4().b);
     damaged.resize(40);
     Put("Setup/setup.vrpl", damaged);
     Open();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "PathChecks.h"
 #include "platform/geometry/FlatFigures.h"
 #include "platform/geometry/PathsMeet.h"
 
@@ -12,9 +13,7 @@ using namespace vl::geom;
 
 namespace {
 
-constexpr BYTE S = PathPointTypeStart;
-constexpr BYTE L = PathPointTypeLine;
-constexpr BYTE C = PathPointTypeCloseSubpath;
+using namespace pathcheck::types;
 
 GraphicsPath Literal(std::vector<PointF> pts, std::vector<BYTE> types) {
     return GraphicsPath(pts.data(), types.data(), static_cast<int>(pts.size()));

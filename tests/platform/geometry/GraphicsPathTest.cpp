@@ -13,8 +13,7 @@ using pathcheck::Types;
 
 namespace {
 
-constexpr BYTE S = PathPointTypeStart, L = PathPointTypeLine, B = PathPointTypeBezier,
-               C = PathPointTypeCloseSubpath;
+using namespace pathcheck::types;
 
 void ExpectPoint(const PointF& p, double x, double y, double eps = 1e-4) {
     EXPECT_NEAR(p.X, x, eps);

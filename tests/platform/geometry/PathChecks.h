@@ -10,6 +10,12 @@
 
 namespace pathcheck {
 
+// The point types by one letter, for the tables of points and types the tests write.
+namespace types {
+inline constexpr BYTE S = PathPointTypeStart, L = PathPointTypeLine, B = PathPointTypeBezier,
+                      C = PathPointTypeCloseSubpath;
+}  // namespace types
+
 inline std::vector<BYTE> Types(const GraphicsPath& p) {
     return std::vector<BYTE>(p.Types(), p.Types() + p.GetPointCount());
 }
