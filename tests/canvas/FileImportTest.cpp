@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -145,6 +146,62 @@ TEST(FileImport, LinesJoinAndCloseAndArriveWithoutThePathPlugIn) {
         for (int i = 0; i < shapes->GetCount(); ++i)
             EXPECT_EQ(shapes->GetShape(i)->IsClose() != FALSE, c.closed);
         EXPECT_NEAR(shapes->GetRect(0).Width, 100.0, 0.01);
+    }
+}
+
+// A drawing's texts arrive with their outlines left unbuilt: the empty and blank ones are still
+// dropped, the rest fitted and centred by their exact bounds; the document's shapes, points and
+// bounds are, to the last bit, those its outlines give once built.
+TEST(FileImport, TextsArriveUnbuiltWithTheBoundsAndCountsOfTheirOutlines) {
+    const struct {
+        const char* name;
+        double scale;  // of the whole drawing; 33 makes it wider than an import keeps
+    } kCases[] = {{"kept at its size", 1.0}, {"fitted", 33.0}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Session s({"Reader", "CadImport", "Algorithm", "PathOps", "CutOrder"});
+        CCanvas doc;
+        auto num = [&](double v) { return std::to_string(v * c.scale); };
+        std::string dxf = DxfRectangle(200 * c.scale, 100 * c.scale);
+        dxf.resize(dxf.size() - std::string("0\nENDSEC\n0\nEOF\n").size());
+        auto text = [&](const char* words, double x, double y, double h, const char* more) {
+            dxf += "0\nTEXT\n8\n0\n10\n" + num(x) + "\n20\n" + num(y) + "\n30\n0\n40\n" + num(h) + "\n1\n" +
+                   words + "\n" + more;
+        };
+        text("Part 17", 10, 10, 5, "");
+        text("Label", 60, 50, 8,
+             ("50\n30\n72\n1\n11\n" + num(60) + "\n21\n" + num(50) + "\n31\n0\n").c_str());
+        text("Right", 190, 90, 4, ("72\n2\n11\n" + num(190) + "\n21\n" + num(90) + "\n31\n0\n").c_str());
+        text("   ", 100, 20, 5, "");
+        dxf += "0\nENDSEC\n0\nEOF\n";
+        const std::string path = s.folder.dir_.Write("texts.dxf", dxf);
+        doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(path.c_str()));
+        const CShapeList* shapes = doc.Document().GetShapes();
+        int texts = 0;
+        long points = 0;
+        for (int i = 0; i < shapes->GetCount(); ++i) {
+            const CShape* shape = shapes->At(i);
+            if (shape->GetShapeType() != SHAPE_TYPE_TEXT) continue;
+            ++texts;
+            EXPECT_TRUE(shape->IsOutlinePending()) << i;
+            points += shape->GetPointCount();
+        }
+        EXPECT_EQ(texts, 3);
+        const int count = shapes->GetCount();
+        const RectF box = shapes->GetRect(0);
+        const RectF selected = shapes->GetSelectedRect();
+        EXPECT_NEAR(box.Width, c.scale > 1 ? 3300.0 : 200.0, 0.01);
+
+        long builtPoints = 0;
+        for (int i = 0; i < shapes->GetCount(); ++i)
+            if (shapes->At(i)->GetShapeType() == SHAPE_TYPE_TEXT)
+                builtPoints += shapes->At(i)->GetPath()->GetPointCount();
+        EXPECT_EQ(points, builtPoints);
+        EXPECT_EQ(shapes->GetCount(), count);
+        const RectF after = shapes->GetRect(0);
+        EXPECT_EQ(std::memcmp(&box, &after, sizeof box), 0);
+        const RectF selectedAfter = shapes->GetSelectedRect();
+        EXPECT_EQ(std::memcmp(&selected, &selectedAfter, sizeof selected), 0);
     }
 }
 

@@ -236,7 +236,7 @@ ShapeRefListPtr ShapesFlat(const CShapeList* list) {
 void DropDegenerateShapes(CShapeList* list) {
     if (!list) return;
     for (int i = list->GetCount() - 1; i >= 0; --i)
-        if (list->At(i)->GetPath()->GetPointCount() < 2) list->Delete(i);
+        if (list->At(i)->GetPointCount() < 2) list->Delete(i);
 }
 
 }  // namespace canvas

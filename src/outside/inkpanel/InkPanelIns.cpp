@@ -414,6 +414,7 @@ struct CInkPanelIns::SFrame {
     int band;                     // the zoom band drawn
     double fit;                   // the band's view paths are drawn scaled by this (at most 1)
     SViewPath scratch;            // the entry of an outline drawn without the cache
+    GraphicsPath outline;         // a text's waiting outline, made for its view path only
     std::vector<QPointF> scaled;  // a figure's points scaled by fit
     // The painter is moved to the page origin while outlines are drawn (view paths have theirs
     // at 0, 0); local is the record with that origin, for what draws from page millimetres.
@@ -454,17 +455,38 @@ struct CInkPanelIns::SFrame {
     }
 };
 
-CInkPanelIns::SViewPath& CInkPanelIns::Entry(const GraphicsPath& path, SFrame& frame) {
+CInkPanelIns::SViewPath& CInkPanelIns::Entry(uint64_t stamp, SFrame& frame) {
     if (!frame.cached) {
         frame.scratch.boxKnown = false;
         frame.scratch.dotLength = -1.0;
         frame.scratch.bands.clear();
         return frame.scratch;
     }
-    SViewPath& e = cache_[path.FormStamp()];
+    SViewPath& e = cache_[stamp];
     e.lastUse = frame_;
     return e;
 }
+
+// The outline of a shape being drawn: its own path, or, for a text whose outline waits to be
+// built, the same outline made into the frame's scratch when its points are first needed (the
+// shape keeps none). A waiting outline's stamp changes with every move, so its entry never
+// needs shifting.
+struct CInkPanelIns::SOutline {
+    SOutline(const CShape* s, GraphicsPath& scratch)
+        : shape(s), room(&scratch), waiting(s->IsOutlinePending()), path(waiting ? nullptr : s->GetPath()) {}
+    explicit SOutline(const GraphicsPath& p) : path(&p) {}
+    uint64_t Stamp() const { return path ? path->FormStamp() : shape->OutlineStamp(); }
+    const GraphicsPath& Path() {
+        if (!path) path = &shape->ReadOutline(*room);
+        return *path;
+    }
+    int Count() const { return path ? path->GetPointCount() : shape->GetPointCount(); }
+
+    const CShape* shape = nullptr;
+    GraphicsPath* room = nullptr;
+    bool waiting = false;
+    const GraphicsPath* path;
+};
 
 namespace {
 
@@ -481,20 +503,22 @@ QPointF MovedSince(const GraphicsPath& path, const PointF& at) {
 
 }  // namespace
 
-RectF CInkPanelIns::Box(const GraphicsPath& path, SViewPath& view) {
+RectF CInkPanelIns::Box(SOutline& outline, SViewPath& view) {
     if (!view.boxKnown) {
+        const GraphicsPath& path = outline.Path();
         view.box = PointBox(path);
         view.boxAt = FirstPoint(path);
         view.boxKnown = true;
         return view.box;
     }
-    const QPointF d = MovedSince(path, view.boxAt);
+    if (outline.waiting) return view.box;
+    const QPointF d = MovedSince(outline.Path(), view.boxAt);
     if (d.isNull()) return view.box;
     return RectF(static_cast<float>(view.box.X + d.x()), static_cast<float>(view.box.Y + d.y()),
                  view.box.Width, view.box.Height);
 }
 
-const CInkPanelIns::SBand& CInkPanelIns::Band(const GraphicsPath& path, SViewPath& view, SFrame& frame) {
+const CInkPanelIns::SBand& CInkPanelIns::Band(SOutline& outline, SViewPath& view, SFrame& frame) {
     auto& bands = view.bands;
     auto it = std::find_if(bands.begin(), bands.end(), [&](const SBand& b) { return b.band == frame.band; });
     if (it == bands.end()) {
@@ -504,8 +528,8 @@ const CInkPanelIns::SBand& CInkPanelIns::Band(const GraphicsPath& path, SViewPat
         else
             it = std::min_element(bands.begin(), bands.end(),
                                   [](const SBand& a, const SBand& b) { return a.lastUse < b.lastUse; });
-        BuildBand(path, frame.band, view.box, *it);
-        it->at = FirstPoint(path);
+        BuildBand(outline.Path(), frame.band, view.box, *it);
+        it->at = FirstPoint(outline.Path());
     }
     it->lastUse = frame_;
     return *it;
@@ -570,7 +594,8 @@ bool CInkPanelIns::GroupBox(const CShapeGroup* group, SFrame& frame, RectF& box)
         } else {
             const GraphicsPath& path = *s->GetPath();
             if (path.GetPointCount() == 0) continue;
-            b = Box(path, Entry(path, frame));
+            SOutline outline(path);
+            b = Box(outline, Entry(outline.Stamp(), frame));
         }
         box = any ? Union(box, b) : b;
         any = true;
@@ -614,17 +639,17 @@ void CInkPanelIns::Draw(const CShape* shape, SFrame& frame) {
         DrawImage(static_cast<const CShapeImage*>(shape), frame);
         return;
     }
-    const GraphicsPath& path = *shape->GetPath();
-    SViewPath& view = Entry(path, frame);
-    const RectF box = Box(path, view);
+    SOutline outline(shape, frame.outline);
+    SViewPath& view = Entry(outline.Stamp(), frame);
+    const RectF box = Box(outline, view);
     if (!frame.area.isEmpty() && !ViewBox(ctx, box).intersects(frame.area)) return;
     // Pen and hints are set when the colour changes (no save/restore: it costs more than the
     // outline); dots in a row of one colour are drawn together, in their place in the order.
     const QColor colour = ToQColor(shape->GetColor());
     const double k = 1.0 / ctx->dScale;
     if (box.Width * k < kDotPixels && box.Height * k < kDotPixels) {
-        if (path.GetPointCount() > 1) {
-            if (view.dotLength == -1.0) view.dotLength = DotLength(path);
+        if (outline.Count() > 1) {
+            if (view.dotLength == -1.0) view.dotLength = DotLength(outline.Path());
             // The ink in 32 steps, so that dots in a row go together; below the first step the
             // outline leaves no ink to speak of and is skipped.
             const int steps = static_cast<int>(std::lround(DotInk(view.dotLength, k) * 32));
@@ -633,9 +658,9 @@ void CInkPanelIns::Draw(const CShape* shape, SFrame& frame) {
                 frame.Dot(at, qRgba(colour.red(), colour.green(), colour.blue(), std::min(255, steps * 8)));
         }
     } else {
-        const SBand& band = Band(path, view, frame);
+        const SBand& band = Band(outline, view, frame);
         // An outline moved since its view path was made: the view path shifted (view pixels).
-        const QPointF shift = MovedSince(path, band.at) * k;
+        const QPointF shift = outline.waiting ? QPointF() : MovedSince(outline.Path(), band.at) * k;
         frame.FlushDots();
         frame.Pen(colour.rgba());
         for (const SFigure& f : band.figures) {
@@ -656,7 +681,7 @@ void CInkPanelIns::Draw(const CShape* shape, SFrame& frame) {
     }
     if (frame.numbered && kind == SHAPE_TYPE_VECTOR) {
         frame.Forget();
-        DrawPathMarks(*p, &frame.local, &path, order);
+        DrawPathMarks(*p, &frame.local, &outline.Path(), order);
     }
 }
 
@@ -793,16 +818,16 @@ void CInkPanelIns::Prepare(const CShape* shape, SFrame& frame) {
     }
     if (kind == SHAPE_TYPE_IMAGE) return;
     // What Draw does before it draws.
-    const GraphicsPath& path = *shape->GetPath();
+    SOutline outline(shape, frame.outline);
     std::lock_guard lock(mutex_);
-    SViewPath& view = Entry(path, frame);
-    const RectF box = Box(path, view);
+    SViewPath& view = Entry(outline.Stamp(), frame);
+    const RectF box = Box(outline, view);
     if (!frame.area.isEmpty() && !ViewBox(frame.ctx, box).intersects(frame.area)) return;
     const double k = 1.0 / frame.ctx->dScale;
     if (box.Width * k < kDotPixels && box.Height * k < kDotPixels) {
-        if (view.dotLength == -1.0 && path.GetPointCount() > 1) view.dotLength = DotLength(path);
+        if (view.dotLength == -1.0 && outline.Count() > 1) view.dotLength = DotLength(outline.Path());
     } else {
-        Band(path, view, frame);
+        Band(outline, view, frame);
     }
 }
 

@@ -96,16 +96,17 @@ public:
 
 private:
     struct SFrame;
+    struct SOutline;
     void DrawAll(const CShapeList* list, const CShape* single, SFrame& frame);
     void Draw(const CShape* shape, SFrame& frame);
     void DrawGroup(const CShapeGroup* group, SFrame& frame);
     void Prepare(const CShape* shape, SFrame& frame);
     // The entry of an outline: from the cache in the canvas view, else frame's scratch entry.
-    SViewPath& Entry(const GraphicsPath& path, SFrame& frame);
+    SViewPath& Entry(uint64_t stamp, SFrame& frame);
     // The entry's box where the outline lies now (taken when the entry has none).
-    static RectF Box(const GraphicsPath& path, SViewPath& view);
+    static RectF Box(SOutline& outline, SViewPath& view);
     // The entry's view path for the frame's zoom band, made when the entry has none.
-    const SBand& Band(const GraphicsPath& path, SViewPath& view, SFrame& frame);
+    const SBand& Band(SOutline& outline, SViewPath& view, SFrame& frame);
     bool GroupBox(const CShapeGroup* group, SFrame& frame, RectF& box);
     void Sweep();
     void DrawImage(const CShapeImage* shape, SFrame& frame);

@@ -136,6 +136,18 @@ public:
     // A new path in view pixels without the page origin (every point divided by zoom); the
     // caller deletes it.
     GraphicsPath* GetPathUI(double zoom) const;
+    // The number of points of the outline (GetPath()->GetPointCount()); a text's outline left for
+    // later is not built for it.
+    int GetPointCount() const;
+    // The outline for reading, without building an outline left for later: the shape's own path,
+    // or, while a text's outline waits, the same outline made into scratch and not kept (valid
+    // until scratch changes). Any thread, as GetPath.
+    const GraphicsPath& ReadOutline(GraphicsPath& scratch) const;
+    // Whether the outline waits to be built (ReadOutline then makes it into its scratch).
+    bool IsOutlinePending() const { return pathPending_.load(std::memory_order_acquire); }
+    // A number naming the outline up to a move, as GraphicsPath::FormStamp does for a built one;
+    // while the outline waits, every change of the text or its placement gives a new number.
+    uint64_t OutlineStamp() const { return path_.FormStamp(); }
 
     BOOL IsSelect() const { return selected_ ? TRUE : FALSE; }
     BOOL IsLock() const { return locked_ ? TRUE : FALSE; }
@@ -268,6 +280,8 @@ public:
     BOOL Contains(const PointF& point) const override;
     BOOL IsClose() const override;
     BOOL Close(double tolerance) override;
+    // While the outline waits, its bounds are worked out from the glyphs without keeping it.
+    RectF GetRect(int flag = 0) const override;
 
     // A copy of the record whose pText is a new buffer the caller frees with FreeText.
     SText GetText() const;
@@ -297,10 +311,20 @@ private:
     void BuildOutlineNow();
     // After a copy of other: its pending outline's placement, or its outline if built meanwhile.
     void CopyPending(const CShapeText& other);
+    // The outline that building would give now, into out, without settling the placement (under
+    // the build lock); the bounds and point count are kept for the next questions.
+    void MakeOutline(GraphicsPath& out) const;
+    // The point count and bounds of the waiting outline (under the build lock).
+    void Measure() const;
     SText text_;
     std::string textBuf_;
     Matrix place_;     // from the text's own layout (mm, top-left at 0, 0) to the page
     int anchor_ = -1;  // SetTextAt's align while the outline waits to be built, else -1
+    // What the waiting outline measures with the present placement: points (-1: not known) and
+    // bounds (known while boxKnown_); written under the build lock.
+    mutable int pendingCount_ = -1;
+    mutable bool boxKnown_ = false;
+    mutable RectF pendingBox_;
 };
 
 class VL_EXPORT CShapeImage : public CShape {

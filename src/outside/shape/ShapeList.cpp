@@ -7,7 +7,7 @@ namespace {
 
 // A shape without points has no place on the page and does not widen bounds.
 bool HasGeometry(const CShape* s) {
-    return s->GetPath()->GetPointCount() > 0;
+    return s->GetPointCount() > 0;
 }
 
 template <typename Pred>

@@ -265,15 +265,17 @@ bool CacheLaysOut(const SText& rec, const QStringList& lines) {
     return true;
 }
 
-// The text's outline on the page: its glyphs from the cache, each mapped by one matrix (the
-// reference size to mm, the anchor, the placement). With anchor >= 0 the placement gets the
-// anchor's move first (see SetTextAt).
-GraphicsPath BuildOutline(const SText& rec, const std::string& text, int anchor, Matrix& place) {
-    GraphicsPath out;
-    if (!QGuiApplication::instance() || text.empty() || !(rec.dHeight > 0.0)) return out;
+// The text's outline on the page into out (its contents replaced, its room kept): its glyphs
+// from the cache, each mapped by one matrix (the reference size to mm, the anchor, the
+// placement). With anchor >= 0 the placement gets the anchor's move first (see SetTextAt).
+// Called under the build lock (the scratch below is shared).
+void BuildOutline(const SText& rec, const std::string& text, int anchor, Matrix& place, GraphicsPath& out) {
+    out.Reset();
+    if (!QGuiApplication::instance() || text.empty() || !(rec.dHeight > 0.0)) return;
     const QStringList lines = LinesOf(text);
     const double s = rec.dHeight / kReferencePixels;
-    std::vector<PlacedGlyph> glyphs;
+    static std::vector<PlacedGlyph> glyphs;
+    glyphs.clear();
     GraphicsPath direct;   // Qt's outline, for the texts the cache does not lay out
     bool hasText = false;  // a line with characters (the path then has its first move)
     double shift = 0;      // vertical texts: from the first column to the right edge
@@ -321,8 +323,10 @@ GraphicsPath BuildOutline(const SText& rec, const std::string& text, int anchor,
         first.GetElementsDouble(m);
         size_t count = 1;
         for (const PlacedGlyph& g : glyphs) count += g.glyph->types.size();
-        std::vector<PointF> pts;
-        std::vector<BYTE> types;
+        static std::vector<PointF> pts;
+        static std::vector<BYTE> types;
+        pts.clear();
+        types.clear();
         pts.reserve(count);
         types.reserve(count);
         auto put = [&](double x, double y) {
@@ -348,7 +352,7 @@ GraphicsPath BuildOutline(const SText& rec, const std::string& text, int anchor,
             put(moveX, moveY);
             types.push_back(PathPointTypeStart);
         }
-        if (!pts.empty()) out = GraphicsPath(pts.data(), types.data(), static_cast<int>(pts.size()));
+        if (!pts.empty()) out.SetPathData(pts.data(), types.data(), static_cast<int>(pts.size()));
     }
     if (anchor >= 0) {
         // The box's bottom edge at its left end, middle or right end goes to the origin.
@@ -366,7 +370,6 @@ GraphicsPath BuildOutline(const SText& rec, const std::string& text, int anchor,
     }
     out.StartFigure();
     out.SetFillMode(FillModeWinding);
-    return out;
 }
 
 }  // namespace
@@ -392,10 +395,14 @@ void CShapeText::CopyPending(const CShapeText& other) {
     std::lock_guard<std::mutex> lock(BuildMutex());
     place_ = other.place_;
     anchor_ = other.anchor_;
-    if (!other.pathPending_.load(std::memory_order_acquire)) {
-        path_ = other.path_;
+    pendingCount_ = other.pendingCount_;
+    boxKnown_ = other.boxKnown_;
+    pendingBox_ = other.pendingBox_;
+    // Built meanwhile: its outline. Still waiting: its empty path, whose stamp names the same
+    // outline to come.
+    path_ = other.path_;
+    if (!other.pathPending_.load(std::memory_order_acquire))
         pathPending_.store(false, std::memory_order_release);
-    }
 }
 
 ESHAPE_TYPE CShapeText::GetShapeType() const {
@@ -420,8 +427,7 @@ BOOL CShapeText::Copy(const CShape* from) {
 }
 
 BOOL CShapeText::Hit(Point pixel, double zoom) const {
-    EnsurePath();
-    if (!(zoom > 0.0) || path_.GetPointCount() == 0) return FALSE;
+    if (!(zoom > 0.0) || GetPointCount() == 0) return FALSE;
     RectF r = GetRect(0);
     float tol = static_cast<float>(4.0 * zoom);
     r.Inflate(tol, tol);
@@ -429,16 +435,25 @@ BOOL CShapeText::Hit(Point pixel, double zoom) const {
 }
 
 BOOL CShapeText::Contains(const PointF& point) const {
-    EnsurePath();
-    if (path_.GetPointCount() == 0) return FALSE;
+    if (GetPointCount() == 0) return FALSE;
     RectF r = GetRect(0);
     return point.X >= r.X && point.X <= r.GetRight() && point.Y >= r.Y && point.Y <= r.GetBottom() ? TRUE
                                                                                                    : FALSE;
 }
 
 BOOL CShapeText::IsClose() const {
-    EnsurePath();
-    return path_.GetPointCount() > 0 ? TRUE : FALSE;
+    return GetPointCount() > 0 ? TRUE : FALSE;
+}
+
+RectF CShapeText::GetRect(int flag) const {
+    if (pathPending_.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(BuildMutex());
+        if (pathPending_.load(std::memory_order_acquire)) {
+            if (!boxKnown_) Measure();
+            return pendingBox_;
+        }
+    }
+    return CShape::GetRect(flag);
 }
 
 BOOL CShapeText::Close(double) {
@@ -478,12 +493,52 @@ void CShapeText::Rebuild() {
     // The outline is built from the record when it is first needed (see EnsurePath).
     path_.Reset();
     anchor_ = -1;
+    pendingCount_ = -1;
+    boxKnown_ = false;
     pathPending_.store(true, std::memory_order_release);
 }
 
 void CShapeText::BuildOutlineNow() {
-    path_ = BuildOutline(text_, textBuf_, anchor_, place_);
+    GraphicsPath built;
+    BuildOutline(text_, textBuf_, anchor_, place_, built);
+    path_ = std::move(built);
     anchor_ = -1;
+}
+
+void CShapeText::MakeOutline(GraphicsPath& out) const {
+    Matrix place = place_;  // a placement waiting for the box stays waiting
+    BuildOutline(text_, textBuf_, anchor_, place, out);
+    pendingCount_ = out.GetPointCount();
+    pendingBox_ = out.GetBounds();
+    boxKnown_ = true;
+}
+
+void CShapeText::Measure() const {
+    static GraphicsPath scratch;  // under the build lock; keeps its room for the next text
+    MakeOutline(scratch);
+}
+
+int CShape::GetPointCount() const {
+    if (pathPending_.load(std::memory_order_acquire) && GetShapeType() == SHAPE_TYPE_TEXT) {
+        std::lock_guard<std::mutex> lock(BuildMutex());
+        if (pathPending_.load(std::memory_order_acquire)) {
+            const auto* text = static_cast<const CShapeText*>(this);
+            if (text->pendingCount_ < 0) text->Measure();
+            return text->pendingCount_;
+        }
+    }
+    return GetPath()->GetPointCount();
+}
+
+const GraphicsPath& CShape::ReadOutline(GraphicsPath& scratch) const {
+    if (pathPending_.load(std::memory_order_acquire) && GetShapeType() == SHAPE_TYPE_TEXT) {
+        std::lock_guard<std::mutex> lock(BuildMutex());
+        if (pathPending_.load(std::memory_order_acquire)) {
+            static_cast<const CShapeText*>(this)->MakeOutline(scratch);
+            return scratch;
+        }
+    }
+    return *GetPath();
 }
 
 void CShape::BuildPendingPath() const {
@@ -537,7 +592,14 @@ BOOL CShapeText::ReadBody(vl::ByteReader& in, uint32_t) {
 
 void CShapeText::ApplyMatrix(const Matrix& m, bool) {
     // A pending outline is built with the whole placement (a move waiting for the outline's box
-    // comes before it, so it still applies first).
-    if (!pathPending_.load(std::memory_order_acquire)) path_.Transform(&m);
+    // comes before it, so it still applies first). Its bounds are measured again when asked for
+    // (a moved outline's bounds are not its old bounds moved, to the last bit), and its empty
+    // path takes a new stamp: what was made from the old placement is not taken for the new one.
+    if (pathPending_.load(std::memory_order_acquire)) {
+        path_.Reset();
+        boxKnown_ = false;
+    } else {
+        path_.Transform(&m);
+    }
     place_.Multiply(&m, MatrixOrderAppend);
 }

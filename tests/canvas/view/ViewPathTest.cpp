@@ -368,6 +368,90 @@ TEST_F(ViewPaths, UndoCopiesZoomsAndScrollsShowWhatTheyHold) {
         EXPECT_EQ(Paint(ink, list.get(), v), Fresh(list.get(), v));
 }
 
+// Texts whose outlines wait to be built are drawn from their glyphs straight into view paths:
+// the picture is, pixel for pixel, that of the same texts with their outlines built, at every
+// zoom (dots included), numbered, prepared ahead on another thread and after a move; and no
+// drawing builds an outline.
+TEST_F(ViewPaths, WaitingTextsDrawAsTheirBuiltOutlinesWithoutBuildingThem) {
+    const struct {
+        const char* text;
+        const char* face;
+        double height;
+        int bold, italic, underline, vertical, align;
+        float x, y, angle;
+        bool mirror;
+    } kTexts[] = {
+        {"Plain 123", "DejaVu Sans", 6, 0, 0, 0, 0, 0, 5, 12, 0, false},
+        {"two\r\nlines", "DejaVu Serif", 5, 0, 0, 0, 0, 1, 40, 25, 0, false},
+        {"竖排\r\nAB", "WenQuanYi Micro Hei", 5, 0, 0, 0, 1, 2, 70, 10, 0, false},
+        {"Bold italic", "DejaVu Sans", 4, 1, 1, 0, 0, 0, 8, 40, 20, false},
+        {"under lined", "DejaVu Sans", 4, 0, 0, 1, 0, 0, 30, 50, -35, true},
+        {"tiny", "DejaVu Sans", 0.2f, 0, 0, 0, 0, 0, 60, 45, 0, false},
+        {"", "DejaVu Sans", 5, 0, 0, 0, 0, 0, 50, 5, 0, false},
+    };
+    for (const auto& t : kTexts) {
+        auto* s = static_cast<CShapeText*>(CShape::NewShape(SHAPE_TYPE_TEXT));
+        SText rec;
+        rec.pText = const_cast<char*>(t.text);
+        std::strncpy(rec.szFaceName, t.face, sizeof rec.szFaceName - 1);
+        rec.dHeight = t.height;
+        rec.bBold = t.bold;
+        rec.bItalic = t.italic;
+        rec.bUnderline = t.underline;
+        rec.bVertical = t.vertical;
+        s->SetTextAt(rec, t.align);
+        s->Offset(t.x, t.y);
+        if (t.angle != 0) s->Rotate(t.angle, PointF(t.x, t.y));
+        if (t.mirror) s->MirrorX(t.x);
+        s->SetColor(RGB(0, 0, 160));
+        list->AddTail(s);
+    }
+    AddRect(list.get(), 2, 2, 30, 6);
+    auto waiting = [&] {
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (list->At(i)->GetShapeType() == SHAPE_TYPE_TEXT && !list->At(i)->IsOutlinePending())
+                return false;
+        return true;
+    };
+    // The same texts, built as every consumer of points builds them.
+    auto built = [&] {
+        ShapeListPtr copy(list->CloneDeep());
+        for (int i = 0; i < copy->GetCount(); ++i) copy->GetShape(i)->GetPath();
+        return copy;
+    };
+    SView zoomed;
+    zoomed.scale = 0.1;
+    SView far;  // every text a dot or a few pixels
+    far.scale = 3;
+    const SView numbered{0.25, 10, 10, 1};
+    ShapeListPtr want = built();
+    for (const SView& v : {SView(), zoomed, far, numbered}) {
+        EXPECT_EQ(Paint(ink, list.get(), v), Fresh(want.get(), v)) << v.scale;
+        EXPECT_EQ(Paint(ink, list.get(), v), Fresh(want.get(), v)) << "drawn again " << v.scale;
+    }
+    EXPECT_TRUE(waiting());
+
+    list->Offset(3.5, -2.25);
+    list->Rotate(10, PointF(40, 30));
+    want = built();
+    EXPECT_EQ(Paint(ink, list.get()), Fresh(want.get())) << "moved after it was drawn";
+
+    auto* panel = FreshPanel();
+    std::thread worker([&] {
+        SDrawContext ctx{};
+        ctx.nOriginX = 10;
+        ctx.nOriginY = 10;
+        ctx.dScale = 0.25;
+        ctx.nWidth = kW;
+        ctx.nHeight = kH;
+        panel->PrepareShapeList(list.get(), &ctx);
+    });
+    worker.join();
+    EXPECT_EQ(Paint(panel, list.get()), Fresh(want.get())) << "prepared on another thread";
+    UnloadInterface(panel);
+    EXPECT_TRUE(waiting());
+}
+
 // Groups: skipped whole outside the view, drawn as soon as a member comes into it (moved in
 // place, the group's own outline not remade), numbered as the expanded list would be.
 TEST_F(ViewPaths, GroupsSkippedOutsideTheViewAndNumberedLikeTheirMembers) {
