@@ -15,6 +15,10 @@
 // Algorithm's copying JoinPaths and CloseShapes, as the canvas did it before it joined in place);
 // CadImportPlus gives a shape per curve entity and two per insert.
 //
+// A line before the rows (not a RATIO row) tells what a user sees: the resident memory after the
+// text-heavy drawing is imported into a document in a window's view and the view's first paint,
+// and what it becomes once every outline is built (as a job or an export builds them).
+//
 //   bench_readers [megabytes] [rounds] [whole [file]]   ("whole": one whole import of the
 //                         text-heavy drawing, or of the file, in this process, for profiling)
 #include <malloc.h>
@@ -34,9 +38,11 @@
 #include <system_error>
 
 #include "BenchTiming.h"
+#include "canvas/InkPanelHost.h"
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
 #include "canvas/core/FileImport.h"
+#include "canvas/view/QtCanvasPainter.h"
 #include "common/PluginLoader.h"
 #include "dl_creationadapter.h"
 #include "dl_dxf.h"
@@ -280,14 +286,17 @@ void Describe(CShapeList* list, ChildOut& o) {
 // after them): what is left out (the controller, the machine) is not part of an import.
 class ImportFolder {
 public:
-    ImportFolder() {
+    // withPanel: InkPanel too, for the window's first paint after the import.
+    explicit ImportFolder(bool withPanel = false) {
         namespace fs = std::filesystem;
-        dir_ = fs::temp_directory_path() / ("vl_dxfbench_" + std::to_string(::getpid()));
+        dir_ = fs::temp_directory_path() /
+               ("vl_dxfbench_" + std::string(withPanel ? "paint_" : "") + std::to_string(::getpid()));
         fs::create_directories(dir_);
         for (const char* name : {"Reader", "CadImport", "CadImportPlus", "CurveKit", "Algorithm", "PathOps",
-                                 "CutOrder", "PassBook"})
-            fs::create_symlink(fs::path(VL_BIN_DIR) / (std::string(name) + ".so"),
-                               dir_ / (std::string(name) + ".so"));
+                                 "CutOrder", "PassBook", "InkPanel"})
+            if (withPanel || std::strcmp(name, "InkPanel") != 0)
+                fs::create_symlink(fs::path(VL_BIN_DIR) / (std::string(name) + ".so"),
+                                   dir_ / (std::string(name) + ".so"));
         fs::create_directory_symlink(fs::path(VL_BIN_DIR) / "Lang", dir_ / "Lang");
     }
     ~ImportFolder() {
@@ -332,6 +341,36 @@ ChildOut WholeImport(const ImportFolder& folder, const std::string& path) {
         Describe(doc->Document().GetShapes(), o);
         return o;
     });
+}
+
+// What a user sees: the whole import into a document shown in a window's view, then the view's
+// first paint of it (InkPanel's view paths of every shape). Not timed; the resident size over
+// the size before the import after the paint (items: kB), and (keptKb) once every outline has
+// been built as a job or an export builds them.
+ChildOut PaintedImport(const ImportFolder& folder, const std::string& path) {
+    canvas::SetCanvasPainter(&canvas::QtPainterInstance());
+    ChildOut o = WithCanvasModule(folder, [&] {
+        vlbench::BenchView view;
+        auto doc = std::make_unique<canvas::CCanvas>();
+        doc->SetWnd(&view);
+        doc->ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
+        doc->Viewport().Redraw();
+        ChildOut r;
+        r.baseKb = StatusKb("VmRSS");
+        doc->Import().Read(path.c_str());
+        if (!doc->Import().Error().empty()) return r;
+        doc->Viewport().Redraw();
+        malloc_trim(0);
+        r.items = StatusKb("VmRSS") - r.baseKb;
+        r.peakKb = StatusKb("VmHWM");
+        const CShapeList* shapes = doc->Document().GetShapes();
+        for (int i = 0; i < shapes->GetCount(); ++i) r.points += shapes->At(i)->GetPath()->GetPointCount();
+        malloc_trim(0);
+        r.keptKb = StatusKb("VmRSS") - r.baseKb;
+        return r;
+    });
+    canvas::SetCanvasPainter(nullptr);
+    return o;
 }
 
 // The reference: the Reader's shapes, then the copying joins and closes the canvas used before.
@@ -443,6 +482,17 @@ int main(int argc, char** argv) {
     parts.want = CountEntities(parts.path);
 
     bool ok = true;
+    {
+        const ImportFolder withPanel(true);
+        const Run painted = InChild([&] { return PaintedImport(withPanel, texts.path); });
+        if (painted.ok)
+            std::printf(
+                "text-heavy drawing shown: %.1f MB resident after the import and the view's first paint "
+                "(%.1f MB with every outline built; peak %.1f MB)\n",
+                painted.items / 1024.0, painted.keptKb / 1024.0, (painted.peakKb - painted.baseKb) / 1024.0);
+        else
+            std::printf("text-heavy drawing shown: the import and first paint failed\n");
+    }
     for (Drawing* d : {&texts, &parts}) {
         d->mb = static_cast<double>(std::filesystem::file_size(d->path)) / 1e6;
         d->reference = InChild([&] { return ReferenceImport(folder, d->path); });
