@@ -325,6 +325,9 @@ private:
     mutable int pendingCount_ = -1;
     mutable bool boxKnown_ = false;
     mutable RectF pendingBox_;
+    // Whether a view has drawn the waiting outline (ReadOutline); such a text is built when it is
+    // next moved or turned.
+    mutable std::atomic<bool> shown_{false};
 };
 
 class VL_EXPORT CShapeImage : public CShape {

@@ -398,6 +398,7 @@ void CShapeText::CopyPending(const CShapeText& other) {
     pendingCount_ = other.pendingCount_;
     boxKnown_ = other.boxKnown_;
     pendingBox_ = other.pendingBox_;
+    shown_.store(other.shown_.load());
     // Built meanwhile: its outline. Still waiting: its empty path, whose stamp names the same
     // outline to come.
     path_ = other.path_;
@@ -534,7 +535,9 @@ const GraphicsPath& CShape::ReadOutline(GraphicsPath& scratch) const {
     if (pathPending_.load(std::memory_order_acquire) && GetShapeType() == SHAPE_TYPE_TEXT) {
         std::lock_guard<std::mutex> lock(BuildMutex());
         if (pathPending_.load(std::memory_order_acquire)) {
-            static_cast<const CShapeText*>(this)->MakeOutline(scratch);
+            const auto* text = static_cast<const CShapeText*>(this);
+            text->MakeOutline(scratch);
+            text->shown_ = true;
             return scratch;
         }
     }
@@ -595,6 +598,10 @@ void CShapeText::ApplyMatrix(const Matrix& m, bool) {
     // comes before it, so it still applies first). Its bounds are measured again when asked for
     // (a moved outline's bounds are not its old bounds moved, to the last bit), and its empty
     // path takes a new stamp: what was made from the old placement is not taken for the new one.
+    // A text already drawn is built first, once: a text being moved, nudged or turned in the
+    // view would otherwise have its whole outline made again for its bounds and its picture at
+    // every step, where a built one only moves its points.
+    if (shown_) EnsurePath();
     if (pathPending_.load(std::memory_order_acquire)) {
         path_.Reset();
         boxKnown_ = false;

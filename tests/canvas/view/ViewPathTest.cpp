@@ -431,11 +431,6 @@ TEST_F(ViewPaths, WaitingTextsDrawAsTheirBuiltOutlinesWithoutBuildingThem) {
     }
     EXPECT_TRUE(waiting());
 
-    list->Offset(3.5, -2.25);
-    list->Rotate(10, PointF(40, 30));
-    want = built();
-    EXPECT_EQ(Paint(ink, list.get()), Fresh(want.get())) << "moved after it was drawn";
-
     auto* panel = FreshPanel();
     std::thread worker([&] {
         SDrawContext ctx{};
@@ -450,6 +445,14 @@ TEST_F(ViewPaths, WaitingTextsDrawAsTheirBuiltOutlinesWithoutBuildingThem) {
     EXPECT_EQ(Paint(panel, list.get()), Fresh(want.get())) << "prepared on another thread";
     UnloadInterface(panel);
     EXPECT_TRUE(waiting());
+
+    // Drawn texts are built at their next move, and draw as the same texts built and moved.
+    list->Offset(3.5, -2.25);
+    list->Rotate(10, PointF(40, 30));
+    want->Offset(3.5, -2.25);
+    want->Rotate(10, PointF(40, 30));
+    EXPECT_EQ(Paint(ink, list.get()), Fresh(want.get())) << "moved after it was drawn";
+    for (int i = 0; i < list->GetCount(); ++i) EXPECT_FALSE(list->At(i)->IsOutlinePending()) << i;
 }
 
 // Groups: skipped whole outside the view, drawn as soon as a member comes into it (moved in

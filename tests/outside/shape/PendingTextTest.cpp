@@ -160,6 +160,27 @@ TEST(PendingText, AnswersFollowEveryPlacementMadeWhileWaiting) {
     }
 }
 
+// A text a view has drawn (and a copy of it, as a list makes before a change) is built at its
+// next move or turn, once, and then moves as a built text does; one never drawn keeps waiting.
+TEST(PendingText, ADrawnTextIsBuiltWhenItIsNextMoved) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CShapeText> built = Make(c), drawn = Make(c), unseen = Make(c);
+        built->GetPath();
+        GraphicsPath scratch;
+        drawn->ReadOutline(scratch);
+        std::unique_ptr<CShape> copy(drawn->Clone());
+        for (CShape* s : {static_cast<CShape*>(built.get()), static_cast<CShape*>(drawn.get()), copy.get(),
+                          static_cast<CShape*>(unseen.get())})
+            Turned(*s);
+        EXPECT_FALSE(drawn->IsOutlinePending());
+        EXPECT_FALSE(copy->IsOutlinePending());
+        EXPECT_TRUE(unseen->IsOutlinePending());
+        ExpectSamePath(*built->GetPath(), *drawn->GetPath(), "drawn, then turned");
+        ExpectSamePath(*built->GetPath(), *copy->GetPath(), "its copy, turned");
+    }
+}
+
 // Read on two threads at once while a third builds it: every reader sees the built outline's
 // answers.
 TEST(PendingText, SharedTextReadOnThreadsWhileItIsBuilt) {
