@@ -12,7 +12,7 @@
 
 namespace {
 
-SText Record(const char* text, const char* face, double height) {
+SText TextRecord(const char* text, const char* face, double height) {
     SText t;
     t.pText = const_cast<char*>(text);
     std::strncpy(t.szFaceName, face, sizeof t.szFaceName - 1);
@@ -41,7 +41,7 @@ void QuarterTurns(CShape& s) {
     s.RotateRight(PointF(1, 1));
 }
 
-struct Case {
+struct TextCase {
     const char* name;
     const char* text;
     const char* face;
@@ -51,7 +51,7 @@ struct Case {
     void (*place)(CShape&);
 };
 
-const Case kCases[] = {
+const TextCase kTextCases[] = {
     {"plain", "Part 36856", "DejaVu Sans", 2.5, 0, 0, 0, 0, -1, Nothing},
     {"plain moved", "Text", "DejaVu Sans", 10, 0, 0, 0, 0, -1, Moved},
     {"multi-line", "two\r\nlines\nthree", "DejaVu Sans", 8, 0, 0, 0, 0, -1, Moved},
@@ -68,8 +68,8 @@ const Case kCases[] = {
     {"quarter turns, vertical anchored", "AB\r\nC", "DejaVu Sans Mono", 4, 0, 1, 0, 1, 2, QuarterTurns},
 };
 
-std::unique_ptr<CShapeText> Make(const Case& c) {
-    SText rec = Record(c.text, c.face, c.height);
+std::unique_ptr<CShapeText> Make(const TextCase& c) {
+    SText rec = TextRecord(c.text, c.face, c.height);
     rec.bBold = c.bold;
     rec.bItalic = c.italic;
     rec.bUnderline = c.underline;
@@ -101,7 +101,7 @@ void ExpectSamePath(const GraphicsPath& want, const GraphicsPath& got, const std
 }  // namespace
 
 TEST(PendingText, AnswersAsTheBuiltOutlineWithoutBuildingIt) {
-    for (const Case& c : kCases) {
+    for (const TextCase& c : kTextCases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<CShapeText> s = Make(c);
         ASSERT_TRUE(s->IsOutlinePending());
@@ -139,7 +139,7 @@ TEST(PendingText, AnswersAsTheBuiltOutlineWithoutBuildingIt) {
 // Measured, then moved, turned and scaled again while waiting: every answer is the one of the
 // outline built with the whole placement, and a copy taken in between goes its own way.
 TEST(PendingText, AnswersFollowEveryPlacementMadeWhileWaiting) {
-    for (const Case& c : kCases) {
+    for (const TextCase& c : kTextCases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<CShapeText> s = Make(c);
         const RectF first = s->GetRect(0);
@@ -163,7 +163,7 @@ TEST(PendingText, AnswersFollowEveryPlacementMadeWhileWaiting) {
 // A text a view has drawn (and a copy of it, as a list makes before a change) is built at its
 // next move or turn, once, and then moves as a built text does; one never drawn keeps waiting.
 TEST(PendingText, ADrawnTextIsBuiltWhenItIsNextMoved) {
-    for (const Case& c : kCases) {
+    for (const TextCase& c : kTextCases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<CShapeText> built = Make(c), drawn = Make(c), unseen = Make(c);
         built->GetPath();
@@ -184,7 +184,7 @@ TEST(PendingText, ADrawnTextIsBuiltWhenItIsNextMoved) {
 // Read on two threads at once while a third builds it: every reader sees the built outline's
 // answers.
 TEST(PendingText, SharedTextReadOnThreadsWhileItIsBuilt) {
-    const Case& c = kCases[4];
+    const TextCase& c = kTextCases[4];
     std::unique_ptr<CShapeText> want = Make(c);
     const GraphicsPath wantPath(*want->GetPath());
     for (int round = 0; round < 20; ++round) {
