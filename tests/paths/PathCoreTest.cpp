@@ -410,6 +410,40 @@ TEST(Join, PlansEqualThePairByPairRule) {
                         "tolerance edge " + std::to_string(tol));
 }
 
+// Float ends plan as the same ends in doubles: crowded nodes with ties, ends at the tolerance
+// (0.25 and its float neighbours), a wide tolerance, colours and single points.
+TEST(Join, FloatEndsPlanAsTheirDoubles) {
+    const struct {
+        const char* name;
+        int count, nodes;
+        double pitch, jitter, tol;
+        int colours;
+    } kDrawings[] = {
+        {"crowded nodes, three colours", 600, 35, 1.0, 0.004, 0.01, 3},
+        {"ends straddling the tolerance", 500, 28, 0.5, 0.008, 0.01, 2},
+        {"exact ends only", 400, 21, 1.0, 0.0, 0.0, 1},
+        {"wide tolerance over near nodes", 400, 49, 0.03, 0.01, 0.05, 2},
+        {"ends a quarter apart", 400, 21, 0.25, 0.0, 0.25, 1},
+    };
+    for (const auto& d : kDrawings) {
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            std::mt19937 rng(seed);
+            std::vector<JoinItem> doubles =
+                CrowdedDrawing(rng, d.count, d.nodes, d.pitch, d.jitter, d.colours);
+            std::vector<JoinItemF> floats;
+            for (JoinItem& it : doubles) {
+                const JoinItemF f{float(it.first.x), float(it.first.y), float(it.last.x),
+                                  float(it.last.y),  it.colour,         it.joinable};
+                it.first = {f.firstX, f.firstY};
+                it.last = {f.lastX, f.lastY};
+                floats.push_back(f);
+            }
+            ExpectSamePlans(PlanJoins(floats, d.tol), JoinPairByPair(doubles, d.tol),
+                            std::string(d.name) + " seed " + std::to_string(seed));
+        }
+    }
+}
+
 TEST(Trim, TableOfCases) {
     const Figure square{Square(0, 0, 10), true};
     // A line crossing the square: its two end parts.

@@ -8,6 +8,19 @@
 namespace vl::paths {
 namespace {
 
+Pt FirstOf(const JoinItem& it) {
+    return it.first;
+}
+Pt LastOf(const JoinItem& it) {
+    return it.last;
+}
+Pt FirstOf(const JoinItemF& it) {
+    return {it.firstX, it.firstY};
+}
+Pt LastOf(const JoinItemF& it) {
+    return {it.lastX, it.lastY};
+}
+
 // The grid's cells are never smaller than eight times this, whatever the tolerance (0 joins exact ends).
 constexpr double kMinGridCellMm = 1e-3;
 
@@ -18,18 +31,21 @@ constexpr double kMinGridCellMm = 1e-3;
 // large drawing, more than its few ends cost to look at). Each bucket lists
 // its items by rising index, and items are only ever taken out, in every chain's neighbourhood
 // the smallest first: a bucket keeps the position of its first live entry, so items taken out
-// are passed over once. Memory: 8 bytes per end and 12 per table slot, no node per entry.
+// are passed over once. Memory: 8 bytes per end and 12 per table slot (a slot and a half per
+// bucket), no node per entry.
+template <class Item>
 class EndGrid {
 public:
-    EndGrid(const std::vector<JoinItem>& items, double tolerance)
+    EndGrid(const std::vector<Item>& items, double tolerance)
         : items_(items), tol_(tolerance), cell_(std::max(tolerance, kMinGridCellMm) * 8.0) {
         while (itemBits_ < 63 && (uint64_t(1) << itemBits_) < items.size()) ++itemBits_;
         entries_.reserve(2 * items.size());
         for (size_t i = 0; i < items.size(); ++i) {
             if (!items[i].joinable) continue;
             const uint32_t c = items[i].colour;
-            const uint64_t k1 = Tag(Key(c, Cell(items[i].first.x), Cell(items[i].first.y)));
-            const uint64_t k2 = Tag(Key(c, Cell(items[i].last.x), Cell(items[i].last.y)));
+            const Pt first = FirstOf(items[i]), last = LastOf(items[i]);
+            const uint64_t k1 = Tag(Key(c, Cell(first.x), Cell(first.y)));
+            const uint64_t k2 = Tag(Key(c, Cell(last.x), Cell(last.y)));
             entries_.push_back(k1 << itemBits_ | i);
             if (k2 != k1) entries_.push_back(k2 << itemBits_ | i);
         }
@@ -38,10 +54,8 @@ public:
         size_t buckets = 0;
         for (size_t i = 0; i < entries_.size(); ++i)
             if (i == 0 || TagOf(entries_[i]) != TagOf(entries_[i - 1])) ++buckets;
-        size_t size = 16;
-        while (size < buckets + buckets / 2) size *= 2;
-        slots_.assign(size, Slot{});
-        mask_ = size - 1;
+        // Two thirds full at most: any size will do, a slot's place is scaled from the tag.
+        slots_.assign(std::max<size_t>(16, buckets + buckets / 2 + 1), Slot{});
         for (size_t i = 0; i < entries_.size();) {
             const uint64_t tag = TagOf(entries_[i]);
             size_t end = i + 1;
@@ -71,9 +85,9 @@ public:
                 for (uint32_t k = s.head; k < s.end; ++k) {
                     const int item = static_cast<int>(ItemOf(entries_[k]));
                     if (best >= 0 && item >= best) break;
-                    const JoinItem& it = items_[static_cast<size_t>(item)];
+                    const Item& it = items_[static_cast<size_t>(item)];
                     if (!live[item] || it.colour != colour) continue;
-                    if (Distance(it.first, p) <= tol_ || Distance(it.last, p) <= tol_) {
+                    if (Distance(FirstOf(it), p) <= tol_ || Distance(LastOf(it), p) <= tol_) {
                         best = item;
                         break;
                     }
@@ -123,20 +137,20 @@ private:
     uint64_t ItemOf(uint64_t entry) const { return entry & ((uint64_t(1) << itemBits_) - 1); }
     // The slot of the tag, or the empty slot where it would go.
     size_t Find(uint64_t tag) const {
-        size_t i = static_cast<size_t>(tag) & mask_;
+        const size_t size = slots_.size();
+        size_t i = static_cast<size_t>((static_cast<uint64_t>(static_cast<uint32_t>(tag)) * size) >> 32);
         while (slots_[i].end != 0 &&
                (slots_[i].print != static_cast<uint32_t>(tag) || TagOf(entries_[slots_[i].end - 1]) != tag))
-            i = (i + 1) & mask_;
+            if (++i == size) i = 0;
         return i;
     }
 
-    const std::vector<JoinItem>& items_;
+    const std::vector<Item>& items_;
     double tol_;
     double cell_;
     int itemBits_ = 1;
     std::vector<uint64_t> entries_;  // tag << itemBits_ | item
     std::vector<Slot> slots_;        // open addressing on the tag
-    size_t mask_ = 0;
 };
 
 // A chain kept as parts in a deque plus a flag telling that its logical direction is the
@@ -170,9 +184,8 @@ struct WorkChain {
     }
 };
 
-}  // namespace
-
-JoinPlan PlanJoins(const std::vector<JoinItem>& items, double tolerance) {
+template <class Item>
+JoinPlan PlanJoinsOf(const std::vector<Item>& items, double tolerance) {
     JoinPlan out;
     const int n = static_cast<int>(items.size());
     if (n == 0) return out;
@@ -185,7 +198,7 @@ JoinPlan PlanJoins(const std::vector<JoinItem>& items, double tolerance) {
         return out;
     }
     const double t = tolerance;
-    EndGrid grid(items, t);
+    EndGrid<Item> grid(items, t);
     std::vector<char> live(n, 1);
     WorkChain c;
     int next = 0;
@@ -203,15 +216,15 @@ JoinPlan PlanJoins(const std::vector<JoinItem>& items, double tolerance) {
         c.parts.clear();
         c.flipped = false;
         c.parts.push_back({c0, false});
-        c.first = items[c0].first;
-        c.last = items[c0].last;
+        c.first = FirstOf(items[c0]);
+        c.last = LastOf(items[c0]);
         bool closed = false;
         while (true) {
             int p = grid.FirstNear(c.first, items[c0].colour, live, -1);
             p = grid.FirstNear(c.last, items[c0].colour, live, p);
             if (p < 0) break;
             live[p] = 0;
-            const Pt a0 = c.first, a1 = c.last, b0 = items[p].first, b1 = items[p].last;
+            const Pt a0 = c.first, a1 = c.last, b0 = FirstOf(items[p]), b1 = LastOf(items[p]);
             if (meets(a0, b0)) {
                 c.Reverse();
                 c.Append({p, false}, b1);
@@ -230,6 +243,16 @@ JoinPlan PlanJoins(const std::vector<JoinItem>& items, double tolerance) {
         c.Finish(closed, out);
     }
     return out;
+}
+
+}  // namespace
+
+JoinPlan PlanJoins(const std::vector<JoinItem>& items, double tolerance) {
+    return PlanJoinsOf(items, tolerance);
+}
+
+JoinPlan PlanJoins(const std::vector<JoinItemF>& items, double tolerance) {
+    return PlanJoinsOf(items, tolerance);
 }
 
 }  // namespace vl::paths

@@ -18,6 +18,15 @@ struct JoinItem {
     bool joinable = true;  // more than one point
 };
 
+// An item whose ends are float points, as shapes keep them: 24 bytes where JoinItem takes 40,
+// for drawings of hundreds of thousands of paths. Its plan is the one of the JoinItem with the
+// same ends (every float is a double, and the distances are taken in doubles all the same).
+struct JoinItemF {
+    float firstX = 0, firstY = 0, lastX = 0, lastY = 0;
+    uint32_t colour = 0;
+    bool joinable = true;  // more than one point
+};
+
 struct ChainPart {
     int item = -1;
     bool reversed = false;
@@ -59,5 +68,6 @@ private:
 
 // The plan. A negative tolerance joins nothing (one chain per item).
 JoinPlan PlanJoins(const std::vector<JoinItem>& items, double tolerance);
+JoinPlan PlanJoins(const std::vector<JoinItemF>& items, double tolerance);
 
 }  // namespace vl::paths

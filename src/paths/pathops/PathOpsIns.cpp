@@ -1,6 +1,8 @@
 #include "PathOpsIns.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "common/PluginLoader.h"
@@ -104,32 +106,41 @@ ShapePtr OffsetCopy(const CShape& src, double distance) {
 // their order, then one shape per chain (the chain's first, taking the joined outline); the
 // chains' other shapes are released. Returns how many shapes lead (passed through).
 int JoinInList(CShapeList* shapes, double tolerance) {
-    const int n = shapes->GetCount();
-    std::vector<CShape*> passing, open;
-    passing.reserve(static_cast<size_t>(n));
-    open.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        CShape* s = shapes->GetShape(i);
-        // Closed shapes and everything that is not a vector path pass through.
-        (s->GetShapeType() != SHAPE_TYPE_VECTOR || s->IsClose() ? passing : open).push_back(s);
+    const size_t n = static_cast<size_t>(shapes->GetCount());
+    // One array of the shapes: those passing through (closed shapes and everything that is not a
+    // vector path) from the front, the open paths from the back, then turned into their order.
+    std::vector<CShape*> sorted(n);
+    size_t passing = 0, back = n;
+    for (size_t i = 0; i < n; ++i) {
+        CShape* s = shapes->GetShape(static_cast<int>(i));
+        if (s->GetShapeType() != SHAPE_TYPE_VECTOR || s->IsClose())
+            sorted[passing++] = s;
+        else
+            sorted[--back] = s;
     }
-    std::vector<JoinItem> items;
-    items.reserve(open.size());
-    for (CShape* s : open) {
-        const GraphicsPath* p = s->GetPath();
-        const int count = p->GetPointCount();
-        JoinItem it;
-        if (count > 0) {
-            it.first = {p->Points()[0].X, p->Points()[0].Y};
-            it.last = {p->Points()[count - 1].X, p->Points()[count - 1].Y};
-        }
-        it.colour = s->GetColor();
-        it.joinable = count > 1;
-        items.push_back(it);
-    }
+    std::reverse(sorted.begin() + static_cast<std::ptrdiff_t>(back), sorted.end());
+    const std::span<CShape* const> open(sorted.data() + passing, n - passing);
     shapes->RemoveAll();
-    for (CShape* s : passing) shapes->AddTail(s);
-    const JoinPlan plan = PlanJoins(items, open.size() > 1 ? tolerance : -1);
+    for (size_t i = 0; i < passing; ++i) shapes->AddTail(sorted[i]);
+    // The ends go as the paths hold them, in floats; they are freed before any path is joined.
+    const JoinPlan plan = [&] {
+        std::vector<JoinItemF> items;
+        items.reserve(open.size());
+        for (CShape* s : open) {
+            const GraphicsPath* p = s->GetPath();
+            const int count = p->GetPointCount();
+            JoinItemF it;
+            if (count > 0) {
+                const PointF& a = p->Points()[0];
+                const PointF& b = p->Points()[count - 1];
+                it.firstX = a.X, it.firstY = a.Y, it.lastX = b.X, it.lastY = b.Y;
+            }
+            it.colour = s->GetColor();
+            it.joinable = count > 1;
+            items.push_back(it);
+        }
+        return PlanJoins(items, open.size() > 1 ? tolerance : -1);
+    }();
     for (size_t c = 0; c < plan.size(); ++c) {
         const ChainView chain = plan[c];
         CShape* head = open[chain.parts.front().item];
@@ -153,7 +164,7 @@ int JoinInList(CShapeList* shapes, double tolerance) {
         }
         shapes->AddTail(head);
     }
-    return static_cast<int>(passing.size());
+    return static_cast<int>(passing);
 }
 
 }  // namespace
