@@ -30,9 +30,9 @@ constexpr double kMinGridCellMm = 1e-3;
 // around p lies in (two or four near cell edges: each cell visited is a cache miss or two on a
 // large drawing, more than its few ends cost to look at). Each bucket lists
 // its items by rising index, and items are only ever taken out, in every chain's neighbourhood
-// the smallest first: a bucket keeps the position of its first live entry, so items taken out
-// are passed over once. Memory: 8 bytes per end and 12 per table slot (a slot and a half per
-// bucket), no node per entry.
+// the smallest first: a bucket keeps the position of its first live entry (or of its last
+// entry, when all are taken out), so items taken out are passed over once. Memory: 8 bytes per
+// end and 8 per table slot (a slot and a half per bucket), no node per entry.
 template <class Item>
 class EndGrid {
 public:
@@ -56,15 +56,12 @@ public:
             if (i == 0 || TagOf(entries_[i]) != TagOf(entries_[i - 1])) ++buckets;
         // Two thirds full at most: any size will do, a slot's place is scaled from the tag.
         slots_.assign(std::max<size_t>(16, buckets + buckets / 2 + 1), Slot{});
-        for (size_t i = 0; i < entries_.size();) {
+        for (size_t i = 0; i < entries_.size(); ++i) {
             const uint64_t tag = TagOf(entries_[i]);
-            size_t end = i + 1;
-            while (end < entries_.size() && TagOf(entries_[end]) == tag) ++end;
+            if (i > 0 && TagOf(entries_[i - 1]) == tag) continue;
             Slot& s = slots_[Find(tag)];
             s.print = static_cast<uint32_t>(tag);
             s.head = static_cast<uint32_t>(i);
-            s.end = static_cast<uint32_t>(end);
-            i = end;
         }
     }
 
@@ -78,11 +75,16 @@ public:
         int best = below;
         for (int j = 0; j < ny; ++j)
             for (int i = 0; i < nx; ++i) {
-                Slot& s = slots_[Find(Tag(Key(colour, xs[i], ys[j])))];
-                if (s.end == 0) continue;
-                // Items taken out at the head are passed over for good.
-                while (s.head < s.end && !live[ItemOf(entries_[s.head])]) ++s.head;
-                for (uint32_t k = s.head; k < s.end; ++k) {
+                const uint64_t tag = Tag(Key(colour, xs[i], ys[j]));
+                Slot& s = slots_[Find(tag)];
+                if (s.head == kEmpty) continue;
+                // Items taken out at the head are passed over for good; the head stays in the
+                // bucket, on its last entry, so that it still names the bucket's tag.
+                const size_t n = entries_.size();
+                while (s.head + 1 < n && TagOf(entries_[s.head + 1]) == tag &&
+                       !live[ItemOf(entries_[s.head])])
+                    ++s.head;
+                for (size_t k = s.head; k < n && TagOf(entries_[k]) == tag; ++k) {
                     const int item = static_cast<int>(ItemOf(entries_[k]));
                     if (best >= 0 && item >= best) break;
                     const Item& it = items_[static_cast<size_t>(item)];
@@ -97,12 +99,13 @@ public:
     }
 
 private:
-    // Entries [head, end) of one bucket; the last entry's tag names the bucket, and print holds
-    // the tag's low bits, so that a probe passing another bucket's slot reads nothing else.
+    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+    // A bucket's entries run from head while their tag is the bucket's; the head entry's tag
+    // names the bucket, and print holds the tag's low bits, so that a probe passing another
+    // bucket's slot reads nothing else.
     struct Slot {
         uint32_t print = 0;
-        uint32_t head = 0;  // the first entry not known to be taken out
-        uint32_t end = 0;   // 0: an empty slot
+        uint32_t head = kEmpty;  // the first entry not known to be taken out; kEmpty: an empty slot
     };
 
     int64_t Cell(double v) const {
@@ -139,8 +142,8 @@ private:
     size_t Find(uint64_t tag) const {
         const size_t size = slots_.size();
         size_t i = static_cast<size_t>((static_cast<uint64_t>(static_cast<uint32_t>(tag)) * size) >> 32);
-        while (slots_[i].end != 0 &&
-               (slots_[i].print != static_cast<uint32_t>(tag) || TagOf(entries_[slots_[i].end - 1]) != tag))
+        while (slots_[i].head != kEmpty &&
+               (slots_[i].print != static_cast<uint32_t>(tag) || TagOf(entries_[slots_[i].head]) != tag))
             if (++i == size) i = 0;
         return i;
     }

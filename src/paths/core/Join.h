@@ -27,10 +27,12 @@ struct JoinItemF {
     bool joinable = true;  // more than one point
 };
 
+// Four bytes: a plan holds one per item (up to 2^30 items).
 struct ChainPart {
-    int item = -1;
-    bool reversed = false;
+    int item : 31 = -1;
+    bool reversed : 1 = false;
 };
+static_assert(sizeof(ChainPart) == 4);
 
 // A chain of a plan: its parts in path order (each continues the previous one), and whether the
 // last join closed the figure.
@@ -40,30 +42,28 @@ struct ChainView {
 };
 
 // Chains in output order, the parts of all of them in one array (no allocation per chain: a
-// drawing has hundreds of thousands, most of one part).
+// drawing has hundreds of thousands, most of one part). Eight bytes per chain of one part.
 class JoinPlan {
 public:
-    size_t size() const { return closed_.size(); }
+    size_t size() const { return ends_.size(); }
     ChainView operator[](size_t i) const {
-        const uint32_t from = i == 0 ? 0 : ends_[i - 1];
-        return {std::span<const ChainPart>(parts_.data() + from, ends_[i] - from), closed_[i] != 0};
+        const uint32_t from = i == 0 ? 0 : ends_[i - 1] >> 1;
+        return {std::span<const ChainPart>(parts_.data() + from, (ends_[i] >> 1) - from),
+                (ends_[i] & 1) != 0};
     }
     void Reserve(size_t chains) {
         parts_.reserve(chains);
         ends_.reserve(chains);
-        closed_.reserve(chains);
     }
     void Push(ChainPart p) { parts_.push_back(p); }
     // Ends the chain whose parts were pushed since the last one ended.
     void EndChain(bool closed) {
-        ends_.push_back(static_cast<uint32_t>(parts_.size()));
-        closed_.push_back(closed ? 1 : 0);
+        ends_.push_back(static_cast<uint32_t>(parts_.size()) << 1 | (closed ? 1 : 0));
     }
 
 private:
     std::vector<ChainPart> parts_;
-    std::vector<uint32_t> ends_;  // one past each chain's last part
-    std::vector<char> closed_;
+    std::vector<uint32_t> ends_;  // one past each chain's last part, shifted left; the low bit: closed
 };
 
 // The plan. A negative tolerance joins nothing (one chain per item).

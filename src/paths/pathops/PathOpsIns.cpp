@@ -1,8 +1,6 @@
 #include "PathOpsIns.h"
 
-#include <algorithm>
 #include <cmath>
-#include <span>
 #include <vector>
 
 #include "common/PluginLoader.h"
@@ -106,22 +104,20 @@ ShapePtr OffsetCopy(const CShape& src, double distance) {
 // their order, then one shape per chain (the chain's first, taking the joined outline); the
 // chains' other shapes are released. Returns how many shapes lead (passed through).
 int JoinInList(CShapeList* shapes, double tolerance) {
-    const size_t n = static_cast<size_t>(shapes->GetCount());
-    // One array of the shapes: those passing through (closed shapes and everything that is not a
-    // vector path) from the front, the open paths from the back, then turned into their order.
-    std::vector<CShape*> sorted(n);
-    size_t passing = 0, back = n;
-    for (size_t i = 0; i < n; ++i) {
-        CShape* s = shapes->GetShape(static_cast<int>(i));
-        if (s->GetShapeType() != SHAPE_TYPE_VECTOR || s->IsClose())
-            sorted[passing++] = s;
-        else
-            sorted[--back] = s;
+    const int n = shapes->GetCount();
+    // Closed shapes and everything that is not a vector path pass through (a bit per shape). The
+    // list keeps them while the joins are planned; only the open paths are gathered.
+    std::vector<bool> passes(static_cast<size_t>(n));
+    size_t openCount = 0;
+    for (int i = 0; i < n; ++i) {
+        const CShape* s = shapes->GetShape(i);
+        passes[static_cast<size_t>(i)] = s->GetShapeType() != SHAPE_TYPE_VECTOR || s->IsClose();
+        openCount += passes[static_cast<size_t>(i)] ? 0 : 1;
     }
-    std::reverse(sorted.begin() + static_cast<std::ptrdiff_t>(back), sorted.end());
-    const std::span<CShape* const> open(sorted.data() + passing, n - passing);
-    shapes->RemoveAll();
-    for (size_t i = 0; i < passing; ++i) shapes->AddTail(sorted[i]);
+    std::vector<CShape*> open;
+    open.reserve(openCount);
+    for (int i = 0; i < n; ++i)
+        if (!passes[static_cast<size_t>(i)]) open.push_back(shapes->GetShape(i));
     // The ends go as the paths hold them, in floats; they are freed before any path is joined.
     const JoinPlan plan = [&] {
         std::vector<JoinItemF> items;
@@ -141,6 +137,15 @@ int JoinInList(CShapeList* shapes, double tolerance) {
         }
         return PlanJoins(items, open.size() > 1 ? tolerance : -1);
     }();
+    {
+        std::vector<CShape*> passing;
+        passing.reserve(static_cast<size_t>(n) - open.size());
+        for (int i = 0; i < n; ++i)
+            if (passes[static_cast<size_t>(i)]) passing.push_back(shapes->GetShape(i));
+        shapes->RemoveAll();
+        for (CShape* s : passing) shapes->AddTail(s);
+    }
+    const int passing = shapes->GetCount();
     for (size_t c = 0; c < plan.size(); ++c) {
         const ChainView chain = plan[c];
         CShape* head = open[chain.parts.front().item];
@@ -164,7 +169,7 @@ int JoinInList(CShapeList* shapes, double tolerance) {
         }
         shapes->AddTail(head);
     }
-    return static_cast<int>(passing);
+    return passing;
 }
 
 }  // namespace
