@@ -354,17 +354,20 @@ void ExpectSamePlans(const JoinPlan& got, const std::vector<Chain>& want, const 
     }
 }
 
+// A generated drawing of CrowdedDrawing and the tolerance it is joined with.
+struct SCrowdedCase {
+    const char* name;
+    int count, nodes;
+    double pitch, jitter, tol;
+    int colours;
+};
+
 }  // namespace
 
 // The plan equals the pair-by-pair rule's on generated drawings: ties, reversed paths, closed
 // figures, long chains, colours, tolerances from none to wide.
 TEST(Join, PlansEqualThePairByPairRule) {
-    const struct {
-        const char* name;
-        int count, nodes;
-        double pitch, jitter, tol;
-        int colours;
-    } kDrawings[] = {
+    const SCrowdedCase kDrawings[] = {
         {"crowded nodes, ties everywhere", 600, 35, 1.0, 0.004, 0.01, 1},
         {"crowded nodes, three colours", 600, 35, 1.0, 0.004, 0.01, 3},
         {"ends straddling the tolerance", 500, 28, 0.5, 0.008, 0.01, 2},
@@ -413,12 +416,7 @@ TEST(Join, PlansEqualThePairByPairRule) {
 // Float ends plan as the same ends in doubles: crowded nodes with ties, ends at the tolerance
 // (0.25 and its float neighbours), a wide tolerance, colours and single points.
 TEST(Join, FloatEndsPlanAsTheirDoubles) {
-    const struct {
-        const char* name;
-        int count, nodes;
-        double pitch, jitter, tol;
-        int colours;
-    } kDrawings[] = {
+    const SCrowdedCase kDrawings[] = {
         {"crowded nodes, three colours", 600, 35, 1.0, 0.004, 0.01, 3},
         {"ends straddling the tolerance", 500, 28, 0.5, 0.008, 0.01, 2},
         {"exact ends only", 400, 21, 1.0, 0.0, 0.0, 1},
