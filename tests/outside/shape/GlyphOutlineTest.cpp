@@ -15,19 +15,14 @@
 #include <vector>
 
 #include "outside/shape/Shape.h"
+#include "outside/shape/TextRecord.h"
 #include "platform/geometry/qt/QtPath.h"
 
 namespace {
 
 constexpr double kPixels = 200.0;
 
-SText Record(const char* text, const char* face, double height) {
-    SText t;
-    t.pText = const_cast<char*>(text);
-    std::strncpy(t.szFaceName, face, sizeof t.szFaceName - 1);
-    t.dHeight = height;
-    return t;
-}
+using shapetest::TextRecord;
 
 // The text outline as Qt lays it out line by line (or character by character, vertically), in mm
 // with the first line's box at (0, 0).
@@ -119,7 +114,7 @@ const Case kCases[] = {
 
 TEST(GlyphOutline, TextsGiveQtsOutlinePointByPoint) {
     for (const Case& c : kCases) {
-        SText rec = Record(c.text, c.face, c.height);
+        SText rec = TextRecord(c.text, c.face, c.height);
         rec.bBold = c.bold;
         rec.bItalic = c.italic;
         rec.bUnderline = c.underline;
@@ -159,7 +154,7 @@ TEST(GlyphOutline, TextsGiveQtsOutlinePointByPoint) {
 TEST(GlyphOutline, TextPlacedByItsBoxBeforeItIsBuilt) {
     for (int align : {0, 1, 2}) {
         for (const Case& c : {kCases[0], kCases[9], kCases[12], kCases[15], kCases[std::size(kCases) - 1]}) {
-            SText rec = Record(c.text, c.face, c.height);
+            SText rec = TextRecord(c.text, c.face, c.height);
             rec.bUnderline = c.underline;
             rec.bVertical = c.vertical;
             // As an import placed texts: the built outline's box, then a move and a turn.
@@ -191,7 +186,7 @@ TEST(GlyphOutline, TextPlacedByItsBoxBeforeItIsBuilt) {
             ASSERT_TRUE(back);
             ExpectSameOutline(*old.GetPath(), *back->GetPath(), 1e-3, "read back " + what);
             // A new text keeps the placement the first one settled.
-            SText other = Record("X", c.face, c.height);
+            SText other = TextRecord("X", c.face, c.height);
             static_cast<CShapeText*>(back.get())->SetText(other);
             CShapeText x;
             x.SetTextAt(rec, align);

@@ -9,16 +9,11 @@
 #include <thread>
 
 #include "outside/shape/Shape.h"
+#include "outside/shape/TextRecord.h"
 
 namespace {
 
-SText TextRecord(const char* text, const char* face, double height) {
-    SText t;
-    t.pText = const_cast<char*>(text);
-    std::strncpy(t.szFaceName, face, sizeof t.szFaceName - 1);
-    t.dHeight = height;
-    return t;
-}
+using shapetest::TextRecord;
 
 void Nothing(CShape&) {}
 void Moved(CShape& s) {
