@@ -76,17 +76,17 @@ void CDocument::ApplyCurrentEntry() {
 }
 
 int CDocument::Undo() {
-    if (!history_->StepBack()) return 0;
-    ApplyCurrentEntry();
-    listener_.OnDocumentStepped(false);
-    listener_.OnDocumentRepaint(false);
-    return 1;
+    return Step(false);
 }
 
 int CDocument::Redo() {
-    if (!history_->StepForward()) return 0;
+    return Step(true);
+}
+
+int CDocument::Step(bool redo) {
+    if (!(redo ? history_->StepForward() : history_->StepBack())) return 0;
     ApplyCurrentEntry();
-    listener_.OnDocumentStepped(true);
+    listener_.OnDocumentStepped(redo);
     listener_.OnDocumentRepaint(false);
     return 1;
 }

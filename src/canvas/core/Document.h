@@ -119,6 +119,8 @@ public:
 private:
     // CommitShapeList's history step, layers, counts and notices.
     void CommitWithoutRepaint(ShapeListPtr list, BOOL moveBlackLast);
+    // One step back (redo false) or forward, as Undo and Redo take it.
+    int Step(bool redo);
 
     IDocumentListener& listener_;
     std::unique_ptr<CUndoHistory> history_;
