@@ -1,8 +1,10 @@
 // The list as cutting order (moves within it, reversal, order options) and selecting by rule.
 #include <algorithm>
+#include <random>
 #include <string>
 
 #include "CommandFixture.h"
+#include "interfaces/AlgorithmApi.h"
 #include "support/FakeCanvasUi.h"
 
 namespace {
@@ -197,6 +199,44 @@ TEST_F(SelectOverlap, SelectsClosedShapesThatMeet) {
     Load({{0, 0, 10, 10, true}});  // one shape: nothing changes
     Exec(CANVAS_CMD_SELECT_OVERLAP);
     EXPECT_EQ(Selection(Shapes()), "1");
+}
+
+// A crowded field selects what asking every pair would: squares and rounds on a coarse grid of
+// sizes, so that many share a left edge, touch edge to edge, sit inside one another or start
+// where another ends, with open lines among them.
+TEST_F(SelectOverlap, AFieldSelectsWhatEveryPairAskedWould) {
+    CAlgorithmApi* algorithm = canvas::Module().Plugins().algorithm;
+    ASSERT_NE(algorithm, nullptr);
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> cell(0, 40), size(1, 6);
+    std::vector<CShape*> shapes;
+    for (int i = 0; i < 300; ++i) {
+        const float x = 2.0f * cell(rng), y = 2.0f * cell(rng), w = 2.0f * size(rng), h = 2.0f * size(rng);
+        if (i % 7 == 0) {
+            shapes.push_back(MakeLine(x, y, x + w, y + h, false));
+        } else {
+            auto* s = new CShapeVector();
+            if (i % 2)
+                s->SetShapeRect(RectF(x, y, w, h));
+            else
+                s->SetShapeEllipse(RectF(x, y, w, h));
+            shapes.push_back(s);
+        }
+    }
+    LoadShapes(shapes);
+    std::string want(shapes.size(), '0');
+    for (int a = 0; a < Shapes()->GetCount(); ++a)
+        for (int b = 0; b < Shapes()->GetCount(); ++b) {
+            const CShape* sa = Shapes()->At(a);
+            const CShape* sb = Shapes()->At(b);
+            if (sa->IsClose() && sb->IsClose() &&
+                algorithm->IsIntersect(const_cast<CShape*>(sa), const_cast<CShape*>(sb)))
+                want[a] = want[b] = '1';
+        }
+    ASSERT_NE(want.find('1'), std::string::npos);
+    ASSERT_NE(want.find('0'), std::string::npos);
+    Exec(CANVAS_CMD_SELECT_OVERLAP);
+    EXPECT_EQ(Selection(Shapes()), want);
 }
 
 }  // namespace

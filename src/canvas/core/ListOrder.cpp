@@ -3,6 +3,8 @@
 //
 // Order edits commit a clone as one undo step (none when nothing changes); selection rules act
 // on the current list in place, recount and repaint, without an undo step.
+#include <algorithm>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -113,14 +115,26 @@ bool CCanvas::SelectOverlapping() {
         closed.push_back(s);
         bounds.push_back(s->GetRect(0));
     }
-    for (size_t a = 0; a < closed.size(); ++a) {
-        for (size_t b = 0; b < closed.size(); ++b) {
-            if (!BoundsTouch(bounds[a], bounds[b])) continue;
-            if (closed[a]->IsSelect() && closed[b]->IsSelect()) continue;  // nothing left to learn
-            if (algorithm->IsIntersect(closed[a], closed[b])) {
-                closed[a]->Select(TRUE);
-                closed[b]->Select(TRUE);
-            }
+    std::vector<size_t> byLeft(closed.size());
+    std::iota(byLeft.begin(), byLeft.end(), size_t{0});
+    std::stable_sort(byLeft.begin(), byLeft.end(),
+                     [&bounds](size_t a, size_t b) { return bounds[a].X < bounds[b].X; });
+    // Asks about one ordered pair unless both are already known to meet something.
+    auto ask = [&](size_t a, size_t b) {
+        if (closed[a]->IsSelect() && closed[b]->IsSelect()) return false;
+        if (!algorithm->IsIntersect(closed[a], closed[b])) return false;
+        closed[a]->Select(TRUE);
+        closed[b]->Select(TRUE);
+        return true;
+    };
+    for (size_t i = 0; i < byLeft.size(); ++i) {
+        const size_t a = byLeft[i];
+        const RectF& ra = bounds[a];
+        ask(a, a);
+        for (size_t j = i + 1; j < byLeft.size() && bounds[byLeft[j]].X <= ra.X + ra.Width; ++j) {
+            const size_t b = byLeft[j];
+            if (!BoundsTouch(ra, bounds[b])) continue;
+            if (!ask(a, b)) ask(b, a);
         }
     }
     return true;
