@@ -189,6 +189,20 @@ TEST_F(Eraser, HoverOutlinesTheNearestSegmentOfAnEditableShape) {
     ASSERT_NE(Eraser_()->HotSegment(), nullptr);
     Doc().Document().CommitShapeList(ShapeListPtr(Shapes()->Clone()), FALSE);
     EXPECT_EQ(Eraser_()->HotSegment(), nullptr);
+    // A shape moved in place (as a held arrow key moves it) is measured where it is now, and so is
+    // one whose points changed in place.
+    Mouse(MOUSE_MOVE, 30.1f, 20);
+    Shapes()->GetShape(0)->Offset(5, 0);
+    Mouse(MOUSE_MOVE, 35.1f, 20);
+    ASSERT_NE(Eraser_()->HotSegment(), nullptr);
+    EXPECT_TRUE(SamePoints(PointsOf(*Eraser_()->HotSegment()->GetPath()), {{B.X + 5, B.Y}, {C.X + 5, C.Y}}));
+    GraphicsPath other;
+    const PointF turned[] = {{A.X + 5, A.Y}, {B.X + 5, B.Y}, {C.X + 5, C.Y + 20}, {D.X + 5, D.Y}};
+    other.AddLines(turned, 4);
+    Shapes()->GetShape(0)->SetPath(&other);
+    Mouse(MOUSE_MOVE, 35.1f, 20);
+    ASSERT_NE(Eraser_()->HotSegment(), nullptr);
+    EXPECT_TRUE(SamePoints(PointsOf(*Eraser_()->HotSegment()->GetPath()), {turned[1], turned[2]}));
 }
 
 TEST_F(Eraser, ClicksAndDragsOnlySelect) {

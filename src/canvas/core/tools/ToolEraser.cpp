@@ -82,6 +82,20 @@ void CToolEraser::DropHot() {
 
 void CToolEraser::OnShapeListChanged() {
     DropHot();
+    flat_ = SFlatOutline{};
+}
+
+const std::vector<vl::geom::FlatFigure>& CToolEraser::FiguresOf(const GraphicsPath& path) {
+    const int count = path.GetPointCount();
+    const PointF first = count > 0 ? path.Points()[0] : PointF();
+    if (flat_.stamp != path.FormStamp() || flat_.count != count || !(flat_.first.X == first.X) ||
+        !(flat_.first.Y == first.Y)) {
+        flat_.figures = FlattenFigures(path);
+        flat_.stamp = path.FormStamp();
+        flat_.count = count;
+        flat_.first = first;
+    }
+    return flat_.figures;
 }
 
 int CToolEraser::OnLButtonDown(float x, float y, UINT flags) {
@@ -113,10 +127,10 @@ void CToolEraser::Hover(float x, float y) {
         shape = ::HitTest(editable.get(), FALSE, Point(Px(x), Px(y)), canvas_->Viewport().GetZoom());
     }
     std::optional<vl::geom::SegmentPick> pick;
-    std::vector<vl::geom::FlatFigure> figures;
+    const std::vector<vl::geom::FlatFigure>* figures = nullptr;
     if (shape && shape->GetShapeType() == SHAPE_TYPE_VECTOR) {
-        figures = FlattenFigures(*shape->GetPath());
-        pick = vl::geom::NearestSegment(figures, PointF(x, y));
+        figures = &FiguresOf(*shape->GetPath());
+        pick = vl::geom::NearestSegment(*figures, PointF(x, y));
     }
     if (!pick) shape = nullptr;
     if (!shape) {
@@ -128,7 +142,7 @@ void CToolEraser::Hover(float x, float y) {
         return;
     }
     SetViewCursor(cursor_);
-    const std::vector<PointF>& p = figures[static_cast<size_t>(pick->figure)].points;
+    const std::vector<PointF>& p = (*figures)[static_cast<size_t>(pick->figure)].points;
     const size_t i = static_cast<size_t>(pick->index);
     DropHot();
     hot_.reset(CShape::NewShape(SHAPE_TYPE_VECTOR));

@@ -14,6 +14,7 @@
 #include "canvas/core/tools/ToolAreaSelect.h"
 #include "interfaces/WinTypes.h"
 #include "outside/shape/Shape.h"
+#include "platform/geometry/FlatFigures.h"
 #include "platform/geometry/GraphicsPath.h"
 
 namespace canvas {
@@ -47,8 +48,17 @@ public:
 private:
     void Hover(float x, float y);
     void DropHot();
+    const std::vector<vl::geom::FlatFigure>& FiguresOf(const GraphicsPath& path);
 
     ShapePtr hot_;
+    // The hovered outline's figures, flattened, kept while the mouse stays over the same outline:
+    // a path is the same while its form stamp, point count and first point are.
+    struct SFlatOutline {
+        uint64_t stamp = 0;
+        int count = 0;
+        PointF first;
+        std::vector<vl::geom::FlatFigure> figures;
+    } flat_;
 };
 
 }  // namespace canvas
