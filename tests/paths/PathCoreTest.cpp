@@ -73,16 +73,40 @@ TEST(Boolean, UnusableCoordinatesGiveNothingInsteadOfFailing) {
     EXPECT_EQ(BooleanContours({bad}, {Square(0, 0, 1)}, BoolOp::Union).size(), 1u);
     const Contour huge = {{0, 0}, {1e300, 0}, {0, 5}};
     EXPECT_TRUE(BooleanContours({huge}, {}, BoolOp::Union).empty());
+    // Wherever the point sits (points go onto the grid in pairs, an odd last one alone), in
+    // either coordinate: its contour is left out and the others stay.
+    for (const double v : {std::nan(""), HUGE_VAL, -1e300, 1e10}) {
+        for (size_t at = 0; at < 5; ++at) {
+            for (const bool inX : {true, false}) {
+                SCOPED_TRACE(testing::Message() << v << " at " << at << (inX ? " x" : " y"));
+                Contour c = {{0, 0}, {4, 0}, {5, 3}, {2, 5}, {0, 4}};
+                (inX ? c[at].x : c[at].y) = v;
+                const auto r = BooleanContours({c, Square(20, 0, 1)}, {}, BoolOp::Union);
+                ASSERT_EQ(r.size(), 1u);
+                ExpectBounds(r[0], 20, 0, 1, 1);
+            }
+        }
+    }
 }
 
 // Points go onto the integer grid (kClipperScale to a mm) rounded to the nearest step, halves
 // away from zero, whatever their sign; the result comes back on the same grid.
 TEST(Boolean, PointsRoundToTheGridHalvesAwayFromZero) {
     const double step = 1.0 / kClipperScale;
+    // +-0.49999999999999994 is the largest fraction below a half: adding a half to it in one
+    // rounded step would carry it to the next grid step.
     const struct {
         double in, out;  // in grid steps
-    } kCases[] = {{2.5, 3}, {-2.5, -3}, {2.4999, 2}, {-2.4999, -2},
-                  {0.5, 1}, {-0.5, -1}, {7.75, 8},   {-7.25, -7}};
+    } kCases[] = {{2.5, 3},
+                  {-2.5, -3},
+                  {2.4999, 2},
+                  {-2.4999, -2},
+                  {0.5, 1},
+                  {-0.5, -1},
+                  {7.75, 8},
+                  {-7.25, -7},
+                  {0.49999999999999994, 0},
+                  {-0.49999999999999994, 0}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.in);
         const double v = c.in * step, far = 1000 * step;
@@ -91,6 +115,25 @@ TEST(Boolean, PointsRoundToTheGridHalvesAwayFromZero) {
         const RectD b = BoundsOf(r[0]);
         EXPECT_EQ(std::llround(b.x * kClipperScale), std::llround(c.out));
         EXPECT_EQ(std::llround(b.y * kClipperScale), std::llround(c.out));
+        // A triangle with the point at each of its corners: rounded with the first pair of
+        // points or alone as the odd last one, every coordinate lands on the same step.
+        const Contour tri = {{v, v}, {far, v}, {v, far}};
+        for (size_t start = 0; start < 3; ++start) {
+            SCOPED_TRACE(start);
+            const auto t = BooleanContours({{tri[start], tri[(start + 1) % 3], tri[(start + 2) % 3]}}, {},
+                                           BoolOp::Union);
+            ASSERT_EQ(t.size(), 1u);
+            ASSERT_EQ(t[0].size(), 3u);
+            for (const Pt& p : t[0]) {
+                for (const double q : {p.x, p.y}) {
+                    const long long g = std::llround(q * kClipperScale);
+                    EXPECT_TRUE(g == std::llround(c.out) || g == 1000) << g;
+                }
+            }
+            const RectD tb = BoundsOf(t[0]);
+            EXPECT_EQ(std::llround(tb.x * kClipperScale), std::llround(c.out));
+            EXPECT_EQ(std::llround(tb.y * kClipperScale), std::llround(c.out));
+        }
     }
 }
 

@@ -1,37 +1,86 @@
 #include "Boolean.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "clipper.hpp"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace vl::paths {
 namespace {
 
-// v rounded to the nearest integer, halves away from zero (llround's rule, without its call: a
-// union of two 10,000-point outlines spent a tenth of its time there). |v| < 2^52.
-ClipperLib::cInt RoundHalfAway(double v) {
-    const auto t = static_cast<ClipperLib::cInt>(v);  // toward zero
-    const double f = v - static_cast<double>(t);      // exact
-    return t + (f >= 0.5 ? 1 : 0) - (f <= -0.5 ? 1 : 0);
+using ClipperLib::cInt;
+using ClipperLib::IntPoint;
+
+// The largest double below one half. For |v| < 2^52, v + copysign(kJustBelowHalf, v) taken
+// toward zero is v rounded to the nearest integer with halves away from zero (llround's rule):
+// the sum is rounded once and reaches the next integer exactly when v's fraction is a half or
+// more. Two additions and a truncation per coordinate, and the same in wide registers.
+constexpr double kJustBelowHalf = 0.49999999999999994;
+// On the grid, beyond any drawing (1e10 mm); also false for a coordinate that is not a number.
+bool OnGrid(double v) {
+    return std::fabs(v) < 1e15;
 }
 
+// Scales n points onto the grid; false (out partly written) when one of them cannot be.
+bool ScaleToGrid(const Pt* in, IntPoint* out, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const double x = in[i].x * kClipperScale, y = in[i].y * kClipperScale;
+        if (!OnGrid(x) || !OnGrid(y)) return false;
+        out[i].X = static_cast<cInt>(x + std::copysign(kJustBelowHalf, x));
+        out[i].Y = static_cast<cInt>(y + std::copysign(kJustBelowHalf, y));
+    }
+    return true;
+}
+
+#if defined(__x86_64__)
+static_assert(sizeof(Pt) == 2 * sizeof(double) && sizeof(IntPoint) == 2 * sizeof(cInt));
+
+// The same for the first n - n % 2 points, two points (four coordinates) a step: the same
+// products, sums and truncations, so the same grid points.
+__attribute__((target("avx512f,avx512dq,avx512vl"))) bool ScalePairsToGrid(const Pt* in, IntPoint* out,
+                                                                           size_t n) {
+    const __m256d scale = _mm256_set1_pd(kClipperScale), limit = _mm256_set1_pd(1e15);
+    const __m256d half = _mm256_set1_pd(kJustBelowHalf), sign = _mm256_set1_pd(-0.0);
+    bool ok = true;
+    for (size_t i = 0; ok && i + 2 <= n; i += 2) {
+        const __m256d v = _mm256_mul_pd(_mm256_loadu_pd(&in[i].x), scale);
+        ok = _mm256_cmp_pd_mask(_mm256_andnot_pd(sign, v), limit, _CMP_LT_OQ) == 0xf;
+        const __m256d away = _mm256_or_pd(_mm256_and_pd(sign, v), half);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&out[i]), _mm256_cvttpd_epi64(_mm256_add_pd(v, away)));
+    }
+    // Leave no wide state behind for the clipper's scalar code.
+    _mm256_zeroupper();
+    return ok;
+}
+
+bool HaveWide() {
+    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                             __builtin_cpu_supports("avx512vl");
+    return have;
+}
+#endif
+
+// Each contour on the grid as a path of the clipper; one with fewer than 3 points or a point
+// that cannot go on the grid is left out.
 ClipperLib::Paths ToClipper(const std::vector<Contour>& contours) {
     ClipperLib::Paths out;
     out.reserve(contours.size());
     for (const Contour& c : contours) {
-        ClipperLib::Path p;
-        p.reserve(c.size());
+        if (c.size() < 3) continue;
+        ClipperLib::Path& p = out.emplace_back(c.size());
+        size_t done = 0;
         bool usable = true;
-        for (const Pt& pt : c) {
-            const double x = pt.x * kClipperScale, y = pt.y * kClipperScale;
-            // Not a number or beyond any drawing (1e10 mm): the contour cannot take part.
-            if (!(std::fabs(x) < 1e15) || !(std::fabs(y) < 1e15)) {
-                usable = false;
-                break;
-            }
-            p.emplace_back(RoundHalfAway(x), RoundHalfAway(y));
+#if defined(__x86_64__)
+        if (HaveWide()) {
+            done = c.size() - c.size() % 2;
+            usable = ScalePairsToGrid(c.data(), p.data(), done);
         }
-        if (usable && p.size() >= 3) out.push_back(std::move(p));
+#endif
+        if (!usable || !ScaleToGrid(c.data() + done, p.data() + done, c.size() - done)) out.pop_back();
     }
     return out;
 }
@@ -40,33 +89,38 @@ ClipperLib::Paths ToClipper(const std::vector<Contour>& contours) {
 
 std::vector<Contour> BooleanContours(const std::vector<Contour>& subject, const std::vector<Contour>& clip,
                                      BoolOp op, FillRule clipRule) {
-    ClipperLib::Clipper c;
-    const ClipperLib::Paths subj = ToClipper(subject);
-    const ClipperLib::Paths clp = ToClipper(clip);
-    // AddPaths throws for coordinates beyond the clipper's range; such input yields nothing.
-    try {
-        c.AddPaths(subj, ClipperLib::ptSubject, true);
-        c.AddPaths(clp, ClipperLib::ptClip, true);
-    } catch (const ClipperLib::clipperException&) {
-        return {};
-    }
-    const ClipperLib::ClipType type = op == BoolOp::Union       ? ClipperLib::ctUnion
-                                      : op == BoolOp::Intersect ? ClipperLib::ctIntersection
-                                                                : ClipperLib::ctDifference;
     ClipperLib::Paths solution;
-    if (!c.Execute(type, solution, ClipperLib::pftEvenOdd,
-                   clipRule == FillRule::EvenOdd ? ClipperLib::pftEvenOdd : ClipperLib::pftNonZero))
-        return {};
+    {
+        ClipperLib::Clipper c;
+        {
+            const ClipperLib::Paths subj = ToClipper(subject);
+            const ClipperLib::Paths clp = ToClipper(clip);
+            // AddPaths throws for coordinates beyond the clipper's range; such input yields nothing.
+            try {
+                c.AddPaths(subj, ClipperLib::ptSubject, true);
+                c.AddPaths(clp, ClipperLib::ptClip, true);
+            } catch (const ClipperLib::clipperException&) {
+                return {};
+            }
+        }
+        const ClipperLib::ClipType type = op == BoolOp::Union       ? ClipperLib::ctUnion
+                                          : op == BoolOp::Intersect ? ClipperLib::ctIntersection
+                                                                    : ClipperLib::ctDifference;
+        if (!c.Execute(type, solution, ClipperLib::pftEvenOdd,
+                       clipRule == FillRule::EvenOdd ? ClipperLib::pftEvenOdd : ClipperLib::pftNonZero))
+            return {};
+        // The clipper's working memory goes back before the result is built: allocated while it
+        // is still held, the result's large blocks had the allocator sort through the thousands
+        // of small blocks the clipper had freed, which cost more than the conversion itself.
+    }
     std::vector<Contour> out;
     out.reserve(solution.size());
     for (const ClipperLib::Path& p : solution) {
         if (p.size() <= 2) continue;
-        Contour c2;
-        c2.reserve(p.size());
-        for (const ClipperLib::IntPoint& ip : p)
-            c2.push_back(
-                {static_cast<double>(ip.X) / kClipperScale, static_cast<double>(ip.Y) / kClipperScale});
-        out.push_back(std::move(c2));
+        Contour& c2 = out.emplace_back(p.size());
+        for (size_t i = 0; i < p.size(); ++i)
+            c2[i] = {static_cast<double>(p[i].X) / kClipperScale,
+                     static_cast<double>(p[i].Y) / kClipperScale};
     }
     return out;
 }
