@@ -116,7 +116,8 @@ TEST(Boolean, PointsRoundToTheGridHalvesAwayFromZero) {
         EXPECT_EQ(std::llround(b.x * kClipperScale), std::llround(c.out));
         EXPECT_EQ(std::llround(b.y * kClipperScale), std::llround(c.out));
         // A triangle with the point at each of its corners: rounded with the first pair of
-        // points or alone as the odd last one, every coordinate lands on the same step.
+        // points or alone as the odd last one, every coordinate lands on the same step and
+        // comes back as that step divided by the scale.
         const Contour tri = {{v, v}, {far, v}, {v, far}};
         for (size_t start = 0; start < 3; ++start) {
             SCOPED_TRACE(start);
@@ -128,6 +129,7 @@ TEST(Boolean, PointsRoundToTheGridHalvesAwayFromZero) {
                 for (const double q : {p.x, p.y}) {
                     const long long g = std::llround(q * kClipperScale);
                     EXPECT_TRUE(g == std::llround(c.out) || g == 1000) << g;
+                    EXPECT_EQ(q, static_cast<double>(g) / kClipperScale);  // to the last bit
                 }
             }
             const RectD tb = BoundsOf(t[0]);

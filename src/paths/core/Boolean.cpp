@@ -57,6 +57,18 @@ __attribute__((target("avx512f,avx512dq,avx512vl"))) bool ScalePairsToGrid(const
     return ok;
 }
 
+// Grid points back to millimetres, the first n - n % 2 of them two a step: the same conversions
+// and quotients as one at a time.
+__attribute__((target("avx512f,avx512dq,avx512vl"))) void PairsFromGrid(const IntPoint* in, Pt* out,
+                                                                        size_t n) {
+    const __m256d scale = _mm256_set1_pd(kClipperScale);
+    for (size_t i = 0; i + 2 <= n; i += 2) {
+        const __m256i k = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&in[i]));
+        _mm256_storeu_pd(&out[i].x, _mm256_div_pd(_mm256_cvtepi64_pd(k), scale));
+    }
+    _mm256_zeroupper();
+}
+
 bool HaveWide() {
     static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
                              __builtin_cpu_supports("avx512vl");
@@ -118,7 +130,14 @@ std::vector<Contour> BooleanContours(const std::vector<Contour>& subject, const 
     for (const ClipperLib::Path& p : solution) {
         if (p.size() <= 2) continue;
         Contour& c2 = out.emplace_back(p.size());
-        for (size_t i = 0; i < p.size(); ++i)
+        size_t done = 0;
+#if defined(__x86_64__)
+        if (HaveWide()) {
+            done = p.size() - p.size() % 2;
+            PairsFromGrid(p.data(), c2.data(), done);
+        }
+#endif
+        for (size_t i = done; i < p.size(); ++i)
             c2[i] = {static_cast<double>(p[i].X) / kClipperScale,
                      static_cast<double>(p[i].Y) / kClipperScale};
     }
