@@ -1,7 +1,12 @@
 #include "ChainBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ChainFix.h"
 #include "ScanMerge.h"
@@ -34,6 +39,23 @@ PointsView ViewOf(const PathData& d) {
     return {d.Points, d.Types, d.Count};
 }
 
+// The first of the types t[from .. n) of the path type kind, or n: sixteen types a step (a
+// drawing's outlines are read once for their figures and once for curves).
+int FindPathType(const BYTE* t, int from, int n, BYTE kind) {
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi8(PathPointTypePathTypeMask),
+                  want = _mm_set1_epi8(static_cast<char>(kind));
+    for (; from + 16 <= n; from += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + from));
+        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(x, mask), want));
+        if (hits) return from + __builtin_ctz(static_cast<unsigned>(hits));
+    }
+#endif
+    for (; from < n; ++from)
+        if ((t[from] & PathPointTypePathTypeMask) == kind) return from;
+    return n;
+}
+
 // The figures of the points into figures (cleared first): one from the first point and one from
 // every later start point.
 void Figures(const PointsView& d, std::vector<Figure>& figures) {
@@ -41,8 +63,7 @@ void Figures(const PointsView& d, std::vector<Figure>& figures) {
     const BYTE* t = d.Types;
     int first = 0;
     while (first < d.Count) {
-        int i = first + 1;
-        while (i < d.Count && (t[i] & PathPointTypePathTypeMask) != PathPointTypeStart) ++i;
+        const int i = FindPathType(t, first + 1, d.Count, PathPointTypeStart);
         figures.push_back({first, i - 1, (t[i - 1] & PathPointTypeCloseSubpath) != 0});
         first = i;
     }
@@ -97,6 +118,60 @@ public:
     }
     Run run;
 };
+
+#if defined(__SSE2__)
+// The steps from point i on, up to lastStep (not written), each from (px, py) -- the end of the
+// last segment written, tail -- to the next point measured from (ox, oy), written into the run's
+// records while they last: the part of WriteChain's walk where nothing is dropped or skipped.
+// Stops at the first step that does not move or (with DropShort) is kShortSegmentMm or shorter;
+// returns that step, with (px, py), tail, the run and the bounds moved on.
+template <bool DropShort>
+__attribute__((always_inline)) inline int WriteRunOfSteps(const PointF* p, int i, int lastStep, double ox,
+                                                          double oy, Run& r, SSegment*& tail, double& px,
+                                                          double& py, double& minX, double& minY,
+                                                          double& maxX, double& maxY) {
+    constexpr double kShort2 = kShortSegmentMm * kShortSegmentMm;
+    const __m128d origin = _mm_set_pd(oy, ox);
+    const __m128d eps = _mm_set1_pd(kPathPointEpsMm);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128d from = _mm_set_pd(py, px);
+    __m128d lo = _mm_set_pd(minY, minX), hi = _mm_set_pd(maxY, maxX);
+    SSegment* cur = r.cur;
+    SSegment* const end = r.end;
+    SSegment* t = tail;
+    for (; i < lastStep && cur != end; ++i) {
+        // A point is two floats: x and y of both ends at once, the step in single precision as Moves.
+        const __m128 a = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p + i - 1)));
+        const __m128 b = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p + i)));
+        const __m128d step = _mm_cvtps_pd(_mm_and_ps(_mm_sub_ps(b, a), magnitude));
+        if (_mm_movemask_pd(_mm_cmpgt_pd(step, eps)) == 0) break;
+        const __m128d to = _mm_sub_pd(_mm_cvtps_pd(b), origin);
+        if constexpr (DropShort) {
+            const __m128d d = _mm_sub_pd(to, from);
+            const __m128d d2 = _mm_mul_pd(d, d);
+            if (_mm_cvtsd_f64(_mm_add_sd(d2, _mm_unpackhi_pd(d2, d2))) <= kShort2) break;
+        }
+        SSegment* s = cur++;
+        _mm_storeu_pd(&s->x0, from);
+        s->z0 = 0.0;
+        _mm_storel_pd(&s->x1, to);
+        _mm_storeh_pd(&s->y1, to);
+        s->z1 = 0.0;
+        s->prev = t;
+        t->next = s;
+        t = s;
+        lo = _mm_min_pd(to, lo);  // to < lo ? to : lo, as the general way
+        hi = _mm_max_pd(to, hi);
+        from = to;
+    }
+    r.cur = cur;
+    tail = t;
+    px = _mm_cvtsd_f64(from), py = _mm_cvtsd_f64(_mm_unpackhi_pd(from, from));
+    minX = _mm_cvtsd_f64(lo), minY = _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo));
+    maxX = _mm_cvtsd_f64(hi), maxY = _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi));
+    return i;
+}
+#endif
 
 // The chain of one figure, written once into records taken run after run: the segment before
 // the figure (a lead-in), every moving step of points first .. lastStep measured from (ox, oy),
@@ -169,6 +244,16 @@ SPath* WriteChain(const PointF* p, int first, int lastStep, double ox, double oy
         ++i;
     }
     for (; i < lastStep; ++i) {
+#if defined(__SSE2__)
+        // While the last segment kept ends at the point before (nothing dropped or skipped since),
+        // every step that moves and is long enough is written as it comes, x and y side by side;
+        // any other step goes the general way below.
+        if (!joined && !apart) {
+            i = WriteRunOfSteps<DropShort>(p, i, lastStep, ox, oy, r, tail, px, py, minX, minY, maxX, maxY);
+            keptX = px, keptY = py;
+            if (i == lastStep) break;
+        }
+#endif
         const double qx = p[i].X - ox, qy = p[i].Y - oy;
         if (Moves(p, i))
             put(px, py, qx, qy, false);
@@ -199,9 +284,7 @@ PointsView Flattened(CShape* shape, float flatness, PathData& keep) {
     const GraphicsPath* path = shape->GetPath();
     const int n = path->GetPointCount();
     const BYTE* types = path->Types();
-    int curves = 0;  // counted rather than searched: a walk without an early way out goes a vector at a time
-    for (int i = 0; i < n; ++i) curves += (types[i] & PathPointTypePathTypeMask) == PathPointTypeBezier;
-    if (curves == 0) return {path->Points(), types, n};
+    if (FindPathType(types, 0, n, PathPointTypeBezier) == n) return {path->Points(), types, n};
     GraphicsPath copy(*path);
     copy.Flatten(nullptr, flatness);
     copy.GetPathData(&keep);
@@ -269,6 +352,24 @@ void FillChainsOf(CShape* shape, double ox, double oy, Put&& put) {
     }
 }
 
+// Asks the memory for the start of a shape's outline points and types, so that they arrive while
+// the shape before is written: the outlines of a drawing's shapes lie apart, each in a block of
+// its own, where the processor does not look ahead by itself. Only reads: an outline still
+// waiting to be built is left alone.
+void AskForOutline(const CShape* shape) {
+    if (!shape || shape->IsOutlinePending()) return;
+    constexpr size_t kLine = 64, kMaxLines = 16;
+    const GraphicsPath* path = shape->GetPath();
+    const size_t n = static_cast<size_t>(path->GetPointCount());
+    const char* points = reinterpret_cast<const char*>(path->Points());
+    const char* types = reinterpret_cast<const char*>(path->Types());
+    if (!points) return;
+    const size_t pointLines = std::min(kMaxLines, (n * sizeof(PointF) + kLine - 1) / kLine);
+    for (size_t k = 0; k < pointLines; ++k) __builtin_prefetch(points + k * kLine);
+    const size_t typeLines = std::min(kMaxLines, (n + kLine - 1) / kLine);
+    for (size_t k = 0; k < typeLines; ++k) __builtin_prefetch(types + k * kLine);
+}
+
 // Appends chains to a group's paths.
 struct ToGroup {
     SPathGroup* group;
@@ -321,8 +422,10 @@ public:
         for (const SLayerParam* layer : layers_) {
             if (!layer || !list->FindColor(layer->COLOR)) continue;
             SPathGroup* group = NewGroupRing(layer->COLOR);
-            for (int i = 0; i < list->GetCount(); ++i) {
+            const int count = list->GetCount();
+            for (int i = 0; i < count; ++i) {
                 CShape* shape = list->GetShape(i);
+                if (i + 1 < count) AskForOutline(list->GetShape(i + 1));
                 if (shape && shape->GetColor() == layer->COLOR) CollectLayerChains(shape, *layer, group);
             }
             if (!group->paths) {
@@ -344,8 +447,10 @@ public:
     }
 
     void PerShape(CShapeList* list) {
-        for (int i = 0; i < list->GetCount(); ++i) {
+        const int count = list->GetCount();
+        for (int i = 0; i < count; ++i) {
             CShape* shape = list->GetShape(i);
+            if (i + 1 < count) AskForOutline(list->GetShape(i + 1));
             if (!shape) continue;
             const SLayerParam* layer = FindLayer(layers_, shape->GetColor());
             if (!layer) continue;
