@@ -14,6 +14,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace scanfill::detail {
 
@@ -128,6 +131,46 @@ inline CrossingsSeen Crossings(size_t n, double y, double k, const double* xTop,
     return seen;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VL_SCAN_WIDE_CROSSINGS 1
+// Crossings four edges a step, on processors with AVX2 (FillGrid asks once): the same
+// arithmetic in the same order, product and sum each rounded (no fused multiply-add), so the
+// same xs and the same findings.
+__attribute__((target("avx2"))) inline CrossingsSeen CrossingsWide(size_t n, double y, double k,
+                                                                   const double* xTop, const double* yTop,
+                                                                   const double* slope, const double* kLast,
+                                                                   double* xs) {
+    size_t i = 0;
+    CrossingsSeen seen{false, false};
+    double before = -std::numeric_limits<double>::infinity();
+    const __m256d vy = _mm256_set1_pd(y), vk = _mm256_set1_pd(k);
+    __m256d gone = _mm256_setzero_pd(), back = _mm256_setzero_pd();
+    __m256d last = _mm256_set1_pd(before);
+    for (; i + 4 <= n; i += 4) {
+        const __m256d dy = _mm256_sub_pd(vy, _mm256_loadu_pd(yTop + i));
+        const __m256d x =
+            _mm256_add_pd(_mm256_loadu_pd(xTop + i), _mm256_mul_pd(dy, _mm256_loadu_pd(slope + i)));
+        _mm256_storeu_pd(xs + i, x);
+        // Each x against the one before it: x[i-1] (the last of the step before), x[i], x[i+1], x[i+2].
+        const __m256d prev =
+            _mm256_blend_pd(_mm256_permute4x64_pd(x, 0x90), _mm256_permute4x64_pd(last, 0xFF), 0x1);
+        back = _mm256_or_pd(back, _mm256_cmp_pd(x, prev, _CMP_LT_OQ));
+        gone = _mm256_or_pd(gone, _mm256_cmp_pd(_mm256_loadu_pd(kLast + i), vk, _CMP_LT_OQ));
+        last = x;
+    }
+    seen.ended = _mm256_movemask_pd(gone) != 0;
+    seen.disorder = _mm256_movemask_pd(back) != 0;
+    if (i > 0) before = xs[i - 1];
+    for (; i < n; ++i) {
+        xs[i] = xTop[i] + (y - yTop[i]) * slope[i];
+        seen.ended = seen.ended || kLast[i] < k;
+        seen.disorder = seen.disorder || xs[i] < before;
+        before = xs[i];
+    }
+    return seen;
+}
+#endif
+
 // The rows of the edges in grid form, ascending (see FillEdges). The active edges stay ordered by
 // x from one row to the next: only edges whose order changed move, so a row costs its crossings
 // and not a sort of them.
@@ -144,6 +187,9 @@ void FillGrid(const std::vector<GridEdge>& grid, double interval, bool bothWays,
     const auto move = [&](size_t to, size_t from) {
         X[to] = X[from], XT[to] = XT[from], YT[to] = YT[from], SL[to] = SL[from], KL[to] = KL[from];
     };
+#if defined(VL_SCAN_WIDE_CROSSINGS)
+    static const bool wide = __builtin_cpu_supports("avx2");
+#endif
     size_t n = 0;  // active edges, ordered by x
     size_t next = 0;
     size_t rowsWithSpans = 0;
@@ -153,7 +199,12 @@ void FillGrid(const std::vector<GridEdge>& grid, double interval, bool bothWays,
         const double y = RowY(k, interval);
         const double row = static_cast<double>(k);
         // The crossings of the edges of the row before; those that ended there leave.
+#if defined(VL_SCAN_WIDE_CROSSINGS)
+        const CrossingsSeen seen =
+            wide ? CrossingsWide(n, y, row, XT, YT, SL, KL, X) : Crossings(n, y, row, XT, YT, SL, KL, X);
+#else
         const CrossingsSeen seen = Crossings(n, y, row, XT, YT, SL, KL, X);
+#endif
         if (seen.ended) {
             size_t kept = 0;
             while (kept < n && !(KL[kept] < row)) ++kept;

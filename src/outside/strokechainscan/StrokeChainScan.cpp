@@ -5,6 +5,10 @@
 #include "interfaces/SharedEnums.h"
 #include "interfaces/StrokeChainScanApi.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool BothWays(int scanType) {
@@ -110,9 +114,50 @@ private:
         SSegment* cur = cur_;
         SSegment* end = end_;
         SSegment* last = last_;
+        bool wrote = false;
+#if defined(__SSE2__)
+        // A span's two x side by side: (a, b) as the row has them, moved back and put in travel
+        // order as a pair; y and z go in as (y, 0) pairs; the bounds are kept as (minX, maxX).
+        const __m128d shift = _mm_set1_pd(shift_);
+        const __m128d yz = _mm_set_pd(0.0, y);
+        __m128d bounds = _mm_set_pd(maxX_, minX_);
+        for (; n < pairs; ++n) {
+            const size_t i = Back ? pairs - 1 - n : n;
+            const __m128d ab = _mm_set_pd(get(xs[2 * i + 1]), get(xs[2 * i]));
+            const __m128d ba = _mm_shuffle_pd(ab, ab, 1);
+            if (_mm_cvtsd_f64(_mm_sub_sd(ba, ab)) <= scanfill::kMinSpanMm) continue;
+            // Running back: (a - shift, b - shift) = (x1, x0).
+            const __m128d span = Back ? _mm_sub_pd(ab, shift) : ab;
+            // (x0, x1) of the record: the travel order, the other way round in a reversed ring.
+            const __m128d ends = Back != Reversed ? _mm_shuffle_pd(span, span, 1) : span;
+            if (cur == end) {
+                size_t got = 0;
+                cur = TakeSegmentRun(~size_t{0}, &got);
+                end = cur + got;
+            }
+            SSegment* s = cur++;
+            _mm_storel_pd(&s->x0, ends);
+            _mm_storeu_pd(&s->y0, yz);  // y0, z0
+            _mm_storeh_pd(&s->x1, ends);
+            _mm_storeu_pd(&s->y1, yz);  // y1, z1
+            if (Reversed) {
+                s->next = last;
+                last->prev = s;
+            } else {
+                s->prev = last;
+                last->next = s;
+            }
+            last = s;
+            // (lo, hi): a span moved back still runs back (b > a, so b - shift >= a - shift);
+            // otherwise a < b ? a : b and a < b ? b : a, as the scalar form below.
+            const __m128d lohi = Back ? span : _mm_unpacklo_pd(_mm_min_pd(ab, ba), _mm_max_pd(ba, ab));
+            bounds = _mm_move_sd(_mm_max_pd(lohi, bounds), _mm_min_pd(lohi, bounds));
+            wrote = true;
+        }
+        minX_ = _mm_cvtsd_f64(bounds), maxX_ = _mm_cvtsd_f64(_mm_unpackhi_pd(bounds, bounds));
+#else
         double minX = minX_, maxX = maxX_;
         const double shift = shift_;
-        bool wrote = false;
         for (; n < pairs; ++n) {
             const size_t i = Back ? pairs - 1 - n : n;
             const double a = get(xs[2 * i]), b = get(xs[2 * i + 1]);
@@ -140,8 +185,9 @@ private:
             maxX = hi > maxX ? hi : maxX;
             wrote = true;
         }
-        cur_ = cur, end_ = end, last_ = last;
         minX_ = minX, maxX_ = maxX;
+#endif
+        cur_ = cur, end_ = end, last_ = last;
         return wrote;
     }
 

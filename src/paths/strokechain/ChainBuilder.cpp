@@ -425,7 +425,8 @@ public:
             const int count = list->GetCount();
             for (int i = 0; i < count; ++i) {
                 CShape* shape = list->GetShape(i);
-                if (i + 1 < count) AskForOutline(list->GetShape(i + 1));
+                CShape* next = i + 1 < count ? list->GetShape(i + 1) : nullptr;
+                if (next && next->GetColor() == layer->COLOR) AskForOutline(next);
                 if (shape && shape->GetColor() == layer->COLOR) CollectLayerChains(shape, *layer, group);
             }
             if (!group->paths) {

@@ -360,6 +360,51 @@ TEST(ScanFill, OrderedEdgesGiveTheSpansOfSortingEveryRow) {
     }
 }
 
+// The crossings of a row, four edges a step where the processor allows it and two otherwise, give
+// the xs of the plain formula and find an ended edge and an x less than the one before wherever
+// they are: in a step or its remainder, at a step's first lane or its last.
+TEST(ScanFill, CrossingsFindEndedEdgesAndDisorderAtEveryPlace) {
+    using scanfill::detail::CrossingsSeen;
+    const double y = 2.5, k = 50.0;
+    for (size_t n = 0; n <= 11; ++n) {
+        for (int fault = -1; fault < static_cast<int>(n); ++fault) {
+            for (bool ended : {false, true}) {
+                std::vector<double> xTop(n), yTop(n), slope(n), kLast(n);
+                for (size_t i = 0; i < n; ++i) {
+                    xTop[i] = 10.0 * static_cast<double>(i) + 0.3;
+                    yTop[i] = 0.1 * static_cast<double>(i % 3);
+                    slope[i] = 0.7 - 0.2 * static_cast<double>(i % 4);
+                    kLast[i] = k + 3.0;
+                }
+                if (fault >= 0 && ended) kLast[fault] = k - 1.0;
+                if (fault >= 1 && !ended) xTop[fault] = xTop[fault - 1] - 5.0;  // left of the one before
+                std::vector<double> want(n);
+                CrossingsSeen expected{false, false};
+                for (size_t i = 0; i < n; ++i) {
+                    want[i] = xTop[i] + (y - yTop[i]) * slope[i];
+                    expected.ended = expected.ended || kLast[i] < k;
+                    expected.disorder = expected.disorder || (i > 0 && want[i] < want[i - 1]);
+                }
+                std::vector<double> xs(n, -1.0);
+                const CrossingsSeen two = scanfill::detail::Crossings(n, y, k, xTop.data(), yTop.data(),
+                                                                      slope.data(), kLast.data(), xs.data());
+                EXPECT_EQ(xs, want) << n << " " << fault;
+                EXPECT_TRUE(two.ended == expected.ended && two.disorder == expected.disorder)
+                    << n << " " << fault << " " << ended;
+#if defined(VL_SCAN_WIDE_CROSSINGS)
+                if (!__builtin_cpu_supports("avx2")) continue;
+                std::fill(xs.begin(), xs.end(), -1.0);
+                const CrossingsSeen four = scanfill::detail::CrossingsWide(
+                    n, y, k, xTop.data(), yTop.data(), slope.data(), kLast.data(), xs.data());
+                EXPECT_EQ(xs, want) << n << " " << fault;
+                EXPECT_TRUE(four.ended == expected.ended && four.disorder == expected.disorder)
+                    << n << " " << fault << " " << ended;
+#endif
+            }
+        }
+    }
+}
+
 // Writing with a back shift and reversed gives what shifting the spans that run back and then
 // reversing the chain gives, with the bounds of the spans as written.
 TEST_F(ScanPlugin, WritingShiftedAndReversedMatchesTheLaterPasses) {

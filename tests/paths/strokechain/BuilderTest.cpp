@@ -339,7 +339,8 @@ TEST(ChainWalk, DroppingShortSegmentsOnTheWayMatchesRemovingThemAfter) {
         std::vector<std::vector<PointF>> figures(1 + round % 3);
         for (auto& f : figures) {
             PointF p(50.0f + step(rng) * 100, 50.0f + step(rng) * 100);
-            const int n = 2 + static_cast<int>(rng() % 40);
+            // Now and then a figure longer than a run of records, so its chain goes on in the next.
+            const int n = 2 + static_cast<int>(rng() % 40) + (round % 10 == 7 ? 2500 : 0);
             for (int i = 0; i < n; ++i) {
                 f.push_back(p);
                 if (i % 6 != 3)
