@@ -213,7 +213,8 @@ void FillGrid(const std::vector<GridEdge>& grid, double interval, bool bothWays,
             n = kept;
         }
         // Where edges crossed, the order is restored: each moves back past the edges now right of it.
-        for (size_t i = 1; (seen.ended || seen.disorder) && i < n; ++i) {
+        // Without a crossing the xs were in order, and taking out the ended edges keeps them so.
+        for (size_t i = 1; seen.disorder && i < n; ++i) {
             if (!(X[i] < X[i - 1])) continue;
             const double x = X[i], xt = XT[i], yt = YT[i], sl = SL[i], kl = KL[i];
             size_t j = i;

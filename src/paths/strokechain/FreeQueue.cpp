@@ -45,20 +45,32 @@ void FreeQueue::Push(SPathGroup* head) {
     wake_.notify_one();
 }
 
+void FreeQueue::WaitUntilFreed() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return !running_ || (queue_.empty() && !busy_); });
+}
+
 void FreeQueue::Run() {
     for (;;) {
         SPathGroup* head = nullptr;
         {
             std::unique_lock<std::mutex> lock(mutex_);
+            busy_ = false;
+            if (queue_.empty()) idle_.notify_all();
             wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
             if (queue_.empty()) break;  // stopping, and everything queued is freed
             head = queue_.front();
             queue_.pop_front();
+            busy_ = true;
         }
         // The lock is never held while freeing.
         if (head) release_(head);
     }
-    running_ = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        running_ = false;
+    }
+    idle_.notify_all();
 }
 
 }  // namespace strokechain

@@ -31,6 +31,10 @@ public:
     void Stop();
     // Queues a ring (null is accepted and skipped); rings are freed in the order queued.
     void Push(SPathGroup* head);
+    // Returns once the queue is empty and no ring is being freed, while the thread runs; at once
+    // when it does not (queued rings are then freed at Stop). A build calls this first: it then takes
+    // the records of the rings handed back before it instead of contending with their freeing.
+    void WaitUntilFreed();
     // True from Start until the thread has ended.
     bool Running() const { return running_.load(); }
 
@@ -42,7 +46,9 @@ private:
     Release release_;
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idle_;  // the thread took nothing to free, or it ended
     std::deque<SPathGroup*> queue_;
+    bool busy_ = false;  // the thread is freeing a ring it took
     std::atomic<bool> stop_{false};
     std::atomic<bool> running_{false};
     std::thread thread_;

@@ -23,6 +23,9 @@ int CStrokeChainIns::Init(HWND, UINT) {
 int CStrokeChainIns::BuildChains(CShapeList* shapes, float, float, float, float,
                                  std::vector<SLayerParam*> layers, SUserParam* user, SFactoryParam* factory,
                                  BOOL rotarySweep, SPathSet* out) {
+    // The chains handed back before are freed first: their records are taken again at once, and
+    // the build does not share the memory with their freeing.
+    queue_.WaitUntilFreed();
     // Missing records count as defaulted ones rather than crashing the build.
     const SUserParam defaultUser;
     const SFactoryParam defaultFactory;

@@ -48,6 +48,38 @@ TEST(FreeQueue, RingsAreFreedInTheOrderQueuedNullSkipped) {
     EXPECT_EQ(rec.freed, (std::vector<COLORREF>{0xA, 0xB, 0xC}));
 }
 
+// A build first lets the thread free every ring handed back before it; without the thread it
+// waits for nothing (the rings wait for the destruction).
+TEST(FreeQueue, ABuildStartsOnceTheRingsHandedBackAreFreed) {
+    vltest::ProgramFolder folder;
+    Recorder rec;
+    const auto freedCount = [&rec] {
+        std::lock_guard<std::mutex> lock(rec.mutex);
+        return rec.freed.size();
+    };
+    CShapeList* empty = CShapeList::New();
+    std::vector<SLayerParam*> layers;
+    {
+        CStrokeChainIns ins(rec.Release());
+        ins.FreeChains(Ring(0x1));
+        SPathSet out{};
+        EXPECT_EQ(ins.BuildChains(empty, 0, 0, 0, 0, layers, nullptr, nullptr, FALSE, &out), 4);
+        EXPECT_EQ(freedCount(), 0u);
+        ins.Init(nullptr, 0);
+        for (int round = 0; round < 10; ++round) {
+            // Long chains, so that a build not waiting would find them still being freed.
+            std::vector<std::pair<double, double>> points;
+            for (int i = 0; i < 20000; ++i) points.push_back({i * 0.1, (i % 7) * 0.3});
+            ins.FreeChains(Group(0x10 + round, {Chain(points), Chain(points)}));
+            ins.FreeChains(Ring(0x20 + round));
+            EXPECT_EQ(ins.BuildChains(empty, 0, 0, 0, 0, layers, nullptr, nullptr, FALSE, &out), 4);
+            EXPECT_EQ(freedCount(), 3u + 2u * round) << round;
+        }
+    }
+    CShapeList::Release(empty);
+    EXPECT_EQ(freedCount(), 21u);
+}
+
 TEST(FreeQueue, DestructionRightAfterInitWaitsForTheThread) {
     vltest::ProgramFolder folder;
     for (int i = 0; i < 20; ++i) {
