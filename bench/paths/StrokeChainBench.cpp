@@ -3,9 +3,11 @@
 // Rows: chains-1m (chains of 1,000,000 segments) and scan-300 (both-way scan of 300 x 300 mm at
 // 0.05 mm), each against copying the same segment records into memory the copy reuses from round
 // to round, as the build reuses its segment slabs; the two alternate, best of the same number of
-// rounds each. Every round's result is checked segment for segment against a reference made
-// here from the document (the polygons' own edges; a scan of the outline row by row from the
-// scan's stated rules), and the copy against the result. Prints RATIO <row> <measured> <goal>.
+// rounds each (15: both sides take a few milliseconds on a machine shared with other work, and a
+// best of five was decided by the noise of the moment). Every round's result is checked segment
+// for segment against a reference made here from the document (the polygons' own edges; a scan
+// of the outline row by row from the scan's stated rules), and the copy against the result.
+// Prints RATIO <row> <measured> <goal>.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -123,7 +125,7 @@ double WarmCopyMs(const std::vector<SSegment>& records, std::vector<SSegment>& t
 bool RatioRow(CStrokeChainApi* api, CShapeList* doc, std::vector<SLayerParam*>& layers, SUserParam& user,
               SFactoryParam& factory, const std::vector<Ends>& reference, double tol, const char* row,
               const char* what) {
-    const int rounds = 5;
+    const int rounds = 15;
     double ours = 1e300, peer = 1e300;
     std::vector<SSegment> target;
     size_t count = 0;
