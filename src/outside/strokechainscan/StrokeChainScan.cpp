@@ -18,6 +18,10 @@ bool BothWays(int scanType) {
 // Writes spans straight into the segments of a new line path, keeping its bounds as it goes. The
 // records are taken a run at a time (TakeSegmentRun) and each is written once; a reversed path
 // is linked backwards as it is written.
+// Records asked for ahead of the one written (each a cache line): a row's spans come faster than
+// the memory hands lines over on demand, and a line asked for to be written is not waited for.
+constexpr size_t kWriteAhead = 16;
+
 class PathWriter final : public scanfill::SpanOut {
 public:
     PathWriter(double backShift, bool reversed) : shift_(backShift), reversed_(reversed) {}
@@ -136,6 +140,7 @@ private:
                 end = cur + got;
             }
             SSegment* s = cur++;
+            __builtin_prefetch(s + kWriteAhead, 1);
             _mm_storel_pd(&s->x0, ends);
             _mm_storeu_pd(&s->y0, yz);  // y0, z0
             _mm_storeh_pd(&s->x1, ends);
