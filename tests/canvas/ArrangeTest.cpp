@@ -315,6 +315,46 @@ TEST_F(Arrange, APreparedMoveCommitsWhatAPlainMoveCommits) {
     }
 }
 
+// The first press of an arrow key takes the copies prepared for a move (after a drag or an
+// earlier press): the same step, byte for byte, as a press without them, and undo gives back the
+// list as it was. Copies made before a shape changed in place (moved, recoloured, locked) are not
+// used.
+TEST_F(Arrange, AFirstNudgeWithPreparedCopiesCommitsWhatAPlainNudgeCommits) {
+    auto bytes = [this] {
+        vl::ByteWriter w;
+        EXPECT_TRUE(Shapes()->Save(w));
+        return w.Take();
+    };
+    const struct {
+        const char* name;
+        std::function<void(CShapeList*)> between;  // on the document's list
+    } kCases[] = {
+        {"nothing between", [](CShapeList*) {}},
+        {"moved in place", [](CShapeList* l) { l->GetShape(0)->Offset(0, 4); }},
+        {"recoloured in place", [](CShapeList* l) { l->GetShape(0)->SetColor(RGB(0, 0, 255)); }},
+        {"one of two locked in place", [](CShapeList* l) { l->GetShape(2)->Lock(TRUE); }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> after[2];
+        for (int prepared = 0; prepared < 2; ++prepared) {
+            Load({A(true), B(), C(true)});
+            if (prepared) Doc().PrepareSelectionMove();
+            c.between(Shapes());
+            const std::vector<uint8_t> before = bytes();
+            const int steps = Steps();
+            Doc().NudgeSelection(TRUE, 1, 0.5);
+            EXPECT_EQ(Steps(), steps + 1);
+            EXPECT_TRUE(RectNear(RectAt(1), kB));
+            after[prepared] = bytes();
+            EXPECT_NE(after[prepared], before);
+            ASSERT_EQ(Doc().Document().Undo(), 1);
+            EXPECT_EQ(bytes(), before);
+        }
+        EXPECT_EQ(after[1], after[0]);
+    }
+}
+
 TEST_F(Arrange, HeldNudgeIsOneUndoStep) {
     Load({A(true), B()});
     Doc().NudgeSelection(TRUE, 1, 0);

@@ -88,11 +88,14 @@ void CCanvas::MoveSelectionBy(double dx, double dy) {
 }
 
 CCanvas::SPreparedMove::~SPreparedMove() {
+    stop.store(true, std::memory_order_relaxed);
     if (worker.joinable()) worker.join();
     for (CShape* copy : copies) CShape::Release(copy);
 }
 
 void CCanvas::PrepareSelectionMove() {
+    // Copies prepared for this list are kept: taking them checks them against the shapes.
+    if (preparedMove_ && preparedMove_->list == document_->GetShapes()) return;
     DropPreparedMove();
     auto prep = std::make_unique<SPreparedMove>();
     prep->list = document_->GetShapes();
@@ -109,7 +112,10 @@ void CCanvas::PrepareSelectionMove() {
     SPreparedMove* p = prep.get();
     prep->worker = std::thread([p] {
         const CShapeList* from = p->sources.get();
-        for (size_t k = 0; k < p->copies.size(); ++k) p->copies[k] = from->At(static_cast<int>(k))->Clone();
+        for (size_t k = 0; k < p->copies.size() && !p->stop.load(std::memory_order_relaxed); ++k)
+            p->copies[k] = from->At(static_cast<int>(k))->Clone();
+        // Held no longer: a change made through the list afterwards copies none of them.
+        p->sources.reset();
     });
     preparedMove_ = std::move(prep);
 }
@@ -144,16 +150,23 @@ ShapeListPtr CCanvas::TakePreparedMove() {
 }
 
 // The first step of a held key is an undo step of its own; the repeats move the current list in
-// place, so undoing once returns the shapes to where they were before the key went down.
+// place, so undoing once returns the shapes to where they were before the key went down. Either
+// way only where the moved shapes were and are now is painted again.
 void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
-    DropPreparedMove();  // before the shapes its worker reads move in place
-    if (document_->GetShapes()->GetCount() == 0) return;
-    if (first) {
-        ShapeListPtr clone(document_->GetShapes()->Clone());
-        const bool moved = OffsetSelectedUnlocked(clone.get(), dx, dy) > 0;
-        CommitOrDiscard(std::move(clone), moved);
+    if (document_->GetShapes()->GetCount() == 0) {
+        DropPreparedMove();
         return;
     }
+    if (first) {
+        const RectF before = MovableBounds(document_->GetShapes());
+        ShapeListPtr clone = TakePreparedMove();
+        if (!clone) clone.reset(document_->GetShapes()->Clone());
+        if (OffsetSelectedUnlocked(clone.get(), dx, dy) == 0) return;
+        document_->CommitWithoutRepaint(std::move(clone), FALSE);
+        viewport_.RedrawArea(RectF::Union(before, MovableBounds(document_->GetShapes())));
+        return;
+    }
+    DropPreparedMove();  // before the shapes its worker reads move in place
     // The snapping's flattened shapes go first: while they share the shapes, a move would copy
     // them.
     InvalidateSnapShapes();
@@ -161,7 +174,6 @@ void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
     if (OffsetSelectedUnlocked(document_->GetShapes(), dx, dy) == 0) return;
     NotifyToolListChanged();
     PostToView(NOTICE_SELECTION_CHANGED);
-    // Only where the moved shapes were and are now is painted again.
     viewport_.RedrawArea(RectF::Union(before, MovableBounds(document_->GetShapes())));
 }
 

@@ -5,6 +5,7 @@
 // passes them on to the tool and the view. All calls come on the UI thread.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -110,11 +111,13 @@ public:
     // ---- arrangement (Arrange.cpp) ----
     // Moves the selected unlocked shapes (one undo step; nothing for offsets of at most 1e-6).
     void MoveSelectionBy(double dx, double dy);
-    // A drag of the selection has started: the copies of the selected unlocked shapes that its
-    // move will commit are made on a worker thread meanwhile, and the MoveSelectionBy that ends
-    // the drag takes them instead of copying the shapes then. They are dropped by any change of
-    // the document before (a recount, a tool told of a new list) and checked against the shapes
-    // when taken: a shape changed since is copied afresh.
+    // A move of the selection is coming (a drag has started, or a move has ended: moves come in
+    // series, a drag and then arrow keys, or taps of an arrow): the copies of the selected
+    // unlocked shapes that it will commit are made on a worker thread meanwhile, and the
+    // MoveSelectionBy that ends a drag or the first press of an arrow key takes them instead of
+    // copying the shapes then. They are dropped by any change of the document before (a recount,
+    // a tool told of a new list) and checked against the shapes when taken: a shape changed since
+    // is copied afresh. Copies already prepared for the document's list are kept.
     void PrepareSelectionMove();
     // Drops the copies PrepareSelectionMove made (waiting for its worker); nothing without any.
     void DropPreparedMove();
@@ -364,14 +367,16 @@ private:
     // snapShapes_; rebuilt when a switch, the grid step, the canvas size or a guide line changed.
     // The zoom and the edge gap are applied per snap.
     canvas::CSnapIndex snapIndex_[4];
-    // The copies a drag's move will commit (PrepareSelectionMove), made by worker from the shapes
-    // of list, which it holds meanwhile (the worker only reads them). A shape of the list may be
-    // copied meanwhile by a reader that took it for a change: its copy carries the content stamp.
+    // The copies a move will commit (PrepareSelectionMove), made by worker from the shapes of
+    // list, which it holds until they are made (the worker only reads them). A shape of the list
+    // may be copied meanwhile by a reader that took it for a change: its copy carries the content
+    // stamp.
     struct SPreparedMove {
         const CShapeList* list = nullptr;
-        ShapeListPtr sources;          // the selected unlocked shapes of list, in order, held
-        std::vector<uint64_t> stamps;  // their outlines' content stamps when copied
-        std::vector<CShape*> copies;   // one per source, owned until taken
+        ShapeListPtr sources;           // the selected unlocked shapes of list, in order, held
+        std::vector<uint64_t> stamps;   // their outlines' content stamps when copied
+        std::vector<CShape*> copies;    // one per source, owned until taken
+        std::atomic<bool> stop{false};  // dropped: the worker copies no more
         std::thread worker;
         ~SPreparedMove();
     };

@@ -91,6 +91,8 @@ public:
     // The same with the repaint asked for on the view's next turn (an import's commit: the window
     // answers between the commit and the frame of the whole drawing).
     void CommitShapeListRepaintLater(ShapeListPtr list, BOOL moveBlackLast);
+    // The same without a repaint: the caller paints what the change touched.
+    void CommitWithoutRepaint(ShapeListPtr list, BOOL moveBlackLast);
     // Makes the history's current entry the document without adding a step (undo and redo).
     void ApplyCurrentEntry();
     // One step back (forward): 1, or 0 at the end of the history (nothing changes).
@@ -117,8 +119,6 @@ public:
     void AddShapeAndCommit(ShapePtr shape);
 
 private:
-    // CommitShapeList's history step, layers, counts and notices.
-    void CommitWithoutRepaint(ShapeListPtr list, BOOL moveBlackLast);
     // One step back (redo false) or forward, as Undo and Redo take it.
     int Step(bool redo);
 

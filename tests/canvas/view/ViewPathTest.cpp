@@ -704,9 +704,9 @@ TEST_F(DocumentPicture, AHundredStepsUndoneAndRedoneGiveTheSamePicturesAndBytes)
     EXPECT_EQ(doc->Document().GetHistory()->Position(), doc->Document().GetHistory()->Length() - 1);
 }
 
-// The repeats of a held arrow key paint only where the moved shapes were and are: a shape far
-// away is not drawn again (changed behind the document's back, it still shows as it was), and
-// the part that is painted is the picture a full repaint gives.
+// The press of an arrow key and its repeats paint only where the moved shapes were and are: a
+// shape far away is not drawn again (changed behind the document's back, it still shows as it
+// was), and the part that is painted is the picture a full repaint gives.
 TEST_F(DocumentPicture, AHeldKeyPaintsOnlyWhereTheSelectionWasAndIs) {
     ShapeListPtr clone(doc->Document().GetShapes()->Clone());
     auto* moved = new CShapeVector();
@@ -717,23 +717,26 @@ TEST_F(DocumentPicture, AHeldKeyPaintsOnlyWhereTheSelectionWasAndIs) {
     clone->AddTail(moved);
     clone->AddTail(far);
     doc->Document().CommitShapeList(std::move(clone), FALSE);
-    doc->NudgeSelection(TRUE, 30, 0);
     auto pixels = [this](float x, float y, float w, float h) {
         canvas::SPixelRect r = doc->Viewport().MmToPixelRect(x, y, w, h);
         return QRect(r.x - 4, r.y - 4, r.width + 8, r.height + 8);
     };
-    const QRect farArea = pixels(600, 350, 150, 100);
+    const QRect farArea = pixels(600, 350, 150, 160);
     const QRect movedArea = pixels(100, 100, 220, 80);
     ASSERT_TRUE(QRect(0, 0, view.picture.width(), view.picture.height()).contains(farArea));
-    const QImage farBefore = view.picture.copy(farArea);
 
-    doc->Document().GetShapes()->GetShape(1)->Offset(0, 60);  // not shown until the whole view is painted
-    doc->NudgeSelection(FALSE, 30, 0);
-    const QImage held = view.picture;
-    EXPECT_EQ(held.copy(farArea), farBefore);
-    doc->Viewport().Redraw();
-    EXPECT_NE(view.picture.copy(farArea), farBefore);
-    EXPECT_EQ(held.copy(movedArea), view.picture.copy(movedArea));
+    for (BOOL first : {TRUE, FALSE}) {
+        SCOPED_TRACE(first ? "the press" : "a repeat");
+        const QImage farBefore = view.picture.copy(farArea);
+        // Not shown until the whole view is painted.
+        doc->Document().GetShapes()->GetShape(1)->Offset(0, 30);
+        doc->NudgeSelection(first, 30, 0);
+        const QImage held = view.picture;
+        EXPECT_EQ(held.copy(farArea), farBefore);
+        doc->Viewport().Redraw();
+        EXPECT_NE(view.picture.copy(farArea), farBefore);
+        EXPECT_EQ(held.copy(movedArea), view.picture.copy(movedArea));
+    }
 }
 
 // An import's task makes the view paths of its shapes on its own thread: the frame after the

@@ -277,6 +277,7 @@ int CToolSelect::OnLButtonUp(float x, float y, UINT flags) {
         newGuide_.reset();
         return CTool::OnLButtonUp(x, y, flags);
     }
+    bool moved = false;
     if (guide_) {
         DropGuide();
     } else if (handle_ == kNoHandle) {
@@ -300,9 +301,13 @@ int CToolSelect::OnLButtonUp(float x, float y, UINT flags) {
     } else {
         PointF d = SnapMoveOffset(canvas_, kSnapOthers, pressRect_, startX_, startY_, curX_, curY_);
         canvas_->MoveSelectionBy(d.X, d.Y);
+        moved = true;
     }
     canvas_->DropPreparedMove();
-    return CTool::OnLButtonUp(x, y, flags);
+    const int result = CTool::OnLButtonUp(x, y, flags);
+    // Arrow keys often place what a drag moved: their first press takes copies made meanwhile.
+    if (moved && UnlockedSelected() > 0) canvas_->PrepareSelectionMove();
+    return result;
 }
 
 int CToolSelect::OnLButtonDblClk(float x, float y, UINT flags) {
@@ -376,7 +381,10 @@ int CToolSelect::OnKeyDown(UINT key) {
 
 int CToolSelect::OnKeyUp(UINT key) {
     if (rotate_) return ToRotation([&](CToolRotate& r) { r.OnKeyUp(key); });
+    const bool nudged = lastArrowKey_ != -1;
     lastArrowKey_ = -1;
+    // The next press of an arrow takes copies made meanwhile.
+    if (nudged && canvas_ && UnlockedSelected() > 0) canvas_->PrepareSelectionMove();
     return 0;
 }
 
