@@ -217,7 +217,19 @@ void CViewport::RedrawArea(const RectF& area) {
     // Wide enough for the path marks and order numbers drawn beside a shape.
     constexpr int kMarginPx = 24;
     SPixelRect px = MmToPixelRect(area.X, area.Y, area.Width, area.Height);
-    Rect r(px.x - kMarginPx, px.y - kMarginPx, px.width + 2 * kMarginPx, px.height + 2 * kMarginPx);
+    int left = px.x - kMarginPx, top = px.y - kMarginPx;
+    int right = px.x + px.width + kMarginPx, bottom = px.y + px.height + kMarginPx;
+    // Only the part within the view: the shapes beyond its edges are not drawn at all (a large
+    // selection reaches far past them), and an area wholly outside it changes nothing shown.
+    const SPixelRect client = GetViewClientRect();
+    if (client.width > 0 && client.height > 0) {
+        left = std::max(left, client.x);
+        top = std::max(top, client.y);
+        right = std::min(right, client.x + client.width);
+        bottom = std::min(bottom, client.y + client.height);
+        if (right <= left || bottom <= top) return;
+    }
+    Rect r(left, top, right - left, bottom - top);
     Repaint(&r);
 }
 

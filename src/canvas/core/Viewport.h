@@ -102,8 +102,9 @@ public:
     // The full repaint through the process's painter (without one it only counts).
     void Redraw() { Repaint(nullptr); }
     // A repaint of the part of the view over area (mm, grown by a margin for pens, marks and
-    // antialiasing): the shapes elsewhere are not drawn again. The painter repaints the whole
-    // view when its back buffer's size differs.
+    // antialiasing) that lies within the view: the shapes elsewhere are not drawn again, and an
+    // area wholly outside the view paints nothing. The painter repaints the whole view when its
+    // back buffer's size differs.
     void RedrawArea(const RectF& area);
     // Shows the back buffer of the last repaint again (tools, before a rubber band).
     void RestoreViewFromBackBuffer();

@@ -739,6 +739,38 @@ TEST_F(DocumentPicture, AHeldKeyPaintsOnlyWhereTheSelectionWasAndIs) {
     }
 }
 
+// A nudge repaints only what the view shows: a selection wholly beyond the view's edges moves
+// without a repaint, one within it is painted at the press and at each repeat.
+TEST_F(DocumentPicture, ANudgeBeyondTheViewPaintsNothing) {
+    const struct {
+        const char* name;
+        RectF at;
+        int repaints;  // per press
+    } kCases[] = {
+        {"within the view", RectF(100, 100, 50, 40), 1},
+        {"beyond its right edge", RectF(5000, 100, 50, 40), 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ShapeListPtr list = NewShapeList();
+        auto* s = new CShapeVector();
+        s->SetShapeRect(c.at);
+        s->Select(TRUE);
+        list->AddTail(s);
+        doc->Document().CommitShapeList(std::move(list), FALSE);
+        const canvas::SPixelRect px = doc->Viewport().MmToPixelRect(c.at.X, c.at.Y, c.at.Width, c.at.Height);
+        const QRect margin(px.x - 30, px.y - 30, px.width + 60, px.height + 60);
+        ASSERT_EQ(QRect(0, 0, view.picture.width(), view.picture.height()).intersects(margin),
+                  c.repaints > 0);
+        for (BOOL first : {TRUE, FALSE}) {
+            const int redraws = doc->Viewport().GetRedrawCount();
+            doc->NudgeSelection(first, 1, 0);
+            EXPECT_EQ(doc->Viewport().GetRedrawCount() - redraws, c.repaints);
+        }
+        EXPECT_NEAR(doc->Document().GetShapes()->At(0)->GetRect(0).X, c.at.X + 2, 1e-3);
+    }
+}
+
 // An import's task makes the view paths of its shapes on its own thread: the frame after the
 // commit is a fresh panel's picture, the undo shows the picture before and the redo the import
 // again.
