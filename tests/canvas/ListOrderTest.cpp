@@ -180,6 +180,22 @@ TEST_F(ListOrder, SelectOverlapWithoutAlgorithmDoesNothing) {
     EXPECT_EQ(Selection(Shapes()), "10");
 }
 
+// Asking which commands apply, or about the first selected shape, only reads: shapes the undo
+// history shares with the list stay shared, a group included.
+TEST_F(ListOrder, AskingAboutTheSelectionCopiesNoShape) {
+    Load({{0, 0, 10, 10, true}, {20, 0, 10, 10}});
+    Exec(CANVAS_CMD_GROUP);
+    Doc().Document().CommitShapeList(ShapeListPtr(Shapes()->Clone()), FALSE);
+    const CShapeList& list = *Shapes();
+    std::vector<const CShape*> before;
+    for (int i = 0; i < list.GetCount(); ++i) before.push_back(list.At(i));
+    for (int cmd : {CANVAS_CMD_REVERSE, CANVAS_CMD_IMAGE_PROPERTY, CANVAS_CMD_UNGROUP, CANVAS_CMD_MOVE_NEXT})
+        Doc().IsCommandEnabled(cmd);
+    EXPECT_EQ(Doc().FirstSelectedImageIndex(), -1);
+    Exec(CANVAS_CMD_IMAGE_PROPERTY);
+    for (int i = 0; i < list.GetCount(); ++i) EXPECT_EQ(list.At(i), before[static_cast<size_t>(i)]) << i;
+}
+
 class SelectOverlap : public CommandFixture {
 protected:
     SelectOverlap() : CommandFixture({"Algorithm", "PathOps", "CutOrder"}) {}

@@ -3,6 +3,7 @@
 #include "Canvas.h"
 
 #include <cstring>
+#include <utility>
 
 #include "CanvasModule.h"
 #include "CanvasSettings.h"
@@ -238,7 +239,7 @@ void CCanvas::CmdCanvasInfo(void*) {
 
 // The property window of the first selected shape, when it is an image.
 void CCanvas::CmdImageProperty(void*) {
-    CShape* first = document_->GetShapes()->GetFirstSelectedShape();
+    const CShape* first = std::as_const(*document_->GetShapes()).GetFirstSelectedShape();
     if (first && first->GetShapeType() == SHAPE_TYPE_IMAGE) CanvasUi().ShowProperty(this, 1);
 }
 
@@ -299,7 +300,7 @@ int CCanvas::CountShapesOutsideCanvas() {
 // A text opens the text dialog (which commits its own change); any other first selected shape
 // only answers its kind.
 int CCanvas::EditTextShape() {
-    CShape* first = document_->GetShapes()->GetFirstSelectedShape();
+    const CShape* first = std::as_const(*document_->GetShapes()).GetFirstSelectedShape();
     if (!first) return 0;
     if (first->GetShapeType() != SHAPE_TYPE_TEXT) return first->GetShapeType();
     canvas::CanvasUi().EditText(this);

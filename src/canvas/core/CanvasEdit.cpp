@@ -60,8 +60,10 @@ SCommandState CCanvas::GetCommandState() const {
     s.I = stats.selImages;
     s.G = stats.selGroups;
     s.L = stats.selLocked;
-    CShape* first = document_->GetShapes()->GetFirstSelectedShape();
-    s.first = first ? document_->GetShapes()->FindShape(first) : -1;
+    // Read through the list's const face: asking must not copy a shape the undo history shares.
+    const CShapeList* shapes = document_->GetShapes();
+    const CShape* first = shapes->GetFirstSelectedShape();
+    s.first = first ? shapes->FindShape(first) : -1;
     s.firstIsImage = first && first->GetShapeType() == SHAPE_TYPE_IMAGE;
     const CUndoHistory* history = document_->GetHistory();
     s.hasHistory = history != nullptr;

@@ -46,9 +46,10 @@ void KeepDotsPicture(const vl::Image* picture) {
 }  // namespace
 
 int CCanvas::FirstSelectedImageIndex() const {
-    CShape* first = document_->GetShapes()->GetFirstSelectedShape();
+    const CShapeList* shapes = document_->GetShapes();
+    const CShape* first = shapes->GetFirstSelectedShape();
     if (!first || first->GetShapeType() != SHAPE_TYPE_IMAGE) return -1;
-    return document_->GetShapes()->FindShape(first);
+    return shapes->FindShape(first);
 }
 
 int CCanvas::ReverseImage() {

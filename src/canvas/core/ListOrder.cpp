@@ -54,7 +54,7 @@ void CCanvas::CmdMoveInList(void*) {
 
 // Every shape's direction is reversed, selected or not, locked or not.
 void CCanvas::CmdReverse(void*) {
-    if (!document_->GetShapes()->GetFirstSelectedShape()) return;
+    if (!std::as_const(*document_->GetShapes()).GetFirstSelectedShape()) return;
     ShapeListPtr clone(document_->GetShapes()->Clone());
     for (int i = 0; i < clone->GetCount(); ++i) clone->GetShape(i)->ReverseDir();
     document_->CommitShapeList(std::move(clone), FALSE);

@@ -282,7 +282,7 @@ int CCanvas::ClipSelection() {
     CAlgorithmApi* alg = Module().Plugins().algorithm;
     if (!alg) return 0;
     if (document_->GetShapes()->GetSelectedCount(0) != 1 ||
-        !IsVector(document_->GetShapes()->GetFirstSelectedShape())) {
+        !IsVector(std::as_const(*document_->GetShapes()).GetFirstSelectedShape())) {
         SayWhy(this, "TRIM_ONE_SHAPE", "Select only the one vector shape that trims the others.");
         return 0;
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "canvas/core/Canvas.h"
 #include "interfaces/SharedEnums.h"
@@ -65,9 +66,9 @@ std::vector<SPropertyGroup> PropertyFacts(CCanvas* canvas, int kind) {
                            {"OTHER_OUTOF_CANVAS", Format("%d", canvas->CountShapesOutsideCanvas())}}});
         return groups;
     }
-    CShape* shape = canvas->Document().GetShapes()->GetFirstSelectedShape();
+    const CShape* shape = std::as_const(*canvas->Document().GetShapes()).GetFirstSelectedShape();
     if (!shape || shape->GetShapeType() != SHAPE_TYPE_IMAGE) return groups;
-    auto* image = static_cast<CShapeImage*>(shape);
+    const auto* image = static_cast<const CShapeImage*>(shape);
     const RectF r = image->GetRect(0);
     const SIZE px = image->GetOriginalPixelSize();
     // The size from the file system; a file that cannot be read shows 0.
