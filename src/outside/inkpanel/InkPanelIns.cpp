@@ -206,6 +206,12 @@ RectF Union(const RectF& a, const RectF& b) {
 
 constexpr double kMerge2 = CInkPanelIns::kMergePixels * CInkPanelIns::kMergePixels;
 
+// An outline's point (mm) in view pixels at k pixels per mm: the one expression for a band's
+// points, made or drawn.
+inline QPointF ViewPoint(const PointF& p, double k) {
+    return QPointF(p.X * k, p.Y * k);
+}
+
 double Dist2(const QPointF& a, const QPointF& b) {
     const double dx = a.x() - b.x(), dy = a.y() - b.y();
     return dx * dx + dy * dy;
@@ -242,22 +248,6 @@ struct SElements {
     }
 };
 
-// Straight figures straight into a band's lines (no elements to gather first).
-struct SLines {
-    std::vector<QPointF>& lines;
-    QVarLengthArray<CInkPanelIns::SFigure, 1>& figures;
-    void moveTo(const QPointF& p) {
-        figures.push_back({static_cast<int>(lines.size()), 1, false});
-        lines.push_back(p);
-    }
-    void lineTo(const QPointF& p) {
-        lines.push_back(p);
-        ++figures.back().count;
-    }
-    void cubicTo(const QPointF&, const QPointF&, const QPointF&) {}  // never called: no curves
-    void closeSubpath() { figures.back().closed = true; }
-};
-
 // Each figure starts where it starts; a following point (a curve by its end and control points)
 // within the merge distance of the last point kept is held back, and a later point kept replaces
 // it, so no kept point moves and no dropped point lies farther than the merge distance from the
@@ -269,7 +259,7 @@ void MergedElements(const GraphicsPath& path, double k, double merge2, Out& out)
     const PointF* pts = path.Points();
     const BYTE* types = path.Types();
     const int n = path.GetPointCount();
-    auto at = [&](int i) { return QPointF(pts[i].X * k, pts[i].Y * k); };
+    auto at = [&](int i) { return ViewPoint(pts[i], k); };
     QPointF start, kept, held;
     bool holding = false, drawn = false, open = false;
     for (int i = 0; i < n; ++i) {
@@ -329,6 +319,52 @@ void MergedElements(const GraphicsPath& path, double k, double merge2, Out& out)
     }
 }
 
+// MergedElements for an outline of straight lines only, straight into the indices of the points
+// kept (out: room for two to a point of the path, a point after a closed figure starting a
+// figure of its own from that figure's start). Returns how many.
+int MergedStraight(const GraphicsPath& path, double k, double merge2, uint32_t* out,
+                   QVarLengthArray<CInkPanelIns::SFigure, 1>& figures) {
+    const PointF* pts = path.Points();
+    const BYTE* types = path.Types();
+    const int n = path.GetPointCount();
+    auto starts = [&](int i) { return (types[i] & PathPointTypePathTypeMask) == PathPointTypeStart; };
+    uint32_t* o = out;
+    QPointF start, kept;
+    uint32_t startAt = 0;
+    for (int i = 0; i < n;) {
+        uint32_t* figure = o;
+        int first = i;  // the first point merged into the figure's start or kept after it
+        if (starts(i) || i == 0) {
+            start = kept = ViewPoint(pts[i], k);
+            startAt = static_cast<uint32_t>(i);
+            first = i + 1;
+        } else {
+            kept = start;
+        }
+        *o++ = startAt;
+        // The figure's last point: closed, the path's last or before a start.
+        int last = i;
+        while ((types[last] & PathPointTypeCloseSubpath) == 0 && last + 1 < n && !starts(last + 1)) ++last;
+        uint32_t heldAt = 0;
+        bool holding = false, drawn = false;
+        for (int j = first; j <= last; ++j) {
+            const QPointF q = ViewPoint(pts[j], k);
+            const bool keep = !(Dist2(q, kept) < merge2);
+            *o = static_cast<uint32_t>(j);
+            o += keep;
+            if (keep) kept = q;
+            heldAt = keep ? heldAt : static_cast<uint32_t>(j);
+            holding = !keep;
+            drawn |= keep;
+        }
+        const bool closes = (types[last] & PathPointTypeCloseSubpath) != 0;
+        if (holding && (!closes || !drawn)) *o++ = heldAt;
+        figures.push_back({static_cast<int>(figure - out), static_cast<int>(o - figure), closes});
+        i = last + 1;
+    }
+    return static_cast<int>(o - out);
+}
+
 }  // namespace
 
 int CInkPanelIns::BandOf(double scale) {
@@ -339,9 +375,10 @@ double CInkPanelIns::BandScale(int band) {
     return std::exp2(static_cast<double>(band) / kBandsPerOctave);
 }
 
-void CInkPanelIns::BuildBand(const GraphicsPath& path, int band, const RectF& box, SBand& out) {
+void CInkPanelIns::BuildBand(const GraphicsPath& path, int band, const RectF& box, bool indexed, SBand& out) {
     out.band = band;
     out.lines.clear();
+    out.kept.reset();
     out.figures.clear();
     const double k = 1.0 / BandScale(band);
     // An outline within a pixel at some zoom of the band (its coarsest) keeps its points: merged,
@@ -352,14 +389,24 @@ void CInkPanelIns::BuildBand(const GraphicsPath& path, int band, const RectF& bo
     const BYTE* types = path.Types();
     const bool curves = std::any_of(
         types, types + n, [](BYTE t) { return (t & PathPointTypePathTypeMask) == PathPointTypeBezier; });
+    out.indexed = indexed && !curves;
     if (!curves) {
-        // Straight lines only: figures of a polygon, stroked without a path object to build;
-        // gathered in scratch, then kept at their exact size.
-        thread_local std::vector<QPointF> lines;
-        lines.clear();
-        SLines direct{lines, out.figures};
-        MergedElements(path, k, merge2, direct);
-        out.lines.assign(lines.begin(), lines.end());
+        // Straight lines only: figures of a polygon, stroked without a path object to build. The
+        // indices of the points kept are gathered in scratch, then kept at their exact size: as
+        // indices when the outline stays as it is (its points scaled as they are drawn), else as
+        // the points scaled.
+        thread_local std::vector<uint32_t> room;
+        if (room.size() < 2 * static_cast<size_t>(n)) room.resize(2 * static_cast<size_t>(n));
+        const uint32_t* kept = room.data();
+        const int count = MergedStraight(path, k, merge2, room.data(), out.figures);
+        if (out.indexed) {
+            out.kept.reset(new uint32_t[static_cast<size_t>(count)]);
+            std::copy(kept, kept + count, out.kept.get());
+        } else {
+            const PointF* pts = path.Points();
+            out.lines.resize(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i) out.lines[static_cast<size_t>(i)] = ViewPoint(pts[kept[i]], k);
+        }
         return;
     }
     // Curves are flattened once for this band, so that every frame strokes plain polylines.
@@ -402,6 +449,7 @@ struct CInkPanelIns::SFrame {
           numbered(numbers),
           single(one),
           band(BandOf(context->dScale)),
+          bandK(1.0 / BandScale(band)),
           fit(BandScale(band) / context->dScale),
           local(*context) {}
     SDrawContext* ctx;
@@ -412,6 +460,7 @@ struct CInkPanelIns::SFrame {
     int order = 0;                // the number of the last outline met (groups count their members)
     QRectF area;                  // the area being drawn, view pixels (empty: everything)
     int band;                     // the zoom band drawn
+    double bandK;                 // its own zoom (pixels per mm)
     double fit;                   // the band's view paths are drawn scaled by this (at most 1)
     SViewPath scratch;            // the entry of an outline drawn without the cache
     GraphicsPath outline;         // a text's waiting outline, made for its view path only
@@ -528,7 +577,8 @@ const CInkPanelIns::SBand& CInkPanelIns::Band(SOutline& outline, SViewPath& view
         else
             it = std::min_element(bands.begin(), bands.end(),
                                   [](const SBand& a, const SBand& b) { return a.lastUse < b.lastUse; });
-        BuildBand(outline.Path(), frame.band, view.box, *it);
+        // A waiting text's outline is made for this band only: its band keeps the points.
+        BuildBand(outline.Path(), frame.band, view.box, !outline.waiting, *it);
         it->at = FirstPoint(outline.Path());
     }
     it->lastUse = frame_;
@@ -659,14 +709,28 @@ void CInkPanelIns::Draw(const CShape* shape, SFrame& frame) {
         }
     } else {
         const SBand& band = Band(outline, view, frame);
-        // An outline moved since its view path was made: the view path shifted (view pixels).
-        const QPointF shift = outline.waiting ? QPointF() : MovedSince(outline.Path(), band.at) * k;
+        // An outline moved since its view path was made: the view path shifted (view pixels). A
+        // band of indices draws the points where they are.
+        const QPointF shift =
+            outline.waiting || band.indexed ? QPointF() : MovedSince(outline.Path(), band.at) * k;
         frame.FlushDots();
         frame.Pen(colour.rgba());
         for (const SFigure& f : band.figures) {
             if (f.count < 2) continue;
             const QPointF* pts = band.lines.data() + f.first;
-            if (frame.fit != 1.0 || !shift.isNull()) {
+            if (band.indexed) {
+                // The outline's points at the band's zoom, scaled to the zoom within the band.
+                const PointF* at = outline.Path().Points();
+                const uint32_t* kept = band.kept.get() + f.first;
+                frame.scaled.resize(static_cast<size_t>(f.count));
+                QPointF* out = frame.scaled.data();
+                if (frame.fit != 1.0)
+                    for (int i = 0; i < f.count; ++i)
+                        out[i] = ViewPoint(at[kept[i]], frame.bandK) * frame.fit;
+                else
+                    for (int i = 0; i < f.count; ++i) out[i] = ViewPoint(at[kept[i]], frame.bandK);
+                pts = out;
+            } else if (frame.fit != 1.0 || !shift.isNull()) {
                 // A zoom within the band: its view path scaled; a moved outline: shifted.
                 frame.scaled.resize(static_cast<size_t>(f.count));
                 for (int i = 0; i < f.count; ++i)

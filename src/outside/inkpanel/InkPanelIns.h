@@ -14,10 +14,12 @@
 // (GraphicsPath::FormStamp, kept by a move and new for every other change of the outline), with
 // the last few bands each outline was drawn at: a shape that did not change is not turned into
 // pixels again at a zoom of a band it was drawn at lately (a zoom within the band, or back to it);
-// a moved one is drawn from the same view paths, shifted by how far its first point moved since
-// they were made (the same picture to within the rounding of the moved float points); any other
-// change of the outline, an edit, a turn, an undo to another copy, finds no entry and builds its
-// own.
+// a moved one is drawn from the same view paths (the same picture to within the rounding of the
+// moved float points): an outline of straight lines keeps the indices of the points its view path
+// keeps and is drawn from its points where they are, any other is shifted by how far its first
+// point moved since its view paths were made; any other change of the outline, an edit, a turn,
+// an undo to another copy, finds no entry and builds its own. Kept as indices (four bytes a point
+// instead of sixteen), a view path at a new zoom costs little memory to make.
 //
 // Pictures are converted for drawing once, keyed by the picture's content stamp
 // (vl::Image::ContentStamp, new for every change of the picture); one drawn at half its size or
@@ -31,6 +33,7 @@
 #include <QPointF>
 #include <QVarLengthArray>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -68,13 +71,18 @@ public:
         int count;
         bool closed;
     };
-    // An outline in view pixels (page origin at 0, 0) at a band's own zoom: the figures' points
-    // in lines (figures index them), simplified to the pixel grid, curves flattened.
+    // An outline in view pixels (page origin at 0, 0) at a band's own zoom, simplified to the
+    // pixel grid, curves flattened: the figures' points in lines, or, for an outline of straight
+    // lines that stays as it is while the band is kept (indexed), the indices of the outline's
+    // points kept, which are scaled to the band's zoom as they are drawn (figures index lines or
+    // kept, in order and without gaps).
     struct SBand {
         int band = 0;
+        bool indexed = false;                 // kept, not lines
         uint64_t lastUse = 0;                 // the frame that last drew it
         PointF at;                            // mm: the outline's first point when it was made
         std::vector<QPointF> lines;           // of its exact size
+        std::unique_ptr<uint32_t[]> kept;     // as many as the figures count
         QVarLengthArray<SFigure, 1> figures;  // most outlines have one
     };
     // What is kept of an outline: its box and its view paths at the bands it was drawn at.
@@ -91,8 +99,10 @@ public:
     // The band of a zoom (mm per pixel), and the band's own zoom (its finest).
     static int BandOf(double scale);
     static double BandScale(int band);
-    // Fills out with the outline of path at the band's zoom (box: the path's point box, mm).
-    static void BuildBand(const GraphicsPath& path, int band, const RectF& box, SBand& out);
+    // Fills out with the outline of path at the band's zoom (box: the path's point box, mm);
+    // indexed: path stays as it is while out is drawn (not an outline made for this band only),
+    // so that straight lines may keep the indices of its points.
+    static void BuildBand(const GraphicsPath& path, int band, const RectF& box, bool indexed, SBand& out);
 
 private:
     struct SFrame;

@@ -281,6 +281,50 @@ TEST_F(ViewPaths, ZoomingAboutGivesThePicturesOfAFreshPanel) {
     }
 }
 
+// Outlines of straight lines keep, per zoom band, which of their points are drawn: figures of
+// every make (one point alone, a point after a closed figure running on from its start, an open
+// end and a closed figure within the merge distance) are
+// drawn as their exact outlines, and as a fresh panel draws them within the band, at a zoom that
+// merges points, and after a move (drawn where the points are now).
+TEST_F(ViewPaths, StraightFiguresOfEveryMakeDrawAsTheirOutlinesWhereverTheyAre) {
+    constexpr BYTE S = PathPointTypeStart, L = PathPointTypeLine, Z = PathPointTypeCloseSubpath;
+    const struct {
+        const char* name;
+        std::vector<PointF> points;
+        std::vector<BYTE> types;
+    } kCases[] = {
+        {"a point after a closed figure",
+         {{10, 10}, {40, 10}, {40, 30}, {25, 45}, {10, 40}},
+         {S, L, L | Z, L, L}},
+        {"a point alone between figures", {{10, 10}, {50, 15}, {60, 20}, {20, 40}}, {S, S, L, L}},
+        {"an open end within the merge distance",
+         {{10, 20}, {50, 20}, {50.02f, 20.01f}, {50.04f, 20.0f}, {50.05f, 20.03f}},
+         {S, L, L, L, L}},
+        {"a closed figure within the merge distance beside a large one",
+         {{10, 10}, {50, 10}, {50, 40}, {30, 25}, {30.03f, 25.0f}, {30.0f, 25.04f}},
+         {S, L, L | Z, S, L, L | Z}},
+    };
+    SView within, coarse;
+    within.scale = 0.26;  // the band of 0.25, its view paths scaled
+    coarse.scale = 1.6;   // points a pixel apart merge
+    for (const auto& c : kCases) {
+        ShapeListPtr l = NewShapeList();
+        auto* s = new CShapeVector();
+        GraphicsPath path(c.points.data(), c.types.data(), static_cast<int>(c.points.size()));
+        s->SetPath(&path);
+        l->AddTail(s);
+        const QImage drawn = Paint(ink, l.get());
+        ExpectSamePicture(drawn, PaintExact(l.get()), 128, 192, c.name);
+        EXPECT_EQ(drawn, Fresh(l.get())) << c.name;
+        for (const SView& v : {within, coarse})
+            EXPECT_EQ(Paint(ink, l.get(), v), Fresh(l.get(), v)) << c.name << " at " << v.scale;
+        s->Offset(7.25f, -3.5f);
+        const QImage moved = Paint(ink, l.get());
+        EXPECT_EQ(moved, Fresh(l.get())) << c.name << " moved";
+        ExpectSamePicture(moved, PaintExact(l.get()), 128, 192, std::string(c.name) + " moved");
+    }
+}
+
 // A shape changed in place after a picture: the next picture shows it as it is now.
 TEST_F(ViewPaths, EveryChangeOfAShapeShowsInTheNextPicture) {
     const struct {
