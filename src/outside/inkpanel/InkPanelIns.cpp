@@ -4,7 +4,9 @@
 #include <QPainterPath>
 #include <QTransform>
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "common/PluginLoader.h"
@@ -319,6 +321,45 @@ void MergedElements(const GraphicsPath& path, double k, double merge2, Out& out)
     }
 }
 
+// Eight point types at once (the bytes of w, the first lowest): the high bit of each byte whose
+// kind (low three bits) is 0, a start. The lowest bit set is exact; bits above it may be set for
+// bytes that are not.
+static_assert(std::endian::native == std::endian::little);
+inline uint64_t StartKinds(uint64_t w) {
+    const uint64_t kinds = w & 0x0707070707070707ull;
+    return (kinds - 0x0101010101010101ull) & ~kinds & 0x8080808080808080ull;
+}
+
+inline uint64_t Load8(const BYTE* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The last point of the figure that point i belongs to: the first from i on that closes its
+// figure, is the path's last or comes before a start (eight points at a time where it can).
+int FigureEnd(const BYTE* types, int n, int i) {
+    for (; i + 9 <= n; i += 8) {
+        // Byte j: point i + j closes, or point i + j + 1 starts a figure.
+        const uint64_t ends = (Load8(types + i) & 0x8080808080808080ull) | StartKinds(Load8(types + i + 1));
+        if (ends) return i + (std::countr_zero(ends) >> 3);
+    }
+    while ((types[i] & PathPointTypeCloseSubpath) == 0 && i + 1 < n &&
+           (types[i + 1] & PathPointTypePathTypeMask) != PathPointTypeStart)
+        ++i;
+    return i;
+}
+
+// Whether a path has curves (eight types at a time where it can).
+bool HasCurves(const BYTE* types, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        if (StartKinds(Load8(types + i) ^ 0x0303030303030303ull)) return true;  // kind 3 to 0
+    for (; i < n; ++i)
+        if ((types[i] & PathPointTypePathTypeMask) == PathPointTypeBezier) return true;
+    return false;
+}
+
 // MergedElements for an outline of straight lines only, straight into the indices of the points
 // kept (out: room for two to a point of the path, a point after a closed figure starting a
 // figure of its own from that figure's start). Returns how many.
@@ -342,9 +383,7 @@ int MergedStraight(const GraphicsPath& path, double k, double merge2, uint32_t* 
             kept = start;
         }
         *o++ = startAt;
-        // The figure's last point: closed, the path's last or before a start.
-        int last = i;
-        while ((types[last] & PathPointTypeCloseSubpath) == 0 && last + 1 < n && !starts(last + 1)) ++last;
+        const int last = FigureEnd(types, n, i);
         uint32_t heldAt = 0;
         bool holding = false, drawn = false;
         for (int j = first; j <= last; ++j) {
@@ -387,8 +426,7 @@ void CInkPanelIns::BuildBand(const GraphicsPath& path, int band, const RectF& bo
     const double merge2 = box.Width * coarsest < 1.0 && box.Height * coarsest < 1.0 ? 0.0 : kMerge2;
     const int n = path.GetPointCount();
     const BYTE* types = path.Types();
-    const bool curves = std::any_of(
-        types, types + n, [](BYTE t) { return (t & PathPointTypePathTypeMask) == PathPointTypeBezier; });
+    const bool curves = HasCurves(types, n);
     out.indexed = indexed && !curves;
     if (!curves) {
         // Straight lines only: figures of a polygon, stroked without a path object to build. The
