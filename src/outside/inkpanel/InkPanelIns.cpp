@@ -528,12 +528,12 @@ struct CInkPanelIns::SFrame {
     }
     void FlushDots() {
         if (dots.isEmpty()) return;
-        p->setRenderHint(QPainter::Antialiasing, true);
-        p->setPen(Qt::NoPen);
-        p->setBrush(QColor::fromRgba(dot));
-        p->drawRects(dots.constData(), static_cast<int>(dots.size()));
+        // Filled as a brush of the dot's colour fills them (the same pixels), without a pen and a
+        // brush to set for them and to set back for the next outline.
+        if (!penSet) p->setRenderHint(QPainter::Antialiasing, true);
+        const QColor colour = QColor::fromRgba(dot);
+        for (const QRectF& square : dots) p->fillRect(square, colour);
         dots.clear();
-        penSet = false;
     }
     // Before anything that sets its own pen or brush.
     void Forget() {
