@@ -98,17 +98,30 @@ struct CrossingsSeen {
     bool disorder;  // an x is less than the one before
 };
 
+// The crossings of edges i to n - 1 one at a time, adding to what the edges before them showed.
+inline CrossingsSeen CrossingsFrom(size_t i, size_t n, double y, double k, const double* xTop,
+                                   const double* yTop, const double* slope, const double* kLast, double* xs,
+                                   CrossingsSeen seen) {
+    double before = i > 0 ? xs[i - 1] : -std::numeric_limits<double>::infinity();
+    for (; i < n; ++i) {
+        xs[i] = xTop[i] + (y - yTop[i]) * slope[i];
+        seen.ended = seen.ended || kLast[i] < k;
+        seen.disorder = seen.disorder || xs[i] < before;
+        before = xs[i];
+    }
+    return seen;
+}
+
 // xs[i] = xTop[i] + (y - yTop[i]) * slope[i] for the n edges, with whether one of them ended
 // before row k (kLast[i] < k) and whether the xs are out of order.
 inline CrossingsSeen Crossings(size_t n, double y, double k, const double* xTop, const double* yTop,
                                const double* slope, const double* kLast, double* xs) {
     size_t i = 0;
     CrossingsSeen seen{false, false};
-    double before = -std::numeric_limits<double>::infinity();
 #if defined(__SSE2__)
     const __m128d vy = _mm_set1_pd(y), vk = _mm_set1_pd(k);
     __m128d gone = _mm_setzero_pd(), back = _mm_setzero_pd();
-    __m128d last = _mm_set1_pd(before);
+    __m128d last = _mm_set1_pd(-std::numeric_limits<double>::infinity());
     for (; i + 2 <= n; i += 2) {
         const __m128d dy = _mm_sub_pd(vy, _mm_loadu_pd(yTop + i));
         const __m128d x = _mm_add_pd(_mm_loadu_pd(xTop + i), _mm_mul_pd(dy, _mm_loadu_pd(slope + i)));
@@ -120,15 +133,8 @@ inline CrossingsSeen Crossings(size_t n, double y, double k, const double* xTop,
     }
     seen.ended = _mm_movemask_pd(gone) != 0;
     seen.disorder = _mm_movemask_pd(back) != 0;
-    if (i > 0) before = xs[i - 1];
 #endif
-    for (; i < n; ++i) {
-        xs[i] = xTop[i] + (y - yTop[i]) * slope[i];
-        seen.ended = seen.ended || kLast[i] < k;
-        seen.disorder = seen.disorder || xs[i] < before;
-        before = xs[i];
-    }
-    return seen;
+    return CrossingsFrom(i, n, y, k, xTop, yTop, slope, kLast, xs, seen);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -142,10 +148,9 @@ __attribute__((target("avx2"))) inline CrossingsSeen CrossingsWide(size_t n, dou
                                                                    double* xs) {
     size_t i = 0;
     CrossingsSeen seen{false, false};
-    double before = -std::numeric_limits<double>::infinity();
     const __m256d vy = _mm256_set1_pd(y), vk = _mm256_set1_pd(k);
     __m256d gone = _mm256_setzero_pd(), back = _mm256_setzero_pd();
-    __m256d last = _mm256_set1_pd(before);
+    __m256d last = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
     for (; i + 4 <= n; i += 4) {
         const __m256d dy = _mm256_sub_pd(vy, _mm256_loadu_pd(yTop + i));
         const __m256d x =
@@ -160,14 +165,7 @@ __attribute__((target("avx2"))) inline CrossingsSeen CrossingsWide(size_t n, dou
     }
     seen.ended = _mm256_movemask_pd(gone) != 0;
     seen.disorder = _mm256_movemask_pd(back) != 0;
-    if (i > 0) before = xs[i - 1];
-    for (; i < n; ++i) {
-        xs[i] = xTop[i] + (y - yTop[i]) * slope[i];
-        seen.ended = seen.ended || kLast[i] < k;
-        seen.disorder = seen.disorder || xs[i] < before;
-        before = xs[i];
-    }
-    return seen;
+    return CrossingsFrom(i, n, y, k, xTop, yTop, slope, kLast, xs, seen);
 }
 #endif
 

@@ -119,6 +119,26 @@ private:
         SSegment* end = end_;
         SSegment* last = last_;
         bool wrote = false;
+        // The next record of the run, from a new run when this one is used up.
+        auto take = [&cur, &end] {
+            if (cur == end) {
+                size_t got = 0;
+                cur = TakeSegmentRun(~size_t{0}, &got);
+                end = cur + got;
+            }
+            return cur++;
+        };
+        // s after the last record written (before it in a ring linked backwards).
+        auto link = [&last](SSegment* s) {
+            if (Reversed) {
+                s->next = last;
+                last->prev = s;
+            } else {
+                s->prev = last;
+                last->next = s;
+            }
+            last = s;
+        };
 #if defined(__SSE2__)
         // A span's two x side by side: (a, b) as the row has them, moved back and put in travel
         // order as a pair; y and z go in as (y, 0) pairs; the bounds are kept as (minX, maxX).
@@ -134,25 +154,13 @@ private:
             const __m128d span = Back ? _mm_sub_pd(ab, shift) : ab;
             // (x0, x1) of the record: the travel order, the other way round in a reversed ring.
             const __m128d ends = Back != Reversed ? _mm_shuffle_pd(span, span, 1) : span;
-            if (cur == end) {
-                size_t got = 0;
-                cur = TakeSegmentRun(~size_t{0}, &got);
-                end = cur + got;
-            }
-            SSegment* s = cur++;
+            SSegment* s = take();
             __builtin_prefetch(s + kWriteAhead, 1);
             _mm_storel_pd(&s->x0, ends);
             _mm_storeu_pd(&s->y0, yz);  // y0, z0
             _mm_storeh_pd(&s->x1, ends);
             _mm_storeu_pd(&s->y1, yz);  // y1, z1
-            if (Reversed) {
-                s->next = last;
-                last->prev = s;
-            } else {
-                s->prev = last;
-                last->next = s;
-            }
-            last = s;
+            link(s);
             // (lo, hi): a span moved back still runs back (b > a, so b - shift >= a - shift);
             // otherwise a < b ? a : b and a < b ? b : a, as the scalar form below.
             const __m128d lohi = Back ? span : _mm_unpacklo_pd(_mm_min_pd(ab, ba), _mm_max_pd(ba, ab));
@@ -168,22 +176,10 @@ private:
             const double a = get(xs[2 * i]), b = get(xs[2 * i + 1]);
             if (b - a <= scanfill::kMinSpanMm) continue;
             const double x0 = Back ? b - shift : a, x1 = Back ? a - shift : b;
-            if (cur == end) {
-                size_t got = 0;
-                cur = TakeSegmentRun(~size_t{0}, &got);
-                end = cur + got;
-            }
-            SSegment* s = cur++;
+            SSegment* s = take();
             s->x0 = Reversed ? x1 : x0, s->y0 = y, s->z0 = 0.0;
             s->x1 = Reversed ? x0 : x1, s->y1 = y, s->z1 = 0.0;
-            if (Reversed) {
-                s->next = last;
-                last->prev = s;
-            } else {
-                s->prev = last;
-                last->next = s;
-            }
-            last = s;
+            link(s);
             // A span moved back still runs back (b > a, so b - shift >= a - shift).
             const double lo = Back ? x1 : (x0 < x1 ? x0 : x1), hi = Back ? x0 : (x0 < x1 ? x1 : x0);
             minX = lo < minX ? lo : minX;
