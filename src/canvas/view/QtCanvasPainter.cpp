@@ -187,6 +187,17 @@ void QtDrawTarget::FillEllipse(int x, int y, int w, int h, COLORREF colour) {
     p_->restore();
 }
 
+// The painter is set up once for the lot (each FillEllipse sets up the same state for its own).
+void QtDrawTarget::FillEllipses(const Rect* boxes, int count, COLORREF colour) {
+    if (count <= 0) return;
+    p_->save();
+    p_->setRenderHint(QPainter::Antialiasing, true);
+    p_->setPen(Qt::NoPen);
+    p_->setBrush(ToQColor(colour));
+    for (int i = 0; i < count; ++i) p_->drawEllipse(boxes[i].X, boxes[i].Y, boxes[i].Width, boxes[i].Height);
+    p_->restore();
+}
+
 void QtDrawTarget::DashedLine(int x1, int y1, int x2, int y2, COLORREF colour) {
     p_->save();
     p_->setRenderHint(QPainter::Antialiasing, true);
@@ -328,6 +339,29 @@ void QtDrawTarget::FillPath(const GraphicsPath& path, uint32_t argb) {
     p_->setRenderHint(QPainter::Antialiasing, true);
     p_->fillPath(vl::ToQPainterPath(path), QColor::fromRgba(argb));
     p_->restore();
+}
+
+bool QtDrawTarget::ReadPixels(std::vector<uint32_t>& pixels, int& width, int& height) {
+    auto* img = dynamic_cast<QImage*>(p_->device());
+    if (!img || img->format() != kBackBufferFormat || img->isNull()) return false;
+    width = img->width();
+    height = img->height();
+    const size_t row = static_cast<size_t>(width);
+    pixels.resize(row * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        memcpy(pixels.data() + row * static_cast<size_t>(y), img->constScanLine(y), row * 4);
+    return true;
+}
+
+bool QtDrawTarget::WritePixels(const std::vector<uint32_t>& pixels, int width, int height) {
+    auto* img = dynamic_cast<QImage*>(p_->device());
+    if (!img || img->format() != kBackBufferFormat || img->width() != width || img->height() != height ||
+        pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+        return false;
+    const size_t row = static_cast<size_t>(width);
+    for (int y = 0; y < height; ++y)
+        memcpy(img->scanLine(y), pixels.data() + row * static_cast<size_t>(y), row * 4);
+    return true;
 }
 
 void QtCanvasPainter::PaintBack(const SPaintRequest& r, QImage& back) {

@@ -22,6 +22,7 @@ public:
     void RectOutline(int x, int y, int width, int height, COLORREF colour) override;
     void EllipseOutline(int x, int y, int width, int height) override;
     void FillEllipse(int x, int y, int width, int height, COLORREF colour) override;
+    void FillEllipses(const ::Rect* boxes, int count, COLORREF colour) override;
     void DashedLine(int x1, int y1, int x2, int y2, COLORREF colour) override;
     void Text(const std::string& text, int size, bool bold, bool centred, int angle, bool vertical,
               const RECT& rect, COLORREF colour) override;
@@ -31,6 +32,8 @@ public:
     void FocusRect(int x, int y, int width, int height) override;
     void StrokePath(const GraphicsPath& path, uint32_t argb, float width, bool dashed, bool arrows) override;
     void FillPath(const GraphicsPath& path, uint32_t argb) override;
+    bool ReadPixels(std::vector<uint32_t>& pixels, int& width, int& height) override;
+    bool WritePixels(const std::vector<uint32_t>& pixels, int width, int height) override;
 
 private:
     void InvertPixel(int x, int y);

@@ -171,6 +171,50 @@ TEST_F(ToolView, NodeDragChangesThePathInOneStepWithBlueAnchorDots) {
     EXPECT_EQ(colour(a), 0x0000FFu);
 }
 
+// The nodes stay put during a drag, so its moves may start from the picture of the nodes drawn
+// at the press: every move's frame must be the one drawn with all the nodes drawn again, and a
+// repaint of the view in the middle of the drag (here after a scroll) must show the nodes where
+// they now are.
+TEST_F(ToolView, NodeDragFramesAreTheFramesWithTheNodesDrawnAgain) {
+    ShapeListPtr clone(doc->Document().GetShapes()->Clone());
+    auto* s = new CShapeVector();
+    GraphicsPath path;
+    path.AddBezier(100, 100, 130, 60, 170, 60, 200, 100);
+    path.AddBezier(200, 100, 230, 140, 270, 140, 300, 100);
+    path.AddLine(300, 100, 340, 160);
+    s->SetPath(&path);
+    s->Select(TRUE);
+    clone->AddTail(s);
+    doc->Document().CommitShapeList(std::move(clone), FALSE);
+    UseTool(TOOL_TYPE_EDIT_NODE);
+    QApplication::processEvents();
+    auto move = [this](QPoint p) { doc->OnMouse(MOUSE_MOVE, 0, p.x(), p.y()); };
+    const QPoint a = At(200, 100);
+    doc->OnMouse(MOUSE_LBUTTON_DOWN, 0, a.x(), a.y());
+    const std::vector<QPoint> steps{a + QPoint(12, 6), a + QPoint(30, -20), a + QPoint(-15, 25),
+                                    a + QPoint(12, 6)};
+    std::vector<QImage> frames;
+    for (QPoint p : steps) {
+        move(p);
+        frames.push_back(widget.Picture().copy());
+    }
+    for (size_t i = 0; i < steps.size(); ++i) {
+        doc->Viewport().Redraw();
+        move(steps[i]);
+        EXPECT_TRUE(widget.Picture() == frames[i]) << "move " << i;
+    }
+    auto colour = [this](QPoint p) { return widget.Picture().pixel(p) & 0xFFFFFF; };
+    // Inside the start anchor's dot, off the path's preview.
+    const QPoint inDot(-2, 2), before = At(100, 100) + inDot;
+    doc->Viewport().SetScrollY(doc->Viewport().GetScrollY() + 40);
+    doc->Viewport().Redraw();
+    move(steps[1]);
+    EXPECT_NE(At(100, 100) + inDot, before);
+    EXPECT_EQ(colour(At(100, 100) + inDot), 0x0000FFu);
+    EXPECT_NE(colour(before), 0x0000FFu);
+    doc->OnMouse(MOUSE_LBUTTON_UP, 0, steps[1].x(), steps[1].y());
+}
+
 // After the first end point is picked, the connect tool shows a red line from it to the mouse
 // with a red dot on the picked point, as feedback over the back buffer.
 TEST_F(ToolView, ConnectPickShowsARedRubberLineToTheMouse) {

@@ -66,6 +66,7 @@ std::vector<SEditNode> CToolEditNode::NodesOf(const GraphicsPath& path) {
 }
 
 void CToolEditNode::RebuildNodes(CShapeList* list) {
+    nodeLayer_.valid = false;
     records_.clear();
     current_ = SNodeRef();
     hot_ = SNodeRef();
@@ -218,12 +219,11 @@ void CToolEditNode::DrawNodes(SMemDC* buffer) {
         return !clip ||
                (x >= -kDotSize && y >= -kDotSize && x <= buffer->cx + kDotSize && y <= buffer->cy + kDotSize);
     };
-    GraphicsPath lines(FillModeWinding);
-    struct SDot {
-        int x, y;
-        COLORREF colour;
-    };
-    std::vector<SDot> dots;
+    GraphicsPath& lines = nodeLines_;
+    lines.Reset();
+    lines.SetFillMode(FillModeWinding);
+    std::vector<SNodeDot>& dots = nodeDots_;
+    dots.clear();
     for (const SEditShape& record : records_) {
         if (!record.shape->IsSelect() || record.shape->GetShapeType() != SHAPE_TYPE_VECTOR) continue;
         const std::vector<SEditNode>& nodes = record.nodes;
@@ -245,15 +245,61 @@ void CToolEditNode::DrawNodes(SMemDC* buffer) {
     }
     if (lines.GetPointCount() > 0) buffer->dc->StrokePath(lines, kHandleArgb, 1.0f, false, false);
     std::vector<bool> covered(dots.size(), false);
-    std::unordered_set<uint64_t> later;
-    later.reserve(dots.size());
-    for (size_t i = dots.size(); i-- > 0;) {
-        const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(dots[i].x)) << 32) |
-                             static_cast<uint32_t>(dots[i].y);
-        covered[i] = !later.insert(key).second;
+    if (clip) {
+        // Which pixels a later dot takes: a stamp per pixel of the buffer and its margin, the
+        // stamps of earlier calls standing for nothing.
+        const int w = buffer->cx + 2 * kDotSize + 1, h = buffer->cy + 2 * kDotSize + 1;
+        const size_t cells = static_cast<size_t>(w) * static_cast<size_t>(h);
+        if (coverStamps_.size() != cells || ++coverRound_ == 0) {
+            coverStamps_.assign(cells, 0);
+            coverRound_ = 1;
+        }
+        for (size_t i = dots.size(); i-- > 0;) {
+            uint32_t& stamp =
+                coverStamps_[static_cast<size_t>(dots[i].y + kDotSize) * static_cast<size_t>(w) +
+                             static_cast<size_t>(dots[i].x + kDotSize)];
+            covered[i] = stamp == coverRound_;
+            stamp = coverRound_;
+        }
+    } else {
+        std::unordered_set<uint64_t> later;
+        later.reserve(dots.size());
+        for (size_t i = dots.size(); i-- > 0;) {
+            const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(dots[i].x)) << 32) |
+                                 static_cast<uint32_t>(dots[i].y);
+            covered[i] = !later.insert(key).second;
+        }
     }
-    for (size_t i = 0; i < dots.size(); ++i)
-        if (!covered[i]) Dot(buffer, dots[i].x, dots[i].y, dots[i].colour);
+    // Runs of one colour are filled together, in path order.
+    std::vector<Rect>& boxes = nodeBoxes_;
+    boxes.clear();
+    COLORREF colour = 0;
+    for (size_t i = 0; i < dots.size(); ++i) {
+        if (covered[i]) continue;
+        if (!boxes.empty() && dots[i].colour != colour) {
+            buffer->dc->FillEllipses(boxes.data(), static_cast<int>(boxes.size()), colour);
+            boxes.clear();
+        }
+        colour = dots[i].colour;
+        boxes.emplace_back(dots[i].x - kDotSize / 2, dots[i].y - kDotSize / 2, kDotSize, kDotSize);
+    }
+    if (!boxes.empty()) buffer->dc->FillEllipses(boxes.data(), static_cast<int>(boxes.size()), colour);
+}
+
+void CToolEditNode::DrawNodesOverBack(SMemDC* buffer) {
+    if (!buffer || !buffer->dc || !canvas_) return;
+    const CViewport& viewport = canvas_->Viewport();
+    SNodeLayer& kept = nodeLayer_;
+    if (kept.valid && kept.redraws == viewport.GetRedrawCount() && kept.pageX == pageX_ &&
+        kept.pageY == pageY_ && kept.zoom == viewport.GetZoom() &&
+        buffer->dc->WritePixels(kept.pixels, kept.width, kept.height))
+        return;
+    DrawNodes(buffer);
+    kept.valid = buffer->dc->ReadPixels(kept.pixels, kept.width, kept.height);
+    kept.redraws = viewport.GetRedrawCount();
+    kept.pageX = pageX_;
+    kept.pageY = pageY_;
+    kept.zoom = viewport.GetZoom();
 }
 
 void CToolEditNode::DrawOverlay(SMemDC* buffer) {
@@ -324,7 +370,7 @@ void CToolEditNode::DragNode() {
         view[i] = PointF(static_cast<float>(ViewX(p[i].X)), static_cast<float>(ViewY(p[i].Y)));
     GraphicsPath preview(view.data(), types.data(), n);
     Refresh([&](SMemDC* mem) {
-        DrawNodes(mem);
+        DrawNodesOverBack(mem);
         for (const auto& [a, b] : fb.lines)
             mem->dc->DashedLine(static_cast<int>(view[a].X), static_cast<int>(view[a].Y),
                                 static_cast<int>(view[b].X), static_cast<int>(view[b].Y), kHighlightColour);

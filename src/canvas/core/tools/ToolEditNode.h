@@ -13,12 +13,14 @@
 // whenever the document list changes (OnShapeListChanged), which also drops a drag in progress.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "canvas/core/Tool.h"
 #include "canvas/core/tools/PathFigures.h"
+#include "platform/geometry/GraphicsPath.h"
 
 namespace canvas {
 
@@ -99,6 +101,9 @@ private:
     void SelectForEdit(CShape* shape);
     // The nodes' dots and handle lines, in view pixels.
     void DrawNodes(SMemDC* buffer);
+    // DrawNodes over a frame that is a copy of the back buffer, from the kept node picture when
+    // it still stands for them (see nodeLayer_).
+    void DrawNodesOverBack(SMemDC* buffer);
     int ViewX(float mm) const { return pageX_ + Px(mm); }
     int ViewY(float mm) const { return pageY_ + Px(mm); }
     void ReadPageOrigin();
@@ -112,6 +117,29 @@ private:
     SNodeRef hot_;
     bool shapeHighlighted_ = false;
     int pageX_ = 0, pageY_ = 0;
+    // DrawNodes' working memory, kept from call to call (a drag draws the nodes on every move).
+    struct SNodeDot {
+        int x, y;
+        COLORREF colour;
+    };
+    GraphicsPath nodeLines_;
+    std::vector<SNodeDot> nodeDots_;
+    std::vector<Rect> nodeBoxes_;
+    std::vector<uint32_t> coverStamps_;
+    uint32_t coverRound_ = 0;
+    // The frame after DrawNodes over the back buffer. The nodes stay where they are during a drag
+    // (the path changes at the release), so every move after the first starts from this picture
+    // instead of drawing all the nodes again. It stands for them while the back buffer keeps its
+    // picture (the view's repaint count), the page origin and zoom are the same and the node lists
+    // are not rebuilt.
+    struct SNodeLayer {
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+        int redraws = 0, pageX = 0, pageY = 0;
+        double zoom = 0;
+        bool valid = false;
+    };
+    SNodeLayer nodeLayer_;
 };
 
 }  // namespace canvas

@@ -39,6 +39,8 @@ public:
     virtual void RectOutline(int x, int y, int width, int height, COLORREF colour) = 0;
     virtual void EllipseOutline(int x, int y, int width, int height) = 0;
     virtual void FillEllipse(int x, int y, int width, int height, COLORREF colour) = 0;
+    // The same as FillEllipse on each box in turn, all in one colour.
+    virtual void FillEllipses(const ::Rect* boxes, int count, COLORREF colour) = 0;
     virtual void DashedLine(int x1, int y1, int x2, int y2, COLORREF colour) = 0;
     // Text in the UI font: size pixels, bold, centred horizontally or near, angle degrees about
     // the layout rectangle's centre, vertical direction; always centred vertically.
@@ -57,6 +59,10 @@ public:
     virtual void StrokePath(const GraphicsPath& path, uint32_t argb, float width, bool dashed,
                             bool arrows) = 0;
     virtual void FillPath(const GraphicsPath& path, uint32_t argb) = 0;
+    // The surface's pixels (premultiplied 0xAARRGGBB, rows top-down) copied out, or replaced by
+    // pixels of the same size; false when the surface has no pixels to give or a different size.
+    virtual bool ReadPixels(std::vector<uint32_t>& pixels, int& width, int& height) = 0;
+    virtual bool WritePixels(const std::vector<uint32_t>& pixels, int width, int height) = 0;
 
 protected:
     ~IDrawTarget() = default;
