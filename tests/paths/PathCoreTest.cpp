@@ -407,6 +407,17 @@ struct SCrowdedCase {
     int colours;
 };
 
+// Each drawing of the cases, generated from seeds 1 .. seeds, handed to check with its name.
+template <size_t N, typename Check>
+void ForEachCrowdedDrawing(const SCrowdedCase (&cases)[N], unsigned seeds, Check check) {
+    for (const SCrowdedCase& d : cases)
+        for (unsigned seed = 1; seed <= seeds; ++seed) {
+            std::mt19937 rng(seed);
+            check(d, CrowdedDrawing(rng, d.count, d.nodes, d.pitch, d.jitter, d.colours),
+                  std::string(d.name) + " seed " + std::to_string(seed));
+        }
+}
+
 }  // namespace
 
 // The plan equals the pair-by-pair rule's on generated drawings: ties, reversed paths, closed
@@ -420,14 +431,10 @@ TEST(Join, PlansEqualThePairByPairRule) {
         {"wide tolerance over near nodes", 400, 49, 0.03, 0.01, 0.05, 2},
         {"sparse nodes, few joins", 300, 49, 10.0, 0.02, 0.01, 1},
     };
-    for (const auto& d : kDrawings) {
-        for (unsigned seed = 1; seed <= 4; ++seed) {
-            std::mt19937 rng(seed);
-            const auto items = CrowdedDrawing(rng, d.count, d.nodes, d.pitch, d.jitter, d.colours);
-            ExpectSamePlans(PlanJoins(items, d.tol), JoinPairByPair(items, d.tol),
-                            std::string(d.name) + " seed " + std::to_string(seed));
-        }
-    }
+    ForEachCrowdedDrawing(
+        kDrawings, 4, [](const SCrowdedCase& d, const std::vector<JoinItem>& items, const std::string& name) {
+            ExpectSamePlans(PlanJoins(items, d.tol), JoinPairByPair(items, d.tol), name);
+        });
 
     // Polylines cut into pieces, the pieces shuffled and every third one drawn backwards: each
     // polyline comes back whole, as the rule takes it.
@@ -468,23 +475,18 @@ TEST(Join, FloatEndsPlanAsTheirDoubles) {
         {"wide tolerance over near nodes", 400, 49, 0.03, 0.01, 0.05, 2},
         {"ends a quarter apart", 400, 21, 0.25, 0.0, 0.25, 1},
     };
-    for (const auto& d : kDrawings) {
-        for (unsigned seed = 1; seed <= 3; ++seed) {
-            std::mt19937 rng(seed);
-            std::vector<JoinItem> doubles =
-                CrowdedDrawing(rng, d.count, d.nodes, d.pitch, d.jitter, d.colours);
-            std::vector<JoinItemF> floats;
-            for (JoinItem& it : doubles) {
-                const JoinItemF f{float(it.first.x), float(it.first.y), float(it.last.x),
-                                  float(it.last.y),  it.colour,         it.joinable};
-                it.first = {f.firstX, f.firstY};
-                it.last = {f.lastX, f.lastY};
-                floats.push_back(f);
-            }
-            ExpectSamePlans(PlanJoins(floats, d.tol), JoinPairByPair(doubles, d.tol),
-                            std::string(d.name) + " seed " + std::to_string(seed));
-        }
-    }
+    ForEachCrowdedDrawing(kDrawings, 3,
+                          [](const SCrowdedCase& d, std::vector<JoinItem> doubles, const std::string& name) {
+                              std::vector<JoinItemF> floats;
+                              for (JoinItem& it : doubles) {
+                                  const JoinItemF f{float(it.first.x), float(it.first.y), float(it.last.x),
+                                                    float(it.last.y),  it.colour,         it.joinable};
+                                  it.first = {f.firstX, f.firstY};
+                                  it.last = {f.lastX, f.lastY};
+                                  floats.push_back(f);
+                              }
+                              ExpectSamePlans(PlanJoins(floats, d.tol), JoinPairByPair(doubles, d.tol), name);
+                          });
 }
 
 TEST(Trim, TableOfCases) {

@@ -54,13 +54,21 @@ protected:
         return QPoint(p.X, p.Y);
     }
     void UseTool(int id) { doc->ExecCommand(CANVAS_CMD_SET_TOOL, &id); }
-    void AddSelectedRect(float x, float y, float w, float h) {
+    // A selected vector shape, made by make, added to the document (one commit).
+    template <typename Make>
+    void AddSelected(Make make) {
         ShapeListPtr clone(doc->Document().GetShapes()->Clone());
         auto* s = new CShapeVector();
-        s->SetShapeRect(RectF(x, y, w, h));
+        make(*s);
         s->Select(TRUE);
         clone->AddTail(s);
         doc->Document().CommitShapeList(std::move(clone), FALSE);
+    }
+    void AddSelectedRect(float x, float y, float w, float h) {
+        AddSelected([&](CShapeVector& s) { s.SetShapeRect(RectF(x, y, w, h)); });
+    }
+    void AddSelectedPath(const GraphicsPath& path) {
+        AddSelected([&](CShapeVector& s) { s.SetPath(&path); });
     }
     bool IsBlack(QPoint p) { return (widget.Picture().pixel(p) & 0xFFFFFF) == 0; }
 
@@ -135,15 +143,10 @@ TEST_F(ToolView, RightButtonDragScrollsWithoutAnUndoStep) {
 // The node tool shows the selected path's anchors as blue dots and its control points as green
 // ones; a drag of an anchor is one undo step and the dots follow it.
 TEST_F(ToolView, NodeDragChangesThePathInOneStepWithBlueAnchorDots) {
-    ShapeListPtr clone(doc->Document().GetShapes()->Clone());
-    auto* s = new CShapeVector();
     GraphicsPath path;
     path.AddBezier(100, 100, 130, 60, 170, 60, 200, 100);
     path.AddLine(200, 100, 260, 160);
-    s->SetPath(&path);
-    s->Select(TRUE);
-    clone->AddTail(s);
-    doc->Document().CommitShapeList(std::move(clone), FALSE);
+    AddSelectedPath(path);
     UseTool(TOOL_TYPE_EDIT_NODE);
     QApplication::processEvents();
     auto colour = [this](QPoint p) { return widget.Picture().pixel(p) & 0xFFFFFF; };
@@ -176,16 +179,11 @@ TEST_F(ToolView, NodeDragChangesThePathInOneStepWithBlueAnchorDots) {
 // repaint of the view in the middle of the drag (here after a scroll) must show the nodes where
 // they now are.
 TEST_F(ToolView, NodeDragFramesAreTheFramesWithTheNodesDrawnAgain) {
-    ShapeListPtr clone(doc->Document().GetShapes()->Clone());
-    auto* s = new CShapeVector();
     GraphicsPath path;
     path.AddBezier(100, 100, 130, 60, 170, 60, 200, 100);
     path.AddBezier(200, 100, 230, 140, 270, 140, 300, 100);
     path.AddLine(300, 100, 340, 160);
-    s->SetPath(&path);
-    s->Select(TRUE);
-    clone->AddTail(s);
-    doc->Document().CommitShapeList(std::move(clone), FALSE);
+    AddSelectedPath(path);
     UseTool(TOOL_TYPE_EDIT_NODE);
     QApplication::processEvents();
     auto move = [this](QPoint p) { doc->OnMouse(MOUSE_MOVE, 0, p.x(), p.y()); };
