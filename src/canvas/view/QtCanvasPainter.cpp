@@ -179,12 +179,8 @@ void QtDrawTarget::EllipseOutline(int x, int y, int w, int h) {
 }
 
 void QtDrawTarget::FillEllipse(int x, int y, int w, int h, COLORREF colour) {
-    p_->save();
-    p_->setRenderHint(QPainter::Antialiasing, true);
-    p_->setPen(Qt::NoPen);
-    p_->setBrush(ToQColor(colour));
-    p_->drawEllipse(x, y, w, h);
-    p_->restore();
+    const Rect box(x, y, w, h);
+    FillEllipses(&box, 1, colour);
 }
 
 // The painter is set up once for the lot (each FillEllipse sets up the same state for its own).

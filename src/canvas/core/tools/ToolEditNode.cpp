@@ -31,8 +31,14 @@ bool IsBezierType(BYTE type) {
     return (type & 3) == 3;
 }
 
+// The box of a node's dot centred on (x, y).
+Rect DotBox(int x, int y) {
+    return Rect(x - kDotSize / 2, y - kDotSize / 2, kDotSize, kDotSize);
+}
+
 void Dot(SMemDC* buffer, int x, int y, COLORREF colour) {
-    buffer->dc->FillEllipse(x - kDotSize / 2, y - kDotSize / 2, kDotSize, kDotSize, colour);
+    const Rect box = DotBox(x, y);
+    buffer->dc->FillEllipses(&box, 1, colour);
 }
 
 }  // namespace
@@ -281,7 +287,7 @@ void CToolEditNode::DrawNodes(SMemDC* buffer) {
             boxes.clear();
         }
         colour = dots[i].colour;
-        boxes.emplace_back(dots[i].x - kDotSize / 2, dots[i].y - kDotSize / 2, kDotSize, kDotSize);
+        boxes.push_back(DotBox(dots[i].x, dots[i].y));
     }
     if (!boxes.empty()) buffer->dc->FillEllipses(boxes.data(), static_cast<int>(boxes.size()), colour);
 }
