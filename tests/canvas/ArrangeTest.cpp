@@ -10,13 +10,13 @@ namespace {
 using canvastest::CommandFixture;
 using canvastest::MakeLine;
 using canvastest::RectNear;
-using canvastest::SShapeSpec;
+using canvastest::SShapeRecipe;
 
 enum EData { kNone, kFloat2, kDouble, kInt, kNull };
 
 struct SArrangeCase {
     const char* name;
-    std::vector<SShapeSpec> shapes;
+    std::vector<SShapeRecipe> shapes;
     int cmd;
     EData kind;
     double a, b;
@@ -29,13 +29,13 @@ void PrintTo(const SArrangeCase& c, std::ostream* os) {
 }
 
 // A (10, 10, 20 x 10), B (50, 30, 10 x 40), C (100, 5, 30 x 30) unless a row says otherwise.
-SShapeSpec A(bool sel = false, bool lock = false) {
+SShapeRecipe A(bool sel = false, bool lock = false) {
     return {10, 10, 20, 10, sel, lock};
 }
-SShapeSpec B(bool sel = false, bool lock = false) {
+SShapeRecipe B(bool sel = false, bool lock = false) {
     return {50, 30, 10, 40, sel, lock};
 }
-SShapeSpec C(bool sel = false, bool lock = false) {
+SShapeRecipe C(bool sel = false, bool lock = false) {
     return {100, 5, 30, 30, sel, lock};
 }
 const RectF kA(10, 10, 20, 10), kB(50, 30, 10, 40), kC(100, 5, 30, 30);
@@ -254,7 +254,7 @@ TEST_P(ArrangeTable, ShapesAndUndoSteps) {
         // One undo step restores every shape.
         Doc().Document().Undo();
         for (int i = 0; i < Shapes()->GetCount(); ++i) {
-            const SShapeSpec& s = c.shapes[i];
+            const SShapeRecipe& s = c.shapes[i];
             EXPECT_TRUE(RectNear(RectAt(i), RectF(s.x, s.y, s.w, s.h))) << "undo, shape " << i;
         }
     }

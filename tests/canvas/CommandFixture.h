@@ -23,17 +23,17 @@ public:
 };
 
 // The state of one shape in a fixture: its bounds and flags.
-struct SShapeSpec {
+struct SShapeRecipe {
     float x, y, w, h;
     bool selected = false;
     bool locked = false;
 };
 
-inline CShape* MakeRect(const SShapeSpec& spec) {
+inline CShape* MakeRect(const SShapeRecipe& recipe) {
     auto* s = new CShapeVector();
-    s->SetShapeRect(RectF(spec.x, spec.y, spec.w, spec.h));
-    s->Select(spec.selected ? TRUE : FALSE);
-    s->Lock(spec.locked ? TRUE : FALSE);
+    s->SetShapeRect(RectF(recipe.x, recipe.y, recipe.w, recipe.h));
+    s->Select(recipe.selected ? TRUE : FALSE);
+    s->Lock(recipe.locked ? TRUE : FALSE);
     return s;
 }
 
@@ -69,9 +69,9 @@ protected:
     int Steps() { return doc_->Document().GetHistory()->Length(); }
 
     // Makes the shapes the document (one commit), then forgets the history.
-    void Load(const std::vector<SShapeSpec>& specs) {
+    void Load(const std::vector<SShapeRecipe>& recipes) {
         std::vector<CShape*> shapes;
-        for (const SShapeSpec& s : specs) shapes.push_back(MakeRect(s));
+        for (const SShapeRecipe& s : recipes) shapes.push_back(MakeRect(s));
         LoadShapes(shapes);
     }
     void LoadShapes(const std::vector<CShape*>& shapes) {

@@ -12,10 +12,10 @@ namespace {
 using canvastest::CommandFixture;
 using canvastest::MakeLine;
 using canvastest::MakeRect;
-using canvastest::SShapeSpec;
+using canvastest::SShapeRecipe;
 
 // Shapes are told apart by their left edge: shape k sits at x = 10 k.
-SShapeSpec Nth(int k, bool sel = false) {
+SShapeRecipe Nth(int k, bool sel = false) {
     return {10.0f * k, 0, 5, 5, sel};
 }
 
@@ -42,10 +42,10 @@ class ListMoves : public CommandFixture, public ::testing::WithParamInterface<SM
 // Only the first selected shape moves; a move that cannot happen makes no undo step.
 TEST_P(ListMoves, OrderAndUndo) {
     const SMoveCase& c = GetParam();
-    std::vector<SShapeSpec> specs;
-    for (int k = 0; k < 4; ++k) specs.push_back(Nth(k));
-    for (int k : c.selected) specs[k].selected = true;
-    Load(specs);
+    std::vector<SShapeRecipe> recipes;
+    for (int k = 0; k < 4; ++k) recipes.push_back(Nth(k));
+    for (int k : c.selected) recipes[k].selected = true;
+    Load(recipes);
     Exec(c.cmd);
     EXPECT_EQ(Order(Shapes()), c.want);
     bool moved = std::string(c.want) != "0123";

@@ -11,18 +11,18 @@ namespace {
 using canvastest::CommandFixture;
 using canvastest::MakeRect;
 using canvastest::RectNear;
-using canvastest::SShapeSpec;
+using canvastest::SShapeRecipe;
 
 const RectF kRowA(0, 0, 10, 10), kRowB(20, 0, 10, 10), kRowC(40, 0, 10, 10), kRowD(60, 0, 10, 10);
 
-SShapeSpec Spec(const RectF& r, bool sel = false, bool lock = false) {
+SShapeRecipe Recipe(const RectF& r, bool sel = false, bool lock = false) {
     return {r.X, r.Y, r.Width, r.Height, sel, lock};
 }
 
 using ObjectCommands = CommandFixture;
 
 TEST_F(ObjectCommands, DeleteSelectedAndNothingSelectedMakesNoStep) {
-    Load({Spec(kRowA, true), Spec(kRowB), Spec(kRowC, true, true)});
+    Load({Recipe(kRowA, true), Recipe(kRowB), Recipe(kRowC, true, true)});
     Exec(CANVAS_CMD_DELETE);
     ASSERT_EQ(Shapes()->GetCount(), 1);
     EXPECT_TRUE(RectNear(RectAt(0), kRowB));
@@ -39,7 +39,7 @@ TEST_F(ObjectCommands, DeleteSelectedAndNothingSelectedMakesNoStep) {
 // The selected unlocked shapes become one selected group at the end, in their order; a selected
 // locked shape stays in place, deselected. Undo restores the shapes in their old places.
 TEST_F(ObjectCommands, GroupAndUndo) {
-    Load({Spec(kRowA, true), Spec(kRowB), Spec(kRowC, true), Spec(kRowD, true, true)});
+    Load({Recipe(kRowA, true), Recipe(kRowB), Recipe(kRowC, true), Recipe(kRowD, true, true)});
     Exec(CANVAS_CMD_GROUP);
     ASSERT_EQ(Shapes()->GetCount(), 3);
     EXPECT_EQ(Steps(), 2);
@@ -62,10 +62,10 @@ TEST_F(ObjectCommands, GroupAndUndo) {
 }
 
 TEST_F(ObjectCommands, GroupNeedsTwoSelectedAndAnUnlockedOne) {
-    Load({Spec(kRowA, true), Spec(kRowB)});
+    Load({Recipe(kRowA, true), Recipe(kRowB)});
     Exec(CANVAS_CMD_GROUP);
     EXPECT_EQ(Steps(), 1);
-    Load({Spec(kRowA, true, true), Spec(kRowB, true, true)});
+    Load({Recipe(kRowA, true, true), Recipe(kRowB, true, true)});
     Exec(CANVAS_CMD_GROUP);
     EXPECT_EQ(Steps(), 1);
     EXPECT_EQ(Shapes()->GetCount(), 2);
@@ -74,7 +74,7 @@ TEST_F(ObjectCommands, GroupNeedsTwoSelectedAndAnUnlockedOne) {
 // Ungrouping a selected group beside a selected rectangle leaves only the members selected, at
 // the end of the list; undo gives the group back.
 TEST_F(ObjectCommands, UngroupAndUndo) {
-    Load({Spec(kRowA, true), Spec(kRowB), Spec(kRowC, true)});
+    Load({Recipe(kRowA, true), Recipe(kRowB), Recipe(kRowC, true)});
     Exec(CANVAS_CMD_GROUP);  // [B, group(A, C)]
     Shapes()->GetShape(0)->Select(TRUE);
     Doc().Document().UpdateCounts();
@@ -94,14 +94,14 @@ TEST_F(ObjectCommands, UngroupAndUndo) {
     EXPECT_EQ(At(1)->GetShapeType(), SHAPE_TYPE_GROUP);
 
     // No selected unlocked group: nothing.
-    Load({Spec(kRowA, true)});
+    Load({Recipe(kRowA, true)});
     Exec(CANVAS_CMD_UNGROUP);
     EXPECT_EQ(Steps(), 1);
     EXPECT_TRUE(At(0)->IsSelect());
 }
 
 TEST_F(ObjectCommands, LockUnlockAndUndo) {
-    Load({Spec(kRowA, true), Spec(kRowB), Spec(kRowC, true, true)});
+    Load({Recipe(kRowA, true), Recipe(kRowB), Recipe(kRowC, true, true)});
     Exec(CANVAS_CMD_LOCK);
     EXPECT_EQ(Steps(), 2);
     EXPECT_TRUE(At(0)->IsLock());
@@ -131,7 +131,7 @@ TEST_F(ObjectCommands, LockUnlockAndUndo) {
 // Without JoinerKit the box command reports the missing plug-in and changes nothing; a
 // generator's list joins the document selected.
 TEST_F(ObjectCommands, MakeBox) {
-    Load({Spec(kRowA, true)});
+    Load({Recipe(kRowA, true)});
     folder_.boxes.texts.clear();
     Exec(CANVAS_CMD_MAKE_BOX);
     EXPECT_EQ(Steps(), 1);
@@ -139,8 +139,8 @@ TEST_F(ObjectCommands, MakeBox) {
     EXPECT_NE(folder_.boxes.texts[0].find("JoinerKit"), std::string::npos);
 
     ShapeListPtr made = NewShapeList();
-    made->AddTail(MakeRect(Spec(kRowB)));
-    made->AddTail(MakeRect(Spec(kRowC)));
+    made->AddTail(MakeRect(Recipe(kRowB)));
+    made->AddTail(MakeRect(Recipe(kRowC)));
     Doc().AddGeneratedShapes(std::move(made));
     ASSERT_EQ(Shapes()->GetCount(), 3);
     EXPECT_EQ(Steps(), 2);
@@ -155,7 +155,7 @@ TEST_F(ObjectCommands, MakeBox) {
 
 // The dialogs commit their own results; without a window they count as cancelled.
 TEST_F(ObjectCommands, DialogCommandsWithoutWindowChangeNothing) {
-    Load({Spec(kRowA, true)});
+    Load({Recipe(kRowA, true)});
     for (int cmd : {CANVAS_CMD_PASTE_ARRAY, CANVAS_CMD_ROTATE_CLONE, CANVAS_CMD_TEXT_EFFECT}) Exec(cmd);
     EXPECT_EQ(Steps(), 1);
     EXPECT_EQ(Shapes()->GetCount(), 1);

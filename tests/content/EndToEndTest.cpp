@@ -19,7 +19,7 @@
 namespace {
 
 using canvastest::CommandFixture;
-using canvastest::SShapeSpec;
+using canvastest::SShapeRecipe;
 
 // The profile store in a temporary file for the fixture's life.
 struct TempProfile {
@@ -50,7 +50,7 @@ protected:
 }  // namespace
 
 TEST_F(BoxCommand, AcceptedBoxIsOneSelectedStepThatUndoRemoves) {
-    Load({SShapeSpec{0, 0, 10, 10, true, false}});
+    Load({SShapeRecipe{0, 0, 10, 10, true, false}});
     folder_.boxes.texts.clear();  // the plug-ins this folder leaves out
     vltest::ModalAnswer<QDialog> answer(
         [](QDialog* d) { static_cast<QPushButton*>(FindControl(d, 1))->click(); });
@@ -85,7 +85,7 @@ TEST_F(GallerySave, SavedDesignAppearsInTheOpenPane) {
     ASSERT_TRUE(list);
     EXPECT_EQ(list->count(), 0);
 
-    Load({SShapeSpec{0, 0, 40, 20, false, false}});
+    Load({SShapeRecipe{0, 0, 40, 20, false, false}});
     canvastest::FakeCanvasUi ui;
     ui.galleryName = [](std::string& name) {
         name = "plate";

@@ -14,13 +14,13 @@ using canvastest::kCtrl;
 using canvastest::kShift;
 using canvastest::MakeLine;
 using canvastest::RectNear;
-using canvastest::SShapeSpec;
+using canvastest::SShapeRecipe;
 using canvastest::ToolFixture;
 
 class SelectTool : public ToolFixture {};
 
 // A and B share their left edge (B lies over A), C stands apart.
-std::vector<SShapeSpec> Abc(bool a, bool b, bool c) {
+std::vector<SShapeRecipe> Abc(bool a, bool b, bool c) {
     return {{100, 100, 20, 10, a}, {100, 100, 30, 10, b}, {200, 200, 10, 10, c}};
 }
 

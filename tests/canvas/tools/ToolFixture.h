@@ -16,8 +16,8 @@ protected:
     }
 
     // The shapes become the document; Made() counts the undo steps from here.
-    void Load(const std::vector<SShapeSpec>& specs) {
-        CommandFixture::Load(specs);
+    void Load(const std::vector<SShapeRecipe>& recipes) {
+        CommandFixture::Load(recipes);
         base_ = Steps();
     }
     void LoadShapes(const std::vector<CShape*>& shapes) {

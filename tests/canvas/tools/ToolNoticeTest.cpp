@@ -7,7 +7,7 @@
 
 namespace {
 
-using canvastest::SShapeSpec;
+using canvastest::SShapeRecipe;
 using vltest::CListNoticeTool;
 
 class ToolNotice : public canvastest::ToolFixture {
@@ -58,7 +58,7 @@ TEST_F(ToolNotice, CommitUndoRedoAndNudgeEachTellTheToolOnce) {
 }
 
 TEST_F(ToolNotice, NothingChangedNothingTold) {
-    Load({SShapeSpec{0, 0, 10, 10}});
+    Load({SShapeRecipe{0, 0, 10, 10}});
     CListNoticeTool* tool = Install();
     // Nothing selected: the nudge moves nothing; zooming, selecting and an empty history change
     // no list.
