@@ -12,6 +12,7 @@
 
 #include "common/LangText.h"
 #include "common/qt/DialogText.h"
+#include "common/qt/PngButton.h"
 #include "interfaces/NoticeBoxApi.h"
 #include "params/plantconfig/core/Calibration.h"
 #include "params/plantconfig/core/PlantConfigApp.h"
@@ -44,7 +45,7 @@ QLineEdit* Edit(QWidget* parent, int id, double value, bool readOnly = false) {
 }
 
 QPushButton* Button(QWidget* parent, int id, const std::string& text) {
-    auto* b = new QPushButton(Q(text), parent);
+    auto* b = new CPngButton(Q(text), parent);
     SetControlId(b, id);
     return b;
 }

@@ -23,6 +23,7 @@
 #include "common/qt/FrameComboBox.h"
 #include "common/qt/FrameEdit.h"
 #include "common/qt/ListCtrlCl.h"
+#include "common/qt/PngButton.h"
 #include "interfaces/DriverApi.h"
 #include "interfaces/NoticeBoxApi.h"
 #include "params/plantconfig/DlgCalcPPM.h"
@@ -72,7 +73,7 @@ CListCtrlCl* MakeGrid(QWidget* parent, const QStringList& titles, const std::vec
 }
 
 QPushButton* MakeButton(QWidget* parent, int id, const std::string& text) {
-    auto* b = new QPushButton(Q(text), parent);
+    auto* b = new CPngButton(Q(text), parent);
     SetControlId(b, id);
     return b;
 }

@@ -2,12 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "common/LangText.h"
 #include "common/qt/DialogText.h"
+#include "common/qt/FrameEdit.h"
+#include "common/qt/PngButton.h"
 #include "interfaces/NoticeBoxApi.h"
 
 namespace plantconfig {
@@ -26,10 +26,13 @@ bool SameText(const std::string& a, const std::string& b) {
 CDlgPsw::CDlgPsw(std::string expected, QWidget* parent) : QDialog(parent), expected_(std::move(expected)) {
     auto* label = new QLabel(this);
     SetControlId(label, 4224);
-    edit_ = new QLineEdit(this);
+    // The flat framed edit; the password is shown as dots, never in clear.
+    edit_ = new CFrameEdit(this);
+    edit_->SetFrameColor(QColor(0x69, 0x69, 0x69));
     SetControlId(edit_, 1203);
     edit_->setEchoMode(QLineEdit::Password);
-    auto* ok = new QPushButton(this);
+    edit_->setMinimumSize(160, 28);
+    auto* ok = new CPngButton(this);
     SetControlId(ok, 1);
     ok->setDefault(true);
     auto* row = new QHBoxLayout;
@@ -41,7 +44,7 @@ CDlgPsw::CDlgPsw(std::string expected, QWidget* parent) : QDialog(parent), expec
     setWindowTitle(QString::fromStdString(LangText("DLG_PSW", "TITLE")));
     ok->setText(QString::fromStdString(LangText("COMMON", "BTN_OK", "确定")));
     label->setText(QString::fromStdString(LangText("DLG_PSW", "IDC_STATIC_PSW", "密码:")));
-    connect(ok, &QPushButton::clicked, this, [this] { OnOk(); });
+    connect(ok, &CPngButton::clicked, this, [this] { OnOk(); });
 }
 
 CDlgPsw::~CDlgPsw() {

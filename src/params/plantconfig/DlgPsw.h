@@ -1,4 +1,5 @@
-// The factory password dialog: a password edit (echoed as dots) and OK. OK compares the whole
+// The factory password dialog: a flat framed password edit (echoed as dots) and the image
+// button OK. OK compares the whole
 // text with the installation's password, case-sensitively; a wrong entry shows only the error
 // text, selects the entry and keeps the dialog open. Neither value is logged or shown.
 #pragma once
@@ -6,7 +7,7 @@
 #include <QDialog>
 #include <string>
 
-class QLineEdit;
+class CFrameEdit;
 
 namespace plantconfig {
 
@@ -14,12 +15,12 @@ class CDlgPsw : public QDialog {
 public:
     CDlgPsw(std::string expected, QWidget* parent = nullptr);
     ~CDlgPsw() override;
-    QLineEdit* Edit() const { return edit_; }
+    CFrameEdit* Edit() const { return edit_; }
     void OnOk();
 
 private:
     std::string expected_;
-    QLineEdit* edit_;
+    CFrameEdit* edit_;
 };
 
 }  // namespace plantconfig

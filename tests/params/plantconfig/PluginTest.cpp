@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEnterEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -9,6 +11,8 @@
 
 #include "common/PluginLoader.h"
 #include "common/qt/DialogText.h"
+#include "common/qt/FrameEdit.h"
+#include "common/qt/PngButton.h"
 #include "interfaces/JobForgeApi.h"
 #include "interfaces/PlantConfigApi.h"
 #include "outside/shape/Shape.h"
@@ -44,8 +48,23 @@ TEST(PlantConfigPlugin, LoadsReadsTheRecordFileAndReachesTheDriver) {
     UnloadInterface(plant);
 }
 
+namespace {
+
+// The colour a button shows one row under its top edge, in the middle: where the face images of
+// the program folder differ from one another and from a plain face.
+QRgb FaceRow(QWidget* button) {
+    const QImage shot = button->grab().toImage();
+    return shot.pixel(shot.width() / 2, 1);
+}
+QRgb ImageRow(const char* face) {
+    const QImage image(QString(VL_BIN_DIR) + "/res/button/btn_common_" + face + ".png");
+    return image.isNull() ? 0 : image.pixel(image.width() / 2, 1);
+}
+
+}  // namespace
+
 TEST(PlantConfigPlugin, PasswordGateOpensTheFactoryDialogAndWritesTheRecordFile) {
-    vltest::ProgramFolder folder;
+    vltest::ProgramFolder folder({"Lang", "res"});
     vltest::MessageBoxRecorder boxes;
     ASSERT_TRUE(vl::EnsureFolder(folder / "Data"));
     ASSERT_TRUE(vl::WriteFileAtomic(folder / "Data/FactoryPsw.ini", "[PLANT_CONFIG]\nPSW=Secret9\n"));
@@ -62,14 +81,31 @@ TEST(PlantConfigPlugin, PasswordGateOpensTheFactoryDialogAndWritesTheRecordFile)
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal) return;
         auto* ok = qobject_cast<QPushButton*>(FindControl(modal, 1));
+        // The windows' buttons are image buttons showing the library's own face images.
+        EXPECT_NE(dynamic_cast<CPngButton*>(ok), nullptr);
+        if (ok) {
+            EXPECT_EQ(FaceRow(ok), ImageRow("normal"));
+        }
         if (auto* edit = qobject_cast<QLineEdit*>(FindControl(modal, 1203))) {
             EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+            auto* framed = dynamic_cast<CFrameEdit*>(edit);
+            ASSERT_NE(framed, nullptr);
+            EXPECT_EQ(framed->FrameColor(), QColor(0x69, 0x69, 0x69));
+            EXPECT_EQ(QColor(edit->grab().toImage().pixel(0, edit->height() / 2)), QColor(0x69, 0x69, 0x69));
             const bool first = std::count(seen.begin(), seen.end(), "password") == 0;
             seen.push_back("password");
             edit->setText(first ? "secret9" : "Secret9");
             if (ok) ok->click();
-        } else if (FindControl(modal, 6023)) {
+        } else if (QWidget* read = FindControl(modal, 6023)) {
             seen.push_back("factory");
+            QWidget* save = FindControl(modal, 6024);  // disabled until a read succeeded
+            ASSERT_NE(save, nullptr);
+            EXPECT_FALSE(save->isEnabled());
+            EXPECT_EQ(FaceRow(save), ImageRow("disable"));
+            EXPECT_EQ(FaceRow(read), ImageRow("normal"));
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+            QApplication::sendEvent(read, &enter);
+            EXPECT_EQ(FaceRow(read), ImageRow("over"));
             if (ok) ok->click();
         }
     });
