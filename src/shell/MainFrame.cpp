@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDockWidget>
@@ -13,6 +14,7 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,7 +34,9 @@
 #include "InstanceChannel.h"
 #include "RibbonBuild.h"
 #include "ShellDialogs.h"
+#include "StatusPane.h"
 #include "TavloView.h"
+#include "ToolBarEx.h"
 #include "ToolPanels.h"
 #include "VisualManager.h"
 #include "common/PluginLoader.h"
@@ -289,6 +293,8 @@ bool CMainFrame::Create() {
     mdi_->setDocumentMode(true);
     if (auto* tabs = mdi_->findChild<QTabBar*>()) tabs->setExpanding(false);  // tabs as wide as their titles
     setCentralWidget(mdi_);
+    documentMenu_ = new CDocumentMenuButton(app_, *this, mdi_);
+    printer_ = std::make_unique<CViewPrinter>(app_, this);
     QObject::connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (CTavloView* v = ViewOf(sub)) SetActiveView(v);
         // After the area has done its own activation (maximising here would start another).
@@ -298,7 +304,7 @@ bool CMainFrame::Create() {
     BuildToolBars();
     BuildRightPane();
     BuildToolPanels();
-    BuildStatusBar();
+    if (!BuildStatusBar()) return false;
     BuildShortcuts();
     ApplyRibbonTexts();
     // A box of the ribbon is done with Enter: the keys go back to the drawing.
@@ -360,7 +366,7 @@ void CMainFrame::ShowKeepRatio() {
 void CMainFrame::BuildToolBars() {
     extraWindow_ = new CFloatingBarWindow(this);
     extraWindow_->setObjectName("ExtraBarWindow");
-    extraBar_ = new QToolBar(extraWindow_);
+    extraBar_ = new CMFCToolBarEx(extraWindow_);
     extraBar_->setObjectName("ExtraBar");
     extraBar_->setMovable(false);
     for (int id : {IDC_BTN_EDIT_NODE, IDC_BTN_ROTATE_CLONE, IDC_BTN_VECTOR_CLOSE, IDC_BTN_VECTOR_PARALLEL_EX,
@@ -368,7 +374,7 @@ void CMainFrame::BuildToolBars() {
         AddCommand(extraBar_, id, CommandIcon(id));
     extraWindow_->layout()->addWidget(extraBar_);
 
-    toolBar_ = new QToolBar(this);
+    toolBar_ = new CMFCToolBarEx(this);
     toolBar_->setObjectName("ToolBar");
     toolBar_->setIconSize(QSize(24, 24));
     toolBar_->setMovable(false);
@@ -383,7 +389,7 @@ void CMainFrame::BuildToolBars() {
     AddCommand(toolBar_, IDC_BTN_TOOLBAR_EX, CommandIcon(IDC_BTN_TOOLBAR_EX));
     addToolBar(Qt::LeftToolBarArea, toolBar_);
 
-    colorBar_ = new QToolBar(this);
+    colorBar_ = new CMFCToolBarEx(this);
     colorBar_->setObjectName("ColorBar");
     colorBar_->setMovable(false);
     for (int i = 0; i < 4; ++i) AddCommand(colorBar_, ID_COLOR_FIRST + i, ColorIcon(PaletteColor(i), false));
@@ -423,9 +429,12 @@ void CMainFrame::BuildToolPanels() {
     toolPanels_[int(PanelKind::Line)] = new CDlgPanelLine(app_, links, this);
 }
 
-void CMainFrame::BuildStatusBar() {
-    statusXY_ = new QLabel("XY(0.00, 0.00)", this);
-    statusXY_->setMinimumWidth(statusXY_->fontMetrics().horizontalAdvance("XY(00000.00, 000000.00)"));
+bool CMainFrame::BuildStatusBar() {
+    const QPixmap strip(":/ribbon/status16.png");
+    if (strip.isNull()) return false;
+    statusXY_ = new CStatusPane(strip, "XY(0.00, 0.00)", "XY(00000.00, 000000.00)", this);
+    statusXY_->setObjectName("StatusXY");
+    statusXY_->SetIcon(kStatusXYIcon);
     statusBar()->addWidget(statusXY_);
     statusMgr_ = new QToolButton(this);
     statusMgr_->setAutoRaise(true);
@@ -433,9 +442,11 @@ void CMainFrame::BuildStatusBar() {
     statusMgr_->setMinimumWidth(statusMgr_->fontMetrics().horizontalAdvance("Communication") + 12);
     QObject::connect(statusMgr_, &QToolButton::clicked, this, [this] { RunCommand(ID_STATUS_CONNECT_MGR); });
     statusBar()->addPermanentWidget(statusMgr_);
-    statusLink_ = new QLabel("断开", this);
-    statusLink_->setMinimumWidth(statusLink_->fontMetrics().horizontalAdvance("Disconnect") + 12);
+    statusLink_ = new CStatusPane(strip, "断开", "Disconnect", this);
+    statusLink_->setObjectName("StatusLink");
+    statusLink_->SetIcon(kDisconnectedIcon);
     statusBar()->addPermanentWidget(statusLink_);
+    return true;
 }
 
 void CMainFrame::BuildShortcuts() {
@@ -551,20 +562,27 @@ LRESULT CMainFrame::OnCanvasNotify(UINT msg, WPARAM code, LPARAM lParam) {
 void CMainFrame::ShowConnectionState(bool connected, int link) {
     connected_ = connected;
     const char* key = connected ? (link ? "CONNECT_YES_TCP" : "CONNECT_YES_USB") : "CONNECT_NO";
-    statusLink_->setText(Q(app_.Text("MAINFRAME", key)));
-    statusLink_->setStyleSheet(connected ? "color: #1872BE;" : "");
+    statusLink_->SetIcon(connected ? kConnectedIcon : kDisconnectedIcon);
+    statusLink_->SetText(Q(app_.Text("MAINFRAME", key)));
+    statusLink_->SetTextColor(connected ? QColor(0x18, 0x72, 0xBE) : QColor());
 }
 
 void CMainFrame::RefreshConnectionTexts() {
-    statusLink_->setText(Q(app_.Text("MAINFRAME", connected_ ? "CONNECT_YES" : "CONNECT_NO")));
+    statusLink_->SetText(Q(app_.Text("MAINFRAME", connected_ ? "CONNECT_YES" : "CONNECT_NO")));
     statusMgr_->setText(Q(app_.Text("MAINFRAME", "CONNECT_MGR")));
 }
 
 QString CMainFrame::StatusText(int id) const {
-    if (id == ID_STATUS_XY) return statusXY_->text();
+    if (id == ID_STATUS_XY) return statusXY_->Text();
     if (id == ID_STATUS_CONNECT_MGR) return statusMgr_->text();
-    if (id == ID_STATUS_CONNECTION) return statusLink_->text();
+    if (id == ID_STATUS_CONNECTION) return statusLink_->Text();
     return {};
+}
+
+int CMainFrame::StatusIcon(int id) const {
+    if (id == ID_STATUS_XY) return statusXY_->Icon();
+    if (id == ID_STATUS_CONNECTION) return statusLink_->Icon();
+    return -1;
 }
 
 // --- Documents -----------------------------------------------------------------------------------
@@ -593,7 +611,7 @@ ViewCore* CMainFrame::ActiveView() {
 
 void CMainFrame::Activate(ViewCore* core) {
     if (CTavloView* v = ViewOf(core)) {
-        mdi_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(v->parentWidget()));
+        mdi_->setActiveSubWindow(CChildFrame::Of(v));
         SetActiveView(v);
     }
 }
@@ -636,7 +654,8 @@ void CMainFrame::ViewDestroyed(CTavloView* view) {
 void CMainFrame::KeepDocumentsMaximised() {
     // The area maximises only the document in front (it restores the one it leaves).
     QMdiSubWindow* front = mdi_ ? mdi_->currentSubWindow() : nullptr;
-    if (!front && activeView_) front = qobject_cast<QMdiSubWindow*>(activeView_->parentWidget());
+    if (!front && activeView_) front = CChildFrame::Of(activeView_);
+    if (documentMenu_) documentMenu_->Place();
     if (!front || maximising_ || front->isMaximized()) return;
     maximising_ = true;
     front->showMaximized();
@@ -661,8 +680,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 
 void CMainFrame::TitleChanged(ViewCore* core) {
     if (CTavloView* v = ViewOf(core)) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(v->parentWidget()))
-            sub->setWindowTitle(Q(core->Title()));
+        if (CChildFrame* sub = CChildFrame::Of(v)) sub->setWindowTitle(Q(core->Title()));
     }
 }
 
@@ -690,7 +708,7 @@ void CMainFrame::ShowCursorPos(float x, float y) {
         unit = 0;
         app_.host->StaticCommand(STATIC_CMD_GET_RULER_UNIT, &unit);
     }
-    statusXY_->setText(Q(CursorPosText(unit, x, y)));
+    statusXY_->SetText(Q(CursorPosText(unit, x, y)));
 }
 
 void CMainFrame::ShowStatusText(const std::string& text) {
@@ -810,9 +828,14 @@ void CMainFrame::TogglePane(Pane pane) {
                 extraWindow_->hide();
             } else {
                 HideToolPanels();
-                QPoint at = activeView_ ? activeView_->mapToGlobal(QPoint(0, 0))
-                                        : toolBar_->mapToGlobal(QPoint(toolBar_->width(), 0));
-                extraWindow_->move(at);
+                // Beside the document (beside the tool bar without one), level with the tool
+                // bar's last button, the one that opens it.
+                QAction* opener = ActionFor(IDC_BTN_TOOLBAR_EX);
+                QWidget* button = opener ? toolBar_->widgetForAction(opener) : nullptr;
+                const int top = (button ? button : toolBar_)->mapToGlobal(QPoint(0, 0)).y();
+                const int left = activeView_ ? activeView_->mapToGlobal(QPoint(0, 0)).x()
+                                             : toolBar_->mapToGlobal(QPoint(toolBar_->width(), 0)).x();
+                extraWindow_->move(left, top);
                 extraWindow_->show();
             }
             break;
@@ -851,6 +874,67 @@ void CMainFrame::ActivateNextView(bool forward) {
 
 void CMainFrame::ApplyTexts() {
     ApplyRibbonTexts();
+}
+
+void CMainFrame::ShowWindowList() {
+    CMFCWindowsManagerDialog dlg(app_, *this, this);
+    dlg.exec();
+}
+
+bool CMainFrame::CloseView(ViewCore* core) {
+    CTavloView* v = ViewOf(core);
+    CChildFrame* sub = v ? CChildFrame::Of(v) : nullptr;
+    if (!sub || !sub->close()) return false;
+    // Gone now, not at the next turn of the event loop: lists made right after leave it out.
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete sub;
+    return true;
+}
+
+QMenu* CMainFrame::BuildHelpMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    const std::pair<int, const char*> items[] = {{IDC_HELP_DOC, "IDC_HELP_DOC"},
+                                                 {IDC_HELP_ONLINE, "IDC_HELP_ONLINE"},
+                                                 {IDC_HELP_CONTRACT, "IDC_HELP_CONTRACT"},
+                                                 {IDC_HELP_ABOUT, "IDC_HELP_ABOUT"}};
+    for (const auto& [id, key] : items) {
+        QAction* a = menu->addAction(Q(app_.Text("RIBBON", key)));
+        a->setData(id);
+        QObject::connect(a, &QAction::triggered, this, [this, id = id] { RunCommand(id); });
+    }
+    return menu;
+}
+
+void CMainFrame::ShowHelpMenu() {
+    // No element carries the menu: it opens at the cursor, its right edge there.
+    QMenu* menu = BuildHelpMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(QCursor::pos() - QPoint(menu->sizeHint().width(), 0));
+}
+
+void CMainFrame::PrintSetup() {
+    printer_->PrintSetup();
+}
+
+void CMainFrame::PrintDirect(ViewCore& core) {
+    if (CTavloView* v = ViewOf(&core)) printer_->PrintDirect(v->Surface());
+}
+
+void CMainFrame::PrintPreview(ViewCore& core) {
+    if (CTavloView* v = ViewOf(&core)) printer_->StartPreview(v->Surface());
+}
+
+bool CMainFrame::IsPreviewShown() {
+    return printer_ && printer_->PreviewShown();
+}
+
+void CMainFrame::PostPreviewCommand(int id) {
+    QTimer::singleShot(0, this, [this, id] {
+        if (id == AFX_ID_PREVIEW_PRINT)
+            printer_->PreviewPrint();
+        else if (id == AFX_ID_PREVIEW_CLOSE)
+            printer_->ClosePreview();
+    });
 }
 
 void CMainFrame::ChooseMoreColour(ViewCore& view) {

@@ -13,6 +13,8 @@
 
 #include "shell/Ribbon.h"
 #include "shell/ToolPanels.h"
+#include "shell/ViewPrinter.h"
+#include "shell/WindowList.h"
 #include "shell/core/CommandTable.h"
 #include "shell/core/Handover.h"
 #include "shell/core/OpenDocument.h"
@@ -22,6 +24,7 @@ class QAction;
 class QDockWidget;
 class QLabel;
 class QMdiArea;
+class QMenu;
 class QMdiSubWindow;
 class QToolBar;
 class QToolButton;
@@ -33,6 +36,7 @@ class QtNoticeTarget;
 
 namespace shell {
 
+class CStatusPane;
 class CTavloView;
 class InstanceServer;
 class RibbonEdits;
@@ -58,7 +62,8 @@ class CMainFrame : public QMainWindow,
                    public IShellDocs,
                    public IViewOwner,
                    public ICommandShell,
-                   public IRibbonOwner {
+                   public IRibbonOwner,
+                   public IWindowListOwner {
 public:
     // ownsHost: the frame loads SheetHost itself; with a host already in app (tests) it uses
     // that one and never unloads it.
@@ -99,6 +104,10 @@ public:
     void UpdateCommandUi();
     QAction* ActionFor(int id) const;
     QString StatusText(int id) const;  // the text of a status element (132, 121, 122)
+    // The image of the status strip a status element shows (132, 122), -1 for none.
+    int StatusIcon(int id) const;
+    // Images of the status strip: the cursor position, connected, disconnected.
+    static constexpr int kStatusXYIcon = 1, kConnectedIcon = 3, kDisconnectedIcon = 4;
 
     // IShellDocs
     std::vector<ViewCore*> Views() override;
@@ -129,6 +138,19 @@ public:
     void ShowShortcutKeys() override;
     void ShowContactDialog() override;
     void OpenLink(const std::string& target) override;
+    void ShowWindowList() override;
+    void ShowHelpMenu() override;
+    void PrintSetup() override;
+    void PrintDirect(ViewCore& view) override;
+    void PrintPreview(ViewCore& view) override;
+    bool IsPreviewShown() override;
+    void PostPreviewCommand(int id) override;
+    // IWindowListOwner
+    bool CloseView(ViewCore* view) override;
+    // The help menu as it would open (the caller owns it).
+    QMenu* BuildHelpMenu(QWidget* parent);
+    CDocumentMenuButton* DocumentMenu() const { return documentMenu_; }
+    CViewPrinter& ViewPrinter() { return *printer_; }
     // IRibbonOwner
     bool IsMaximised() const override { return maxMode_; }
     void ToggleMaximised() override;
@@ -157,7 +179,7 @@ private:
     void BuildToolBars();
     void BuildRightPane();
     void BuildToolPanels();
-    void BuildStatusBar();
+    bool BuildStatusBar();
     void BuildShortcuts();
     QAction* AddCommand(QToolBar* bar, int id, const QIcon& icon);
     void OnUpgradeNotice();
@@ -183,13 +205,15 @@ private:
     QWidget* extraWindow_ = nullptr;  // the extra-tools bar's floating window
     QDockWidget* rightPane_ = nullptr;
     CDlgPanel* dlgPanel_ = nullptr;
-    QLabel* statusXY_ = nullptr;
+    CStatusPane* statusXY_ = nullptr;
     QToolButton* statusMgr_ = nullptr;
-    QLabel* statusLink_ = nullptr;
+    CStatusPane* statusLink_ = nullptr;
     std::map<int, QAction*> actions_;
     std::vector<std::string> recentPaths_;
     std::unique_ptr<vl::QtNoticeTarget> notices_;
     std::unique_ptr<InstanceServer> server_;
+    CDocumentMenuButton* documentMenu_ = nullptr;
+    std::unique_ptr<CViewPrinter> printer_;
     std::array<QPointer<CToolPanel>, kPanelCount> toolPanels_;  // by PanelKind
 };
 

@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QMenu>
+#include <QPainter>
+#include <QVBoxLayout>
 
 #include "MainFrame.h"
 #include "interfaces/CanvasApi.h"
@@ -95,9 +97,45 @@ void CTavloView::ShowContextMenu(const QPoint& pos) {
     menu.exec(Surface()->mapToGlobal(pos));
 }
 
+namespace {
+// The border around the view, over the whole client.
+class CChildFrameClient : public QWidget {
+public:
+    explicit CChildFrameClient(CTavloView* view) {
+        auto* box = new QVBoxLayout(this);
+        box->setContentsMargins(2, 2, 1, 1);
+        box->setSpacing(0);
+        box->addWidget(view);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const int w = width(), h = height();
+        const QColor grey = QColor::fromRgba(CChildFrame::kBorderGrey);
+        const QColor blue = QColor::fromRgba(CChildFrame::kBorderBlue);
+        // The light-grey outline (its right and bottom edges fall just outside), then the blue
+        // top, the light-grey line under it, the blue right, bottom and inner left lines.
+        p.fillRect(0, 0, w, 1, grey);
+        p.fillRect(0, 0, 1, h, grey);
+        p.fillRect(1, 0, w - 1, 1, blue);
+        p.fillRect(1, 1, w - 1, 1, grey);
+        p.fillRect(w - 1, 0, 1, h, blue);
+        p.fillRect(1, h - 1, w - 1, 1, blue);
+        p.fillRect(1, 0, 1, h, blue);
+    }
+};
+}  // namespace
+
 CChildFrame::CChildFrame(CTavloView* view, QWidget* parent) : QMdiSubWindow(parent), view_(view) {
-    setWidget(view);
+    setWidget(new CChildFrameClient(view));
     setAttribute(Qt::WA_DeleteOnClose);
+}
+
+CChildFrame* CChildFrame::Of(const QWidget* view) {
+    for (QWidget* w = view ? view->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* frame = dynamic_cast<CChildFrame*>(w)) return frame;
+    return nullptr;
 }
 
 void CChildFrame::closeEvent(QCloseEvent* e) {

@@ -60,11 +60,19 @@ private:
     std::unique_ptr<CHostInput> input_;
 };
 
-// CChildFrame: the MDI child window of one document; closing it asks the view first.
+// CChildFrame: the MDI child window of one document; closing it asks the view first. Its border
+// (two pixels at the left and top, one at the right and bottom) frames the view: light grey
+// (0xD4D4D4) outside at the left and top, the blue (0x1872BE) line all round inside it, and a
+// light-grey line under the blue one at the top.
 class CChildFrame : public QMdiSubWindow {
 public:
     CChildFrame(CTavloView* view, QWidget* parent = nullptr);
     CTavloView* View() const { return view_; }
+    // The frame's client: the border and the view inside it.
+    QWidget* Client() const { return widget(); }
+    static constexpr QRgb kBorderGrey = 0xFFD4D4D4, kBorderBlue = 0xFF1872BE;
+    // The child frame a view sits in, or null.
+    static CChildFrame* Of(const QWidget* view);
 
 protected:
     void closeEvent(QCloseEvent*) override;

@@ -198,8 +198,11 @@ TEST_F(CommandTest, ShellOperationsOfTheRows) {
         {IDC_BTN_LINK1, {"OpenLink https://vorlenta.example/forum"}},
         {IDC_HELP_ONLINE, {"OpenLink https://vorlenta.example/"}},
         {IDC_HELP_CONTRACT, {"OpenLink mailto:support@vorlenta.example"}},  // no Chinese current
-        {ID_WINDOW_MANAGER, {}},
-        {ID_FILE_PRINT_PREVIEW, {}},
+        {ID_WINDOW_MANAGER, {"ShowWindowList"}},
+        {ID_HELP_MENU, {"ShowHelpMenu"}},
+        {ID_FILE_PRINT_SETUP, {"PrintSetup"}},
+        {ID_FILE_PRINT_DIRECT, {"PrintDirect"}},
+        {ID_FILE_PRINT_PREVIEW, {"PrintPreview"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -207,6 +210,18 @@ TEST_F(CommandTest, ShellOperationsOfTheRows) {
         EXPECT_TRUE(Run(c.id));
         EXPECT_EQ(shell.calls, c.calls);
     }
+    // While the preview is open, 57608 prints from it and 57609 closes it, both posted; 57609
+    // shows checked.
+    shell.previewShown = true;
+    shell.calls.clear();
+    EXPECT_TRUE(Run(ID_FILE_PRINT_DIRECT));
+    EXPECT_TRUE(Run(ID_FILE_PRINT_PREVIEW));
+    EXPECT_EQ(shell.calls,
+              (std::vector<std::string>{"PostPreviewCommand " + std::to_string(AFX_ID_PREVIEW_PRINT),
+                                        "PostPreviewCommand " + std::to_string(AFX_ID_PREVIEW_CLOSE)}));
+    EXPECT_TRUE(Ui(ID_FILE_PRINT_PREVIEW).checked);
+    shell.previewShown = false;
+    EXPECT_FALSE(Ui(ID_FILE_PRINT_PREVIEW).checked);
     // The panes' buttons are checked while their pane shows.
     shell.shown = {Pane::ColourBar};
     EXPECT_TRUE(Ui(ID_VIEW_COLOR_BAR).checked);

@@ -38,6 +38,7 @@ public:
     float selectedRect[4] = {0, 0, 0, 0};  // GET_SELECTED_RECT answer
     std::string name = "Untitled";
     int created = 0;
+    vl::INoticeTarget* frame = nullptr;  // where the canvas sends the main frame's notices
 
     void Enable(intptr_t h, int cmd) { enabled.insert({h, cmd}); }
     std::vector<HostCall> Of(const std::string& op) const {
@@ -52,7 +53,8 @@ public:
         return false;
     }
 
-    int Init(vl::INoticeTarget*, UINT) override {
+    int Init(vl::INoticeTarget* target, UINT) override {
+        frame = target;
         calls.push_back({"Init"});
         return 0;
     }

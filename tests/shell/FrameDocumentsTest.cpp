@@ -56,7 +56,7 @@ protected:
         QApplication::processEvents();
         CTavloView* view = frame->ActiveTavloView();
         ASSERT_NE(view, nullptr);
-        auto* front = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+        QMdiSubWindow* front = CChildFrame::Of(view);
         ASSERT_NE(front, nullptr);
         EXPECT_TRUE(front->isMaximized());
         EXPECT_EQ(front->size(), Mdi()->viewport()->size());
@@ -175,7 +175,7 @@ TEST_F(FrameTest, ExitAsksForEachModifiedDocumentWithItsTabShown) {
     std::vector<Asked> asked;
     vl::SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
         QMdiSubWindow* front = Mdi()->currentSubWindow();
-        const bool tabInFront = front && front->widget() == frame->ActiveTavloView();
+        const bool tabInFront = front && front == CChildFrame::Of(frame->ActiveTavloView());
         asked.push_back({text, tabInFront ? frame->ActiveView() : nullptr});
         return vl::IDNO;
     });

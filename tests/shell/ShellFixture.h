@@ -71,11 +71,19 @@ public:
     void ShowShortcutKeys() override { calls.push_back("ShowShortcutKeys"); }
     void ShowContactDialog() override { calls.push_back("ShowContactDialog"); }
     void OpenLink(const std::string& target) override { calls.push_back("OpenLink " + target); }
+    void ShowWindowList() override { calls.push_back("ShowWindowList"); }
+    void ShowHelpMenu() override { calls.push_back("ShowHelpMenu"); }
+    void PrintSetup() override { calls.push_back("PrintSetup"); }
+    void PrintDirect(shell::ViewCore&) override { calls.push_back("PrintDirect"); }
+    void PrintPreview(shell::ViewCore&) override { calls.push_back("PrintPreview"); }
+    bool IsPreviewShown() override { return previewShown; }
+    void PostPreviewCommand(int id) override { calls.push_back("PostPreviewCommand " + std::to_string(id)); }
 
     shell::IRibbonEdits* edits;
     std::vector<int> panels;
     std::vector<std::string> calls;
     std::set<shell::Pane> shown;
+    bool previewShown = false;
     int refreshes = 0, invalidates = 0;
 };
 

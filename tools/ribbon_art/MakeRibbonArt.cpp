@@ -1,7 +1,7 @@
 // Draws the ribbon's artwork: the large (57 x 32 px) and small (40 x 16 px) image strips, the
-// window-button strip (7 x 16 px), the origin palette (9 x 32 px), the 16-pixel application
-// image, the 24-pixel logo and the title-bar background. Every index the ribbon uses gets a
-// glyph; the others stay empty.
+// window-button strip (7 x 16 px), the status-bar strip (5 x 16 px), the origin palette (9 x 32
+// px), the 16-pixel application image, the 24-pixel logo and the title-bar background. Every
+// index the windows use gets a glyph; the others stay empty.
 //   MakeRibbonArt <resource folder> <data res folder>
 #include <QDir>
 #include <QGuiApplication>
@@ -339,6 +339,32 @@ std::map<int, Glyph> WindowGlyphs() {
     return g;
 }
 
+// The status bar's images: 1 the cursor position (a cross hair), 3 connected (a closed green
+// link), 4 disconnected (a grey link broken apart).
+std::map<int, Glyph> StatusGlyphs() {
+    std::map<int, Glyph> g;
+    g[1] = [](QPainter& p) {
+        p.setPen(QPen(kBlue, 4, Qt::SolidLine, Qt::FlatCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(16, 16), 9, 9);
+        p.drawLine(QPointF(16, 2), QPointF(16, 10)), p.drawLine(QPointF(16, 22), QPointF(16, 30));
+        p.drawLine(QPointF(2, 16), QPointF(10, 16)), p.drawLine(QPointF(22, 16), QPointF(30, 16));
+    };
+    auto link = [](QPainter& p, QColor c, double gap) {
+        p.setPen(QPen(c, 4.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(2 - gap, 10, 16, 12), 6, 6);
+        p.drawRoundedRect(QRectF(14 + gap, 10, 16, 12), 6, 6);
+    };
+    g[3] = [link](QPainter& p) { link(p, kGreen, 0); };
+    g[4] = [link](QPainter& p) {
+        link(p, QColor(0x8A, 0x94, 0xA6), 1.5);
+        p.setPen(Pen(kRed, 2.8));
+        p.drawLine(QPointF(13, 3), QPointF(19, 29));
+    };
+    return g;
+}
+
 QImage Logo(int size) {
     QImage img(size, size, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
@@ -393,6 +419,7 @@ int main(int argc, char** argv) {
     bool ok = Save(Strip(57, 32, LargeGlyphs()), res + "/large32.png") &&
               Save(Strip(40, 16, SmallGlyphs()), res + "/small16.png") &&
               Save(Strip(7, 16, WindowGlyphs()), res + "/window16.png") &&
+              Save(Strip(5, 16, StatusGlyphs()), res + "/status16.png") &&
               Save(origins, res + "/origin32.png") && Save(app16, res + "/app16.png") &&
               Save(Logo(24), data + "/logo24.png") &&
               Save(TitleBackground(), data + "/main/main_titlebar_bk.png");

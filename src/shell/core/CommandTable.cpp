@@ -210,6 +210,34 @@ void RunShortcutKeys(CommandContext& ctx, const CommandRow&, int) {
     ctx.shell.ShowShortcutKeys();
 }
 
+void RunWindowList(CommandContext& ctx, const CommandRow&, int) {
+    ctx.shell.ShowWindowList();
+}
+
+void RunHelpMenu(CommandContext& ctx, const CommandRow&, int) {
+    ctx.shell.ShowHelpMenu();
+}
+
+void RunPrintSetup(CommandContext& ctx, const CommandRow&, int) {
+    ctx.shell.PrintSetup();
+}
+
+// While the preview is open its print command; otherwise the view printed without a dialog.
+void RunPrintDirect(CommandContext& ctx, const CommandRow&, int) {
+    if (ctx.shell.IsPreviewShown())
+        ctx.shell.PostPreviewCommand(AFX_ID_PREVIEW_PRINT);
+    else
+        ctx.shell.PrintDirect(*ctx.view);
+}
+
+// While the preview is open it closes; otherwise it opens on the view.
+void RunPrintPreview(CommandContext& ctx, const CommandRow&, int) {
+    if (ctx.shell.IsPreviewShown())
+        ctx.shell.PostPreviewCommand(AFX_ID_PREVIEW_CLOSE);
+    else
+        ctx.shell.PrintPreview(*ctx.view);
+}
+
 // ---- rows ----
 
 constexpr Target V = Target::View, F = Target::Frame, A = Target::App;
@@ -402,8 +430,8 @@ constexpr CommandRow kCommandTable[] = {
     Exec(ID_FILE_PRINT, CANVAS_CMD_PRINT),
     ExecEn(ID_FILE_PRINT_2, CANVAS_CMD_PRINT),
     ExecEn(IDC_BTN_PRINT, CANVAS_CMD_PRINT).Ribbon("IDC_BTN_PRINT"),
-    Nothing(ID_FILE_PRINT_DIRECT, V),
-    Nothing(ID_FILE_PRINT_PREVIEW, V),
+    Row(ID_FILE_PRINT_DIRECT, V, &RunPrintDirect),
+    Row(ID_FILE_PRINT_PREVIEW, V, &RunPrintPreview).Update(U::PreviewShown),
     Toggle(ID_SHOW_PATH, CANVAS_CMD_GET_SHOW_PATH, CANVAS_CMD_SET_SHOW_PATH),
     Toggle(ID_ORDER_MANUAL, CANVAS_CMD_GET_ORDER_MAN, CANVAS_CMD_SET_ORDER_MAN),
     Toggle(ID_CHECK_VIEW_SHOW_GRID, CANVAS_CMD_GET_SHOW_GRID, CANVAS_CMD_SET_SHOW_GRID)
@@ -454,7 +482,7 @@ constexpr CommandRow kCommandTable[] = {
         .Ribbon("IDC_BTN_GALLERY", "IDC_BTN_GALLERY_DSP"),
     Row(ID_VIEW_COLOR_BAR, F, &RunTogglePane, kPane(Pane::ColourBar))
         .Update(U::PaneShown, kPane(Pane::ColourBar)),
-    Nothing(ID_WINDOW_MANAGER, F),
+    Row(ID_WINDOW_MANAGER, F, &RunWindowList),
     Row(IDC_HELP_DOC, F, &RunCourse).Ribbon("IDC_HELP_DOC"),
     Link(IDC_HELP_ONLINE, kProductSite).Ribbon("IDC_HELP_ONLINE"),
     Link(IDC_HELP_ABOUT, kMakerSite),
@@ -462,7 +490,7 @@ constexpr CommandRow kCommandTable[] = {
     Link(IDC_BTN_LINK2, kTutorialPage),
     Link(IDC_BTN_LINK3, kShopPage).Ribbon("IDC_BTN_LINK3", "IDC_BTN_LINK3_DSP"),
     Row(IDC_HELP_CONTRACT, F, &RunContact).Ribbon("IDC_HELP_CONTRACT"),
-    Nothing(ID_HELP_MENU, F),
+    Row(ID_HELP_MENU, F, &RunHelpMenu),
     Row(ID_NEXT_PANE, F, &RunNextView, 1),
     Row(ID_PREV_PANE, F, &RunNextView, 0),
     Range(ID_RECENT_FIRST, ID_RECENT_LAST, F, &RunRecent),
@@ -471,7 +499,7 @@ constexpr CommandRow kCommandTable[] = {
     Row(ID_FILE_NEW, A, &RunNewDocument).Ribbon("ID_FILE_NEW", "ID_FILE_NEW"),
     Row(ID_FILE_NEW_2, A, &RunNewDocument),
     Row(ID_FILE_OPEN, A, &RunOpenProject),
-    Nothing(ID_FILE_PRINT_SETUP, A),
+    Row(ID_FILE_PRINT_SETUP, A, &RunPrintSetup),
 };
 
 // The rows by id (a run of ids once per id).
@@ -549,6 +577,9 @@ CommandUi UpdateCommand(int id, CommandContext& ctx) {
             break;
         case UpdateRule::PaneShown:
             ui.checked = ctx.shell.IsPaneShown(static_cast<Pane>(row->u1));
+            break;
+        case UpdateRule::PreviewShown:
+            ui.checked = ctx.shell.IsPreviewShown();
             break;
         case UpdateRule::CurrentLanguage:
             ui.checked = id - ID_LANGUAGE_FIRST == ctx.app.langs.CurrentIndex();

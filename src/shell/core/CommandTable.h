@@ -53,6 +53,17 @@ public:
     virtual void ShowContactDialog() = 0;
     // A web page or mail address ("mailto:"), or a local file.
     virtual void OpenLink(const std::string& target) = 0;
+    // The window-list dialog of the open documents.
+    virtual void ShowWindowList() = 0;
+    // The help menu (the course, the web site, contact, about) at the cursor.
+    virtual void ShowHelpMenu() = 0;
+    // Printing the view's picture: the printer set-up, a print without a dialog, the preview.
+    virtual void PrintSetup() = 0;
+    virtual void PrintDirect(ViewCore& view) = 0;
+    virtual void PrintPreview(ViewCore& view) = 0;
+    virtual bool IsPreviewShown() = 0;
+    // A command of the open preview (AFX_ID_PREVIEW_PRINT, AFX_ID_PREVIEW_CLOSE), posted.
+    virtual void PostPreviewCommand(int id) = 0;
 };
 
 struct CommandUi {
@@ -80,6 +91,7 @@ enum class UpdateRule {
     CheckedColor,     // colour index equals id - ID_COLOR_FIRST
     ColorMore,        // checked unless the index is below 4 or is 10
     PaneShown,        // the pane u1 is shown
+    PreviewShown,     // the print preview is open
     CurrentLanguage,  // id - ID_LANGUAGE_FIRST is the current language
 };
 

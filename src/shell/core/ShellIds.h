@@ -110,6 +110,9 @@ constexpr int ID_FILE_PRINT_2 = 32869;
 constexpr int IDC_BTN_PRINT = 33247;
 constexpr int ID_FILE_PRINT_DIRECT = 57608;
 constexpr int ID_FILE_PRINT_PREVIEW = 57609;
+// The print preview's own commands: print what it shows, close it.
+constexpr int AFX_ID_PREVIEW_PRINT = 58116;
+constexpr int AFX_ID_PREVIEW_CLOSE = 58112;
 constexpr int IDC_BTN_TEXT_EFFECT = 33094;
 constexpr int IDC_BTN_JOINER_KIT = 33258;
 constexpr int IDC_BTN_ZOOMIN = 32842;
