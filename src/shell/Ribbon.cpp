@@ -28,6 +28,7 @@ constexpr int kPanelMarginX = 4;  // inside a panel
 constexpr int kPanelMarginY = 2;
 constexpr int kUnitWidth = 18;  // the unit text at the box's right end
 constexpr int kWindowButtonWidth = 34;
+constexpr int kSmallImage = 16;
 
 // A large button's caption: one line, or two split at the blank nearest the middle when it is
 // wider than the image column.
@@ -104,6 +105,12 @@ void CMFCRibbonBaseElement::SetLargeImage(int index) {
     update();
 }
 
+void CMFCRibbonBaseElement::SetIntermediate(bool on) {
+    if (!CanBeIntermediate() || intermediate_ == on) return;
+    intermediate_ = on;
+    update();
+}
+
 void CMFCRibbonBaseElement::SetChecked(bool on) {
     if (checked_ == on) return;
     checked_ = on;
@@ -127,6 +134,8 @@ CMFCRibbonButton::CMFCRibbonButton(CMFCRibbonBarEx* bar, int id, const QString& 
 
 QSize CMFCRibbonButton::RegularSize(int rowHeight) const {
     const QFontMetrics fm = fontMetrics();
+    if (look_ == Look::Large && intermediate_)
+        return {4 + 20 + fm.horizontalAdvance(text_) + (dropDown_ ? 12 : 0) + 4, rowHeight};
     switch (look_) {
         case Look::Large: {
             int w = 0;
@@ -161,7 +170,7 @@ void CMFCRibbonButton::paintEvent(QPaintEvent*) {
         if (!icon.isNull()) p.drawPixmap((width() - 16) / 2, (height() - 16) / 2, icon);
         return;
     }
-    if (look_ == Look::Large) {
+    if (look_ == Look::Large && !intermediate_) {
         QPixmap icon = RibbonImages::Cut(images.large, large_, 32, 32);
         if (!icon.isNull()) p.drawPixmap((width() - 32) / 2, 4, on ? icon : Disabled(icon));
         p.setPen(textPen);
@@ -186,13 +195,23 @@ void CMFCRibbonButton::paintEvent(QPaintEvent*) {
         return;
     }
     int x = 4;
-    QPixmap icon = RibbonImages::Cut(images.small, small_, 16, 16);
+    // Shown small, a large element shrinks its large image to the small size.
+    QPixmap icon = look_ == Look::Large ? RibbonImages::Cut(images.large, large_, 32, 32)
+                                        : RibbonImages::Cut(images.small, small_, 16, 16);
     if (!icon.isNull()) {
+        if (icon.width() != 16) icon = icon.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         p.drawPixmap(x, (height() - 16) / 2, on ? icon : Disabled(icon));
         x += 20;
     }
     p.setPen(textPen);
     p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text_);
+    if (dropDown_) {
+        const int ax = width() - 9, ay = height() / 2 - 1;
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(textPen.color());
+        p.drawPolygon(QPolygon({QPoint(ax - 3, ay), QPoint(ax + 4, ay), QPoint(ax, ay + 4)}));
+    }
 }
 
 void CMFCRibbonButton::mousePressEvent(QMouseEvent* e) {
@@ -247,6 +266,10 @@ QMenu* BuildElementMenu(CMFCRibbonBarEx& bar, const CMFCRibbonBaseElement& eleme
     for (const auto& item : element.SubItems()) {
         if (item->IsSeparator()) {
             menu->addSeparator();
+            continue;
+        }
+        if (dynamic_cast<const CMFCRibbonLabel*>(item.get())) {
+            menu->addSection(item->GetText());  // a label heads the entries after it
             continue;
         }
         if (!item->SubItems().empty() || item->GetID() == 0) {
@@ -337,16 +360,21 @@ void CMFCRibbonGallery::DropDown() {
     popup->show();
 }
 
+CMFCRibbonRichEditCtrlEx::CMFCRibbonRichEditCtrlEx(CMFCRibbonEditEx* element, QWidget* parent)
+    : QLineEdit(parent), element_(element) {}
+
 void CMFCRibbonRichEditCtrlEx::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
+    element_->update();
     setCursorPosition(0);
     deselect();
+    element_->Commit();
 }
 
 CMFCRibbonEditEx::CMFCRibbonEditEx(CMFCRibbonBarEx* bar, int id, int boxWidth, int small, const QString& text,
                                    const QString& unit, int inset)
     : CMFCRibbonBaseElement(bar, id, QString(), small, -1), boxWidth_(boxWidth), inset_(inset), unit_(unit) {
-    edit_ = new CMFCRibbonRichEditCtrlEx(this);
+    edit_ = new CMFCRibbonRichEditCtrlEx(this, this);
     edit_->setFrame(false);
     QFont f = edit_->font();
     f.setPixelSize(11);
@@ -357,7 +385,8 @@ CMFCRibbonEditEx::CMFCRibbonEditEx(CMFCRibbonBarEx* bar, int id, int boxWidth, i
     pal.setColor(QPalette::Base, Qt::transparent);
     edit_->setPalette(pal);
     SetEditText(text);
-    QObject::connect(edit_, &QLineEdit::editingFinished, this, [this] { Commit(); });
+    QObject::connect(edit_, &QLineEdit::textEdited, this, [this] { notify_ = true; });
+    QObject::connect(edit_, &QLineEdit::returnPressed, this, [this] { Commit(); });
 }
 
 QSize CMFCRibbonEditEx::RegularSize(int rowHeight) const {
@@ -369,7 +398,7 @@ QString CMFCRibbonEditEx::GetEditText() const {
 }
 
 void CMFCRibbonEditEx::SetEditText(const QString& text) {
-    shown_ = text;
+    notify_ = false;
     edit_->setText(text);
     edit_->setCursorPosition(0);
 }
@@ -380,10 +409,7 @@ void CMFCRibbonEditEx::SetUnit(const QString& unit) {
 }
 
 void CMFCRibbonEditEx::Commit() {
-    if (edit_->text() == shown_) return;
-    // What the box now shows is what it sent: a second Enter sends nothing more.
-    shown_ = edit_->text();
-    bar_->Owner().RunCommand(id_);
+    if (notify_) bar_->Owner().RunCommand(id_);
 }
 
 QRect CMFCRibbonEditEx::EditRect() const {
@@ -461,7 +487,7 @@ int CMFCRibbonPanelEx::MeasurePanelHeight(int rowHeight) const {
 
 // Columns: a large element alone, small ones up to three a column, a separator between columns.
 int CMFCRibbonPanelEx::LayoutColumns(int height, bool place) {
-    const int rowHeight = bar_->Category() ? bar_->TabRowHeight() - 6 : 22;
+    const int rowHeight = bar_->RowHeight();
     const int inner = height - 2 * kPanelMarginY;
     int x = kPanelMarginX;
     std::vector<CMFCRibbonBaseElement*> column;
@@ -482,11 +508,7 @@ int CMFCRibbonPanelEx::LayoutColumns(int height, bool place) {
     };
     for (auto* e : elements_) {
         const QSize s = e->RegularSize(rowHeight);
-        if (e->IsSeparator()) {
-            flush();
-            if (place) e->setGeometry(x, kPanelMarginY, s.width(), inner);
-            x += s.width() + 2;
-        } else if (e->IsLarge()) {
+        if (e->IsSeparator() || e->IsLarge()) {
             flush();
             if (place) e->setGeometry(x, kPanelMarginY, s.width(), inner);
             x += s.width() + 2;
@@ -499,16 +521,13 @@ int CMFCRibbonPanelEx::LayoutColumns(int height, bool place) {
     return x - 2 + kPanelMarginX + 1;  // + the separator column at the right edge
 }
 
-int CMFCRibbonPanelEx::WidthOf(int variant, int height) {
-    if (variant == 0) return LayoutColumns(height, false);
-    const int rowHeight = bar_->TabRowHeight() - 6;
-    int w = 44;
-    if (defaultButton_) w = defaultButton_->RegularSize(rowHeight).width();
+int CMFCRibbonPanelEx::CollapsedWidth() const {
+    const int w = defaultButton_ ? defaultButton_->RegularSize(bar_->RowHeight()).width() : 44;
     return w + 2 * kPanelMarginX + 1;
 }
 
-void CMFCRibbonPanelEx::SetCollapsed(bool on) {
-    if (on && !defaultButton_) {
+void CMFCRibbonPanelEx::ApplyMode(Mode mode) {
+    if (mode == Mode::Collapsed && !defaultButton_) {
         int large = -1;
         for (auto* e : elements_)
             if (e->LargeImage() >= 0) {
@@ -518,17 +537,48 @@ void CMFCRibbonPanelEx::SetCollapsed(bool on) {
         defaultButton_ = new CPanelDefaultButton(bar_, this, large);
         defaultButton_->setParent(this);
         defaultButton_->setObjectName("PanelDefault");
+        defaultButton_->hide();
     }
-    collapsed_ = on;
+    collapsed_ = mode == Mode::Collapsed;
+    for (auto* e : elements_) e->SetIntermediate(mode == Mode::Intermediate);
+}
+
+void CMFCRibbonPanelEx::RecalcWidths(int height) {
+    variants_.clear();
+    ApplyMode(Mode::Full);
+    variants_.push_back({LayoutColumns(height, false), Mode::Full});
+    if (std::any_of(elements_.begin(), elements_.end(),
+                    [](const CMFCRibbonBaseElement* e) { return e->CanBeIntermediate(); })) {
+        ApplyMode(Mode::Intermediate);
+        const int w = LayoutColumns(height, false);
+        if (w < variants_.back().width) variants_.push_back({w, Mode::Intermediate});
+    }
+    ApplyMode(Mode::Collapsed);
+    if (const int w = CollapsedWidth(); w < variants_.back().width) variants_.push_back({w, Mode::Collapsed});
+    widthIndex_ = std::min(widthIndex_, WidthCount() - 1);
+    ApplyMode(variants_[widthIndex_].mode);
+}
+
+void CMFCRibbonPanelEx::SetWidthIndex(int index) {
+    if (variants_.empty()) return;
+    widthIndex_ = std::clamp(index, 0, WidthCount() - 1);
+    ApplyMode(variants_[widthIndex_].mode);
+}
+
+int CMFCRibbonPanelEx::CurrentWidth() const {
+    return variants_.empty() ? 0 : variants_[widthIndex_].width;
+}
+
+int CMFCRibbonPanelEx::MinWidth() const {
+    return variants_.empty() ? 0 : variants_.back().width;
 }
 
 void CMFCRibbonPanelEx::Reposition(int height) {
     if (collapsed_) {
         content_->hide();
         if (defaultButton_) {
-            const int rowHeight = bar_->TabRowHeight() - 6;
             defaultButton_->setGeometry(kPanelMarginX, kPanelMarginY,
-                                        defaultButton_->RegularSize(rowHeight).width(),
+                                        defaultButton_->RegularSize(bar_->RowHeight()).width(),
                                         height - 2 * kPanelMarginY);
             defaultButton_->show();
         }
@@ -581,39 +631,47 @@ CMFCRibbonPanelEx* CMFCRibbonCategoryEx::AddPanelEx(const QString& name) {
 }
 
 int CMFCRibbonCategoryEx::CalcCategoryHeight() const {
-    if (panels_.empty()) return 3;
-    const int rowHeight = bar_->TabRowHeight() - 6;
+    if (panels_.empty()) return kPanelTop;
+    const int rowHeight = bar_->RowHeight();
     int h = 0;
     for (const auto* panel : panels_) h = std::max(h, panel->MeasurePanelHeight(rowHeight));
-    return std::max(h, 0) + 3 + 2 * kPanelMarginY;
+    return std::max(h, 0) + kPanelTop;
+}
+
+int CMFCRibbonCategoryEx::MinWidth() const {
+    int sum = 0;
+    for (const auto* panel : panels_) sum += panel->MinWidth() + kPanelGap;
+    return panels_.empty() ? 0 : sum - kPanelGap;
 }
 
 void CMFCRibbonCategoryEx::RecalcLayout() {
     available_ = width() - 2 * kSideMargin;
     const int panelHeight = height() - kPanelTop;
     if (panels_.empty() || panelHeight <= 0) return;
-    std::vector<int> variant(panels_.size(), 0);
+    for (auto* panel : panels_) panel->RecalcWidths(panelHeight);
     auto total = [&] {
         int sum = 0;
-        for (size_t i = 0; i < panels_.size(); ++i)
-            sum += panels_[i]->WidthOf(variant[i], panelHeight) + kPanelGap;
+        for (const auto* panel : panels_) sum += panel->CurrentWidth() + kPanelGap;
         return sum - kPanelGap;
     };
-    // The panel with the most variants left steps first; on a tie the last one.
-    while (total() > available_) {
-        int pick = -1;
-        for (size_t i = 0; i < panels_.size(); ++i)
-            if (variant[i] == 0) pick = static_cast<int>(i);
-        if (pick < 0) break;
-        variant[pick] = 1;
-        panels_[pick]->SetCollapsed(true);
+    if (MinWidth() < available_) {
+        for (auto* panel : panels_) panel->SetWidthIndex(0);
+        // The panel with the most narrower variants left steps first; on a tie the last one.
+        while (total() > available_) {
+            int pick = -1, most = 0;
+            for (size_t i = 0; i < panels_.size(); ++i) {
+                const int left = panels_[i]->WidthCount() - 1 - panels_[i]->WidthIndex();
+                if (left > 0 && left >= most) pick = static_cast<int>(i), most = left;
+            }
+            if (pick < 0) break;
+            panels_[pick]->SetWidthIndex(panels_[pick]->WidthIndex() + 1);
+        }
+    } else {
+        for (auto* panel : panels_) panel->SetWidthIndex(panel->WidthCount() - 1);
     }
     int x = kSideMargin;
-    for (size_t i = 0; i < panels_.size(); ++i) {
-        CMFCRibbonPanelEx* panel = panels_[i];
-        if (variant[i] == 0) panel->SetCollapsed(false);
-        const int w = panel->WidthOf(variant[i], panelHeight);
-        const QRect r(x, kPanelTop, w, panelHeight);
+    for (CMFCRibbonPanelEx* panel : panels_) {
+        const QRect r(x, kPanelTop, panel->CurrentWidth(), panelHeight);
         x = r.right() + 1 + kPanelGap;
         if (r.right() + 1 <= kHideMargin || r.left() >= width() - kHideMargin) {
             panel->setGeometry(QRect());
@@ -653,15 +711,42 @@ int CMFCRibbonBarEx::TabRowHeight() const {
     return std::max(kAppButtonHeight + 2, fontMetrics().height() + 10);
 }
 
+int CMFCRibbonBarEx::RowHeight() const {
+    return std::max(fontMetrics().height(), kSmallImage);
+}
+
 QRect CMFCRibbonBarEx::ApplicationButtonRect() const {
     if (appSize_.isEmpty() || !category_) return {};
     return QRect(0, 0, appSize_.width(), TabRowHeight() - 1);
 }
 
+namespace {
+// The tab's own width, and the room the tab row leaves it between the application button and
+// the window buttons.
+struct STabFit {
+    int width, room;
+};
+STabFit FitTab(const CMFCRibbonBarEx& bar, const QString& name, int appWidth,
+               const std::vector<CMFCRibbonButton*>& tabElements) {
+    const int w = bar.fontMetrics().horizontalAdvance(name);
+    int right = bar.width();
+    for (const auto* e : tabElements) right -= e->RegularSize(bar.TabRowHeight()).width();
+    return {w + 2 * (14 + w / 40), std::max(0, right - appWidth)};
+}
+}  // namespace
+
 QRect CMFCRibbonBarEx::TabRect() const {
     if (!category_) return {};
-    const int w = fontMetrics().horizontalAdvance(category_->Name());
-    return QRect(appSize_.width(), 0, w + 2 * (14 + w / 40), TabRowHeight());
+    const STabFit fit = FitTab(*this, category_->Name(), appSize_.width(), tabElements_);
+    // Squeezed to the room there is when the row is too narrow.
+    return QRect(appSize_.width(), 0, std::min(fit.width, fit.room), TabRowHeight());
+}
+
+int CMFCRibbonBarEx::TabTruncation() const {
+    if (!category_) return 0;
+    const STabFit fit = FitTab(*this, category_->Name(), appSize_.width(), tabElements_);
+    if (fit.room >= fit.width || fit.width <= 0) return 0;
+    return 100 - 100 * fit.room / fit.width;
 }
 
 CMFCRibbonCategoryEx* CMFCRibbonBarEx::AddCategoryEx(const QString& name) {
@@ -750,8 +835,15 @@ void CMFCRibbonBarEx::paintEvent(QPaintEvent*) {
     FillRectGdiplus(p, palette::kBackground, 0, 0, w, h);
     DrawImageStretched(p, backgroundPath_, 0, 0, w, h);
     FillRectGdiplus(p, palette::kBackground, 0, h - 3, w, h);
-    // The tab (its name is empty: only its width shows).
+    // The tab (its name is empty: only its width shows). Squeezed, it shows the tab separator at
+    // its right edge, the more opaque the more it was squeezed.
     const QRect tab = TabRect();
+    if (const int squeezed = TabTruncation();
+        squeezed > 0 && !tab.isEmpty() && CMFCVisualManagerEx::UseOwnLook()) {
+        QColor sep = palette::kTabSeparator;
+        sep.setAlpha(std::min(255, squeezed * 255 / 100));
+        p.fillRect(QRect(tab.right(), tab.top() + 4, 1, tab.height() - 8), sep);
+    }
     if (!tab.isEmpty() && category_ && !category_->Name().isEmpty()) {
         QFont f = font();
         f.setPixelSize(13);

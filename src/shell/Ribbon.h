@@ -60,6 +60,11 @@ public:
     void SetLargeImage(int index);
     // Columns of the panel layout: a large element takes a whole column.
     virtual bool IsLarge() const { return false; }
+    // A large element that a narrow panel may show small (its image shrunk beside its text),
+    // three a column.
+    virtual bool CanBeIntermediate() const { return false; }
+    void SetIntermediate(bool on);
+    bool IsIntermediate() const { return intermediate_; }
     virtual bool IsSeparator() const { return false; }
     // The element's size in the panel for the given row height.
     virtual QSize RegularSize(int rowHeight) const;
@@ -81,6 +86,7 @@ protected:
     int small_, large_;
     bool dropDown_ = false;
     bool checked_ = false;
+    bool intermediate_ = false;
     std::vector<std::unique_ptr<CMFCRibbonBaseElement>> subItems_;
 };
 
@@ -90,7 +96,8 @@ public:
     enum class Look { Large, Small, Window };
     CMFCRibbonButton(CMFCRibbonBarEx* bar, int id, const QString& text, int small, int large,
                      Look look = Look::Large);
-    bool IsLarge() const override { return look_ == Look::Large; }
+    bool IsLarge() const override { return look_ == Look::Large && !intermediate_; }
+    bool CanBeIntermediate() const override { return look_ == Look::Large; }
     QSize RegularSize(int rowHeight) const override;
     // The open drop-down menu (null when closed).
     QMenu* OpenMenu() const { return menu_; }
@@ -151,31 +158,40 @@ private:
     QPointer<QFrame> popup_;
 };
 
+class CMFCRibbonEditEx;
+
 // The edit window inside a box.
 class CMFCRibbonRichEditCtrlEx : public QLineEdit {
 public:
-    using QLineEdit::QLineEdit;
+    CMFCRibbonRichEditCtrlEx(CMFCRibbonEditEx* element, QWidget* parent);
 
 protected:
     void focusOutEvent(QFocusEvent*) override;
+
+private:
+    CMFCRibbonEditEx* element_;
 };
 
 // A numeric box: the framed box at the element's right end with the unit text in its last 18
-// pixels. Enter or leaving the box sends the id, only when the text differs from what it last
-// showed.
+// pixels. Once the user has typed into it, Enter and every loss of the focus send the id, until
+// the program shows a new text in it.
 class CMFCRibbonEditEx : public CMFCRibbonBaseElement {
 public:
     CMFCRibbonEditEx(CMFCRibbonBarEx* bar, int id, int boxWidth, int small, const QString& text,
                      const QString& unit, int inset);
     QSize RegularSize(int rowHeight) const override;
     QString GetEditText() const;
+    // Shows a text; the box sends nothing until the user types again.
     void SetEditText(const QString& text);
+    // Typed into since the program last showed a text.
+    bool IsNotifying() const { return notify_; }
     QString Unit() const { return unit_; }
     void SetUnit(const QString& unit);
     int Inset() const { return inset_; }
     CMFCRibbonRichEditCtrlEx* Edit() const { return edit_; }
     // The box's window rectangle for the element's current size.
     QRect EditRect() const;
+    // Sends the id when the box was typed into (the flag stays set).
     void Commit();
 
 protected:
@@ -184,11 +200,14 @@ protected:
 
 private:
     int boxWidth_, inset_;
-    QString unit_, shown_;
+    QString unit_;
+    bool notify_ = false;
     CMFCRibbonRichEditCtrlEx* edit_;
 };
 
-// A panel: elements in columns, no caption row; collapses to one button that drops it down.
+// A panel: elements in columns, no caption row. Its width variants, widest first: the full
+// layout, the intermediate one (large elements shown small, three a column) and the collapsed
+// one (a button that drops the panel down), each kept only when narrower than the one before.
 class CMFCRibbonPanelEx : public QWidget {
 public:
     CMFCRibbonPanelEx(CMFCRibbonBarEx* bar, const QString& name, QWidget* parent);
@@ -196,10 +215,16 @@ public:
     const std::vector<CMFCRibbonBaseElement*>& Elements() const { return elements_; }
     QString Name() const { return name_; }
     void SetCenterColumnVert(bool on) { centreColumns_ = on; }
+    // The largest of three rows, the collapsed button and every element.
     int MeasurePanelHeight(int rowHeight) const;
-    // Full width (variant 0) or collapsed width (variant 1).
-    int WidthOf(int variant, int height);
-    void SetCollapsed(bool on);
+    // The width variants for a panel of the given height.
+    void RecalcWidths(int height);
+    int WidthCount() const { return static_cast<int>(variants_.size()); }
+    int WidthIndex() const { return widthIndex_; }
+    // Shows the panel in a variant (clamped to the variants there are).
+    void SetWidthIndex(int index);
+    int CurrentWidth() const;
+    int MinWidth() const;
     bool IsCollapsed() const { return collapsed_; }
     // Lays the elements out in a panel of the given height.
     void Reposition(int height);
@@ -212,6 +237,13 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    enum class Mode { Full, Intermediate, Collapsed };
+    struct Variant {
+        int width;
+        Mode mode;
+    };
+    void ApplyMode(Mode mode);
+    int CollapsedWidth() const;
     int LayoutColumns(int height, bool place);
     CMFCRibbonBarEx* bar_;
     QString name_;
@@ -221,6 +253,8 @@ private:
     CMFCRibbonButton* defaultButton_ = nullptr;
     QPointer<QFrame> popup_;
     std::vector<CMFCRibbonBaseElement*> elements_;
+    std::vector<Variant> variants_;
+    int widthIndex_ = 0;
 };
 
 class CMFCRibbonCategoryEx : public QWidget {
@@ -229,9 +263,15 @@ public:
     CMFCRibbonPanelEx* AddPanelEx(const QString& name);
     const std::vector<CMFCRibbonPanelEx*>& Panels() const { return panels_; }
     QString Name() const { return name_; }
+    // The tallest panel plus the 3 pixels above the panels.
     int CalcCategoryHeight() const;
+    // Fits the panels into the width: while they do not fit, the panel with the most narrower
+    // variants left (the last one on a tie) steps to its next; when even all collapsed would
+    // not fit, all are collapsed. Panels that end up within 8 pixels of an edge are hidden.
     void RecalcLayout();
     int AvailableWidth() const { return available_; }
+    // The sum of the panels' narrowest variants with the gaps between them.
+    int MinWidth() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -264,6 +304,10 @@ public:
     // The category's tab rectangle (28 pixels wide for its empty name).
     QRect TabRect() const;
     int TabRowHeight() const;
+    // How much the tab was squeezed to fit the tab row, in per cent (0 when it fits).
+    int TabTruncation() const;
+    // A row of a panel: the text height or the small image height, whichever is larger.
+    int RowHeight() const;
     // The element under a point: the tab-row buttons, then the tab. Null for anything else.
     QWidget* HitTestEx(QPoint p) const;
     bool IsDragging() const { return dragging_; }

@@ -104,6 +104,30 @@ void CMFCVisualManagerEx::DrawFloatingToolbarBorder(QPainter& p, const QRect& r,
     p.restore();
 }
 
+QColor CMFCVisualManagerEx::DrawMenuLabel(QPainter& p, const QRect& r) {
+    p.fillRect(r, kBackground);
+    p.fillRect(QRect(r.left(), r.bottom() + 1 - 2, r.width(), 1), kBorder);
+    return QColor(0x20, 0x20, 0x20);  // the bars' text colour
+}
+
+void CMFCVisualManagerEx::DrawSliderZoomButton(QPainter& p, const QRect& rect, bool zoomOut, bool hot,
+                                               bool pressed, bool disabled) {
+    // In the framework's rectangle terms: right and bottom are exclusive.
+    QRectF r(rect.left(), rect.top(), rect.width(), rect.height());
+    if (!zoomOut) r.translate(-1, 0);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(Qt::black, 1.0));
+    p.setBrush(disabled ? kLight : pressed ? kPressed : hot ? kHot : kLight);
+    p.drawEllipse(r);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const int left = static_cast<int>(r.left()), top = static_cast<int>(r.top());
+    const int w = rect.width(), h = rect.height();
+    p.fillRect(QRect(left + 4, top + h / 2 - 1, w - 8, 2), Qt::black);
+    if (!zoomOut) p.fillRect(QRect(left + w / 2 - 1, top + 4, 2, h - 8), Qt::black);
+    p.restore();
+}
+
 void CMFCVisualManagerEx::polish(QPalette& pal) {
     QProxyStyle::polish(pal);
     pal.setColor(QPalette::Window, kBackground);
@@ -115,6 +139,12 @@ void CMFCVisualManagerEx::polish(QPalette& pal) {
 int CMFCVisualManagerEx::pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const {
     if (m == PM_ToolBarHandleExtent) return 10;
     return QProxyStyle::pixelMetric(m, opt, w);
+}
+
+int CMFCVisualManagerEx::styleHint(StyleHint hint, const QStyleOption* opt, const QWidget* w,
+                                   QStyleHintReturn* ret) const {
+    if (hint == SH_Menu_SupportsSections) return 1;  // menus show their labels
+    return QProxyStyle::styleHint(hint, opt, w, ret);
 }
 
 void CMFCVisualManagerEx::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
@@ -205,7 +235,16 @@ void CMFCVisualManagerEx::drawControl(ControlElement ce, const QStyleOption* opt
         case CE_MenuItem: {
             const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(opt);
             if (!item) break;
-            if (item->menuItemType == QStyleOptionMenuItem::Separator) {
+            if (item->menuItemType == QStyleOptionMenuItem::Separator && !item->text.isEmpty() &&
+                UseOwnLook()) {
+                // A section's heading: the menu label.
+                const QColor text = DrawMenuLabel(*p, r);
+                p->setPen(text);
+                p->drawText(r.adjusted(8, 0, -8, -3), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                            item->text);
+                return;
+            }
+            if (item->menuItemType == QStyleOptionMenuItem::Separator && item->text.isEmpty()) {
                 p->fillRect(r, kBackground);
                 p->fillRect(QRect(r.left() + 28, r.center().y(), r.width() - 28, 1), kSeparator);
                 return;

@@ -25,6 +25,8 @@ inline const QColor kProgress{255, 174, 0};
 inline const QColor kThumbHot{200, 200, 200};
 inline const QColor kThumb{180, 180, 180};
 inline const QColor kGripper{151, 158, 177};
+// The ribbon tab's separator (shown when the tab is squeezed).
+inline const QColor kTabSeparator{140, 148, 164};
 }  // namespace palette
 
 class CMFCVisualManagerEx : public QProxyStyle {
@@ -46,6 +48,13 @@ public:
     // in the title colour with the bar's title in white, and a border-coloured frame.
     static constexpr int kFloatingCaption = 23;
     static void DrawFloatingToolbarBorder(QPainter& p, const QRect& r, const QString& title);
+    // A menu label (a heading row of a menu): the background, a border-coloured line on the row
+    // two pixels above its bottom; returns the colour its text is drawn in.
+    static QColor DrawMenuLabel(QPainter& p, const QRect& r);
+    // A slider's zoom-out (minus) or zoom-in (plus) button: a round button in the pressed, hot
+    // or light colour outlined in black, with a black minus (and, zooming in, the plus's bar).
+    static void DrawSliderZoomButton(QPainter& p, const QRect& r, bool zoomOut, bool hot, bool pressed,
+                                     bool disabled);
 
     void polish(QPalette& pal) override;
     using QProxyStyle::polish;
@@ -57,6 +66,8 @@ public:
                             const QWidget* w = nullptr) const override;
     int pixelMetric(PixelMetric m, const QStyleOption* opt = nullptr,
                     const QWidget* w = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption* opt = nullptr, const QWidget* w = nullptr,
+                  QStyleHintReturn* ret = nullptr) const override;
 };
 
 }  // namespace shell

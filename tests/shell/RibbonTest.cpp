@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPainter>
 #include <QStyleOption>
 #include <QTest>
@@ -253,41 +254,110 @@ TEST_F(RibbonTest, CaptionMovesAndMaximisesTheWindow) {
     EXPECT_FALSE(bar->IsDragging());
 }
 
-TEST_F(RibbonTest, PanelsLayOutWithMarginsAndCollapseFromTheRight) {
+TEST_F(RibbonTest, PanelsLayOutWithMarginsAndHeightsWithoutCaptions) {
     auto bar = Build();
     CMFCRibbonCategoryEx* cat = bar->Category();
     const auto& panels = cat->Panels();
+    EXPECT_EQ(bar->RowHeight(), std::max(bar->fontMetrics().height(), 16));
+    int tallest = 0;
+    for (auto* p : panels) tallest = std::max(tallest, p->MeasurePanelHeight(bar->RowHeight()));
+    EXPECT_GE(tallest, 3 * bar->RowHeight());
+    EXPECT_EQ(cat->CalcCategoryHeight(), tallest + 3);
     EXPECT_EQ(cat->geometry().top(), bar->TabRowHeight());
     EXPECT_EQ(bar->height(), bar->TabRowHeight() + cat->CalcCategoryHeight());
-    for (auto* p : panels) EXPECT_FALSE(p->IsCollapsed());
+    for (auto* p : panels) EXPECT_EQ(p->WidthIndex(), 0);
     EXPECT_EQ(panels[0]->x(), 4);
     EXPECT_EQ(panels[0]->y(), 3);
+    EXPECT_EQ(panels[0]->height(), tallest);
     EXPECT_EQ(panels[1]->x(), panels[0]->geometry().right() + 1 + 2);
 
+    // Too narrow even for every panel collapsed: all are collapsed, those within 8 pixels of
+    // the right edge are hidden, and a collapsed panel's button drops the panel down.
     bar->resize(300, bar->height());
     EXPECT_EQ(cat->width(), 300);
     EXPECT_EQ(cat->AvailableWidth(), 292);
-    EXPECT_EQ(panels[0]->x(), 4);
-    EXPECT_TRUE(panels[5]->IsCollapsed());  // the last panel goes first
+    ASSERT_GE(cat->MinWidth(), 292);
     for (auto* p : panels) {
+        EXPECT_EQ(p->WidthIndex(), p->WidthCount() - 1);
         if (p->isVisible()) {
             EXPECT_LT(p->x(), 300 - 8);
         }
     }
-    // A collapsed panel's button drops the panel down with its elements.
-    auto* help = panels[5];
-    if (help->isVisible()) {
-        help->DefaultButton()->Click();
-        EXPECT_NE(help->Content()->window(), bar->window());
-        help->Content()->window()->close();
-        QApplication::processEvents();
-        EXPECT_EQ(help->Content()->parentWidget(), help);
-    }
+    auto* file = panels[0];
+    ASSERT_TRUE(file->IsCollapsed());
+    file->DefaultButton()->Click();
+    EXPECT_NE(file->Content()->window(), bar->window());
+    file->Content()->window()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(file->Content()->parentWidget(), file);
     bar->resize(1600, bar->height());
     for (auto* p : panels) EXPECT_FALSE(p->IsCollapsed());
 }
 
-TEST_F(RibbonTest, BoxesSendOnlyChangedTexts) {
+// Three panels of three large buttons each: full, intermediate (the buttons small, in one
+// column) and collapsed. As the category narrows, the panel with the most narrower variants left
+// steps first, the last one on a tie; the intermediate panel shows its buttons small.
+TEST_F(RibbonTest, PanelsStepToNarrowerVariantsMostLeftFirstLastOnATie) {
+    CMFCRibbonBarEx bar(owner);
+    CMFCRibbonCategoryEx* cat = bar.AddCategoryEx(QString());
+    for (int p = 0; p < 3; ++p) {
+        CMFCRibbonPanelEx* panel = cat->AddPanelEx(QString());
+        for (int b = 0; b < 3; ++b)
+            panel->Add(std::make_unique<CMFCRibbonButton>(&bar, 100 + 10 * p + b, QString("Button %1").arg(b),
+                                                          -1, b, CMFCRibbonButton::Look::Large));
+    }
+    bar.resize(2000, bar.sizeHint().height());
+    bar.show();
+    const auto& panels = cat->Panels();
+    std::vector<std::vector<int>> widths(3);
+    for (int p = 0; p < 3; ++p) {
+        ASSERT_EQ(panels[p]->WidthCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            panels[p]->SetWidthIndex(i);
+            widths[p].push_back(panels[p]->CurrentWidth());
+        }
+        EXPECT_GT(widths[p][0], widths[p][1]);
+        EXPECT_GT(widths[p][1], widths[p][2]);
+    }
+    auto fit = [&](std::vector<int> index) {  // the category width that these variants just fill
+        return widths[0][index[0]] + widths[1][index[1]] + widths[2][index[2]] + 2 * 2 + 8;
+    };
+    auto indexes = [&] {
+        return std::vector<int>{panels[0]->WidthIndex(), panels[1]->WidthIndex(), panels[2]->WidthIndex()};
+    };
+    struct Step {
+        std::vector<int> fits;      // variants that fit exactly
+        std::vector<int> expected;  // after one pixel less
+    };
+    const Step steps[] = {
+        {{0, 0, 0}, {0, 0, 1}},  // a tie of three: the last panel
+        {{0, 0, 1}, {0, 1, 1}},  // 2, 2, 1 left: the last of the two with most
+        {{0, 1, 1}, {1, 1, 1}}, {{1, 1, 1}, {1, 1, 2}}, {{1, 1, 2}, {1, 2, 2}},
+    };
+    for (const Step& st : steps) {
+        bar.resize(fit(st.fits), bar.height());
+        EXPECT_EQ(indexes(), st.fits) << "at " << bar.width();
+        bar.resize(fit(st.fits) - 1, bar.height());
+        EXPECT_EQ(indexes(), st.expected) << "at " << bar.width();
+    }
+    // The intermediate panel shows its large buttons small, one column of three.
+    bar.resize(fit({1, 1, 1}), bar.height());
+    auto* b0 = panels[0]->Elements()[0];
+    auto* b1 = panels[0]->Elements()[1];
+    EXPECT_TRUE(b0->IsIntermediate());
+    EXPECT_FALSE(b0->IsLarge());
+    EXPECT_EQ(b0->x(), b1->x());
+    EXPECT_GT(b1->y(), b0->y());
+    EXPECT_EQ(b0->height(), bar.RowHeight());
+    // Narrower than all collapsed: everything collapsed.
+    bar.resize(cat->MinWidth() + 8, bar.height());
+    EXPECT_EQ(indexes(), (std::vector<int>{2, 2, 2}));
+    EXPECT_TRUE(panels[1]->IsCollapsed());
+}
+
+// A box sends its id once the user has typed into it: at Enter and at every loss of the focus,
+// until the program shows a new text in it.
+TEST_F(RibbonTest, BoxesSendOnceTypedIntoUntilShownAgain) {
     QWidget window;
     auto* bar = new CMFCRibbonBarEx(owner, &window);
     ASSERT_TRUE(BuildRibbon(*bar, app, 0));
@@ -305,18 +375,27 @@ TEST_F(RibbonTest, BoxesSendOnlyChangedTexts) {
     EXPECT_LE(x->EditRect().right(), x->width() - 18);
     EXPECT_GE(x->EditRect().left(), 16 + 4);
 
+    auto* y = static_cast<CMFCRibbonEditEx*>(bar->FindByID(ID_EDIT_POS_Y));
     x->Edit()->setFocus();
-    QTest::keyClick(x->Edit(), Qt::Key_Return);  // unchanged
+    QTest::keyClick(x->Edit(), Qt::Key_Return);  // not typed into
+    y->Edit()->setFocus();                       // left untouched
     EXPECT_TRUE(owner.commands.empty());
+    x->Edit()->setFocus();
     x->Edit()->selectAll();
     QTest::keyClicks(x->Edit(), "10+5");
+    EXPECT_TRUE(x->IsNotifying());
     QTest::keyClick(x->Edit(), Qt::Key_Return);
     EXPECT_EQ(owner.commands, std::vector<int>{ID_EDIT_POS_X});
-    auto* y = static_cast<CMFCRibbonEditEx*>(bar->FindByID(ID_EDIT_POS_Y));
-    y->Edit()->setFocus();
+    y->Edit()->setFocus();  // leaving x sends it again: typed into, not shown anew
+    EXPECT_EQ(owner.commands, (std::vector<int>{ID_EDIT_POS_X, ID_EDIT_POS_X}));
     QTest::keyClicks(y->Edit(), "7");
-    x->Edit()->setFocus();  // leaving the changed box sends it; leaving x unchanged does not
-    EXPECT_EQ(owner.commands, (std::vector<int>{ID_EDIT_POS_X, ID_EDIT_POS_Y}));
+    x->SetEditText("15");  // the program shows the result: x is quiet again
+    EXPECT_FALSE(x->IsNotifying());
+    x->Edit()->setFocus();  // leaving y sends it
+    EXPECT_EQ(owner.commands, (std::vector<int>{ID_EDIT_POS_X, ID_EDIT_POS_X, ID_EDIT_POS_Y}));
+    y->Edit()->setFocus();  // leaving x shown anew sends nothing
+    EXPECT_EQ(owner.commands.size(), 3u);
+    EXPECT_EQ(x->GetEditText(), "15");
 
     // Picking an origin sends the palette's id with the item selected.
     auto* palette = static_cast<CMFCRibbonGallery*>(bar->FindByID(IDC_BTN_OBJECT_XY));
@@ -430,4 +509,72 @@ TEST(ChromePaint, ProgressGripperButtonsAndTabs) {
         }
         EXPECT_EQ(img.pixelColor(50, 15), active ? palette::kAccent : palette::kLight);
     }
+}
+
+// A squeezed tab row: the tab takes the room there is and shows the tab separator at its right
+// edge, as opaque as the share it lost.
+TEST_F(RibbonTest, SqueezedTabShowsItsSeparator) {
+    auto bar = Build();
+    EXPECT_EQ(bar->TabTruncation(), 0);
+    const int buttons = 3 * 34;
+    bar->resize(180 + buttons + 14, bar->height());
+    const QRect tab = bar->TabRect();
+    EXPECT_EQ(tab.width(), 14);
+    EXPECT_EQ(bar->TabTruncation(), 50);
+    const QImage shot = bar->grab().toImage();
+    const QColor sep = palette::kTabSeparator, back = palette::kBackground;
+    const int a = 50 * 255 / 100;
+    auto blend = [&](int s, int b) { return (s * a + b * (255 - a)) / 255; };
+    const QColor got = shot.pixelColor(tab.right(), tab.center().y());
+    EXPECT_NEAR(got.red(), blend(sep.red(), back.red()), 2);
+    EXPECT_NEAR(got.blue(), blend(sep.blue(), back.blue()), 2);
+    EXPECT_EQ(shot.pixelColor(tab.right() - 1, tab.center().y()), back);
+}
+
+TEST(ChromePaint, MenuLabelsAndSliderZoomButtons) {
+    QImage img = Canvas(60, 20);
+    QColor text;
+    {
+        QPainter p(&img);
+        text = CMFCVisualManagerEx::DrawMenuLabel(p, QRect(0, 0, 60, 20));
+    }
+    EXPECT_EQ(img.pixelColor(30, 5), palette::kBackground);
+    EXPECT_EQ(img.pixelColor(30, 18), palette::kBorder);  // the row bottom - 2
+    EXPECT_EQ(img.pixelColor(30, 19), palette::kBackground);
+    EXPECT_EQ(text, QColor(0x20, 0x20, 0x20));
+
+    struct Case {
+        bool zoomOut, hot, pressed;
+        QColor fill;
+    };
+    for (const Case& c : {Case{true, false, false, palette::kLight}, Case{true, true, false, palette::kHot},
+                          Case{false, true, true, palette::kPressed}}) {
+        img = Canvas(40, 40);
+        {
+            QPainter p(&img);
+            CMFCVisualManagerEx::DrawSliderZoomButton(p, QRect(10, 10, 16, 16), c.zoomOut, c.hot, c.pressed,
+                                                      false);
+        }
+        const int left = c.zoomOut ? 10 : 9;  // zooming in, the button sits one pixel further left
+        EXPECT_EQ(img.pixelColor(left + 5, 10 + 8 - 1), QColor(Qt::black)) << "the minus bar";
+        EXPECT_EQ(img.pixelColor(left + 5, 10 + 5), c.fill);
+        EXPECT_EQ(img.pixelColor(left + 8 - 1, 10 + 5), c.zoomOut ? c.fill : QColor(Qt::black))
+            << "the plus bar";
+        EXPECT_EQ(img.pixelColor(left + 1, 10 + 1), QColor(Qt::white)) << "outside the circle";
+    }
+}
+
+// A label in an element's list heads the entries after it.
+TEST_F(RibbonTest, LabelsOfAListBecomeMenuLabels) {
+    CMFCRibbonBarEx bar(owner);
+    CMFCRibbonButton list(&bar, 1, "List", -1, 0);
+    list.AddSubItem(std::make_unique<CMFCRibbonLabel>(&bar, "Heading"));
+    list.AddSubItem(
+        std::make_unique<CMFCRibbonButton>(&bar, 2, "Entry", -1, -1, CMFCRibbonButton::Look::Small));
+    std::unique_ptr<QMenu> menu(BuildElementMenu(bar, list, nullptr));
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_TRUE(menu->actions()[0]->isSeparator());
+    EXPECT_EQ(menu->actions()[0]->text(), "Heading");
+    CMFCVisualManagerEx style;
+    EXPECT_TRUE(style.styleHint(QStyle::SH_Menu_SupportsSections));
 }
