@@ -127,7 +127,7 @@ int BenchFindCorner() {
                                          found += tool.FindCorner(qx, qy, zoom) != nullptr;
                                  }) /
                           runs;
-    CShapeList* shapes = doc.Document().GetShapes();
+    const CShapeList* shapes = doc.Document().GetShapes();
     int near = 0;
     const double peer = BestOf(3,
                                [&] {

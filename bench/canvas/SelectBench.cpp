@@ -56,7 +56,7 @@ int BenchSelectOverlap() {
     }
     canvas::CCanvas doc;
     doc.Document().CommitShapeList(ShapeListPtr(MakeShapes(n)), FALSE);
-    CShapeList* shapes = doc.Document().GetShapes();
+    const CShapeList* shapes = doc.Document().GetShapes();
 
     std::vector<std::pair<int, int>> pairs;
     for (int a = 0; a < n; ++a)

@@ -99,15 +99,15 @@ void BenchHitTest() {
              static_cast<int>(std::lround((last.Y + 2.5) / zoom)));
     Check(list->GetShape(count - 1)->Hit(on, zoom), "the point on the top shape hits it");
     Point nowhere(-100000, -100000);
-    Check(HitTest(list, FALSE, on, zoom) == list->GetShape(count - 1), "the top shape is found first");
-    CShape* hit = nullptr;
+    Check(HitTest(list, FALSE, on, zoom) == count - 1, "the top shape is found first");
+    int hit = -1;
     double ms = Best(3, [&] { hit = HitTest(list, FALSE, nowhere, zoom); });
-    Check(hit == nullptr, "a far point hits nothing");
+    Check(hit == -1, "a far point hits nothing");
     // Every shape near the point: all of them tried in full.
     // At 1000 mm per pixel the 4-pixel reach covers the whole drawing.
     Point middle(1, 1);
     double msNear = Best(3, [&] { hit = HitTest(list, FALSE, middle, 1000.0); });
-    Check(hit == list->GetShape(count - 1), "with a huge zoom the top shape is hit");
+    Check(hit == count - 1, "with a huge zoom the top shape is hit");
     std::printf("hit test of %d shapes, no hit: %.2f ms (%.3f us per shape)\n", count, ms,
                 ms * 1000.0 / count);
     std::printf("hit test at a coarse zoom (first shape tried is hit): %.3f ms\n", msNear);

@@ -267,11 +267,11 @@ Run InChild(F f) {
 }
 
 // Texts, points and the digest of a list's shapes.
-void Describe(CShapeList* list, ChildOut& o) {
+void Describe(const CShapeList* list, ChildOut& o) {
     unsigned long long h = 1469598103934665603ull;
     auto mix = [&h](unsigned long long v) { h = (h ^ v) * 1099511628211ull; };
     for (int i = 0; i < list->GetCount(); ++i) {
-        CShape* s = list->GetShape(i);
+        const CShape* s = list->GetShape(i);
         const int n = s->GetPath()->GetPointCount();
         o.points += n;
         if (s->GetShapeType() == SHAPE_TYPE_TEXT) ++o.texts;

@@ -23,21 +23,21 @@ public:
     virtual int Init(HWND host, UINT msg) = 0;                                           // 1
     virtual int Reserved2(UINT a, UINT b) = 0;                                           // 2
     virtual int OffsetList(CShapeList* shapes, EOFFSET_TYPE type, double distance) = 0;  // 3
-    virtual int OffsetShape(CShape* shape, EOFFSET_SIDE side, double distance, EOFFSET_CAP cap,
-                            CShapeList* out) = 0;                                    // 4
-    virtual int OffsetInPlace(CShape* shape, double distance) = 0;                   // 5
-    virtual int JoinPaths(CShapeList* in, double tolerance, CShapeList* out) = 0;    // 6
-    virtual int Reserved7(UINT a, UINT b, UINT c, UINT d) = 0;                       // 7
-    virtual int CloseShapes(CShapeList* in, double tolerance, CShapeList* out) = 0;  // 8
-    virtual int Union(CShape* a, CShape* b, CShapeList* out) = 0;                    // 9
-    virtual int Intersect(CShape* a, CShape* b, CShapeList* out) = 0;                // 10
-    virtual int Subtract(CShape* a, CShape* b, CShapeList* out) = 0;                 // 11
-    virtual int Trim(CShape* a, CShape* b, CShapeList* out) = 0;                     // 12
+    virtual int OffsetShape(const CShape* shape, EOFFSET_SIDE side, double distance, EOFFSET_CAP cap,
+                            CShapeList* out) = 0;                                          // 4
+    virtual int OffsetInPlace(CShape* shape, double distance) = 0;                         // 5
+    virtual int JoinPaths(const CShapeList* in, double tolerance, CShapeList* out) = 0;    // 6
+    virtual int Reserved7(UINT a, UINT b, UINT c, UINT d) = 0;                             // 7
+    virtual int CloseShapes(const CShapeList* in, double tolerance, CShapeList* out) = 0;  // 8
+    virtual int Union(const CShape* a, const CShape* b, CShapeList* out) = 0;              // 9
+    virtual int Intersect(const CShape* a, const CShape* b, CShapeList* out) = 0;          // 10
+    virtual int Subtract(const CShape* a, const CShape* b, CShapeList* out) = 0;           // 11
+    virtual int Trim(const CShape* a, const CShape* b, CShapeList* out) = 0;               // 12
     // Nonzero when the two shapes meet: their outlines touch or cross, or one lies in the
     // other's area (its closed figures, even-odd; open figures have no area). For a shape with
     // itself (the same object), nonzero only when its outline crosses itself or two of its
     // figures meet; a null shape gives 0.
-    virtual int IsIntersect(CShape* a, CShape* b) = 0;  // 13
+    virtual int IsIntersect(const CShape* a, const CShape* b) = 0;  // 13
     // Turns the image shape's picture into black halftone dots on white, one pixel per dot at
     // the given pitch in mm over the shape's bounds. 0 when done, 1 for a null shape, no
     // picture or a pitch that is not positive (nothing changes then).

@@ -27,5 +27,5 @@ public:
     virtual int Import(const char* file, int unit, CShapeList* out) = 0;
     // Writes the shapes as a DXF file (through a temporary name, so a failure leaves an old file
     // whole). Returns 0 on success, non-zero when the file could not be written.
-    virtual int Export(const char* file, CShapeList* shapes) = 0;
+    virtual int Export(const char* file, const CShapeList* shapes) = 0;
 };

@@ -32,12 +32,12 @@ class CInkPanelApi {
 public:
     virtual ~CInkPanelApi() = default;  // 0
     // Draws every shape of list (groups already expanded by the caller). Returns 0.
-    virtual int DrawShapeList(CShapeList* list, SDrawContext* context) = 0;  // 1
+    virtual int DrawShapeList(const CShapeList* list, SDrawContext* context) = 0;  // 1
     // Draws one shape. Returns 0.
-    virtual int DrawShape(CShape* shape, SDrawContext* context) = 0;  // 2
+    virtual int DrawShape(const CShape* shape, SDrawContext* context) = 0;  // 2
     // Makes ready, without drawing, what drawing list in the canvas view with context (pDC
     // unused) would make, so that the next frame at that scale finds it made. May run on a
     // thread other than the painting one; list is not touched by anyone else meanwhile. Returns 0
     // (a panel that keeps nothing between frames makes nothing).
-    virtual int PrepareShapeList(CShapeList* /*list*/, SDrawContext* /*context*/) { return 0; }  // 3
+    virtual int PrepareShapeList(const CShapeList* /*list*/, SDrawContext* /*context*/) { return 0; }  // 3
 };

@@ -16,5 +16,5 @@ public:
     virtual int LoadProject(const char* path, CShapeList* shapes, CPassBookApi* layers) = 0;  // 1
     // Writes shapes and layers (layers may be null) to path through a temporary file renamed
     // over it; an old file survives a failure. 0 on success, else nonzero.
-    virtual int SaveProject(const char* path, CShapeList* shapes, CPassBookApi* layers) = 0;  // 2
+    virtual int SaveProject(const char* path, const CShapeList* shapes, CPassBookApi* layers) = 0;  // 2
 };

@@ -36,7 +36,7 @@ public:
     virtual ~CPassBookApi() = default;  // 0
     // One layer per colour used by the shapes, old layers keep their order, new ones follow in
     // the order their colours first occur. Null does nothing.
-    virtual void SyncWithShapes(CShapeList* shapes) = 0;  // 1
+    virtual void SyncWithShapes(const CShapeList* shapes) = 0;  // 1
     // Makes the layer dialog (when it exists) show this set.
     virtual void Activate() = 0;  // 2
     virtual int GetCount() = 0;   // 3

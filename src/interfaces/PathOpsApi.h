@@ -49,25 +49,25 @@ public:
     virtual int OffsetList(CShapeList* shapes, EOFFSET_TYPE type, double distance) = 0;  // 3
     // Appends the offset shape(s) to out; shape is not changed. 1 only when a union of the
     // round caps fails, else 0.
-    virtual int OffsetShape(CShape* shape, EOFFSET_SIDE side, double distance, EOFFSET_CAP cap,
+    virtual int OffsetShape(const CShape* shape, EOFFSET_SIDE side, double distance, EOFFSET_CAP cap,
                             CShapeList* out) = 0;  // 4
     // Offsets the shape's outline in place. 1 when its flattened path has fewer than 2 points
     // (unchanged) or nothing of the outline survives the offset (the path is then empty).
     virtual int OffsetInPlace(CShape* shape, double distance) = 0;  // 5
     // Appends to out the shapes of in (cloned), open vector paths of one colour joined where
     // their ends lie within tolerance. Returns 0.
-    virtual int JoinPaths(CShapeList* in, double tolerance, CShapeList* out) = 0;  // 6
-    virtual int Reserved7(UINT a, UINT b, UINT c, UINT d) = 0;                     // 7
+    virtual int JoinPaths(const CShapeList* in, double tolerance, CShapeList* out) = 0;  // 6
+    virtual int Reserved7(UINT a, UINT b, UINT c, UINT d) = 0;                           // 7
     // Appends a clone of every shape of in after CShape::Close(tolerance). Returns 0.
-    virtual int CloseShapes(CShapeList* in, double tolerance, CShapeList* out) = 0;  // 8
+    virtual int CloseShapes(const CShapeList* in, double tolerance, CShapeList* out) = 0;  // 8
     // Boolean operations under the even-odd rule; every result contour (holes too) becomes a
     // closed shape cloned from a. Null a or b appends nothing. Return 0.
-    virtual int Union(CShape* a, CShape* b, CShapeList* out) = 0;      // 9
-    virtual int Intersect(CShape* a, CShape* b, CShapeList* out) = 0;  // 10
-    virtual int Subtract(CShape* a, CShape* b, CShapeList* out) = 0;   // 11 a minus b
+    virtual int Union(const CShape* a, const CShape* b, CShapeList* out) = 0;      // 9
+    virtual int Intersect(const CShape* a, const CShape* b, CShapeList* out) = 0;  // 10
+    virtual int Subtract(const CShape* a, const CShape* b, CShapeList* out) = 0;   // 11 a minus b
     // The pieces of a's outline outside b, split where b crosses it, as open vector shapes in
     // a's colour. Nothing when the outlines do not cross. Returns 0.
-    virtual int Trim(CShape* a, CShape* b, CShapeList* out) = 0;  // 12
+    virtual int Trim(const CShape* a, const CShape* b, CShapeList* out) = 0;  // 12
     // JoinPaths on the list itself, with no copy: the list holds its other shapes first, in their
     // order, then one shape per chain, the chain's first (its outline becomes the joined one); the
     // chains' other shapes leave the list and are released. Returns 0.

@@ -14,7 +14,7 @@ public:
     // are in out), non-zero when it was not (out unchanged).
     virtual int Import(const char* path, int type, int unit, int report, CShapeList* out) = 0;
     // Writes the list as a DXF file through CadImportPlus. Returns 0 on success.
-    virtual int ExportDxf(const char* path, CShapeList* list) = 0;
+    virtual int ExportDxf(const char* path, const CShapeList* list) = 0;
     // Messages from now on come from "Lang/<folder>/Reader.ini" of the program folder ("Chs" for
     // null). The record is copied. Returns 0.
     virtual int SetLanguage(const SLanguage* lang) = 0;

@@ -22,7 +22,7 @@ public:
     // shape when user->nOrderMode is 1), measured from the origin of the shapes' bounds.
     // The four floats are not read; the shapes are only read (a text's pending outline is made).
     // Returns 4 (out untouched) for an empty list, else 0.
-    virtual int BuildChains(CShapeList* shapes, float x, float y, float w, float h,
+    virtual int BuildChains(const CShapeList* shapes, float x, float y, float w, float h,
                             std::vector<SLayerParam*> layers, SUserParam* user, SFactoryParam* factory,
                             BOOL rotarySweep, SPathSet* out) = 0;  // 2
     // Queues the ring for freeing and returns at once; null is accepted. Returns 0.

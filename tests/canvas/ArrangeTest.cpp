@@ -330,9 +330,9 @@ TEST_F(Arrange, AFirstNudgeWithPreparedCopiesCommitsWhatAPlainNudgeCommits) {
         std::function<void(CShapeList*)> between;  // on the document's list
     } kCases[] = {
         {"nothing between", [](CShapeList*) {}},
-        {"moved in place", [](CShapeList* l) { l->GetShape(0)->Offset(0, 4); }},
-        {"recoloured in place", [](CShapeList* l) { l->GetShape(0)->SetColor(RGB(0, 0, 255)); }},
-        {"one of two locked in place", [](CShapeList* l) { l->GetShape(2)->Lock(TRUE); }},
+        {"moved in place", [](CShapeList* l) { l->EditShape(0)->Offset(0, 4); }},
+        {"recoloured in place", [](CShapeList* l) { l->EditShape(0)->SetColor(RGB(0, 0, 255)); }},
+        {"one of two locked in place", [](CShapeList* l) { l->EditShape(2)->Lock(TRUE); }},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -340,7 +340,7 @@ TEST_F(Arrange, AFirstNudgeWithPreparedCopiesCommitsWhatAPlainNudgeCommits) {
         for (int prepared = 0; prepared < 2; ++prepared) {
             Load({A(true), B(), C(true)});
             if (prepared) Doc().PrepareSelectionMove();
-            c.between(Shapes());
+            c.between(Doc().Document().EditShapesInPlace());
             const std::vector<uint8_t> before = bytes();
             const int steps = Steps();
             Doc().NudgeSelection(TRUE, 1, 0.5);

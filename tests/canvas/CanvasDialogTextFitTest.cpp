@@ -51,7 +51,8 @@ TEST_P(CanvasTextFit, EveryDialogShowsItsTextsWhole) {
     CCanvas* doc = &Doc();
     // Only the text is selected where a dialog works on a selected text.
     auto selectText = [this] {
-        for (int i = 0; i < Shapes()->GetCount(); ++i) At(i)->Select(i == 1 ? TRUE : FALSE);
+        for (int i = 0; i < Shapes()->GetCount(); ++i)
+            Doc().Document().EditShapesInPlace()->EditShape(i)->Select(i == 1 ? TRUE : FALSE);
     };
     struct Case {
         const char* name;

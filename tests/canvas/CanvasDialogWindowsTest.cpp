@@ -112,7 +112,7 @@ TEST_F(DialogWindows, TextDialogEditedAndAcceptedIsOneStep) {
     }
     EXPECT_EQ(Steps(), steps + 1);
     ASSERT_EQ(Shapes()->GetCount(), 2);
-    auto* text = static_cast<CShapeText*>(At(1));
+    auto* text = static_cast<const CShapeText*>(At(1));
     ASSERT_EQ(text->GetShapeType(), SHAPE_TYPE_TEXT);
     EXPECT_STREQ(text->GetTextP()->pText, "Vorlenta");
     EXPECT_EQ(text->GetTextP()->bBold, 1);
@@ -131,7 +131,7 @@ TEST_F(DialogWindows, TextDialogEditedAndAcceptedIsOneStep) {
         EXPECT_FALSE(ui.EditText(&Doc()));
     }
     ASSERT_EQ(Shapes()->GetCount(), 2);
-    EXPECT_STREQ(static_cast<CShapeText*>(At(1))->GetTextP()->pText, "Vorlenta");
+    EXPECT_STREQ(static_cast<const CShapeText*>(At(1))->GetTextP()->pText, "Vorlenta");
     EXPECT_EQ(Steps(), steps + 1);
     EXPECT_EQ(canvas::Module().Preview()->GetCount(), 0);
 

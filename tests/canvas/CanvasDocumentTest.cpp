@@ -249,8 +249,8 @@ TEST(CanvasDocument, StatisticsAndEnableRulesOnALiveDocument) {
     // A locked selected shape: unlock on, delete off.
     ShapeListPtr clone(doc.Document().GetShapes()->Clone());
     clone->Select(FALSE);
-    clone->GetShape(1)->Select(TRUE);
-    clone->GetShape(1)->Lock(TRUE);
+    clone->EditShape(1)->Select(TRUE);
+    clone->EditShape(1)->Lock(TRUE);
     doc.Document().CommitShapeList(std::move(clone), FALSE);
     EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_UNLOCK));
     EXPECT_FALSE(doc.IsCommandEnabled(CANVAS_CMD_DELETE));
@@ -311,9 +311,9 @@ TEST(CanvasDocument, PasteWithinTheDocumentStepsByTheSelectionSize) {
     EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_PASTE));
     for (int round = 0; round < 2; ++round) {
         doc.ExecCommand(CANVAS_CMD_PASTE, nullptr);
-        CShapeList* shapes = doc.Document().GetShapes();
+        const CShapeList* shapes = doc.Document().GetShapes();
         ASSERT_EQ(shapes->GetCount(), 2 + round);
-        CShape* pasted = shapes->GetShape(shapes->GetCount() - 1);
+        const CShape* pasted = shapes->GetShape(shapes->GetCount() - 1);
         RectF r = pasted->GetRect(0);
         EXPECT_FLOAT_EQ(r.X, 30.0f);  // the clipboard itself never moves
         EXPECT_FLOAT_EQ(r.Y, 40.0f);

@@ -142,9 +142,9 @@ TEST(CanvasProject, SaveAndReloadKeepEveryShapeAttributeAndLayer) {
     EXPECT_EQ(Module().GetActiveCanvas(), &copy);
     ASSERT_EQ(copy.Document().GetShapes()->GetCount(), doc.Document().GetShapes()->GetCount());
     for (int i = 0; i < doc.Document().GetShapes()->GetCount(); ++i) {
-        CShape* a = doc.Document().GetShapes()->GetShape(i);
+        CShape* a = doc.Document().EditShapesInPlace()->EditShape(i);
         a->Select(FALSE);  // an opened project starts without a selection
-        CShape* b = copy.Document().GetShapes()->GetShape(i);
+        const CShape* b = copy.Document().GetShapes()->GetShape(i);
         EXPECT_EQ(a->GetShapeType(), b->GetShapeType()) << i;
         EXPECT_EQ(Bytes(a), Bytes(b)) << "shape " << i;
     }
@@ -371,7 +371,7 @@ TEST(CanvasProject, UntitledDocumentSavedThroughTheSaveAsWindow) {
     ASSERT_TRUE(copy.OpenProject(doc.Document().GetPath().c_str()));
     ASSERT_EQ(copy.Document().GetShapes()->GetCount(), doc.Document().GetShapes()->GetCount());
     for (int i = 0; i < doc.Document().GetShapes()->GetCount(); ++i) {
-        CShape* a = doc.Document().GetShapes()->GetShape(i);
+        CShape* a = doc.Document().EditShapesInPlace()->EditShape(i);
         a->Select(FALSE);
         EXPECT_EQ(Bytes(a), Bytes(copy.Document().GetShapes()->GetShape(i))) << "shape " << i;
     }

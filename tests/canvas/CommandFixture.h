@@ -63,8 +63,8 @@ protected:
     }
 
     canvas::CCanvas& Doc() { return *doc_; }
-    CShapeList* Shapes() { return doc_->Document().GetShapes(); }
-    CShape* At(int i) { return Shapes()->GetShape(i); }
+    const CShapeList* Shapes() { return doc_->Document().GetShapes(); }
+    const CShape* At(int i) { return Shapes()->GetShape(i); }
     RectF RectAt(int i) { return At(i)->GetRect(0); }
     int Steps() { return doc_->Document().GetHistory()->Length(); }
 

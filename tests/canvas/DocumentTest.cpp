@@ -164,7 +164,7 @@ TEST_F(Document, WithoutLayersEveryShapeIsShown) {
     doc.CommitShapeList(std::move(list), FALSE);
     EXPECT_EQ(doc.GetLayers(), nullptr);
     EXPECT_EQ(doc.GetStats().selected, 1);
-    ShapeRefListPtr selected = doc.CollectSelectedShapes();
+    ShapeReadListPtr selected = doc.CollectSelectedShapes();
     ASSERT_EQ(selected->GetCount(), 1);
     EXPECT_EQ(selected->At(0), doc.GetShapes()->At(0));
     ShapeListPtr copy(doc.GetShapes()->Clone());

@@ -89,7 +89,7 @@ TEST(FileImport, WideDrawingArrivesFittedCentredSelectedAsOneStep) {
     const std::string dxf = s.folder.dir_.Write("wide.dxf", DxfRectangle(6600, 1000));
     const int steps = doc.Document().GetHistory()->Length();
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
-    CShapeList* shapes = doc.Document().GetShapes();
+    const CShapeList* shapes = doc.Document().GetShapes();
     ASSERT_GT(shapes->GetCount(), 0);
     RectF b = shapes->GetRect(0);
     EXPECT_NEAR(b.Width, 3300.0, 0.01);
@@ -141,7 +141,7 @@ TEST(FileImport, LinesJoinAndCloseAndArriveWithoutThePathPlugIn) {
         CCanvas doc;
         const std::string dxf = s.folder.dir_.Write("square.dxf", DxfRectangle(100, 100));
         doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
-        CShapeList* shapes = doc.Document().GetShapes();
+        const CShapeList* shapes = doc.Document().GetShapes();
         ASSERT_EQ(shapes->GetCount(), c.shapes);
         for (int i = 0; i < shapes->GetCount(); ++i)
             EXPECT_EQ(shapes->GetShape(i)->IsClose() != FALSE, c.closed);
@@ -315,7 +315,7 @@ TEST_P(SheetImport, CellsBecomeTextShapesLaidOutByTheSettings) {
     CShapeList* out = CShapeList::New();
     doc.Import().ReadSpreadsheet(out, path.c_str(), xml);
     ExpectOrigins(out, {{0, 0}, {200, 0}, {0, 13.57f}, {200, 13.57f}});
-    auto* text = dynamic_cast<CShapeText*>(out->GetShape(3));
+    auto* text = dynamic_cast<const CShapeText*>(out->GetShape(3));
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text->GetTextP()->pText, "D");
     EXPECT_STREQ(text->GetTextP()->szFaceName, "黑体");
@@ -360,7 +360,7 @@ TEST_P(SheetImport, ThroughTheCommandAndLongTextsCutOnACharacterBoundary) {
     ASSERT_EQ(doc.Document().GetShapes()->GetCount(), 2);
     EXPECT_EQ(doc.Import().Sheet().imported, true);
     EXPECT_EQ(doc.Import().Sheet().path, path);
-    auto* text = dynamic_cast<CShapeText*>(doc.Document().GetShapes()->GetShape(0));
+    auto* text = dynamic_cast<const CShapeText*>(doc.Document().GetShapes()->GetShape(0));
     ASSERT_NE(text, nullptr);
     std::string got = text->GetTextP()->pText;
     EXPECT_TRUE(vl::IsValidUtf8(got));

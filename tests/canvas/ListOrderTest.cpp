@@ -19,7 +19,7 @@ SShapeRecipe Nth(int k, bool sel = false) {
     return {10.0f * k, 0, 5, 5, sel};
 }
 
-std::string Order(CShapeList* list) {
+std::string Order(const CShapeList* list) {
     std::string out;
     for (int i = 0; i < list->GetCount(); ++i)
         out += static_cast<char>('0' + static_cast<int>(list->GetShape(i)->GetRect(0).X / 10.0f + 0.5f));
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 using ListOrder = CommandFixture;
 
-PointF FirstPoint(CShape* s) {
+PointF FirstPoint(const CShape* s) {
     return s->GetPath()->Points()[0];
 }
 
@@ -113,7 +113,7 @@ TEST_F(ListOrder, PathOrderAnsweredCopiesBack) {
     EXPECT_DOUBLE_EQ(canvas::Module().Settings().order.BLOCK_COUNT, 12);
 }
 
-std::string Selection(CShapeList* list) {
+std::string Selection(const CShapeList* list) {
     std::string out;
     for (int i = 0; i < list->GetCount(); ++i) out += list->GetShape(i)->IsSelect() ? '1' : '0';
     return out;

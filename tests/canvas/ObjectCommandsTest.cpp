@@ -48,7 +48,7 @@ TEST_F(ObjectCommands, GroupAndUndo) {
     EXPECT_FALSE(At(1)->IsSelect());
     ASSERT_EQ(At(2)->GetShapeType(), SHAPE_TYPE_GROUP);
     EXPECT_TRUE(At(2)->IsSelect());
-    CShapeList* members = static_cast<CShapeGroup*>(At(2))->GetShapeList();
+    const CShapeList* members = static_cast<const CShapeGroup*>(At(2))->GetShapeList();
     ASSERT_EQ(members->GetCount(), 2);
     EXPECT_TRUE(RectNear(members->GetShape(0)->GetRect(0), kRowA));
     EXPECT_TRUE(RectNear(members->GetShape(1)->GetRect(0), kRowC));
@@ -76,7 +76,7 @@ TEST_F(ObjectCommands, GroupNeedsTwoSelectedAndAnUnlockedOne) {
 TEST_F(ObjectCommands, UngroupAndUndo) {
     Load({Recipe(kRowA, true), Recipe(kRowB), Recipe(kRowC, true)});
     Exec(CANVAS_CMD_GROUP);  // [B, group(A, C)]
-    Shapes()->GetShape(0)->Select(TRUE);
+    Doc().Document().EditShapesInPlace()->EditShape(0)->Select(TRUE);
     Doc().Document().UpdateCounts();
     Exec(CANVAS_CMD_UNGROUP);
     ASSERT_EQ(Shapes()->GetCount(), 3);
@@ -189,16 +189,16 @@ TEST_F(TextOnArc, OneCharacterInTheMiddle) {
 
     canvas::BuildTextOnArc(&rec, out, 0, 0, 0, 0, 0, 180, 100);
     ASSERT_EQ(out->GetCount(), 2);
-    CShape* c = out->GetShape(0);
+    const CShape* c = out->GetShape(0);
     ASSERT_EQ(c->GetShapeType(), SHAPE_TYPE_TEXT);
-    EXPECT_STREQ(static_cast<CShapeText*>(c)->GetTextP()->pText, "H");
+    EXPECT_STREQ(static_cast<const CShapeText*>(c)->GetTextP()->pText, "H");
     RectF b = c->GetRect(0);
     EXPECT_NEAR(b.X + b.Width / 2, 50, 0.05);
     EXPECT_NEAR(b.Y, -50, 0.05);  // its top touches the circle
     EXPECT_NEAR(b.Width, glyph.Width, 0.05);
     EXPECT_NEAR(b.Height, glyph.Height, 0.05);
 
-    CShape* pie = out->GetShape(1);
+    const CShape* pie = out->GetShape(1);
     EXPECT_EQ(pie->GetShapeType(), SHAPE_TYPE_VECTOR);
     EXPECT_TRUE(pie->IsSelect());
     EXPECT_TRUE(RectNear(pie->GetRect(0), RectF(0, -50, 100, 50), 0.05f));
@@ -214,7 +214,7 @@ TEST_F(TextOnArc, ChineseTextIsSplitByCharacter) {
     const char* want[] = {"激", "光", "切", "割"};
     double lastAngle = -1000;
     for (int i = 0; i < 4; ++i) {
-        auto* t = static_cast<CShapeText*>(out->GetShape(i));
+        auto* t = static_cast<const CShapeText*>(out->GetShape(i));
         ASSERT_EQ(t->GetShapeType(), SHAPE_TYPE_TEXT);
         EXPECT_STREQ(t->GetTextP()->pText, want[i]);
         // The angle from the leftmost point of the circle, clockwise.

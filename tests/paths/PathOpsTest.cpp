@@ -22,7 +22,7 @@ TEST_F(PathOps, ReservedSlotsAndInit) {
 }
 
 TEST_F(PathOps, BooleanTable) {
-    using Op = int (CPathOpsApi::*)(CShape*, CShape*, CShapeList*);
+    using Op = int (CPathOpsApi::*)(const CShape*, const CShape*, CShapeList*);
     struct Case {
         const char* name;
         Op op;
@@ -356,8 +356,8 @@ TEST_F(PathOps, JoinPaths) {
     OwnedList out;
     EXPECT_EQ(api_->JoinPaths(in, 0.01, out), 0);
     ASSERT_EQ(out->GetCount(), 4);
-    // Pass-through shapes lead, in input order (as clones).
-    EXPECT_NE(out[0], closed);
+    // Pass-through shapes lead, in input order (shared with the input: nothing changed them).
+    EXPECT_EQ(out[0], closed);
     ExpectRect(out[0]->GetRect(0), 50, 50, 1, 1);
     EXPECT_EQ(out[1]->GetShapeType(), SHAPE_TYPE_TEXT);
     ExpectRect(out[2]->GetRect(0), 0, 0, 3, 0);
@@ -404,7 +404,7 @@ TEST_F(PathOps, JoinPathsInPlaceEqualsTheCopyWithoutCopying) {
     OwnedList copied;
     ASSERT_EQ(api_->JoinPaths(in, 0.01, copied), 0);
 
-    std::vector<CShape*> before;
+    std::vector<const CShape*> before;
     for (int i = 0; i < in->GetCount(); ++i) before.push_back(in[i]);
     ASSERT_EQ(api_->JoinPathsInPlace(in, 0.01), 0);
     ASSERT_EQ(in->GetCount(), copied->GetCount());

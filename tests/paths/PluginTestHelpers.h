@@ -70,7 +70,7 @@ struct OwnedList {
     }
     CShapeList* operator->() const { return list; }
     operator CShapeList*() const { return list; }
-    CShape* operator[](int i) const { return list->GetShape(i); }
+    const CShape* operator[](int i) const { return list->GetShape(i); }
 };
 
 // The build's program folder with every plug-in, for the tests of one suite.

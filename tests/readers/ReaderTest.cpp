@@ -318,10 +318,10 @@ TEST_F(ReaderPlugin, DxfDrawingBecomesShapes) {
     ShapeList out;
     EXPECT_EQ(api->Import(dir.Write("a.dxf", dxf).c_str(), FILE_TYPE_DXF, IMPORT_UNIT_MM, 1, out.list), 0);
     ASSERT_EQ(out.list->GetCount(), 4);
-    CShape* line = out.list->GetShape(0);
+    const CShape* line = out.list->GetShape(0);
     EXPECT_EQ(line->GetColor(), RGB(255, 0, 0));
     // The arc: page y is the drawing's -y; it runs from (10, 0) to (0, -10).
-    CShape* arc = out.list->GetShape(1);
+    const CShape* arc = out.list->GetShape(1);
     auto pts = Points(arc);
     ExpectNear(pts.front(), 10, 0);
     ExpectNear(pts.back(), 0, -10);
@@ -330,10 +330,10 @@ TEST_F(ReaderPlugin, DxfDrawingBecomesShapes) {
     EXPECT_NEAR(e.X, 95, 1e-3);
     EXPECT_NEAR(e.Height, 20, 1e-3);
     // The text: a text shape standing on the drawing's y = -20 (page 20).
-    CShape* text = out.list->GetShape(3);
+    const CShape* text = out.list->GetShape(3);
     EXPECT_EQ(text->GetShapeType(), SHAPE_TYPE_TEXT);
     EXPECT_EQ(text->GetColor(), RGB(255, 255, 0));
-    EXPECT_STREQ(static_cast<CShapeText*>(text)->GetTextP()->pText, "Hi");
+    EXPECT_STREQ(static_cast<const CShapeText*>(text)->GetTextP()->pText, "Hi");
     RectF tr = text->GetRect(0);
     EXPECT_GT(tr.Height, 0);
     EXPECT_NEAR(tr.Y + tr.Height, 20, 1e-3);
@@ -532,7 +532,7 @@ TEST_F(ReaderPlugin, SvgDrawingBecomesShapes) {
         "<rect width='4' height='2' fill='red'/><path d='M0 0 L1 1 M2 2 L3 1' stroke='#0000ff'/></svg>";
     EXPECT_EQ(api->Import(dir.Write("a.svg", svg).c_str(), FILE_TYPE_SVG, 0, 1, out.list), 0);
     ASSERT_EQ(out.list->GetCount(), 3);
-    CShape* rect = out.list->GetShape(0);
+    const CShape* rect = out.list->GetShape(0);
     EXPECT_EQ(rect->GetColor(), RGB(255, 0, 0));
     EXPECT_TRUE(rect->IsClose());
     RectF r = rect->GetRect(0);
@@ -552,7 +552,7 @@ TEST_F(ReaderPlugin, IllustratorDrawingBecomesShapesAndPdfBasedIsRefused) {
         "/_Helvetica 12 Tf\r\n1 0 0 1 0 -72 Tm\r\n(Hi) Tx\r\nU\r\n";
     EXPECT_EQ(api->Import(dir.Write("a.ai", ai).c_str(), FILE_TYPE_AI, 0, 1, out.list), 0);
     ASSERT_EQ(out.list->GetCount(), 2);
-    CShape* line = out.list->GetShape(0);
+    const CShape* line = out.list->GetShape(0);
     EXPECT_EQ(line->GetColor(), RGB(0, 0, 255));
     // Points become millimetres; page y is the drawing's -y.
     auto pts = Points(line);
@@ -629,7 +629,7 @@ TEST_F(ReaderPlugin, PlotterAndStitchFilesBecomeShapes) {
         dir.Write("cut.plt", "IN;SP1;PU0,0;PD400,0,400,200,0,200,0,0;SP2;PU0,400;PD400,400;PU;SP0;");
     ASSERT_EQ(api->Import(plt.c_str(), FILE_TYPE_PLT, IMPORT_UNIT_MM, 1, out.list), 0);
     ASSERT_EQ(out.list->GetCount(), 2);
-    CShape* rect = out.list->GetShape(0);
+    const CShape* rect = out.list->GetShape(0);
     EXPECT_TRUE(rect->IsClose());
     RectF r = rect->GetRect(0);
     EXPECT_NEAR(r.X, 0, 1e-4);

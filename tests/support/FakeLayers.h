@@ -17,7 +17,7 @@ public:
         layers.back().WORK_TYPE = workType;
         return layers.back();
     }
-    void SyncWithShapes(CShapeList*) override {}
+    void SyncWithShapes(const CShapeList*) override {}
     void Activate() override {}
     int GetCount() override { return static_cast<int>(layers.size()); }
     COLORREF GetDefaultColor(int) override { return 0; }

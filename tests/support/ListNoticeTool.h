@@ -13,7 +13,7 @@ namespace vltest {
 class CListNoticeTool final : public canvas::CTool {
 public:
     struct SNotice {
-        CShapeList* list;
+        const CShapeList* list;
         int total;
         int selected;
     };

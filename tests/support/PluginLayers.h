@@ -11,9 +11,9 @@ namespace vltest {
 class PluginLayers final : public passbook::CLayerSet {
 public:
     using CLayerSet::CLayerSet;
-    void SyncWithShapes(CShapeList* shapes) override {
+    void SyncWithShapes(const CShapeList* shapes) override {
         if (!shapes) return;
-        passbook::CShapeListColours<CShapeList> colours(*shapes);
+        passbook::CShapeListColours<const CShapeList> colours(*shapes);
         SyncWith(colours);
     }
 };

@@ -33,10 +33,8 @@ bool SelectedUnlocked(const CShape* s) {
 int OffsetSelectedUnlocked(CShapeList* list, double dx, double dy) {
     int moved = 0;
     for (int i = 0; i < list->GetCount(); ++i) {
-        const CShape* peek = list->At(i);  // read first: a shared shape is copied only when changed
-        if (!SelectedUnlocked(peek)) continue;
-        CShape* s = list->GetShape(i);
-        s->Offset(dx, dy);
+        if (!SelectedUnlocked(list->At(i))) continue;
+        list->EditShape(i)->Offset(dx, dy);
         ++moved;
     }
     return moved;
@@ -157,12 +155,16 @@ void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
         DropPreparedMove();
         return;
     }
+    // A repeat moves in place only the step its own first press made: after any commit, undo or
+    // redo meanwhile it starts a step of its own, so no other step of the history changes.
+    if (!first && (!nudgeRevision_ || *nudgeRevision_ != document_->Revision())) first = TRUE;
     if (first) {
         const RectF before = MovableBounds(document_->GetShapes());
         ShapeListPtr clone = TakePreparedMove();
         if (!clone) clone.reset(document_->GetShapes()->Clone());
         if (OffsetSelectedUnlocked(clone.get(), dx, dy) == 0) return;
         document_->CommitWithoutRepaint(std::move(clone), FALSE);
+        nudgeRevision_ = document_->Revision();
         viewport_.RedrawArea(RectF::Union(before, MovableBounds(document_->GetShapes())));
         return;
     }
@@ -171,7 +173,7 @@ void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
     // them.
     InvalidateSnapShapes();
     const RectF before = MovableBounds(document_->GetShapes());
-    if (OffsetSelectedUnlocked(document_->GetShapes(), dx, dy) == 0) return;
+    if (OffsetSelectedUnlocked(document_->EditShapesInPlace(), dx, dy) == 0) return;
     NotifyToolListChanged();
     PostToView(NOTICE_SELECTION_CHANGED);
     viewport_.RedrawArea(RectF::Union(before, MovableBounds(document_->GetShapes())));
@@ -181,7 +183,7 @@ void CCanvas::ResizeSelection(float x, float y, float w, float h) {
     if (!HasUnlockedSelection()) return;
     ShapeListPtr clone(document_->GetShapes()->Clone());
     ShapeRefListPtr picked = NewShapeRefList();  // the clone's shapes
-    clone->GetSelectedShapes(picked.get());
+    clone->EditSelectedShapes(picked.get());
     RectF before = picked->GetRect(0);
     // A flat selection (a horizontal or vertical line) keeps its zero side.
     if (before.Width <= 0.0f) w = before.Width;
@@ -193,11 +195,14 @@ void CCanvas::ResizeSelection(float x, float y, float w, float h) {
 }
 
 void CCanvas::SelectShapesInRect(BOOL add, float x, float y, float w, float h) {
-    if (!add) document_->GetShapes()->Select(FALSE);
-    for (int i = 0; i < document_->GetShapes()->GetCount(); ++i) {
-        CShape* s = document_->GetShapes()->GetShape(i);
+    CShapeList* shapes = document_->EditShapesInPlace();
+    if (!add) shapes->Select(FALSE);
+    for (int i = 0; i < shapes->GetCount(); ++i) {
+        const CShape* s = shapes->At(i);
+        if (s->IsSelect()) continue;
         RectF b = s->GetRect(0);
-        if (x <= b.X && b.X + b.Width <= x + w && y <= b.Y && b.Y + b.Height <= y + h) s->Select(TRUE);
+        if (x <= b.X && b.X + b.Width <= x + w && y <= b.Y && b.Y + b.Height <= y + h)
+            shapes->EditShape(i)->Select(TRUE);
     }
     document_->UpdateCounts();
     viewport_.Redraw();
@@ -283,10 +288,9 @@ void CCanvas::CmdAlign(void*) {
     RectF R = clone->GetSelectedRect();
     bool changed = false;
     for (int i = 0; i < clone->GetCount(); ++i) {
-        const CShape* peek = clone->At(i);  // read first: a shared shape is copied only when changed
+        const CShape* peek = clone->At(i);
         if (!Selected(peek)) continue;
-        CShape* s = clone->GetShape(i);
-        RectF b = s->GetRect(0);
+        RectF b = peek->GetRect(0);
         double dx = 0.0, dy = 0.0;
         switch (currentCmd_) {
             case CANVAS_CMD_ALIGN_LEFT:
@@ -311,7 +315,7 @@ void CCanvas::CmdAlign(void*) {
                 break;
         }
         if (dx == 0.0 && dy == 0.0) continue;
-        s->Offset(dx, dy);
+        clone->EditShape(i)->Offset(dx, dy);
         changed = true;
     }
     CommitOrDiscard(std::move(clone), changed);
@@ -328,13 +332,12 @@ void CCanvas::CmdSpacing(void* data) {
     bool havePrev = false, changed = false;
     RectF prev;
     for (int i = 0; i < clone->GetCount(); ++i) {
-        const CShape* peek = clone->At(i);  // read first: a shared shape is copied only when changed
-        if (!Selected(peek)) continue;
-        CShape* s = clone->GetShape(i);
-        RectF b = s->GetRect(0);
+        if (!Selected(clone->At(i))) continue;
+        RectF b = clone->At(i)->GetRect(0);
         if (havePrev) {
             double d = horizontal ? (prev.X + prev.Width) + gap - b.X : (prev.Y + prev.Height) + gap - b.Y;
             if (d != 0.0) {
+                CShape* s = clone->EditShape(i);
                 s->Offset(horizontal ? d : 0.0, horizontal ? 0.0 : d);
                 changed = true;
                 b = s->GetRect(0);
@@ -352,14 +355,13 @@ void CCanvas::CmdSpacing(void* data) {
 void CCanvas::CmdSameSize(void*) {
     if (document_->GetShapes()->GetCount() <= 1) return;
     ShapeListPtr clone(document_->GetShapes()->Clone());
-    CShape* first = clone->GetFirstSelectedShape();
-    if (!first) return;
-    RectF F = first->GetRect(0);
+    const int first = clone->GetFirstSelectedIndex();
+    if (first < 0) return;
+    RectF F = clone->At(first)->GetRect(0);
     bool changed = false;
     for (int i = 0; i < clone->GetCount(); ++i) {
-        CShape* s = clone->GetShape(i);
-        if (s == first || !Selected(s)) continue;
-        RectF b = s->GetRect(0);
+        if (i == first || !Selected(clone->At(i))) continue;
+        RectF b = clone->At(i)->GetRect(0);
         double w = b.Width, h = b.Height;
         switch (currentCmd_) {
             case CANVAS_CMD_SAME_WIDTH:
@@ -379,7 +381,10 @@ void CCanvas::CmdSameSize(void*) {
             default:
                 break;
         }
-        s->Resize(RectF(b.X, b.Y, static_cast<float>(w), static_cast<float>(h)));
+        const RectF target(b.X, b.Y, static_cast<float>(w), static_cast<float>(h));
+        if (target.Equals(b)) continue;
+        CShape* s = clone->EditShape(i);
+        s->Resize(target);
         if (!s->GetRect(0).Equals(b)) changed = true;
     }
     CommitOrDiscard(std::move(clone), changed);
@@ -397,7 +402,7 @@ void CCanvas::CmdTurn(void* data) {
     }
     ShapeListPtr clone(document_->GetShapes()->Clone());
     ShapeRefListPtr picked = NewShapeRefList();  // the clone's shapes
-    clone->GetSelectedShapes(picked.get());
+    clone->EditSelectedShapes(picked.get());
     PointF centre = picked->GetRectCenter();
     switch (currentCmd_) {
         case CANVAS_CMD_ROTATE:

@@ -14,6 +14,7 @@
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
 #include "canvas/core/CanvasUi.h"
+#include "canvas/core/LayerSetCopy.h"
 #include "common/Utils.h"
 #include "interfaces/CanvasViewApi.h"
 #include "interfaces/JobForgeApi.h"
@@ -124,44 +125,6 @@ std::string RealFolder(const std::string& folder) {
     auto real = std::filesystem::canonical(folder, ec);
     return ec ? std::string() : real.string();
 }
-
-// A document's layer set as its layer chunk's bytes, taken on the user-interface thread, for the
-// writer thread: it answers Save with those bytes and nothing else.
-class CLayerChunkCopy final : public CPassBookApi {
-public:
-    // False when the layer set could not write its chunk.
-    bool Take(CPassBookApi* layers) {
-        char* buf = nullptr;
-        size_t size = 0;
-        FILE* f = open_memstream(&buf, &size);
-        if (!f) return false;
-        int rc = layers->Save(f);
-        bool ok = std::fclose(f) == 0 && rc == 0;
-        if (ok) bytes_.assign(buf, buf + size);
-        std::free(buf);
-        return ok;
-    }
-    void SyncWithShapes(CShapeList*) override {}
-    void Activate() override {}
-    int GetCount() override { return 0; }
-    COLORREF GetDefaultColor(int) override { return 0; }
-    COLORREF GetImageColor() override { return 0; }
-    SLayerParam* FindByColor(COLORREF) override { return nullptr; }
-    SLayerParam* GetAt(unsigned) override { return nullptr; }
-    int IndexOf(SLayerParam*) override { return -1; }
-    int GetOutputLayers(std::vector<SLayerParam*>&) override { return 0; }
-    SLayerParam* AddLayer(SLayerParam*) override { return nullptr; }
-    int MoveLayer(int, int) override { return 0; }
-    int Read(FILE*) override { return 2; }
-    int Save(FILE* file) override {
-        if (!file) return 1;
-        return std::fwrite(bytes_.data(), 1, bytes_.size(), file) == bytes_.size() ? 0 : 2;
-    }
-    int RestoreRemembered() override { return 0; }
-
-private:
-    std::vector<char> bytes_;
-};
 
 }  // namespace
 
@@ -352,15 +315,16 @@ BOOL CAutoBackupRegistry::Backup(SBackupEntry& entry) {
         // The snapshot: a clone shares the shapes (a pointer each), and a shape the document
         // changes meanwhile is copied first, so the writer sees the document as it is now.
         ShapeListPtr shapes(entry.pCanvas->Document().GetShapes()->Clone());
-        auto layers = std::make_unique<CLayerChunkCopy>();
         CPassBookApi* docLayers = entry.pCanvas->Document().GetLayers();
-        if (!docLayers || layers->Take(docLayers)) {
+        // The layer set as its layer chunk's bytes: the writer's Save answers with those.
+        std::unique_ptr<CLayerSetCopy> layers = CLayerSetCopy::Take(docLayers, true);
+        if (!docLayers || layers) {
             // JobForge writes through a temporary file, so the previous backup survives a failed
             // save.
-            writer_ = std::thread([forge, path = entry.ProjectPath(), list = std::move(shapes),
-                                   chunk = docLayers ? std::move(layers) : nullptr]() {
-                forge->SaveProject(path.c_str(), list.get(), chunk.get());
-            });
+            writer_ = std::thread(
+                [forge, path = entry.ProjectPath(), list = std::move(shapes), chunk = std::move(layers)]() {
+                    forge->SaveProject(path.c_str(), list.get(), chunk.get());
+                });
         }
     }
     // Which document this is, for a restore after a crash (its path and name, not the backup's).

@@ -109,7 +109,7 @@ void CCanvas::OnMouse(int kind, UINT flags, int x, int y) {
 int CCanvas::OnKeyDown(UINT key, UINT, UINT) {
     if (key == VK_ESCAPE) {
         if (!tool_ || tool_->GetToolType() != TOOL_TYPE_SELECT) ResetToSelectTool();
-        document_->GetShapes()->Select(FALSE);
+        document_->EditShapesInPlace()->Select(FALSE);
         document_->UpdateCounts();
         viewport_.Redraw();
         return 1;
@@ -155,9 +155,10 @@ int CCanvas::OnKeyUp(UINT key, UINT, UINT) {
 BOOL CCanvas::LoadProjectFile(const char* path) {
     CanvasModule& m = Module();
     if (!path || !m.Plugins().jobForge) return FALSE;
-    if (m.Plugins().jobForge->LoadProject(path, document_->GetShapes(), document_->GetLayers()) != 0)
-        return FALSE;
-    DropDegenerateShapes(document_->GetShapes());
+    ShapeListPtr loaded = NewShapeList();
+    if (m.Plugins().jobForge->LoadProject(path, loaded.get(), document_->GetLayers()) != 0) return FALSE;
+    DropDegenerateShapes(loaded.get());
+    document_->ReplaceCurrentContent(std::move(loaded));
     SUserParam user;
     if (m.Plugins().accountDesk) m.Plugins().accountDesk->GetUserParam(&user);
     if (user.bRestoreLayers && document_->GetLayers()) {
@@ -174,7 +175,7 @@ BOOL CCanvas::OpenProject(const char* path) {
 BOOL CCanvas::OpenProjectAs(const char* file, const std::string& path) {
     CanvasModule& m = Module();
     if (!LoadProjectFile(file)) return FALSE;
-    document_->GetShapes()->Select(FALSE);
+    document_->EditShapesInPlace()->Select(FALSE);
     document_->SetPath(path);
     document_->SetLayersChanged(false);
     // Opened into a view that was already shown (and maybe zoomed), the project still starts
@@ -263,9 +264,10 @@ void CCanvas::LayersChanged() {
 }
 
 void CCanvas::SelectByColor(COLORREF color) {
-    for (int i = 0; i < document_->GetShapes()->GetCount(); ++i) {
-        CShape* s = document_->GetShapes()->GetShape(i);
-        s->Select(s->GetColor() == color ? TRUE : FALSE);
+    CShapeList* shapes = document_->EditShapesInPlace();
+    for (int i = 0; i < shapes->GetCount(); ++i) {
+        const BOOL select = shapes->At(i)->GetColor() == color ? TRUE : FALSE;
+        if (shapes->At(i)->IsSelect() != select) shapes->EditShape(i)->Select(select);
     }
     document_->UpdateCounts();
     if (ICanvasView* view = viewport_.GetView()) view->Invalidate(true);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -187,9 +188,9 @@ public:
     // layer set).
     bool IsColourOutput(COLORREF colour) const;
     // Draws a flattened copy of list through InkPanel (nothing without InkPanel or shapes).
-    void DrawListFlat(CShapeList* list, SDrawContext* ctx);
+    void DrawListFlat(const CShapeList* list, SDrawContext* ctx);
     // Draws one shape in view pixels into a tool's buffer through InkPanel (nothing without it).
-    void DrawShapeInView(CShape* shape, SMemDC* buffer);
+    void DrawShapeInView(const CShape* shape, SMemDC* buffer);
 
     // CRulerOwner: the viewport's ruler unit.
     double ConvertLength(double mm) override;
@@ -384,11 +385,14 @@ private:
     // null (the copies dropped) when none were prepared for the shapes as they are now.
     ShapeListPtr TakePreparedMove();
     std::unique_ptr<SPreparedMove> preparedMove_;
+    // The document's revision after the first press of a held arrow key committed its step: the
+    // repeats move that step's list in place while it is still the document's.
+    std::optional<uint64_t> nudgeRevision_;
     std::unique_ptr<CImportTask> import_;
 };
 
 // Renders a list into a thumbnail picture file through the painter and InkPanel (1 when saved).
-int RenderListToBitmap(CShapeList* list, const std::string& bmpPath, COLORREF background, int width,
+int RenderListToBitmap(const CShapeList* list, const std::string& bmpPath, COLORREF background, int width,
                        int height);
 
 }  // namespace canvas

@@ -122,9 +122,9 @@ int CCanvas::SetSelectionColor(COLORREF colour) {
     ShapeListPtr clone(document_->GetShapes()->Clone());
     int changed = 0;
     for (int i = 0; i < clone->GetCount(); ++i) {
-        CShape* s = clone->GetShape(i);
+        const CShape* s = clone->At(i);
         if (s->IsSelect() && s->GetShapeType() != SHAPE_TYPE_IMAGE) {
-            s->SetColor(colour);
+            clone->EditShape(i)->SetColor(colour);
             ++changed;
         }
     }
@@ -153,10 +153,8 @@ void CCanvas::SetSelectionLayer(int index) {
     }
     int selected = 0, images = 0;
     for (int i = 0; i < document_->GetShapes()->GetCount(); ++i) {
-        const CShape* peek =
-            document_->GetShapes()->At(i);  // read first: a shared shape is copied only when changed
-        if (!peek->IsSelect()) continue;
-        CShape* s = document_->GetShapes()->GetShape(i);
+        const CShape* s = document_->GetShapes()->At(i);
+        if (!s->IsSelect()) continue;
         ++selected;
         if (!s->IsLock() && s->GetShapeType() == SHAPE_TYPE_IMAGE) ++images;
     }
@@ -176,9 +174,9 @@ void CCanvas::SetSelectionLayer(int index) {
     ShapeListPtr clone(document_->GetShapes()->Clone());
     int changed = 0;
     for (int i = 0; i < clone->GetCount(); ++i) {
-        CShape* s = clone->GetShape(i);
+        const CShape* s = clone->At(i);
         if (s->IsSelect() && !s->IsLock() && s->GetShapeType() != SHAPE_TYPE_IMAGE) {
-            s->SetColor(colour);
+            clone->EditShape(i)->SetColor(colour);
             ++changed;
         }
     }

@@ -217,7 +217,7 @@ bool CCanvas::IsColourOutput(COLORREF colour) const {
     return layer && layer->OUTPUT;
 }
 
-void CCanvas::DrawListFlat(CShapeList* list, SDrawContext* ctx) {
+void CCanvas::DrawListFlat(const CShapeList* list, SDrawContext* ctx) {
     CInkPanelApi* ink = Module().Plugins().inkPanel;
     if (!ink || !list || list->GetCount() == 0) return;
     // InkPanel draws groups member by member itself (and skips those outside the view whole);
@@ -225,7 +225,7 @@ void CCanvas::DrawListFlat(CShapeList* list, SDrawContext* ctx) {
     ink->DrawShapeList(list, ctx);
 }
 
-void CCanvas::DrawShapeInView(CShape* shape, SMemDC* buffer) {
+void CCanvas::DrawShapeInView(const CShape* shape, SMemDC* buffer) {
     CInkPanelApi* ink = Module().Plugins().inkPanel;
     if (!ink || !shape || !buffer || !buffer->dc) return;
     SPixelRect page = viewport_.GetPageRect();
@@ -242,7 +242,7 @@ void CCanvas::DrawShapeInView(CShape* shape, SMemDC* buffer) {
     ink->DrawShape(shape, &ctx);
 }
 
-int RenderListToBitmap(CShapeList* list, const std::string& bmpPath, COLORREF background, int width,
+int RenderListToBitmap(const CShapeList* list, const std::string& bmpPath, COLORREF background, int width,
                        int height) {
     ICanvasPainter* painter = GetCanvasPainter();
     if (!painter) return 0;

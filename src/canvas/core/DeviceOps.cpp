@@ -64,11 +64,6 @@ std::string JobPathFor(const char* name) {
     return GetModuleFolder() + name + ".hv";
 }
 
-int RunTask(CCanvas* doc, int task, void* data) {
-    CCanvasTaskOwner owner(doc);
-    return CanvasUi().RunTask(&owner, task, data);
-}
-
 void CopyText(char* dst, size_t size, const std::string& text) {
     const std::string cut = vl::Utf8CutBytes(text, size - 1);
     std::memset(dst, 0, size);
@@ -77,9 +72,7 @@ void CopyText(char* dst, size_t size, const std::string& text) {
 
 // After a job write: a document imported from a spreadsheet whose backup is on moves the
 // spreadsheet into its backup folder. Failures are silent; later writes find nothing to move.
-void MoveSheetToBackup(CCanvas* doc) {
-    if (!doc) return;
-    const SSheetSource& sheet = doc->Import().Sheet();
+void MoveSheetToBackup(const SSheetSource& sheet) {
     if (!sheet.imported || !sheet.backupFlag || sheet.backupFolder.size() <= 3) return;
     std::string from = sheet.path;
     const std::string name = vl::FileNameOf(vl::ToSlashes(from));
@@ -94,9 +87,9 @@ void MoveSheetToBackup(CCanvas* doc) {
 }
 
 // Downloads chains already built: write, download, delete the local file, free the chains.
-int WriteAndDownload(CCanvas* doc, SPathSet& set, const SDownloadParam* param, SUserParam* user) {
-    std::string path = JobPathFor(param->szName);
-    int rc = WriteJobFileChecked(doc, &set, param->nRepeat, user, path.c_str());
+int WriteAndDownload(const SJobSource& source, SPathSet& set, const SDownloadParam& param, SUserParam* user) {
+    std::string path = JobPathFor(param.szName);
+    int rc = WriteJobFileChecked(source, &set, param.nRepeat, user, path.c_str());
     if (rc == 0) rc = WithDriver([&](CDriverApi& d) { return d.DownloadJobFile(path.c_str()); });
     vl::DeleteFile(path);
     FreeChains(set);
@@ -126,7 +119,11 @@ int DownloadWith(CCanvas* doc, int task) {
     std::memset(&param, 0, sizeof param);
     std::memcpy(param.szName, name.data(), name.size());
     param.nRepeat = 1;
-    int rc = RunTask(doc, task, &param);
+    const bool selection = task == BUSY_TASK_DOWNLOAD_SELECTED;
+    auto source = std::make_shared<const SJobSource>(TakeJobSource(doc, selection));
+    int rc = RunCanvasTask(task, [source, param, selection] {
+        return selection ? DownloadSelectionTask(*source, param) : DownloadTask(*source, param);
+    });
     if (rc == kNothingToOutput) return SayNothingToOutput();
     if (rc != 0) {
         if (m.Plugins().faultBook) m.Plugins().faultBook->ShowError(rc);
@@ -151,56 +148,62 @@ int ReadFactoryParamsChecked(SFactoryParam* param) {
     return WithDriver([&](CDriverApi& d) { return d.ReadFactoryParams(param); });
 }
 
-int WriteJobFileChecked(CCanvas* doc, SPathSet* set, int repeat, SUserParam* user, const char* path) {
+int WriteJobFileChecked(const SJobSource& source, SPathSet* set, int repeat, SUserParam* user,
+                        const char* path) {
     CanvasModule& m = Module();
     std::lock_guard g(m.DriverLock());  // the spreadsheet moves under the same lock
     int rc = WithDriver(
-        [&](CDriverApi& d) { return d.WriteJobFile(doc->Document().GetLayers(), set, repeat, user, path); });
-    if (rc == 0) MoveSheetToBackup(doc);
+        [&](CDriverApi& d) { return d.WriteJobFile(source.layerSet.get(), set, repeat, user, path); });
+    if (rc == 0) MoveSheetToBackup(source.sheet);
     return rc;
 }
 
 // ---- tasks ----
 
-int DownloadTask(CCanvas* doc, SDownloadParam* param) {
+int DownloadTask(const SJobSource& source, const SDownloadParam& param) {
     if (!HasDesk()) return DRIVER_ERR_FAILED;
-    SUserParam user;
-    Module().Plugins().accountDesk->GetUserParam(&user);
+    SUserParam user = source.user;
     SPathSet set = EmptyPathSet();
-    int rc = BuildOutput(doc, &set, 1, 0);
+    int rc = BuildOutput(source, &set, 1, 0);
     if (rc != 0) {
         FreeChains(set);
         return rc;
     }
-    return WriteAndDownload(doc, set, param, &user);
+    return WriteAndDownload(source, set, param, &user);
+}
+
+int DownloadSelectionTask(const SJobSource& source, const SDownloadParam& param) {
+    if (!HasDesk()) return DRIVER_ERR_FAILED;
+    if (source.shapes->GetCount() == 0) return kNothingToOutput;
+    SUserParam user = source.user;
+    SPathSet set = EmptyPathSet();
+    int rc = BuildSelectionOutput(source, &set);
+    if (rc != 0) {
+        FreeChains(set);
+        return rc;
+    }
+    return WriteAndDownload(source, set, param, &user);
 }
 
 int DownloadSelectionTask(CCanvas* doc, SDownloadParam* param) {
-    if (!HasDesk()) return DRIVER_ERR_FAILED;
-    if (SelectionJobShapes(doc)->GetCount() == 0) return kNothingToOutput;
-    SUserParam user;
-    Module().Plugins().accountDesk->GetUserParam(&user);
-    SPathSet set = EmptyPathSet();
-    int rc = BuildSelectionOutput(doc, &set);
-    if (rc != 0) {
-        FreeChains(set);
-        return rc;
-    }
-    return WriteAndDownload(doc, set, param, &user);
+    return param ? DownloadSelectionTask(TakeJobSource(doc, true), *param) : 0;
 }
 
 int EstimateWorkTimeTask(CCanvas* doc, int* ms) {
+    return EstimateWorkTimeTask(TakeJobSource(doc), ms);
+}
+
+int EstimateWorkTimeTask(const SJobSource& source, int* ms) {
     if (!HasDesk()) return DRIVER_ERR_FAILED;
-    SUserParam user;
-    Module().Plugins().accountDesk->GetUserParam(&user);
+    SUserParam user = source.user;
     SPathSet set = EmptyPathSet();
-    int rc = BuildOutput(doc, &set, 1, 0);
+    int rc = BuildOutput(source, &set, 1, 0);
     if (rc != 0) {
         FreeChains(set);
         return rc;
     }
     std::string path = GetModuleFolder() + "CalcTime.hv";
-    rc = WriteJobFileChecked(doc, &set, 0, &user, path.c_str());
+    rc = WriteJobFileChecked(source, &set, 0, &user, path.c_str());
     int count = 0, current = 0;
     if (rc != 0) {
         LogDeviceError("保存脱机文档失败", 85);
@@ -246,57 +249,40 @@ int EstimateWorkTimeTask(CCanvas* doc, int* ms) {
     return rc;
 }
 
-int SaveJobFileTask(CCanvas* doc, const char* path, BOOL forcePerLayer) {
-    CanvasModule& m = Module();
+int SaveJobFileTask(const SJobSource& source, const char* path, BOOL forcePerLayer) {
     if (!HasDesk()) return 0;
-    SUserParam user;
-    m.Plugins().accountDesk->GetUserParam(&user);
+    SUserParam user = source.user;
     if (forcePerLayer) user.nOrderMode = 0;
     SPathSet set = EmptyPathSet();
-    int rc = BuildOutput(doc, &set, 1, 0);
+    int rc = BuildOutput(source, &set, 1, 0);
     if (rc == 0)
         rc = WithDriver([&](CDriverApi& d) {
-            return d.WriteJobFileOffline(doc->Document().GetLayers(), &set, 0, &user, path);
+            return d.WriteJobFileOffline(source.layerSet.get(), &set, 0, &user, path);
         });
     FreeChains(set);
     return rc;
 }
 
+int SaveJobFileTask(CCanvas* doc, const char* path, BOOL forcePerLayer) {
+    return SaveJobFileTask(TakeJobSource(doc), path, forcePerLayer);
+}
+
 // ---- long-task interface ----
 
-int RunDocumentTask(CCanvas* doc, int task, void* data) {
-    return RunTask(doc, task, data);
+int RunCanvasTask(int task, std::function<int()> work) {
+    CCanvasTask owner(std::move(work));
+    return CanvasUi().RunTask(&owner, task, nullptr);
 }
 
-int CCanvasTaskOwner::Run(int task, void* data) {
-    CanvasModule& m = Module();
-    switch (task) {
-        case BUSY_TASK_DOWNLOAD:
-            return DownloadTask(doc_, static_cast<SDownloadParam*>(data));
-        case BUSY_TASK_DOWNLOAD_SELECTED:
-            return DownloadSelectionTask(doc_, static_cast<SDownloadParam*>(data));
-        case BUSY_TASK_CALC_WORK_TIME:
-            return EstimateWorkTimeTask(doc_, static_cast<int*>(data));
-        case BUSY_TASK_SAVE_UFILE:
-            return SaveJobFileTask(doc_, static_cast<const char*>(data), 0);
-        case BUSY_TASK_IMAGE_DOT:
-            if (m.Plugins().algorithm && data) {
-                auto* p = static_cast<SImageDotParam*>(data);
-                m.Plugins().algorithm->ImageToDots(p->pImage, p->dMmPerDot);
-            }
-            return 0;
-        case BUSY_TASK_IMPORT_FILES:
-            return data ? doc_->Import().Read(static_cast<const char*>(data)) : 0;
-        default:
-            return 0;
-    }
+int CCanvasTask::Run(int, void*) {
+    return work_ ? work_() : 0;
 }
 
-int CCanvasTaskOwner::Stop(void*) {
+int CCanvasTask::Stop(void*) {
     return 0;
 }
 
-int CCanvasTaskOwner::GetTexts(int task, char* text, char* button) {
+int CCanvasTask::GetTexts(int task, char* text, char* button) {
     static const char* const kKeys[] = {"THREAD_IMPORT_FILES",      "THREAD_DOWNLOAD",
                                         "THREAD_DOWNLOAD_SELECTED", "THREAD_CALC_WORK_TIME",
                                         "THREAD_SAVE_UFILE",        "THREAD_IMAGE_DOT"};
@@ -374,7 +360,9 @@ int CCanvas::SaveJobFile(const char* path) {
     char buffer[260];
     std::memset(buffer, 0, sizeof buffer);
     if (path) std::strncpy(buffer, path, sizeof buffer - 1);
-    RunTask(this, BUSY_TASK_SAVE_UFILE, buffer);
+    auto source = std::make_shared<const SJobSource>(TakeJobSource(this));
+    RunCanvasTask(BUSY_TASK_SAVE_UFILE,
+                  [source, file = std::string(buffer)] { return SaveJobFileTask(*source, file.c_str(), 0); });
     return 0;
 }
 
@@ -390,7 +378,9 @@ int CCanvas::EstimateWorkTime() {
     if (document_->GetShapes()->GetCount() == 0) return 0;
     CanvasModule& m = Module();
     int ms = 0;
-    int rc = RunTask(this, BUSY_TASK_CALC_WORK_TIME, &ms);
+    auto source = std::make_shared<const SJobSource>(TakeJobSource(this));
+    int rc =
+        RunCanvasTask(BUSY_TASK_CALC_WORK_TIME, [source, &ms] { return EstimateWorkTimeTask(*source, &ms); });
     if (rc != 0) {
         if (m.Plugins().faultBook) m.Plugins().faultBook->ShowError(rc);
     } else {

@@ -4,14 +4,16 @@
 // and 1, so the link poller stays out.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
+#include "canvas/core/JobBuild.h"
 #include "interfaces/BusyRunnerApi.h"
 #include "interfaces/ParamRecords.h"
 #include "interfaces/PathModel.h"
 
 class CPassBookApi;
-class CShapeImage;
 
 namespace canvas {
 
@@ -23,43 +25,45 @@ struct SDownloadParam {
     int nRepeat;
 };
 
-// Task data of the image-dot task.
-struct SImageDotParam {
-    CShapeImage* pImage;
-    double dMmPerDot;
-};
-
-// The long-task interface of a document: runs the device tasks on BusyRunner's worker.
-class CCanvasTaskOwner final : public CBusyRunnerOwner {
+// A long task of a document behind BusyRunner's progress window: its texts come by its task
+// number (EBUSY_TASK), its work is a callable run on the worker that reads only what it was
+// given on the user-interface thread (a job source, a file name, a shape of its own).
+class CCanvasTask final : public CBusyRunnerOwner {
 public:
-    explicit CCanvasTaskOwner(CCanvas* doc) : doc_(doc) {}
+    explicit CCanvasTask(std::function<int()> work) : work_(std::move(work)) {}
+    // Runs the work (0 without one), whatever the task number and data.
     int Run(int task, void* data) override;
     int Stop(void* data) override;
     int GetTexts(int task, char* text, char* button) override;
 
 private:
-    CCanvas* doc_;
+    std::function<int()> work_;
 };
 
-// Runs a task of the document behind BusyRunner's progress window (through the window interface's
-// RunTask) and returns its result.
-int RunDocumentTask(CCanvas* doc, int task, void* data);
+// Runs work as the task behind the progress window (through the window interface's RunTask) and
+// returns its result.
+int RunCanvasTask(int task, std::function<int()> work);
 
 // The result of a download task whose job would hold nothing: no file is written or sent, and
 // the download is not reported as done.
 constexpr int kNothingToOutput = -1;
 
-// The task bodies (also called directly by the job makers and the tests).
-int DownloadTask(CCanvas* doc, SDownloadParam* param);
+// The task bodies: any thread, from a job source (a selection's for the selection download).
+int DownloadTask(const SJobSource& source, const SDownloadParam& param);
+int DownloadSelectionTask(const SJobSource& source, const SDownloadParam& param);
+int EstimateWorkTimeTask(const SJobSource& source, int* ms);
+int SaveJobFileTask(const SJobSource& source, const char* path, BOOL forcePerLayer);
+// The same from the document as it is now, on the user-interface thread (the job makers, tests).
 int DownloadSelectionTask(CCanvas* doc, SDownloadParam* param);
 int EstimateWorkTimeTask(CCanvas* doc, int* ms);
 int SaveJobFileTask(CCanvas* doc, const char* path, BOOL forcePerLayer);
 
 // Driver steps: 1005 without the driver, else the driver's result.
 int ReadFactoryParamsChecked(SFactoryParam* param);
-// The document's job file; after a successful write an imported spreadsheet moves into its
-// backup folder when the document asks for that.
-int WriteJobFileChecked(CCanvas* doc, SPathSet* set, int repeat, SUserParam* user, const char* path);
+// The job file of the source's document; after a successful write an imported spreadsheet moves
+// into its backup folder when the document asks for that.
+int WriteJobFileChecked(const SJobSource& source, SPathSet* set, int repeat, SUserParam* user,
+                        const char* path);
 
 // A typed document name is usable when it is a plain file name of at most 16 bytes in the
 // controller's code page.

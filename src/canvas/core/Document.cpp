@@ -52,6 +52,7 @@ void CDocument::CommitShapeListRepaintLater(ShapeListPtr list, BOOL moveBlackLas
 
 void CDocument::CommitWithoutRepaint(ShapeListPtr list, BOOL moveBlackLast) {
     shapes_ = history_->Push(std::move(list));
+    ++revision_;
     SyncLayers(moveBlackLast);
     UpdateCounts();
     listener_.OnDocumentListReplaced();
@@ -69,10 +70,18 @@ void CDocument::SyncLayers(BOOL moveBlackLast) {
 
 void CDocument::ApplyCurrentEntry() {
     shapes_ = history_->Current();
+    ++revision_;
     SyncLayers(FALSE);
     UpdateCounts();
     listener_.OnDocumentListReplaced();
     listener_.OnDocumentRepaint(false);
+}
+
+void CDocument::ReplaceCurrentContent(ShapeListPtr shapes) {
+    if (!shapes) return;
+    shapes_->DeleteAll();
+    shapes_->Splice(*shapes);
+    ++revision_;
 }
 
 int CDocument::Undo() {
@@ -99,7 +108,7 @@ void CDocument::TruncateRedo() {
     history_->TruncateRedo();
 }
 
-ShapeRefListPtr CDocument::CollectSelectedShapes() {
+ShapeReadListPtr CDocument::CollectSelectedShapes() const {
     ShapeRefListPtr out = NewShapeRefList();
     for (int i = 0; i < shapes_->GetCount(); ++i) {
         const CShape* s = shapes_->At(i);
@@ -109,17 +118,18 @@ ShapeRefListPtr CDocument::CollectSelectedShapes() {
             SLayerParam* layer = layers_->FindByColor(s->GetColor());
             take = layer && layer->OUTPUT;
         }
-        if (take) out->AddTail(shapes_->GetShape(i));  // the document's own, for changing
+        if (take) out->AddTailRef(s);
     }
-    return out;
+    return ShapeReadListPtr(out.release());
 }
 
-void CDocument::RemoveHiddenLayerShapes(CShapeList* list) {
+void CDocument::RemoveHiddenLayerShapes(CShapeList* list) const {
     if (!list || !layers_) return;
     for (int i = list->GetCount() - 1; i >= 0; --i) {
-        // Read through At: a shape the list shares with the document is not copied to be looked at.
         SLayerParam* layer = layers_->FindByColor(list->At(i)->GetColor());
-        if (layer && !layer->OUTPUT) list->Remove(i);
+        // Delete: a list that owns its shapes lets go of them, one that shares them only drops its
+        // hold (a Remove would leave the shape with nobody to free it).
+        if (layer && !layer->OUTPUT) list->Delete(i);
     }
 }
 
@@ -138,7 +148,7 @@ void CDocument::UpdateCounts() {
             if (sel && !lock) {
                 SLayerParam* layer = LayerOf(s->GetColor());
                 if (layer && !layer->OUTPUT) {
-                    shapes_->GetShape(i)->Select(FALSE);
+                    shapes_->EditShape(i)->Select(FALSE);
                     sel = false;
                 }
             }
@@ -158,7 +168,7 @@ void CDocument::UpdateCounts() {
             SLayerParam* layer = layers_->FindByColor(s->GetColor());
             if (!layer) continue;
             if (!layer->OUTPUT) {
-                if (sel) shapes_->GetShape(i)->Select(FALSE);  // a hidden layer's shapes are never selected
+                if (sel) shapes_->EditShape(i)->Select(FALSE);  // a hidden layer's shapes are never selected
                 sel = false;
             }
         }

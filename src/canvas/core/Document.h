@@ -8,6 +8,7 @@
 // it (CommitShapeList), one undo step per edit. All calls come on the UI thread.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -67,9 +68,17 @@ public:
     CDocument(const CDocument&) = delete;
     CDocument& operator=(const CDocument&) = delete;
 
-    // The document's list: the history's current entry (borrowed from the history).
-    CShapeList* GetShapes() const { return shapes_; }
+    // The document's list for reading: the history's current entry (borrowed from the history).
+    const CShapeList* GetShapes() const { return shapes_; }
+    // The same list for a change in place, which adds no undo step: the selection flags, and the
+    // shapes a held arrow key moves. Its shapes are changed through EditShape, which copies a
+    // shape shared with the undo history or a backup first, so those keep theirs; every other
+    // change is a commit of an edited clone.
+    CShapeList* EditShapesInPlace() { return shapes_; }
     CPassBookApi* GetLayers() const { return layers_; }
+    // A number that changes whenever another list becomes the document's (a commit, an undo or a
+    // redo), and only then.
+    uint64_t Revision() const { return revision_; }
     const CUndoHistory* GetHistory() const { return history_.get(); }
     const SCanvasStats& GetStats() const { return stats_; }
     // The project file the document was opened from or saved to (empty for a new document).
@@ -95,6 +104,9 @@ public:
     void CommitWithoutRepaint(ShapeListPtr list, BOOL moveBlackLast);
     // Makes the history's current entry the document without adding a step (undo and redo).
     void ApplyCurrentEntry();
+    // An opened project's shapes take the place of the current entry's (no step is added and the
+    // steps before stay); the revision changes. Nothing is counted or told: the caller does that.
+    void ReplaceCurrentContent(ShapeListPtr shapes);
     // One step back (forward): 1, or 0 at the end of the history (nothing changes).
     int Undo();
     int Redo();
@@ -110,11 +122,13 @@ public:
     void MoveBlackLayerLast();
     // The layer of the colour (null without a layer set or a layer of that colour).
     SLayerParam* LayerOf(COLORREF colour) const;
-    // A container of the document's own shapes (the handle frees none): every unlocked shape that
-    // is a selected group, or selected and on a layer whose output is on.
-    ShapeRefListPtr CollectSelectedShapes();
-    // Takes out of list (without deleting) the shapes whose colour has a layer with OUTPUT 0.
-    void RemoveHiddenLayerShapes(CShapeList* list);
+    // The document's shapes that a command on the selection works on, for reading (the handle
+    // frees none, and nothing is copied): every unlocked shape that is a selected group, or
+    // selected and on a layer whose output is on.
+    ShapeReadListPtr CollectSelectedShapes() const;
+    // Drops from list the shapes whose colour has a layer with OUTPUT 0 (a list that owns its
+    // shapes lets go of its hold on them).
+    void RemoveHiddenLayerShapes(CShapeList* list) const;
     // Appends shape to a clone of the document, selected alone, and commits (null: nothing).
     void AddShapeAndCommit(ShapePtr shape);
 
@@ -125,6 +139,7 @@ private:
     IDocumentListener& listener_;
     std::unique_ptr<CUndoHistory> history_;
     CShapeList* shapes_ = nullptr;
+    uint64_t revision_ = 0;
     CPassBookApi* layers_ = nullptr;
     SCanvasStats stats_;
     std::string path_;

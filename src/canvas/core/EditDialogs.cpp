@@ -28,9 +28,15 @@ double Hundredths(double v) {
     return static_cast<int>(v * 100.0 + 0.5) / 100.0;
 }
 
-// The document's selected unlocked shapes (borrowed).
-ShapeRefListPtr Selection(CCanvas* doc) {
-    return doc ? doc->Document().CollectSelectedShapes() : NewShapeRefList();
+// The document's selected unlocked shapes as they are when the dialog opens, held by the dialog
+// (shared with the document): they stay whatever the document does meanwhile, and are found in
+// it again by their ids.
+ShapeListPtr Selection(CCanvas* doc) {
+    ShapeListPtr out = NewShapeList();
+    if (!doc) return out;
+    ShapeReadListPtr selected = doc->Document().CollectSelectedShapes();
+    for (int i = 0; i < selected->GetCount(); ++i) out->AddTailShared(selected->At(i));
+    return out;
 }
 
 // The stream form of a shape with its selection flag set to selected (the flag is put back).
@@ -54,7 +60,8 @@ void RefuseGone(CPreviewDialog& dialog) {
 
 // ---- the shape an editing dialog started from ----
 
-CEditedShape::CEditedShape(const CShape& shape, int index) : copy_(shape.Clone()), index_(index) {
+CEditedShape::CEditedShape(const CShape& shape, int index)
+    : copy_(shape.Clone()), id_(shape.GetId()), index_(index) {
     form_[0] = StreamForm(*copy_, false);
     form_[1] = StreamForm(*copy_, true);
 }
@@ -68,6 +75,8 @@ bool CEditedShape::Same(const CShape& other) const {
 
 int CEditedShape::FindIn(const CShapeList& list) const {
     if (!copy_) return -1;
+    // The shape itself, unless it changed meanwhile.
+    if (const int at = list.IndexOf(id_, index_); at >= 0) return Same(*list.At(at)) ? at : -1;
     if (const CShape* at = list.GetShape(index_); at && Same(*at)) return index_;
     int found = -1;
     for (int i = 0; i < list.GetCount(); ++i) {
@@ -90,10 +99,10 @@ COffsetModel::COffsetModel(CCanvas* doc, bool isEx)
     distance.max = 100.0;
     distance.step = 0.1;
     for (int i = selection_->GetCount() - 1; i >= 0; --i)
-        if (selection_->GetShape(i)->GetShapeType() != SHAPE_TYPE_VECTOR) selection_->Remove(i);
+        if (selection_->GetShape(i)->GetShapeType() != SHAPE_TYPE_VECTOR) selection_->Delete(i);
     // The one-shape dialog offsets the first of them only.
     if (ex)
-        while (selection_->GetCount() > 1) selection_->Remove(selection_->GetCount() - 1);
+        while (selection_->GetCount() > 1) selection_->Delete(selection_->GetCount() - 1);
 }
 
 COffsetModel::~COffsetModel() = default;
@@ -112,8 +121,7 @@ void COffsetModel::BuildPreview() {
         } else {
             ShapeListPtr clone(selection_->Clone());
             alg->OffsetList(clone.get(), static_cast<EOFFSET_TYPE>(mode + 1), distance.value * 0.5);
-            made->AddTail(clone.get());
-            clone->RemoveAll();  // its shapes now belong to made
+            made->Splice(*clone);
         }
     }
     ShowPreview(made.get());
@@ -127,13 +135,14 @@ bool COffsetModel::Ok() {
     WriteTmpParamInt(section, "MODE", mode);
     if (ex) WriteTmpParamInt(section, "ANGLE_TYPE", endType);
     WriteTmpParamMm(section, "OFFSET", distance.value);
-    CShapeList* doc = doc_->Document().GetShapes();
+    const CShapeList* doc = doc_->Document().GetShapes();
     ShapeListPtr clone(doc->Clone());
     if (deleteOld) {
-        // Exactly the shapes that were offset, by their places in the document.
+        // Exactly the shapes that were offset, found by their ids (a shape deleted meanwhile is
+        // gone already).
         std::vector<int> places;
         for (int i = 0; i < selection_->GetCount(); ++i)
-            places.push_back(doc->FindShape(selection_->GetShape(i)));
+            places.push_back(doc->IndexOf(selection_->At(i)->GetId()));
         std::sort(places.rbegin(), places.rend());
         for (int at : places)
             if (at >= 0) clone->Delete(at);
@@ -186,8 +195,7 @@ void CPasteArrayModel::BuildPreview() {
                 if (i == 0 && j == 0) continue;
                 ShapeListPtr copy(selection_->Clone());
                 copy->Offset(j * (b.Width + gapH.value), i * (b.Height + gapV.value));
-                made->AddTail(copy.get());
-                copy->RemoveAll();  // its shapes now belong to made
+                made->Splice(*copy);
             }
         }
     }
@@ -258,8 +266,7 @@ void CRotateCloneModel::BuildPreview() {
                 const double ry = centre.Y + dx * std::sin(a) + dy * std::cos(a);
                 copy->Offset(rx - own.X, ry - own.Y);
             }
-            made->AddTail(copy.get());
-            copy->RemoveAll();  // its shapes now belong to made
+            made->Splice(*copy);
         }
     }
     ShowPreview(made.get());
@@ -334,16 +341,16 @@ CTextModel::CTextModel(CCanvas* doc, float x, float y) : CPreviewDialog(doc) {
     sizeIndex = TextSizeIndex(height);
     std::string buffer;
     SText r = Record(*this, buffer);
-    doc_->Document().GetShapes()->Select(FALSE);
+    doc_->Document().EditShapesInPlace()->Select(FALSE);
     source_ = NewTextShape(&r, x, y);
     if (source_) source_->Select(TRUE);
 }
 
 CTextModel::CTextModel(CCanvas* doc) : CPreviewDialog(doc) {
-    CShapeList* list = doc_->Document().GetShapes();
-    CShape* first = list->GetFirstSelectedShape();
+    const CShapeList* list = doc_->Document().GetShapes();
+    const CShape* first = list->GetFirstSelectedShape();
     if (!first || first->GetShapeType() != SHAPE_TYPE_TEXT) return;
-    SText r = static_cast<CShapeText*>(first)->GetText();
+    SText r = static_cast<const CShapeText*>(first)->GetText();
     text = r.pText ? r.pText : "";
     face = r.szFaceName;
     bold = r.bBold;
@@ -379,8 +386,7 @@ void CTextModel::BuildPreview() {
         if (toCurves) {
             ShapeListPtr pieces = SplitShapeFigures(clone.get());
             pieces->Select(TRUE);
-            made->AddTail(pieces.get());
-            pieces->RemoveAll();  // its shapes now belong to made
+            made->Splice(*pieces);
         } else {
             made->AddTail(clone.release());
         }
@@ -397,7 +403,7 @@ void CTextModel::Remember() const {
 bool CTextModel::Ok() {
     if (done_ || !source_ || !CanOk()) return false;
     BuildPreview();
-    CShapeList* doc = doc_->Document().GetShapes();
+    const CShapeList* doc = doc_->Document().GetShapes();
     const int at = Editing() ? edited_.FindIn(*doc) : -1;
     if (Editing() && at < 0) {
         RefuseGone(*this);
@@ -432,9 +438,9 @@ CTextEffectModel::CTextEffectModel(CCanvas* doc) : CPreviewDialog(doc) {
     int e = Clamp(ReadTmpParamInt(kEffect, "END_ANGLE", 180), s, 360);
     start = Field(s, 0, 180, 1, true);
     end = Field(e, s, 360, 1, true);
-    CShapeList* list = doc_->Document().GetShapes();
+    const CShapeList* list = doc_->Document().GetShapes();
     for (int i = 0; i < list->GetCount(); ++i) {
-        CShape* sh = list->GetShape(i);
+        const CShape* sh = list->GetShape(i);
         if (sh->IsSelect() && sh->GetShapeType() == SHAPE_TYPE_TEXT) {
             edited_ = CEditedShape(*sh, i);
             break;
@@ -473,7 +479,7 @@ bool CTextEffectModel::Ok() {
     BuildPreview();
     WriteTmpParamInt(kEffect, "END_ANGLE", static_cast<int>(end.value));
     WriteTmpParamInt(kEffect, "START_ANGLE", static_cast<int>(start.value));
-    CShapeList* doc = doc_->Document().GetShapes();
+    const CShapeList* doc = doc_->Document().GetShapes();
     const int at = edited_.FindIn(*doc);
     if (at < 0) {
         RefuseGone(*this);

@@ -13,10 +13,12 @@ namespace canvas {
 
 // The document shape an editing dialog started from, found again when the dialog commits. Other
 // commits may replace the document's list (and so every shape in it) while a dialog is open: the
-// dialog keeps a copy of the shape as it was and its place. At OK the shape is the one at that
-// place when it still equals the copy, else the nearest equal shape elsewhere; equal means the
-// same stream form (kind, outline, colour, lock, lead lines, the kind's data), selection aside.
-// None: the shape was changed or deleted meanwhile, and the dialog commits nothing.
+// dialog keeps a copy of the shape as it was, its id and its place. At OK the shape is the one
+// with that id when it still equals the copy; when no shape has the id any more (a project read
+// again), the one at that place when it equals the copy, else the nearest equal shape elsewhere.
+// Equal means the same stream form (kind, outline, colour, lock, lead lines, the kind's data),
+// selection aside. None: the shape was changed or deleted meanwhile, and the dialog commits
+// nothing.
 class CEditedShape {
 public:
     CEditedShape() = default;
@@ -31,6 +33,7 @@ private:
     bool Same(const CShape& other) const;
     ShapePtr copy_;
     std::vector<uint8_t> form_[2];  // the copy's stream form deselected [0] and selected [1]
+    ShapeId id_ = kNoShapeId;
     int index_ = -1;
 };
 
@@ -52,7 +55,7 @@ public:
     bool Ok();
 
 private:
-    ShapeRefListPtr selection_;  // the document's shapes that are offset (borrowed)
+    ShapeListPtr selection_;  // the shapes that are offset, as the dialog found them
 };
 
 // CDlgPasteArray: copies of the selection in columns and rows with gaps.
@@ -70,7 +73,7 @@ public:
     bool Ok();
 
 private:
-    ShapeRefListPtr selection_;
+    ShapeListPtr selection_;  // the shapes copied, as the dialog found them
 };
 
 // CDlgRotateClone: copies turned about a centre at start + k x step degrees.
@@ -91,7 +94,7 @@ public:
     bool Ok();
 
 private:
-    ShapeRefListPtr selection_;
+    ShapeListPtr selection_;  // the shapes copied, as the dialog found them
     double selX_ = 0.0, selY_ = 0.0;
 };
 

@@ -54,7 +54,8 @@ int CleanImportedShapes(CShapeList* list) {
     if (!algorithm) return 1;
     // In place: a drawing of half a million shapes is not copied twice over.
     algorithm->JoinPathsInPlace(list, 0.01);
-    for (int i = 0; i < list->GetCount(); ++i) list->GetShape(i)->Close(0.01);
+    for (int i = 0; i < list->GetCount(); ++i)
+        if (!list->At(i)->IsClose()) list->EditShape(i)->Close(0.01);
     return 1;
 }
 
@@ -142,7 +143,39 @@ int CImportTask::ReadSpreadsheet(CShapeList* out, const char* path, BOOL xml) {
     return 0;
 }
 
+CImportTask::SInput CImportTask::TakeInput() const {
+    SInput in;
+    in.canvasSize = doc_.Viewport().GetCanvasSize();
+    if (CPassBookApi* layers = doc_.Document().GetLayers()) {
+        in.colourImages = true;
+        in.imageColour = layers->GetImageColor();
+    }
+    return in;
+}
+
 int CImportTask::Read(const char* path) {
+    // Called without Run, on the user-interface thread: the document as it is now.
+    if (!deferCommit_) input_ = TakeInput();
+    ShapeListPtr result = ReadShapes(path);
+    if (result->GetCount() == 0) return 0;
+    if (deferCommit_)
+        pending_ = std::move(result);
+    else
+        CommitImported(std::move(result), false);
+    return 0;
+}
+
+void CImportTask::CommitImported(ShapeListPtr imported, bool repaintLater) {
+    ShapeListPtr clone(doc_.Document().GetShapes()->Clone());
+    clone->Select(FALSE);
+    clone->Splice(*imported);
+    if (repaintLater)
+        doc_.Document().CommitShapeListRepaintLater(std::move(clone), FALSE);
+    else
+        doc_.Document().CommitShapeList(std::move(clone), FALSE);
+}
+
+ShapeListPtr CImportTask::ReadShapes(const char* path) {
     CanvasModule& m = Module();
     SUserParam user;
     if (m.Plugins().accountDesk) m.Plugins().accountDesk->GetUserParam(&user);
@@ -161,15 +194,11 @@ int CImportTask::Read(const char* path) {
     } else if (m.Plugins().reader) {
         m.Plugins().reader->Import(path, type, user.nImportUnit, 1, incoming.get());
         if (incoming->GetCount() > 0) {
-            CPassBookApi* layers = doc_.Document().GetLayers();
-            COLORREF imageColour = layers ? layers->GetImageColor() : 0;
-            for (int i = 0; i < incoming->GetCount(); ++i) {
-                CShape* s = incoming->GetShape(i);
-                if (s && s->GetShapeType() == SHAPE_TYPE_IMAGE && layers) s->SetColor(imageColour);
-            }
+            for (int i = 0; i < incoming->GetCount(); ++i)
+                if (input_.colourImages && incoming->At(i)->GetShapeType() == SHAPE_TYPE_IMAGE)
+                    incoming->EditShape(i)->SetColor(input_.imageColour);
             CleanImportedShapes(incoming.get());
-            result->AddTail(incoming.get());
-            incoming->RemoveAll();
+            result->Splice(*incoming);
         }
     }
 
@@ -185,35 +214,28 @@ int CImportTask::Read(const char* path) {
                 RectF(b.X, b.Y, float(double(b.Width) * kImportMaxSize / b.Height), float(kImportMaxSize)));
             b = result->GetRect(0);
         }
-        SSizeF canvasSize = doc_.Viewport().GetCanvasSize();
+        const SSizeF& canvasSize = input_.canvasSize;
         result->Offset((canvasSize.width - b.Width) / 2.0 - b.X, (canvasSize.height - b.Height) / 2.0 - b.Y);
+        result->Select(TRUE);
         // On the task's thread: the frame after the commit finds the new shapes' view paths made.
         if (deferCommit_) CViewport::PrepareViewPaths(result.get(), view_);
-        ShapeListPtr clone(doc_.Document().GetShapes()->Clone());
-        clone->Select(FALSE);
-        result->Select(TRUE);
-        clone->AddTail(result.get());
-        result->RemoveAll();
-        if (deferCommit_)
-            pending_ = std::move(clone);
-        else
-            doc_.Document().CommitShapeList(std::move(clone), FALSE);
     }
-    return 0;
+    return result;
 }
 
 void CImportTask::Run(const char* path) {
     if (!path || !vl::FileExists(path)) return;
-    CCanvasTaskOwner owner(&doc_);
+    // The worker reads the file only: what it needs of the document is taken here.
     deferCommit_ = true;
+    input_ = TakeInput();
     view_ = doc_.Viewport().ViewForPaths();
-    CanvasUi().RunTask(&owner, BUSY_TASK_IMPORT_FILES, const_cast<char*>(path));
+    RunCanvasTask(BUSY_TASK_IMPORT_FILES, [this, file = std::string(path)] { return Read(file.c_str()); });
     deferCommit_ = false;
     // The commit counts and has the view repaint on its next turn (the commit and the frame of
     // the whole drawing are two turns of the event loop, the window answers between them);
     // without one the view is brought up to date here. One repaint either way.
     if (pending_) {
-        doc_.Document().CommitShapeListRepaintLater(std::move(pending_), FALSE);
+        CommitImported(std::move(pending_), true);
     } else {
         doc_.Document().UpdateCounts();
         doc_.Viewport().Redraw();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "canvas/core/Canvas.h"
+#include "canvas/core/SheetSource.h"
 #include "interfaces/PathModel.h"
 #include "interfaces/SharedEnums.h"
 #include "interfaces/WinTypes.h"
@@ -19,15 +20,6 @@ inline constexpr double kImportMaxSize = 3300.0;
 
 // The type by the extension (from the last '.', any case); FILE_TYPE_NONE for others.
 EFILE_TYPE GetFileTypeFromPath(const char* path);
-
-// The spreadsheet the last import came from and what the layout settings say about moving it
-// away once a job has been written from it.
-struct SSheetSource {
-    bool imported = false;  // the last import came from a spreadsheet (path names it)
-    std::string path;
-    int backupFlag = 0;  // IF_BACKUP_FILE of the layout last read
-    std::string backupFolder;
-};
 
 // The import of files into one document. The file is read on BusyRunner's worker (Read) while
 // the document is only changed on the user-interface thread (Run commits what Read left). Owns
@@ -44,7 +36,8 @@ public:
     // nothing is shown once the worker is done. A missing file does nothing.
     void Run(const char* path);
     // The task's body: the file's shapes fitted, centred, selected and committed as one edit
-    // (left for Run's commit while Run waits on the worker). Returns 0.
+    // (left for Run's commit while Run waits on the worker, which then reads nothing of the
+    // document). Returns 0.
     int Read(const char* path);
     // The spreadsheet's first sheet as text shapes laid out from (0, 0) by Data/CustomCfg.ini
     // [CUSTOM_CFG_EXCEL]; the layout's backup settings are kept in Sheet(). A workbook that cannot
@@ -58,7 +51,20 @@ public:
     const std::string& Error() const { return error_; }
 
 private:
+    // What an import needs of the document, taken on the user-interface thread.
+    struct SInput {
+        SSizeF canvasSize{};
+        bool colourImages = false;  // pictures take the layer set's image colour
+        COLORREF imageColour = 0;
+    };
+    SInput TakeInput() const;
+    // The file's shapes, cleaned, fitted, centred and selected (empty when nothing came).
+    ShapeListPtr ReadShapes(const char* path);
+    // The document with the imported shapes appended after its own, deselected, as one commit.
+    void CommitImported(ShapeListPtr imported, bool repaintLater);
+
     CCanvas& doc_;
+    SInput input_;
     SSheetSource sheet_;
     std::string error_;
     // Set while Run waits on the worker: Read leaves its list in pending_ instead of committing.

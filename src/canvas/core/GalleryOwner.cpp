@@ -42,8 +42,8 @@ bool CGalleryDesign::Load(const char* path) {
     return true;
 }
 
-CShapeList* CGalleryDesign::Shapes() const {
-    return canvas_ ? canvas_->Document().GetShapes() : list_.get();
+CShapeList* CGalleryDesign::Shapes() {
+    return canvas_ ? canvas_->Document().EditShapesInPlace() : list_.get();
 }
 
 std::string GalleryDesignName(const char* designPath) {
@@ -75,7 +75,8 @@ BOOL CModuleGalleryOwner::BeginDrag(const char* designPath) {
     if (!design.IsProject() && active->Document().GetLayers()) {
         COLORREF image = active->Document().GetLayers()->GetImageColor();
         for (int i = 0; i < shapes->GetCount(); ++i)
-            if (shapes->GetShape(i)->GetShapeType() == SHAPE_TYPE_IMAGE) shapes->GetShape(i)->SetColor(image);
+            if (shapes->GetShape(i)->GetShapeType() == SHAPE_TYPE_IMAGE)
+                shapes->EditShape(i)->SetColor(image);
     }
     drag_->SetCanvas(active);
     return drag_->SetDragDesign(GalleryDesignName(designPath), shapes) ? TRUE : FALSE;

@@ -27,7 +27,7 @@ public:
     bool Load(const char* path);
     bool IsProject() const { return canvas_ != nullptr; }
     // The loaded shapes (owned here); null before a successful Load.
-    CShapeList* Shapes() const;
+    CShapeList* Shapes();
     // The temporary document of a project; null for other files.
     CCanvas* ProjectCanvas() const { return canvas_.get(); }
 

@@ -23,10 +23,18 @@ constexpr double kTraceJoinMm = 1.5;
 constexpr int kSketchContrast = 50;
 constexpr double kSketchBlurRadius = 16.0;
 
-// The image shape of the clone standing where the document's first selected shape stands.
+// The image shape of the clone standing where the document's first selected shape stands, made
+// the clone's own for a change.
 CShapeImage* ImageAt(CShapeList* clone, int index) {
-    CShape* s = clone->GetShape(index);
-    return s && s->GetShapeType() == SHAPE_TYPE_IMAGE ? static_cast<CShapeImage*>(s) : nullptr;
+    const CShape* s = clone->GetShape(index);
+    if (!s || s->GetShapeType() != SHAPE_TYPE_IMAGE) return nullptr;
+    return static_cast<CShapeImage*>(clone->EditShape(index));
+}
+
+// The image shape at index of list, for reading.
+const CShapeImage* ImageRead(const CShapeList* list, int index) {
+    const CShape* s = list->GetShape(index);
+    return s && s->GetShapeType() == SHAPE_TYPE_IMAGE ? static_cast<const CShapeImage*>(s) : nullptr;
 }
 
 // The halftone picture is also kept as a BMP in the program folder's "VorlentaData" when that
@@ -65,7 +73,7 @@ int CCanvas::ReverseImage() {
 UINT CCanvas::FirstImageDpi() const {
     int index = FirstSelectedImageIndex();
     if (index < 0) return 0;
-    auto* image = static_cast<CShapeImage*>(document_->GetShapes()->GetShape(index));
+    const CShapeImage* image = ImageRead(document_->GetShapes(), index);
     RectF box = image->GetRect(0);
     if (box.Width <= 0) return 0;
     double dpi = image->GetOriginalPixelSize().cx / box.Width * 25.4;
@@ -75,15 +83,18 @@ UINT CCanvas::FirstImageDpi() const {
 bool CCanvas::CanMakeImageDots() const {
     int index = FirstSelectedImageIndex();
     if (document_->GetShapes()->GetCount() == 0 || !Module().Plugins().algorithm || index < 0) return false;
-    return static_cast<CShapeImage*>(document_->GetShapes()->GetShape(index))->GetBpp() != 1;
+    return ImageRead(document_->GetShapes(), index)->GetBpp() != 1;
 }
 
 int CCanvas::MakeImageDots(UINT dpi) {
     if (!CanMakeImageDots() || dpi == 0) return 0;
     ShapeListPtr clone(document_->GetShapes()->Clone());
+    // The worker changes the clone's own copy of the picture, which nobody else holds.
     CShapeImage* image = ImageAt(clone.get(), FirstSelectedImageIndex());
-    SImageDotParam param{image, 25.4 / dpi};
-    RunDocumentTask(this, BUSY_TASK_IMAGE_DOT, &param);
+    RunCanvasTask(BUSY_TASK_IMAGE_DOT, [image, mmPerDot = 25.4 / dpi] {
+        if (CAlgorithmApi* alg = Module().Plugins().algorithm) alg->ImageToDots(image, mmPerDot);
+        return 0;
+    });
     KeepDotsPicture(image->GetImage());
     document_->CommitShapeList(std::move(clone), FALSE);
     return 1;
@@ -139,7 +150,7 @@ int CCanvas::TraceImage() {
     if (document_->GetShapes()->GetCount() == 0 || !alg || index < 0) return 0;
     ShapeListPtr clone(document_->GetShapes()->Clone());
     ShapeListPtr traced = NewShapeList();
-    TraceImageOutline(ImageAt(clone.get(), index), traced.get());
+    TraceImageOutline(ImageRead(clone.get(), index), traced.get());
     if (traced->GetCount() == 0) return 0;
     ShapeListPtr joined = NewShapeList();
     ShapeListPtr closed = NewShapeList();
@@ -147,8 +158,7 @@ int CCanvas::TraceImage() {
     alg->CloseShapes(joined.get(), kTraceJoinMm, closed.get());
     clone->Select(FALSE);
     closed->Select(TRUE);
-    clone->AddTail(closed.get());
-    closed->RemoveAll();  // its shapes now belong to the clone
+    clone->Splice(*closed);
     document_->CommitShapeList(std::move(clone), FALSE);
     return 1;
 }

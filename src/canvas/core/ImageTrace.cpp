@@ -179,7 +179,7 @@ void SmoothTrace(int passes, SPathGroup* ring, int mode) {
             for (SPath* p : RingRange<SPath>(g->paths)) SmoothPath(p, mode);
 }
 
-int TraceImageOutline(CShapeImage* image, CShapeList* out) {
+int TraceImageOutline(const CShapeImage* image, CShapeList* out) {
     if (!image || !out || !image->GetImage()) return 0;
     vl::Image grey(*image->GetImage());
     // Intensity bytes, whatever the depth: a colour row read byte by byte, or a palette index,

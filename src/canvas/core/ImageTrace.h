@@ -39,6 +39,6 @@ void SmoothTrace(int passes, SPathGroup* ring, int mode);
 // Traces the image shape's picture (any depth; it is first brought to 8-bit grey intensity) and
 // appends one new black vector shape per outline to out, placed in mm over the shape's bounds.
 // Returns the number of shapes appended.
-int TraceImageOutline(CShapeImage* image, CShapeList* out);
+int TraceImageOutline(const CShapeImage* image, CShapeList* out);
 
 }  // namespace canvas

@@ -6,7 +6,9 @@
 #include "CanvasModule.h"
 #include "CanvasSettings.h"
 #include "DeviceOps.h"
+#include "FileImport.h"
 #include "JobOrder.h"
+#include "canvas/core/LayerSetCopy.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/DriverApi.h"
 #include "interfaces/PassBookApi.h"
@@ -24,9 +26,11 @@ bool UsesRotary(const SUserParam& user) {
 
 // Orders a flattened copy unless the operator orders by hand; the ordered list replaces the copy.
 // An ordering that yields nothing keeps the unordered copy.
-ShapeListPtr OrderCopy(ShapeListPtr copy, CPassBookApi* layers, const SSharedSettings& settings) {
+ShapeListPtr OrderCopy(ShapeListPtr copy, CPassBookApi* layers, const SSharedSettings& settings,
+                       const SUserParam& user) {
     if (settings.orderMan) return copy;
-    ShapeListPtr ordered = OrderForOutput(settings.order, layers, copy.get());
+    ShapeListPtr ordered =
+        OrderForOutput(settings.order, layers, copy.get(), user, Module().Plugins().algorithm);
     return ordered ? std::move(ordered) : std::move(copy);
 }
 
@@ -73,25 +77,44 @@ SFactoryParam ReadBuildFactoryParam(const SUserParam& user) {
     return factory;
 }
 
-int BuildOutput(CCanvas* doc, SPathSet* out, BOOL keepScanOffsets, BOOL vectorOnly) {
+SJobSource TakeJobSource(CCanvas* doc, bool selection) {
+    SJobSource source;
+    source.selection = selection;
+    source.shapes = NewShapeList();
+    if (!doc) return source;
     CanvasModule& m = Module();
-    if (!doc || !out || !m.Plugins().accountDesk || !m.Plugins().strokeChain) return 0;
-    SUserParam user;
-    m.Plugins().accountDesk->GetUserParam(&user);
-    SFactoryParam factory = ReadBuildFactoryParam(user);
+    source.shapes = selection ? SelectionJobShapes(doc) : CloneShapesFlat(doc->Document().GetShapes());
     CPassBookApi* layers = doc->Document().GetLayers();
+    source.layers = CopyLayerParams(layers);
+    ResetSweepMinPower(layers);
+    source.layerSet = CLayerSetCopy::Take(layers, false);
+    source.settings = doc->Settings().shared;
+    if (m.Plugins().accountDesk) {
+        m.Plugins().accountDesk->GetUserParam(&source.user);
+        source.haveUser = true;
+    }
+    source.sheet = doc->Import().Sheet();
+    return source;
+}
 
-    std::vector<SLayerParam> layerCopies = CopyLayerParams(layers);
+int BuildOutput(const SJobSource& source, SPathSet* out, BOOL keepScanOffsets, BOOL vectorOnly) {
+    CanvasModule& m = Module();
+    if (!out || !source.haveUser || !m.Plugins().strokeChain) return 0;
+    SUserParam user = source.user;
+    SFactoryParam factory = ReadBuildFactoryParam(user);
+    CPassBookApi* layers = source.layerSet.get();
+
+    std::vector<SLayerParam> layerCopies = source.layers;
     if (vectorOnly)
         for (SLayerParam& l : layerCopies) l.WORK_TYPE = 0;
-    const SSharedSettings& settings = doc->Settings().shared;
-    ShapeListPtr list = OrderCopy(CloneShapesFlat(doc->Document().GetShapes()), layers, settings);
+    const SSharedSettings& settings = source.settings;
+    ShapeListPtr list = OrderCopy(ShapeListPtr(source.shapes->Clone()), layers, settings, user);
 
     RectF all = list->GetRect(0);
     bool leftOut = false;
     for (int i = list->GetCount() - 1; i >= 0; --i) {
-        CShape* s = list->GetShape(i);
-        SLayerParam* layer = layers ? layers->FindByColor(s->GetColor()) : nullptr;
+        const CShape* s = list->GetShape(i);
+        const SLayerParam* layer = layers ? layers->FindByColor(s->GetColor()) : nullptr;
         if (!layer) {
             list->Delete(i);
         } else if (!layer->OUTPUT) {
@@ -102,7 +125,6 @@ int BuildOutput(CCanvas* doc, SPathSet* out, BOOL keepScanOffsets, BOOL vectorOn
         }
     }
     RectF kept = list->GetRect(0);
-    ResetSweepMinPower(layers);
     if (!keepScanOffsets) user.sOffsetTable.bEnable = 0;
 
     m.Plugins().strokeChain->BuildChains(list.get(), all.X, all.Y, all.Width, all.Height,
@@ -126,8 +148,13 @@ int BuildOutput(CCanvas* doc, SPathSet* out, BOOL keepScanOffsets, BOOL vectorOn
     return 0;
 }
 
-int BuildSimulationOutput(CCanvas* doc, SPathSet* out) {
-    return BuildOutput(doc, out, 0, 0);
+int BuildOutput(CCanvas* doc, SPathSet* out, BOOL keepScanOffsets, BOOL vectorOnly) {
+    if (!doc || !out) return 0;
+    return BuildOutput(TakeJobSource(doc), out, keepScanOffsets, vectorOnly);
+}
+
+int BuildSimulationOutput(const SJobSource& source, SPathSet* out) {
+    return BuildOutput(source, out, 0, 0);
 }
 
 ShapeListPtr SelectionJobShapes(CCanvas* doc) {
@@ -135,7 +162,7 @@ ShapeListPtr SelectionJobShapes(CCanvas* doc) {
     const CShapeList* shapes = doc->Document().GetShapes();
     ShapeRefListPtr top = NewShapeRefList();  // read only: the document's shapes are not copied
     for (int i = 0; i < shapes->GetCount(); ++i)
-        if (shapes->At(i)->IsSelect()) top->AddTail(const_cast<CShape*>(shapes->At(i)));
+        if (shapes->At(i)->IsSelect()) top->AddTailRef(shapes->At(i));
     ShapeListPtr out = CloneShapesFlat(top.get());
     if (CPassBookApi* layers = doc->Document().GetLayers()) {
         for (int i = out->GetCount() - 1; i >= 0; --i) {
@@ -147,13 +174,11 @@ ShapeListPtr SelectionJobShapes(CCanvas* doc) {
     return out;
 }
 
-int BuildSelectionOutput(CCanvas* doc, SPathSet* out) {
+int BuildSelectionOutput(const SJobSource& source, SPathSet* out) {
     CanvasModule& m = Module();
-    if (!doc || !out || !m.Plugins().accountDesk || !m.Plugins().strokeChain) return 0;
-    ShapeListPtr selected = SelectionJobShapes(doc);
-    if (selected->GetCount() == 0) return 0;
-    SUserParam user;
-    m.Plugins().accountDesk->GetUserParam(&user);
+    if (!out || !source.haveUser || !m.Plugins().strokeChain) return 0;
+    if (source.shapes->GetCount() == 0) return 0;
+    SUserParam user = source.user;
     SFactoryParam factory;
     if (UsesRotary(user)) {
         int rc = ReadFactoryParamsChecked(&factory);
@@ -161,12 +186,11 @@ int BuildSelectionOutput(CCanvas* doc, SPathSet* out) {
     } else if (m.Plugins().plantConfig) {
         m.Plugins().plantConfig->GetFactoryParam(&factory);
     }
-    CPassBookApi* layers = doc->Document().GetLayers();
-    std::vector<SLayerParam> layerCopies = CopyLayerParams(layers);
-    const SSharedSettings& settings = doc->Settings().shared;
-    ShapeListPtr list = OrderCopy(std::move(selected), layers, settings);
+    CPassBookApi* layers = source.layerSet.get();
+    std::vector<SLayerParam> layerCopies = source.layers;
+    const SSharedSettings& settings = source.settings;
+    ShapeListPtr list = OrderCopy(ShapeListPtr(source.shapes->Clone()), layers, settings, user);
     RectF all = list->GetRect(0);
-    ResetSweepMinPower(layers);
     m.Plugins().strokeChain->BuildChains(list.get(), all.X, all.Y, all.Width, all.Height,
                                          LayerPointers(layerCopies), &user, &factory,
                                          ReadRotateSweepSetting(), out);
@@ -177,6 +201,11 @@ int BuildSelectionOutput(CCanvas* doc, SPathSet* out) {
             0.0f);
     }
     return 0;
+}
+
+int BuildSelectionOutput(CCanvas* doc, SPathSet* out) {
+    if (!doc || !out) return 0;
+    return BuildSelectionOutput(TakeJobSource(doc, true), out);
 }
 
 }  // namespace canvas

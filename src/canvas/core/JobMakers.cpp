@@ -30,10 +30,11 @@ int MakeJob(const char* projectPath, const char* jobPath, bool afterOpen,
     if (afterOpen) {
         if (!doc.LoadProjectFile(projectPath)) return DRIVER_ERR_FAILED;
     } else {
-        if (m.Plugins().jobForge->LoadProject(projectPath, doc.Document().GetShapes(),
-                                              doc.Document().GetLayers()) != 0)
+        ShapeListPtr loaded = NewShapeList();
+        if (m.Plugins().jobForge->LoadProject(projectPath, loaded.get(), doc.Document().GetLayers()) != 0)
             return DRIVER_ERR_FAILED;
-        DropDegenerateShapes(doc.Document().GetShapes());
+        DropDegenerateShapes(loaded.get());
+        doc.Document().ReplaceCurrentContent(std::move(loaded));
     }
     CPassBookApi* layers = doc.Document().GetLayers();
     if (layers) {

@@ -54,17 +54,17 @@ void OrderInBands(CShapeList* list, const SOrderParam& o, CShapeList* output, CA
     const bool oneBand = !(b > 0.0);
     bool fromLeft = true;
     auto place = [&](double top, bool topDown) {
-        ShapeRefListPtr band = NewShapeRefList();
+        ShapeListPtr band = NewShapeList();
         for (int i = list->GetCount() - 1; i >= 0; --i) {
             double shapeTop = list->GetShape(i)->GetRect(0).Y;
             bool inBand = oneBand || (topDown ? shapeTop < top + b + 1.0 : shapeTop > top - 1.0);
-            if (inBand) band->AddHead(list->Remove(i));
+            if (inBand) list->MoveShapeTo(i, *band, true);
         }
         if (band->GetCount() > 0) {
             double sx = fromLeft ? x - 1.0 : x + w + 1.0;
             double sy = topDown ? top - 1.0 : top + b + 1.0;
             SortBand(band.get(), o, static_cast<float>(sx), static_cast<float>(sy), algorithm);
-            output->AddTail(band.get());
+            output->Splice(*band);
         }
         fromLeft = !fromLeft;
     };
@@ -78,50 +78,49 @@ void OrderInBands(CShapeList* list, const SOrderParam& o, CShapeList* output, CA
         for (double t = bottom - b; t + b >= y; t -= b) place(t, false);
     }
     // Whatever no band took (values beyond the walk's reach) keeps its place at the end.
-    output->AddTail(list);
-    list->RemoveAll();
+    output->Splice(*list);
 }
 
-ShapeListPtr OrderByLayer(CShapeList* list, CPassBookApi* layers, const SOrderParam& o,
+ShapeListPtr OrderByLayer(const CShapeList* list, CPassBookApi* layers, const SOrderParam& o,
                           CAlgorithmApi* algorithm) {
     ShapeListPtr work(list->Clone());
     if (OrderTrivially(work.get(), layers, o, algorithm)) return work;
-    ShapeRefListPtr result = NewShapeRefList();
+    ShapeListPtr result = NewShapeList();
     const int count = layers->GetCount();
     for (int li = 0; li < count; ++li) {
         SLayerParam* layer = layers->GetAt(static_cast<unsigned>(li));
         if (!layer) continue;
-        ShapeRefListPtr part = NewShapeRefList();
+        ShapeListPtr part = NewShapeList();
         for (int i = 0; i < work->GetCount();) {
             if (work->GetShape(i)->GetColor() == layer->COLOR)
-                part->AddTail(work->Remove(i));
+                work->MoveShapeTo(i, *part);
             else
                 ++i;
         }
         if (o.CHECK_BLOCK) {
-            ShapeRefListPtr banded = NewShapeRefList();
+            ShapeListPtr banded = NewShapeList();
             OrderInBands(part.get(), o, banded.get(), algorithm);
-            result->AddTail(banded.get());
+            result->Splice(*banded);
         } else if (part->GetCount() > 0) {
             SortWhole(part.get(), o, algorithm);
-            result->AddTail(part.get());
+            result->Splice(*part);
         }
     }
     ExpandTextsForCut(result.get(), layers, algorithm);
     if (o.CHECK_START_POINT) SetStartPoints(result.get(), o, algorithm);
     work->DeleteAll();  // shapes whose colour has no layer
-    work->AddTail(result.get());
+    work->Splice(*result);
     return work;
 }
 
-ShapeListPtr OrderByShape(CShapeList* list, CPassBookApi* layers, const SOrderParam& o,
+ShapeListPtr OrderByShape(const CShapeList* list, CPassBookApi* layers, const SOrderParam& o,
                           CAlgorithmApi* algorithm) {
     ShapeListPtr work(list->Clone());
     if (OrderTrivially(work.get(), layers, o, algorithm)) return work;
     if (o.CHECK_BLOCK) {
-        ShapeRefListPtr banded = NewShapeRefList();
+        ShapeListPtr banded = NewShapeList();
         OrderInBands(work.get(), o, banded.get(), algorithm);
-        work->AddTail(banded.get());
+        work->Splice(*banded);
     } else {
         SortWhole(work.get(), o, algorithm);
     }
@@ -132,22 +131,23 @@ ShapeListPtr OrderByShape(CShapeList* list, CPassBookApi* layers, const SOrderPa
 
 void ExpandTextsForCut(CShapeList* list, CPassBookApi* layers, CAlgorithmApi* algorithm) {
     if (!list || !layers) return;
-    std::vector<CShape*> shapes;
-    for (int i = 0; i < list->GetCount(); ++i) shapes.push_back(list->GetShape(i));
-    list->RemoveAll();
-    for (CShape* s : shapes) {
+    // The list's shapes pass on to out with their holds, nothing copied; a text gives way to its
+    // figures.
+    ShapeListPtr out = NewShapeList();
+    while (list->GetCount() > 0) {
+        const CShape* s = list->At(0);
         SLayerParam* layer =
             s->GetShapeType() == SHAPE_TYPE_TEXT ? layers->FindByColor(s->GetColor()) : nullptr;
         if (!layer || (layer->WORK_TYPE != 0 && layer->WORK_TYPE != 1)) {
-            list->AddTail(s);
+            list->MoveShapeTo(0, *out);
             continue;
         }
-        ShapePtr text(s);
-        ShapeListPtr figures = SplitShapeFigures(text.get());
+        ShapeListPtr figures = SplitShapeFigures(s);
         if (algorithm) algorithm->SortInnerFirst(figures.get(), 0.0f, 0.0f);
-        list->AddTail(figures.get());
-        figures->RemoveAll();  // the figures now belong to list
+        out->Splice(*figures);
+        list->Delete(0);
     }
+    list->Splice(*out);
 }
 
 ShapeListPtr SplitShapeFigures(const CShape* shape) {
@@ -175,7 +175,7 @@ ShapeListPtr SplitShapeFigures(const CShape* shape) {
     return out;
 }
 
-ShapeListPtr OrderForOutput(SOrderParam options, CPassBookApi* layers, CShapeList* list,
+ShapeListPtr OrderForOutput(SOrderParam options, CPassBookApi* layers, const CShapeList* list,
                             const SUserParam& user, CAlgorithmApi* algorithm) {
     if (!list || !layers) return nullptr;
     options.CHECK_IN_TO_OUT = 1;
@@ -183,7 +183,7 @@ ShapeListPtr OrderForOutput(SOrderParam options, CPassBookApi* layers, CShapeLis
     return OrderByLayer(list, layers, options, algorithm);
 }
 
-ShapeListPtr OrderForOutput(SOrderParam options, CPassBookApi* layers, CShapeList* list) {
+ShapeListPtr OrderForOutput(SOrderParam options, CPassBookApi* layers, const CShapeList* list) {
     CanvasModule& m = Module();
     SUserParam user;
     if (m.Plugins().accountDesk) m.Plugins().accountDesk->GetUserParam(&user);

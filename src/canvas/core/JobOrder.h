@@ -15,20 +15,22 @@ class CPassBookApi;
 
 namespace canvas {
 
-// A new list of clones of list's shapes in cutting order (null when list or layers is null).
+// A new list of list's shapes in cutting order (null when list or layers is null); list is only
+// read, the new list shares its shapes (a shape given a new start point is copied first).
 // user->nOrderMode 1 orders shape by shape, anything else layer by layer.
-ShapeListPtr OrderForOutput(SOrderParam options, CPassBookApi* layers, CShapeList* list,
+ShapeListPtr OrderForOutput(SOrderParam options, CPassBookApi* layers, const CShapeList* list,
                             const SUserParam& user, CAlgorithmApi* algorithm);
 // The same with the user record from AccountDesk and the module's Algorithm.
-ShapeListPtr OrderForOutput(SOrderParam options, CPassBookApi* layers, CShapeList* list);
+ShapeListPtr OrderForOutput(SOrderParam options, CPassBookApi* layers, const CShapeList* list);
 
-// A new list of clones of list's shapes, ordered layer by layer (shapes whose colour has no layer
-// are left out) or shape by shape.
-ShapeListPtr OrderByLayer(CShapeList* list, CPassBookApi* layers, const SOrderParam& options,
+// A new list of list's shapes (shared as OrderForOutput's), ordered layer by layer (shapes whose
+// colour has no layer are left out) or shape by shape.
+ShapeListPtr OrderByLayer(const CShapeList* list, CPassBookApi* layers, const SOrderParam& options,
                           CAlgorithmApi* algorithm);
-ShapeListPtr OrderByShape(CShapeList* list, CPassBookApi* layers, const SOrderParam& options,
+ShapeListPtr OrderByShape(const CShapeList* list, CPassBookApi* layers, const SOrderParam& options,
                           CAlgorithmApi* algorithm);
-// Moves the shapes of list (all of them) band by band into output.
+// Moves the shapes of list (all of them, with their holds) band by band into output; both lists
+// own their shapes.
 void OrderInBands(CShapeList* list, const SOrderParam& options, CShapeList* output, CAlgorithmApi* algorithm);
 // Replaces every text on a cut layer (work types 0 and 1) by its figures, inner ones first.
 void ExpandTextsForCut(CShapeList* list, CPassBookApi* layers, CAlgorithmApi* algorithm);

@@ -26,9 +26,8 @@ bool BoundsTouch(const RectF& a, const RectF& b) {
 
 // Only the first selected shape moves, even when several are selected.
 void CCanvas::CmdMoveInList(void*) {
-    CShape* first = document_->GetShapes()->GetFirstSelectedShape();
-    if (!first) return;
-    int i = document_->GetShapes()->FindShape(first);
+    const int i = document_->GetShapes()->GetFirstSelectedIndex();
+    if (i < 0) return;
     int n = document_->GetShapes()->GetCount();
     int cmd = currentCmd_;
     if ((cmd == CANVAS_CMD_MOVE_FIRST || cmd == CANVAS_CMD_MOVE_PREV) && i <= 0) return;
@@ -54,9 +53,9 @@ void CCanvas::CmdMoveInList(void*) {
 
 // Every shape's direction is reversed, selected or not, locked or not.
 void CCanvas::CmdReverse(void*) {
-    if (!std::as_const(*document_->GetShapes()).GetFirstSelectedShape()) return;
+    if (!document_->GetShapes()->GetFirstSelectedShape()) return;
     ShapeListPtr clone(document_->GetShapes()->Clone());
-    for (int i = 0; i < clone->GetCount(); ++i) clone->GetShape(i)->ReverseDir();
+    for (int i = 0; i < clone->GetCount(); ++i) clone->EditShape(i)->ReverseDir();
     document_->CommitShapeList(std::move(clone), FALSE);
 }
 
@@ -67,25 +66,24 @@ void CCanvas::CmdPathOrder(void*) {
 }
 
 void CCanvas::CmdSelectRule(void*) {
-    int n = document_->GetShapes()->GetCount();
+    CShapeList* shapes = document_->EditShapesInPlace();
+    int n = shapes->GetCount();
     switch (currentCmd_) {
         case CANVAS_CMD_SELECT_ALL:
             if (n == 0) return;
-            document_->GetShapes()->Select(TRUE);
+            shapes->Select(TRUE);
             break;
         case CANVAS_CMD_SELECT_INVERT:
             if (n == 0) return;
-            for (int i = 0; i < n; ++i) {
-                CShape* s = document_->GetShapes()->GetShape(i);
-                s->Select(!s->IsSelect());
-            }
+            for (int i = 0; i < n; ++i) shapes->EditShape(i)->Select(!shapes->At(i)->IsSelect());
             break;
         case CANVAS_CMD_SELECT_UNCLOSED:
             if (n == 0) return;
-            document_->GetShapes()->Select(FALSE);
+            shapes->Select(FALSE);
             for (int i = 0; i < n; ++i) {
-                CShape* s = document_->GetShapes()->GetShape(i);
-                if (s->GetShapeType() == SHAPE_TYPE_VECTOR && !s->IsClose()) s->Select(TRUE);
+                const CShape* s = shapes->At(i);
+                if (s->GetShapeType() == SHAPE_TYPE_VECTOR && !s->IsClose())
+                    shapes->EditShape(i)->Select(TRUE);
             }
             break;
         case CANVAS_CMD_SELECT_OVERLAP:
@@ -104,27 +102,32 @@ void CCanvas::CmdSelectRule(void*) {
 // Algorithm.
 bool CCanvas::SelectOverlapping() {
     CAlgorithmApi* algorithm = Module().Plugins().algorithm;
-    int n = document_->GetShapes()->GetCount();
+    CShapeList* shapes = document_->EditShapesInPlace();
+    int n = shapes->GetCount();
     if (n < 2 || !algorithm) return false;
-    document_->GetShapes()->Select(FALSE);
-    std::vector<CShape*> closed;
+    shapes->Select(FALSE);
+    // The closed shapes (read only) and their indices; a shape found to meet another is marked
+    // and selected once the sweep is done.
+    std::vector<const CShape*> closed;
+    std::vector<int> where;
     std::vector<RectF> bounds;
     for (int i = 0; i < n; ++i) {
-        CShape* s = document_->GetShapes()->GetShape(i);
+        const CShape* s = shapes->At(i);
         if (!s->IsClose()) continue;
         closed.push_back(s);
+        where.push_back(i);
         bounds.push_back(s->GetRect(0));
     }
+    std::vector<bool> meets(closed.size(), false);
     std::vector<size_t> byLeft(closed.size());
     std::iota(byLeft.begin(), byLeft.end(), size_t{0});
     std::stable_sort(byLeft.begin(), byLeft.end(),
                      [&bounds](size_t a, size_t b) { return bounds[a].X < bounds[b].X; });
     // Asks about one ordered pair unless both are already known to meet something.
     auto ask = [&](size_t a, size_t b) {
-        if (closed[a]->IsSelect() && closed[b]->IsSelect()) return false;
+        if (meets[a] && meets[b]) return false;
         if (!algorithm->IsIntersect(closed[a], closed[b])) return false;
-        closed[a]->Select(TRUE);
-        closed[b]->Select(TRUE);
+        meets[a] = meets[b] = true;
         return true;
     };
     for (size_t i = 0; i < byLeft.size(); ++i) {
@@ -137,6 +140,8 @@ bool CCanvas::SelectOverlapping() {
             if (!ask(a, b)) ask(b, a);
         }
     }
+    for (size_t k = 0; k < closed.size(); ++k)
+        if (meets[k]) shapes->EditShape(where[k])->Select(TRUE);
     return true;
 }
 

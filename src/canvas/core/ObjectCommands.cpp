@@ -34,11 +34,8 @@ void CCanvas::CmdGroup(void*) {
     auto* group = static_cast<CShapeGroup*>(made.get());
     CShapeList* members = group->GetShapeList();
     for (int i = clone->GetCount() - 1; i >= 0; --i) {
-        const CShape* peek = clone->At(i);  // read first: a shared shape is copied only when changed
-        if (!SelectedUnlocked(peek)) continue;
-        CShape* s = clone->GetShape(i);
-        clone->Remove(i);
-        members->AddHead(s);
+        if (!SelectedUnlocked(clone->At(i))) continue;
+        members->AddHead(clone->Remove(i));
     }
     if (members->GetCount() == 0) return;  // every selected shape is locked
     group->ResetPath();
@@ -59,19 +56,18 @@ void CCanvas::CmdUngroup(void*) {
     if (groups == 0) return;
     ShapeListPtr clone(document_->GetShapes()->Clone());
     for (int i = clone->GetCount() - 1; i >= 0; --i) {
-        CShape* s = clone->GetShape(i);
-        if (!SelectedUnlocked(s)) {
-            s->Select(FALSE);
+        const CShape* s = clone->At(i);
+        if (!SelectedUnlocked(s) || s->GetShapeType() != SHAPE_TYPE_GROUP) {
+            if (s->IsSelect()) clone->EditShape(i)->Select(FALSE);
             continue;
         }
-        if (s->GetShapeType() != SHAPE_TYPE_GROUP) {
-            s->Select(FALSE);
-            continue;
+        // The members join the list as they are (shared with the group the history keeps); only
+        // those whose flag changes are copied.
+        const CShapeList* members = static_cast<const CShapeGroup*>(s)->GetShapeList();
+        for (int k = 0; k < members->GetCount(); ++k) {
+            clone->AddTailShared(members->At(k));
+            if (!members->At(k)->IsSelect()) clone->EditShape(clone->GetCount() - 1)->Select(TRUE);
         }
-        CShapeList* members = static_cast<CShapeGroup*>(s)->GetShapeList();
-        members->Select(TRUE);
-        clone->AddTail(members);
-        members->RemoveAll();
         clone->Delete(i);
     }
     document_->CommitShapeList(std::move(clone), FALSE);
@@ -82,10 +78,9 @@ int CCanvas::SetSelectionLock(BOOL lock) {
     ShapeListPtr clone(document_->GetShapes()->Clone());
     int changed = 0;
     for (int i = 0; i < clone->GetCount(); ++i) {
-        const CShape* peek = clone->At(i);  // read first: a shared shape is copied only when changed
+        const CShape* peek = clone->At(i);
         if (!peek->IsSelect() || (peek->IsLock() != 0) == (lock != 0)) continue;
-        CShape* s = clone->GetShape(i);
-        s->Lock(lock);
+        clone->EditShape(i)->Lock(lock);
         ++changed;
     }
     CommitOrDiscard(std::move(clone), changed > 0);

@@ -94,8 +94,7 @@ bool MergeUnion(const CShape* a, const CShape* b, CShapeList* result) {
         return false;
     GraphicsPath all;
     for (const CShape* part : parts) all.AddPath(part->GetPath(), FALSE);
-    CShape* merged = result->GetShape(0);
-    merged->SetPath(&all);
+    result->EditShape(0)->SetPath(&all);
     while (result->GetCount() > 1) result->Delete(result->GetCount() - 1);
     return true;
 }
@@ -114,27 +113,34 @@ bool CCanvas::IsOnOutputLayer(const CShape* shape) const {
 int CCanvas::CloseCurves(double tolerance) {
     CAlgorithmApi* alg = Module().Plugins().algorithm;
     ShapeListPtr clone(document_->GetShapes()->Clone());
-    ShapeRefListPtr work = NewShapeRefList();  // the clone's shapes
-    clone->GetSelectedShapes(work.get());
+    ShapeRefListPtr selected = NewShapeRefList();  // the clone's selected shapes, read only
+    for (int i = 0; i < clone->GetCount(); ++i)
+        if (clone->At(i)->IsSelect()) selected->AddTailRef(clone->At(i));
     bool changed = false;
-    if (alg && work->GetCount() > 0) {
+    // The indices of clone whose shapes are closed where they can be: the selected ones, or the
+    // joined ones that took their place at the end.
+    std::vector<int> candidates;
+    for (int i = 0; i < clone->GetCount(); ++i)
+        if (clone->At(i)->IsSelect()) candidates.push_back(i);
+    if (alg && selected->GetCount() > 0) {
         ShapeListPtr joined = NewShapeList();
-        alg->JoinPaths(work.get(), tolerance, joined.get());
-        if (joined->GetCount() > 0 && joined->GetCount() < work->GetCount()) {
+        alg->JoinPaths(selected.get(), tolerance, joined.get());
+        if (joined->GetCount() > 0 && joined->GetCount() < selected->GetCount()) {
+            selected->RemoveAll();
             clone->DeleteSelectedShapes();
-            clone->AddTail(joined.get());
-            work->RemoveAll();
-            work->AddTail(joined.get());
-            joined->RemoveAll();  // its shapes now belong to the clone
+            candidates.clear();
+            for (int k = 0; k < joined->GetCount(); ++k) candidates.push_back(clone->GetCount() + k);
+            clone->Splice(*joined);
             changed = true;
         }
     }
-    for (int i = 0; i < work->GetCount(); ++i) {
-        CShape* s = work->GetShape(i);
-        if (s->IsSelect() && IsVector(s) && !s->IsClose() && s->Close(tolerance)) changed = true;
+    for (int i : candidates) {
+        const CShape* s = clone->At(i);
+        if (s->IsSelect() && IsVector(s) && !s->IsClose() && clone->EditShape(i)->Close(tolerance))
+            changed = true;
     }
     if (!changed) {
-        if (work->GetCount() > 0)
+        if (!candidates.empty())
             SayWhy(this, "CLOSE_NOTHING", "No selected open curve closes or joins within the tolerance.");
         return 0;
     }
@@ -143,7 +149,7 @@ int CCanvas::CloseCurves(double tolerance) {
 }
 
 SGuideLine CCanvas::GetLeadLinePreset() const {
-    CShape* first = document_->GetShapes()->GetFirstSelectedShape();
+    const CShape* first = document_->GetShapes()->GetFirstSelectedShape();
     return first ? first->GetGuideLine() : SGuideLine();
 }
 
@@ -152,11 +158,11 @@ int CCanvas::SetLeadLines(const SGuideLine& guide) {
     ShapeListPtr clone(document_->GetShapes()->Clone());
     bool changed = false;
     for (int i = 0; i < clone->GetCount(); ++i) {
-        const CShape* peek = clone->At(i);  // read first: a shared shape is copied only when changed
+        const CShape* peek = clone->At(i);
         int kind = peek->GetShapeType();
         if (!peek->IsSelect() || kind == SHAPE_TYPE_TEXT || kind == SHAPE_TYPE_IMAGE) continue;
         if (SameGuide(peek->GetGuideLine(), guide)) continue;
-        clone->GetShape(i)->SetGuideLine(guide);
+        clone->EditShape(i)->SetGuideLine(guide);
         changed = true;
     }
     if (!changed) return 0;
@@ -169,10 +175,9 @@ int CCanvas::SetLeadLines(const SGuideLine& guide) {
 int CCanvas::LinkCurves(double tolerance) {
     CAlgorithmApi* alg = Module().Plugins().algorithm;
     if (!alg) return 0;
-    ShapeListPtr clone(document_->GetShapes()->Clone());
     ShapeListPtr result = NewShapeList();
-    int rc = alg->JoinPaths(clone.get(), tolerance, result.get());
-    if (rc != 0 || result->GetCount() >= clone->GetCount()) {
+    int rc = alg->JoinPaths(document_->GetShapes(), tolerance, result.get());
+    if (rc != 0 || result->GetCount() >= document_->GetShapes()->GetCount()) {
         if (rc == 0) SayWhy(this, "LINK_NOTHING", "No curve ends meet within the tolerance.");
         return 0;
     }
@@ -191,23 +196,26 @@ int CCanvas::CombineSelection(bool intersect) {
     CAlgorithmApi* alg = Module().Plugins().algorithm;
     if (!alg) return 0;
     ShapeListPtr clone(document_->GetShapes()->Clone());
-    std::vector<CShape*> picked;
+    std::vector<int> picked;
     for (int i = 0; i < clone->GetCount(); ++i) {
-        const CShape* peek = clone->At(i);  // read first: a shared shape is copied only when picked
-        if (peek->IsSelect() && IsVector(peek)) picked.push_back(clone->GetShape(i));
+        const CShape* peek = clone->At(i);
+        if (peek->IsSelect() && IsVector(peek)) picked.push_back(i);
     }
     if (picked.size() < 2) {
         SayWhy(this, "TOO_FEW_VECTORS",
                "Select at least two vector shapes; texts, images and groups do not take part.");
         return 0;
     }
-    std::vector<SWorkShape> work;
-    work.reserve(picked.size());
+    // The picked shapes leave the clone for work (each the caller's own, see Remove), in order;
+    // what stays is deselected.
+    std::vector<SWorkShape> work(picked.size());
+    uint64_t nextId = picked.size();
+    for (size_t k = picked.size(); k-- > 0;) {
+        ShapePtr s(clone->Remove(picked[k]));
+        const RectF bounds = s->GetRect(0);
+        work[k] = {std::move(s), bounds, k};
+    }
     clone->Select(FALSE);
-    for (CShape* s : picked) s->Select(TRUE);
-    clone->RemoveSelectedShapes();  // the picked shapes now belong to work
-    uint64_t nextId = 0;
-    for (CShape* s : picked) work.push_back({ShapePtr(s), s->GetRect(0), nextId++});
 
     constexpr int kMaxIterations = 1000;
     int iterations = 0;
@@ -245,10 +253,10 @@ int CCanvas::CombineSelection(bool intersect) {
                 work.erase(work.begin() + static_cast<std::ptrdiff_t>(j));
                 std::vector<SWorkShape> made;
                 for (int r = 0; r < n; ++r) {
-                    CShape* s = result->GetShape(r);
-                    made.push_back({ShapePtr(s), s->GetRect(0), nextId++});
+                    ShapePtr s(result->Remove(0));
+                    const RectF bounds = s->GetRect(0);
+                    made.push_back({std::move(s), bounds, nextId++});
                 }
-                result->RemoveAll();  // its shapes now belong to made
                 if (n == 1)
                     work.insert(work.begin(), std::move(made.front()));
                 else
@@ -282,7 +290,7 @@ int CCanvas::ClipSelection() {
     CAlgorithmApi* alg = Module().Plugins().algorithm;
     if (!alg) return 0;
     if (document_->GetShapes()->GetSelectedCount(0) != 1 ||
-        !IsVector(std::as_const(*document_->GetShapes()).GetFirstSelectedShape())) {
+        !IsVector(document_->GetShapes()->GetFirstSelectedShape())) {
         SayWhy(this, "TRIM_ONE_SHAPE", "Select only the one vector shape that trims the others.");
         return 0;
     }
@@ -290,32 +298,37 @@ int CCanvas::ClipSelection() {
         SayWhy(this, "TRIM_NO_TARGET", "The selected shape overlaps no vector shape on an output layer.");
         return 0;
     }
-    ShapeListPtr clone(document_->GetShapes()->Clone());
-    CShape* first = clone->GetFirstSelectedShape();
-    clone->Remove(first);
-    ShapePtr cutter(first);
-    std::vector<CShape*> targets;
-    for (int i = 0; i < clone->GetCount(); ++i) {
-        CShape* s = clone->GetShape(i);
-        if (IsVector(s) && IsOnOutputLayer(s) && alg->IsIntersect(s, cutter.get())) targets.push_back(s);
+    // Read only: the cutter leaves the drawing, each target gives way to its pieces at the end.
+    const CShapeList* shapes = document_->GetShapes();
+    const int cutterIndex = shapes->GetFirstSelectedIndex();
+    const CShape* cutter = shapes->At(cutterIndex);
+    std::vector<bool> target(static_cast<size_t>(shapes->GetCount()), false);
+    bool any = false;
+    for (int i = 0; i < shapes->GetCount(); ++i) {
+        const CShape* s = shapes->At(i);
+        if (i != cutterIndex && IsVector(s) && IsOnOutputLayer(s) && alg->IsIntersect(s, cutter))
+            target[static_cast<size_t>(i)] = any = true;
     }
-    if (targets.empty()) {
+    if (!any) {
         SayWhy(this, "TRIM_NO_TARGET", "The selected shape overlaps no vector shape on an output layer.");
         return 0;
     }
-    for (CShape* t : targets) {
-        clone->Remove(t);
-        ShapePtr target(t);
-        ShapeListPtr pieces = NewShapeList();
-        alg->Subtract(target.get(), cutter.get(), pieces.get());
-        if (pieces->GetCount() > 0) {
-            clone->AddTail(pieces.get());
-            pieces->RemoveAll();  // its shapes now belong to the clone
-        } else {
-            clone->AddTail(target.release());
+    ShapeListPtr result = NewShapeList(), cut = NewShapeList();
+    for (int i = 0; i < shapes->GetCount(); ++i) {
+        if (i == cutterIndex) continue;
+        if (!target[static_cast<size_t>(i)]) {
+            result->AddTailShared(shapes->At(i));
+            continue;
         }
+        ShapeListPtr pieces = NewShapeList();
+        alg->Subtract(shapes->At(i), cutter, pieces.get());
+        if (pieces->GetCount() > 0)
+            cut->Splice(*pieces);
+        else
+            cut->AddTailShared(shapes->At(i));
     }
-    document_->CommitShapeList(std::move(clone), FALSE);
+    result->Splice(*cut);
+    document_->CommitShapeList(std::move(result), FALSE);
     return 1;
 }
 
@@ -324,17 +337,17 @@ int CCanvas::ClipSelection() {
 int CCanvas::BridgeSelection() {
     CAlgorithmApi* alg = Module().Plugins().algorithm;
     if (!alg) return 0;
-    CShape* bridge = document_->GetShapes()->GetSelectedCount(0) == 1
-                         ? document_->CollectSelectedShapes()->GetShape(0)
-                         : nullptr;
+    const CShapeList* shapes = document_->GetShapes();
+    const CShape* bridge =
+        shapes->GetSelectedCount(0) == 1 ? document_->CollectSelectedShapes()->GetShape(0) : nullptr;
     if (!bridge) {
         SayWhy(this, "BRIDGE_ONE_SHAPE",
                "Select only the one unlocked shape of an output layer that bridges another.");
         return 0;
     }
     int partnerIndex = -1;
-    for (int i = 0; i < document_->GetShapes()->GetCount(); ++i) {
-        CShape* s = document_->GetShapes()->GetShape(i);
+    for (int i = 0; i < shapes->GetCount(); ++i) {
+        const CShape* s = shapes->At(i);
         if (s == bridge || !IsVector(s) || !IsOnOutputLayer(s)) continue;
         if (alg->IsIntersect(s, bridge)) {
             partnerIndex = i;
@@ -345,19 +358,16 @@ int CCanvas::BridgeSelection() {
         SayWhy(this, "BRIDGE_NO_PARTNER", "The selected shape meets no vector shape on an output layer.");
         return 0;
     }
-    ShapeListPtr clone(document_->GetShapes()->Clone());
-    CShape* bridgeCopy = clone->GetShape(document_->GetShapes()->FindShape(bridge));
-    CShape* partnerCopy = clone->GetShape(partnerIndex);
     ShapeListPtr pieces = NewShapeList();
-    alg->Trim(partnerCopy, bridgeCopy, pieces.get());
+    alg->Trim(shapes->At(partnerIndex), bridge, pieces.get());
     if (pieces->GetCount() == 0) {
         SayWhy(this, "BRIDGE_NO_CROSSING",
                "The selected shape does not cross the outline of the shape it meets.");
         return 0;
     }
-    clone->Delete(partnerCopy);
-    clone->AddTail(pieces.get());
-    pieces->RemoveAll();  // its shapes now belong to the clone
+    ShapeListPtr clone(shapes->Clone());
+    clone->Delete(partnerIndex);
+    clone->Splice(*pieces);
     document_->CommitShapeList(std::move(clone), FALSE);
     return 1;
 }

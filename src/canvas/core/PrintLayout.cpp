@@ -158,7 +158,7 @@ std::vector<int> SheetsWithDrawing(const CShapeList* shapes, const SPrintLayout&
         }
         flat->Offset(-r.X, -r.Y);
         for (int i = 0; i < flat->GetCount(); ++i) {
-            CShape* s = flat->GetShape(i);
+            const CShape* s = flat->GetShape(i);
             if (s->GetShapeType() == SHAPE_TYPE_IMAGE) {
                 marks.Box(s->GetRect(0));
                 continue;

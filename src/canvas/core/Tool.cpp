@@ -95,7 +95,7 @@ void CTool::DrawSelectionHandles(SMemDC* buffer, RectF rect, int) {
     }
 }
 
-void CTool::DrawShapeOutline(SMemDC* buffer, CShape* shape, uint32_t argb) {
+void CTool::DrawShapeOutline(SMemDC* buffer, const CShape* shape, uint32_t argb) {
     if (!buffer || !buffer->dc || !shape || !canvas_) return;
     std::unique_ptr<GraphicsPath> path(shape->GetPath()->Clone());
     SPixelRect page = canvas_->Viewport().GetPageRect();
@@ -168,7 +168,7 @@ void CTool::Refresh(const std::function<void(SMemDC*)>& feedback) {
 
 void CTool::DrawSelectionAgain(SMemDC* buffer) {
     if (!canvas_ || !buffer) return;
-    CShapeList* shapes = canvas_->Document().GetShapes();
+    const CShapeList* shapes = canvas_->Document().GetShapes();
     if (shapes->GetSelectedCount(1) > 0) DrawSelectionHandles(buffer, shapes->GetSelectedRect(), 0);
 }
 
@@ -186,8 +186,12 @@ void CTool::DrawValueLabel(SMemDC* buffer, int ax, int ay, const std::string& te
     DrawGdipText(t, 0xFFFFFF, buffer);
 }
 
-CShape* CTool::HitShape(float x, float y, bool fromBottom) const {
-    if (!canvas_) return nullptr;
+const CShapeList* CTool::Shapes() const {
+    return canvas_ ? canvas_->Document().GetShapes() : nullptr;
+}
+
+int CTool::HitShape(float x, float y, bool fromBottom) const {
+    if (!canvas_) return -1;
     CCanvas* c = canvas_;
     return ::HitTest(c->Document().GetShapes(), fromBottom ? TRUE : FALSE, Point(Px(x), Px(y)),
                      c->Viewport().GetZoom(), [c](COLORREF colour) { return c->IsColourOutput(colour); });
@@ -199,17 +203,28 @@ int CTool::UnlockedSelected() const {
     return s.selected - s.selLocked;
 }
 
-void CTool::ClickSelect(CShape* shape, UINT flags) {
-    if (!canvas_ || !shape) return;
+void CTool::ClickSelect(int index, UINT flags) {
+    if (!canvas_) return;
+    CShapeList* shapes = canvas_->Document().EditShapesInPlace();
+    const CShape* shape = shapes->At(index);
+    if (!shape) return;
     if (flags & MK_CONTROL) {
-        shape->Select(shape->IsSelect() ? FALSE : TRUE);
+        shapes->EditShape(index)->Select(shape->IsSelect() ? FALSE : TRUE);
     } else {
         if (shape->IsSelect()) return;
-        canvas_->Document().GetShapes()->Select(FALSE);
-        shape->Select(TRUE);
+        shapes->Select(FALSE);
+        shapes->EditShape(index)->Select(TRUE);
     }
     canvas_->Document().UpdateCounts();
     canvas_->Viewport().Redraw();
+}
+
+void CTool::SelectOnly(int index) {
+    if (!canvas_) return;
+    CShapeList* shapes = canvas_->Document().EditShapesInPlace();
+    shapes->Select(FALSE);
+    if (CShape* s = shapes->EditShape(index)) s->Select(TRUE);
+    canvas_->Document().UpdateCounts();
 }
 
 void CTool::PressSnapped(float x, float y, float& sx, float& sy, float& cx, float& cy) {

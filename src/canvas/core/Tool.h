@@ -69,7 +69,7 @@ public:
     // The handles of the selection (mm rectangle); the base draws the nine sizing handles.
     virtual void DrawSelectionHandles(SMemDC* buffer, RectF rect, int style);
     // The outline of a shape being drawn, 1 pixel, anti-aliased.
-    virtual void DrawShapeOutline(SMemDC* buffer, CShape* shape, uint32_t argb);
+    virtual void DrawShapeOutline(SMemDC* buffer, const CShape* shape, uint32_t argb);
     virtual void SetCanvas(CCanvas* canvas);
     // After an undo or redo step has replaced the document's list.
     virtual void OnRedo() {}
@@ -118,13 +118,19 @@ protected:
     void DrawSelectionAgain(SMemDC* buffer);
     // The value label at pixel anchor (ax, ay): a grey rounded box with white text.
     static void DrawValueLabel(SMemDC* buffer, int ax, int ay, const std::string& text, uint32_t outlineArgb);
-    // The shape under the mouse (page pixels without origin, zoom as tolerance), or null.
-    CShape* HitShape(float x, float y, bool fromBottom) const;
+    // The index in the document's list of the shape under the mouse (page pixels without origin,
+    // zoom as tolerance), -1 for none.
+    int HitShape(float x, float y, bool fromBottom) const;
+    // The document's list, for reading (null without a document).
+    const CShapeList* Shapes() const;
     // Selected unlocked shapes of the document.
     int UnlockedSelected() const;
-    // A click on a shape: Ctrl toggles it; otherwise an unselected shape becomes the only
-    // selected one (a selected one keeps the selection as it is, untouched).
-    void ClickSelect(CShape* shape, UINT flags);
+    // A click on the shape at index of the document's list: Ctrl toggles it; otherwise an
+    // unselected shape becomes the only selected one (a selected one keeps the selection as it
+    // is, untouched). Nothing for an index out of range.
+    void ClickSelect(int index, UINT flags);
+    // Only the shape at index (none for -1) is selected, the counts taken again; no repaint.
+    void SelectOnly(int index);
     // The press of the shape tools: the start snapped (the current point not), the cursor by
     // the snapped-cursor rule at the start, the mouse captured.
     void PressSnapped(float x, float y, float& sx, float& sy, float& cx, float& cy);

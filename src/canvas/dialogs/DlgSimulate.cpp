@@ -209,10 +209,11 @@ void CDlgSimulate::Prepare() {
     prepareTimer_.stop();
     if (built_ || preparing_) return;  // the build's progress window runs events: no second build
     preparing_ = true;
-    CShapeList* shapes = canvas_ ? canvas_->Document().GetShapes() : nullptr;
+    const CShapeList* shapes = canvas_ ? canvas_->Document().GetShapes() : nullptr;
     const bool hasShapes = shapes && shapes->GetCount() > 0;
     RectF box = hasShapes ? shapes->GetRect(0) : RectF();
     fit_ = FitSimulation(hasShapes, box.Width, box.Height, 0, 0, area_->width(), area_->height());
+    if (canvas_ && !build_) source_ = TakeJobSource(canvas_);
     const int rc = CanvasUi().RunTask(this, 0, nullptr);
     preparing_ = false;
     if (rc != 0) {
@@ -233,7 +234,7 @@ int CDlgSimulate::Run(int task, void*) {
     if (build_)
         build_(chains_.set);
     else if (canvas_)
-        BuildSimulationOutput(canvas_, &chains_.set);
+        BuildSimulationOutput(source_, &chains_.set);
     stats_ = ComputeSimStats(chains_.set.groups, fit_.pixelsPerMm);
     return 0;
 }

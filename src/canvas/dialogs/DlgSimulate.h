@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "canvas/core/JobBuild.h"
 #include "canvas/core/SimulateModel.h"
 #include "interfaces/BusyRunnerApi.h"
 
@@ -84,6 +85,8 @@ private:
     void SetTexts();
 
     CCanvas* canvas_;
+    // What the build reads on the worker: the document as Prepare found it.
+    SJobSource source_;
     CSimChains chains_;
     SSimStats stats_;
     SSimFit fit_;

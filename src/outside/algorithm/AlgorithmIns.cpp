@@ -35,7 +35,7 @@ int CAlgorithmIns::OffsetList(CShapeList* shapes, EOFFSET_TYPE type, double dist
     return pathOps_ ? pathOps_->OffsetList(shapes, type, distance) : kNotLoaded;
 }
 
-int CAlgorithmIns::OffsetShape(CShape* shape, EOFFSET_SIDE side, double distance, EOFFSET_CAP cap,
+int CAlgorithmIns::OffsetShape(const CShape* shape, EOFFSET_SIDE side, double distance, EOFFSET_CAP cap,
                                CShapeList* out) {
     return pathOps_ ? pathOps_->OffsetShape(shape, side, distance, cap, out) : kNotLoaded;
 }
@@ -44,7 +44,7 @@ int CAlgorithmIns::OffsetInPlace(CShape* shape, double distance) {
     return pathOps_ ? pathOps_->OffsetInPlace(shape, distance) : kNotLoaded;
 }
 
-int CAlgorithmIns::JoinPaths(CShapeList* in, double tolerance, CShapeList* out) {
+int CAlgorithmIns::JoinPaths(const CShapeList* in, double tolerance, CShapeList* out) {
     return pathOps_ ? pathOps_->JoinPaths(in, tolerance, out) : kNotLoaded;
 }
 
@@ -56,27 +56,27 @@ int CAlgorithmIns::Reserved7(UINT a, UINT b, UINT c, UINT d) {
     return pathOps_ ? pathOps_->Reserved7(a, b, c, d) : kNotLoaded;
 }
 
-int CAlgorithmIns::CloseShapes(CShapeList* in, double tolerance, CShapeList* out) {
+int CAlgorithmIns::CloseShapes(const CShapeList* in, double tolerance, CShapeList* out) {
     return pathOps_ ? pathOps_->CloseShapes(in, tolerance, out) : kNotLoaded;
 }
 
-int CAlgorithmIns::Union(CShape* a, CShape* b, CShapeList* out) {
+int CAlgorithmIns::Union(const CShape* a, const CShape* b, CShapeList* out) {
     return pathOps_ ? pathOps_->Union(a, b, out) : kNotLoaded;
 }
 
-int CAlgorithmIns::Intersect(CShape* a, CShape* b, CShapeList* out) {
+int CAlgorithmIns::Intersect(const CShape* a, const CShape* b, CShapeList* out) {
     return pathOps_ ? pathOps_->Intersect(a, b, out) : kNotLoaded;
 }
 
-int CAlgorithmIns::Subtract(CShape* a, CShape* b, CShapeList* out) {
+int CAlgorithmIns::Subtract(const CShape* a, const CShape* b, CShapeList* out) {
     return pathOps_ ? pathOps_->Subtract(a, b, out) : kNotLoaded;
 }
 
-int CAlgorithmIns::Trim(CShape* a, CShape* b, CShapeList* out) {
+int CAlgorithmIns::Trim(const CShape* a, const CShape* b, CShapeList* out) {
     return pathOps_ ? pathOps_->Trim(a, b, out) : kNotLoaded;
 }
 
-int CAlgorithmIns::IsIntersect(CShape* a, CShape* b) {
+int CAlgorithmIns::IsIntersect(const CShape* a, const CShape* b) {
     if (!a || !b) return 0;
     if (a == b) return vl::geom::PathCrossesItself(*a->GetPath()) ? 1 : 0;
     return vl::geom::PathsMeet(*a->GetPath(), *b->GetPath()) ? 1 : 0;

@@ -12,17 +12,17 @@ public:
     int Init(HWND host, UINT msg) override;
     int Reserved2(UINT a, UINT b) override;
     int OffsetList(CShapeList* shapes, EOFFSET_TYPE type, double distance) override;
-    int OffsetShape(CShape* shape, EOFFSET_SIDE side, double distance, EOFFSET_CAP cap,
+    int OffsetShape(const CShape* shape, EOFFSET_SIDE side, double distance, EOFFSET_CAP cap,
                     CShapeList* out) override;
     int OffsetInPlace(CShape* shape, double distance) override;
-    int JoinPaths(CShapeList* in, double tolerance, CShapeList* out) override;
+    int JoinPaths(const CShapeList* in, double tolerance, CShapeList* out) override;
     int Reserved7(UINT a, UINT b, UINT c, UINT d) override;
-    int CloseShapes(CShapeList* in, double tolerance, CShapeList* out) override;
-    int Union(CShape* a, CShape* b, CShapeList* out) override;
-    int Intersect(CShape* a, CShape* b, CShapeList* out) override;
-    int Subtract(CShape* a, CShape* b, CShapeList* out) override;
-    int Trim(CShape* a, CShape* b, CShapeList* out) override;
-    int IsIntersect(CShape* a, CShape* b) override;
+    int CloseShapes(const CShapeList* in, double tolerance, CShapeList* out) override;
+    int Union(const CShape* a, const CShape* b, CShapeList* out) override;
+    int Intersect(const CShape* a, const CShape* b, CShapeList* out) override;
+    int Subtract(const CShape* a, const CShape* b, CShapeList* out) override;
+    int Trim(const CShape* a, const CShape* b, CShapeList* out) override;
+    int IsIntersect(const CShape* a, const CShape* b) override;
     int ImageToDots(CShapeImage* image, double mmPerDot) override;
     int SortInnerFirst(CShapeList* shapes, float x, float y) override;
     int SortNearest(CShapeList* shapes, float x, float y) override;

@@ -819,7 +819,7 @@ QImage CInkPanelIns::Picture(const vl::Image& image, int level) {
 }
 
 void CInkPanelIns::DrawImage(const CShapeImage* shape, SFrame& frame) {
-    vl::Image* image = shape->GetImage();
+    const vl::Image* image = shape->GetImage();
     if (!image || !image->IsValid()) return;
     QPainter& p = *frame.p;
     const SDrawContext* ctx = &frame.local;
@@ -886,7 +886,7 @@ void CInkPanelIns::Sweep() {
     sweepAt_ = std::max<size_t>(4096, 2 * (cache_.size() + groups_.size()));
 }
 
-int CInkPanelIns::DrawShapeList(CShapeList* list, SDrawContext* context) {
+int CInkPanelIns::DrawShapeList(const CShapeList* list, SDrawContext* context) {
     auto* p = context ? static_cast<QPainter*>(context->pDC) : nullptr;
     if (!list || !p || !(context->dScale > 0.0)) return 0;
     SFrame frame(context, p, context->bPlain == 0, context->bShowPath && !context->bPlain, false);
@@ -933,7 +933,7 @@ void CInkPanelIns::Prepare(const CShape* shape, SFrame& frame) {
     }
 }
 
-int CInkPanelIns::PrepareShapeList(CShapeList* list, SDrawContext* context) {
+int CInkPanelIns::PrepareShapeList(const CShapeList* list, SDrawContext* context) {
     if (!list || !context || context->bPlain || !(context->dScale > 0.0)) return 0;
     SFrame frame(context, nullptr, true, false, false);
     if (context->nWidth > 0 && context->nHeight > 0)
@@ -942,7 +942,7 @@ int CInkPanelIns::PrepareShapeList(CShapeList* list, SDrawContext* context) {
     return 0;
 }
 
-int CInkPanelIns::DrawShape(CShape* shape, SDrawContext* context) {
+int CInkPanelIns::DrawShape(const CShape* shape, SDrawContext* context) {
     auto* p = context ? static_cast<QPainter*>(context->pDC) : nullptr;
     if (!shape || !p || !(context->dScale > 0.0)) return 0;
     // A single shape is mostly one being dragged or drawn: it changes from frame to frame.

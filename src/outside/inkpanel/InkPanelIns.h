@@ -51,12 +51,12 @@ class Image;
 
 class CInkPanelIns : public CInkPanelApi {
 public:
-    int DrawShapeList(CShapeList* list, SDrawContext* context) override;
-    int DrawShape(CShape* shape, SDrawContext* context) override;
+    int DrawShapeList(const CShapeList* list, SDrawContext* context) override;
+    int DrawShape(const CShape* shape, SDrawContext* context) override;
     // The view paths (and group boxes) of the canvas view for the list's shapes in the context's
     // area at its scale, kept as a frame would keep them; the cache is locked shape by shape, so
     // that a frame painted meanwhile waits for one shape at most.
-    int PrepareShapeList(CShapeList* list, SDrawContext* context) override;
+    int PrepareShapeList(const CShapeList* list, SDrawContext* context) override;
 
     // Outline points closer than this to the last point kept (view pixels) are merged into it.
     static constexpr double kMergePixels = 0.4;

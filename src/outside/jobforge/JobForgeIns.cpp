@@ -82,7 +82,7 @@ public:
         return kOk;
     }
 
-    int SaveProject(const char* path, CShapeList* shapes, CPassBookApi* layers) override {
+    int SaveProject(const char* path, const CShapeList* shapes, CPassBookApi* layers) override {
         if (!path || !shapes) return kMissing;
         vl::ByteWriter shapeOut;
         if (!shapes->Save(shapeOut)) return kWriteFailed;

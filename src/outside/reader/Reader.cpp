@@ -74,7 +74,7 @@ public:
         return r == Outcome::CutShort || r == Outcome::CutOff ? 0 : 1;
     }
 
-    int ExportDxf(const char* path, CShapeList* list) override {
+    int ExportDxf(const char* path, const CShapeList* list) override {
         if (!path || !list) return 1;
         Plugin<CCadImportPlusApi> plus("CadImportPlus.dll");
         if (!plus) {

@@ -10,6 +10,13 @@ namespace {
 
 // Pixels within which a click hits an outline.
 constexpr double kHitPixels = 4.0;
+std::atomic<uint64_t> nextId{1};
+std::atomic<uint64_t> copiesMade{0};
+
+ShapeId NewId() {
+    return nextId.fetch_add(1, std::memory_order_relaxed);
+}
+
 // Ends of a figure that are the same point (kSamePointMm) meet.
 bool Near(const PointF& a, const PointF& b) {
     return vl::geom::SamePoint(vl::geom::AsPointD(a), vl::geom::AsPointD(b));
@@ -167,12 +174,27 @@ void CShape::Release(CShape* shape) {
     if (shape && shape->owners_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete shape;
 }
 
-CShape::CShape() = default;
+CShape::CShape() : id_(NewId()) {}
 
 CShape::CShape(const CShape& other)
-    : colour_(other.colour_), selected_(other.selected_), locked_(other.locked_) {
+    : id_(NewId()), colour_(other.colour_), selected_(other.selected_), locked_(other.locked_) {
+    copiesMade.fetch_add(1, std::memory_order_relaxed);
     StoreGuide(other.GetGuideLine());
     CopyPath(other);
+}
+
+uint64_t CShape::CopiesMade() {
+    return copiesMade.load(std::memory_order_relaxed);
+}
+
+CShape* CShape::CopyForChange() const {
+    CShape* copy = Clone();
+    copy->TakeIdentity(*this);
+    return copy;
+}
+
+void CShape::TakeIdentity(const CShape& original) {
+    id_ = original.id_;
 }
 
 void CShape::StoreGuide(const SGuideLine& guide) {
@@ -317,6 +339,7 @@ BOOL CShape::Hit(Point pixel, double zoom) const {
 
 CShape* CShape::Clone() const {
     CShapeVector* v = new CShapeVector();
+    copiesMade.fetch_add(1, std::memory_order_relaxed);
     v->CopyBase(*this);
     return v;
 }
@@ -469,7 +492,7 @@ void CShape::ReverseDir() {
     if (GetShapeType() == SHAPE_TYPE_GROUP) {
         CShapeGroup* g = static_cast<CShapeGroup*>(this);
         CShapeList* list = g->GetShapeList();
-        for (int i = 0; i < list->GetCount(); ++i) list->GetShape(i)->ReverseDir();
+        for (int i = 0; i < list->GetCount(); ++i) list->EditShape(i)->ReverseDir();
         g->ResetPath();
         return;
     }

@@ -12,14 +12,21 @@
 // ShapePtr for a shape no list owns, ShapeListPtr for a list and its shapes.
 //
 // Sharing: CShapeList::Clone does not copy the shapes; the clone holds the same shapes as the
-// original, each shape counting the lists (or other owners) that hold it. A list copies a shared
-// shape the moment it hands it out for a change (GetShape, GetFirstSelectedShape,
-// GetSelectedShapes and Remove on a list that is not const, and every list operation that changes
-// shapes), so a change reaches only the list it was made through, as with a deep copy. Reading
-// through a const list (or At) never copies. A pointer got from a list stays that list's own until
-// the list is cloned; after a Clone, get it from the list again before changing it. Container-only
-// lists (NewShapeRefList) never copy: change a shape through the list that owns it. The count is
-// atomic, so a clone may be read and freed on another thread while the original is edited.
+// original, each shape counting the lists (or other owners) that hold it. Reading never copies:
+// GetShape, At, GetFirstSelectedShape and every const query hand out const shapes (a group's
+// members and a picture included). A change goes through one named accessor, EditShape (and the
+// list operations that change shapes, which use it): it copies a shared shape first and puts the
+// copy in the list's place, so a change reaches only the list it was made through, as with a deep
+// copy. The pointer EditShape returns is that list's own until the list is cloned or the shape is
+// changed through another list; keep a shape between events by its id (GetId, IndexOf), never by
+// a pointer. Container-only lists (NewShapeRefList) never copy: change a shape through the list
+// that owns it. The count is atomic, so a clone may be read and freed on another thread while the
+// original is edited.
+//
+// Identity: every shape has an id no other shape of the running program has. The copy a list
+// makes of a shared shape to change it keeps the id (a group's members keep theirs), so the same
+// shape seen in the document, an undo step and a backup has one id; Clone, Read and NewShape make
+// new shapes with new ids. Ids are not saved.
 //
 // Angles: degrees; a positive rotation turns clockwise on screen (the page's y grows downwards).
 #pragma once
@@ -38,6 +45,10 @@
 #include "platform/image/Image.h"
 
 class CShapeList;
+
+// A shape's identity (see the note at the top); 0 is no shape.
+using ShapeId = uint64_t;
+inline constexpr ShapeId kNoShapeId = 0;
 
 // Lead lines of a shape: a lead-in line before the cut starts at the path's first point and a
 // lead-out line after it ends at the path's last point, on the inner (0) or outer (1) side of the
@@ -72,6 +83,11 @@ public:
     static void Release(CShape* shape);
     // Whether more than one list (or owner) holds the shape.
     bool IsShared() const { return owners_.load(std::memory_order_acquire) > 1; }
+    // The shape's identity: kept by the copies lists make to change it, new for Clone and Read.
+    ShapeId GetId() const { return id_; }
+    // How many shapes have been copied in this process (Clone, and the copies lists make of
+    // shared shapes to change them): a diagnostic for the tests of reads that must not copy.
+    static uint64_t CopiesMade();
 
     // Virtual operations, in this order.
     virtual ~CShape();
@@ -85,8 +101,8 @@ public:
     // TRUE when the point lies within 4 pixels of the outline (vector shapes, groups' members),
     // or inside the box (images, texts).
     virtual BOOL Hit(Point pixel, double zoom) const;
-    // A deep, independent copy: kind, path, colour, flags, lead lines and kind-specific data. The
-    // caller owns it.
+    // A deep, independent copy: kind, path, colour, flags, lead lines and kind-specific data, as a
+    // new shape with an id of its own. The caller owns it.
     virtual CShape* Clone() const;
     // Takes every attribute of another shape of the same kind (FALSE and no change otherwise).
     virtual BOOL Copy(const CShape* from);
@@ -176,8 +192,8 @@ public:
     PathData* GetPathDataTmp();
     void ExitPathTmp();
     // A spare pointer for algorithms (never owned, never saved or cloned).
-    void SetShapeTmp(CShape* shape) { shapeTmp_ = shape; }
-    CShape* GetShapeTmp() const { return shapeTmp_; }
+    void SetShapeTmp(const CShape* shape) { shapeTmp_ = shape; }
+    const CShape* GetShapeTmp() const { return shapeTmp_; }
 
     // Reads one shape of any kind as Save wrote it; null when the record is short or damaged.
     static CShape* ReadShape(vl::ByteReader& in);
@@ -201,6 +217,11 @@ protected:
     void BuildPendingPath() const;
     // path_ and its pending state from other (used by copies).
     void CopyPath(const CShape& other);
+    // The copy a list makes of this shared shape to change it: a Clone that keeps the id (the
+    // members of a group keep theirs too).
+    CShape* CopyForChange() const;
+    // Gives this copy of original the ids of original (and of its members).
+    virtual void TakeIdentity(const CShape& original);
 
     // Takes the lead lines (kept only when they differ from SGuideLine's defaults).
     void StoreGuide(const SGuideLine& guide);
@@ -211,7 +232,8 @@ protected:
     GraphicsPath path_;
     std::unique_ptr<SGuideLine> guide_;
     PathData* pathTmp_ = nullptr;
-    CShape* shapeTmp_ = nullptr;
+    const CShape* shapeTmp_ = nullptr;
+    ShapeId id_;
     COLORREF colour_ = 0;
     // The lists (or other owners) that hold this shape; a copy starts with one.
     mutable std::atomic<int> owners_{1};
@@ -309,7 +331,8 @@ private:
     void Rebuild();
     // Builds path_ from the record (called by EnsurePath under the build lock).
     void BuildOutlineNow();
-    // After a copy of other: its pending outline's placement, or its outline if built meanwhile.
+    // After a copy of other's base: its placement, and its pending outline's state or its outline
+    // if built meanwhile (read under the build lock while other's outline waits).
     void CopyPending(const CShapeText& other);
     // The outline that building would give now, into out, without settling the placement (under
     // the build lock); the bounds and point count are kept for the next questions.
@@ -348,8 +371,10 @@ public:
     void SetImage(vl::Image* image, const RectF& rect, const std::string& filename = std::string());
     // Loads a picture file (BMP, PNG, JPEG, TIFF) and places it at rect; FALSE when it cannot be read.
     BOOL LoadImage(const std::string& filename, const RectF& rect);
-    // The shape's picture (null when it has none); owned by the shape.
-    vl::Image* GetImage() const { return image_; }
+    // The shape's picture (null when it has none); owned by the shape. A const shape's picture is
+    // read only.
+    const vl::Image* GetImage() const { return image_; }
+    vl::Image* GetImage() { return image_; }
     const std::string& GetFilename() const { return filename_; }
     // The picture's pixel size as it was loaded (before any crop).
     SIZE GetOriginalPixelSize() const { return originalSize_; }
@@ -393,13 +418,16 @@ public:
     void SetColor(COLORREF colour) override;
     void SetGuideLine(const SGuideLine& guide) override;
 
-    // The members (owned by the group).
-    CShapeList* GetShapeList() const { return members_; }
+    // The members (owned by the group): read only through a const group; a group got for a
+    // change (EditShape) changes its members through the other.
+    const CShapeList* GetShapeList() const { return members_; }
+    CShapeList* GetShapeList() { return members_; }
     // The outline becomes the members' outlines one after the other (call after changing members).
     void ResetPath();
 
 protected:
     CShapeGroup(const CShapeGroup& other);
+    void TakeIdentity(const CShape& original) override;
     void SaveBody(vl::ByteWriter& out) const override;
     BOOL ReadBody(vl::ByteReader& in, uint32_t version) override;
     void ApplyMatrix(const Matrix& m, bool reverses) override;
@@ -427,32 +455,55 @@ public:
     CShapeList* CloneDeep() const;
 
     int GetCount() const { return static_cast<int>(shapes_.size()); }
-    // Null when index is out of range. The shape is this list's own (copied first if shared).
-    CShape* GetShape(int index);
-    // Null when index is out of range; never copies.
+    // ---- reading: never copies ----
+    // Null when index is out of range.
     const CShape* GetShape(int index) const { return At(index); }
     const CShape* At(int index) const;
     // The index of the shape, or -1.
     int FindShape(const CShape* shape) const;
+    // The index of the shape with the id, or -1; the shape at hint (when in range) is looked at
+    // first, so a caller that remembers where the shape was finds it at once.
+    int IndexOf(ShapeId id, int hint = -1) const;
     // Nonzero when a shape (groups: a member) has the colour.
     BOOL FindColor(COLORREF colour) const;
+
+    // ---- changing a shape: the one accessor ----
+    // The shape at index made this list's own for a change (a shared shape is copied first and
+    // the copy, with the same id, takes its place); null when index is out of range. Get it again
+    // after the list is cloned.
+    CShape* EditShape(int index);
 
     void AddHead(CShape* shape);
     void AddTail(CShape* shape);
     // Appends a shape another list holds, as one more holder of it (see the sharing note).
     void AddTailShared(const CShape* shape);
+    // Appends a shape another list holds to this container-only list, for reading (a handle of
+    // such a list is a ShapeReadListPtr).
+    void AddTailRef(const CShape* shape);
     // Appends every pointer of other; other still holds them until its caller calls RemoveAll.
     void AddTail(CShapeList& other);
+    // Moves the shape at index to the start (head) or the end of to, with this list's hold:
+    // nothing is copied, and to holds it from then on. Both lists own their shapes (neither is
+    // container-only). FALSE for an index out of range.
+    BOOL MoveShapeTo(int index, CShapeList& to, bool head = false);
+    // Moves the shapes of other from index first on (all by default) to the end of this list:
+    // this list holds them from then on, other no longer does.
+    void Splice(CShapeList& other, int first = 0);
     void AddTail(CShapeList* other);
     // Inserts at index (clamped to 0..count).
     void Insert(CShape* shape, int index);
+    // The same shapes in a new order: order[k] is the index the shape at k comes from. FALSE, and
+    // nothing changes, unless order holds every index once.
+    BOOL Reorder(const std::vector<int>& order);
 
-    // Take out without freeing: the caller holds the shape from then on.
+    // Take out without freeing: the caller holds the shape from then on. Remove(shape) takes the
+    // pointer as it is (one got from EditShape is the list's own, so then the caller's own);
+    // Remove(index) returns the shape made the caller's own (copied first if shared), or null.
     BOOL Remove(CShape* shape);
-    CShape* Remove(int index);  // the shape taken out (its own, copied first if shared), or null
+    CShape* Remove(int index);
     void RemoveAll();
     int RemoveSelectedShapes();  // the number taken out
-    // Take out and free.
+    // Take out and free (a shared shape loses this list's hold only).
     BOOL Delete(int index);
     BOOL Delete(CShape* shape);
     void DeleteAll();
@@ -460,11 +511,12 @@ public:
 
     // Selection.
     void Select(BOOL select);  // every shape
-    CShape* GetFirstSelectedShape();
     const CShape* GetFirstSelectedShape() const;
-    // Appends the selected shapes' pointers to out (out does not own them: RemoveAll it); each is
-    // this list's own (copied first if shared).
-    int GetSelectedShapes(CShapeList* out);
+    // The index of the first selected shape, or -1.
+    int GetFirstSelectedIndex() const;
+    // Appends the selected shapes' pointers to out (out does not own them: RemoveAll it), each
+    // made this list's own for a change (see EditShape).
+    int EditSelectedShapes(CShapeList* out);
     // flag 0: every selected shape; nonzero: selected shapes that are not locked.
     int GetSelectedCount(int flag = 0) const;
 
@@ -517,13 +569,17 @@ struct ShapeListDeleter {
     }
 };
 struct ShapeRefListDeleter {
-    void operator()(CShapeList* list) const {
-        list->RemoveAll();
-        CShapeList::Release(list);
+    void operator()(const CShapeList* list) const {
+        CShapeList* container = const_cast<CShapeList*>(list);
+        container->RemoveAll();
+        CShapeList::Release(container);
     }
 };
 using ShapeListPtr = std::unique_ptr<CShapeList, ShapeListDeleter>;
 using ShapeRefListPtr = std::unique_ptr<CShapeList, ShapeRefListDeleter>;
+// A container of shapes that belong to other lists, held for reading only: nothing of it can be
+// changed through the handle.
+using ShapeReadListPtr = std::unique_ptr<const CShapeList, ShapeRefListDeleter>;
 
 inline ShapeListPtr NewShapeList() {
     return ShapeListPtr(CShapeList::New());

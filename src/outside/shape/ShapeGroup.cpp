@@ -10,6 +10,14 @@ CShapeGroup::~CShapeGroup() {
     delete members_;
 }
 
+void CShapeGroup::TakeIdentity(const CShape& original) {
+    CShape::TakeIdentity(original);
+    // A copy holds copies of the original's members, in the same order.
+    const CShapeList* from = static_cast<const CShapeGroup&>(original).members_;
+    for (int i = 0; i < members_->GetCount() && i < from->GetCount(); ++i)
+        members_->EditShape(i)->TakeIdentity(*from->At(i));
+}
+
 ESHAPE_TYPE CShapeGroup::GetShapeType() const {
     return SHAPE_TYPE_GROUP;
 }
@@ -50,20 +58,20 @@ BOOL CShapeGroup::IsClose() const {
 }
 
 BOOL CShapeGroup::Close(double tolerance) {
-    for (int i = 0; i < members_->GetCount(); ++i) members_->GetShape(i)->Close(tolerance);
+    for (int i = 0; i < members_->GetCount(); ++i) members_->EditShape(i)->Close(tolerance);
     ResetPath();
     return IsClose();
 }
 
 void CShapeGroup::SetColor(COLORREF colour) {
     CShape::SetColor(colour);
-    for (int i = 0; i < members_->GetCount(); ++i) members_->GetShape(i)->SetColor(colour);
+    for (int i = 0; i < members_->GetCount(); ++i) members_->EditShape(i)->SetColor(colour);
 }
 
 void CShapeGroup::SetGuideLine(const SGuideLine& guide) {
     CShape::SetGuideLine(guide);
     for (int i = 0; i < members_->GetCount(); ++i) {
-        CShape* s = members_->GetShape(i);
+        CShape* s = members_->EditShape(i);
         if (s->GetShapeType() != SHAPE_TYPE_TEXT && s->GetShapeType() != SHAPE_TYPE_IMAGE)
             s->SetGuideLine(guide);
     }
@@ -72,7 +80,7 @@ void CShapeGroup::SetGuideLine(const SGuideLine& guide) {
 void CShapeGroup::ResetPath() {
     path_.Reset();
     for (int i = 0; i < members_->GetCount(); ++i) {
-        path_.AddPath(members_->GetShape(i)->GetPath(), FALSE);
+        path_.AddPath(members_->At(i)->GetPath(), FALSE);
         path_.StartFigure();
     }
 }
@@ -114,6 +122,6 @@ BOOL CShapeGroup::ReadBody(vl::ByteReader& in, uint32_t) {
 }
 
 void CShapeGroup::ApplyMatrix(const Matrix& m, bool reverses) {
-    for (int i = 0; i < members_->GetCount(); ++i) members_->GetShape(i)->ApplyMatrix(m, reverses);
+    for (int i = 0; i < members_->GetCount(); ++i) members_->EditShape(i)->ApplyMatrix(m, reverses);
     ResetPath();
 }

@@ -54,13 +54,13 @@ CShapeList* CShapeList::CloneDeep() const {
 CShape* CShapeList::Own(size_t index) {
     CShape* s = shapes_[index];
     if (containerOnly_ || !s->IsShared()) return s;
-    CShape* copy = s->Clone();
+    CShape* copy = s->CopyForChange();
     shapes_[index] = copy;
     CShape::Release(s);
     return copy;
 }
 
-CShape* CShapeList::GetShape(int index) {
+CShape* CShapeList::EditShape(int index) {
     if (index < 0 || index >= GetCount()) return nullptr;
     return Own(static_cast<size_t>(index));
 }
@@ -73,6 +73,14 @@ const CShape* CShapeList::At(int index) const {
 int CShapeList::FindShape(const CShape* shape) const {
     auto it = std::find(shapes_.begin(), shapes_.end(), shape);
     return it == shapes_.end() ? -1 : static_cast<int>(it - shapes_.begin());
+}
+
+int CShapeList::IndexOf(ShapeId id, int hint) const {
+    if (id == kNoShapeId) return -1;
+    if (hint >= 0 && hint < GetCount() && shapes_[hint]->GetId() == id) return hint;
+    for (size_t i = 0; i < shapes_.size(); ++i)
+        if (shapes_[i]->GetId() == id) return static_cast<int>(i);
+    return -1;
 }
 
 BOOL CShapeList::FindColor(COLORREF colour) const {
@@ -100,9 +108,33 @@ void CShapeList::AddTailShared(const CShape* shape) {
     shapes_.push_back(const_cast<CShape*>(shape));
 }
 
+void CShapeList::AddTailRef(const CShape* shape) {
+    if (!shape) return;
+    if (!containerOnly_) return AddTailShared(shape);  // a list that owns holds what it keeps
+    shapes_.push_back(const_cast<CShape*>(shape));
+}
+
 void CShapeList::AddTail(CShapeList& other) {
     if (&other == this) return;
     shapes_.insert(shapes_.end(), other.shapes_.begin(), other.shapes_.end());
+}
+
+void CShapeList::Splice(CShapeList& other, int first) {
+    if (&other == this) return;
+    first = std::clamp(first, 0, other.GetCount());
+    shapes_.insert(shapes_.end(), other.shapes_.begin() + first, other.shapes_.end());
+    other.shapes_.erase(other.shapes_.begin() + first, other.shapes_.end());
+}
+
+BOOL CShapeList::MoveShapeTo(int index, CShapeList& to, bool head) {
+    if (index < 0 || index >= GetCount() || &to == this) return FALSE;
+    CShape* s = shapes_[static_cast<size_t>(index)];
+    shapes_.erase(shapes_.begin() + index);
+    if (head)
+        to.shapes_.insert(to.shapes_.begin(), s);
+    else
+        to.shapes_.push_back(s);
+    return TRUE;
 }
 
 void CShapeList::AddTail(CShapeList* other) {
@@ -115,6 +147,20 @@ void CShapeList::Insert(CShape* shape, int index) {
     shapes_.insert(shapes_.begin() + index, shape);
 }
 
+BOOL CShapeList::Reorder(const std::vector<int>& order) {
+    if (order.size() != shapes_.size()) return FALSE;
+    std::vector<bool> seen(shapes_.size(), false);
+    for (int from : order) {
+        if (from < 0 || from >= GetCount() || seen[static_cast<size_t>(from)]) return FALSE;
+        seen[static_cast<size_t>(from)] = true;
+    }
+    std::vector<CShape*> ordered;
+    ordered.reserve(shapes_.size());
+    for (int from : order) ordered.push_back(shapes_[static_cast<size_t>(from)]);
+    shapes_.swap(ordered);
+    return TRUE;
+}
+
 BOOL CShapeList::Remove(CShape* shape) {
     int i = FindShape(shape);
     if (i < 0) return FALSE;
@@ -123,7 +169,7 @@ BOOL CShapeList::Remove(CShape* shape) {
 }
 
 CShape* CShapeList::Remove(int index) {
-    CShape* s = GetShape(index);  // the caller may change it: its own
+    CShape* s = EditShape(index);  // the caller may change it: its own
     if (s) shapes_.erase(shapes_.begin() + index);
     return s;
 }
@@ -172,19 +218,17 @@ void CShapeList::Select(BOOL select) {
         if (shapes_[i]->IsSelect() != (select ? TRUE : FALSE)) Own(i)->Select(select);
 }
 
-CShape* CShapeList::GetFirstSelectedShape() {
-    for (size_t i = 0; i < shapes_.size(); ++i)
-        if (shapes_[i]->IsSelect()) return Own(i);
-    return nullptr;
-}
-
 const CShape* CShapeList::GetFirstSelectedShape() const {
-    for (const CShape* s : shapes_)
-        if (s->IsSelect()) return s;
-    return nullptr;
+    return At(GetFirstSelectedIndex());
 }
 
-int CShapeList::GetSelectedShapes(CShapeList* out) {
+int CShapeList::GetFirstSelectedIndex() const {
+    for (size_t i = 0; i < shapes_.size(); ++i)
+        if (shapes_[i]->IsSelect()) return static_cast<int>(i);
+    return -1;
+}
+
+int CShapeList::EditSelectedShapes(CShapeList* out) {
     int n = 0;
     for (size_t i = 0; i < shapes_.size(); ++i) {
         if (!shapes_[i]->IsSelect()) continue;

@@ -379,7 +379,7 @@ CShapeText::CShapeText() {
 }
 
 CShapeText::CShapeText(const CShapeText& other)
-    : CShape(other), text_(other.text_), textBuf_(other.textBuf_), place_(other.place_) {
+    : CShape(other), text_(other.text_), textBuf_(other.textBuf_) {
     text_.pText = textBuf_.data();
     CopyPending(other);
 }
@@ -388,9 +388,14 @@ CShapeText::~CShapeText() = default;
 
 void CShapeText::CopyPending(const CShapeText& other) {
     if (!pathPending_.load(std::memory_order_acquire)) {
-        anchor_ = -1;  // the outline was copied as it stands, its placement with it
+        // The outline was copied as it stands: other's was built, so its placement no longer
+        // changes.
+        place_ = other.place_;
+        anchor_ = -1;
         return;
     }
+    // The placement is read under the build lock: a build on another thread (a backup writer
+    // saving other) settles it meanwhile.
     // other's outline was left for later when the base was copied; it may have been built since.
     std::lock_guard<std::mutex> lock(BuildMutex());
     place_ = other.place_;
@@ -422,7 +427,6 @@ BOOL CShapeText::Copy(const CShape* from) {
     text_ = t->text_;
     textBuf_ = t->textBuf_;
     text_.pText = textBuf_.data();
-    place_ = t->place_;
     CopyPending(*t);
     return TRUE;
 }

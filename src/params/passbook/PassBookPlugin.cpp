@@ -17,9 +17,9 @@ namespace {
 class CPassBookIns final : public CLayerSet {
 public:
     using CLayerSet::CLayerSet;
-    void SyncWithShapes(CShapeList* shapes) override {
+    void SyncWithShapes(const CShapeList* shapes) override {
         if (!shapes) return;
-        CShapeListColours<CShapeList> colours(*shapes);
+        CShapeListColours<const CShapeList> colours(*shapes);
         SyncWith(colours);
     }
 };

@@ -23,32 +23,25 @@ OrderRecord RecordOf(const CShape& s) {
     return r;
 }
 
-// The shapes in nearest-neighbour order from p; p moves to the last exit point.
-std::vector<CShape*> NearestShapes(const std::vector<CShape*>& shapes, Pt* p) {
+// Indices into shapes in nearest-neighbour order from p; p moves to the last exit point.
+std::vector<int> NearestShapes(const std::vector<const CShape*>& shapes, Pt* p) {
     std::vector<OrderRecord> recs;
     recs.reserve(shapes.size());
-    for (CShape* s : shapes) recs.push_back(RecordOf(*s));
-    std::vector<CShape*> out;
-    out.reserve(shapes.size());
-    for (int i : NearestOrder(recs, *p, p)) out.push_back(shapes[i]);
-    return out;
+    for (const CShape* s : shapes) recs.push_back(RecordOf(*s));
+    return NearestOrder(recs, *p, p);
 }
 
-void WalkSortLevels(const NestLevel& level, const ShapeNest& nest, Pt* p, CShapeList* out) {
-    std::vector<CShape*> shapes;
-    std::vector<const NestNode*> nodes;
+// The items of the level, inner ones before the shape that holds them, appended to out.
+void WalkSortLevels(const NestLevel& level, const ShapeNest& nest, Pt* p, std::vector<int>& out) {
+    std::vector<const CShape*> shapes;
     for (const auto& n : level) shapes.push_back(nest.shapes[n->item]);
     Pt start = *p;
-    const std::vector<CShape*> order = NearestShapes(shapes, &start);
-    for (CShape* s : order) {
-        for (const auto& n : level)
-            if (nest.shapes[n->item] == s) {
-                WalkSortLevels(n->children, nest, p, out);
-                break;
-            }
-        out->AddTail(s);
+    for (int k : NearestShapes(shapes, &start)) {
+        const NestNode& node = *level[static_cast<size_t>(k)];
+        WalkSortLevels(node.children, nest, p, out);
+        out.push_back(node.item);
         PointF in, last;
-        s->GetInAndOutPoint(in, last);
+        nest.shapes[node.item]->GetInAndOutPoint(in, last);
         *p = {in.X, in.Y};
     }
 }
@@ -58,6 +51,16 @@ struct PathCopy {
     TypeList types;
     bool closed = false;
 };
+
+PathCopy CopyOf(const GraphicsPath& path);
+
+// Whether SetStartPoint(shape, x, y) would change the shape: a closed path whose start lies
+// elsewhere, or an open one that ends there (it is turned round).
+bool MovesStart(const CShape& shape, float x, float y) {
+    const Contour pts = AllPoints(*shape.GetPath());
+    if (shape.IsClose()) return !pts.empty() && !SamePoint(pts.front(), {x, y});
+    return pts.size() >= 2 && SamePoint(pts.back(), {x, y});
+}
 
 PathCopy CopyOf(const GraphicsPath& path) {
     PathCopy c;
@@ -79,30 +82,21 @@ int CCutOrderIns::Init(HWND host, UINT msg) {
 
 int CCutOrderIns::SortNearest(CShapeList* shapes, float x, float y) {
     if (!shapes || shapes->GetCount() < 2) return 0;
-    std::vector<CShape*> list;
+    std::vector<const CShape*> list;
     for (int i = 0; i < shapes->GetCount(); ++i) list.push_back(shapes->GetShape(i));
     Pt p{x, y};
-    const std::vector<CShape*> order = NearestShapes(list, &p);
-    shapes->RemoveAll();
-    for (CShape* s : order) shapes->AddTail(s);
+    shapes->Reorder(NearestShapes(list, &p));
     return 0;
 }
 
 int CCutOrderIns::SortInnerFirst(CShapeList* shapes, float x, float y) {
     if (!shapes || shapes->GetCount() == 0) return 0;
-    // Open paths are closed on working copies so that they can hold others in the tree.
-    ShapeListPtr work(shapes->Clone());
-    for (int i = 0; i < work->GetCount(); ++i) {
-        CShape* c = work->GetShape(i);
-        if (c->GetShapeType() == SHAPE_TYPE_VECTOR && !c->IsClose()) c->Close(-1.0);
-        c->SetShapeTmp(shapes->GetShape(i));
-    }
-    const ShapeNest nest = BuildShapeNestTree(*work);
-    work->RemoveAll();
+    // Open paths count as closed so that they can hold others in the tree.
+    const ShapeNest nest = BuildShapeNestTree(*shapes, true);
     Pt p{x, y};
-    WalkSortLevels(nest.top, nest, &p, work.get());
-    shapes->RemoveAll();
-    for (int i = 0; i < work->GetCount(); ++i) shapes->AddTail(work->GetShape(i)->GetShapeTmp());
+    std::vector<int> order;
+    WalkSortLevels(nest.top, nest, &p, order);
+    shapes->Reorder(order);
     return 0;
 }
 
@@ -112,7 +106,7 @@ int CCutOrderIns::SetStartPoints(CShapeList* shapes, ESTART_POINT_TYPE mode) {
     Pt c{r.X, r.Y};
     Pt q{r.X - 10.0, r.Y};
     for (int i = 0; i < shapes->GetCount(); ++i) {
-        CShape* s = shapes->GetShape(i);
+        const CShape* s = shapes->GetShape(i);
         if (s->GetShapeType() != SHAPE_TYPE_VECTOR) continue;
         StartChoice choice;
         if (mode == START_POINT_MIN_SPACE || mode == START_POINT_CROSS) {
@@ -126,9 +120,13 @@ int CCutOrderIns::SetStartPoints(CShapeList* shapes, ESTART_POINT_TYPE mode) {
             choice = PickStartCut(pc.pts, pc.closed, q, c);
             q = choice.previous;
         }
-        SetStartPoint(s, static_cast<float>(choice.start.x), static_cast<float>(choice.start.y));
-        if (choice.reverse) s->ReverseDir();
+        const float x = static_cast<float>(choice.start.x), y = static_cast<float>(choice.start.y);
         c = choice.exit;
+        // Only a shape whose start or direction changes is made the list's own.
+        if (!choice.reverse && !MovesStart(*s, x, y)) continue;
+        CShape* own = shapes->EditShape(i);
+        SetStartPoint(own, x, y);
+        if (choice.reverse) own->ReverseDir();
     }
     return 0;
 }

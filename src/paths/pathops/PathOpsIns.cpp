@@ -20,20 +20,26 @@ constexpr float kTrimFlatnessMm = 0.05f;
 // OffsetInPlace's outcome for OffsetList: moved, unchanged, or nothing left.
 enum class InPlace { Moved, Unchanged, Vanished };
 
-InPlace OffsetPathInPlace(CShape* shape, double distance) {
+// The outline of shape moved by distance: what becomes of it, and the new path when it moved.
+InPlace OffsetOutline(const CShape& shape, double distance, GraphicsPath* moved) {
     const std::vector<Figure> figs =
-        FlattenedFigures(*shape->GetPath(), static_cast<float>(kOffsetFlatnessMm));
+        FlattenedFigures(*shape.GetPath(), static_cast<float>(kOffsetFlatnessMm));
     if (CountPoints(figs) < 2) return InPlace::Unchanged;
-    bool moved = false;
-    const std::vector<Figure> out = OffsetFigures(figs, distance, &moved);
-    if (!moved) return InPlace::Unchanged;
-    if (out.empty()) {
-        shape->SetPath(nullptr);
-        return InPlace::Vanished;
-    }
-    const GraphicsPath path = FiguresToPath(out);
-    shape->SetPath(&path);
+    bool any = false;
+    const std::vector<Figure> out = OffsetFigures(figs, distance, &any);
+    if (!any) return InPlace::Unchanged;
+    if (out.empty()) return InPlace::Vanished;
+    *moved = FiguresToPath(out);
     return InPlace::Moved;
+}
+
+// The outline of the shape (its caller's own) moved by distance; a vanished outline is emptied.
+InPlace OffsetPathInPlace(CShape* shape, double distance) {
+    GraphicsPath moved;
+    const InPlace r = OffsetOutline(*shape, distance, &moved);
+    if (r == InPlace::Vanished) shape->SetPath(nullptr);
+    if (r == InPlace::Moved) shape->SetPath(&moved);
+    return r;
 }
 
 // The signed distance of the outermost level (a positive distance moves an outline inward):
@@ -43,26 +49,15 @@ double OuterLevelDistance(int type, double distance) {
     return (type == OFFSET_ALL_MINUS || type == OFFSET_OUTER_PLUS) ? distance : -distance;
 }
 
-// The shapes of a level, deepest first: every shape after everything it contains. here is the
-// signed distance of this level.
-void WalkOffsetLevels(const NestLevel& level, const ShapeNest& nest, int type, double here, CShapeList* out) {
-    const bool offsets = type >= OFFSET_ALL_MINUS && type <= OFFSET_OUTER_MINUS;
-    std::vector<bool> vanished(level.size(), false);
-    for (size_t i = 0; i < level.size(); ++i) {
-        CShape* s = nest.shapes[level[i]->item];
-        // Only vector outlines are moved: texts, images and groups rebuild their own paths.
-        if (offsets && s->GetShapeType() == SHAPE_TYPE_VECTOR)
-            vanished[i] = OffsetPathInPlace(s, here) == InPlace::Vanished;
-    }
+// The items of a level, deepest first (every shape after everything it contains), with the signed
+// distance each is moved by; here is the distance of this level.
+void WalkOffsetLevels(const NestLevel& level, int type, double here,
+                      std::vector<std::pair<int, double>>& out) {
     // Types 3 and 4 alternate the sign per level.
     const double next = (type == OFFSET_OUTER_PLUS || type == OFFSET_OUTER_MINUS) ? -here : here;
-    for (size_t i = 0; i < level.size(); ++i) {
-        WalkOffsetLevels(level[i]->children, nest, type, next, out);
-        CShape* s = nest.shapes[level[i]->item];
-        if (vanished[i])
-            CShape::Release(s);
-        else
-            out->AddTail(s);
+    for (const auto& node : level) {
+        WalkOffsetLevels(node->children, type, next, out);
+        out.emplace_back(node->item, here);
     }
 }
 
@@ -72,7 +67,7 @@ std::vector<Contour> ClosedContours(const CShape& s) {
     return out;
 }
 
-int Boolean(CShape* a, CShape* b, CShapeList* out, BoolOp op) {
+int Boolean(const CShape* a, const CShape* b, CShapeList* out, BoolOp op) {
     if (!a || !b || !out) return 0;
     for (Contour& c : BooleanContours(ClosedContours(*a), ClosedContours(*b), op)) {
         ShapePtr s = NewResultShape(*a);
@@ -102,27 +97,23 @@ ShapePtr OffsetCopy(const CShape& src, double distance) {
 
 // Joins the open vector paths of the list in place: the list holds its other shapes first, in
 // their order, then one shape per chain (the chain's first, taking the joined outline); the
-// chains' other shapes are released. Returns how many shapes lead (passed through).
+// chains' other shapes are deleted. Only the shapes whose outline changes are made the list's own.
+// Returns how many shapes lead (passed through).
 int JoinInList(CShapeList* shapes, double tolerance) {
     const int n = shapes->GetCount();
-    // Closed shapes and everything that is not a vector path pass through (a bit per shape). The
-    // list keeps them while the joins are planned; only the open paths are gathered.
-    std::vector<bool> passes(static_cast<size_t>(n));
-    size_t openCount = 0;
+    // Closed shapes and everything that is not a vector path pass through; only the open paths
+    // are gathered.
+    std::vector<int> passing, open;
     for (int i = 0; i < n; ++i) {
         const CShape* s = shapes->GetShape(i);
-        passes[static_cast<size_t>(i)] = s->GetShapeType() != SHAPE_TYPE_VECTOR || s->IsClose();
-        openCount += passes[static_cast<size_t>(i)] ? 0 : 1;
+        (s->GetShapeType() != SHAPE_TYPE_VECTOR || s->IsClose() ? passing : open).push_back(i);
     }
-    std::vector<CShape*> open;
-    open.reserve(openCount);
-    for (int i = 0; i < n; ++i)
-        if (!passes[static_cast<size_t>(i)]) open.push_back(shapes->GetShape(i));
     // The ends go as the paths hold them, in floats; they are freed before any path is joined.
     const JoinPlan plan = [&] {
         std::vector<JoinItemF> items;
         items.reserve(open.size());
-        for (CShape* s : open) {
+        for (int i : open) {
+            const CShape* s = shapes->GetShape(i);
             const GraphicsPath* p = s->GetPath();
             const int count = p->GetPointCount();
             JoinItemF it;
@@ -137,24 +128,18 @@ int JoinInList(CShapeList* shapes, double tolerance) {
         }
         return PlanJoins(items, open.size() > 1 ? tolerance : -1);
     }();
-    {
-        std::vector<CShape*> passing;
-        passing.reserve(static_cast<size_t>(n) - open.size());
-        for (int i = 0; i < n; ++i)
-            if (passes[static_cast<size_t>(i)]) passing.push_back(shapes->GetShape(i));
-        shapes->RemoveAll();
-        for (CShape* s : passing) shapes->AddTail(s);
-    }
-    const int passing = shapes->GetCount();
+    // The new order: passing shapes, then the chains' heads, then the parts that go.
+    std::vector<int> order = passing, doomed;
+    order.reserve(static_cast<size_t>(n));
     for (size_t c = 0; c < plan.size(); ++c) {
         const ChainView chain = plan[c];
-        CShape* head = open[chain.parts.front().item];
+        const int head = open[chain.parts.front().item];
         if (chain.parts.size() > 1) {
             // Each part continues the previous one's last figure; a gap (within the tolerance)
             // is bridged by a straight line.
             GraphicsPath joined;
             for (const ChainPart& part : chain.parts) {
-                const GraphicsPath* path = open[part.item]->GetPath();
+                const GraphicsPath* path = shapes->GetShape(open[part.item])->GetPath();
                 if (part.reversed) {
                     GraphicsPath piece(*path);
                     piece.Reverse();
@@ -164,12 +149,15 @@ int JoinInList(CShapeList* shapes, double tolerance) {
                 }
             }
             if (chain.closed) joined.CloseFigure();
-            head->SetPath(&joined);
-            for (size_t k = 1; k < chain.parts.size(); ++k) CShape::Release(open[chain.parts[k].item]);
+            shapes->EditShape(head)->SetPath(&joined);
+            for (size_t k = 1; k < chain.parts.size(); ++k) doomed.push_back(open[chain.parts[k].item]);
         }
-        shapes->AddTail(head);
+        order.push_back(head);
     }
-    return passing;
+    order.insert(order.end(), doomed.begin(), doomed.end());
+    shapes->Reorder(order);
+    for (size_t k = 0; k < doomed.size(); ++k) shapes->Delete(shapes->GetCount() - 1);
+    return static_cast<int>(passing.size());
 }
 
 }  // namespace
@@ -189,13 +177,26 @@ int CPathOpsIns::Reserved7(UINT, UINT, UINT, UINT) {
 
 int CPathOpsIns::OffsetList(CShapeList* shapes, EOFFSET_TYPE type, double distance) {
     if (!shapes) return 0;
-    const ShapeNest nest = BuildShapeNestTree(*shapes);
-    shapes->RemoveAll();
-    WalkOffsetLevels(nest.top, nest, type, OuterLevelDistance(type, distance), shapes);
+    std::vector<std::pair<int, double>> walk;
+    WalkOffsetLevels(BuildShapeNestTree(*shapes).top, type, OuterLevelDistance(type, distance), walk);
+    const bool offsets = type >= OFFSET_ALL_MINUS && type <= OFFSET_OUTER_MINUS;
+    std::vector<int> order, vanished;
+    for (const auto& [item, d] : walk) {
+        // Only vector outlines are moved: texts, images and groups rebuild their own paths.
+        GraphicsPath moved;
+        const InPlace r = offsets && shapes->GetShape(item)->GetShapeType() == SHAPE_TYPE_VECTOR
+                              ? OffsetOutline(*shapes->GetShape(item), d, &moved)
+                              : InPlace::Unchanged;
+        if (r == InPlace::Moved) shapes->EditShape(item)->SetPath(&moved);
+        (r == InPlace::Vanished ? vanished : order).push_back(item);
+    }
+    order.insert(order.end(), vanished.begin(), vanished.end());
+    shapes->Reorder(order);
+    for (size_t k = 0; k < vanished.size(); ++k) shapes->Delete(shapes->GetCount() - 1);
     return 0;
 }
 
-int CPathOpsIns::OffsetShape(CShape* shape, EOFFSET_SIDE side, double distance, EOFFSET_CAP cap,
+int CPathOpsIns::OffsetShape(const CShape* shape, EOFFSET_SIDE side, double distance, EOFFSET_CAP cap,
                              CShapeList* out) {
     if (!shape || !out) return 0;
     auto add = [out](ShapePtr s) {
@@ -259,18 +260,17 @@ int CPathOpsIns::OffsetInPlace(CShape* shape, double distance) {
     return 0;
 }
 
-int CPathOpsIns::JoinPaths(CShapeList* in, double tolerance, CShapeList* out) {
+int CPathOpsIns::JoinPaths(const CShapeList* in, double tolerance, CShapeList* out) {
     if (!in || !out) return 0;
     ShapeListPtr work(in->Clone());
     const int passing = JoinInList(work.get(), tolerance);
     // The shapes passing through lead out, ahead of what out held; the chains follow it.
-    std::vector<CShape*> held;
-    for (int i = 0; i < out->GetCount(); ++i) held.push_back(out->GetShape(i));
-    out->RemoveAll();
-    for (int i = 0; i < passing; ++i) out->AddTail(work->GetShape(i));
-    for (CShape* s : held) out->AddTail(s);
-    for (int i = passing; i < work->GetCount(); ++i) out->AddTail(work->GetShape(i));
-    work->RemoveAll();
+    ShapeListPtr chains = NewShapeList(), held = NewShapeList();
+    chains->Splice(*work, passing);
+    held->Splice(*out);
+    out->Splice(*work);
+    out->Splice(*held);
+    out->Splice(*chains);
     return 0;
 }
 
@@ -279,7 +279,7 @@ int CPathOpsIns::JoinPathsInPlace(CShapeList* shapes, double tolerance) {
     return 0;
 }
 
-int CPathOpsIns::CloseShapes(CShapeList* in, double tolerance, CShapeList* out) {
+int CPathOpsIns::CloseShapes(const CShapeList* in, double tolerance, CShapeList* out) {
     if (!in || !out) return 0;
     for (int i = 0; i < in->GetCount(); ++i) {
         ShapePtr s(in->GetShape(i)->Clone());
@@ -289,17 +289,17 @@ int CPathOpsIns::CloseShapes(CShapeList* in, double tolerance, CShapeList* out) 
     return 0;
 }
 
-int CPathOpsIns::Union(CShape* a, CShape* b, CShapeList* out) {
+int CPathOpsIns::Union(const CShape* a, const CShape* b, CShapeList* out) {
     return Boolean(a, b, out, BoolOp::Union);
 }
-int CPathOpsIns::Intersect(CShape* a, CShape* b, CShapeList* out) {
+int CPathOpsIns::Intersect(const CShape* a, const CShape* b, CShapeList* out) {
     return Boolean(a, b, out, BoolOp::Intersect);
 }
-int CPathOpsIns::Subtract(CShape* a, CShape* b, CShapeList* out) {
+int CPathOpsIns::Subtract(const CShape* a, const CShape* b, CShapeList* out) {
     return Boolean(a, b, out, BoolOp::Difference);
 }
 
-int CPathOpsIns::Trim(CShape* a, CShape* b, CShapeList* out) {
+int CPathOpsIns::Trim(const CShape* a, const CShape* b, CShapeList* out) {
     if (!a || !b || !out) return 0;
     const std::vector<Figure> fa = FlattenedFigures(*a->GetPath(), kTrimFlatnessMm);
     const std::vector<Figure> fb = FlattenedFigures(*b->GetPath(), kTrimFlatnessMm);

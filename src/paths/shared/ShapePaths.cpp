@@ -6,6 +6,11 @@
 
 namespace vl::paths {
 
+namespace {
+// The flatness of the outlines the nesting tree compares (mm).
+constexpr float kNestFlatnessMm = 0.01f;
+}  // namespace
+
 std::vector<Figure> FlattenedFigures(const GraphicsPath& path, float flatness) {
     std::vector<Figure> out;
     for (const vl::geom::FlatFigure& f :
@@ -60,24 +65,26 @@ ShapePtr NewResultShape(const CShape& src) {
     return s;
 }
 
-ShapeNest BuildShapeNestTree(CShapeList& list) {
+ShapeNest BuildShapeNestTree(const CShapeList& list, bool closeOpen) {
     ShapeNest nest;
     std::vector<NestItem> items;
+    GraphicsPath flat;
     for (int i = 0; i < list.GetCount(); ++i) {
-        CShape* s = list.GetShape(i);
-        s->InitPathTmp();
+        const CShape* s = list.GetShape(i);
         NestItem it;
-        if (const PathData* d = s->GetPathDataTmp())
-            for (int k = 0; k < d->Count; ++k) it.pts.push_back({d->Points[k].X, d->Points[k].Y});
+        flat = *s->GetPath();
+        flat.Flatten(nullptr, kNestFlatnessMm);
+        const PointF* pts = flat.Points();
+        for (int k = 0; k < flat.GetPointCount(); ++k) it.pts.push_back({pts[k].X, pts[k].Y});
         const RectF r = s->GetRect(0);
         it.bounds = {r.X, r.Y, r.Width, r.Height};
         const ESHAPE_TYPE kind = s->GetShapeType();
-        it.closed = kind != SHAPE_TYPE_IMAGE && kind != SHAPE_TYPE_TEXT && s->IsClose();
+        it.closed = kind != SHAPE_TYPE_IMAGE && kind != SHAPE_TYPE_TEXT &&
+                    (s->IsClose() || (closeOpen && kind == SHAPE_TYPE_VECTOR && flat.GetPointCount() > 0));
         nest.shapes.push_back(s);
         items.push_back(std::move(it));
     }
     nest.top = BuildNestTree(items);
-    for (CShape* s : nest.shapes) s->ExitPathTmp();
     return nest;
 }
 

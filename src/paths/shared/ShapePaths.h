@@ -26,11 +26,12 @@ GraphicsPath FiguresToPath(const std::vector<Figure>& figures);
 // is emptied.
 ShapePtr NewResultShape(const CShape& src);
 
-// Nesting tree of the shapes of a list (items index `shapes`). Images and texts never contain.
+// Nesting tree of the shapes of a list (items index `shapes`). Images and texts never contain;
+// with closeOpen an open vector path counts as closed (as its outline would be when closed).
 struct ShapeNest {
-    std::vector<CShape*> shapes;
+    std::vector<const CShape*> shapes;
     NestLevel top;
 };
-ShapeNest BuildShapeNestTree(CShapeList& list);
+ShapeNest BuildShapeNestTree(const CShapeList& list, bool closeOpen = false);
 
 }  // namespace vl::paths

@@ -280,7 +280,7 @@ SPath* WriteChain(const PointF* p, int first, int lastStep, double ox, double oy
 // The shape's outline with its curves flattened: the shape's own points when it has no curve
 // (flattening changes nothing then, and a drawing of polylines is not copied), else a flattened
 // copy that keep holds.
-PointsView Flattened(CShape* shape, float flatness, PathData& keep) {
+PointsView Flattened(const CShape* shape, float flatness, PathData& keep) {
     const GraphicsPath* path = shape->GetPath();
     const int n = path->GetPointCount();
     const BYTE* types = path->Types();
@@ -293,7 +293,7 @@ PointsView Flattened(CShape* shape, float flatness, PathData& keep) {
 
 // Hands the cut chains of a shape (see ChainsFromVectorShape) to put(SPath*).
 template <typename Put>
-void CutChainsOf(CShape* shape, double ox, double oy, Put&& put) {
+void CutChainsOf(const CShape* shape, double ox, double oy, Put&& put) {
     const SGuideLine guide = shape->GetGuideLine();
     // The lead lines' points are worked out (from a flattened copy) only for a shape that has one.
     const bool guided =
@@ -333,7 +333,7 @@ void CutChainsOf(CShape* shape, double ox, double oy, Put&& put) {
 
 // Hands the outlines of a shape to fill (see ChainsFromFilledShape) to put(SPath*).
 template <typename Put>
-void FillChainsOf(CShape* shape, double ox, double oy, Put&& put) {
+void FillChainsOf(const CShape* shape, double ox, double oy, Put&& put) {
     PathData keep;
     const PointsView d = Flattened(shape, kFillFlatnessMm, keep);
     thread_local std::vector<Figure> figs;
@@ -384,7 +384,7 @@ SPathGroup* NewGroupRing(COLORREF color) {
 }
 
 // One vector shape per figure of a text, in the text's colour.
-ShapeListPtr SplitTextFigures(CShape* text) {
+ShapeListPtr SplitTextFigures(const CShape* text) {
     ShapeListPtr list = NewShapeList();
     PathData d;
     text->GetPath()->GetPathData(&d);
@@ -418,14 +418,14 @@ public:
         return r;
     }
 
-    void PerLayer(CShapeList* list) {
+    void PerLayer(const CShapeList* list) {
         for (const SLayerParam* layer : layers_) {
             if (!layer || !list->FindColor(layer->COLOR)) continue;
             SPathGroup* group = NewGroupRing(layer->COLOR);
             const int count = list->GetCount();
             for (int i = 0; i < count; ++i) {
-                CShape* shape = list->GetShape(i);
-                CShape* next = i + 1 < count ? list->GetShape(i + 1) : nullptr;
+                const CShape* shape = list->GetShape(i);
+                const CShape* next = i + 1 < count ? list->GetShape(i + 1) : nullptr;
                 if (next && next->GetColor() == layer->COLOR) AskForOutline(next);
                 if (shape && shape->GetColor() == layer->COLOR) CollectLayerChains(shape, *layer, group);
             }
@@ -447,10 +447,10 @@ public:
         }
     }
 
-    void PerShape(CShapeList* list) {
+    void PerShape(const CShapeList* list) {
         const int count = list->GetCount();
         for (int i = 0; i < count; ++i) {
-            CShape* shape = list->GetShape(i);
+            const CShape* shape = list->GetShape(i);
             if (i + 1 < count) AskForOutline(list->GetShape(i + 1));
             if (!shape) continue;
             const SLayerParam* layer = FindLayer(layers_, shape->GetColor());
@@ -461,7 +461,7 @@ public:
             if (shape->GetShapeType() == SHAPE_TYPE_TEXT) {
                 ShapeListPtr figures = SplitTextFigures(shape);
                 for (int k = 0; k < figures->GetCount(); ++k) {
-                    CShape* f = figures->GetShape(k);
+                    const CShape* f = figures->GetShape(k);
                     if (vector)
                         CutChainsOf(f, ox_, oy_, ToGroup{group});
                     else
@@ -481,7 +481,7 @@ public:
     }
 
 private:
-    void CollectLayerChains(CShape* shape, const SLayerParam& layer, SPathGroup* group) {
+    void CollectLayerChains(const CShape* shape, const SLayerParam& layer, SPathGroup* group) {
         const bool vector = IsVectorWorkType(layer.WORK_TYPE);
         if (!vector && !shape->IsClose()) return;
         if (shape->GetShapeType() == SHAPE_TYPE_TEXT) {
@@ -494,7 +494,7 @@ private:
     }
 
     // The chains of one shape that is not a text.
-    void CollectShape(CShape* shape, bool vector, SPathGroup* group) {
+    void CollectShape(const CShape* shape, bool vector, SPathGroup* group) {
         if (vector) {
             CutChainsOf(shape, ox_, oy_, ToGroup{group});
         } else if (shape->GetShapeType() != SHAPE_TYPE_IMAGE) {
@@ -582,19 +582,19 @@ private:
 
 }  // namespace
 
-std::vector<SPath*> ChainsFromVectorShape(CShape* shape, double ox, double oy) {
+std::vector<SPath*> ChainsFromVectorShape(const CShape* shape, double ox, double oy) {
     std::vector<SPath*> chains;
     CutChainsOf(shape, ox, oy, [&chains](SPath* p) { chains.push_back(p); });
     return chains;
 }
 
-std::vector<SPath*> ChainsFromFilledShape(CShape* shape, double ox, double oy) {
+std::vector<SPath*> ChainsFromFilledShape(const CShape* shape, double ox, double oy) {
     std::vector<SPath*> chains;
     FillChainsOf(shape, ox, oy, [&chains](SPath* p) { chains.push_back(p); });
     return chains;
 }
 
-int BuildChains(CShapeList* shapes, const std::vector<SLayerParam*>& layers, const SUserParam& user,
+int BuildChains(const CShapeList* shapes, const std::vector<SLayerParam*>& layers, const SUserParam& user,
                 const SFactoryParam& factory, bool rotarySweep, CStrokeChainScanApi* scan, SPathSet* out) {
     if (!shapes || !out) return 4;
     // The shapes are only read (a copy of a drawing of a million segments cost a quarter of the

@@ -20,17 +20,17 @@ constexpr float kFillFlatnessMm = 0.05f;
 
 // The whole build (see CStrokeChainApi::BuildChains). scan may be null: engrave layers then give
 // nothing. Returns 4 (out untouched) when the list is null or empty, else 0.
-int BuildChains(CShapeList* shapes, const std::vector<SLayerParam*>& layers, const SUserParam& user,
+int BuildChains(const CShapeList* shapes, const std::vector<SLayerParam*>& layers, const SUserParam& user,
                 const SFactoryParam& factory, bool rotarySweep, CStrokeChainScanApi* scan, SPathSet* out);
 
 // The cut chains of a shape measured from (ox, oy): one chain per figure of the flattened
 // outline (flatness 0.01), closed figures closed with a last segment, the lead-in before the first
 // chain and the lead-out after the last one (vector shapes with lead lines), short inner segments
 // removed. Figures that give no segment are left out. The caller owns the paths.
-std::vector<SPath*> ChainsFromVectorShape(CShape* shape, double ox, double oy);
+std::vector<SPath*> ChainsFromVectorShape(const CShape* shape, double ox, double oy);
 
 // The outlines of a shape to fill, one per figure (flatness 0.05), no lead lines. Figures of
 // fewer than two distinct points are left out.
-std::vector<SPath*> ChainsFromFilledShape(CShape* shape, double ox, double oy);
+std::vector<SPath*> ChainsFromFilledShape(const CShape* shape, double ox, double oy);
 
 }  // namespace strokechain

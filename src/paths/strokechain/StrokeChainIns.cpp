@@ -20,7 +20,7 @@ int CStrokeChainIns::Init(HWND, UINT) {
     return 0;
 }
 
-int CStrokeChainIns::BuildChains(CShapeList* shapes, float, float, float, float,
+int CStrokeChainIns::BuildChains(const CShapeList* shapes, float, float, float, float,
                                  std::vector<SLayerParam*> layers, SUserParam* user, SFactoryParam* factory,
                                  BOOL rotarySweep, SPathSet* out) {
     // The chains handed back before are freed first: their records are taken again at once, and

@@ -20,8 +20,9 @@ public:
     // Loads "StrokeChainScan.dll" (reporting a failure) and starts the freeing thread. A second
     // call does nothing. Returns 0.
     int Init(HWND host, UINT message) override;
-    int BuildChains(CShapeList* shapes, float x, float y, float w, float h, std::vector<SLayerParam*> layers,
-                    SUserParam* user, SFactoryParam* factory, BOOL rotarySweep, SPathSet* out) override;
+    int BuildChains(const CShapeList* shapes, float x, float y, float w, float h,
+                    std::vector<SLayerParam*> layers, SUserParam* user, SFactoryParam* factory,
+                    BOOL rotarySweep, SPathSet* out) override;
     int FreeChains(SPathGroup* head) override;
     int OptimizeStartPoints(SPathSet* chains, ESTART_POINT_TYPE mode, std::vector<SLayerParam*> layers,
                             float x, float y) override;

@@ -21,7 +21,7 @@ public:
         return r;
     }
 
-    int Export(const char* file, CShapeList* shapes) override {
+    int Export(const char* file, const CShapeList* shapes) override {
         if (!file || !shapes) return 1;
         try {
             return cadplus::ExportDxf(file, *shapes);

@@ -410,7 +410,7 @@ void CDX_Insert::Expand(double dx, double dy, CShapeList* out, SConvertContext& 
     const double reachX = std::max(std::fabs(ipx + dx), std::fabs(ipx + dx + (cols - 1) * colSp));
     const double reachY = std::max(std::fabs(ipy + dy), std::fabs(ipy + dy + (rows - 1) * rowSp));
     for (int i = n - 1; i >= 0; --i) {
-        CShape* s = tmp->GetShape(i);
+        CShape* s = tmp->EditShape(i);
         const RectF r = s->GetRect(0);
         s->Resize(RectF(static_cast<float>(r.X * sx), static_cast<float>(r.Y * sy),
                         static_cast<float>(r.Width * sx), static_cast<float>(r.Height * sy)));

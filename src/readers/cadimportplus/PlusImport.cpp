@@ -42,7 +42,7 @@ void BuildShapeList(CCadImportPlus_CreationClass& adapter, CShapeList* out, doub
     if (out->GetCount() == 0) return;
     if (std::fabs(f - 1.0) <= 1e-6) return;
     for (int i = 0; i < out->GetCount(); ++i) {  // each shape about the origin
-        CShape* s = out->GetShape(i);
+        CShape* s = out->EditShape(i);
         const RectF r = s->GetRect(0);
         s->Resize(RectF(static_cast<float>(r.X * f), static_cast<float>(r.Y * f),
                         static_cast<float>(r.Width * f), static_cast<float>(r.Height * f)));

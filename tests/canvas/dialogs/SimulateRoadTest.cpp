@@ -71,7 +71,7 @@ TEST(SimulateRoad, DevicePanelOpensTheSimulationAndTheDocumentPrints) {
 
         // The lengths the read-outs must show: the same build, counted here.
         SPathSet set = EmptyPathSet();
-        BuildSimulationOutput(&doc, &set);
+        BuildSimulationOutput(TakeJobSource(&doc), &set);
         const SSimStats expected = ComputeSimStats(set.groups, 1.0);
         m.Plugins().strokeChain->FreeChains(set.groups);
         ASSERT_GT(expected.cutMm, 300.0);

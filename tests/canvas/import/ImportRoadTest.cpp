@@ -174,7 +174,7 @@ TEST_F(ImportRoad, PictureArrivesAsAnImageShapeOnTheImageLayer) {
     ASSERT_NE(doc.Document().GetLayers(), nullptr);
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(bmp.c_str()));
     ASSERT_EQ(doc.Document().GetShapes()->GetCount(), 1);
-    CShape* image = doc.Document().GetShapes()->GetShape(0);
+    const CShape* image = doc.Document().GetShapes()->GetShape(0);
     EXPECT_EQ(image->GetShapeType(), SHAPE_TYPE_IMAGE);
     EXPECT_EQ(image->GetColor(), doc.Document().GetLayers()->GetImageColor());
     EXPECT_TRUE(image->IsSelect());
@@ -203,7 +203,7 @@ TEST_F(ImportRoad, SvgAndIllustratorRectanglesArriveAlike) {
         CCanvas doc;
         doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(files[i].c_str()));
         ASSERT_EQ(doc.Document().GetShapes()->GetCount(), 1) << files[i];
-        CShape* s = doc.Document().GetShapes()->GetShape(0);
+        const CShape* s = doc.Document().GetShapes()->GetShape(0);
         EXPECT_TRUE(s->IsClose()) << files[i];
         box[i] = doc.Document().GetShapes()->GetRect(0);
         colour[i] = s->GetColor();
@@ -262,7 +262,7 @@ TEST_F(ImportRoad, PlotterFileReadsBackToTheSameOutlines) {
     CCanvas back;
     back.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(plt.c_str()));
     EXPECT_TRUE(boxes.texts.empty());
-    CShapeList* shapes = back.Document().GetShapes();
+    const CShapeList* shapes = back.Document().GetShapes();
     ASSERT_EQ(shapes->GetCount(), 4);
     // The import moves the drawing as a whole: compare each outline from the drawing's corner.
     auto corner = [](const std::vector<std::vector<PointF>>& all) {

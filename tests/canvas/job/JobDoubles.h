@@ -32,16 +32,16 @@ public:
     int Init(HWND, UINT) override { return 0; }
     int Reserved2(UINT, UINT) override { return 0; }
     int OffsetList(CShapeList*, EOFFSET_TYPE, double) override { return 0; }
-    int OffsetShape(CShape*, EOFFSET_SIDE, double, EOFFSET_CAP, CShapeList*) override { return 0; }
+    int OffsetShape(const CShape*, EOFFSET_SIDE, double, EOFFSET_CAP, CShapeList*) override { return 0; }
     int OffsetInPlace(CShape*, double) override { return 0; }
-    int JoinPaths(CShapeList*, double, CShapeList*) override { return 0; }
+    int JoinPaths(const CShapeList*, double, CShapeList*) override { return 0; }
     int Reserved7(UINT, UINT, UINT, UINT) override { return 0; }
-    int CloseShapes(CShapeList*, double, CShapeList*) override { return 0; }
-    int Union(CShape*, CShape*, CShapeList*) override { return 0; }
-    int Intersect(CShape*, CShape*, CShapeList*) override { return 0; }
-    int Subtract(CShape*, CShape*, CShapeList*) override { return 0; }
-    int Trim(CShape*, CShape*, CShapeList*) override { return 0; }
-    int IsIntersect(CShape*, CShape*) override { return 0; }
+    int CloseShapes(const CShapeList*, double, CShapeList*) override { return 0; }
+    int Union(const CShape*, const CShape*, CShapeList*) override { return 0; }
+    int Intersect(const CShape*, const CShape*, CShapeList*) override { return 0; }
+    int Subtract(const CShape*, const CShape*, CShapeList*) override { return 0; }
+    int Trim(const CShape*, const CShape*, CShapeList*) override { return 0; }
+    int IsIntersect(const CShape*, const CShape*) override { return 0; }
     int ImageToDots(CShapeImage*, double) override { return 0; }
     int SortInnerFirst(CShapeList* s, float x, float y) override {
         calls.push_back({"inner", x, y, s->GetCount()});
@@ -80,8 +80,8 @@ public:
     float startX = -1, startY = -1;
     int shapesHanded = -1;
     int Init(HWND, UINT) override { return 0; }
-    int BuildChains(CShapeList* shapes, float, float, float, float, std::vector<SLayerParam*>, SUserParam*,
-                    SFactoryParam*, BOOL, SPathSet* out) override {
+    int BuildChains(const CShapeList* shapes, float, float, float, float, std::vector<SLayerParam*>,
+                    SUserParam*, SFactoryParam*, BOOL, SPathSet* out) override {
         ++builds;
         shapesHanded = shapes->GetCount();
         out->width = 40.0;

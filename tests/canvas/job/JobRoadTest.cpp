@@ -144,9 +144,9 @@ TEST_F(JobRoad, SelectionDownloadWithGroupsSendsWhatIsSelectedOnTop) {
         list->AddTail(Ellipse(RectF(40, 40, 20, 20), kPink));
         doc.Document().CommitShapeList(std::move(list), FALSE);
         auto selectOnly = [&](std::initializer_list<COLORREF> colours) {
-            CShapeList* shapes = doc.Document().GetShapes();
+            CShapeList* shapes = doc.Document().EditShapesInPlace();
             for (int i = 0; i < shapes->GetCount(); ++i) {
-                CShape* s = shapes->GetShape(i);
+                CShape* s = shapes->EditShape(i);
                 s->Select(std::find(colours.begin(), colours.end(), s->GetColor()) != colours.end());
             }
         };
@@ -154,15 +154,15 @@ TEST_F(JobRoad, SelectionDownloadWithGroupsSendsWhatIsSelectedOnTop) {
         doc.ExecCommand(CANVAS_CMD_GROUP, nullptr);
         selectOnly({kBlue, kGreen});
         doc.ExecCommand(CANVAS_CMD_GROUP, nullptr);
-        CShapeList* shapes = doc.Document().GetShapes();
+        CShapeList* shapes = doc.Document().EditShapesInPlace();
         ASSERT_EQ(shapes->GetCount(), 3);
-        auto* flagged = static_cast<CShapeGroup*>(shapes->GetShape(1));
-        auto* bare = static_cast<CShapeGroup*>(shapes->GetShape(2));
+        auto* flagged = static_cast<CShapeGroup*>(shapes->EditShape(1));
+        auto* bare = static_cast<CShapeGroup*>(shapes->EditShape(2));
         ASSERT_EQ(flagged->GetShapeType(), SHAPE_TYPE_GROUP);
         ASSERT_EQ(bare->GetShapeType(), SHAPE_TYPE_GROUP);
         ASSERT_EQ(flagged->GetShapeList()->GetSelectedCount(0), 2);
         bare->GetShapeList()->Select(FALSE);
-        shapes->GetShape(0)->Select(TRUE);
+        shapes->EditShape(0)->Select(TRUE);
         flagged->Select(FALSE);
         bare->Select(TRUE);
         boxes.texts.clear();

@@ -167,12 +167,14 @@ TEST_F(JobFixture, TrivialOrders) {
     SOrderParam o;
     o.CHECK_START_POINT = 1;
     {
-        SCOPED_TRACE("one shape: a clone, no start points");
+        SCOPED_TRACE("one shape: a list of its own sharing the shape, no start points");
         RecordingAlgorithm algo;
         CShapeList* one = ListOf({Box(0, 0, 5, 5, kRed)});
         ShapeListPtr out = OrderByLayer(one, &layers, o, &algo);
         ASSERT_EQ(out->GetCount(), 1);
-        EXPECT_NE(out->GetShape(0), one->GetShape(0));
+        EXPECT_NE(out.get(), one);
+        EXPECT_EQ(out->GetShape(0), one->GetShape(0));
+        EXPECT_TRUE(one->GetShape(0)->IsShared());
         EXPECT_TRUE(algo.calls.empty());
         Free(one);
     }
@@ -217,7 +219,7 @@ TEST_F(JobFixture, StartPointWalkBeginsAtTheMachineZeroCorner) {
     Module().ChangePlugins([&](SPluginTable& p) { p.plantConfig = &plant; });
     Module().ChangeSettings([](SSharedSettings& s) { s.order.CHECK_START_POINT = 1; });
     CCanvas doc;
-    doc.Document().GetShapes()->AddTail(Box(0, 0, 40, 30, kRed));
+    doc.Document().EditShapesInPlace()->AddTail(Box(0, 0, 40, 30, kRed));
     for (int zero : {1, 0}) {
         plant.factory.machine.MACHINE_ZERO = zero;
         SPathSet set = EmptyPathSet();
@@ -235,7 +237,7 @@ TEST_F(JobFixture, StartPointWalkBeginsAtTheMachineZeroCorner) {
 
 TEST_F(JobFixture, BuildWithoutDeskOrChainsLeavesTheSetAlone) {
     CCanvas doc;
-    doc.Document().GetShapes()->AddTail(Box(0, 0, 4, 3, kRed));
+    doc.Document().EditShapesInPlace()->AddTail(Box(0, 0, 4, 3, kRed));
     SPathSet set{nullptr, 7, 7, 7, 7};
     EXPECT_EQ(BuildOutput(&doc, &set, 1, 0), 0);
     EXPECT_EQ(set.x, 7);
@@ -250,10 +252,10 @@ TEST_F(JobFixture, RotaryReadFailureUsesPulseOneOrStopsTheSelection) {
     SFactoryParam f = ReadBuildFactoryParam(desk.user);
     EXPECT_EQ(f.motor[1].MOTOR_PULSE_PER_MM, 1.0);
     CCanvas doc;
-    doc.Document().GetShapes()->AddTail(Box(0, 0, 4, 3, kRed));
+    doc.Document().EditShapesInPlace()->AddTail(Box(0, 0, 4, 3, kRed));
     SPathSet set = EmptyPathSet();
     EXPECT_EQ(BuildSelectionOutput(&doc, &set), 0);  // nothing selected
-    doc.Document().GetShapes()->Select(TRUE);
+    doc.Document().EditShapesInPlace()->Select(TRUE);
     EXPECT_EQ(BuildSelectionOutput(&doc, &set), 1010);
     Module().ChangePlugins([&](SPluginTable& p) { p.ctrlBridge = nullptr; });
     EXPECT_EQ(BuildSelectionOutput(&doc, &set), 1005);
@@ -345,8 +347,8 @@ TEST_F(JobFixture, SelectionDownloadFollowsTheTopLevelShapes) {
             a->Lock(row.aLocked);
             g->Select(row.g);
             g->Lock(row.gLocked);
-            doc.Document().GetShapes()->AddTail(a);
-            doc.Document().GetShapes()->AddTail(g);
+            doc.Document().EditShapesInPlace()->AddTail(a);
+            doc.Document().EditShapesInPlace()->AddTail(g);
 
             ShapeListPtr job = SelectionJobShapes(&doc);
             std::vector<float> sent;
@@ -421,7 +423,7 @@ TEST_F(JobFixture, EstimateStepsFailuresAndCleanUp) {
         log = RecordingLog();
         driver.failing = row.failing;
         CCanvas doc;
-        doc.Document().GetShapes()->AddTail(Box(0, 0, 4, 3, kRed));
+        doc.Document().EditShapesInPlace()->AddTail(Box(0, 0, 4, 3, kRed));
         int ms = 0;
         int rc = EstimateWorkTimeTask(&doc, &ms);
         EXPECT_EQ(rc, *row.failing ? 1005 : 0);
@@ -445,7 +447,7 @@ TEST_F(JobFixture, EstimateFindsItsDocumentByTheCurrentIndex) {
     driver.afterCount = 3;
     driver.afterCurrent = 0;
     CCanvas doc;
-    doc.Document().GetShapes()->AddTail(Box(0, 0, 4, 3, kRed));
+    doc.Document().EditShapesInPlace()->AddTail(Box(0, 0, 4, 3, kRed));
     int ms = 0;
     EXPECT_EQ(EstimateWorkTimeTask(&doc, &ms), 0);
     std::vector<std::string> tail(driver.calls.end() - 4, driver.calls.end());
@@ -475,7 +477,7 @@ TEST_F(JobFixture, PanelRequests) {
     EXPECT_EQ(boxes.texts, (std::vector<std::string>{nothing, nothing}));
     boxes.texts.clear();
 
-    doc.Document().GetShapes()->AddTail(Box(0, 0, 4, 3, kRed));
+    doc.Document().EditShapesInPlace()->AddTail(Box(0, 0, 4, 3, kRed));
     doc.DownloadDocument();
     EXPECT_EQ(names, 1);
     EXPECT_EQ(driver.calls, (std::vector<std::string>{"WriteJobFile", "DownloadJobFile"}));
@@ -506,8 +508,8 @@ TEST_F(JobFixture, PanelRequests) {
 }
 
 TEST_F(JobFixture, TaskTextsAndTaskNumbers) {
-    CCanvas doc;
-    CCanvasTaskOwner owner(&doc);
+    int ran = 0;
+    CCanvasTask owner([&ran] { return ++ran; });
     char text[256], button[32];
     std::memset(text, 'x', sizeof text);
     owner.GetTexts(6, text, button);
@@ -515,8 +517,9 @@ TEST_F(JobFixture, TaskTextsAndTaskNumbers) {
     EXPECT_STREQ(button, LangText("DLG_THREAD", "IDC_BTN_STOP", "?").c_str());
     owner.GetTexts(1, text, button);
     EXPECT_STREQ(text, LangText("DLG_THREAD", "THREAD_DOWNLOAD", "?").c_str());
-    EXPECT_EQ(owner.Run(5, nullptr), 0);  // no Algorithm
-    EXPECT_EQ(owner.Run(42, nullptr), 0);
+    // The work runs whatever the task number: it is the task's own.
+    EXPECT_EQ(owner.Run(5, nullptr), 1);
+    EXPECT_EQ(owner.Run(42, nullptr), 2);
     EXPECT_EQ(owner.Stop(nullptr), 0);
 }
 
@@ -621,11 +624,11 @@ TEST_F(JobFixture, SpreadsheetMovesToItsBackupFolderAfterAWrite) {
         doc.Import().SetSheet({true, sheet, 1, r.folder});
         SPathSet set = EmptyPathSet();
         SUserParam user;
-        WriteJobFileChecked(&doc, &set, 1, &user, (folder / "j.hv").c_str());
+        WriteJobFileChecked(TakeJobSource(&doc), &set, 1, &user, (folder / "j.hv").c_str());
         EXPECT_EQ(vl::FileExists(r.folder + "/list.csv"), r.moved);
         EXPECT_EQ(vl::FileExists(sheet), !r.moved);
         // The flags stay: a second write finds nothing to move and changes nothing.
-        WriteJobFileChecked(&doc, &set, 1, &user, (folder / "j.hv").c_str());
+        WriteJobFileChecked(TakeJobSource(&doc), &set, 1, &user, (folder / "j.hv").c_str());
         EXPECT_EQ(vl::FileExists(r.folder + "/list.csv"), r.moved);
         std::filesystem::remove(sheet);
     }

@@ -297,8 +297,8 @@ TEST(AutoBackup, CrashAndRestoreEndToEnd) {
         ASSERT_EQ(doc.result, 1) << doc.backup;
         EXPECT_EQ(reopened.Document().GetPath(), doc.path);
         EXPECT_EQ(reopened.GetName(), doc.name);
-        CShapeList* got = reopened.Document().GetShapes();
-        CShapeList* was = before[i]->Document().GetShapes();
+        const CShapeList* got = reopened.Document().GetShapes();
+        const CShapeList* was = before[i]->Document().GetShapes();
         ASSERT_EQ(got->GetCount(), was->GetCount());
         for (int k = 0; k < got->GetCount(); ++k) {
             EXPECT_FLOAT_EQ(got->GetShape(k)->GetRect(0).X, was->GetShape(k)->GetRect(0).X);
@@ -345,7 +345,7 @@ TEST(AutoBackup, TheBackupHoldsTheDocumentAsItWasAtTheTimer) {
     FakeView v;
     auto d = s.NewDoc(v, "Snap");
     for (int i = 0; i < 50; ++i) BackupSession::AddShape(*d, i * 20.0f);
-    d->Document().GetShapes()->GetShape(3)->Select(TRUE);
+    d->Document().EditShapesInPlace()->EditShape(3)->Select(TRUE);
     const std::string expected = s.folder / "expected.vlp";
     ASSERT_EQ(Module().Plugins().jobForge->SaveProject(expected.c_str(), d->Document().GetShapes(),
                                                        d->Document().GetLayers()),
@@ -354,7 +354,7 @@ TEST(AutoBackup, TheBackupHoldsTheDocumentAsItWasAtTheTimer) {
     ASSERT_TRUE(canvas::OnAutoBackupTimer(d.get(), 1001));
     d->NudgeSelection(TRUE, 5, 5);
     d->NudgeSelection(FALSE, 5, 5);
-    d->Document().GetShapes()->Select(TRUE);
+    d->Document().EditShapesInPlace()->Select(TRUE);
     d->SetSelectionColor(RGB(0, 200, 0));
     AutoBackups()->WaitForWrites();
 

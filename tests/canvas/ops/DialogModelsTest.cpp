@@ -245,7 +245,7 @@ TEST(DialogModels, OffsetPreviewsHalfTheDistanceAndDeletesOnlyWhatItOffset) {
     }
     EXPECT_EQ(s.Steps(), steps + 1);
     EXPECT_EQ(canvas::Module().Preview()->GetCount(), 0);
-    CShapeList* list = s.Shapes();
+    const CShapeList* list = s.Shapes();
     ASSERT_EQ(list->GetCount(), 4);  // locked, untouched, text, offset
     EXPECT_TRUE(list->GetShape(0)->IsLock());
     EXPECT_TRUE(Near(list->GetShape(3)->GetRect(0), 2, 2, 16, 16, 0.05f));
@@ -336,7 +336,7 @@ TEST(DialogModels, PasteArrayGridAndLimits) {
         ASSERT_TRUE(m.Ok());
     }
     EXPECT_EQ(s.Steps(), steps + 1);
-    CShapeList* list = s.Shapes();
+    const CShapeList* list = s.Shapes();
     ASSERT_EQ(list->GetCount(), 6);
     const float expect[5][2] = {{15, 0}, {30, 0}, {0, 10}, {15, 10}, {30, 10}};
     for (int i = 0; i < 5; ++i)
@@ -454,7 +454,7 @@ TEST(DialogModels, EditedTextStaysInTheDocumentUntilOk) {
         ASSERT_TRUE(m.Ok());
     }
     EXPECT_EQ(s.Steps(), steps + 1);
-    CShapeList* list = s.Shapes();
+    const CShapeList* list = s.Shapes();
     ASSERT_GT(list->GetCount(), 3);
     for (int i = 2; i < list->GetCount(); ++i) {
         EXPECT_EQ(list->GetShape(i)->GetShapeType(), SHAPE_TYPE_VECTOR);
@@ -487,7 +487,7 @@ TEST(DialogModels, TextEffectOverAHalfCircle) {
         ASSERT_TRUE(m.Ok());
     }
     EXPECT_EQ(s.Steps(), steps + 1);
-    CShapeList* list = s.Shapes();
+    const CShapeList* list = s.Shapes();
     ASSERT_EQ(list->GetCount(), 5);  // the rectangle and four characters, no guide
     for (int i = 1; i < 5; ++i) {
         EXPECT_EQ(list->GetShape(i)->GetShapeType(), SHAPE_TYPE_TEXT);
@@ -539,7 +539,7 @@ void Meanwhile(DocSession& s, EMeanwhile what) {
             clone->Delete(1);
             break;
         default:
-            clone->GetShape(1)->Offset(5, 0);
+            clone->EditShape(1)->Offset(5, 0);
             break;
     }
     s.doc->Document().CommitShapeList(std::move(clone), FALSE);

@@ -54,7 +54,7 @@ struct DocSession {
         for (CShape* s : shapes) clone->AddTail(s);
         doc->Document().CommitShapeList(std::move(clone), FALSE);
     }
-    CShapeList* Shapes() const { return doc->Document().GetShapes(); }
+    const CShapeList* Shapes() const { return doc->Document().GetShapes(); }
     int Steps() const { return doc->Document().GetHistory()->Length(); }
 
     HostFolder folder;

@@ -103,7 +103,7 @@ TEST(ImageTrace, RingGivesTwoClosedOutlines) {
     ASSERT_EQ(Traced(Picture(60, 60, Ring(30, 30, 10, 22)), out.list, RectF(10, 20, 60, 60)), 2);
     std::vector<RectF> bounds;
     for (int i = 0; i < 2; ++i) {
-        CShape* s = out.list->GetShape(i);
+        const CShape* s = out.list->GetShape(i);
         EXPECT_EQ(s->GetShapeType(), SHAPE_TYPE_VECTOR);
         EXPECT_EQ(s->GetColor(), 0u);
         EXPECT_TRUE(s->IsClose()) << i;
@@ -187,11 +187,11 @@ TEST(ImageCommands, OutlineAddsSelectedShapesAndKeepsTheImage) {
     const int steps = s.Steps();
     s.doc->ExecCommand(CANVAS_CMD_IMAGE_OUTLINE, nullptr);
     EXPECT_EQ(s.Steps(), steps + 1);
-    CShapeList* list = s.Shapes();
+    const CShapeList* list = s.Shapes();
     ASSERT_EQ(list->GetCount(), 2);
     EXPECT_EQ(list->GetShape(0)->GetShapeType(), SHAPE_TYPE_IMAGE);
     EXPECT_FALSE(list->GetShape(0)->IsSelect());
-    CShape* outline = list->GetShape(1);
+    const CShape* outline = list->GetShape(1);
     EXPECT_TRUE(outline->IsSelect());
     EXPECT_TRUE(outline->IsClose());
     RectF b = outline->GetRect(0);
@@ -205,7 +205,7 @@ TEST(ImageCommands, NothingToDoLeavesNoStep) {
     const int steps = s.Steps();
     s.doc->ExecCommand(CANVAS_CMD_IMAGE_OUTLINE, nullptr);  // no dark pixel
     EXPECT_EQ(s.Steps(), steps);
-    s.doc->Document().GetShapes()->Select(FALSE);
+    s.doc->Document().EditShapesInPlace()->Select(FALSE);
     s.doc->Document().UpdateCounts();
     for (int cmd : {CANVAS_CMD_IMAGE_REVERSE, CANVAS_CMD_IMAGE_EDIT, CANVAS_CMD_IMAGE_OUTLINE})
         s.doc->ExecCommand(cmd, nullptr);  // nothing selected
@@ -221,7 +221,7 @@ TEST(ImageCommands, WithoutAlgorithmOnlyTheInversionWorks) {
     EXPECT_EQ(s.Steps(), steps);
     s.doc->ExecCommand(CANVAS_CMD_IMAGE_REVERSE, nullptr);
     EXPECT_EQ(s.Steps(), steps + 1);
-    auto* img = static_cast<CShapeImage*>(s.Shapes()->GetShape(0));
+    auto* img = static_cast<const CShapeImage*>(s.Shapes()->GetShape(0));
     EXPECT_EQ(img->GetImage()->GetPixelColor(0, 0), vl::ImageColor(0, 0, 0));
     EXPECT_EQ(img->GetImage()->GetPixelColor(10, 10), vl::ImageColor(255, 255, 255));
 }
@@ -244,7 +244,7 @@ TEST(ImageCommands, SketchKeepsWhiteWhiteAndBlackBlack) {
         const int steps = s.Steps();
         s.doc->ExecCommand(CANVAS_CMD_IMAGE_EDIT, nullptr);
         EXPECT_EQ(s.Steps(), steps + 1);
-        vl::Image* img = static_cast<CShapeImage*>(s.Shapes()->GetShape(0))->GetImage();
+        const vl::Image* img = static_cast<const CShapeImage*>(s.Shapes()->GetShape(0))->GetImage();
         for (int y = 0; y < 16; y += 5)
             for (int x = 0; x < 16; x += 5)
                 EXPECT_EQ(img->GetPixelColor(x, y), vl::ImageColor(c.expected, c.expected, c.expected));
@@ -257,7 +257,7 @@ TEST(ImageCommands, SketchOfAGreyEdgeDarkensOnlyNearIt) {
                           64, 64, [](int x, int) { return x < 32; }, vl::ImageColor(100, 100, 100)),
                       RectF(0, 0, 64, 64))});
     s.doc->SketchImage();
-    vl::Image* img = static_cast<CShapeImage*>(s.Shapes()->GetShape(0))->GetImage();
+    const vl::Image* img = static_cast<const CShapeImage*>(s.Shapes()->GetShape(0))->GetImage();
     EXPECT_EQ(img->GetPixelGray(63, 10), 255);  // far on the light side
     EXPECT_LT(img->GetPixelGray(10, 10), 255);  // the grey side stays darker than white
 }
@@ -285,7 +285,7 @@ TEST(ImageCommands, DotsRunTheTaskAndKeepABitmapOnlyWhereTheFolderExists) {
     EXPECT_TRUE(vl::ListFiles(s.folder / "VorlentaData").empty());  // no folder, nothing written
 
     // The dots are black and white.
-    vl::Image* dots = static_cast<CShapeImage*>(s.Shapes()->GetShape(0))->GetImage();
+    const vl::Image* dots = static_cast<const CShapeImage*>(s.Shapes()->GetShape(0))->GetImage();
     for (int x = 0; x < 200; x += 7) {
         uint8_t g = dots->GetPixelGray(x, 10);
         EXPECT_TRUE(g == 0 || g == 255) << x;
@@ -336,9 +336,9 @@ TEST(ImageCommands, CropCommitsOnlyOnOk) {
     };
     s.doc->ExecCommand(CANVAS_CMD_IMAGE_CROP, nullptr);
     EXPECT_EQ(s.Steps(), steps + 1);
-    EXPECT_EQ(static_cast<CShapeImage*>(s.Shapes()->GetShape(0))->GetImage()->GetWidth(), 20);
+    EXPECT_EQ(static_cast<const CShapeImage*>(s.Shapes()->GetShape(0))->GetImage()->GetWidth(), 20);
     s.doc->Document().Undo();
-    EXPECT_EQ(static_cast<CShapeImage*>(s.Shapes()->GetShape(0))->GetImage()->GetWidth(), 40);
+    EXPECT_EQ(static_cast<const CShapeImage*>(s.Shapes()->GetShape(0))->GetImage()->GetWidth(), 40);
 }
 
 }  // namespace

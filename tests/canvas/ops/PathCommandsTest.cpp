@@ -48,7 +48,7 @@ TEST(PathCommands, WeldOverlappingShapesIsOneSelectedShapeInOneStep) {
     const int steps = s.Steps();
     s.doc->ExecCommand(CANVAS_CMD_WELD, nullptr);
     ASSERT_EQ(s.Shapes()->GetCount(), 2);
-    CShape* welded = s.Shapes()->GetShape(1);
+    const CShape* welded = s.Shapes()->GetShape(1);
     EXPECT_TRUE(welded->IsSelect());
     EXPECT_FALSE(s.Shapes()->GetShape(0)->IsSelect());  // the unselected square stays first
     EXPECT_NEAR(Area(welded), 400 + 400 - 100, 0.5);
@@ -127,7 +127,7 @@ TEST(PathCommands, WeldOfTwoCsIsOneRingWithItsHole) {
     s.doc->ExecCommand(CANVAS_CMD_WELD, nullptr);
     EXPECT_EQ(s.Steps(), steps + 1);
     ASSERT_EQ(s.Shapes()->GetCount(), 2);
-    CShape* ring = s.Shapes()->GetShape(1);
+    const CShape* ring = s.Shapes()->GetShape(1);
     EXPECT_TRUE(ring->IsSelect());
     EXPECT_TRUE(ring->IsClose());
     EXPECT_EQ(ring->GetPath()->GetFigures().size(), 2u);
@@ -151,7 +151,7 @@ TEST(PathCommands, IntersectOfABarAcrossAUKeepsBothPieces) {
     ASSERT_EQ(s.Shapes()->GetCount(), 2);
     std::vector<float> left;
     for (int i = 0; i < 2; ++i) {
-        CShape* piece = s.Shapes()->GetShape(i);
+        const CShape* piece = s.Shapes()->GetShape(i);
         EXPECT_TRUE(piece->IsSelect());
         EXPECT_NEAR(Area(piece), 100, 0.5);
         const RectF r = piece->GetRect(0);
@@ -233,7 +233,7 @@ TEST(PathCommands, CommandsThatChangeNothingSayWhy) {
         ShapeListPtr clone(s.Shapes()->Clone());
         for (CShape* shape : c.shapes) clone->AddTail(shape);
         s.doc->Document().CommitShapeList(std::move(clone), FALSE);
-        CShapeList* before = s.Shapes();
+        const CShapeList* before = s.Shapes();
         const int steps = s.Steps();
         EXPECT_EQ(c.run(*s.doc), 0);
         EXPECT_EQ(s.Shapes(), before);
@@ -293,7 +293,7 @@ TEST(PathCommands, ClipByACircle) {
 TEST(PathCommands, ClipThatMeetsNothingOrIsNotAVectorChangesNothing) {
     DocSession s;
     s.Add({Rect(0, 0, 20, 20), Rect(50, 50, 5, 5, true)});
-    CShapeList* before = s.Shapes();
+    const CShapeList* before = s.Shapes();
     const int steps = s.Steps();
     EXPECT_EQ(s.doc->ClipSelection(), 0);
     EXPECT_EQ(s.Shapes(), before);
@@ -314,7 +314,7 @@ TEST(PathCommands, BridgeTrimsTheFirstShapeItMeetsAndStays) {
     const int steps = s.Steps();
     s.doc->ExecCommand(CANVAS_CMD_BRIDGE, nullptr);
     EXPECT_EQ(s.Steps(), steps + 1);
-    CShapeList* list = s.Shapes();
+    const CShapeList* list = s.Shapes();
     // The first square became two open pieces at the end; the bar and the others stay.
     ASSERT_EQ(list->GetCount(), 5);
     EXPECT_TRUE(list->GetShape(1)->IsSelect());
@@ -344,7 +344,7 @@ TEST(PathCommands, CloseCurvesJoinsAndClosesWithinTheTolerance) {
     const int steps = s.Steps();
     EXPECT_EQ(s.doc->CloseCurves(1.0), 1);
     EXPECT_EQ(s.Steps(), steps + 1);
-    CShapeList* list = s.Shapes();
+    const CShapeList* list = s.Shapes();
     ASSERT_EQ(list->GetCount(), 3);
     EXPECT_FALSE(list->GetShape(0)->IsClose());  // the unselected line
     int closed = 0;
@@ -423,7 +423,7 @@ TEST(PathCommands, LeadLinesGoToSelectedVectorsAndGroupsOnly) {
     };
     s.doc->ExecCommand(CANVAS_CMD_GUIDE_LINE, nullptr);
     EXPECT_EQ(s.Steps(), steps + 1);
-    CShapeList* list = s.Shapes();
+    const CShapeList* list = s.Shapes();
     for (int i : {0, 1, 3}) EXPECT_EQ(list->GetShape(i)->GetGuideLine().bLeadIn, 1) << i;
     EXPECT_DOUBLE_EQ(list->GetShape(1)->GetGuideLine().dLeadInLen, 2.5);
     for (int i : {2, 4}) EXPECT_EQ(list->GetShape(i)->GetGuideLine().bLeadIn, 0) << i;

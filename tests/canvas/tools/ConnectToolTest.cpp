@@ -152,18 +152,18 @@ TEST_F(ConnectTool, EarlierShapeAndStartPointWinWithinReach) {
     // A short line whose two ends lie 3 pixels apart, and a line starting 2 pixels from them.
     LoadShapes({MakePoly({{20, 20}, {20.3f, 20}}), MakePoly({{20.15f, 20.2f}, {40, 20}})});
     canvas::SEndPointHit hit = Connect()->HitTestEndPoint(20.15f, 20);
-    EXPECT_EQ(hit.shape, At(0));
+    EXPECT_EQ(hit.index, 0);
     EXPECT_EQ(hit.index, 0);
     EXPECT_EQ(hit.end, 1);
     hit = Connect()->HitTestEndPoint(20.6f, 20);
-    EXPECT_EQ(hit.shape, At(0));
+    EXPECT_EQ(hit.index, 0);
     EXPECT_EQ(hit.end, 0);
     hit = Connect()->HitTestEndPoint(40, 20.3f);
-    EXPECT_EQ(hit.shape, At(1));
+    EXPECT_EQ(hit.index, 1);
     EXPECT_EQ(hit.index, 1);
     EXPECT_EQ(hit.end, 0);
     hit = Connect()->HitTestEndPoint(30, 20);
-    EXPECT_EQ(hit.shape, nullptr);
+    EXPECT_FALSE(hit.Found());
     EXPECT_EQ(hit.index, -1);
 }
 
@@ -212,7 +212,7 @@ TEST_F(ConnectTool, OffersOnlyUnlockedSingleOpenPathsOnShownLayers) {
             Doc().LayersChanged();
         }
         const PointF end = c.make == Ellipse ? PointF(60, 20) : C;
-        EXPECT_EQ(Connect()->HitTestEndPoint(end.X, end.Y).shape, nullptr) << c.name;
+        EXPECT_FALSE(Connect()->HitTestEndPoint(end.X, end.Y).Found()) << c.name;
         // Picked first it is not; as the partner it joins nothing.
         ClickAt(end);
         EXPECT_EQ(Connect()->PickedShape(), nullptr) << c.name;
@@ -281,7 +281,7 @@ TEST_F(ConnectTool, APickNeverOutlivesItsList) {
     ASSERT_EQ(Doc().Document().Undo(), 1);
 
     // A command that replaces the list (the shapes it keeps become copies).
-    At(1)->Select(TRUE);
+    Doc().Document().EditShapesInPlace()->EditShape(1)->Select(TRUE);
     Doc().Document().UpdateCounts();
     ClickAt(Near(B));
     ASSERT_EQ(Connect()->PickedShape(), At(0));

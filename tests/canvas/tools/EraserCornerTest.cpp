@@ -128,7 +128,7 @@ TEST_F(Eraser, AnEllipseBecomesStraightSegments) {
     ASSERT_GT(p->GetPointCount(), 20);
     for (int i = 1; i < p->GetPointCount(); ++i) EXPECT_EQ(p->Types()[i] & 7, PathPointTypeLine) << i;
     EXPECT_TRUE(AllFiguresOpen(*p));
-    EXPECT_EQ(static_cast<CShapeVector*>(At(0))->GetVectorType(), VECTOR_TYPE_NONE);
+    EXPECT_EQ(static_cast<const CShapeVector*>(At(0))->GetVectorType(), VECTOR_TYPE_NONE);
 }
 
 TEST_F(Eraser, EditsOnlyTheFigureOfTheSegment) {
@@ -192,14 +192,14 @@ TEST_F(Eraser, HoverOutlinesTheNearestSegmentOfAnEditableShape) {
     // A shape moved in place (as a held arrow key moves it) is measured where it is now, and so is
     // one whose points changed in place.
     Mouse(MOUSE_MOVE, 30.1f, 20);
-    Shapes()->GetShape(0)->Offset(5, 0);
+    Doc().Document().EditShapesInPlace()->EditShape(0)->Offset(5, 0);
     Mouse(MOUSE_MOVE, 35.1f, 20);
     ASSERT_NE(Eraser_()->HotSegment(), nullptr);
     EXPECT_TRUE(SamePoints(PointsOf(*Eraser_()->HotSegment()->GetPath()), {{B.X + 5, B.Y}, {C.X + 5, C.Y}}));
     GraphicsPath other;
     const PointF turned[] = {{A.X + 5, A.Y}, {B.X + 5, B.Y}, {C.X + 5, C.Y + 20}, {D.X + 5, D.Y}};
     other.AddLines(turned, 4);
-    Shapes()->GetShape(0)->SetPath(&other);
+    Doc().Document().EditShapesInPlace()->EditShape(0)->SetPath(&other);
     Mouse(MOUSE_MOVE, 35.1f, 20);
     ASSERT_NE(Eraser_()->HotSegment(), nullptr);
     EXPECT_TRUE(SamePoints(PointsOf(*Eraser_()->HotSegment()->GetPath()), {turned[1], turned[2]}));

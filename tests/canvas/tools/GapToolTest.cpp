@@ -117,7 +117,7 @@ TEST_F(GapTool, CutsAroundTheNearestPointInOneUndoStep) {
         EXPECT_EQ(Made(), c.steps) << c.name;
         ASSERT_EQ(Shapes()->GetCount(), static_cast<int>(c.want.size())) << c.name;
         for (size_t i = 0; i < c.want.size(); ++i) {
-            CShape* s = At(static_cast<int>(i));
+            const CShape* s = At(static_cast<int>(i));
             EXPECT_TRUE(SamePoints(PointsOf(s), c.want[i])) << c.name << " shape " << i;
             if (c.steps == 0) continue;
             EXPECT_TRUE(AllFiguresOpen(*s->GetPath())) << c.name;
@@ -141,7 +141,7 @@ TEST_F(GapTool, CurvesBecomeStraightSegments) {
     LoadShapes({NewEllipseShape(20, 20, 10, 10).release()});
     Click(30, 25);
     ASSERT_EQ(Shapes()->GetCount(), 1);
-    EXPECT_EQ(static_cast<CShapeVector*>(At(0))->GetVectorType(), VECTOR_TYPE_NONE);
+    EXPECT_EQ(static_cast<const CShapeVector*>(At(0))->GetVectorType(), VECTOR_TYPE_NONE);
     const GraphicsPath& p = *At(0)->GetPath();
     ASSERT_GT(p.GetPointCount(), 20);
     for (int i = 1; i < p.GetPointCount(); ++i) EXPECT_EQ(p.Types()[i] & 7, PathPointTypeLine) << i;

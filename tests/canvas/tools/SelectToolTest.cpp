@@ -173,7 +173,7 @@ TEST_F(SelectTool, AHeldArrowIsOneUndoStep) {
     Doc().Document().Undo();
     EXPECT_NEAR(RectAt(0).X, 100.03, 1e-4);
     // With nothing selected an arrow makes no step (it scrolls).
-    Shapes()->Select(FALSE);
+    Doc().Document().EditShapesInPlace()->Select(FALSE);
     Doc().Document().UpdateCounts();
     int before = Made();
     Doc().OnKeyDown(37, 1, 0);

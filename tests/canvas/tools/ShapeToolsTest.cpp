@@ -46,7 +46,7 @@ TEST_F(ShapeTools, RectangleKindsFromADrag) {
         EXPECT_EQ(At(1)->GetColor(), RGB(255, 0, 0)) << c.name;
         EXPECT_EQ(Made(), 1) << c.name;
     }
-    auto* round = static_cast<CShapeVector*>(At(1));
+    auto* round = static_cast<const CShapeVector*>(At(1));
     EXPECT_NEAR(round->GetCornerRadio(), 5.0, 1e-4);
     // A drag that ends on its start pixel, or a flat one, makes nothing.
     Load({});
@@ -266,16 +266,16 @@ public:
     int Init(HWND, UINT) override { return 0; }
     int Reserved2(UINT, UINT) override { return -1; }
     int OffsetList(CShapeList*, EOFFSET_TYPE, double) override { return -1; }
-    int OffsetShape(CShape*, EOFFSET_SIDE, double, EOFFSET_CAP, CShapeList*) override { return -1; }
+    int OffsetShape(const CShape*, EOFFSET_SIDE, double, EOFFSET_CAP, CShapeList*) override { return -1; }
     int OffsetInPlace(CShape*, double) override { return -1; }
-    int JoinPaths(CShapeList*, double, CShapeList*) override { return -1; }
+    int JoinPaths(const CShapeList*, double, CShapeList*) override { return -1; }
     int Reserved7(UINT, UINT, UINT, UINT) override { return -1; }
-    int CloseShapes(CShapeList*, double, CShapeList*) override { return -1; }
-    int Union(CShape*, CShape*, CShapeList*) override { return -1; }
-    int Intersect(CShape*, CShape*, CShapeList*) override { return -1; }
-    int Subtract(CShape*, CShape*, CShapeList*) override { return -1; }
-    int Trim(CShape*, CShape*, CShapeList*) override { return -1; }
-    int IsIntersect(CShape*, CShape*) override { return 0; }
+    int CloseShapes(const CShapeList*, double, CShapeList*) override { return -1; }
+    int Union(const CShape*, const CShape*, CShapeList*) override { return -1; }
+    int Intersect(const CShape*, const CShape*, CShapeList*) override { return -1; }
+    int Subtract(const CShape*, const CShape*, CShapeList*) override { return -1; }
+    int Trim(const CShape*, const CShape*, CShapeList*) override { return -1; }
+    int IsIntersect(const CShape*, const CShape*) override { return 0; }
     int ImageToDots(CShapeImage*, double) override { return 1; }
     int SortInnerFirst(CShapeList*, float, float) override { return -1; }
     int SortNearest(CShapeList*, float, float) override { return -1; }

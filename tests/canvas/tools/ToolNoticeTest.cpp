@@ -31,7 +31,7 @@ protected:
 TEST_F(ToolNotice, CommitUndoRedoAndNudgeEachTellTheToolOnce) {
     Load({{0, 0, 10, 10, true}, {20, 0, 10, 10}});
     CListNoticeTool* tool = Install();
-    CShapeList* before = Shapes();
+    const CShapeList* before = Shapes();
 
     Exec(CANVAS_CMD_DELETE);
     ASSERT_EQ(Shapes()->GetCount(), 1);
@@ -51,7 +51,7 @@ TEST_F(ToolNotice, CommitUndoRedoAndNudgeEachTellTheToolOnce) {
     // The first step of a held key commits a clone; the repeats move the shapes in place.
     Doc().NudgeSelection(TRUE, 1, 0);
     ExpectCurrent(tool, 5);
-    CShapeList* nudged = Shapes();
+    const CShapeList* nudged = Shapes();
     Doc().NudgeSelection(FALSE, 1, 0);
     ExpectCurrent(tool, 6);
     EXPECT_EQ(tool->notices.back().list, nudged);

@@ -330,7 +330,7 @@ TEST_F(ToolViewWithLayers, ColourBarRecoloursWhatIsShownSelected) {
     }
     QTest::mouseClick(S(), Qt::RightButton, Qt::NoModifier, At(200, 150));  // ends the open figure
     ASSERT_EQ(doc->Document().GetShapes()->GetCount(), 1);
-    CShape* line = doc->Document().GetShapes()->GetShape(0);
+    const CShape* line = doc->Document().GetShapes()->GetShape(0);
     ASSERT_TRUE(line->IsSelect());
     QTest::mouseMove(S(), At(300, 250));  // the rubber segment of a next figure follows the mouse
     const RectF r = line->GetRect(0);
@@ -343,7 +343,7 @@ TEST_F(ToolViewWithLayers, ColourBarRecoloursWhatIsShownSelected) {
     EXPECT_EQ(doc->Document().GetShapes()->GetShape(0)->GetColor(), second);
 
     // Nothing selected: the shape keeps its colour.
-    doc->Document().GetShapes()->Select(FALSE);
+    doc->Document().EditShapesInPlace()->Select(FALSE);
     doc->Document().UpdateCounts();
     SetLayer(2);
     EXPECT_EQ(doc->Document().GetShapes()->GetShape(0)->GetColor(), second);

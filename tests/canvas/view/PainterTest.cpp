@@ -52,7 +52,7 @@ QImage PaintBack(const SPaintRequest& r, QImage::Format format = kBackBufferForm
 class HiddenLayer : public CPassBookApi {
 public:
     explicit HiddenLayer(COLORREF c) : layer(c) { layer.OUTPUT = 0; }
-    void SyncWithShapes(CShapeList*) override {}
+    void SyncWithShapes(const CShapeList*) override {}
     void Activate() override {}
     int GetCount() override { return 1; }
     COLORREF GetDefaultColor(int) override { return 0; }

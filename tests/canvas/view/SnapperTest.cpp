@@ -70,7 +70,7 @@ TEST(Snapper, CollectOrderAndGrid) {
     EXPECT_EQ(CountType(lines, ATTACH_RIGHT), 2);
 
     // A selected shape gives nothing unless asked.
-    doc.list->GetShape(0)->Select(TRUE);
+    doc.list->EditShape(0)->Select(TRUE);
     CollectSnapLines(doc.list, lines, FALSE, FALSE, 10.0, 25.0f, 15.0f);
     EXPECT_EQ(lines.size(), 4u);
 }

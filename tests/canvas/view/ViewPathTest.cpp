@@ -72,7 +72,7 @@ QImage PaintExact(CShapeList* list, const SView& v = SView()) {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
     for (int s = 0; s < list->GetCount(); ++s) {
-        CShape* shape = list->GetShape(s);
+        const CShape* shape = list->GetShape(s);
         const GraphicsPath* path = shape->GetPath();
         auto at = [&](int i) {
             return QPointF(v.ox + path->Points()[i].X / v.scale, v.oy + path->Points()[i].Y / v.scale);
@@ -249,7 +249,7 @@ TEST_F(ViewPaths, SimplifiedPictureMatchesTheExactOutlines) {
             for (int i = 0; i < scaled->GetCount(); ++i) {
                 Matrix m;
                 m.Scale(static_cast<float>(own / scale), static_cast<float>(own / scale));
-                scaled->GetShape(i)->GetPath()->Transform(&m);
+                scaled->EditShape(i)->GetPath()->Transform(&m);
             }
             SView at, atOwn;
             at.scale = scale;
@@ -390,7 +390,7 @@ TEST_F(ViewPaths, UndoCopiesZoomsAndScrollsShowWhatTheyHold) {
     // The history's copy before an edit, then the edit on the document's list.
     ShapeListPtr kept(list->Clone());
     list->Offset(4, 4);
-    list->GetShape(1)->Rotate(15, PointF(40, 35));
+    list->EditShape(1)->Rotate(15, PointF(40, 35));
     QImage edited = Paint(ink, list.get());
     EXPECT_NE(edited, first);
     EXPECT_EQ(edited, Fresh(list.get()));
@@ -635,7 +635,7 @@ TEST_F(DocumentPicture, EditsUndoAndRedoShowTheDocumentAsItIs) {
     clone->AddTail(a);
     clone->AddTail(b);
     doc->Document().CommitShapeList(std::move(clone), FALSE);
-    doc->Document().GetShapes()->GetShape(0)->Select(TRUE);
+    doc->Document().EditShapesInPlace()->EditShape(0)->Select(TRUE);
     doc->Viewport().Redraw();
     const QImage start = view.picture;
 
@@ -773,7 +773,7 @@ TEST_F(DocumentPicture, AHeldKeyPaintsOnlyWhereTheSelectionWasAndIs) {
         SCOPED_TRACE(first ? "the press" : "a repeat");
         const QImage farBefore = view.picture.copy(farArea);
         // Not shown until the whole view is painted.
-        doc->Document().GetShapes()->GetShape(1)->Offset(0, 30);
+        doc->Document().EditShapesInPlace()->EditShape(1)->Offset(0, 30);
         doc->NudgeSelection(first, 30, 0);
         const QImage held = view.picture;
         EXPECT_EQ(held.copy(farArea), farBefore);

@@ -30,7 +30,7 @@ namespace {
 // Records each drawing call and paints the drawing's bounds in black where it was asked to.
 class RecordingInk : public CInkPanelApi {
 public:
-    int DrawShapeList(CShapeList* list, SDrawContext* dc) override {
+    int DrawShapeList(const CShapeList* list, SDrawContext* dc) override {
         ++calls;
         last = *dc;
         const RectF b = list->GetRect(0);
@@ -40,7 +40,7 @@ public:
                     Qt::black);
         return 0;
     }
-    int DrawShape(CShape*, SDrawContext*) override { return 0; }
+    int DrawShape(const CShape*, SDrawContext*) override { return 0; }
     int calls = 0;
     SDrawContext last{};
 };

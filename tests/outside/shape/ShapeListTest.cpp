@@ -73,7 +73,7 @@ TEST(ShapeList, SelectionCountsAndBounds) {
     EXPECT_TRUE(l->GetRect(0).Equals(RectF(-5, -5, 35, 20)));
     EXPECT_FLOAT_EQ(l->GetRectCenter().X, 12.5f);
     CShapeList* sel = CShapeList::New();
-    EXPECT_EQ(l->GetSelectedShapes(sel), 2);
+    EXPECT_EQ(l->EditSelectedShapes(sel), 2);
     EXPECT_EQ(sel->GetShape(0), b);
     sel->RemoveAll();
     CShapeList::Release(sel);
@@ -94,13 +94,15 @@ TEST(ShapeList, CloneIsDeepWithTheSameOrderAndFlags) {
     OwnedList l;
     l->AddTail(MakeRect(0, 0, 1, 1, RGB(1, 2, 3)));
     l->AddTail(MakeRect(5, 5, 1, 1));
-    l->GetShape(1)->Select(TRUE);
+    l->EditShape(1)->Select(TRUE);
     CShapeList* c = l->Clone();
     ASSERT_EQ(c->GetCount(), 2);
-    EXPECT_NE(c->GetShape(0), l->GetShape(0));
+    EXPECT_EQ(c->GetShape(0), l->GetShape(0));  // shared until one side changes it
     EXPECT_EQ(c->GetShape(0)->GetColor(), RGB(1, 2, 3));
     EXPECT_TRUE(c->GetShape(1)->IsSelect());
     c->Offset(10, 10);
+    EXPECT_NE(c->GetShape(0), l->GetShape(0));
+    EXPECT_EQ(c->GetShape(0)->GetId(), l->GetShape(0)->GetId());
     EXPECT_EQ(l->GetRect(0).X, 0);
     EXPECT_EQ(c->GetRect(0).X, 10);
     c->DeleteAll();
@@ -111,7 +113,7 @@ TEST(ShapeList, AppendingAnotherListMovesPointersOnly) {
     OwnedList l, other;
     other->AddTail(MakeRect(0, 0, 1, 1));
     other->AddTail(MakeRect(2, 2, 1, 1));
-    CShape* first = other->GetShape(0);
+    const CShape* first = other->GetShape(0);
     l->AddTail(MakeRect(9, 9, 1, 1));
     l->AddTail(*other.list);
     other->RemoveAll();  // the caller detaches them there
@@ -223,14 +225,15 @@ struct SEditCase {
 const SEditCase kEdits[] = {
     {"select all", [](CShapeList& l) { l.Select(TRUE); }},
     {"deselect all", [](CShapeList& l) { l.Select(FALSE); }},
-    {"one moved", [](CShapeList& l) { l.GetShape(0)->Offset(3, 4); }},
+    {"one moved", [](CShapeList& l) { l.EditShape(0)->Offset(3, 4); }},
     {"path edited in place",
-     [](CShapeList& l) { l.GetShape(0)->GetPath()->AddLine(1.0f, 1.0f, 7.0f, 2.0f); }},
-    {"first selected recoloured", [](CShapeList& l) { l.GetFirstSelectedShape()->SetColor(RGB(9, 9, 9)); }},
+     [](CShapeList& l) { l.EditShape(0)->GetPath()->AddLine(1.0f, 1.0f, 7.0f, 2.0f); }},
+    {"first selected recoloured",
+     [](CShapeList& l) { l.EditShape(l.GetFirstSelectedIndex())->SetColor(RGB(9, 9, 9)); }},
     {"selection resized through a container",
      [](CShapeList& l) {
          ShapeRefListPtr picked = NewShapeRefList();
-         l.GetSelectedShapes(picked.get());
+         l.EditSelectedShapes(picked.get());
          picked->Resize(RectF(0, 0, 50, 50));
      }},
     {"all turned", [](CShapeList& l) { l.Rotate(30, PointF(5, 5)); }},
@@ -238,9 +241,9 @@ const SEditCase kEdits[] = {
     {"all resized", [](CShapeList& l) { l.Resize(RectF(1, 1, 80, 40)); }},
     {"group member recoloured",
      [](CShapeList& l) {
-         auto* g = static_cast<CShapeGroup*>(l.GetShape(3));
-         g->GetShapeList()->GetShape(0)->SetColor(RGB(0, 255, 0));
-         g->GetShapeList()->GetShape(1)->Offset(1, 1);
+         auto* g = static_cast<CShapeGroup*>(l.EditShape(3));
+         g->GetShapeList()->EditShape(0)->SetColor(RGB(0, 255, 0));
+         g->GetShapeList()->EditShape(1)->Offset(1, 1);
          g->ResetPath();
      }},
     {"taken out, moved and put back",
@@ -250,7 +253,7 @@ const SEditCase kEdits[] = {
          l.AddTail(s);
      }},
     {"selected deleted", [](CShapeList& l) { l.DeleteSelectedShapes(); }},
-    {"text moved", [](CShapeList& l) { l.GetShape(4)->Offset(0, 9); }},
+    {"text moved", [](CShapeList& l) { l.EditShape(4)->Offset(0, 9); }},
 };
 
 }  // namespace
@@ -293,13 +296,14 @@ TEST(ShapeList, ReadingSharesAndAChangeCopiesOnce) {
     EXPECT_EQ(reader.GetFirstSelectedShape(), original->At(1));
     // A container of the clone's shapes hands them out as they are.
     ShapeRefListPtr refs = NewShapeRefList();
-    refs->AddTail(const_cast<CShape*>(clone->At(0)));
+    refs->AddTailRef(clone->At(0));
     EXPECT_EQ(refs->GetShape(0), original->At(0));
 
     const CShape* before = original->At(0);
-    CShape* own = clone->GetShape(0);
+    const CShape* own = clone->EditShape(0);
     EXPECT_NE(own, before);
-    EXPECT_EQ(clone->GetShape(0), own);
+    EXPECT_EQ(own->GetId(), before->GetId());  // the copy made for the change is the same shape
+    EXPECT_EQ(clone->EditShape(0), own);
     EXPECT_FALSE(own->IsShared());
     EXPECT_FALSE(before->IsShared());
     EXPECT_EQ(original->At(0), before);  // the original keeps its shape

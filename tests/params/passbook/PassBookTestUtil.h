@@ -99,7 +99,7 @@ namespace pbtest {
 class LayerSet : public passbook::CLayerSet {
 public:
     using CLayerSet::CLayerSet;
-    void SyncWithShapes(CShapeList*) override { ADD_FAILURE() << "tests synchronise through SyncWith"; }
+    void SyncWithShapes(const CShapeList*) override { ADD_FAILURE() << "tests synchronise through SyncWith"; }
 };
 
 // Shapes given as (colour, image) pairs.

@@ -137,7 +137,7 @@ TEST(PlantConfigPlugin, BuildInstallsTheCalibrationFigure) {
     UnloadInterface(forge);
     vl::SetProgramFolder("");
     ASSERT_EQ(shapes->GetCount(), 1);
-    CShape* square = shapes->GetShape(0);
+    const CShape* square = shapes->GetShape(0);
     EXPECT_TRUE(square->IsClose());
     const RectF r = square->GetRect();
     EXPECT_NEAR(r.Width, 150.0, 1e-6);

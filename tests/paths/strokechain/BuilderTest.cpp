@@ -123,7 +123,7 @@ TEST_F(Builder, OpenLineIsDroppedOnEngraveAndStaysOpenOnCut) {
     EXPECT_EQ(out_.width, 0);
     EXPECT_EQ(out_.height, 0);
 
-    list_->GetShape(0)->SetColor(kCut);
+    list_->EditShape(0)->SetColor(kCut);
     ASSERT_EQ(Build({&cut_}), 0);
     ASSERT_EQ(Groups().size(), 1u);
     EXPECT_EQ(Points(out_.groups->paths), (Pts{{0, 0}, {10, 0}, {10, 10}}));

@@ -61,7 +61,7 @@ TEST(TextChains, LetterCountersStayOpenAndFiguresStaySeparate) {
     }
 
     // On a cut layer the outer and the inner outline are two closed chains.
-    list->GetShape(0)->SetColor(0x02);
+    list->EditShape(0)->SetColor(0x02);
     SLayerParam cut(0x02);
     user.nOrderMode = 0;
     SPathSet out{};

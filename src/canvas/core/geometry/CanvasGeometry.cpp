@@ -83,17 +83,17 @@ ShapePtr NewTextShape(const SText* text, float x, float y) {
     return s;
 }
 
-CShape* HitTest(CShapeList* list, BOOL fromFirst, Point point, double tolerance,
-                const LayerOutputTest& outputs) {
-    if (!list) return nullptr;
+int HitTest(const CShapeList* list, BOOL fromFirst, Point point, double tolerance,
+            const LayerOutputTest& outputs) {
+    if (!list) return -1;
     int n = list->GetCount();
     for (int k = 0; k < n; ++k) {
         const int index = fromFirst ? k : n - 1 - k;
-        const CShape* s = list->At(index);  // read only: no copy of a shared shape
+        const CShape* s = list->At(index);
         if (s->GetShapeType() != SHAPE_TYPE_GROUP && outputs && !outputs(s->GetColor())) continue;
-        if (s->Hit(point, tolerance)) return list->GetShape(index);
+        if (s->Hit(point, tolerance)) return index;
     }
-    return nullptr;
+    return -1;
 }
 
 BOOL PointInRect(PointF p, RectF r) {

@@ -38,9 +38,9 @@ using LayerOutputTest = std::function<bool(COLORREF colour)>;
 // The first shape of list the point hits (CShape::Hit(point, tolerance) with the values as given:
 // the tools pass the view pixel without the page origin and the zoom). fromFirst = 0 tries the
 // shapes from the last (top-most) to the first, otherwise from the first. Groups are always
-// tried; other shapes only when outputs(colour) is true. Null when nothing is hit.
-CShape* HitTest(CShapeList* list, BOOL fromFirst, Point point, double tolerance,
-                const LayerOutputTest& outputs = LayerOutputTest());
+// tried; other shapes only when outputs(colour) is true. The index of the shape hit, -1 for none.
+int HitTest(const CShapeList* list, BOOL fromFirst, Point point, double tolerance,
+            const LayerOutputTest& outputs = LayerOutputTest());
 
 // ---- geometry helpers ----
 

@@ -14,7 +14,7 @@ int HitTestSelectionHandle(const CTool& tool, float x, float y) {
     if (!c) return kNoHandle;
     const SCanvasStats& stats = c->Document().GetStats();
     if (stats.selected - stats.selLocked <= 0) return kNoHandle;
-    CShapeList* shapes = c->Document().GetShapes();
+    const CShapeList* shapes = c->Document().GetShapes();
     RectF r = shapes->GetSelectedCount(0) != 0 ? shapes->GetSelectedRect() : RectF();
     double zoom = c->Viewport().GetZoom();
     auto px = [zoom](double mm) { return ToPixels(mm / zoom); };
@@ -31,11 +31,11 @@ void CToolAreaSelect::PressSelect(float x, float y, UINT flags) {
     startY_ = curY_ = y;
     handle_ = HitTestSelectionHandle(*this, x, y);
     if (handle_ == kNoHandle && canvas_) {
-        CShape* hit = HitShape(x, y, (flags & MK_SHIFT) != 0);
-        if (hit) {
+        const int hit = HitShape(x, y, (flags & MK_SHIFT) != 0);
+        if (hit >= 0) {
             ClickSelect(hit, flags);
         } else if (!(flags & MK_CONTROL) && UnlockedSelected() > 0) {
-            canvas_->Document().GetShapes()->Select(FALSE);
+            canvas_->Document().EditShapesInPlace()->Select(FALSE);
             canvas_->Document().UpdateCounts();
             canvas_->Viewport().Redraw();
         }

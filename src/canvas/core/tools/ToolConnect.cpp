@@ -38,8 +38,19 @@ CToolConnect::CToolConnect() : CTool(TOOL_TYPE_CONNECT) {
 }
 
 void CToolConnect::DropPick() {
-    picked_ = nullptr;
+    picked_ = kNoShapeId;
+    pickedAt_ = -1;
     pickedEnd_ = 0;
+}
+
+int CToolConnect::PickedIndex() const {
+    const CShapeList* shapes = Shapes();
+    return shapes && picked_ != kNoShapeId ? shapes->IndexOf(picked_, pickedAt_) : -1;
+}
+
+const CShape* CToolConnect::PickedShape() const {
+    const int i = PickedIndex();
+    return i >= 0 ? Shapes()->At(i) : nullptr;
 }
 
 void CToolConnect::OnShapeListChanged() {
@@ -59,14 +70,14 @@ SEndPointHit CToolConnect::HitTestEndPoint(float x, float y) const {
     if (!canvas_) return hit;
     const int mx = Px(x), my = Px(y);
     auto near = [&](const PointF& p) { return std::hypot(Px(p.X) - mx, Px(p.Y) - my) <= kPickPixels; };
-    CShapeList* shapes = canvas_->Document().GetShapes();
+    const CShapeList* shapes = canvas_->Document().GetShapes();
     for (int i = 0; i < shapes->GetCount(); ++i) {
-        CShape* s = shapes->GetShape(i);
+        const CShape* s = shapes->At(i);
         if (!OffersEndPoints(s)) continue;
         PointF start, end;
         s->GetInAndOutPoint(start, end);
-        if (near(start)) return SEndPointHit{s, i, 1};
-        if (near(end)) return SEndPointHit{s, i, 0};
+        if (near(start)) return SEndPointHit{i, 1};
+        if (near(end)) return SEndPointHit{i, 0};
     }
     return hit;
 }
@@ -77,7 +88,7 @@ int CToolConnect::OnMouseMove(float x, float y, UINT flags) {
     cursorX_ = x;
     cursorY_ = y;
     SEndPointHit hit = HitTestEndPoint(x, y);
-    SetViewCursor(hit.shape ? snappedCursor_ : cursor_);
+    SetViewCursor(hit.Found() ? snappedCursor_ : cursor_);
     RefreshConnectOverlay();
     return 1;
 }
@@ -87,28 +98,28 @@ int CToolConnect::OnLButtonDown(float x, float y, UINT) {
     cursorX_ = x;
     cursorY_ = y;
     SEndPointHit hit = HitTestEndPoint(x, y);
-    if (!hit.shape) return 1;
-    if (!picked_) {
-        picked_ = hit.shape;
+    if (!hit.Found()) return 1;
+    const CShapeList* shapes = canvas_->Document().GetShapes();
+    if (picked_ == kNoShapeId) {
+        picked_ = shapes->At(hit.index)->GetId();
+        pickedAt_ = hit.index;
         pickedEnd_ = hit.end;
         RefreshConnectOverlay();
         return 1;
     }
-    if (hit.shape == picked_ && hit.end == pickedEnd_) return 1;
-
-    CShapeList* shapes = canvas_->Document().GetShapes();
-    const int index = shapes->FindShape(picked_);
-    if (index < 0 || !OffersEndPoints(picked_)) {
+    const int index = PickedIndex();
+    if (index == hit.index && hit.end == pickedEnd_) return 1;
+    if (index < 0 || !OffersEndPoints(shapes->At(index))) {
         // The picked shape is gone from the document or no longer offers its ends.
         DropPick();
         canvas_->Viewport().Redraw();
         return 1;
     }
     ShapeListPtr clone(shapes->Clone());
-    CShape* f = clone->GetShape(index);
-    CShape* g = clone->GetShape(hit.index);
     clone->Select(FALSE);
-    if (g == f) {
+    CShape* f = clone->EditShape(index);
+    CShape* g = clone->EditShape(hit.index);
+    if (index == hit.index) {
         GraphicsPath closed(*f->GetPath());
         closed.CloseFigure();
         f->SetPath(&closed);
@@ -129,9 +140,10 @@ int CToolConnect::OnLButtonDown(float x, float y, UINT) {
 }
 
 void CToolConnect::DrawConnectLine(SMemDC* buffer) {
-    if (!picked_ || !buffer || !buffer->dc) return;
+    const CShape* picked = PickedShape();
+    if (!picked || !buffer || !buffer->dc) return;
     PointF start, end;
-    picked_->GetInAndOutPoint(start, end);
+    picked->GetInAndOutPoint(start, end);
     const PointF& p = pickedEnd_ == 1 ? start : end;
     const Point a = PixelPoint(p.X, p.Y), b = PixelPoint(cursorX_, cursorY_);
     GraphicsPath line;

@@ -8,21 +8,23 @@
 // open figure: the join deletes the second shape, and a path of several figures has no single
 // start and end.
 //
-// The pick refers to the document's current list only: it is dropped whenever the list changes
-// (OnShapeListChanged), and the click that joins finds the picked shape again in the current list
-// and commits nothing when it is no longer there or no longer offers its ends.
+// The pick is kept by the shape's id: it is dropped whenever the list changes
+// (OnShapeListChanged), and the overlay and the click that joins find the picked shape again in
+// the current list by its id (whatever a backup or another holder of the shapes did meanwhile),
+// committing nothing when it is no longer there or no longer offers its ends.
 #pragma once
 
 #include "canvas/core/Tool.h"
+#include "outside/shape/Shape.h"
 
 namespace canvas {
 
-// An end point under the mouse: the shape (null for none), its index in the document list, and
+// An end point under the mouse: the index of its shape in the document list (-1 for none), and
 // which end (1 the start point, 0 the end point).
 struct SEndPointHit {
-    CShape* shape = nullptr;
     int index = -1;
     int end = 0;
+    bool Found() const { return index >= 0; }
 };
 
 // The path of first followed by second, the two joined by a straight segment from first's last
@@ -43,8 +45,9 @@ public:
     // Whether a shape of the document offers its end points.
     bool OffersEndPoints(const CShape* shape) const;
 
-    // The picked shape (a shape of the current list; null while nothing is picked) and its end.
-    const CShape* PickedShape() const { return picked_; }
+    // The picked shape as the current list holds it (null while nothing is picked, or when it is
+    // no longer there) and its end.
+    const CShape* PickedShape() const;
     int PickedEnd() const { return pickedEnd_; }
 
 private:
@@ -53,7 +56,11 @@ private:
     void RefreshConnectOverlay();
     void DropPick();
 
-    CShape* picked_ = nullptr;  // not owned; dropped when the document list changes
+    // The index in the current list of the picked shape, found again by its id (-1: none).
+    int PickedIndex() const;
+
+    ShapeId picked_ = kNoShapeId;  // dropped when the document list changes
+    int pickedAt_ = -1;            // where it stood when picked
     int pickedEnd_ = 0;
     float cursorX_ = 0, cursorY_ = 0;
 };

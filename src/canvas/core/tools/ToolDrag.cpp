@@ -50,22 +50,21 @@ void RemoveRepeatedPoints(CShape* shape) {
 
 CToolDrag::CToolDrag() : CTool(TOOL_TYPE_DRAG) {}
 
-int CToolDrag::SetDragDesign(const std::string& name, CShapeList* source) {
+int CToolDrag::SetDragDesign(const std::string& name, const CShapeList* source) {
     if (!source) return 0;
     name_ = name;
     BuildFloatingList(source);
     return 1;
 }
 
-void CToolDrag::BuildFloatingList(CShapeList* source) {
+void CToolDrag::BuildFloatingList(const CShapeList* source) {
     floating_ = NewShapeList();
     for (int i = 0; i < source->GetCount(); ++i) {
-        CShape* s = source->GetShape(i);
+        const CShape* s = source->GetShape(i);
         if (s->GetShapeType() == SHAPE_TYPE_VECTOR) {
             ShapeListPtr pieces = SplitShapeFigures(s);
-            for (int k = 0; k < pieces->GetCount(); ++k) RemoveRepeatedPoints(pieces->GetShape(k));
-            floating_->AddTail(pieces.get());
-            pieces->RemoveAll();  // its shapes now belong to floating_
+            for (int k = 0; k < pieces->GetCount(); ++k) RemoveRepeatedPoints(pieces->EditShape(k));
+            floating_->Splice(*pieces);
         } else {
             floating_->AddTail(s->Clone());
         }

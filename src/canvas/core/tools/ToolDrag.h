@@ -17,7 +17,7 @@ public:
 
     // Takes the design's name and a floating copy of source (which stays the caller's); an
     // earlier floating list is freed. 0 without a source.
-    int SetDragDesign(const std::string& name, CShapeList* source);
+    int SetDragDesign(const std::string& name, const CShapeList* source);
     // Screen pixels: the floating shapes centred on the point and snapped. 0 without a floating
     // list; without a canvas the floating list is freed and nothing changes.
     int DragMoveTo(int screenX, int screenY);
@@ -33,7 +33,7 @@ public:
     const std::string& DesignName() const { return name_; }
 
 private:
-    void BuildFloatingList(CShapeList* source);
+    void BuildFloatingList(const CShapeList* source);
 
     ShapeListPtr floating_;
     std::string name_;

@@ -71,7 +71,7 @@ std::vector<SEditNode> CToolEditNode::NodesOf(const GraphicsPath& path) {
     return nodes;
 }
 
-void CToolEditNode::RebuildNodes(CShapeList* list) {
+void CToolEditNode::RebuildNodes(const CShapeList* list) {
     nodeLayer_.valid = false;
     records_.clear();
     current_ = SNodeRef();
@@ -80,11 +80,12 @@ void CToolEditNode::RebuildNodes(CShapeList* list) {
     pending_.reset();
     if (!list) return;
     for (int i = 0; i < list->GetCount(); ++i) {
-        const CShape* peek = list->At(i);  // read first: a shared shape is copied only when changed
-        if (!peek->IsSelect() || peek->GetShapeType() != SHAPE_TYPE_VECTOR) continue;
-        CShape* s = list->GetShape(i);
+        const CShape* s = list->At(i);
+        if (!s->IsSelect() || s->GetShapeType() != SHAPE_TYPE_VECTOR) continue;
         SEditShape record;
-        record.shape = s;
+        record.id = s->GetId();
+        record.index = i;
+        record.fill = s->GetPath()->GetFillMode();
         record.nodes = NodesOf(*s->GetPath());
         record.figures = PathFigures(*s->GetPath());
         records_.push_back(std::move(record));
@@ -230,8 +231,11 @@ void CToolEditNode::DrawNodes(SMemDC* buffer) {
     lines.SetFillMode(FillModeWinding);
     std::vector<SNodeDot>& dots = nodeDots_;
     dots.clear();
+    const CShapeList* shapes = Shapes();
     for (const SEditShape& record : records_) {
-        if (!record.shape->IsSelect() || record.shape->GetShapeType() != SHAPE_TYPE_VECTOR) continue;
+        // Only shapes still selected show their nodes (a click may have changed the selection).
+        const CShape* shape = shapes ? shapes->At(shapes->IndexOf(record.id, record.index)) : nullptr;
+        if (!shape || !shape->IsSelect()) continue;
         const std::vector<SEditNode>& nodes = record.nodes;
         for (const SPathFigure& f : record.figures) {
             for (int j = f.first; j <= f.last; ++j) {
@@ -324,7 +328,7 @@ void CToolEditNode::ShowHotNode(SNodeRef node) {
     });
 }
 
-void CToolEditNode::ShowHotShape(CShape* shape) {
+void CToolEditNode::ShowHotShape(const CShape* shape) {
     if (!canvas_ || !shape) return;
     ReadPageOrigin();
     GraphicsPath outline;
@@ -347,13 +351,10 @@ void CToolEditNode::ShowHotShape(CShape* shape) {
     });
 }
 
-void CToolEditNode::SelectForEdit(CShape* shape) {
-    if (!canvas_ || !shape) return;
-    CShapeList* list = canvas_->Document().GetShapes();
-    list->Select(FALSE);
-    shape->Select(TRUE);
-    canvas_->Document().UpdateCounts();
-    RebuildNodes(list);
+void CToolEditNode::SelectForEdit(int index) {
+    if (!canvas_ || index < 0) return;
+    SelectOnly(index);
+    RebuildNodes(Shapes());
     canvas_->Viewport().Redraw();
 }
 
@@ -367,8 +368,7 @@ void CToolEditNode::DragNode() {
     std::vector<BYTE> types(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) types[i] = record.nodes[i].type;
     // The shape keeps its own fill rule (a winding outline must not turn even-odd by a drag).
-    pending_ =
-        std::make_unique<GraphicsPath>(p.data(), types.data(), n, record.shape->GetPath()->GetFillMode());
+    pending_ = std::make_unique<GraphicsPath>(p.data(), types.data(), n, record.fill);
     if (!canvas_) return;
     ReadPageOrigin();
     std::vector<PointF> view(p.size());
@@ -400,9 +400,9 @@ int CToolEditNode::OnMouseMove(float x, float y, UINT flags) {
             }
             return 1;
         }
-        CShape* shape = HitShape(x, y, false);
-        if (shape && !shape->IsSelect()) {
-            ShowHotShape(shape);
+        const int shape = HitShape(x, y, false);
+        if (shape >= 0 && !Shapes()->At(shape)->IsSelect()) {
+            ShowHotShape(Shapes()->At(shape));
             shapeHighlighted_ = true;
             return 1;
         }
@@ -432,7 +432,7 @@ int CToolEditNode::OnLButtonDown(float x, float y, UINT flags) {
     if (hit.IsSet()) {
         current_ = hit;
         DragNode();
-    } else if (CShape* shape = HitShape(x, y, false)) {
+    } else if (const int shape = HitShape(x, y, false); shape >= 0) {
         current_ = SNodeRef();
         SelectForEdit(shape);
     } else if (current_.IsSet()) {
@@ -450,11 +450,12 @@ int CToolEditNode::OnLButtonUp(float x, float y, UINT flags) {
     if (canvas_ && !PxEqual(x, y, startX_, startY_) && current_.IsSet() && pending_ &&
         current_.record < static_cast<int>(records_.size())) {
         std::unique_ptr<GraphicsPath> path = std::move(pending_);
-        CShapeList* doc = canvas_->Document().GetShapes();
-        const int i = doc->FindShape(records_[current_.record].shape);
+        const SEditShape& record = records_[current_.record];
+        const CShapeList* doc = canvas_->Document().GetShapes();
+        const int i = doc->IndexOf(record.id, record.index);
         if (i >= 0) {
             ShapeListPtr clone(doc->Clone());
-            clone->GetShape(i)->SetPath(path.get());
+            clone->EditShape(i)->SetPath(path.get());
             // The commit's notice rebuilds the nodes from the clone.
             canvas_->Document().CommitShapeList(std::move(clone), FALSE);
         }

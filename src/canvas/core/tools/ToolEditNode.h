@@ -9,8 +9,10 @@
 // start and end, so a closed curve figure (an ellipse) stays smooth and closed at its own start
 // point, and no point of one figure moves with a point of another.
 //
-// The node lists refer to the shapes of the document's current list only: they are rebuilt
-// whenever the document list changes (OnShapeListChanged), which also drops a drag in progress.
+// The node lists refer to the shapes of the document's current list by their ids: they are
+// rebuilt whenever the document list changes (OnShapeListChanged), which also drops a drag in
+// progress, and the release finds its shape again by its id, whatever a backup or another
+// holder of the shapes did meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,7 @@
 
 #include "canvas/core/Tool.h"
 #include "canvas/core/tools/PathFigures.h"
+#include "outside/shape/Shape.h"
 #include "platform/geometry/GraphicsPath.h"
 
 namespace canvas {
@@ -33,10 +36,12 @@ struct SEditNode {
     int handle = 0;
 };
 
-// The nodes of one selected vector shape of the current document list (the shape is not owned),
-// in path order, with the path's figures.
+// The nodes of one selected vector shape of the current document list, in path order, with the
+// path's figures and fill rule; the shape is known by its id (and where it stood).
 struct SEditShape {
-    CShape* shape = nullptr;
+    ShapeId id = kNoShapeId;
+    int index = -1;
+    FillMode fill = FillModeAlternate;
     std::vector<SEditNode> nodes;
     std::vector<SPathFigure> figures;
 };
@@ -67,7 +72,7 @@ public:
 
     // The node lists for the selected vector shapes of list (locked ones included), in list order;
     // the current node, the hot node and the pending path are dropped.
-    void RebuildNodes(CShapeList* list);
+    void RebuildNodes(const CShapeList* list);
     // The first node (records in order, nodes in path order) within 4 pixels of the origin-free
     // pixel point, or none.
     SNodeRef HitTestNode(int px, int py) const;
@@ -97,8 +102,9 @@ private:
     // feedback by an overlay refresh.
     void DragNode();
     void ShowHotNode(SNodeRef node);
-    void ShowHotShape(CShape* shape);
-    void SelectForEdit(CShape* shape);
+    void ShowHotShape(const CShape* shape);
+    // The shape at index of the document's list becomes the only one selected and edited.
+    void SelectForEdit(int index);
     // The nodes' dots and handle lines, in view pixels.
     void DrawNodes(SMemDC* buffer);
     // DrawNodes over a frame that is a copy of the back buffer, from the kept node picture when

@@ -121,10 +121,11 @@ int CToolEraser::OnMouseMove(float x, float y, UINT flags) {
 }
 
 void CToolEraser::Hover(float x, float y) {
-    CShape* shape = nullptr;
+    const CShape* shape = nullptr;
     {
-        ShapeRefListPtr editable = canvas_->Document().CollectSelectedShapes();
-        shape = ::HitTest(editable.get(), FALSE, Point(Px(x), Px(y)), canvas_->Viewport().GetZoom());
+        ShapeReadListPtr editable = canvas_->Document().CollectSelectedShapes();
+        shape = editable->At(
+            ::HitTest(editable.get(), FALSE, Point(Px(x), Px(y)), canvas_->Viewport().GetZoom()));
     }
     std::optional<vl::geom::SegmentPick> pick;
     const std::vector<vl::geom::FlatFigure>* figures = nullptr;
@@ -164,15 +165,15 @@ int CToolEraser::OnLButtonDblClk(float x, float y, UINT) {
     const double zoom = canvas_->Viewport().GetZoom();
     bool changed = false;
     for (int i = 0; i < clone->GetCount(); ++i) {
-        const CShape* peek = clone->At(i);  // read first: a shared shape is copied only when changed
+        const CShape* peek = clone->At(i);
         if (!peek->IsSelect() || peek->IsLock() || peek->GetShapeType() != SHAPE_TYPE_VECTOR) continue;
-        CShape* s = clone->GetShape(i);
-        if (!s->Hit(pixel, zoom)) continue;
+        if (!peek->Hit(pixel, zoom)) continue;
         SEraseResult r;
-        if (EraseSegment(*s->GetPath(), PointF(x, y), &r)) {
+        if (EraseSegment(*peek->GetPath(), PointF(x, y), &r)) {
+            clone->Select(FALSE);
+            CShape* s = clone->EditShape(i);
             auto* v = static_cast<CShapeVector*>(s);
             v->SetVectorType(VECTOR_TYPE_NONE);
-            clone->Select(FALSE);
             if (r.hasSplit) {
                 ShapePtr piece(s->Clone());
                 piece->SetPath(&r.split);

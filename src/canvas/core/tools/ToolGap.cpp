@@ -216,20 +216,22 @@ void CToolGap::CutGap(float x, float y) {
     const double zoom = canvas_->Viewport().GetZoom();
     bool changed = false;
     for (int k = 0; k < clone->GetCount(); ++k) {
-        CShape* s = clone->GetShape(k);
-        const int type = s->GetShapeType();
-        if (type != SHAPE_TYPE_GROUP && !canvas_->IsColourOutput(s->GetColor())) continue;
-        if (type != SHAPE_TYPE_VECTOR || !s->Hit(pixel, zoom)) {
-            s->Select(FALSE);  // the shapes below the cut one lose the selection
+        const CShape* peek = clone->At(k);
+        const int type = peek->GetShapeType();
+        if (type != SHAPE_TYPE_GROUP && !canvas_->IsColourOutput(peek->GetColor())) continue;
+        if (type != SHAPE_TYPE_VECTOR || !peek->Hit(pixel, zoom)) {
+            // the shapes below the cut one lose the selection
+            if (peek->IsSelect()) clone->EditShape(k)->Select(FALSE);
             continue;
         }
         SGapResult r;
-        if (!CutPathGap(*s->GetPath(), PointF(x, y), width, &r)) break;
+        if (!CutPathGap(*peek->GetPath(), PointF(x, y), width, &r)) break;
         changed = true;
         if (r.removed) {
             clone->Delete(k);
             break;
         }
+        CShape* s = clone->EditShape(k);
         static_cast<CShapeVector*>(s)->SetVectorType(VECTOR_TYPE_NONE);
         s->SetPath(&r.path);
         clone->Select(FALSE);

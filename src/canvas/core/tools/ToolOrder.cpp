@@ -28,11 +28,11 @@ int CToolOrder::OnLButtonDown(float x, float y, UINT flags) {
     startY_ = curY_ = y;
     handle_ = HandleAt(x, y);
     if (handle_ == kNoHandle && canvas_) {
-        CShape* hit = HitShape(x, y, (flags & MK_SHIFT) != 0);
-        if (hit) {
+        const int hit = HitShape(x, y, (flags & MK_SHIFT) != 0);
+        if (hit >= 0) {
             ClickSelect(hit, flags);
         } else if (!(flags & MK_CONTROL) && UnlockedSelected() > 0) {
-            canvas_->Document().GetShapes()->Select(FALSE);
+            canvas_->Document().EditShapesInPlace()->Select(FALSE);
             canvas_->Document().UpdateCounts();
             canvas_->Viewport().Redraw();
         }
@@ -51,9 +51,9 @@ int CToolOrder::OnMouseMove(float x, float y, UINT flags) {
         if (handle_ == kNoHandle) DrawRubberBand(startX_, startY_, curX_, curY_);
         return 1;
     }
-    CShape* hit = HitShape(x, y, false);
-    SetViewCursor(hit && hit->GetShapeType() == SHAPE_TYPE_VECTOR ? CANVAS_CURSOR_CROSS
-                                                                  : CANVAS_CURSOR_ARROW);
+    const int hit = HitShape(x, y, false);
+    SetViewCursor(hit >= 0 && Shapes()->At(hit)->GetShapeType() == SHAPE_TYPE_VECTOR ? CANVAS_CURSOR_CROSS
+                                                                                     : CANVAS_CURSOR_ARROW);
     return 0;
 }
 
@@ -71,14 +71,12 @@ int CToolOrder::OnLButtonUp(float x, float y, UINT flags) {
 
 int CToolOrder::OnLButtonDblClk(float x, float y, UINT) {
     if (!canvas_) return 1;
-    CShape* hit = HitShape(x, y, false);
-    if (!hit || hit->GetShapeType() != SHAPE_TYPE_VECTOR) return 1;
-    CShapeList* doc = canvas_->Document().GetShapes();
-    int index = doc->FindShape(hit);
+    const int index = HitShape(x, y, false);
+    if (index < 0 || Shapes()->At(index)->GetShapeType() != SHAPE_TYPE_VECTOR) return 1;
     CAlgorithmApi* alg = Module().Plugins().algorithm;
-    if (index < 0 || !alg) return 1;
-    ShapeListPtr clone(doc->Clone());
-    CShape* target = clone->GetShape(index);
+    if (!alg) return 1;
+    ShapeListPtr clone(Shapes()->Clone());
+    CShape* target = clone->EditShape(index);
     if (alg->SetStartPoint(target, x, y)) {
         clone->Select(FALSE);
         target->Select(TRUE);

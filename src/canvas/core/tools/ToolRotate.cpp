@@ -42,15 +42,20 @@ CToolRotate::~CToolRotate() = default;
 void CToolRotate::RebuildCopies() {
     copies_ = NewShapeList();
     if (!canvas_) return;
-    ShapeRefListPtr set = canvas_->Document().CollectSelectedShapes();
-    for (int i = 0; i < set->GetCount(); ++i) copies_->AddTail(set->GetShape(i)->Clone());
+    // Shared with the document: the turn of the preview copies them (keeping their ids).
+    ShapeReadListPtr set = canvas_->Document().CollectSelectedShapes();
+    for (int i = 0; i < set->GetCount(); ++i) copies_->AddTailShared(set->GetShape(i));
 }
 
 int CToolRotate::OnMouseMove(float x, float y, UINT flags) {
     if (state_ != 2) {
-        RebuildCopies();
-        if (copies_->GetCount() == 0) return CToolSelect::OnMouseMove(x, y, flags);
-        RectF r = copies_->GetRect(0);
+        copies_.reset();
+        RectF r;
+        {
+            ShapeReadListPtr set = canvas_ ? canvas_->Document().CollectSelectedShapes() : nullptr;
+            if (!set || set->GetCount() == 0) return CToolSelect::OnMouseMove(x, y, flags);
+            r = set->GetRect(0);
+        }
         Point p = PixelPoint(x, y);
         handle_ = HitTestHandle(PixelRect(r), p.X, p.Y, false);
         if (handle_ == kNoHandle || handle_ == kCentreHandle) {
@@ -105,17 +110,17 @@ int CToolRotate::OnLButtonUp(float x, float y, UINT flags) {
     // The copies were rotated by the last preview; a turn of 0 degrees changes nothing.
     if (canvas_ && copies_ && copies_->GetCount() > 0 && angle_ % 360 != 0) {
         // Exactly the shapes of the rotated set leave the clone (locked shapes and shapes of
-        // switched-off layers stay), the copies go to its end.
-        CShapeList* doc = canvas_->Document().GetShapes();
-        ShapeRefListPtr set = canvas_->Document().CollectSelectedShapes();
+        // switched-off layers stay), found by the ids their turned copies keep; the copies go to
+        // its end.
+        const CShapeList* doc = canvas_->Document().GetShapes();
         std::vector<int> indices;
-        for (int i = 0; i < set->GetCount(); ++i) indices.push_back(doc->FindShape(set->GetShape(i)));
+        for (int i = 0; i < copies_->GetCount(); ++i)
+            indices.push_back(doc->IndexOf(copies_->At(i)->GetId()));
         ShapeListPtr clone(doc->Clone());
         std::sort(indices.rbegin(), indices.rend());
         for (int i : indices)
             if (i >= 0) clone->Delete(i);
-        clone->AddTail(copies_.get());
-        copies_->RemoveAll();  // its shapes now belong to the clone
+        clone->Splice(*copies_);
         canvas_->Document().CommitShapeList(std::move(clone), FALSE);
     }
     angle_ = 0;

@@ -233,28 +233,39 @@ CToolRoundCorner::~CToolRoundCorner() {
 
 void CToolRoundCorner::DropPreview() {
     preview_.reset();
-    cornerShape_ = nullptr;
+    cornerShape_ = kNoShapeId;
+    cornerAt_ = -1;
     cornerPoint_ = -1;
+}
+
+int CToolRoundCorner::CornerIndex() const {
+    const CShapeList* shapes = Shapes();
+    return shapes && cornerShape_ != kNoShapeId ? shapes->IndexOf(cornerShape_, cornerAt_) : -1;
+}
+
+const CShape* CToolRoundCorner::CornerShape() const {
+    const int i = CornerIndex();
+    return i >= 0 ? Shapes()->At(i) : nullptr;
 }
 
 void CToolRoundCorner::OnShapeListChanged() {
     DropPreview();
 }
 
-CShape* CToolRoundCorner::FindCorner(int px, int py, double zoom) {
+const CShape* CToolRoundCorner::FindCorner(int px, int py, double zoom) {
     if (!canvas_) return nullptr;
     const double radius = Shared().cornerRadius;
-    CShape* found = nullptr;
+    const CShape* found = nullptr;
     SCornerPick pick;
     {
-        ShapeRefListPtr candidates = canvas_->Document().CollectSelectedShapes();
+        ShapeReadListPtr candidates = canvas_->Document().CollectSelectedShapes();
         for (int i = 0; i < candidates->GetCount() && !found; ++i) {
-            CShape* s = candidates->GetShape(i);
+            const CShape* s = candidates->GetShape(i);
             if (s->GetShapeType() != SHAPE_TYPE_VECTOR) continue;
             if (FindPathCorner(*s->GetPath(), px, py, zoom, radius, &pick)) found = s;
         }
     }
-    if (found && found == cornerShape_ && pick.point == cornerPoint_ && preview_) return found;
+    if (found && found->GetId() == cornerShape_ && pick.point == cornerPoint_ && preview_) return found;
     ShapePtr preview;
     if (found) {
         GraphicsPath rounded(*found->GetPath());
@@ -269,7 +280,8 @@ CShape* CToolRoundCorner::FindCorner(int px, int py, double zoom) {
     DropPreview();
     if (found) {
         preview_ = std::move(preview);
-        cornerShape_ = found;
+        cornerShape_ = found->GetId();
+        cornerAt_ = Shapes()->FindShape(found);
         cornerPoint_ = pick.point;
     }
     if (had || found) canvas_->Viewport().Redraw();
@@ -281,23 +293,22 @@ int CToolRoundCorner::OnMouseMove(float x, float y, UINT flags) {
     if (!canvas_) return 0;
     if (captured_) return TrackRubberBand(x, y, flags);
     FindCorner(Px(x), Px(y), canvas_->Viewport().GetZoom());
-    SetViewCursor(cornerShape_ ? cursor_ : CANVAS_CURSOR_ARROW);
+    SetViewCursor(cornerShape_ != kNoShapeId ? cursor_ : CANVAS_CURSOR_ARROW);
     return 1;
 }
 
 int CToolRoundCorner::OnLButtonDown(float x, float y, UINT flags) {
     if (!canvas_) return CTool::OnLButtonDown(x, y, flags);
     if (preview_) {
-        CShapeList* shapes = canvas_->Document().GetShapes();
-        int index = shapes->FindShape(cornerShape_);
+        const int index = CornerIndex();
         if (index < 0) {
             // The document changed under the preview: nothing to round any more.
             DropPreview();
             canvas_->Viewport().Redraw();
             return 1;
         }
-        ShapeListPtr clone(shapes->Clone());
-        CShape* target = clone->GetShape(index);
+        ShapeListPtr clone(Shapes()->Clone());
+        CShape* target = clone->EditShape(index);
         target->SetPath(preview_->GetPath());
         if (target->GetShapeType() == SHAPE_TYPE_VECTOR)
             static_cast<CShapeVector*>(target)->SetVectorType(VECTOR_TYPE_NONE);
@@ -322,7 +333,7 @@ int CToolRoundCorner::OnLButtonUp(float x, float y, UINT flags) {
             PointF d = SnapMoveOffset(canvas_, kSnapOthers, startRect_, startX_, startY_, curX_, curY_);
             canvas_->MoveSelectionBy(d.X, d.Y);
         } else {
-            CShapeList* shapes = canvas_->Document().GetShapes();
+            const CShapeList* shapes = canvas_->Document().GetShapes();
             RectF sel = shapes->GetSelectedCount(0) > 0 ? shapes->GetSelectedRect() : RectF();
             RectF r = ResizeRectByHandle(canvas_, handle_, kSnapOthers, sel.X, sel.Y, sel.Width, sel.Height,
                                          curX_ - startX_, curY_ - startY_);
@@ -334,12 +345,8 @@ int CToolRoundCorner::OnLButtonUp(float x, float y, UINT flags) {
 
 int CToolRoundCorner::OnLButtonDblClk(float x, float y, UINT) {
     if (!canvas_) return 1;
-    CShape* hit = HitShape(x, y, false);
-    if (hit && hit->GetShapeType() == SHAPE_TYPE_TEXT) {
-        canvas_->Document().GetShapes()->Select(FALSE);
-        hit->Select(TRUE);
-        canvas_->Document().UpdateCounts();
-    }
+    const int hit = HitShape(x, y, false);
+    if (hit >= 0 && Shapes()->At(hit)->GetShapeType() == SHAPE_TYPE_TEXT) SelectOnly(hit);
     return 1;
 }
 

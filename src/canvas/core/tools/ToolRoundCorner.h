@@ -68,17 +68,22 @@ public:
 
     // The corner search at a pixel point (page pixels without origin) and the preview update;
     // the document shape whose corner is shown, or null.
-    CShape* FindCorner(int px, int py, double zoom);
+    const CShape* FindCorner(int px, int py, double zoom);
 
-    CShape* CornerShape() const { return cornerShape_; }
+    // The shape whose corner is previewed, as the current list holds it (found by its id), or
+    // null.
+    const CShape* CornerShape() const;
     const CShape* Preview() const { return preview_.get(); }
     int CornerPoint() const { return cornerPoint_; }
 
 private:
     void DropPreview();
+    int CornerIndex() const;
 
     RectF startRect_;
-    CShape* cornerShape_ = nullptr;  // a shape of the current list, dropped when the list changes
+    // The previewed shape: its id and where it stood (dropped when the list changes).
+    ShapeId cornerShape_ = kNoShapeId;
+    int cornerAt_ = -1;
     int cornerPoint_ = -1;
     ShapePtr preview_;
 };

@@ -75,7 +75,7 @@ int CToolSelect::OnLButtonDown(float x, float y, UINT flags) {
     movePrepared_ = false;
     SPixelRect client = canvas_->Viewport().GetViewClientRect();
     Point p = PixelPoint(x, y);
-    CShapeList* shapes = canvas_->Document().GetShapes();
+    const CShapeList* shapes = canvas_->Document().GetShapes();
     if (InTopRuler(client, p)) {
         newGuide_ = std::make_unique<SAttachLine>(SAttachLine{y, y, ATTACH_HCENTER});
         guide_ = newGuide_.get();
@@ -87,9 +87,10 @@ int CToolSelect::OnLButtonDown(float x, float y, UINT flags) {
     } else if ((handle_ = SelectionHandleAt(x, y)) != kNoHandle) {
         pressRect_ = shapes->GetSelectedRect();
     } else {
-        CShape* hit = HitShape(x, y, (flags & MK_SHIFT) != 0);
-        if (hit) {
+        const int hit = HitShape(x, y, (flags & MK_SHIFT) != 0);
+        if (hit >= 0) {
             ClickSelect(hit, flags);
+            shapes = canvas_->Document().GetShapes();
             if (UnlockedSelected() > 0 && PointInRect(PointF(x, y), shapes->GetSelectedRect())) {
                 pressRect_ = shapes->GetSelectedRect();
                 handle_ = kCentreHandle;
@@ -99,7 +100,7 @@ int CToolSelect::OnLButtonDown(float x, float y, UINT flags) {
                 pressRect_ = shapes->GetSelectedRect();
                 handle_ = kCentreHandle;
             } else {
-                shapes->Select(FALSE);
+                canvas_->Document().EditShapesInPlace()->Select(FALSE);
                 canvas_->Document().UpdateCounts();
                 canvas_->Viewport().Redraw();
             }
@@ -133,9 +134,9 @@ int CToolSelect::OnMouseMove(float x, float y, UINT flags) {
         SetViewCursor(HandleCursor(h));
         return 0;
     }
-    CShape* hit = HitShape(x, y, false);
-    if (hit && !hit->IsSelect()) {
-        HoverHighlight(hit);
+    const int hit = HitShape(x, y, false);
+    if (hit >= 0 && !Shapes()->At(hit)->IsSelect()) {
+        HoverHighlight(Shapes()->At(hit));
         g_hoverHighlight = 1;
         return 0;
     }
@@ -150,7 +151,7 @@ int CToolSelect::OnMouseMove(float x, float y, UINT flags) {
     return 0;
 }
 
-void CToolSelect::HoverHighlight(CShape* shape) {
+void CToolSelect::HoverHighlight(const CShape* shape) {
     SPixelRect page = canvas_->Viewport().GetPageRect();
     double zoom = canvas_->Viewport().GetZoom();
     GraphicsPath path;
@@ -323,9 +324,9 @@ int CToolSelect::OnLButtonDblClk(float x, float y, UINT flags) {
         }
         return 1;
     }
-    CShapeList* shapes = canvas_->Document().GetShapes();
+    const CShapeList* shapes = canvas_->Document().GetShapes();
     if (PointInRect(PointF(x, y), pressRect_)) {
-        CShape* first = shapes->GetFirstSelectedShape();
+        const CShape* first = shapes->GetFirstSelectedShape();
         float cx = pressRect_.X + pressRect_.Width / 2, cy = pressRect_.Y + pressRect_.Height / 2;
         double dist = std::hypot(x - cx, y - cy);
         if (UnlockedSelected() == 1 && first && first->GetShapeType() == SHAPE_TYPE_TEXT && Px(dist) > 6) {
@@ -337,12 +338,8 @@ int CToolSelect::OnLButtonDblClk(float x, float y, UINT flags) {
         canvas_->Viewport().Redraw();
         return 1;
     }
-    CShape* hit = HitShape(x, y, false);
-    if (hit && hit->GetShapeType() == SHAPE_TYPE_TEXT) {
-        shapes->Select(FALSE);
-        hit->Select(TRUE);
-        canvas_->Document().UpdateCounts();
-    }
+    const int hit = HitShape(x, y, false);
+    if (hit >= 0 && shapes->At(hit)->GetShapeType() == SHAPE_TYPE_TEXT) SelectOnly(hit);
     return 1;
 }
 

@@ -49,7 +49,7 @@ private:
     // Hands an event to the rotation mode; ends the mode when nothing is selected any more.
     template <typename Fn>
     int ToRotation(Fn fn);
-    void HoverHighlight(CShape* shape);
+    void HoverHighlight(const CShape* shape);
     void MovePreview();
     void ResizePreview();
 

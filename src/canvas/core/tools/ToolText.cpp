@@ -20,13 +20,11 @@ int CToolText::OnMouseMove(float x, float y, UINT flags) {
 
 int CToolText::OnLButtonDblClk(float x, float y, UINT) {
     if (!canvas_) return 1;
-    CShape* hit = HitShape(x, y, false);
-    if (!hit) {
+    const int hit = HitShape(x, y, false);
+    if (hit < 0) {
         CanvasUi().NewText(canvas_, x, y);
-    } else if (hit->GetShapeType() == SHAPE_TYPE_TEXT) {
-        canvas_->Document().GetShapes()->Select(FALSE);
-        hit->Select(TRUE);
-        canvas_->Document().UpdateCounts();
+    } else if (Shapes()->At(hit)->GetShapeType() == SHAPE_TYPE_TEXT) {
+        SelectOnly(hit);
         canvas_->EditTextShape();
     }
     return 1;

@@ -113,19 +113,19 @@ TEST(HitTest, OrderAndLayerOutput) {
     b->SetColor(RGB(255, 0, 0));
     Point onEdge(50, 0);
     const double zoom = 0.1;
-    EXPECT_EQ(HitTest(list, FALSE, onEdge, zoom), b);
-    EXPECT_EQ(HitTest(list, TRUE, onEdge, zoom), a);
-    EXPECT_EQ(HitTest(list, FALSE, Point(500, 500), zoom), nullptr);
-    EXPECT_EQ(HitTest(nullptr, FALSE, onEdge, zoom), nullptr);
+    EXPECT_EQ(HitTest(list, FALSE, onEdge, zoom), list->FindShape(b));
+    EXPECT_EQ(HitTest(list, TRUE, onEdge, zoom), list->FindShape(a));
+    EXPECT_EQ(HitTest(list, FALSE, Point(500, 500), zoom), -1);
+    EXPECT_EQ(HitTest(nullptr, FALSE, onEdge, zoom), -1);
     // Red's layer has its output off: never hit; groups are tried whatever their colour.
     LayerOutputTest outputs = [](COLORREF c) { return c != RGB(255, 0, 0); };
-    EXPECT_EQ(HitTest(list, FALSE, onEdge, zoom, outputs), a);
+    EXPECT_EQ(HitTest(list, FALSE, onEdge, zoom, outputs), list->FindShape(a));
     CShapeGroup* g = static_cast<CShapeGroup*>(CShape::NewShape(SHAPE_TYPE_GROUP));
     g->GetShapeList()->AddTail(NewRectShape(0, 0, 10, 10).release());
     g->ResetPath();
     g->SetColor(RGB(255, 0, 0));
     list->AddTail(g);
-    EXPECT_EQ(HitTest(list, FALSE, onEdge, zoom, outputs), g);
+    EXPECT_EQ(HitTest(list, FALSE, onEdge, zoom, outputs), list->FindShape(g));
 }
 
 TEST(GeometryHelpers, PointInRectAndDegenerateRect) {
