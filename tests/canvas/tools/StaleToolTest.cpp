@@ -10,11 +10,17 @@
 // tool's overlay; the save goes through the real JobForge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "canvas/core/AutoBackup.h"
+#include "canvas/core/EditDialogs.h"
+#include "canvas/core/JobBuild.h"
 #include "canvas/core/tools/ToolConnect.h"
 #include "canvas/core/tools/ToolEditNode.h"
 #include "canvas/core/tools/ToolEraser.h"
@@ -22,6 +28,8 @@
 #include "canvas/tools/PathShapes.h"
 #include "canvas/tools/ToolFixture.h"
 #include "canvas/view/QtCanvasPainter.h"
+#include "interfaces/StrokeChainApi.h"
+#include "platform/ByteIO.h"
 
 namespace {
 
@@ -99,7 +107,7 @@ TEST_F(StaleTool, ReplacedListsLeaveNothingBehindInTheTools) {
              EXPECT_FALSE(Node()->HotNode().IsSet());
              EXPECT_EQ(Node()->PendingPath(), nullptr);
              ASSERT_EQ(Node()->Records().size(), 1u);
-             EXPECT_EQ(Node()->Records()[0].shape, At(0));
+             EXPECT_EQ(Node()->Records()[0].id, At(0)->GetId());
          },
          [&] {
              Mouse(MOUSE_MOVE, B.X, B.Y + 4);
@@ -209,4 +217,321 @@ TEST_F(StaleTool, ReplacedListsLeaveNothingBehindInTheTools) {
     }
 }
 
+// ---- background holders ----
+//
+// Every tool and dialog that keeps a shape of the document from one event to the next ends its
+// gesture with the same result whatever another holder of the shapes does meanwhile: the backup
+// writer saving a snapshot (and freeing it when done), a move prepared on a worker, the snapping's
+// flattened copy being rebuilt. Such holders share the document's shapes; a read that copied a
+// shared shape used to put a copy in the document's place without telling the tool, which then
+// committed nothing or read the shape the holder freed (the sanitizer stops the test).
+
+constexpr UINT kRight = 39;
+
+CShape* Text(const char* content, float x, float y) {
+    auto* t = new CShapeText();
+    std::string buffer(content);
+    SText record;
+    record.pText = buffer.data();
+    std::strncpy(record.szFaceName, "DejaVu Sans", sizeof record.szFaceName - 1);
+    record.dHeight = 8;
+    t->SetText(record);
+    t->Offset(x, y);
+    return t;
+}
+
+class HeldShapes : public canvastest::ToolFixture {
+public:
+    using CommandFixture::Doc;
+
+protected:
+    HeldShapes()
+        : ToolFixture({"JobForge", "PassBook", "InkPanel", "Algorithm", "PathOps", "CutOrder", "AccountDesk",
+                       "StrokeChain", "StrokeChainScan"}) {
+        canvas::SetCanvasPainter(&canvas::QtPainterInstance());
+        SAutoBackup on{};
+        on.bEnable = 1;
+        on.nMinutes = 5;
+        canvas::ApplyAutoBackupSettings(&on);
+        canvas::InitAutoBackup(&Doc());
+    }
+    ~HeldShapes() override { canvas::SetCanvasPainter(nullptr); }
+
+    void DoubleClick(float x, float y) {
+        Click(x, y);
+        Mouse(MOUSE_LBUTTON_DBLCLK, x, y);
+        Mouse(MOUSE_LBUTTON_UP, x, y);
+    }
+    // The document's shapes as their stream forms, one after the other.
+    std::vector<uint8_t> Bytes() {
+        vl::ByteWriter out;
+        Shapes()->Save(out);
+        return out.Take();
+    }
+    // Only the shape at index is selected (no undo step).
+    void SelectOnly(int index) {
+        CShapeList* shapes = Doc().Document().EditShapesInPlace();
+        shapes->Select(FALSE);
+        shapes->EditShape(index)->Select(TRUE);
+        Doc().Document().UpdateCounts();
+    }
+};
+
+// A holder of the document's shapes that is taken before some events of a gesture and let go
+// after them.
+struct SHolder {
+    const char* name;
+    std::function<void(HeldShapes&)> take, letGo;
+};
+
+// Nobody else, and the holders of the shapes that work beside the tools.
+const SHolder kHolders[] = {
+    {"nobody", [](HeldShapes&) {}, [](HeldShapes&) {}},
+    // The timer's snapshot, written on the writer thread; the wait lets the writer free it.
+    {"backup", [](HeldShapes& t) { ASSERT_TRUE(canvas::OnAutoBackupTimer(&t.Doc(), 1001)); },
+     [](HeldShapes&) { canvas::AutoBackups()->WaitForWrites(); }},
+    {"prepared move", [](HeldShapes& t) { t.Doc().PrepareSelectionMove(); }, [](HeldShapes&) {}},
+    {"snapping rebuilt",
+     [](HeldShapes& t) {
+         t.Doc().InvalidateSnapShapes();
+         const int was = t.Doc().DocumentSettings().attachShape;
+         t.Doc().DocumentSettings().attachShape = 1;
+         t.Doc().SnapValue(canvas::ATTACH_VCENTER, canvas::kSnapAll, 25.0);
+         t.Doc().DocumentSettings().attachShape = was;
+     },
+     [](HeldShapes& t) { t.Doc().InvalidateSnapShapes(); }},
+};
+
+// A gesture: its tool, the events that start it (the state kept from here on), the events in the
+// middle (where the holder is taken), the events that finish it.
+struct SGesture {
+    const char* name;
+    int tool;
+    std::function<void()> start, middle, finish;
+};
+
+TEST_F(HeldShapes, BackgroundHoldersChangeNothingInAGesture) {
+    double radius = 5.0;
+    Exec(CANVAS_CMD_SET_CORNER_RADIUS, &radius);
+    std::unique_ptr<canvas::COffsetModel> offset;
+    std::unique_ptr<canvas::CPasteArrayModel> array;
+    std::unique_ptr<canvas::CRotateCloneModel> turned;
+    std::unique_ptr<canvas::CTextModel> text;
+    const SGesture gestures[] = {
+        {"node drag", TOOL_TYPE_EDIT_NODE, [] {},
+         [&] {
+             Mouse(MOUSE_MOVE, 25, 10);        // over the selected shape, between its nodes
+             Mouse(MOUSE_MOVE, E.X + 5, E.Y);  // over an unselected one
+         },
+         [&] { Drag(B.X, B.Y, B.X, B.Y + 4); }},
+        {"connect", TOOL_TYPE_CONNECT, [&] { Click(D.X, D.Y); }, [&] { Mouse(MOUSE_MOVE, 65, 40); },
+         [&] { Click(E.X, E.Y); }},
+        {"corner", TOOL_TYPE_ROUND_CORNER, [&] { Mouse(MOUSE_MOVE, B.X + 0.2f, B.Y - 0.2f); },
+         [&] { Mouse(MOUSE_MOVE, B.X + 0.2f, B.Y - 0.1f); }, [&] { Click(B.X + 0.2f, B.Y - 0.1f); }},
+        {"eraser", TOOL_TYPE_ERASER, [&] { Mouse(MOUSE_MOVE, B.X + 0.1f, 20); },
+         [&] { Mouse(MOUSE_MOVE, B.X + 0.1f, 21); }, [&] { DoubleClick(B.X + 0.1f, 21); }},
+        {"rotate", TOOL_TYPE_ROTATE,
+         [&] {
+             const Point tr = Px(D.X, A.Y);  // the top-right handle of the selection's box
+             MouseAtPixel(MOUSE_MOVE, tr.X + 2, tr.Y - 3);
+             MouseAtPixel(MOUSE_LBUTTON_DOWN, tr.X + 2, tr.Y - 3);
+         },
+         [&] { Mouse(MOUSE_MOVE, 60, 40); }, [&] { Mouse(MOUSE_LBUTTON_UP, 60, 40); }},
+        {"select drag", TOOL_TYPE_SELECT, [&] { Mouse(MOUSE_LBUTTON_DOWN, 40, 20); },
+         [&] { Mouse(MOUSE_MOVE, 45, 25); },
+         [&] {
+             Mouse(MOUSE_MOVE, 50, 30);
+             Mouse(MOUSE_LBUTTON_UP, 50, 30);
+         }},
+        {"held arrow", TOOL_TYPE_SELECT, [&] { Doc().OnKeyDown(kRight, 1, 0); },
+         [&] { Doc().OnKeyDown(kRight, 1, 0); }, [&] { Doc().OnKeyUp(kRight, 1, 0); }},
+        {"offset dialog", TOOL_TYPE_SELECT,
+         [&] { offset = std::make_unique<canvas::COffsetModel>(&Doc(), false); },
+         [&] { Mouse(MOUSE_MOVE, 25, 10); },
+         [&] {
+             offset->distance.value = 4;
+             EXPECT_TRUE(offset->Ok());
+             offset.reset();
+         }},
+        {"array dialog", TOOL_TYPE_SELECT,
+         [&] { array = std::make_unique<canvas::CPasteArrayModel>(&Doc()); },
+         [&] { Mouse(MOUSE_MOVE, 25, 10); },
+         [&] {
+             array->columns.value = 2;
+             array->rows.value = 1;
+             EXPECT_TRUE(array->Ok());
+             array.reset();
+         }},
+        {"rotated copies dialog", TOOL_TYPE_SELECT,
+         [&] { turned = std::make_unique<canvas::CRotateCloneModel>(&Doc()); },
+         [&] { Mouse(MOUSE_MOVE, 25, 10); },
+         [&] {
+             turned->count.value = 3;
+             turned->step.value = 90;
+             EXPECT_TRUE(turned->Ok());
+             turned.reset();
+         }},
+        {"text dialog", TOOL_TYPE_SELECT,
+         [&] {
+             SelectOnly(3);
+             text = std::make_unique<canvas::CTextModel>(&Doc());
+             ASSERT_TRUE(text->Editing());
+         },
+         [&] { Mouse(MOUSE_MOVE, 152, 152); },
+         [&] {
+             text->text = "Ho";
+             EXPECT_TRUE(text->Ok());
+             text.reset();
+         }},
+    };
+    for (const SGesture& gesture : gestures) {
+        std::vector<uint8_t> want;
+        int wantSteps = 0;
+        for (const SHolder& holder : kHolders) {
+            SCOPED_TRACE(std::string(gesture.name) + " with " + holder.name);
+            LoadShapes({Polyline({A, B, C, D}, true), canvastest::MakeRect({100, 100, 10, 10}),
+                        Polyline({E, F}, false), Text("Hi", 150, 150)});
+            UseTool(gesture.tool);
+            ASSERT_EQ(Tool()->GetToolType(), gesture.tool);
+            gesture.start();
+            holder.take(*this);
+            gesture.middle();
+            holder.letGo(*this);
+            gesture.finish();
+            if (HasFatalFailure()) return;
+            if (want.empty()) {
+                // Without another holder: the gesture's own step.
+                want = Bytes();
+                wantSteps = Made();
+                EXPECT_EQ(wantSteps, 1);
+                continue;
+            }
+            EXPECT_EQ(Made(), wantSteps);
+            EXPECT_TRUE(Bytes() == want) << "the document differs from the gesture's result without a holder";
+        }
+    }
+}
+
+// A held arrow key moves its own step in place; an undo (or any commit) meanwhile makes the next
+// repeat start a step of its own, and no step of the history changes in place.
+TEST_F(HeldShapes, AHeldArrowKeyAcrossAnUndoStartsANewStep) {
+    Load({{100, 100, 10, 10, true}});
+    Doc().Document().UpdateCounts();
+    const float x0 = RectAt(0).X;
+    Doc().OnKeyDown(kRight, 1, 0);  // the press
+    Doc().OnKeyDown(kRight, 1, 0);  // a repeat
+    const float moved = RectAt(0).X;
+    ASSERT_GT(moved, x0);
+    EXPECT_EQ(Made(), 1);
+    Exec(CANVAS_CMD_UNDO);
+    EXPECT_FLOAT_EQ(RectAt(0).X, x0);
+    Doc().OnKeyDown(kRight, 1, 0);  // repeats of the same held key
+    Doc().OnKeyDown(kRight, 1, 0);
+    Doc().OnKeyUp(kRight, 1, 0);
+    EXPECT_FLOAT_EQ(RectAt(0).X, moved);
+    // The step the repeats made replaced the one undone; the state before the press is still there.
+    EXPECT_EQ(Made(), 1);
+    Exec(CANVAS_CMD_UNDO);
+    EXPECT_FLOAT_EQ(RectAt(0).X, x0);
+    // A commit between two repeats does the same.
+    Exec(CANVAS_CMD_REDO);
+    Doc().OnKeyDown(kRight, 1, 0);
+    int blue = RGB(0, 0, 255);
+    Exec(CANVAS_CMD_SET_COLOR, &blue);
+    const int steps = Steps();
+    Doc().OnKeyDown(kRight, 1, 0);
+    EXPECT_EQ(Steps(), steps + 1);
+    Exec(CANVAS_CMD_UNDO);
+    EXPECT_EQ(At(0)->GetColor(), static_cast<COLORREF>(blue));
+}
+
+// Reading the document never copies a shape, however many holders share it (here a clone the
+// test keeps, as the undo history and the backup do); a selection rule copies only the shapes
+// whose flag it changes. Each copy would also end the sharing with the undo history.
+TEST_F(HeldShapes, ReadsCopyNoShape) {
+    const SHolder& backup = *std::find_if(std::begin(kHolders), std::end(kHolders),
+                                          [](const SHolder& h) { return std::string(h.name) == "backup"; });
+    struct SRead {
+        const char* name;
+        int tool;
+        std::function<void()> read;
+        uint64_t copies;  // the shapes it may copy: those whose selection it changes
+    };
+    // The polyline, the square, the line E-F and the text are all black; the polyline is selected.
+    const SRead reads[] = {
+        {"select tool hover", TOOL_TYPE_SELECT, [&] { Mouse(MOUSE_MOVE, 25, 10); }, 0},
+        {"select tool hover elsewhere", TOOL_TYPE_SELECT, [&] { Mouse(MOUSE_MOVE, E.X + 5, E.Y); }, 0},
+        {"connect tool moves", TOOL_TYPE_CONNECT,
+         [&] {
+             Mouse(MOUSE_MOVE, D.X, D.Y);
+             Mouse(MOUSE_MOVE, 65, 40);
+         },
+         0},
+        // The preview is a shape of the tool's own, made from the one under the mouse.
+        {"corner tool moves", TOOL_TYPE_ROUND_CORNER, [&] { Mouse(MOUSE_MOVE, B.X + 0.2f, B.Y - 0.2f); }, 1},
+        {"eraser moves", TOOL_TYPE_ERASER, [&] { Mouse(MOUSE_MOVE, B.X + 0.1f, 20); }, 0},
+        {"rotate tool moves", TOOL_TYPE_ROTATE, [&] { Mouse(MOUSE_MOVE, 62, 8); }, 0},
+        {"node tool moves", TOOL_TYPE_EDIT_NODE,
+         [&] {
+             Mouse(MOUSE_MOVE, 25, 10);
+             Mouse(MOUSE_MOVE, E.X + 5, E.Y);
+         },
+         0},
+        {"selected shapes", TOOL_TYPE_SELECT,
+         [&] { EXPECT_EQ(Doc().Document().CollectSelectedShapes()->GetCount(), 1); }, 0},
+        {"queries of the first selected", TOOL_TYPE_SELECT,
+         [&] {
+             Doc().GetLeadLinePreset();
+             Doc().FirstImageDpi();
+             Doc().CanMakeImageDots();
+             Doc().GetCommandState();
+             Doc().GetSelectedRect();
+         },
+         0},
+        {"job build", TOOL_TYPE_SELECT,
+         [&] {
+             CStrokeChainApi* chains = canvas::Module().Plugins().strokeChain;
+             ASSERT_NE(chains, nullptr);
+             // A start point chosen for the job changes the job's own copy of a shape: here the
+             // order only reads.
+             canvas::Module().ChangeSettings(
+                 [](canvas::SSharedSettings& s) { s.order.CHECK_START_POINT = 0; });
+             SPathSet set = canvas::EmptyPathSet();
+             EXPECT_EQ(canvas::BuildOutput(&Doc(), &set, 1, 0), 0);
+             EXPECT_NE(set.groups, nullptr);
+             chains->FreeChains(set.groups);
+             set = canvas::EmptyPathSet();
+             EXPECT_EQ(canvas::BuildSelectionOutput(&Doc(), &set), 0);
+             chains->FreeChains(set.groups);
+         },
+         0},
+        {"snapping rebuilt", TOOL_TYPE_SELECT,
+         [&] {
+             kHolders[3].take(*this);
+             kHolders[3].letGo(*this);
+         },
+         0},
+        {"backup", TOOL_TYPE_SELECT,
+         [&] {
+             backup.take(*this);
+             backup.letGo(*this);
+         },
+         0},
+        {"rubber band", TOOL_TYPE_SELECT, [&] { Drag(95, 95, 115, 115); },
+         2},  // the square in, the polyline out
+        {"select unclosed", TOOL_TYPE_SELECT, [&] { Exec(CANVAS_CMD_SELECT_UNCLOSED); },
+         2},                                                                         // polyline out, E-F in
+        {"select by colour", TOOL_TYPE_SELECT, [&] { Doc().SelectByColor(0); }, 3},  // all but the polyline
+    };
+    for (const SRead& r : reads) {
+        SCOPED_TRACE(r.name);
+        LoadShapes({Polyline({A, B, C, D}, true), canvastest::MakeRect({100, 100, 10, 10}),
+                    Polyline({E, F}, false), Text("Hi", 150, 150)});
+        UseTool(r.tool);
+        ShapeListPtr held(Shapes()->Clone());  // every shape is shared from here on
+        const uint64_t before = CShape::CopiesMade();
+        r.read();
+        EXPECT_EQ(CShape::CopiesMade() - before, r.copies);
+    }
+}
 }  // namespace
