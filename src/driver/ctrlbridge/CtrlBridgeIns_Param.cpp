@@ -2,6 +2,7 @@
 // controller's numbered parameters, through the library's copy of them.
 #include <climits>
 #include <cmath>
+#include <type_traits>
 
 #include "CtrlBridgeIns.h"
 
@@ -266,7 +267,8 @@ int CCtrlBridgeIns::DownloadParams() {
     return 0;
 }
 
-int CCtrlBridgeIns::ReadFactoryParams(SFactoryParam* param) {
+template <class Rec, class Transfer>
+int CCtrlBridgeIns::ReadRecord(Rec* param, Transfer transfer) {
     return OnLink(CB_SRC_PARAM, [&]() -> int {
         int rc = UploadParams();
         if (rc != 0) {
@@ -274,47 +276,41 @@ int CCtrlBridgeIns::ReadFactoryParams(SFactoryParam* param) {
             return rc;
         }
         if (!param) return 0;
-        SFactoryParam copy = *param;
+        Rec copy = *param;
         ParamIo io{*kit_, false};
-        TransferFactory(io, copy);
+        transfer(io, copy);
         *param = copy;
         return 0;
     });
 }
 
-int CCtrlBridgeIns::WriteFactoryParams(SFactoryParam* param) {
+template <class Rec, class Transfer, class Before>
+int CCtrlBridgeIns::WriteRecord(Rec* param, Transfer transfer, Before before) {
     return OnLink(CB_SRC_PARAM, [&]() -> int {
         if (!param) return DRIVER_ERR_FAILED;
-        for (SMotorParam& m : param->motor) m.MOTOR_HARD_LIMIT_PROTECT = 1;
+        before();
+        std::remove_const_t<Rec> copy = *param;
         ParamIo io{*kit_, true};
-        TransferFactory(io, *param);
+        transfer(io, copy);
         return DownloadParams();
+    });
+}
+
+int CCtrlBridgeIns::ReadFactoryParams(SFactoryParam* param) {
+    return ReadRecord(param, TransferFactory);
+}
+
+int CCtrlBridgeIns::WriteFactoryParams(SFactoryParam* param) {
+    // The hard limits are always protected; the caller's record says so afterwards.
+    return WriteRecord(param, TransferFactory, [&] {
+        for (SMotorParam& m : param->motor) m.MOTOR_HARD_LIMIT_PROTECT = 1;
     });
 }
 
 int CCtrlBridgeIns::ReadUserParams(SUserParam* param) {
-    return OnLink(CB_SRC_PARAM, [&]() -> int {
-        int rc = UploadParams();
-        if (rc != 0) {
-            Log(LOG_ERROR, CB_SRC_PARAM, __LINE__, "读取参数失败");
-            return rc;
-        }
-        if (!param) return 0;
-        SUserParam copy = *param;
-        ParamIo io{*kit_, false};
-        TransferUser(io, copy);
-        *param = copy;
-        return 0;
-    });
+    return ReadRecord(param, TransferUser);
 }
 
 int CCtrlBridgeIns::WriteUserParams(const SUserParam* param) {
-    return OnLink(CB_SRC_PARAM, [&]() -> int {
-        if (!param) return DRIVER_ERR_FAILED;
-        kit_->SetCustomPara(63, 0);
-        SUserParam copy = *param;
-        ParamIo io{*kit_, true};
-        TransferUser(io, copy);
-        return DownloadParams();
-    });
+    return WriteRecord(param, TransferUser, [&] { kit_->SetCustomPara(63, 0); });
 }
