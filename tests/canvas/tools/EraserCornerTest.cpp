@@ -15,6 +15,7 @@
 #include "canvas/tools/PathShapes.h"
 #include "canvas/tools/ToolFixture.h"
 #include "outside/shape/Shape.h"
+#include "support/FigureChecks.h"
 
 namespace {
 
@@ -27,11 +28,7 @@ using canvastest::PointsOf;
 using canvastest::Pts;
 using canvastest::SamePoints;
 
-bool AllFiguresOpen(const GraphicsPath& path) {
-    for (const canvas::SPathFigure& f : canvas::PathFigures(path))
-        if (f.closed) return false;
-    return true;
-}
+using canvastest::AllFiguresOpen;
 
 const PointF A(10, 10), B(30, 10), C(30, 30), D(50, 30);
 

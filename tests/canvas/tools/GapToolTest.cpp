@@ -17,6 +17,7 @@
 #include "canvas/tools/PathShapes.h"
 #include "canvas/tools/ToolFixture.h"
 #include "outside/shape/Shape.h"
+#include "support/FigureChecks.h"
 
 namespace {
 
@@ -26,11 +27,7 @@ using canvastest::PointsOf;
 using canvastest::Pts;
 using canvastest::SamePoints;
 
-bool AllFiguresOpen(const GraphicsPath& path) {
-    for (const canvas::SPathFigure& f : canvas::PathFigures(path))
-        if (f.closed) return false;
-    return true;
-}
+using canvastest::AllFiguresOpen;
 
 void SetGapWidth(double mm) {
     canvas::Module().StaticCommand(STATIC_CMD_SET_GAP_WIDTH, &mm);
