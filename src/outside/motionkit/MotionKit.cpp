@@ -502,6 +502,27 @@ short DownloadTable(uint8_t table) {
     return MK_OK;
 }
 
+// An entry of the local parameter copy: read as it is, or changed and marked for the next download.
+template <class T>
+short GetCopied(std::map<int, T> Library::*table, int id, T* value) {
+    if (!value) return MK_ERR_ARGUMENT;
+    Library& L = Lib();
+    std::lock_guard g(L.lock);
+    auto it = (L.*table).find(id);
+    if (it == (L.*table).end()) return MK_ERR_ARGUMENT;
+    *value = it->second;
+    return MK_OK;
+}
+
+template <class T>
+short SetCopied(std::map<int, T> Library::*table, std::set<int> Library::*dirty, int id, T value) {
+    Library& L = Lib();
+    std::lock_guard g(L.lock);
+    (L.*table)[id] = value;
+    (L.*dirty).insert(id);
+    return MK_OK;
+}
+
 // ---- job file ----
 
 short JobPut(uint16_t tag, std::initializer_list<int32_t> ints = {},
@@ -914,39 +935,19 @@ short MK_GetDocumentPageData(int index, int page, void* buffer, int* length) {
 // ---- parameters ----
 
 short MK_GetMachinePara(int id, double* value) {
-    if (!value) return MK_ERR_ARGUMENT;
-    Library& L = Lib();
-    std::lock_guard g(L.lock);
-    auto it = L.machine.find(id);
-    if (it == L.machine.end()) return MK_ERR_ARGUMENT;
-    *value = it->second;
-    return MK_OK;
+    return GetCopied(&Library::machine, id, value);
 }
 
 short MK_SetMachinePara(int id, double value) {
-    Library& L = Lib();
-    std::lock_guard g(L.lock);
-    L.machine[id] = value;
-    L.dirtyMachine.insert(id);
-    return MK_OK;
+    return SetCopied(&Library::machine, &Library::dirtyMachine, id, value);
 }
 
 short MK_GetCustomPara(int id, int* value) {
-    if (!value) return MK_ERR_ARGUMENT;
-    Library& L = Lib();
-    std::lock_guard g(L.lock);
-    auto it = L.custom.find(id);
-    if (it == L.custom.end()) return MK_ERR_ARGUMENT;
-    *value = it->second;
-    return MK_OK;
+    return GetCopied(&Library::custom, id, value);
 }
 
 short MK_SetCustomPara(int id, int value) {
-    Library& L = Lib();
-    std::lock_guard g(L.lock);
-    L.custom[id] = value;
-    L.dirtyCustom.insert(id);
-    return MK_OK;
+    return SetCopied(&Library::custom, &Library::dirtyCustom, id, value);
 }
 
 short MK_UploadVendorPara(void) {

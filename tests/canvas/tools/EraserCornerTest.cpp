@@ -19,16 +19,7 @@
 
 namespace {
 
-using canvastest::MakeLine;
-using canvastest::ToolFixture;
-
-using canvastest::MakeFigures;
-using canvastest::MakePoly;
-using canvastest::PointsOf;
-using canvastest::Pts;
-using canvastest::SamePoints;
-
-using canvastest::AllFiguresOpen;
+using namespace canvastest;
 
 const PointF A(10, 10), B(30, 10), C(30, 30), D(50, 30);
 
@@ -135,10 +126,7 @@ TEST_F(Eraser, EditsOnlyTheFigureOfTheSegment) {
     DoubleClick(30.1f, 5);
     ASSERT_EQ(Shapes()->GetCount(), 1);
     const GraphicsPath* p = At(0)->GetPath();
-    std::vector<canvas::SPathFigure> figs = canvas::PathFigures(*p);
-    ASSERT_EQ(figs.size(), 2u);
-    EXPECT_TRUE(figs[0].closed);
-    EXPECT_FALSE(figs[1].closed);
+    canvastest::ExpectOnlySecondFigureOpened(*p);
     Pts pts = PointsOf(*p);
     EXPECT_TRUE(SamePoints(Pts(pts.begin(), pts.begin() + 4), first, 0));
     EXPECT_TRUE(SamePoints(Pts(pts.begin() + 4, pts.end()), {{30, 10}, {20, 10}, {20, 0}, {30, 0}}));

@@ -18,6 +18,11 @@ constexpr char kLibraryMagic[4] = {'H', 'V', 'P', 'L'};
 constexpr char kLastChoiceMagic[4] = {'T', 'M', 'P', 'F'};
 constexpr int32_t kLibraryVersionWritten = 4;
 
+bool ReadMagic(vl::ByteReader& r, const char (&magic)[4]) {
+    char stored[4];
+    return r.ReadBytes(stored, 4) && std::memcmp(stored, magic, 4) == 0;
+}
+
 // Least stored sizes, used to cap counts by the bytes left.
 constexpr size_t kStringMin = 4;
 constexpr size_t kKeyMin = 8 + 4 + 4 + 4 + 3 * kStringMin;
@@ -180,10 +185,9 @@ void PowerIndexToWatts(SParamLibrary& lib, OwnedList<Record>& records) {
 ELibRead ParseLibraryFile(const std::vector<uint8_t>& stored, SParamLibrary& library) {
     const std::vector<uint8_t> data = DecodeTextMode(stored);
     vl::ByteReader r(data);
+    if (!ReadMagic(r, kLibraryMagic)) return ELibRead::Failed;
     SFieldReader io{r};
-    char magic[4];
     int32_t version = 0;
-    if (!r.ReadBytes(magic, 4) || std::memcmp(magic, kLibraryMagic, 4) != 0) return ELibRead::Failed;
     if (!r.ReadI32(version) || version < 0 || version > 4) return ELibRead::Failed;
     const bool old = version <= 1;
 
@@ -313,12 +317,11 @@ std::vector<uint8_t> SerializeLibraryFile(const SParamLibrary& lib) {
 ELibRead ParseLastChoices(const std::vector<uint8_t>& stored, SParamLibrary& library) {
     const std::vector<uint8_t> data = DecodeTextMode(stored);
     vl::ByteReader r(data);
-    SFieldReader io{r};
-    char magic[4];
+    if (!ReadMagic(r, kLastChoiceMagic)) return ELibRead::Failed;
     int32_t version = 0;
     uint32_t n = 0;
-    if (!r.ReadBytes(magic, 4) || std::memcmp(magic, kLastChoiceMagic, 4) != 0) return ELibRead::Failed;
     if (!r.ReadI32(version) || !ReadCount(r, 4 + kKeyMin, n)) return ELibRead::Failed;
+    SFieldReader io{r};
     OwnedList<SLibLastChoice> list;
     for (uint32_t i = 0; i < n; ++i) {
         auto c = std::make_unique<SLibLastChoice>();
