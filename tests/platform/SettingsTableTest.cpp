@@ -11,17 +11,17 @@
 
 namespace {
 
-struct SInner {
-    double length = 1.5;
-    int count = 2;
-};
-
+// A record with a nested part, as the settings records have them.
 struct SRecord {
     int flag = 1;
     double size = 2.25;
     std::string name = "plain";
-    SInner inner;
+    struct SInner {
+        double length = 1.5;
+        int count = 2;
+    } inner;
 };
+using SInner = SRecord::SInner;
 
 namespace vs = vl::settings;
 constexpr vs::SKey<SRecord> kKeys[] = {
