@@ -24,6 +24,8 @@ constexpr double kDefaultTravelSpeed = 300.0;  // mm/s when the vendor table has
 constexpr double kDefaultWorkSpeed = 100.0;
 constexpr int kTravelSpeedParam = 0x1000;  // the vendor table's travel speed (mm/s)
 constexpr const char* kStateFile = "controller.bin";
+constexpr char kStateMagic[4] = {'M', 'K', 'S', 'S'};
+constexpr uint32_t kStateVersion = 1;
 // The work area: the travel of motor 1 (X) and motor 2 (Y) in the vendor table, mm.
 constexpr int kBedWidthParam = 4;
 constexpr int kBedHeightParam = 256 + 4;
@@ -1083,8 +1085,8 @@ void SimController::Save() {
         if (static_cast<int>(i) + 1 == current_) current = static_cast<int>(kept.size());
     }
     vl::ByteWriter w;
-    w.WriteBytes("MKSS", 4);
-    w.WriteU32(1);
+    w.WriteBytes(kStateMagic, 4);
+    w.WriteU32(kStateVersion);
     w.WriteU32(static_cast<uint32_t>(kept.size()));
     for (const SimDocument* d : kept) {
         w.WriteU32(static_cast<uint32_t>(d->name.size()));
@@ -1122,7 +1124,8 @@ bool SimController::LoadState(const std::vector<uint8_t>& bytes) {
     vl::ByteReader r(bytes);
     char magic[4];
     uint32_t version = 0, n = 0;
-    if (!r.ReadBytes(magic, 4) || std::memcmp(magic, "MKSS", 4) != 0 || !r.ReadU32(version) || version != 1)
+    if (!r.ReadBytes(magic, 4) || std::memcmp(magic, kStateMagic, 4) != 0 || !r.ReadU32(version) ||
+        version != kStateVersion)
         return false;
     std::vector<SimDocument> docs;
     if (!r.ReadU32(n) || !r.CanHold(n, 12)) return false;
