@@ -131,13 +131,14 @@ bool RatioRow(CStrokeChainApi* api, CShapeList* doc, std::vector<SLayerParam*>& 
     size_t count = 0;
     bool ok = true;
     for (int round = 0; round < rounds && ok; ++round) {
-        SPathSet out{};
+        CChainSet out(api);
+        SPathSet* set = out.Out();
         const auto t0 = Clock::now();
-        api->BuildChains(doc, 0, 0, 0, 0, layers, &user, &factory, TRUE, &out);
+        api->BuildChains(doc, 0, 0, 0, 0, layers, &user, &factory, TRUE, set);
         const auto t1 = Clock::now();
         ours = std::min(ours, Ms(t0, t1));
-        const std::vector<SSegment> records = SegmentRecords(out.groups);
-        api->FreeChains(out.groups);
+        const std::vector<SSegment> records = SegmentRecords(out.Groups());
+        out.Reset();
         count = records.size();
         if (!SameSegments(records, reference, tol)) {
             std::printf("%s: the result differs from the reference (%zu segments, %zu expected)\n", what,
@@ -269,16 +270,17 @@ int main() {
         // Each order twice: the first pass of a process also pays for fresh memory pages.
         for (int order : {0, 1, 0, 1}) {
             user.nOrderMode = order;
-            SPathSet out{};
+            CChainSet out(api);
+            SPathSet* set = out.Out();
             const auto t0 = Clock::now();
-            api->BuildChains(doc, 0, 0, 0, 0, layers, &user, &factory, TRUE, &out);
+            api->BuildChains(doc, 0, 0, 0, 0, layers, &user, &factory, TRUE, set);
             const auto t1 = Clock::now();
-            api->OptimizeStartPoints(&out, START_POINT_MIN_SPACE, layers, 0, 0);
+            api->OptimizeStartPoints(set, START_POINT_MIN_SPACE, layers, 0, 0);
             const auto t1b = Clock::now();
-            const long long segs = CountAllSegments(out.groups);
-            const int groups = CountPathGroups(out.groups);
+            const long long segs = CountAllSegments(out.Groups());
+            const int groups = CountPathGroups(out.Groups());
             const auto t2 = Clock::now();
-            api->FreeChains(out.groups);
+            out.Reset();
             const auto t3 = Clock::now();
             std::printf(
                 "document, %s order: %lld segments in %d groups; build %.1f ms, start points %.1f ms, "
@@ -299,14 +301,13 @@ int main() {
         green.sweep.SWEEP_TYPE = SWEEP_HORZ_DOUBLE;
         std::vector<SLayerParam*> layers = {&green};
         user.sOffsetTable.bEnable = 1;
-        SPathSet out{};
+        CChainSet out(api);
         for (int pass = 0; pass < 2; ++pass) {
-            api->FreeChains(out.groups);
-            out = SPathSet{};
+            SPathSet* set = out.Out();  // the pass before gives its chains back
             const auto t0 = Clock::now();
-            api->BuildChains(doc, 0, 0, 0, 0, layers, &user, &factory, TRUE, &out);
+            api->BuildChains(doc, 0, 0, 0, 0, layers, &user, &factory, TRUE, set);
             const auto t1 = Clock::now();
-            const long long spans = CountAllSegments(out.groups);
+            const long long spans = CountAllSegments(out.Groups());
             std::printf(
                 "300 x 300 mm outline at 0.05 mm, both ways: %lld spans in %.1f ms (build with scan, "
                 "offset and reversal; %.1f million spans/s)\n",
@@ -328,9 +329,10 @@ int main() {
                         CountAllSegments(result),
                         CountSegments(outline.empty() ? nullptr : outline[0]->segments), Ms(t2, t3));
         }
+        SPathGroup* built = out.Release();
         const auto t4 = Clock::now();
         FreePathGroupRing(&result);
-        FreePathGroupRing(&out.groups);
+        FreePathGroupRing(&built);
         const auto t5 = Clock::now();
         std::printf("freeing both results directly: %.1f ms\n", Ms(t4, t5));
         FreePathGroupRing(&group);

@@ -4,6 +4,7 @@
 // thread. Slot order is binding.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "ParamRecords.h"
@@ -30,4 +31,51 @@ public:
     // Chooses the start points of the vector layers' chains from (x, y). Returns 0.
     virtual int OptimizeStartPoints(SPathSet* chains, ESTART_POINT_TYPE mode,
                                     std::vector<SLayerParam*> layers, float x, float y) = 0;  // 4
+};
+
+// The chains of one BuildChains call, owned: given back to the plug-in's FreeChains when the
+// handle goes or is reset, so no road forgets the call or makes it twice. Moved, never copied.
+//     CChainSet chains(api);
+//     api->BuildChains(..., chains.Out());
+class CChainSet {
+public:
+    explicit CChainSet(CStrokeChainApi* api) : api_(api) {}
+    ~CChainSet() { Reset(); }
+    CChainSet(CChainSet&& other) noexcept
+        : api_(std::exchange(other.api_, nullptr)), set_(std::exchange(other.set_, SPathSet{})) {}
+    CChainSet& operator=(CChainSet&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            api_ = std::exchange(other.api_, nullptr);
+            set_ = std::exchange(other.set_, SPathSet{});
+        }
+        return *this;
+    }
+    CChainSet(const CChainSet&) = delete;
+    CChainSet& operator=(const CChainSet&) = delete;
+
+    // The set to fill; chains held before are given back first.
+    SPathSet* Out() {
+        Reset();
+        return &set_;
+    }
+    SPathSet& Set() { return set_; }
+    const SPathSet& Set() const { return set_; }
+    SPathGroup* Groups() const { return set_.groups; }
+
+    // Takes the chains out of the handle: the caller frees them (FreePathGroupRing).
+    SPathGroup* Release() {
+        SPathGroup* head = set_.groups;
+        set_ = SPathSet{};
+        return head;
+    }
+    // Gives the chains back now (an empty set needs no call) and leaves the set zeroed.
+    void Reset() {
+        if (api_ && set_.groups) api_->FreeChains(set_.groups);
+        set_ = SPathSet{};
+    }
+
+private:
+    CStrokeChainApi* api_;
+    SPathSet set_{};
 };

@@ -123,6 +123,18 @@ bool WriteValues(std::string_view keyPath, const NamedValues& values, const std:
     });
 }
 
+bool WriteTypedValues(std::string_view keyPath, const TypedValues& values) {
+    const std::string section = Section(keyPath);
+    return ini::Edit(File(), [&](ini::Editor& e) {
+        for (const auto& [name, value] : values) {
+            if (const int* i = std::get_if<int>(&value))
+                e.SetInt(section, Name(name), *i);
+            else
+                e.Set(section, Name(name), Escape(std::get<std::string>(value)));
+        }
+    });
+}
+
 std::vector<std::string> SubKeys(std::string_view keyPath) {
     std::string prefix = Section(keyPath);
     while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "interfaces/Export.h"
@@ -26,6 +27,10 @@ VL_EXPORT bool DeleteValue(std::string_view keyPath, std::string_view name);
 // later, off the caller's thread, still goes to that file).
 using NamedValues = std::vector<std::pair<std::string, std::optional<std::string>>>;
 VL_EXPORT bool WriteValues(std::string_view keyPath, const NamedValues& values, const std::string& storePath);
+// Integers and texts of one key in one write of the store (all or nothing), each stored as
+// WriteInt or WriteString stores it.
+using TypedValues = std::vector<std::pair<std::string_view, std::variant<int, std::string>>>;
+VL_EXPORT bool WriteTypedValues(std::string_view keyPath, const TypedValues& values);
 // Names of the keys one level below keyPath, in file order, each once (a key exists when it or a
 // key below it holds a value, as the store keeps no empty keys).
 VL_EXPORT std::vector<std::string> SubKeys(std::string_view keyPath);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "interfaces/PathModel.h"
+#include "interfaces/StrokeChainApi.h"
 
 namespace {
 
@@ -264,3 +265,60 @@ TEST(PathModel, SegmentRunsAreContiguousAndTheirRestComesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chain plug-in that builds one group and records the rings handed back.
+class CountingChains : public CStrokeChainApi {
+public:
+    std::vector<SPathGroup*> freed;
+    int Init(HWND, UINT) override { return 0; }
+    int BuildChains(const CShapeList*, float, float, float, float, std::vector<SLayerParam*>, SUserParam*,
+                    SFactoryParam*, BOOL, SPathSet* out) override {
+        AppendPathGroup(&out->groups, NewPathGroup());
+        out->width = 10;
+        return 0;
+    }
+    int FreeChains(SPathGroup* head) override {
+        freed.push_back(head);
+        FreePathGroupRing(&head);
+        return 0;
+    }
+    int OptimizeStartPoints(SPathSet*, ESTART_POINT_TYPE, std::vector<SLayerParam*>, float, float) override {
+        return 0;
+    }
+    SPathGroup* Build(CChainSet& chains) {
+        BuildChains(nullptr, 0, 0, 0, 0, {}, nullptr, nullptr, FALSE, chains.Out());
+        return chains.Groups();
+    }
+};
+
+}  // namespace
+
+// Chains go back to the plug-in exactly once: when the handle goes, when it is filled again or
+// reset, and only from the handle they were moved to.
+TEST(ChainSet, GivesEveryRingBackOnce) {
+    CountingChains api;
+    SPathGroup* first = nullptr;
+    SPathGroup* second = nullptr;
+    {
+        CChainSet chains(&api);
+        first = api.Build(chains);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(chains.Set().width, 10);
+        second = api.Build(chains);  // the first ring goes back before the set is filled again
+        ASSERT_EQ(api.freed.size(), 1u);
+        EXPECT_EQ(api.freed[0], first);
+        CChainSet moved(std::move(chains));
+        EXPECT_EQ(moved.Groups(), second);
+        EXPECT_EQ(api.freed.size(), 1u);
+    }
+    ASSERT_EQ(api.freed.size(), 2u);
+    EXPECT_EQ(api.freed[1], second);
+    CChainSet chains(&api);
+    api.Build(chains);
+    chains.Reset();
+    EXPECT_EQ(chains.Groups(), nullptr);
+    EXPECT_EQ(chains.Set().width, 0);
+    EXPECT_EQ(api.freed.size(), 3u);
+}

@@ -32,6 +32,8 @@ namespace canvas {
 namespace {
 
 constexpr char kSection[] = "DLG_SIMULATE";
+// The remembered speed slider position (Data/tmpParam.ini).
+constexpr char kSleepTimeKey[] = "SLEEP_TIME";
 constexpr double kMaxCatchUpMs = 200.0;   // a stalled tick never bursts more than this
 constexpr int kFreeStepsPerTick = 20000;  // image lines are unpaced; keep the window answering
 
@@ -138,7 +140,7 @@ CDlgSimulate::CDlgSimulate(CCanvas* canvas, QWidget* parent) : QDialog(parent), 
     simGroup_->setTitle(Text("IDC_STATIC_GROUP_SIMULATE"));
 
     speed_->setRange(1, 100);
-    speedValue_ = ReadTmpParamInt(kSection, "SLEEP_TIME", 50);
+    speedValue_ = ReadTmpParamInt(kSection, kSleepTimeKey, 50);
     if (speedValue_ <= 0 || speedValue_ > 100) speedValue_ = 50;
     speed_->setValue(speedValue_);
     progress_->setRange(0, 100);
@@ -331,7 +333,7 @@ void CDlgSimulate::EndRun() {
 
 void CDlgSimulate::OnSpeed(int value) {
     speedValue_ = value;
-    WriteTmpParamInt(kSection, "SLEEP_TIME", value);
+    WriteTmpParamInt(kSection, kSleepTimeKey, value);
     readOuts_[3]->SetText(QString::number(value));
 }
 

@@ -165,6 +165,13 @@ private:
     int WaitUntilIdle(const char* source, int line, const char* readFailText, bool logThirdFailure);
     int UploadParams();
     int DownloadParams();
+    // The parameter records (CtrlBridgeIns_Param.cpp), each through its one transfer: a read
+    // uploads the tables and runs the transfer with its read rules on a copy, which replaces the
+    // record when whole; a write runs `before` on the open link, the transfer and the download.
+    template <class Rec, class Transfer>
+    int ReadRecord(Rec* param, Transfer transfer);
+    template <class Rec, class Transfer, class Before>
+    int WriteRecord(Rec* param, Transfer transfer, Before before);
     void Sleep(int ms);
 
     void Log(int level, const char* source, int line, const char* fmt, ...)

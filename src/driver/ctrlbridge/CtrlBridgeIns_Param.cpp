@@ -2,6 +2,8 @@
 // controller's numbered parameters, through the library's copy of them.
 #include <climits>
 #include <cmath>
+#include <type_traits>
+#include <variant>
 
 #include "CtrlBridgeIns.h"
 
@@ -58,58 +60,29 @@ struct ParamIo {
     }
 };
 
+// A motor's fields by their number k in its block of machine parameters (base + k).
+using MotorMember = std::variant<int SMotorParam::*, double SMotorParam::*>;
+constexpr MotorMember kMotorFields[16] = {
+    &SMotorParam::MOTOR_DIRECTION_POLAR,
+    &SMotorParam::MOTOR_LIMIT_POLAR,
+    &SMotorParam::MOTOR_CONTROL_TYPE,
+    &SMotorParam::MOTOR_PULSE_PER_MM,
+    &SMotorParam::MOTOR_SIZE,
+    &SMotorParam::MOTOR_SPEED_MAX,
+    &SMotorParam::MOTOR_SPEED_JUMP,
+    &SMotorParam::MOTOR_ACC_MAX,
+    &SMotorParam::MOTOR_ACC_URGENT_STOP,
+    &SMotorParam::MOTOR_HARD_LIMIT_PROTECT,
+    &SMotorParam::MOTOR_RESET_ENABLE,
+    &SMotorParam::MOTOR_ZERO_OFFSET,
+    &SMotorParam::MOTOR_KEY_DIRECTION,
+    &SMotorParam::MOTOR_SPEED_KEY_JUMP,
+    &SMotorParam::MOTOR_ACC_KEY,
+    &SMotorParam::MOTOR_PWM_EDGE,
+};
+
 void MotorField(ParamIo& io, SMotorParam& m, int base, int k) {
-    const int id = base + k;
-    switch (k) {
-        case 0:
-            io.Machine(id, m.MOTOR_DIRECTION_POLAR);
-            break;
-        case 1:
-            io.Machine(id, m.MOTOR_LIMIT_POLAR);
-            break;
-        case 2:
-            io.Machine(id, m.MOTOR_CONTROL_TYPE);
-            break;
-        case 3:
-            io.Machine(id, m.MOTOR_PULSE_PER_MM);
-            break;
-        case 4:
-            io.Machine(id, m.MOTOR_SIZE);
-            break;
-        case 5:
-            io.Machine(id, m.MOTOR_SPEED_MAX);
-            break;
-        case 6:
-            io.Machine(id, m.MOTOR_SPEED_JUMP);
-            break;
-        case 7:
-            io.Machine(id, m.MOTOR_ACC_MAX);
-            break;
-        case 8:
-            io.Machine(id, m.MOTOR_ACC_URGENT_STOP);
-            break;
-        case 9:
-            io.Machine(id, m.MOTOR_HARD_LIMIT_PROTECT);
-            break;
-        case 10:
-            io.Machine(id, m.MOTOR_RESET_ENABLE);
-            break;
-        case 11:
-            io.Machine(id, m.MOTOR_ZERO_OFFSET);
-            break;
-        case 12:
-            io.Machine(id, m.MOTOR_KEY_DIRECTION);
-            break;
-        case 13:
-            io.Machine(id, m.MOTOR_SPEED_KEY_JUMP);
-            break;
-        case 14:
-            io.Machine(id, m.MOTOR_ACC_KEY);
-            break;
-        case 15:
-            io.Machine(id, m.MOTOR_PWM_EDGE);
-            break;
-    }
+    std::visit([&](auto member) { io.Machine(base + k, m.*member); }, kMotorFields[k]);
 }
 
 int RatedPower(int w) {
@@ -142,6 +115,27 @@ void WholeNumber(ParamIo& io, int id, double& v) {
     int t = TruncToInt(v);
     if (io.Custom(id, t) && !io.write) v = t;
 }
+
+// The machine and speed blocks of the factory record: parameter number and field, in the order
+// of the transfer.
+template <class Block, class T>
+struct SNumberedField {
+    int id;
+    T Block::*member;
+};
+constexpr SNumberedField<SMachineParam, int> kMachineFields[] = {
+    {0x500, &SMachineParam::MACHINE_MACHINE_TYPE}, {0x501, &SMachineParam::MACHINE_MOTIVE_MODE},
+    {0x502, &SMachineParam::MACHINE_FEED_MODE},    {0x503, &SMachineParam::MACHINE_OUTAGE_DELAY},
+    {0x504, &SMachineParam::MACHINE_OPEN_PROJECT}, {0x505, &SMachineParam::MACHINE_BLOW},
+};
+constexpr SNumberedField<SSpeedParam, double> kSpeedFields[] = {
+    {0x1000, &SSpeedParam::SPEED_CUT_SPEED_SPACE},    {0x1001, &SSpeedParam::SPEED_CUT_ACC_SPACE},
+    {0x1003, &SSpeedParam::SPEED_CUT_SPEED_CORNER},   {0x1004, &SSpeedParam::SPEED_CUT_ACC_CORNER},
+    {0x1005, &SSpeedParam::SPEED_CUT_ACC_WORK},       {0x1100, &SSpeedParam::SPEED_SWEEP_SPEED_XSTART},
+    {0x1101, &SSpeedParam::SPEED_SWEEP_SPEED_YSTART}, {0x1102, &SSpeedParam::SPEED_SWEEP_ACC_X},
+    {0x1103, &SSpeedParam::SPEED_SWEEP_ACC_Y},        {0x1104, &SSpeedParam::SPEED_SWEEP_SPEED_NEWLINE},
+    {0x1300, &SSpeedParam::SPEED_PANEL_SPEED_RESET},
+};
 
 // The factory record in the order of the transfer; reading applies the read rules.
 void TransferFactory(ParamIo& io, SFactoryParam& p) {
@@ -177,27 +171,11 @@ void TransferFactory(ParamIo& io, SFactoryParam& p) {
     for (int h = 0; h < 2; ++h) WholeNumber(io, h, L.head[h].LASER_POWER_REDUCTION);
 
     SMachineParam& M = p.machine;
-    io.Machine(0x500, M.MACHINE_MACHINE_TYPE);
-    io.Machine(0x501, M.MACHINE_MOTIVE_MODE);
-    io.Machine(0x502, M.MACHINE_FEED_MODE);
-    io.Machine(0x503, M.MACHINE_OUTAGE_DELAY);
-    io.Machine(0x504, M.MACHINE_OPEN_PROJECT);
-    io.Machine(0x505, M.MACHINE_BLOW);
+    for (const auto& [id, member] : kMachineFields) io.Machine(id, M.*member);
     if (io.Custom(4, M.MACHINE_ZERO))
         M.MACHINE_ZERO = M.MACHINE_ZERO > 1 ? 1 : (M.MACHINE_ZERO <= 0 ? 0 : M.MACHINE_ZERO);
 
-    SSpeedParam& S = p.speed;
-    io.Machine(0x1000, S.SPEED_CUT_SPEED_SPACE);
-    io.Machine(0x1001, S.SPEED_CUT_ACC_SPACE);
-    io.Machine(0x1003, S.SPEED_CUT_SPEED_CORNER);
-    io.Machine(0x1004, S.SPEED_CUT_ACC_CORNER);
-    io.Machine(0x1005, S.SPEED_CUT_ACC_WORK);
-    io.Machine(0x1100, S.SPEED_SWEEP_SPEED_XSTART);
-    io.Machine(0x1101, S.SPEED_SWEEP_SPEED_YSTART);
-    io.Machine(0x1102, S.SPEED_SWEEP_ACC_X);
-    io.Machine(0x1103, S.SPEED_SWEEP_ACC_Y);
-    io.Machine(0x1104, S.SPEED_SWEEP_SPEED_NEWLINE);
-    io.Machine(0x1300, S.SPEED_PANEL_SPEED_RESET);
+    for (const auto& [id, member] : kSpeedFields) io.Machine(id, p.speed.*member);
 }
 
 void TransferUser(ParamIo& io, SUserParam& u) {
@@ -266,7 +244,8 @@ int CCtrlBridgeIns::DownloadParams() {
     return 0;
 }
 
-int CCtrlBridgeIns::ReadFactoryParams(SFactoryParam* param) {
+template <class Rec, class Transfer>
+int CCtrlBridgeIns::ReadRecord(Rec* param, Transfer transfer) {
     return OnLink(CB_SRC_PARAM, [&]() -> int {
         int rc = UploadParams();
         if (rc != 0) {
@@ -274,47 +253,41 @@ int CCtrlBridgeIns::ReadFactoryParams(SFactoryParam* param) {
             return rc;
         }
         if (!param) return 0;
-        SFactoryParam copy = *param;
+        Rec copy = *param;
         ParamIo io{*kit_, false};
-        TransferFactory(io, copy);
+        transfer(io, copy);
         *param = copy;
         return 0;
     });
 }
 
-int CCtrlBridgeIns::WriteFactoryParams(SFactoryParam* param) {
+template <class Rec, class Transfer, class Before>
+int CCtrlBridgeIns::WriteRecord(Rec* param, Transfer transfer, Before before) {
     return OnLink(CB_SRC_PARAM, [&]() -> int {
         if (!param) return DRIVER_ERR_FAILED;
-        for (SMotorParam& m : param->motor) m.MOTOR_HARD_LIMIT_PROTECT = 1;
+        before();
+        std::remove_const_t<Rec> copy = *param;
         ParamIo io{*kit_, true};
-        TransferFactory(io, *param);
+        transfer(io, copy);
         return DownloadParams();
+    });
+}
+
+int CCtrlBridgeIns::ReadFactoryParams(SFactoryParam* param) {
+    return ReadRecord(param, TransferFactory);
+}
+
+int CCtrlBridgeIns::WriteFactoryParams(SFactoryParam* param) {
+    // The hard limits are always protected; the caller's record says so afterwards.
+    return WriteRecord(param, TransferFactory, [&] {
+        for (SMotorParam& m : param->motor) m.MOTOR_HARD_LIMIT_PROTECT = 1;
     });
 }
 
 int CCtrlBridgeIns::ReadUserParams(SUserParam* param) {
-    return OnLink(CB_SRC_PARAM, [&]() -> int {
-        int rc = UploadParams();
-        if (rc != 0) {
-            Log(LOG_ERROR, CB_SRC_PARAM, __LINE__, "读取参数失败");
-            return rc;
-        }
-        if (!param) return 0;
-        SUserParam copy = *param;
-        ParamIo io{*kit_, false};
-        TransferUser(io, copy);
-        *param = copy;
-        return 0;
-    });
+    return ReadRecord(param, TransferUser);
 }
 
 int CCtrlBridgeIns::WriteUserParams(const SUserParam* param) {
-    return OnLink(CB_SRC_PARAM, [&]() -> int {
-        if (!param) return DRIVER_ERR_FAILED;
-        kit_->SetCustomPara(63, 0);
-        SUserParam copy = *param;
-        ParamIo io{*kit_, true};
-        TransferUser(io, copy);
-        return DownloadParams();
-    });
+    return WriteRecord(param, TransferUser, [&] { kit_->SetCustomPara(63, 0); });
 }

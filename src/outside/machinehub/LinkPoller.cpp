@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "interfaces/DriverApi.h"
-#include "platform/IniFile.h"
+#include "platform/SettingsTable.h"
 
 namespace machinehub {
 
@@ -93,21 +93,29 @@ SLinkState CLinkPoller::State() const {
     return state_;
 }
 
+namespace {
+// The link dialog's keys, in the order they are written.
+constexpr vl::settings::SKey<SLinkSettings> kLinkKeys[] = {
+    vl::settings::Int<&SLinkSettings::kind>("KIND"),
+    vl::settings::Int<&SLinkSettings::serialPort>("SERIAL_PORT"),
+    vl::settings::Text<&SLinkSettings::address>("ADDRESS"),
+};
+
+vl::settings::CPlace LinkPlace(const std::string& path) {
+    return vl::settings::CPlace::IniSection(path, "LINK");
+}
+}  // namespace
+
 SLinkSettings ReadLinkSettings(const std::string& path) {
     SLinkSettings s;
-    s.kind = vl::ini::GetInt("LINK", "KIND", s.kind, path) == 0 ? 0 : 1;
-    s.serialPort = vl::ini::GetInt("LINK", "SERIAL_PORT", s.serialPort, path);
-    std::string address = vl::ini::GetString("LINK", "ADDRESS", s.address, path);
-    if (IsValidAddress(address)) s.address = address;
+    vl::settings::Read(LinkPlace(path), s, kLinkKeys);
+    s.kind = s.kind == 0 ? 0 : 1;
+    if (!IsValidAddress(s.address)) s.address = SLinkSettings().address;
     return s;
 }
 
 bool WriteLinkSettings(const SLinkSettings& s, const std::string& path) {
-    return vl::ini::Edit(path, [&](vl::ini::Editor& e) {
-        e.SetInt("LINK", "KIND", s.kind);
-        e.SetInt("LINK", "SERIAL_PORT", s.serialPort);
-        e.Set("LINK", "ADDRESS", s.address);
-    });
+    return vl::settings::Write(LinkPlace(path), s, kLinkKeys);
 }
 
 bool IsValidAddress(const std::string& address) {

@@ -460,31 +460,14 @@ short UploadTable(uint8_t table) {
     short r = Request(L, proto::kUploadParams, {table}, &out);
     if (r != MK_OK) return r;
     vl::ByteReader rd(out);
-    uint32_t n = 0;
-    std::map<int, double> machine;
-    std::map<int, int> custom;
-    if (!rd.ReadU32(n) || !rd.CanHold(n, 12)) return MK_ERR_PROTOCOL;
-    for (uint32_t i = 0; i < n; ++i) {
-        int32_t id = 0;
-        double v = 0;
-        rd.ReadI32(id);
-        rd.ReadF64(v);
-        machine[id] = v;
-    }
-    if (!rd.ReadU32(n) || !rd.CanHold(n, 8)) return MK_ERR_PROTOCOL;
-    for (uint32_t i = 0; i < n; ++i) {
-        int32_t id = 0, v = 0;
-        rd.ReadI32(id);
-        rd.ReadI32(v);
-        custom[id] = v;
-    }
-    if (!rd.Ok()) return MK_ERR_PROTOCOL;
+    proto::ParamTable t;
+    if (!proto::ReadParamTable(rd, t)) return MK_ERR_PROTOCOL;
     // The copy of this table now mirrors the controller: nothing of it is pending any more.
-    for (auto& [id, v] : machine) {
+    for (const auto& [id, v] : t.machine) {
         L.machine[id] = v;
         L.dirtyMachine.erase(id);
     }
-    for (auto& [id, v] : custom) {
+    for (const auto& [id, v] : t.custom) {
         L.custom[id] = v;
         L.dirtyCustom.erase(id);
     }
@@ -502,26 +485,41 @@ short UploadTable(uint8_t table) {
 short DownloadTable(uint8_t table) {
     Library& L = Lib();
     std::lock_guard g(L.lock);
-    std::vector<uint8_t> b{table};
-    std::vector<int> machineIds, customIds;
+    proto::ParamTable t;
     for (int id : L.dirtyMachine) {
-        if (proto::IsUserMachineParam(id) == (table == proto::kTableUser)) machineIds.push_back(id);
+        if (proto::IsUserMachineParam(id) == (table == proto::kTableUser))
+            t.machine.emplace_back(id, L.machine[id]);
     }
-    if (table == proto::kTableUser) customIds.assign(L.dirtyCustom.begin(), L.dirtyCustom.end());
-    proto::PutU32(b, static_cast<uint32_t>(machineIds.size()));
-    for (int id : machineIds) {
-        proto::PutI32(b, id);
-        proto::PutF64(b, L.machine[id]);
+    if (table == proto::kTableUser) {
+        for (int id : L.dirtyCustom) t.custom.emplace_back(id, L.custom[id]);
     }
-    proto::PutU32(b, static_cast<uint32_t>(customIds.size()));
-    for (int id : customIds) {
-        proto::PutI32(b, id);
-        proto::PutI32(b, L.custom[id]);
-    }
+    std::vector<uint8_t> b{table};
+    proto::PutParamTable(b, t);
     short r = Request(L, proto::kDownloadParams, b, nullptr);
     if (r != MK_OK) return r;
-    for (int id : machineIds) L.dirtyMachine.erase(id);
-    for (int id : customIds) L.dirtyCustom.erase(id);
+    for (const auto& e : t.machine) L.dirtyMachine.erase(e.first);
+    for (const auto& e : t.custom) L.dirtyCustom.erase(e.first);
+    return MK_OK;
+}
+
+// An entry of the local parameter copy: read as it is, or changed and marked for the next download.
+template <class T>
+short GetCopied(std::map<int, T> Library::*table, int id, T* value) {
+    if (!value) return MK_ERR_ARGUMENT;
+    Library& L = Lib();
+    std::lock_guard g(L.lock);
+    auto it = (L.*table).find(id);
+    if (it == (L.*table).end()) return MK_ERR_ARGUMENT;
+    *value = it->second;
+    return MK_OK;
+}
+
+template <class T>
+short SetCopied(std::map<int, T> Library::*table, std::set<int> Library::*dirty, int id, T value) {
+    Library& L = Lib();
+    std::lock_guard g(L.lock);
+    (L.*table)[id] = value;
+    (L.*dirty).insert(id);
     return MK_OK;
 }
 
@@ -582,15 +580,8 @@ short MK_GetMachineStauts(MK_STATUS* status) {
     std::vector<uint8_t> out;
     short r = Simple(proto::kGetStatus, {}, &out);
     if (r != MK_OK) return r;
-    MK_STATUS s{};
-    if (!Take(out, 0, &s.nRunning) || !Take(out, 4, &s.nPaused) || !Take(out, 8, &s.nDocument) ||
-        !Take(out, 12, &s.dX) || !Take(out, 20, &s.dY)) {
-        return MK_ERR_PROTOCOL;
-    }
-    if (out.size() >= 32) Take(out, 28, &s.nProgress);  // controllers without it report none
-    if (out.size() >= 36) Take(out, 32, &s.nLimits);
-    *status = s;
-    return MK_OK;
+    vl::ByteReader rd(out);
+    return proto::ReadStatus(rd, *status) ? MK_OK : MK_ERR_PROTOCOL;
 }
 
 short MK_GetAxisPos(int axis, double* pos) {
@@ -944,39 +935,19 @@ short MK_GetDocumentPageData(int index, int page, void* buffer, int* length) {
 // ---- parameters ----
 
 short MK_GetMachinePara(int id, double* value) {
-    if (!value) return MK_ERR_ARGUMENT;
-    Library& L = Lib();
-    std::lock_guard g(L.lock);
-    auto it = L.machine.find(id);
-    if (it == L.machine.end()) return MK_ERR_ARGUMENT;
-    *value = it->second;
-    return MK_OK;
+    return GetCopied(&Library::machine, id, value);
 }
 
 short MK_SetMachinePara(int id, double value) {
-    Library& L = Lib();
-    std::lock_guard g(L.lock);
-    L.machine[id] = value;
-    L.dirtyMachine.insert(id);
-    return MK_OK;
+    return SetCopied(&Library::machine, &Library::dirtyMachine, id, value);
 }
 
 short MK_GetCustomPara(int id, int* value) {
-    if (!value) return MK_ERR_ARGUMENT;
-    Library& L = Lib();
-    std::lock_guard g(L.lock);
-    auto it = L.custom.find(id);
-    if (it == L.custom.end()) return MK_ERR_ARGUMENT;
-    *value = it->second;
-    return MK_OK;
+    return GetCopied(&Library::custom, id, value);
 }
 
 short MK_SetCustomPara(int id, int value) {
-    Library& L = Lib();
-    std::lock_guard g(L.lock);
-    L.custom[id] = value;
-    L.dirtyCustom.insert(id);
-    return MK_OK;
+    return SetCopied(&Library::custom, &Library::dirtyCustom, id, value);
 }
 
 short MK_UploadVendorPara(void) {

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/ByteIO.h"
+
 namespace mk::proto {
 
 bool IsUserMachineParam(int id) {
@@ -50,6 +52,57 @@ void PutF64(std::vector<uint8_t>& b, double v) {
 void PutBytes(std::vector<uint8_t>& b, const void* p, size_t n) {
     const uint8_t* s = static_cast<const uint8_t*>(p);
     b.insert(b.end(), s, s + n);
+}
+
+void PutStatus(std::vector<uint8_t>& b, const MK_STATUS& s) {
+    PutI32(b, s.nRunning);
+    PutI32(b, s.nPaused);
+    PutI32(b, s.nDocument);
+    PutF64(b, s.dX);
+    PutF64(b, s.dY);
+    PutI32(b, s.nProgress);
+    PutI32(b, s.nLimits);
+}
+
+bool ReadStatus(vl::ByteReader& r, MK_STATUS& s) {
+    MK_STATUS t{};
+    if (!(r.ReadInt(t.nRunning) && r.ReadInt(t.nPaused) && r.ReadInt(t.nDocument) && r.ReadF64(t.dX) &&
+          r.ReadF64(t.dY)))
+        return false;
+    if (r.Remaining() >= 4) r.ReadInt(t.nProgress);
+    if (r.Remaining() >= 4) r.ReadInt(t.nLimits);
+    s = t;
+    return true;
+}
+
+void PutParamTable(std::vector<uint8_t>& b, const ParamTable& t) {
+    PutU32(b, static_cast<uint32_t>(t.machine.size()));
+    for (const auto& [id, v] : t.machine) {
+        PutI32(b, id);
+        PutF64(b, v);
+    }
+    PutU32(b, static_cast<uint32_t>(t.custom.size()));
+    for (const auto& [id, v] : t.custom) {
+        PutI32(b, id);
+        PutI32(b, v);
+    }
+}
+
+bool ReadParamTable(vl::ByteReader& r, ParamTable& t) {
+    uint32_t n = 0;
+    if (!r.ReadU32(n) || !r.CanHold(n, 12)) return false;
+    t.machine.resize(n);
+    for (auto& [id, v] : t.machine) {
+        r.ReadI32(id);
+        r.ReadF64(v);
+    }
+    if (!r.ReadU32(n) || !r.CanHold(n, 8)) return false;
+    t.custom.resize(n);
+    for (auto& [id, v] : t.custom) {
+        r.ReadI32(id);
+        r.ReadI32(v);
+    }
+    return r.Ok();
 }
 
 namespace {

@@ -35,9 +35,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interfaces/Export.h"
+#include "outside/motionkit/MotionKit.h"
+
+namespace vl {
+class ByteReader;
+}
 
 namespace mk::proto {
 
@@ -202,6 +208,27 @@ VL_EXPORT void PutU32(std::vector<uint8_t>& b, uint32_t v);
 VL_EXPORT void PutU16(std::vector<uint8_t>& b, uint16_t v);
 VL_EXPORT void PutF64(std::vector<uint8_t>& b, double v);
 VL_EXPORT void PutBytes(std::vector<uint8_t>& b, const void* p, size_t n);
+
+// ---- records both ends write and read -----------------------------------------------------
+
+// The status record of a kGetStatus reply: i32 running, i32 paused, i32 document, f64 x, f64 y,
+// i32 progress, i32 limits. A controller from before progress and limits sends the first five
+// fields only; they read as 0.
+VL_EXPORT void PutStatus(std::vector<uint8_t>& b, const MK_STATUS& s);
+// False when the record is shorter than its first five fields.
+VL_EXPORT bool ReadStatus(vl::ByteReader& r, MK_STATUS& s);
+
+// A parameter table as kUploadParams answers it and kDownloadParams carries it (after its table
+// byte), and as the simulated controller keeps it in its state file: u32 n, n x (i32 id, f64
+// value) machine parameters, then u32 m, m x (i32 id, i32 value) custom parameters.
+struct ParamTable {
+    std::vector<std::pair<int32_t, double>> machine;
+    std::vector<std::pair<int32_t, int32_t>> custom;
+};
+VL_EXPORT void PutParamTable(std::vector<uint8_t>& b, const ParamTable& t);
+// False when a count is more than the bytes left can hold or a field is cut short; the values
+// are not checked.
+VL_EXPORT bool ReadParamTable(vl::ByteReader& r, ParamTable& t);
 
 // Opens a serial device (or pseudo-terminal slave) in raw mode; -1 on failure.
 VL_EXPORT int OpenSerialDevice(const std::string& device, int baud);

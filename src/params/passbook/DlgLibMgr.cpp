@@ -28,6 +28,8 @@ namespace passbook {
 namespace {
 
 constexpr char kSection[] = "DLG_LIB_MGR";
+// The chosen laser tube, read back when the dialog opens (Data/tmpParam.ini).
+constexpr char kTubeKey[] = "LASER_TUBE";
 constexpr char kFilter[] = "*.vrpl (*.vrpl)";
 const char* const kCraftKeys[4] = {"WORK_CRAFT_CUT", "WORK_CRAFT_TRC", "WORK_CRAFT_SWP_SHALLOW",
                                    "WORK_CRAFT_DWP_DARK"};
@@ -121,7 +123,7 @@ CDlgLibMgr::CDlgLibMgr(CPassBookApp& app, SLayerParam& layer, QWidget* parent)
       crafts_(new CListBoxEx(this)),
       thicknesses_(new CListBoxEx(this)),
       ok_(new CPngButton(this)) {
-    editor_.SetTube(vl::ini::GetInt(kSection, "LASER_TUBE", 0, TmpParamPath(app)),
+    editor_.SetTube(vl::ini::GetInt(kSection, kTubeKey, 0, TmpParamPath(app)),
                     Factory(app).laser.head[0].LASER_POWER);
 
     auto* grid = new QGridLayout(this);
@@ -406,7 +408,7 @@ void CDlgLibMgr::SaveAll() {
     app_.Store().SaveLibrary();
     const std::string path = TmpParamPath(app_);
     vl::ini::WriteInt(kSection, "LASER_POWER", editor_.TubePower(), path);
-    vl::ini::WriteInt(kSection, "LASER_TUBE", editor_.TubeType(), path);
+    vl::ini::WriteInt(kSection, kTubeKey, editor_.TubeType(), path);
     vl::ini::WriteInt(kSection, "LASER_WORK_CRAFT", crafts_->currentRow(), path);
     vl::ini::WriteInt(kSection, "LASER_THICKNESS", thicknesses_->currentRow(), path);
 }

@@ -27,23 +27,10 @@
 #include "interfaces/MachineHubApi.h"
 #include "interfaces/StrokeChainApi.h"
 #include "outside/shape/Shape.h"
+#include "support/RoadDrawings.h"
 #include "support/TestSupport.h"
 
 using namespace canvas;
-
-namespace {
-
-std::string DxfRectangle(double w, double h) {
-    std::string s = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
-    const double pts[5][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}};
-    for (int i = 0; i < 4; ++i)
-        s += "0\nLINE\n8\n0\n62\n1\n10\n" + std::to_string(pts[i][0]) + "\n20\n" + std::to_string(pts[i][1]) +
-             "\n30\n0\n11\n" + std::to_string(pts[i + 1][0]) + "\n21\n" + std::to_string(pts[i + 1][1]) +
-             "\n31\n0\n";
-    return s + "0\nENDSEC\n0\nEOF\n";
-}
-
-}  // namespace
 
 TEST(SimulateRoad, DevicePanelOpensTheSimulationAndTheDocumentPrints) {
     vltest::ProgramFolder folder{{"Lang"}};
@@ -62,7 +49,7 @@ TEST(SimulateRoad, DevicePanelOpensTheSimulationAndTheDocumentPrints) {
         {
             FILE* f = std::fopen(dxf.c_str(), "wb");
             ASSERT_NE(f, nullptr);
-            const std::string text = DxfRectangle(120, 60);
+            const std::string text = vltest::DxfRectangle(120, 60);
             std::fwrite(text.data(), 1, text.size(), f);
             std::fclose(f);
         }
@@ -70,10 +57,12 @@ TEST(SimulateRoad, DevicePanelOpensTheSimulationAndTheDocumentPrints) {
         ASSERT_GT(doc.Document().GetShapes()->GetCount(), 0);
 
         // The lengths the read-outs must show: the same build, counted here.
-        SPathSet set = EmptyPathSet();
-        BuildSimulationOutput(TakeJobSource(&doc), &set);
-        const SSimStats expected = ComputeSimStats(set.groups, 1.0);
-        m.Plugins().strokeChain->FreeChains(set.groups);
+        SSimStats expected;
+        {
+            CChainSet chains(m.Plugins().strokeChain);
+            BuildSimulationOutput(TakeJobSource(&doc), chains.Out());
+            expected = ComputeSimStats(chains.Groups(), 1.0);
+        }
         ASSERT_GT(expected.cutMm, 300.0);
 
         QWidget parent;

@@ -20,22 +20,12 @@
 #include "outside/motionkit/SimFixture.h"
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
-#include "support/FakeCanvasUi.h"
+#include "support/CanvasRoad.h"
+#include "support/RoadDrawings.h"
 
 using namespace canvas;
 
 namespace {
-
-// A 100 x 50 mm rectangle of four LINEs on layer 0 in red, units millimetres.
-std::string DxfRectangle() {
-    std::string s = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
-    const double pts[5][2] = {{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}};
-    for (int i = 0; i < 4; ++i)
-        s += "0\nLINE\n8\n0\n62\n1\n10\n" + std::to_string(pts[i][0]) + "\n20\n" + std::to_string(pts[i][1]) +
-             "\n30\n0\n11\n" + std::to_string(pts[i + 1][0]) + "\n21\n" + std::to_string(pts[i + 1][1]) +
-             "\n31\n0\n";
-    return s + "0\nENDSEC\n0\nEOF\n";
-}
 
 // A 2 x 2 picture, 24 bits per pixel, rows padded to four bytes.
 std::string Bmp2x2() {
@@ -74,28 +64,17 @@ int CountSegments(const SPathSet& set) {
     return n;
 }
 
-class ImportRoad : public ::testing::Test {
+class ImportRoad : public canvastest::RoadFixture {
 protected:
+    ImportRoad() : RoadFixture("Imported") {}
     void SetUp() override {
-        ASSERT_TRUE(f.ok());
-        vl::EnsureFolder(f.folder() + "Data");
-        std::error_code ec;
-        std::filesystem::copy(vltest::BinDir() + "/Lang", f.folder() + "Lang",
-                              std::filesystem::copy_options::recursive, ec);
-        Module().Init(nullptr, 0);
+        RoadFixture::SetUp();
+        if (HasFatalFailure()) return;
         ui.runTask = [](CBusyRunnerOwner* owner, int task, void* data) { return owner->Run(task, data); };
-        ui.downloadName = [](std::string& name) {
-            name = "Imported";
-            return true;
-        };
         dxf = f.folder() + "rect.dxf";
-        ASSERT_TRUE(vl::WriteFileAtomic(dxf, DxfRectangle()));
+        ASSERT_TRUE(vl::WriteFileAtomic(dxf, vltest::DxfRectangle(100, 50)));
     }
-    void TearDown() override { Module().Exit(); }
-    vltest::SimFixture f;
-    vltest::MessageBoxRecorder boxes;
     std::string dxf;
-    canvastest::FakeCanvasUi ui;
 };
 
 TEST_F(ImportRoad, ImportedDrawingReachesTheControllerSegmentForSegment) {
@@ -114,10 +93,11 @@ TEST_F(ImportRoad, ImportedDrawingReachesTheControllerSegmentForSegment) {
         RectF b = doc.Document().GetShapes()->GetRect(0);
         EXPECT_NEAR(b.Width, 100.0, 1e-3);
         EXPECT_NEAR(b.Height, 50.0, 1e-3);
-        SPathSet set = EmptyPathSet();
-        ASSERT_EQ(BuildOutput(&doc, &set, 1, 0), 0);
-        segments = CountSegments(set);
-        m.Plugins().strokeChain->FreeChains(set.groups);
+        {
+            CChainSet chains(m.Plugins().strokeChain);
+            ASSERT_EQ(BuildOutput(&doc, chains.Out(), 1, 0), 0);
+            segments = CountSegments(chains.Set());
+        }
         ASSERT_GE(segments, 4);
         boxes.texts.clear();
         doc.DownloadDocument();
@@ -236,12 +216,12 @@ TEST_F(ImportRoad, PlotterFileReadsBackToTheSameOutlines) {
     add({{150, 10}, {171.7f, 33.3f}, {140.01f, 44.4f}}, true);
     add({{5, 100}, {25.05f, 120}, {45.1f, 100}, {65.15f, 120.5f}}, false);
     add({{80, 90}, {30, 17.5f}}, false, true);
-    SPathSet set = EmptyPathSet();
-    ASSERT_EQ(BuildOutput(&doc, &set, 0, 1), 0);
+    CChainSet chains(Module().Plugins().strokeChain);
+    ASSERT_EQ(BuildOutput(&doc, chains.Out(), 0, 1), 0);
     // The chains as written, each a list of points with the closing point left out.
     std::vector<std::vector<PointF>> written;
     std::vector<bool> closed;
-    for (SPathGroup* g : RingRange(set.groups))
+    for (SPathGroup* g : RingRange(chains.Groups()))
         for (SPath* p : RingRange(g->paths)) {
             std::vector<PointF> pts;
             for (SSegment* seg : RingRange(p->segments)) {
@@ -254,7 +234,7 @@ TEST_F(ImportRoad, PlotterFileReadsBackToTheSameOutlines) {
             written.push_back(pts);
             closed.push_back(shut);
         }
-    Module().Plugins().strokeChain->FreeChains(set.groups);
+    chains.Reset();
     ASSERT_EQ(written.size(), 4u);
 
     const std::string plt = f.folder() + "round.plt";

@@ -24,7 +24,7 @@
 #include "outside/motionkit/SimFixture.h"
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
-#include "support/FakeCanvasUi.h"
+#include "support/CanvasRoad.h"
 
 using namespace canvas;
 
@@ -46,21 +46,9 @@ CShape* Ellipse(RectF r, COLORREF c) {
     return s;
 }
 
-class JobRoad : public ::testing::Test {
+class JobRoad : public canvastest::RoadFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(f.ok());
-        vl::EnsureFolder(f.folder() + "Data");
-        std::error_code ec;
-        std::filesystem::copy(vltest::BinDir() + "/Lang", f.folder() + "Lang",
-                              std::filesystem::copy_options::recursive, ec);
-        Module().Init(nullptr, 0);
-        ui.downloadName = [](std::string& name) {
-            name = "Road1";
-            return true;
-        };
-    }
-    void TearDown() override { Module().Exit(); }
+    JobRoad() : RoadFixture("Road1") {}
     // A cut rectangle and an engraved (filled) ellipse.
     void Fill(CCanvas& doc) {
         ShapeListPtr list = NewShapeList();
@@ -72,9 +60,6 @@ protected:
         engrave->WORK_TYPE = EWORK_SWP_SHALLOW;
         ASSERT_NE(doc.Document().GetLayers()->FindByColor(kRed), nullptr);
     }
-    vltest::SimFixture f;
-    vltest::MessageBoxRecorder boxes;
-    canvastest::FakeCanvasUi ui;
 };
 
 TEST_F(JobRoad, DownloadReachesTheControllerWithPensCutsAndScanRows) {
@@ -217,7 +202,7 @@ TEST_F(JobRoad, LayerSwitchedOffKeepsTheOthersInPlace) {
     CCanvas doc;
     Fill(doc);
     doc.Document().GetLayers()->FindByColor(kBlue)->WORK_TYPE = EWORK_CUT_CUT;
-    auto firstPoint = [&](SPathSet& set, double& x, double& y) {
+    auto firstPoint = [&](const SPathSet& set, double& x, double& y) {
         ASSERT_NE(set.groups, nullptr);
         bool found = false;
         for (SPathGroup* g : RingRange(set.groups)) {
@@ -228,20 +213,18 @@ TEST_F(JobRoad, LayerSwitchedOffKeepsTheOthersInPlace) {
         }
         ASSERT_TRUE(found);
     };
-    SPathSet both = EmptyPathSet();
-    ASSERT_EQ(BuildOutput(&doc, &both, 1, 0), 0);
+    CChainSet both(m.Plugins().strokeChain);
+    ASSERT_EQ(BuildOutput(&doc, both.Out(), 1, 0), 0);
     double x1 = 0, y1 = 0;
-    firstPoint(both, x1, y1);
+    firstPoint(both.Set(), x1, y1);
     // The rectangle lies above and left of the ellipse: the bounds shrink when it goes.
     doc.Document().GetLayers()->FindByColor(kRed)->OUTPUT = 0;
-    SPathSet one = EmptyPathSet();
-    ASSERT_EQ(BuildOutput(&doc, &one, 1, 0), 0);
+    CChainSet one(m.Plugins().strokeChain);
+    ASSERT_EQ(BuildOutput(&doc, one.Out(), 1, 0), 0);
     double x2 = 0, y2 = 0;
-    firstPoint(one, x2, y2);
+    firstPoint(one.Set(), x2, y2);
     EXPECT_NEAR(x1, x2, 1e-6);
     EXPECT_NEAR(y1, y2, 1e-6);
-    m.Plugins().strokeChain->FreeChains(both.groups);
-    m.Plugins().strokeChain->FreeChains(one.groups);
 }
 
 }  // namespace

@@ -15,23 +15,11 @@
 #include "canvas/tools/PathShapes.h"
 #include "canvas/tools/ToolFixture.h"
 #include "outside/shape/Shape.h"
+#include "support/FigureChecks.h"
 
 namespace {
 
-using canvastest::MakeLine;
-using canvastest::ToolFixture;
-
-using canvastest::MakeFigures;
-using canvastest::MakePoly;
-using canvastest::PointsOf;
-using canvastest::Pts;
-using canvastest::SamePoints;
-
-bool AllFiguresOpen(const GraphicsPath& path) {
-    for (const canvas::SPathFigure& f : canvas::PathFigures(path))
-        if (f.closed) return false;
-    return true;
-}
+using namespace canvastest;
 
 const PointF A(10, 10), B(30, 10), C(30, 30), D(50, 30);
 
@@ -138,10 +126,7 @@ TEST_F(Eraser, EditsOnlyTheFigureOfTheSegment) {
     DoubleClick(30.1f, 5);
     ASSERT_EQ(Shapes()->GetCount(), 1);
     const GraphicsPath* p = At(0)->GetPath();
-    std::vector<canvas::SPathFigure> figs = canvas::PathFigures(*p);
-    ASSERT_EQ(figs.size(), 2u);
-    EXPECT_TRUE(figs[0].closed);
-    EXPECT_FALSE(figs[1].closed);
+    canvastest::ExpectOnlySecondFigureOpened(*p);
     Pts pts = PointsOf(*p);
     EXPECT_TRUE(SamePoints(Pts(pts.begin(), pts.begin() + 4), first, 0));
     EXPECT_TRUE(SamePoints(Pts(pts.begin() + 4, pts.end()), {{30, 10}, {20, 10}, {20, 0}, {30, 0}}));

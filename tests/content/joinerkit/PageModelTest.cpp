@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "content/joinerkit/core/PageModels.h"
+#include "platform/Files.h"
 #include "platform/ProfileStore.h"
 #include "support/TestSupport.h"
 
@@ -224,4 +227,36 @@ TEST_F(PageModel, ValuesSurviveARunRounded) {
     WriteActiveTab(2);
     EXPECT_EQ(ReadActiveTab(), 2);
     EXPECT_EQ(vl::profile::GetInt(ProfileKey("DLG_JOINER_KIT"), "nActiveTab", -1), 2);
+}
+
+// The pages' keys as the profile store keeps them: each page's section, its keys in their order,
+// lengths in thousandths.
+TEST_F(PageModel, SavedPagesKeepTheirKeysInOrder) {
+    CRectBoxModel box;
+    box.rec.dWidth = 120.5;
+    box.rec.bNoTop = 1;
+    box.Save();
+    CFilletBoxModel fillet;
+    fillet.rec.sCorner.dRadius = 7.25;
+    fillet.rec.sCorner.nYCount = 3;
+    fillet.Save();
+    CGearModel gear;
+    gear.rec.sGear2.nGCount = 30;
+    gear.Save();
+    const std::string boxKeys =
+        "dWidth=%d\ndDepth=100000\ndHeight=100000\nbInSize=0\ndFlute=25000\n"
+        "dThickness=3000\ndLaserWidth=300\nbNoTop=%d\n";
+    auto keys = [&](int width, int noTop) {
+        char text[256];
+        std::snprintf(text, sizeof text, boxKeys.c_str(), width, noTop);
+        return std::string(text);
+    };
+    const std::string expected = "[Software/Vorlenta/JoinerKit/DLG_RECT_BOX]\n" + keys(120500, 1) +
+                                 "\n[Software/Vorlenta/JoinerKit/DLG_FILLET_BOX]\n" + keys(100000, 0) +
+                                 "sCorner.dRadius=7250\nsCorner.dXSpace=700\nsCorner.dYSpace=2000\n"
+                                 "sCorner.nYCount=3\nbNoFlute3Edge=0\n"
+                                 "\n[Software/Vorlenta/JoinerKit/DLG_GEAR]\n"
+                                 "dModulus=3000\nsGear1.dCDiameter=3000\nsGear1.nGCount=12\n"
+                                 "sGear2.dCDiameter=3000\nsGear2.nGCount=30\n";
+    EXPECT_EQ(vl::ReadFileText(dir_ / "profile.ini"), expected);
 }

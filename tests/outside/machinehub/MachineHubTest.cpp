@@ -13,6 +13,7 @@
 #include "interfaces/FaultBookApi.h"
 #include "interfaces/MachineHubApi.h"
 #include "outside/machinehub/LinkPoller.h"
+#include "platform/Files.h"
 #include "support/TestSupport.h"
 #include "support/TextFit.h"
 
@@ -121,7 +122,11 @@ TEST(LinkSettings, AddressesAreCheckedBeforeTheDriverSeesThem) {
     SLinkSettings s;
     s.address = "10.0.0.7";
     ASSERT_TRUE(WriteLinkSettings(s, path));
+    EXPECT_EQ(vl::ReadFileText(path), "[LINK]\nKIND=1\nSERIAL_PORT=1\nADDRESS=10.0.0.7\n");
     EXPECT_EQ(ReadLinkSettings(path).address, "10.0.0.7");
+    dir.Write("serial.ini", "[LINK]\nKIND=7\nSERIAL_PORT=3\n");
+    EXPECT_EQ(ReadLinkSettings(dir / "serial.ini").kind, 1);
+    EXPECT_EQ(ReadLinkSettings(dir / "serial.ini").serialPort, 3);
     dir.Write("bad.ini", "[LINK]\nADDRESS=1.2.3.4;x\n");
     EXPECT_EQ(ReadLinkSettings(dir / "bad.ini").address, SLinkSettings().address);
     // Without settings the panel links to the simulated controller on this machine, never to

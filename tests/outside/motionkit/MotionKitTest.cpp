@@ -17,6 +17,7 @@
 #include "outside/motionkit/JobFile.h"
 #include "outside/motionkit/MotionKit.h"
 #include "outside/motionkit/Protocol.h"
+#include "platform/ByteIO.h"
 #include "platform/Files.h"
 
 namespace {
@@ -116,6 +117,55 @@ std::vector<uint8_t> I32s(std::initializer_list<int32_t> values) {
 }
 
 }  // namespace
+
+// The records both ends share, byte by byte: the status reply, the parameter tables of an upload
+// and a download, and the tables in the simulator's state file.
+TEST(MkSimulator, StatusAndParameterTablesKeepTheirLayout) {
+    vltest::TempDir dir;
+    mksim::SimController sim(dir.path());
+    SimTalk talk{sim};
+    sim.SetPosition(12.5, 7.25);
+    sim.SetMachineParam(0x1000, 250.0);  // vendor table
+    sim.SetMachineParam(0x1008, 1.5);    // user table
+    sim.SetCustomParam(7, -3);
+    auto bytes = [](auto&&... fields) {
+        vl::ByteWriter w;
+        (w.Write(fields), ...);
+        return w.Take();
+    };
+    std::vector<uint8_t> out;
+    ASSERT_EQ(talk.Ask(mk::proto::kGetStatus, {}, &out), MK_OK);
+    EXPECT_EQ(out, bytes(int32_t{0}, int32_t{0}, int32_t{0}, 12.5, 7.25, int32_t{0}, int32_t{0}));
+    ASSERT_EQ(talk.Ask(mk::proto::kUploadParams, {mk::proto::kTableVendor}, &out), MK_OK);
+    EXPECT_EQ(out, bytes(uint32_t{1}, int32_t{0x1000}, 250.0, uint32_t{0}));
+    ASSERT_EQ(talk.Ask(mk::proto::kUploadParams, {mk::proto::kTableUser}, &out), MK_OK);
+    EXPECT_EQ(out, bytes(uint32_t{1}, int32_t{0x1008}, 1.5, uint32_t{1}, int32_t{7}, int32_t{-3}));
+
+    std::vector<uint8_t> down = {mk::proto::kTableUser};
+    const std::vector<uint8_t> table =
+        bytes(uint32_t{1}, int32_t{0x1009}, 2.0, uint32_t{1}, int32_t{8}, int32_t{5});
+    down.insert(down.end(), table.begin(), table.end());
+    ASSERT_EQ(talk.Ask(mk::proto::kDownloadParams, down), MK_OK);
+    EXPECT_EQ(sim.MachineParams().at(0x1009), 2.0);
+    EXPECT_EQ(sim.CustomParams().at(8), 5);
+    down.pop_back();  // a table cut short changes nothing
+    ASSERT_EQ(talk.Ask(mk::proto::kDownloadParams, down), MK_ERR_ARGUMENT);
+
+    sim.SaveIfChanged();
+    const std::string version = sim.Version();
+    vl::ByteWriter state;
+    state.WriteBytes("MKSS", 4);
+    const std::vector<uint8_t> head =
+        bytes(uint32_t{1}, uint32_t{0}, int32_t{0}, uint32_t{3}, int32_t{0x1000}, 250.0, int32_t{0x1008}, 1.5,
+              int32_t{0x1009}, 2.0, uint32_t{2}, int32_t{7}, int32_t{-3}, int32_t{8}, int32_t{5});
+    state.WriteBytes(head.data(), head.size());
+    for (int i = 0; i < 5; ++i) state.WriteF64(0);  // counters
+    state.WriteF64(0);                              // origin
+    state.WriteF64(0);
+    state.WriteU32(static_cast<uint32_t>(version.size()));
+    state.WriteString(version);
+    EXPECT_EQ(vl::ReadFileBytes(dir / "controller.bin"), state.Bytes());
+}
 
 // The simulator keeps a completed streamed document in the pieces its frames came in until
 // something reads it: whatever comes next sees each document whole, in its place.

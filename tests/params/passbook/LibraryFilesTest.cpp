@@ -202,6 +202,23 @@ TEST(LibraryFile, ByteTenAndByteTwentySixSurviveTheRoundTrip) {
     EXPECT_EQ(SerializeLibraryFile(back), SerializeLibraryFile(lib));
 }
 
+// Every record is written field by field as it is read: a file as the writer writes it (powers in
+// watts, thicknesses sorted) reads and writes back to the same bytes.
+TEST(LibraryFile, RecordsAreWrittenAsTheyAreRead) {
+    Bytes materials;
+    materials.i32(1).add(Names("木板", "木板t", "Wood")).i32(2);
+    materials.i32(0).i32(2).f64(2.0).i32(-1).i32(-1).f64(5.0).i32(0).i32(80);
+    materials.i32(2).i32(0);
+    Bytes cuts;
+    cuts.i32(1).add(KeyBytes(5.0, 0, 80, 0, "木板")).f64(60.0).f64(40.0).f64(15.0).i32(20000).i32(1).f64(0.5);
+    cuts.add(Names("备注", "", "note"));
+    const ByteVec file = EncodeTextMode(
+        Bytes().raw("HVPL").i32(4).add(DefaultTubeSection()).add(materials).add(cuts).add(SweepSection()).b);
+    SParamLibrary lib = DefaultLibrary();
+    ASSERT_EQ(ParseLibraryFile(file, lib), ELibRead::Ok);
+    EXPECT_EQ(SerializeLibraryFile(lib), file);
+}
+
 TEST(LibraryFile, VersionThreeAndFourFixturesReadFieldByField) {
     for (const auto& [name, fixture, tubes] :
          {std::tuple{"v3", LibraryV3(), false}, std::tuple{"v4", LibraryV4(), true}}) {

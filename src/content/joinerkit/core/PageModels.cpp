@@ -6,6 +6,7 @@
 
 #include "content/joinerkit/core/Generators.h"
 #include "platform/ProfileStore.h"
+#include "platform/SettingsTable.h"
 
 namespace joinerkit {
 
@@ -55,28 +56,42 @@ void SetFluteMaximum(R& rec, SSlider& slider, double maximum) {
     rec.dFlute = maximum;
 }
 
-template <typename R>
-void ReadShared(R& rec, const char* section) {
-    rec.dWidth = GetProfileDouble(section, "dWidth", rec.dWidth);
-    rec.dDepth = GetProfileDouble(section, "dDepth", rec.dDepth);
-    rec.dHeight = GetProfileDouble(section, "dHeight", rec.dHeight);
-    rec.bInSize = GetProfileInt(section, "bInSize", rec.bInSize);
-    rec.dFlute = GetProfileDouble(section, "dFlute", rec.dFlute);
-    rec.dThickness = GetProfileDouble(section, "dThickness", rec.dThickness);
-    rec.dLaserWidth = GetProfileDouble(section, "dLaserWidth", rec.dLaserWidth);
-    rec.bNoTop = GetProfileInt(section, "bNoTop", rec.bNoTop);
-}
+// The stored keys: lengths as whole thousandths, counts and switches as whole numbers. The two
+// boxes share the first eight; each page's section holds its record's keys in this order.
+using vl::settings::Int;
+using vl::settings::Mm;
+using vl::settings::SKey;
 
 template <typename R>
-void WriteShared(const R& rec, const char* section) {
-    WriteProfileDouble(section, "dWidth", rec.dWidth);
-    WriteProfileDouble(section, "dDepth", rec.dDepth);
-    WriteProfileDouble(section, "dHeight", rec.dHeight);
-    WriteProfileInt(section, "bInSize", rec.bInSize);
-    WriteProfileDouble(section, "dFlute", rec.dFlute);
-    WriteProfileDouble(section, "dThickness", rec.dThickness);
-    WriteProfileDouble(section, "dLaserWidth", rec.dLaserWidth);
-    WriteProfileInt(section, "bNoTop", rec.bNoTop);
+constexpr SKey<R> kBoxKeys[] = {
+    Mm<&R::dWidth>("dWidth"),           Mm<&R::dDepth>("dDepth"),  Mm<&R::dHeight>("dHeight"),
+    Int<&R::bInSize>("bInSize"),        Mm<&R::dFlute>("dFlute"),  Mm<&R::dThickness>("dThickness"),
+    Mm<&R::dLaserWidth>("dLaserWidth"), Int<&R::bNoTop>("bNoTop"),
+};
+
+using RFillet = SFilletBoxParam;
+constexpr SKey<RFillet> kFilletKeys[] = {
+    Mm<&RFillet::sCorner, &SCornerParam::dRadius>("sCorner.dRadius"),
+    Mm<&RFillet::sCorner, &SCornerParam::dXSpace>("sCorner.dXSpace"),
+    Mm<&RFillet::sCorner, &SCornerParam::dYSpace>("sCorner.dYSpace"),
+    Int<&RFillet::sCorner, &SCornerParam::nYCount>("sCorner.nYCount"),
+    Int<&RFillet::bNoFlute3Edge>("bNoFlute3Edge"),
+};
+
+using RGear = SGearPairParam;
+constexpr SKey<RGear> kGearKeys[] = {
+    Mm<&RGear::dModulus>("dModulus"),
+    Mm<&RGear::sGear1, &SGearData::dCDiameter>("sGear1.dCDiameter"),
+    Int<&RGear::sGear1, &SGearData::nGCount>("sGear1.nGCount"),
+    Mm<&RGear::sGear2, &SGearData::dCDiameter>("sGear2.dCDiameter"),
+    Int<&RGear::sGear2, &SGearData::nGCount>("sGear2.nGCount"),
+};
+
+constexpr const char* kDialogSection = "DLG_JOINER_KIT";
+constexpr const char* kActiveTabKey = "nActiveTab";
+
+vl::settings::CPlace Place(std::string_view section) {
+    return vl::settings::CPlace::ProfileKey(ProfileKey(section));
 }
 
 template <typename R>
@@ -103,33 +118,23 @@ void WriteProfileInt(std::string_view section, std::string_view key, int value) 
     vl::profile::WriteInt(ProfileKey(section), key, value);
 }
 
-double GetProfileDouble(std::string_view section, std::string_view key, double def) {
-    const long long fallback = std::llround(def * 1000);
-    return GetProfileInt(section, key, static_cast<int>(fallback)) / 1000.0;
-}
-
-void WriteProfileDouble(std::string_view section, std::string_view key, double value) {
-    const double scaled = std::isfinite(value) ? std::round(value * 1000) : 0.0;
-    WriteProfileInt(section, key, static_cast<int>(std::clamp(scaled, double(INT_MIN), double(INT_MAX))));
-}
-
 int ReadActiveTab() {
-    return GetProfileInt("DLG_JOINER_KIT", "nActiveTab", 0);
+    return GetProfileInt(kDialogSection, kActiveTabKey, 0);
 }
 
 void WriteActiveTab(int index) {
-    WriteProfileInt("DLG_JOINER_KIT", "nActiveTab", index);
+    WriteProfileInt(kDialogSection, kActiveTabKey, index);
 }
 
 // ---- finger-jointed box ------------------------------------------------------------------------
 
 CRectBoxModel::CRectBoxModel() {
-    ReadShared(rec, kSection);
+    vl::settings::Read(Place(kSection), rec, kBoxKeys<SRectBoxParam>);
     ClampToRanges();
 }
 
 void CRectBoxModel::Save() const {
-    WriteShared(rec, kSection);
+    vl::settings::Write(Place(kSection), rec, kBoxKeys<SRectBoxParam>);
 }
 
 void CRectBoxModel::ClampToRanges() {
@@ -176,22 +181,12 @@ bool CRectBoxModel::Step(EField field, int direction) {
 // ---- rounded box -------------------------------------------------------------------------------
 
 CFilletBoxModel::CFilletBoxModel() {
-    ReadShared(rec, kSection);
-    rec.sCorner.dRadius = GetProfileDouble(kSection, "sCorner.dRadius", rec.sCorner.dRadius);
-    rec.sCorner.dXSpace = GetProfileDouble(kSection, "sCorner.dXSpace", rec.sCorner.dXSpace);
-    rec.sCorner.dYSpace = GetProfileDouble(kSection, "sCorner.dYSpace", rec.sCorner.dYSpace);
-    rec.sCorner.nYCount = GetProfileInt(kSection, "sCorner.nYCount", rec.sCorner.nYCount);
-    rec.bNoFlute3Edge = GetProfileInt(kSection, "bNoFlute3Edge", rec.bNoFlute3Edge);
+    vl::settings::Read(Place(kSection), rec, kBoxKeys<SFilletBoxParam>, kFilletKeys);
     ClampToRanges();
 }
 
 void CFilletBoxModel::Save() const {
-    WriteShared(rec, kSection);
-    WriteProfileDouble(kSection, "sCorner.dRadius", rec.sCorner.dRadius);
-    WriteProfileDouble(kSection, "sCorner.dXSpace", rec.sCorner.dXSpace);
-    WriteProfileDouble(kSection, "sCorner.dYSpace", rec.sCorner.dYSpace);
-    WriteProfileInt(kSection, "sCorner.nYCount", rec.sCorner.nYCount);
-    WriteProfileInt(kSection, "bNoFlute3Edge", rec.bNoFlute3Edge);
+    vl::settings::Write(Place(kSection), rec, kBoxKeys<SFilletBoxParam>, kFilletKeys);
 }
 
 void CFilletBoxModel::ClampToRanges() {
@@ -334,20 +329,12 @@ bool CFilletBoxModel::SetInSize(int inSize) {
 // ---- gear pair ---------------------------------------------------------------------------------
 
 CGearModel::CGearModel() {
-    rec.dModulus = GetProfileDouble(kSection, "dModulus", rec.dModulus);
-    rec.sGear1.dCDiameter = GetProfileDouble(kSection, "sGear1.dCDiameter", rec.sGear1.dCDiameter);
-    rec.sGear1.nGCount = GetProfileInt(kSection, "sGear1.nGCount", rec.sGear1.nGCount);
-    rec.sGear2.dCDiameter = GetProfileDouble(kSection, "sGear2.dCDiameter", rec.sGear2.dCDiameter);
-    rec.sGear2.nGCount = GetProfileInt(kSection, "sGear2.nGCount", rec.sGear2.nGCount);
+    vl::settings::Read(Place(kSection), rec, kGearKeys);
     ClampToRanges();
 }
 
 void CGearModel::Save() const {
-    WriteProfileDouble(kSection, "dModulus", rec.dModulus);
-    WriteProfileDouble(kSection, "sGear1.dCDiameter", rec.sGear1.dCDiameter);
-    WriteProfileInt(kSection, "sGear1.nGCount", rec.sGear1.nGCount);
-    WriteProfileDouble(kSection, "sGear2.dCDiameter", rec.sGear2.dCDiameter);
-    WriteProfileInt(kSection, "sGear2.nGCount", rec.sGear2.nGCount);
+    vl::settings::Write(Place(kSection), rec, kGearKeys);
 }
 
 void CGearModel::ClampToRanges() {

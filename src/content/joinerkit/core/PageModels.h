@@ -18,10 +18,8 @@ namespace joinerkit {
 std::string ProfileKey(std::string_view section);
 int GetProfileInt(std::string_view section, std::string_view key, int def);
 void WriteProfileInt(std::string_view section, std::string_view key, int value);
-// Lengths are stored as the value x 1000, rounded to the nearest whole number (a truncation would
-// read 2.3 back as 2.299).
-double GetProfileDouble(std::string_view section, std::string_view key, double def);
-void WriteProfileDouble(std::string_view section, std::string_view key, double value);
+// The pages' records are kept in tables of keys (PageModels.cpp); lengths are stored as the
+// value x 1000, rounded to the nearest whole number (a truncation would read 2.3 back as 2.299).
 
 // The dialog's remembered tab ("DLG_JOINER_KIT" "nActiveTab", default 0).
 int ReadActiveTab();

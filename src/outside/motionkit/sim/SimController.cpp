@@ -24,6 +24,8 @@ constexpr double kDefaultTravelSpeed = 300.0;  // mm/s when the vendor table has
 constexpr double kDefaultWorkSpeed = 100.0;
 constexpr int kTravelSpeedParam = 0x1000;  // the vendor table's travel speed (mm/s)
 constexpr const char* kStateFile = "controller.bin";
+constexpr char kStateMagic[4] = {'M', 'K', 'S', 'S'};
+constexpr uint32_t kStateVersion = 1;
 // The work area: the travel of motor 1 (X) and motor 2 (Y) in the vendor table, mm.
 constexpr int kBedWidthParam = 4;
 constexpr int kBedHeightParam = 256 + 4;
@@ -221,13 +223,15 @@ uint16_t SimController::OnHello(vl::ByteReader& r, Bytes in, std::vector<uint8_t
 }
 
 uint16_t SimController::OnGetStatus(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
-    proto::PutI32(out, running_ || calculating_ ? 1 : 0);
-    proto::PutI32(out, running_ && paused_ ? 1 : 0);
-    proto::PutI32(out, running_ ? runDoc_ : 0);
-    proto::PutF64(out, x_);
-    proto::PutF64(out, y_);
-    proto::PutI32(out, running_ ? ProgressPermille() : 0);
-    proto::PutI32(out, limits_);
+    MK_STATUS s{};
+    s.nRunning = running_ || calculating_ ? 1 : 0;
+    s.nPaused = running_ && paused_ ? 1 : 0;
+    s.nDocument = running_ ? runDoc_ : 0;
+    s.dX = x_;
+    s.dY = y_;
+    s.nProgress = running_ ? ProgressPermille() : 0;
+    s.nLimits = limits_;
+    proto::PutStatus(out, s);
     return MK_OK;
 }
 
@@ -559,46 +563,24 @@ uint16_t SimController::OnGetDocPages(vl::ByteReader& r, Bytes in, std::vector<u
 uint16_t SimController::OnUploadParams(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     uint8_t table;
     if (!r.Read(table) || table > 1) return MK_ERR_ARGUMENT;
-    bool user = table == proto::kTableUser;
-    std::vector<std::pair<int, double>> m;
-    for (auto& [id, v] : machine_) {
-        if (proto::IsUserMachineParam(id) == user) m.push_back({id, v});
+    const bool user = table == proto::kTableUser;
+    proto::ParamTable t;
+    for (const auto& [id, v] : machine_) {
+        if (proto::IsUserMachineParam(id) == user) t.machine.emplace_back(id, v);
     }
-    proto::PutU32(out, static_cast<uint32_t>(m.size()));
-    for (auto& [id, v] : m) {
-        proto::PutI32(out, id);
-        proto::PutF64(out, v);
-    }
-    proto::PutU32(out, user ? static_cast<uint32_t>(custom_.size()) : 0u);
-    if (user) {
-        for (auto& [id, v] : custom_) {
-            proto::PutI32(out, id);
-            proto::PutI32(out, v);
-        }
-    }
+    if (user) t.custom.assign(custom_.begin(), custom_.end());
+    proto::PutParamTable(out, t);
     return MK_OK;
 }
 
 uint16_t SimController::OnDownloadParams(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     uint8_t table;
-    uint32_t n = 0;
-    if (!r.Read(table) || table > 1 || !r.ReadU32(n) || !r.CanHold(n, 12)) return MK_ERR_ARGUMENT;
-    std::vector<std::pair<int32_t, double>> m(n);
-    for (auto& e : m) {
-        r.ReadI32(e.first);
-        r.ReadF64(e.second);
-    }
-    if (!r.ReadU32(n) || !r.CanHold(n, 8)) return MK_ERR_ARGUMENT;
-    std::vector<std::pair<int32_t, int32_t>> c(n);
-    for (auto& e : c) {
-        r.ReadI32(e.first);
-        r.ReadI32(e.second);
-    }
-    if (!r.Ok()) return MK_ERR_ARGUMENT;
-    for (auto& e : m)
+    proto::ParamTable t;
+    if (!r.Read(table) || table > 1 || !proto::ReadParamTable(r, t)) return MK_ERR_ARGUMENT;
+    for (const auto& e : t.machine)
         if (!std::isfinite(e.second)) return MK_ERR_ARGUMENT;
-    for (auto& e : m) machine_[e.first] = e.second;
-    for (auto& e : c) custom_[e.first] = e.second;
+    for (const auto& [id, v] : t.machine) machine_[id] = v;
+    for (const auto& [id, v] : t.custom) custom_[id] = v;
     changed_ = true;
     return MK_OK;
 }
@@ -1103,8 +1085,8 @@ void SimController::Save() {
         if (static_cast<int>(i) + 1 == current_) current = static_cast<int>(kept.size());
     }
     vl::ByteWriter w;
-    w.WriteBytes("MKSS", 4);
-    w.WriteU32(1);
+    w.WriteBytes(kStateMagic, 4);
+    w.WriteU32(kStateVersion);
     w.WriteU32(static_cast<uint32_t>(kept.size()));
     for (const SimDocument* d : kept) {
         w.WriteU32(static_cast<uint32_t>(d->name.size()));
@@ -1114,16 +1096,9 @@ void SimController::Save() {
         w.WriteI32(d->timeMs);
     }
     w.WriteI32(current);
-    w.WriteU32(static_cast<uint32_t>(machine_.size()));
-    for (auto& [id, v] : machine_) {
-        w.WriteI32(id);
-        w.WriteF64(v);
-    }
-    w.WriteU32(static_cast<uint32_t>(custom_.size()));
-    for (auto& [id, v] : custom_) {
-        w.WriteI32(id);
-        w.WriteI32(v);
-    }
+    std::vector<uint8_t> params;
+    proto::PutParamTable(params, {{machine_.begin(), machine_.end()}, {custom_.begin(), custom_.end()}});
+    w.WriteBytes(params.data(), params.size());
     // Counters stop at the end of their 32-bit fields.
     const double maxMs = INT32_MAX * 1000.0, maxMm = INT32_MAX;
     for (double v :
@@ -1149,7 +1124,8 @@ bool SimController::LoadState(const std::vector<uint8_t>& bytes) {
     vl::ByteReader r(bytes);
     char magic[4];
     uint32_t version = 0, n = 0;
-    if (!r.ReadBytes(magic, 4) || std::memcmp(magic, "MKSS", 4) != 0 || !r.ReadU32(version) || version != 1)
+    if (!r.ReadBytes(magic, 4) || std::memcmp(magic, kStateMagic, 4) != 0 || !r.ReadU32(version) ||
+        version != kStateVersion)
         return false;
     std::vector<SimDocument> docs;
     if (!r.ReadU32(n) || !r.CanHold(n, 12)) return false;
@@ -1168,22 +1144,15 @@ bool SimController::LoadState(const std::vector<uint8_t>& bytes) {
     }
     int32_t current = 0;
     if (!r.ReadI32(current) || current < 0 || current > static_cast<int32_t>(docs.size())) return false;
-    if (!r.ReadU32(n) || !r.CanHold(n, 12)) return false;
+    proto::ParamTable params;
+    if (!proto::ReadParamTable(r, params)) return false;
     std::map<int, double> machine;
-    for (uint32_t i = 0; i < n; ++i) {
-        int32_t id = 0;
-        double v = 0;
-        if (!r.ReadI32(id) || !r.ReadF64(v) || !std::isfinite(v)) return false;
-        if (id == kTravelSpeedParam && !RunnableSpeed(v)) return false;
+    for (const auto& [id, v] : params.machine) {
+        if (!std::isfinite(v) || (id == kTravelSpeedParam && !RunnableSpeed(v))) return false;
         machine[id] = v;
     }
-    if (!r.ReadU32(n) || !r.CanHold(n, 8)) return false;
     std::map<int, int> custom;
-    for (uint32_t i = 0; i < n; ++i) {
-        int32_t id = 0, v = 0;
-        if (!r.ReadI32(id) || !r.ReadI32(v)) return false;
-        custom[id] = v;
-    }
+    for (const auto& [id, v] : params.custom) custom[id] = v;
     // Times in milliseconds and lengths in millimetres: counters that fit their 32-bit fields
     // (seconds and millimetres), then the origin on the machine.
     double vals[7];

@@ -18,6 +18,11 @@ constexpr char kLibraryMagic[4] = {'H', 'V', 'P', 'L'};
 constexpr char kLastChoiceMagic[4] = {'T', 'M', 'P', 'F'};
 constexpr int32_t kLibraryVersionWritten = 4;
 
+bool ReadMagic(vl::ByteReader& r, const char (&magic)[4]) {
+    char stored[4];
+    return r.ReadBytes(stored, 4) && std::memcmp(stored, magic, 4) == 0;
+}
+
 // Least stored sizes, used to cap counts by the bytes left.
 constexpr size_t kStringMin = 4;
 constexpr size_t kKeyMin = 8 + 4 + 4 + 4 + 3 * kStringMin;
@@ -66,11 +71,6 @@ bool ReadNames(vl::ByteReader& r, SLibNames& names) {
     return true;
 }
 
-bool ReadKey(vl::ByteReader& r, SLibKey& k) {
-    return ReadFinite(r, k.thickness) && r.ReadInt(k.tubeType) && r.ReadInt(k.tubePower) &&
-           r.ReadInt(k.craft) && ReadNames(r, k.names);
-}
-
 // A count that the bytes left can hold items of at least itemMin bytes each; else damage.
 bool ReadCount(vl::ByteReader& r, size_t itemMin, uint32_t& count) {
     int32_t n = 0;
@@ -93,13 +93,76 @@ void WriteNames(vl::ByteWriter& w, const SLibNames& names) {
     for (const std::string& n : names) WriteText(w, n);
 }
 
-void WriteKey(vl::ByteWriter& w, const SLibKey& k) {
-    w.WriteF64(k.thickness);
-    w.WriteI32(k.tubeType);
-    w.WriteI32(k.tubePower);
-    w.WriteI32(k.craft);
-    WriteNames(w, k.names);
+// Each stored record described once, its fields in file order: reals are f64 (one that is not a
+// finite number is damage), whole numbers and colours i32, names three texts. The reader and the
+// writer walk the same description, so they cannot disagree about a field, its place or its size.
+template <class Io, class Key>
+bool KeyFields(Io& io, Key& k) {
+    return io.Real(k.thickness) && io.Int(k.tubeType) && io.Int(k.tubePower) && io.Int(k.craft) &&
+           io.Names(k.names);
 }
+
+template <class Io, class Power>
+bool TubePowerFields(Io& io, Power& p) {
+    return io.Int(p.watts) && io.Int(p.removable);
+}
+
+// Files before version 4 keep no tube with a thickness.
+template <class Io, class Thickness>
+bool ThicknessFields(Io& io, Thickness& t, bool withTube) {
+    return io.Real(t.thickness) && (!withTube || (io.Int(t.tubeType) && io.Int(t.tubePower)));
+}
+
+template <class Io, class Cut>
+bool CutFields(Io& io, Cut& c) {
+    return KeyFields(io, c.key) && io.Real(c.powerMax) && io.Real(c.powerMin) && io.Real(c.speed) &&
+           io.Int(c.frequency) && io.Int(c.blow) && io.Real(c.jointLen) && io.Names(c.remark);
+}
+
+template <class Io, class Sweep>
+bool SweepFields(Io& io, Sweep& s) {
+    return KeyFields(io, s.key) && io.Real(s.power) && io.Int(s.frequency) && io.Real(s.speed) &&
+           io.Int(s.dpiIndex) && io.Int(s.blow) && io.Real(s.inclineLen) && io.Int(s.sweepType) &&
+           io.Names(s.remark);
+}
+
+template <class Io, class Choice>
+bool LastChoiceFields(Io& io, Choice& c) {
+    return io.Colour(c.color) && KeyFields(io, c.key);
+}
+
+struct SFieldReader {
+    vl::ByteReader& r;
+    bool Real(double& v) { return ReadFinite(r, v); }
+    bool Int(int& v) { return r.ReadInt(v); }
+    bool Colour(COLORREF& c) {
+        int32_t v = 0;
+        if (!r.ReadI32(v)) return false;
+        c = static_cast<COLORREF>(v);
+        return true;
+    }
+    bool Names(SLibNames& names) { return ReadNames(r, names); }
+};
+
+struct SFieldWriter {
+    vl::ByteWriter& w;
+    bool Real(double v) {
+        w.WriteF64(v);
+        return true;
+    }
+    bool Int(int v) {
+        w.WriteI32(v);
+        return true;
+    }
+    bool Colour(COLORREF c) {
+        w.WriteI32(static_cast<int32_t>(c));
+        return true;
+    }
+    bool Names(const SLibNames& names) {
+        WriteNames(w, names);
+        return true;
+    }
+};
 
 struct STubeUpdate {
     int type = 0;
@@ -122,9 +185,9 @@ void PowerIndexToWatts(SParamLibrary& lib, OwnedList<Record>& records) {
 ELibRead ParseLibraryFile(const std::vector<uint8_t>& stored, SParamLibrary& library) {
     const std::vector<uint8_t> data = DecodeTextMode(stored);
     vl::ByteReader r(data);
-    char magic[4];
+    if (!ReadMagic(r, kLibraryMagic)) return ELibRead::Failed;
+    SFieldReader io{r};
     int32_t version = 0;
-    if (!r.ReadBytes(magic, 4) || std::memcmp(magic, kLibraryMagic, 4) != 0) return ELibRead::Failed;
     if (!r.ReadI32(version) || version < 0 || version > 4) return ELibRead::Failed;
     const bool old = version <= 1;
 
@@ -145,7 +208,7 @@ ELibRead ParseLibraryFile(const std::vector<uint8_t>& stored, SParamLibrary& lib
             if (!ReadCount(r, 8, m)) return ELibRead::Failed;
             for (uint32_t j = 0; j < m; ++j) {
                 STubePower p;
-                if (!r.ReadInt(p.watts) || !r.ReadInt(p.removable)) return ELibRead::Failed;
+                if (!TubePowerFields(io, p)) return ELibRead::Failed;
                 u.powers.push_back(p);
             }
         }
@@ -171,10 +234,7 @@ ELibRead ParseLibraryFile(const std::vector<uint8_t>& stored, SParamLibrary& lib
                 if (!r.ReadInt(craft->craft) || !ReadCount(r, thicknessSize, t)) return ELibRead::Failed;
                 for (uint32_t k = 0; k < t; ++k) {
                     auto th = std::make_unique<SLibThickness>();
-                    if (!ReadFinite(r, th->thickness)) return ELibRead::Failed;
-                    if (version >= 4 && !(r.ReadInt(th->tubeType) && r.ReadInt(th->tubePower))) {
-                        return ELibRead::Failed;
-                    }
+                    if (!ThicknessFields(io, *th, version >= 4)) return ELibRead::Failed;
                     craft->thicknesses.push_back(std::move(th));
                 }
                 SortThicknesses(*craft);
@@ -185,21 +245,13 @@ ELibRead ParseLibraryFile(const std::vector<uint8_t>& stored, SParamLibrary& lib
         if (!ReadCount(r, kCutMin, n)) return ELibRead::Failed;
         for (uint32_t i = 0; i < n; ++i) {
             auto c = std::make_unique<SLibCutRecord>();
-            if (!(ReadKey(r, c->key) && ReadFinite(r, c->powerMax) && ReadFinite(r, c->powerMin) &&
-                  ReadFinite(r, c->speed) && r.ReadInt(c->frequency) && r.ReadInt(c->blow) &&
-                  ReadFinite(r, c->jointLen) && ReadNames(r, c->remark))) {
-                return ELibRead::Failed;
-            }
+            if (!CutFields(io, *c)) return ELibRead::Failed;
             cuts.push_back(std::move(c));
         }
         if (!ReadCount(r, kSweepMin, n)) return ELibRead::Failed;
         for (uint32_t i = 0; i < n; ++i) {
             auto s = std::make_unique<SLibSweepRecord>();
-            if (!(ReadKey(r, s->key) && ReadFinite(r, s->power) && r.ReadInt(s->frequency) &&
-                  ReadFinite(r, s->speed) && r.ReadInt(s->dpiIndex) && r.ReadInt(s->blow) &&
-                  ReadFinite(r, s->inclineLen) && r.ReadInt(s->sweepType) && ReadNames(r, s->remark))) {
-                return ELibRead::Failed;
-            }
+            if (!SweepFields(io, *s)) return ELibRead::Failed;
             sweeps.push_back(std::move(s));
         }
     }
@@ -236,16 +288,14 @@ ELibRead ParseLibraryFile(const std::vector<uint8_t>& stored, SParamLibrary& lib
 
 std::vector<uint8_t> SerializeLibraryFile(const SParamLibrary& lib) {
     vl::ByteWriter w;
+    SFieldWriter io{w};
     w.WriteBytes(kLibraryMagic, 4);
     w.WriteI32(kLibraryVersionWritten);
     w.WriteI32(static_cast<int32_t>(lib.tubes.size()));
     for (const auto& t : lib.tubes) {
         w.WriteI32(t->type);
         w.WriteI32(static_cast<int32_t>(t->powers.size()));
-        for (const auto& p : t->powers) {
-            w.WriteI32(p->watts);
-            w.WriteI32(p->removable);
-        }
+        for (const auto& p : t->powers) TubePowerFields(io, *p);
     }
     w.WriteI32(static_cast<int32_t>(lib.materials.size()));
     for (const auto& m : lib.materials) {
@@ -254,53 +304,28 @@ std::vector<uint8_t> SerializeLibraryFile(const SParamLibrary& lib) {
         for (const auto& c : m->crafts) {
             w.WriteI32(c->craft);
             w.WriteI32(static_cast<int32_t>(c->thicknesses.size()));
-            for (const auto& t : c->thicknesses) {
-                w.WriteF64(t->thickness);
-                w.WriteI32(t->tubeType);
-                w.WriteI32(t->tubePower);
-            }
+            for (const auto& t : c->thicknesses) ThicknessFields(io, *t, true);
         }
     }
     w.WriteI32(static_cast<int32_t>(lib.cutRecords.size()));
-    for (const auto& c : lib.cutRecords) {
-        WriteKey(w, c->key);
-        w.WriteF64(c->powerMax);
-        w.WriteF64(c->powerMin);
-        w.WriteF64(c->speed);
-        w.WriteI32(c->frequency);
-        w.WriteI32(c->blow);
-        w.WriteF64(c->jointLen);
-        WriteNames(w, c->remark);
-    }
+    for (const auto& c : lib.cutRecords) CutFields(io, *c);
     w.WriteI32(static_cast<int32_t>(lib.sweepRecords.size()));
-    for (const auto& s : lib.sweepRecords) {
-        WriteKey(w, s->key);
-        w.WriteF64(s->power);
-        w.WriteI32(s->frequency);
-        w.WriteF64(s->speed);
-        w.WriteI32(s->dpiIndex);
-        w.WriteI32(s->blow);
-        w.WriteF64(s->inclineLen);
-        w.WriteI32(s->sweepType);
-        WriteNames(w, s->remark);
-    }
+    for (const auto& s : lib.sweepRecords) SweepFields(io, *s);
     return EncodeTextMode(w.Bytes());
 }
 
 ELibRead ParseLastChoices(const std::vector<uint8_t>& stored, SParamLibrary& library) {
     const std::vector<uint8_t> data = DecodeTextMode(stored);
     vl::ByteReader r(data);
-    char magic[4];
+    if (!ReadMagic(r, kLastChoiceMagic)) return ELibRead::Failed;
     int32_t version = 0;
     uint32_t n = 0;
-    if (!r.ReadBytes(magic, 4) || std::memcmp(magic, kLastChoiceMagic, 4) != 0) return ELibRead::Failed;
     if (!r.ReadI32(version) || !ReadCount(r, 4 + kKeyMin, n)) return ELibRead::Failed;
+    SFieldReader io{r};
     OwnedList<SLibLastChoice> list;
     for (uint32_t i = 0; i < n; ++i) {
         auto c = std::make_unique<SLibLastChoice>();
-        int32_t color = 0;
-        if (!r.ReadI32(color) || !ReadKey(r, c->key)) return ELibRead::Failed;
-        c->color = static_cast<COLORREF>(color);
+        if (!LastChoiceFields(io, *c)) return ELibRead::Failed;
         list.push_back(std::move(c));
     }
     library.lastChoices = std::move(list);
@@ -311,11 +336,9 @@ std::vector<uint8_t> SerializeLastChoices(const SParamLibrary& lib) {
     vl::ByteWriter w;
     w.WriteBytes(kLastChoiceMagic, 4);
     w.WriteI32(0);
+    SFieldWriter io{w};
     w.WriteI32(static_cast<int32_t>(lib.lastChoices.size()));
-    for (const auto& c : lib.lastChoices) {
-        w.WriteI32(static_cast<int32_t>(c->color));
-        WriteKey(w, c->key);
-    }
+    for (const auto& c : lib.lastChoices) LastChoiceFields(io, *c);
     return EncodeTextMode(w.Bytes());
 }
 

@@ -12,6 +12,8 @@ namespace plantconfig {
 namespace {
 
 constexpr const char* kSection = "DLG_CALC_PPM";
+// The calibration cut's power in hundredths of a per cent.
+constexpr const char* kPowerKey = "POWER";
 constexpr const char* kLogSource = "src\\DlgCalcPPM";
 constexpr const char* kNoFigureText = "未找到校准图";
 
@@ -30,13 +32,13 @@ std::string CalibrationJobPath() {
 }
 
 double ReadCalibrationPower() {
-    return vl::ini::GetInt(kSection, "POWER", 800, TmpParamPath()) / 100.0;
+    return vl::ini::GetInt(kSection, kPowerKey, 800, TmpParamPath()) / 100.0;
 }
 
 void WriteCalibrationPower(double power) {
     const std::string path = TmpParamPath();
     vl::EnsureFolder(GetModuleFolder() + "Data");
-    vl::ini::WriteInt(kSection, "POWER", static_cast<int>(std::lround(power * 100.0)), path);
+    vl::ini::WriteInt(kSection, kPowerKey, static_cast<int>(std::lround(power * 100.0)), path);
 }
 
 bool CalibrationPowerValid(double power) {

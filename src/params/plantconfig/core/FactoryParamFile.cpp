@@ -15,6 +15,7 @@ namespace plantconfig {
 namespace {
 
 constexpr const char* kSecFile = "FACTORY_PARAM";
+constexpr const char* kFileFlagKey = "FILE_FLAG";  // holds kFactoryFileFlag
 constexpr const char* kSecLaser = "FACTORY_PARAM_LASER";
 constexpr const char* kSecMotor = "FACTORY_PARAM_MOTOR";
 constexpr const char* kSecMachine = "FACTORY_PARAM_MACHINE";
@@ -144,7 +145,7 @@ double ReadIniDouble(double def, const std::string& file, const char* section, c
 int ReadFactoryParamFile(SFactoryParam& record, const std::string& path) {
     const std::string file = PathOr(path);
     if (!vl::FileExists(file)) return 0;
-    if (vl::ini::GetString(kSecFile, "FILE_FLAG", "", file, 32) != kFactoryFileFlag) {
+    if (vl::ini::GetString(kSecFile, kFileFlagKey, "", file, 32) != kFactoryFileFlag) {
         vl::MessageBox(LangText("MSG", "MSG_FILE_FLAG_ERROR", "文件标识不正确!"), std::string(), vl::MB_OK);
         return 0;
     }
@@ -158,7 +159,7 @@ int ReadFactoryParamFile(SFactoryParam& record, const std::string& path) {
 int WriteFactoryParamFile(const SFactoryParam& record, const std::string& path) {
     const std::string file = PathOr(path);
     SWriter w;
-    w.Put(kSecFile, "FILE_FLAG", kFactoryFileFlag);
+    w.Put(kSecFile, kFileFlagKey, kFactoryFileFlag);
     const std::time_t now = std::time(nullptr);
     std::tm t{};
     localtime_r(&now, &t);
