@@ -1,16 +1,24 @@
 # make test: install what is missing, build with AddressSanitizer and UBSan, run every test.
 # make run:  install what is missing, build, start the controller simulator and the suite.
 # make fuzz: build the fuzz targets with clang and libFuzzer, run each FUZZ_SECONDS from its seeds.
+# make tsan: build the shape, document, backup, tool and command tests with ThreadSanitizer, run them.
 JOBS ?= $(shell nproc)
 ASAN_DIR := build/asan
 REL_DIR  := build/release
+TSAN_DIR := build/tsan
+# The test programs whose code shares shapes across threads (the shape library, the document and
+# its backup writer, the tools, the commands and their workers). The road tests stay out: they
+# load every plug-in, and the driver's timed lock is one this compiler's ThreadSanitizer does not
+# follow.
+TSAN_TESTS := test_shape test_canvas_core test_canvas_ops test_canvas_commands test_canvas_tools \
+  test_canvas_tools_stale test_canvas_tools_connect test_canvas_tools_erase_corner test_canvas_job
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_COMMON := -G Ninja -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: deps test run build-test build-run bench fuzz clean
+.PHONY: deps test run build-test build-run bench fuzz tsan clean
 
 deps:
 	@./cmake/install-deps.sh
@@ -41,6 +49,12 @@ fuzz: deps
 	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
 	./tools/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+tsan: deps
+	cmake -S . -B $(TSAN_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DVL_TSAN=ON -DVL_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
+	./tools/run-tsan.sh $(TSAN_DIR) $(TSAN_TESTS)
 
 clean:
 	rm -rf build

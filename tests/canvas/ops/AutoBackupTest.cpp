@@ -337,6 +337,44 @@ TEST(AutoBackup, RestoreOfferSkipsMissingFilesAndDeleteAllOpensNothing) {
 
 namespace {
 
+// Texts whose outlines wait to be built are copied on the user-interface thread (an edit of the
+// selection) while the writer thread builds the same outlines to save them: the copy reads the
+// placement the build settles under the build lock (ThreadSanitizer, make tsan, sees any race).
+TEST(AutoBackup, TextsCopiedWhileTheWriterBuildsThem) {
+    BackupSession s;
+    FakeView v;
+    auto d = s.NewDoc(v, "Texts");
+    ShapeListPtr list = NewShapeList();
+    std::string content = "Backup";
+    for (int i = 0; i < 100; ++i) {
+        auto* t = new CShapeText();
+        SText record;
+        record.pText = content.data();
+        std::strcpy(record.szFaceName, "DejaVu Sans");
+        record.dHeight = 5;
+        t->SetTextAt(record, i % 3);  // placed by its box: the build settles the placement
+        t->Offset(i * 10.0, 20.0);
+        t->Select(TRUE);
+        list->AddTail(t);
+    }
+    d->Document().CommitShapeList(std::move(list), FALSE);
+    ASSERT_TRUE(d->Document().GetShapes()->At(0)->IsOutlinePending());
+    ASSERT_TRUE(canvas::OnAutoBackupTimer(d.get(), 1001));
+    EXPECT_EQ(d->SetSelectionColor(RGB(0, 0, 255)), 1);
+    AutoBackups()->WaitForWrites();
+    // The copies and the saved texts lie where the texts were put.
+    CCanvas back;
+    ASSERT_TRUE(back.OpenProject(AutoBackups()->Live()[0]->ProjectPath().c_str()));
+    ASSERT_EQ(back.Document().GetShapes()->GetCount(), 100);
+    for (int i = 0; i < 100; i += 33) {
+        const RectF want = d->Document().GetShapes()->At(i)->GetRect(0);
+        const RectF got = back.Document().GetShapes()->At(i)->GetRect(0);
+        EXPECT_NEAR(got.X, want.X, 1e-3) << i;
+        EXPECT_NEAR(got.Y, want.Y, 1e-3) << i;
+        EXPECT_EQ(back.Document().GetShapes()->At(i)->GetColor(), 0u);
+    }
+}
+
 // The timer's snapshot is what the backup holds: edits made while the writer thread saves it (a
 // new undo step, a change in place of the current list, the layers) do not reach the file, which
 // is byte for byte the project file of the document at the timer.

@@ -153,13 +153,11 @@ TEST_F(ConnectTool, EarlierShapeAndStartPointWinWithinReach) {
     LoadShapes({MakePoly({{20, 20}, {20.3f, 20}}), MakePoly({{20.15f, 20.2f}, {40, 20}})});
     canvas::SEndPointHit hit = Connect()->HitTestEndPoint(20.15f, 20);
     EXPECT_EQ(hit.index, 0);
-    EXPECT_EQ(hit.index, 0);
     EXPECT_EQ(hit.end, 1);
     hit = Connect()->HitTestEndPoint(20.6f, 20);
     EXPECT_EQ(hit.index, 0);
     EXPECT_EQ(hit.end, 0);
     hit = Connect()->HitTestEndPoint(40, 20.3f);
-    EXPECT_EQ(hit.index, 1);
     EXPECT_EQ(hit.index, 1);
     EXPECT_EQ(hit.end, 0);
     hit = Connect()->HitTestEndPoint(30, 20);
@@ -167,10 +165,11 @@ TEST_F(ConnectTool, EarlierShapeAndStartPointWinWithinReach) {
     EXPECT_EQ(hit.index, -1);
 }
 
-// A shape that must offer no end point, put where C-D would be.
-struct SRefuseCase {
+// A shape put where C-D would be, and whether it offers its end points.
+struct SEndsCase {
     const char* name;
     CShape* (*make)();
+    bool offers;
 };
 
 CShape* Locked() {
@@ -199,12 +198,15 @@ CShape* Ellipse() {
     return NewEllipseShape(C.X, C.Y - 5, 20, 10).release();
 }
 
-TEST_F(ConnectTool, OffersOnlyUnlockedSingleOpenPathsOnShownLayers) {
-    const SRefuseCase cases[] = {
-        {"Locked", Locked}, {"HiddenLayer", OnHiddenLayer}, {"TwoFigures", TwoFigures},
-        {"Closed", Closed}, {"EndsMeet", EndsMeet},         {"Ellipse", Ellipse},
+// Every vector shape that is not closed offers its ends, locked or not, on any layer, of one
+// figure or several; closed figures (an ellipse, ends that meet) offer none.
+TEST_F(ConnectTool, OpenVectorPathsOfferTheirEndsWhateverTheirLockAndLayer) {
+    const SEndsCase cases[] = {
+        {"Locked", Locked, true},  {"HiddenLayer", OnHiddenLayer, true}, {"TwoFigures", TwoFigures, true},
+        {"Closed", Closed, false}, {"EndsMeet", EndsMeet, false},        {"Ellipse", Ellipse, false},
     };
-    for (const SRefuseCase& c : cases) {
+    for (const SEndsCase& c : cases) {
+        SCOPED_TRACE(c.name);
         LoadShapes({MakePoly({A, B}), c.make()});
         ASSERT_NE(Doc().Document().GetLayers(), nullptr);
         if (SLayerParam* red = Doc().Document().GetLayers()->FindByColor(kRed)) {
@@ -212,27 +214,35 @@ TEST_F(ConnectTool, OffersOnlyUnlockedSingleOpenPathsOnShownLayers) {
             Doc().LayersChanged();
         }
         const PointF end = c.make == Ellipse ? PointF(60, 20) : C;
-        EXPECT_FALSE(Connect()->HitTestEndPoint(end.X, end.Y).Found()) << c.name;
-        // Picked first it is not; as the partner it joins nothing.
-        ClickAt(end);
-        EXPECT_EQ(Connect()->PickedShape(), nullptr) << c.name;
+        EXPECT_EQ(Connect()->HitTestEndPoint(end.X, end.Y).Found(), c.offers);
         ClickAt(Near(B));
         ClickAt(end);
-        EXPECT_EQ(Connect()->PickedShape(), At(0)) << c.name;
-        EXPECT_EQ(Made(), 0) << c.name;
-        EXPECT_EQ(Shapes()->GetCount(), 2) << c.name;
+        if (!c.offers) {
+            // As the partner it joins nothing; the pick stays.
+            EXPECT_EQ(Connect()->PickedShape(), At(0));
+            EXPECT_EQ(Made(), 0);
+            EXPECT_EQ(Shapes()->GetCount(), 2);
+            continue;
+        }
+        // A-B runs on through C into the other path, which goes.
+        EXPECT_EQ(Made(), 1);
+        ASSERT_EQ(Shapes()->GetCount(), 1);
+        const Pts joined = PointsOf(At(0));
+        ASSERT_GE(joined.size(), 4u);
+        EXPECT_TRUE(SamePoints({joined[0], joined[1], joined[2]}, {A, B, C}));
     }
 }
 
-TEST_F(ConnectTool, APickWhoseLayerIsHiddenSinceJoinsNothing) {
+// A pick on a layer hidden since joins all the same (the shape is still the document's).
+TEST_F(ConnectTool, APickWhoseLayerIsHiddenSinceStillJoins) {
     LoadShapes({MakePoly({A, B}, false, false, kRed), MakePoly({C, D})});
     ClickAt(Near(B));
     ASSERT_EQ(Connect()->PickedShape(), At(0));
     Doc().Document().GetLayers()->FindByColor(kRed)->OUTPUT = 0;
     Doc().LayersChanged();
     ClickAt(Near(C));
-    EXPECT_EQ(Made(), 0);
-    EXPECT_EQ(Shapes()->GetCount(), 2);
+    EXPECT_EQ(Made(), 1);
+    EXPECT_EQ(Shapes()->GetCount(), 1);
     EXPECT_EQ(Connect()->PickedShape(), nullptr);
 }
 

@@ -99,6 +99,19 @@ TEST_F(Eraser, LeavesWhatItMayNotErase) {
     EXPECT_EQ(Made(), 0);
 }
 
+// With an unlocked shape selected, a double click erases in a selected shape whether locked or
+// not (the lock keeps a shape where it is, the eraser edits its outline).
+TEST_F(Eraser, ErasesInASelectedLockedShapeBesideAnUnlockedOne) {
+    LoadShapes({MakePoly({A, B, C, D}, false, true, true), MakeLine(100, 100, 120, 100, true)});
+    Doc().Document().UpdateCounts();
+    Mouse(MOUSE_LBUTTON_DBLCLK, 30, 20);
+    EXPECT_EQ(Made(), 1);
+    ASSERT_EQ(Shapes()->GetCount(), 3);
+    EXPECT_TRUE(SamePoints(PointsOf(At(0)), {A, B}));
+    EXPECT_TRUE(SamePoints(PointsOf(At(1)), {C, D}));
+    EXPECT_TRUE(At(0)->IsLock());
+}
+
 TEST_F(Eraser, AnUnselectedShapeIsSelectedByTheFirstClick) {
     LoadShapes({MakePoly({A, B, C}, false, false)});
     Doc().Document().UpdateCounts();

@@ -25,6 +25,7 @@
 #include "canvas/core/tools/ToolEditNode.h"
 #include "canvas/core/tools/ToolEraser.h"
 #include "canvas/core/tools/ToolRoundCorner.h"
+#include "canvas/tools/HeldShapes.h"
 #include "canvas/tools/PathShapes.h"
 #include "canvas/tools/ToolFixture.h"
 #include "canvas/view/QtCanvasPainter.h"
@@ -228,54 +229,8 @@ TEST_F(StaleTool, ReplacedListsLeaveNothingBehindInTheTools) {
 
 constexpr UINT kRight = 39;
 
-CShape* Text(const char* content, float x, float y) {
-    auto* t = new CShapeText();
-    std::string buffer(content);
-    SText record;
-    record.pText = buffer.data();
-    std::strncpy(record.szFaceName, "DejaVu Sans", sizeof record.szFaceName - 1);
-    record.dHeight = 8;
-    t->SetText(record);
-    t->Offset(x, y);
-    return t;
-}
-
-class HeldShapes : public canvastest::ToolFixture {
-public:
-    using CommandFixture::Doc;
-
-protected:
-    HeldShapes()
-        : ToolFixture({"JobForge", "PassBook", "InkPanel", "Algorithm", "PathOps", "CutOrder", "AccountDesk",
-                       "StrokeChain", "StrokeChainScan"}) {
-        canvas::SetCanvasPainter(&canvas::QtPainterInstance());
-        SAutoBackup on{};
-        on.bEnable = 1;
-        on.nMinutes = 5;
-        canvas::ApplyAutoBackupSettings(&on);
-        canvas::InitAutoBackup(&Doc());
-    }
-    ~HeldShapes() override { canvas::SetCanvasPainter(nullptr); }
-
-    void DoubleClick(float x, float y) {
-        Click(x, y);
-        Mouse(MOUSE_LBUTTON_DBLCLK, x, y);
-        Mouse(MOUSE_LBUTTON_UP, x, y);
-    }
-    // The document's shapes as their stream forms, one after the other.
-    std::vector<uint8_t> Bytes() {
-        vl::ByteWriter out;
-        Shapes()->Save(out);
-        return out.Take();
-    }
-    // Only the shape at index is selected (no undo step).
-    void SelectOnly(int index) {
-        CShapeList* shapes = Doc().Document().EditShapesInPlace();
-        shapes->Select(FALSE);
-        shapes->EditShape(index)->Select(TRUE);
-        Doc().Document().UpdateCounts();
-    }
-};
+using canvastest::HeldShapes;
+using canvastest::Text;
 
 // A holder of the document's shapes that is taken before some events of a gesture and let go
 // after them.
@@ -533,5 +488,32 @@ TEST_F(HeldShapes, ReadsCopyNoShape) {
         r.read();
         EXPECT_EQ(CShape::CopiesMade() - before, r.copies);
     }
+}
+
+// The snapping's flattened copy leaves out the shapes of hidden layers without copying or keeping
+// them: rebuilt for every drag, it used to leak one copy of each such shape a time (LeakSanitizer
+// reports the leak when the test program ends).
+TEST_F(HeldShapes, SnappingLeavesHiddenLayersOutWithoutCopies) {
+    CShape* red = canvastest::MakeRect({203.3f, 207.7f, 10, 10});
+    red->SetColor(RGB(255, 0, 0));
+    LoadShapes({Polyline({A, B, C, D}, true), red});
+    SLayerParam* layer = Doc().Document().LayerOf(RGB(255, 0, 0));
+    ASSERT_NE(layer, nullptr);
+    layer->OUTPUT = 0;
+    Doc().LayersChanged();
+    Doc().DocumentSettings().attachShape = 1;
+    const uint64_t before = CShape::CopiesMade();
+    canvas::SnapLines lines;
+    for (int i = 0; i < 200; ++i) {
+        Doc().InvalidateSnapShapes();
+        lines.clear();
+        Doc().GatherSnapLines(lines, canvas::kSnapAll);
+    }
+    EXPECT_EQ(CShape::CopiesMade(), before);
+    // The hidden square gives no line; the polyline's do.
+    EXPECT_FALSE(lines.empty());
+    for (const auto& line : lines)
+        for (double edge : {203.3, 208.3, 213.3, 207.7, 212.7, 217.7})
+            EXPECT_GT(std::fabs(line.pos - edge), 1e-3);
 }
 }  // namespace

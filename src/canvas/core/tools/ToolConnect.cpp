@@ -2,10 +2,8 @@
 
 #include <cmath>
 #include <utility>
-#include <vector>
 
 #include "canvas/core/Canvas.h"
-#include "canvas/core/tools/PathFigures.h"
 #include "outside/shape/Shape.h"
 
 namespace canvas {
@@ -19,17 +17,9 @@ constexpr int kDotRadius = 5;
 }  // namespace
 
 GraphicsPath JoinPaths(const GraphicsPath& first, const GraphicsPath& second) {
-    const int n = first.GetPointCount(), m = second.GetPointCount();
-    std::vector<PointF> points(first.Points(), first.Points() + n);
-    std::vector<BYTE> types(first.Types(), first.Types() + n);
-    points.insert(points.end(), second.Points(), second.Points() + m);
-    types.insert(types.end(), second.Types(), second.Types() + m);
-    if (n > 0 && m > 0) {
-        // The second path's start point becomes the end of the connecting segment.
-        BYTE& t = types[static_cast<size_t>(n)];
-        t = static_cast<BYTE>((t & ~PathPointTypePathTypeMask) | PathPointTypeLine);
-    }
-    return GraphicsPath(points.data(), types.data(), n + m, first.GetFillMode());
+    GraphicsPath joined(first.Points(), first.Types(), first.GetPointCount(), first.GetFillMode());
+    joined.AddPath(&second, TRUE);
+    return joined;
 }
 
 CToolConnect::CToolConnect() : CTool(TOOL_TYPE_CONNECT) {
@@ -58,11 +48,7 @@ void CToolConnect::OnShapeListChanged() {
 }
 
 bool CToolConnect::OffersEndPoints(const CShape* shape) const {
-    if (!shape || shape->GetShapeType() != SHAPE_TYPE_VECTOR || shape->IsLock() || shape->IsClose())
-        return false;
-    if (canvas_ && !canvas_->IsOnOutputLayer(shape)) return false;
-    std::vector<SPathFigure> figures = PathFigures(*shape->GetPath());
-    return figures.size() == 1 && !figures.front().closed;
+    return shape && shape->GetShapeType() == SHAPE_TYPE_VECTOR && !shape->IsClose();
 }
 
 SEndPointHit CToolConnect::HitTestEndPoint(float x, float y) const {

@@ -4,9 +4,9 @@
 // click on the other end of the picked path closes it. Each join or close is one undo step, with
 // nothing selected afterwards.
 //
-// End points are offered only by unlocked vector shapes on shown layers whose path is a single
-// open figure: the join deletes the second shape, and a path of several figures has no single
-// start and end.
+// End points are offered by every vector shape that is not closed (some figure open), selected
+// or not, locked or not, on any layer: its path's first and last points. A path of several
+// figures is joined as it stands: the second's first figure continues the first's last one.
 //
 // The pick is kept by the shape's id: it is dropped whenever the list changes
 // (OnShapeListChanged), and the overlay and the click that joins find the picked shape again in
@@ -28,7 +28,8 @@ struct SEndPointHit {
 };
 
 // The path of first followed by second, the two joined by a straight segment from first's last
-// point to second's first point (one figure when both are open single figures).
+// point to second's first point when first's last figure is open (second's first figure then
+// continues it); a closed last figure is followed by second's figures as they are.
 GraphicsPath JoinPaths(const GraphicsPath& first, const GraphicsPath& second);
 
 class CToolConnect final : public CTool {

@@ -166,7 +166,8 @@ int CToolEraser::OnLButtonDblClk(float x, float y, UINT) {
     bool changed = false;
     for (int i = 0; i < clone->GetCount(); ++i) {
         const CShape* peek = clone->At(i);
-        if (!peek->IsSelect() || peek->IsLock() || peek->GetShapeType() != SHAPE_TYPE_VECTOR) continue;
+        // Every selected vector shape, locked or not.
+        if (!peek->IsSelect() || peek->GetShapeType() != SHAPE_TYPE_VECTOR) continue;
         if (!peek->Hit(pixel, zoom)) continue;
         SEraseResult r;
         if (EraseSegment(*peek->GetPath(), PointF(x, y), &r)) {

@@ -1,9 +1,9 @@
 // The eraser: while the mouse hovers over a selected unlocked vector shape, the segment nearest to
 // it is outlined in red; a double click removes the nearest segment of the selected shape under
-// the mouse (one undo step). Curves of the edited figure are flattened first, so it becomes a
-// polyline: a closed figure opens at the removed segment, an open one loses its first or last
-// segment or splits in two, the second piece becoming a new shape right after the edited one.
-// Clicks and drags select as an area-selecting tool does.
+// the mouse, locked or not, once an unlocked shape is selected (one undo step). Curves of the edited figure
+// are flattened first, so it becomes a polyline: a closed figure opens at the removed segment, an open one
+// loses its first or last segment or splits in two, the second piece becoming a new shape right after the
+// edited one. Clicks and drags select as an area-selecting tool does.
 //
 // Every figure of a path has its own segments (a closed figure also its closing one); only the
 // figure of the removed segment changes, the others keep their points and curves.
