@@ -342,9 +342,14 @@ TEST_F(Arrange, AFirstNudgeWithPreparedCopiesCommitsWhatAPlainNudgeCommits) {
             if (prepared) Doc().PrepareSelectionMove();
             c.between(Doc().Document().EditShapesInPlace());
             const std::vector<uint8_t> before = bytes();
+            std::vector<ShapeId> ids;
+            for (int i = 0; i < Shapes()->GetCount(); ++i) ids.push_back(At(i)->GetId());
             const int steps = Steps();
             Doc().NudgeSelection(TRUE, 1, 0.5);
             EXPECT_EQ(Steps(), steps + 1);
+            // The moved shapes are the same shapes: their ids stay.
+            for (int i = 0; i < Shapes()->GetCount(); ++i)
+                EXPECT_EQ(At(i)->GetId(), ids[static_cast<size_t>(i)]);
             EXPECT_TRUE(RectNear(RectAt(1), kB));
             after[prepared] = bytes();
             EXPECT_NE(after[prepared], before);

@@ -111,7 +111,7 @@ void CCanvas::PrepareSelectionMove() {
     prep->worker = std::thread([p] {
         const CShapeList* from = p->sources.get();
         for (size_t k = 0; k < p->copies.size() && !p->stop.load(std::memory_order_relaxed); ++k)
-            p->copies[k] = from->At(static_cast<int>(k))->Clone();
+            p->copies[k] = from->At(static_cast<int>(k))->CopyForChange();
         // Held no longer: a change made through the list afterwards copies none of them.
         p->sources.reset();
     });

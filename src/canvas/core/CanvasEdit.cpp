@@ -91,7 +91,8 @@ int CCanvas::Paste() {
     CanvasModule& m = Module();
     const CShapeList* clipboard = m.Clipboard();
     if (!clipboard || clipboard->GetCount() == 0) return 0;
-    ShapeListPtr pasted(clipboard->Clone());
+    // New shapes (ids of their own): the clipboard's stay for the next paste.
+    ShapeListPtr pasted(clipboard->CloneDeep());
     if (m.ClipboardSource() == this) {
         RectF r = pasted->GetRect(0);
         pasted->Offset(r.Width, r.Height);

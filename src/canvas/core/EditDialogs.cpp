@@ -119,7 +119,8 @@ void COffsetModel::BuildPreview() {
             alg->OffsetShape(selection_->GetShape(0), static_cast<EOFFSET_SIDE>(mode), distance.value * 0.5,
                              static_cast<EOFFSET_CAP>(endType), made.get());
         } else {
-            ShapeListPtr clone(selection_->Clone());
+            // New shapes beside the ones offset (which may stay): ids of their own.
+            ShapeListPtr clone(selection_->CloneDeep());
             alg->OffsetList(clone.get(), static_cast<EOFFSET_TYPE>(mode + 1), distance.value * 0.5);
             made->Splice(*clone);
         }
@@ -193,7 +194,7 @@ void CPasteArrayModel::BuildPreview() {
         for (int i = 0; i < nrows; ++i) {
             for (int j = 0; j < cols; ++j) {
                 if (i == 0 && j == 0) continue;
-                ShapeListPtr copy(selection_->Clone());
+                ShapeListPtr copy(selection_->CloneDeep());  // new shapes, ids of their own
                 copy->Offset(j * (b.Width + gapH.value), i * (b.Height + gapV.value));
                 made->Splice(*copy);
             }
@@ -255,7 +256,7 @@ void CRotateCloneModel::BuildPreview() {
         const PointF own = selection_->GetRectCenter();
         double angle = start.value + step.value;
         for (int k = 1; k < static_cast<int>(count.value); ++k, angle += step.value) {
-            ShapeListPtr copy(selection_->Clone());
+            ShapeListPtr copy(selection_->CloneDeep());  // new shapes, ids of their own
             if (rotateShapes) {
                 copy->Rotate(angle, centre);
             } else {

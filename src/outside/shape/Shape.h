@@ -217,12 +217,16 @@ protected:
     void BuildPendingPath() const;
     // path_ and its pending state from other (used by copies).
     void CopyPath(const CShape& other);
-    // The copy a list makes of this shared shape to change it: a Clone that keeps the id (the
-    // members of a group keep theirs too).
-    CShape* CopyForChange() const;
     // Gives this copy of original the ids of original (and of its members).
     virtual void TakeIdentity(const CShape& original);
 
+public:
+    // The copy a list makes of this shape to change it: the same shape (the id kept, a group's
+    // members' too), to take this one's place in a list once changed, as EditShape does. A copy
+    // that is to stand beside this shape is a Clone.
+    CShape* CopyForChange() const;
+
+protected:
     // Takes the lead lines (kept only when they differ from SGuideLine's defaults).
     void StoreGuide(const SGuideLine& guide);
 

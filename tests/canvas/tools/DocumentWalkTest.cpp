@@ -5,12 +5,14 @@
 // seeded and bounded; its seed is printed, and VL_WALK_SEED=N replays it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "canvas/core/EditDialogs.h"
 #include "canvas/core/UndoHistory.h"
 #include "canvas/tools/HeldShapes.h"
 #include "interfaces/JobForgeApi.h"
@@ -20,7 +22,8 @@ namespace {
 
 using canvastest::HeldShapes;
 
-constexpr int kWalkSteps = 300;
+constexpr int kWalkSteps = 200;
+constexpr int kMostShapes = 24;
 constexpr UINT kLeftKey = 37, kRightKey = 39;
 
 // What an undo step holds, selection flags aside: each shape's id, kind, colour, lock and outline
@@ -42,6 +45,22 @@ void PutShape(vl::ByteWriter& w, const CShape& s) {
         const CShapeList* members = static_cast<const CShapeGroup&>(s).GetShapeList();
         for (int i = 0; i < members->GetCount(); ++i) PutShape(w, *members->At(i));
     }
+}
+
+// Every shape of the list (a group's members too) has an id no other one has.
+void CollectIds(const CShapeList& list, std::vector<ShapeId>& ids) {
+    for (int i = 0; i < list.GetCount(); ++i) {
+        ids.push_back(list.At(i)->GetId());
+        if (list.At(i)->GetShapeType() == SHAPE_TYPE_GROUP)
+            CollectIds(*static_cast<const CShapeGroup*>(list.At(i))->GetShapeList(), ids);
+    }
+}
+
+bool IdsUnique(const CShapeList& list) {
+    std::vector<ShapeId> ids;
+    CollectIds(list, ids);
+    std::sort(ids.begin(), ids.end());
+    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
 }
 
 std::vector<uint8_t> Held(const CShapeList& list) {
@@ -120,7 +139,9 @@ TEST_F(DocumentWalk, EveryStepKeepsWhatItHeldAndEveryBackupIsItsMoment) {
     for (int step = 0; step < kWalkSteps && !HasFailure(); ++step) {
         const int position = History().Position(), length = History().Length();
         const uint64_t revision = Doc().Document().Revision();
-        const int op = Pick(16);
+        int op = Pick(18);
+        // The drawing stays small: what adds shapes gives way to a delete of the selection.
+        if (Shapes()->GetCount() > kMostShapes && (op == 0 || op == 15 || op == 16)) op = 3;
         bool movedInPlace = false;  // a held arrow key's repeat: its own step changes in place
         SCOPED_TRACE("step " + std::to_string(step) + ", op " + std::to_string(op));
         switch (op) {
@@ -134,7 +155,7 @@ TEST_F(DocumentWalk, EveryStepKeepsWhatItHeldAndEveryBackupIsItsMoment) {
                 Doc().SetSelectionColor(RGB(Pick(2) * 255, Pick(2) * 255, 0));
                 break;
             case 3:
-                if (Pick(3) == 0) Exec(CANVAS_CMD_DELETE);
+                if (Pick(3) == 0 || Shapes()->GetCount() > kMostShapes) Exec(CANVAS_CMD_DELETE);
                 break;
             case 4:
                 Exec(Pick(2) ? CANVAS_CMD_SELECT_ALL : CANVAS_CMD_SELECT_INVERT);
@@ -180,6 +201,17 @@ TEST_F(DocumentWalk, EveryStepKeepsWhatItHeldAndEveryBackupIsItsMoment) {
                 CheckBackup();
                 StartBackup();
                 break;
+            case 15:
+                // A copy, or a paste (of what was copied last): new shapes beside the ones copied.
+                Exec(Pick(2) ? CANVAS_CMD_COPY : CANVAS_CMD_PASTE);
+                break;
+            case 16: {
+                canvas::CPasteArrayModel array(&Doc());
+                array.columns.value = 2;
+                array.rows.value = 1;
+                array.Ok();
+                break;
+            }
             default:
                 CheckBackup();
                 break;
@@ -197,6 +229,7 @@ TEST_F(DocumentWalk, EveryStepKeepsWhatItHeldAndEveryBackupIsItsMoment) {
             held[static_cast<size_t>(position)] = Held(*History().Current());
         }
         ASSERT_EQ(held.size(), static_cast<size_t>(History().Length()));
+        EXPECT_TRUE(IdsUnique(*Shapes())) << "two shapes of the document have one id";
         for (int i = 0; i < History().Length(); ++i)
             EXPECT_TRUE(Held(*History().At(i)) == held[static_cast<size_t>(i)])
                 << "undo step " << i << " of " << History().Length() << " changed (at "

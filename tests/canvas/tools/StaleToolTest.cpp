@@ -516,4 +516,54 @@ TEST_F(HeldShapes, SnappingLeavesHiddenLayersOutWithoutCopies) {
         for (double edge : {203.3, 208.3, 213.3, 207.7, 212.7, 217.7})
             EXPECT_GT(std::fabs(line.pos - edge), 1e-3);
 }
+
+// A copy that stands beside its original is a shape of its own: pasted, arrayed, turned and
+// offset copies get ids of their own, so a tool or dialog that finds a shape by its id finds the
+// one it kept.
+TEST_F(HeldShapes, CopiesBesideTheirOriginalsHaveIdsOfTheirOwn) {
+    auto idsUnique = [this] {
+        std::vector<ShapeId> ids;
+        for (int i = 0; i < Shapes()->GetCount(); ++i) ids.push_back(At(i)->GetId());
+        std::sort(ids.begin(), ids.end());
+        return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> copy;
+    } cases[] = {
+        {"paste",
+         [&] {
+             Exec(CANVAS_CMD_COPY);
+             Exec(CANVAS_CMD_PASTE);
+             Exec(CANVAS_CMD_PASTE);
+         }},
+        {"array",
+         [&] {
+             canvas::CPasteArrayModel m(&Doc());
+             m.columns.value = 3;
+             EXPECT_TRUE(m.Ok());
+         }},
+        {"rotated copies",
+         [&] {
+             canvas::CRotateCloneModel m(&Doc());
+             m.count.value = 3;
+             m.step.value = 90;
+             EXPECT_TRUE(m.Ok());
+         }},
+        {"offset kept beside",
+         [&] {
+             canvas::COffsetModel m(&Doc(), false);
+             m.deleteOld = 0;
+             EXPECT_TRUE(m.Ok());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadShapes({Polyline({A, B, C, D, A}, true), canvastest::MakeRect({100, 100, 10, 10, true})});
+        Doc().Document().UpdateCounts();
+        c.copy();
+        EXPECT_GT(Shapes()->GetCount(), 2);
+        EXPECT_TRUE(idsUnique());
+    }
+}
 }  // namespace
