@@ -563,6 +563,28 @@ struct ShapeDeleter {
 };
 using ShapePtr = std::unique_ptr<CShape, ShapeDeleter>;
 
+// A shape kept from one event to the next by its identity: its id and where it stood, found again
+// in a list by IndexIn (the place it stood is looked at first). Never a pointer: by the next
+// event the list may hold a copy of the shape (one changed, or one made because a backup shares
+// it), or none.
+class VL_EXPORT ShapeRef {
+public:
+    ShapeRef() = default;
+    // The shape at index of list (none when index is out of range).
+    ShapeRef(const CShapeList& list, int index);
+    bool IsSet() const { return id_ != kNoShapeId; }
+    ShapeId Id() const { return id_; }
+    // Its index in list, -1 when list holds no shape with its id (or none is kept, or no list).
+    int IndexIn(const CShapeList* list) const;
+    // The shape as list holds it now, or null.
+    const CShape* In(const CShapeList* list) const;
+    void Reset() { *this = ShapeRef(); }
+
+private:
+    ShapeId id_ = kNoShapeId;
+    int at_ = -1;  // where it stood
+};
+
 // Owning handles for a list made by CShapeList::New. ShapeListPtr owns the shapes in it too: it
 // frees them with the container. ShapeRefListPtr holds a container only: its shapes belong to
 // someone else (or have been handed on) and are taken out, not freed, when the handle goes.

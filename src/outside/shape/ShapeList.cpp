@@ -83,6 +83,22 @@ int CShapeList::IndexOf(ShapeId id, int hint) const {
     return -1;
 }
 
+ShapeRef::ShapeRef(const CShapeList& list, int index) {
+    if (const CShape* s = list.At(index)) {
+        id_ = s->GetId();
+        at_ = index;
+    }
+}
+
+int ShapeRef::IndexIn(const CShapeList* list) const {
+    return list && IsSet() ? list->IndexOf(id_, at_) : -1;
+}
+
+const CShape* ShapeRef::In(const CShapeList* list) const {
+    const int i = IndexIn(list);
+    return i >= 0 ? list->At(i) : nullptr;
+}
+
 BOOL CShapeList::FindColor(COLORREF colour) const {
     for (const CShape* s : shapes_) {
         if (s->GetShapeType() == SHAPE_TYPE_GROUP) {

@@ -207,16 +207,16 @@ TEST_F(EditNodeTool, DragIsOneUndoStepAndTheDotsFollowUndoAndRedo) {
     ASSERT_EQ(Made(), 1);
     // The nodes belong to the committed list's shape and show the new points.
     ASSERT_EQ(Edit()->Records().size(), 1u);
-    EXPECT_EQ(Edit()->Records()[0].id, At(0)->GetId());
+    EXPECT_EQ(Edit()->Records()[0].shape.Id(), At(0)->GetId());
     EXPECT_FLOAT_EQ(Edit()->Records()[0].nodes[4].y, 12);
     EXPECT_FALSE(Edit()->CurrentNode().IsSet());
     EXPECT_EQ(Edit()->PendingPath(), nullptr);
     ASSERT_EQ(Doc().Document().Undo(), 1);
-    EXPECT_EQ(Edit()->Records()[0].id, At(0)->GetId());
+    EXPECT_EQ(Edit()->Records()[0].shape.Id(), At(0)->GetId());
     EXPECT_FLOAT_EQ(Edit()->Records()[0].nodes[4].y, 10);
     EXPECT_FLOAT_EQ(Edit()->Records()[0].nodes[2].y, 10);
     ASSERT_EQ(Doc().Document().Redo(), 1);
-    EXPECT_EQ(Edit()->Records()[0].id, At(0)->GetId());
+    EXPECT_EQ(Edit()->Records()[0].shape.Id(), At(0)->GetId());
     EXPECT_FLOAT_EQ(Edit()->Records()[0].nodes[2].y, 8);
     // A drag after the undo and redo works on the current list.
     Drag(10, 10, 10, 11);
@@ -248,16 +248,16 @@ TEST_F(EditNodeTool, PressOnAnotherShapeSelectsItAloneAndShowsItsNodes) {
            VectorOf(Ellipse(200, 200, 10, 10), true, true)});
     // Selected shapes get nodes, a locked one too.
     ASSERT_EQ(Edit()->Records().size(), 2u);
-    EXPECT_EQ(Edit()->Records()[1].id, At(2)->GetId());
+    EXPECT_EQ(Edit()->Records()[1].shape.Id(), At(2)->GetId());
     Click(125, 100);
     EXPECT_EQ(Selection(), (std::vector<bool>{false, true, false}));
     ASSERT_EQ(Edit()->Records().size(), 1u);
-    EXPECT_EQ(Edit()->Records()[0].id, At(1)->GetId());
+    EXPECT_EQ(Edit()->Records()[0].shape.Id(), At(1)->GetId());
     EXPECT_EQ(Made(), 0);
     // The locked shape, selected again, can be reshaped.
     Click(205, 200);
     ASSERT_EQ(Edit()->Records().size(), 1u);
-    EXPECT_EQ(Edit()->Records()[0].id, At(2)->GetId());
+    EXPECT_EQ(Edit()->Records()[0].shape.Id(), At(2)->GetId());
     Drag(210, 205, 212, 205);
     EXPECT_EQ(Made(), 1);
     EXPECT_TRUE(Near(PointsOf(At(2))[0], PointF(212, 205)));

@@ -108,7 +108,7 @@ TEST_F(StaleTool, ReplacedListsLeaveNothingBehindInTheTools) {
              EXPECT_FALSE(Node()->HotNode().IsSet());
              EXPECT_EQ(Node()->PendingPath(), nullptr);
              ASSERT_EQ(Node()->Records().size(), 1u);
-             EXPECT_EQ(Node()->Records()[0].id, At(0)->GetId());
+             EXPECT_EQ(Node()->Records()[0].shape.Id(), At(0)->GetId());
          },
          [&] {
              Mouse(MOUSE_MOVE, B.X, B.Y + 4);

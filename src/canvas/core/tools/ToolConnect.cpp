@@ -28,19 +28,12 @@ CToolConnect::CToolConnect() : CTool(TOOL_TYPE_CONNECT) {
 }
 
 void CToolConnect::DropPick() {
-    picked_ = kNoShapeId;
-    pickedAt_ = -1;
+    picked_.Reset();
     pickedEnd_ = 0;
 }
 
-int CToolConnect::PickedIndex() const {
-    const CShapeList* shapes = Shapes();
-    return shapes && picked_ != kNoShapeId ? shapes->IndexOf(picked_, pickedAt_) : -1;
-}
-
 const CShape* CToolConnect::PickedShape() const {
-    const int i = PickedIndex();
-    return i >= 0 ? Shapes()->At(i) : nullptr;
+    return picked_.In(Shapes());
 }
 
 void CToolConnect::OnShapeListChanged() {
@@ -86,14 +79,13 @@ int CToolConnect::OnLButtonDown(float x, float y, UINT) {
     SEndPointHit hit = HitTestEndPoint(x, y);
     if (!hit.Found()) return 1;
     const CShapeList* shapes = canvas_->Document().GetShapes();
-    if (picked_ == kNoShapeId) {
-        picked_ = shapes->At(hit.index)->GetId();
-        pickedAt_ = hit.index;
+    if (!picked_.IsSet()) {
+        picked_ = ShapeRef(*shapes, hit.index);
         pickedEnd_ = hit.end;
         RefreshConnectOverlay();
         return 1;
     }
-    const int index = PickedIndex();
+    const int index = picked_.IndexIn(shapes);
     if (index == hit.index && hit.end == pickedEnd_) return 1;
     if (index < 0 || !OffersEndPoints(shapes->At(index))) {
         // The picked shape is gone from the document or no longer offers its ends.

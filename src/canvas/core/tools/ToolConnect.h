@@ -57,11 +57,7 @@ private:
     void RefreshConnectOverlay();
     void DropPick();
 
-    // The index in the current list of the picked shape, found again by its id (-1: none).
-    int PickedIndex() const;
-
-    ShapeId picked_ = kNoShapeId;  // dropped when the document list changes
-    int pickedAt_ = -1;            // where it stood when picked
+    ShapeRef picked_;  // dropped when the document list changes
     int pickedEnd_ = 0;
     float cursorX_ = 0, cursorY_ = 0;
 };

@@ -83,8 +83,7 @@ void CToolEditNode::RebuildNodes(const CShapeList* list) {
         const CShape* s = list->At(i);
         if (!s->IsSelect() || s->GetShapeType() != SHAPE_TYPE_VECTOR) continue;
         SEditShape record;
-        record.id = s->GetId();
-        record.index = i;
+        record.shape = ShapeRef(*list, i);
         record.fill = s->GetPath()->GetFillMode();
         record.nodes = NodesOf(*s->GetPath());
         record.figures = PathFigures(*s->GetPath());
@@ -234,7 +233,7 @@ void CToolEditNode::DrawNodes(SMemDC* buffer) {
     const CShapeList* shapes = Shapes();
     for (const SEditShape& record : records_) {
         // Only shapes still selected show their nodes (a click may have changed the selection).
-        const CShape* shape = shapes ? shapes->At(shapes->IndexOf(record.id, record.index)) : nullptr;
+        const CShape* shape = record.shape.In(shapes);
         if (!shape || !shape->IsSelect()) continue;
         const std::vector<SEditNode>& nodes = record.nodes;
         for (const SPathFigure& f : record.figures) {
@@ -452,7 +451,7 @@ int CToolEditNode::OnLButtonUp(float x, float y, UINT flags) {
         std::unique_ptr<GraphicsPath> path = std::move(pending_);
         const SEditShape& record = records_[current_.record];
         const CShapeList* doc = canvas_->Document().GetShapes();
-        const int i = doc->IndexOf(record.id, record.index);
+        const int i = record.shape.IndexIn(doc);
         if (i >= 0) {
             ShapeListPtr clone(doc->Clone());
             clone->EditShape(i)->SetPath(path.get());

@@ -39,8 +39,7 @@ struct SEditNode {
 // The nodes of one selected vector shape of the current document list, in path order, with the
 // path's figures and fill rule; the shape is known by its id (and where it stood).
 struct SEditShape {
-    ShapeId id = kNoShapeId;
-    int index = -1;
+    ShapeRef shape;
     FillMode fill = FillModeAlternate;
     std::vector<SEditNode> nodes;
     std::vector<SPathFigure> figures;

@@ -233,19 +233,12 @@ CToolRoundCorner::~CToolRoundCorner() {
 
 void CToolRoundCorner::DropPreview() {
     preview_.reset();
-    cornerShape_ = kNoShapeId;
-    cornerAt_ = -1;
+    cornerShape_.Reset();
     cornerPoint_ = -1;
 }
 
-int CToolRoundCorner::CornerIndex() const {
-    const CShapeList* shapes = Shapes();
-    return shapes && cornerShape_ != kNoShapeId ? shapes->IndexOf(cornerShape_, cornerAt_) : -1;
-}
-
 const CShape* CToolRoundCorner::CornerShape() const {
-    const int i = CornerIndex();
-    return i >= 0 ? Shapes()->At(i) : nullptr;
+    return cornerShape_.In(Shapes());
 }
 
 void CToolRoundCorner::OnShapeListChanged() {
@@ -265,7 +258,7 @@ const CShape* CToolRoundCorner::FindCorner(int px, int py, double zoom) {
             if (FindPathCorner(*s->GetPath(), px, py, zoom, radius, &pick)) found = s;
         }
     }
-    if (found && found->GetId() == cornerShape_ && pick.point == cornerPoint_ && preview_) return found;
+    if (found && found->GetId() == cornerShape_.Id() && pick.point == cornerPoint_ && preview_) return found;
     ShapePtr preview;
     if (found) {
         GraphicsPath rounded(*found->GetPath());
@@ -280,8 +273,7 @@ const CShape* CToolRoundCorner::FindCorner(int px, int py, double zoom) {
     DropPreview();
     if (found) {
         preview_ = std::move(preview);
-        cornerShape_ = found->GetId();
-        cornerAt_ = Shapes()->FindShape(found);
+        cornerShape_ = ShapeRef(*Shapes(), Shapes()->FindShape(found));
         cornerPoint_ = pick.point;
     }
     if (had || found) canvas_->Viewport().Redraw();
@@ -293,14 +285,14 @@ int CToolRoundCorner::OnMouseMove(float x, float y, UINT flags) {
     if (!canvas_) return 0;
     if (captured_) return TrackRubberBand(x, y, flags);
     FindCorner(Px(x), Px(y), canvas_->Viewport().GetZoom());
-    SetViewCursor(cornerShape_ != kNoShapeId ? cursor_ : CANVAS_CURSOR_ARROW);
+    SetViewCursor(cornerShape_.IsSet() ? cursor_ : CANVAS_CURSOR_ARROW);
     return 1;
 }
 
 int CToolRoundCorner::OnLButtonDown(float x, float y, UINT flags) {
     if (!canvas_) return CTool::OnLButtonDown(x, y, flags);
     if (preview_) {
-        const int index = CornerIndex();
+        const int index = cornerShape_.IndexIn(Shapes());
         if (index < 0) {
             // The document changed under the preview: nothing to round any more.
             DropPreview();

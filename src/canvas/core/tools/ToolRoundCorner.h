@@ -78,12 +78,9 @@ public:
 
 private:
     void DropPreview();
-    int CornerIndex() const;
 
     RectF startRect_;
-    // The previewed shape: its id and where it stood (dropped when the list changes).
-    ShapeId cornerShape_ = kNoShapeId;
-    int cornerAt_ = -1;
+    ShapeRef cornerShape_;  // the previewed shape (dropped when the list changes)
     int cornerPoint_ = -1;
     ShapePtr preview_;
 };
