@@ -89,6 +89,7 @@ enum EBUSY_TASK : int {
     BUSY_TASK_CALC_WORK_TIME = 3,
     BUSY_TASK_SAVE_UFILE = 4,
     BUSY_TASK_IMAGE_DOT = 5,
+    BUSY_TASK_SIMULATION = 6,  // the chains of the simulation window
 };
 
 // Drawing unit the DXF readers assume (factor 1, 10, 25.4).

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "canvas/core/Canvas.h"
@@ -27,9 +28,10 @@ TEST(CommandRules, TableCoversEveryIdInOrder) {
         EXPECT_EQ(row.id, id);
         ASSERT_NE(row.name, nullptr) << id;
         EXPECT_TRUE(names.insert(row.name).second) << row.name;
-        EXPECT_NE(row.handler, nullptr) << row.name;
+        EXPECT_NE(row.call.run, nullptr) << row.name;
         EXPECT_LE(static_cast<int>(row.rule), static_cast<int>(canvas::EEnableRule::GroupAny)) << row.name;
-        if (row.setting) settingRows[row.setting].push_back(row.name);
+        if (const auto* setting = std::get_if<const canvas::SCommandSetting*>(&row.call.argument))
+            settingRows[*setting].push_back(row.name);
     }
     EXPECT_FALSE(settingRows.empty());
     for (const auto& [setting, rowNames] : settingRows) {

@@ -238,51 +238,47 @@ void CCanvas::SetSelectionHeight(BOOL keep, double height) {
 
 // ---------------------------------------------------------------- commands
 
-void CCanvas::CmdMoveBy(void* data) {
-    if (!data) return;
-    const float* d = static_cast<const float*>(data);
-    MoveSelectionBy(d[0], d[1]);
+void CCanvas::CmdMoveBy(PointF offset) {
+    MoveSelectionBy(offset.X, offset.Y);
 }
 
 // The selected unlocked shapes move by the offset that brings the whole drawing's bounds to the
 // canvas edge or centre.
-void CCanvas::CmdMoveTo(void*) {
+void CCanvas::CmdMoveTo(ECanvasPlace place) {
     if (document_->GetShapes()->GetCount() == 0) return;
     SSizeF size = viewport_.GetCanvasSize();
     RectF b = document_->GetShapes()->GetRect(0);
     double W = size.width, H = size.height;
     double dx = 0.0, dy = 0.0;
-    switch (currentCmd_) {
-        case CANVAS_CMD_MOVETO_TOP_LEFT:
+    switch (place) {
+        case ECanvasPlace::TopLeft:
             dx = -b.X;
             dy = -b.Y;
             break;
-        case CANVAS_CMD_MOVETO_TOP_RIGHT:
+        case ECanvasPlace::TopRight:
             dx = W - b.Width - b.X;
             dy = -b.Y;
             break;
-        case CANVAS_CMD_MOVETO_BOTTOM_LEFT:
+        case ECanvasPlace::BottomLeft:
             dx = -b.X;
             dy = H - b.Height - b.Y;
             break;
-        case CANVAS_CMD_MOVETO_BOTTOM_RIGHT:
+        case ECanvasPlace::BottomRight:
             dx = W - b.Width - b.X;
             dy = H - b.Height - b.Y;
             break;
-        case CANVAS_CMD_MOVETO_CENTER_HORZ:
+        case ECanvasPlace::HorzCentre:
             dx = W / 2 - b.Width / 2.0 - b.X;
             break;
-        case CANVAS_CMD_MOVETO_CENTER_VERT:
+        case ECanvasPlace::VertCentre:
             dy = H / 2 - b.Height / 2.0 - b.Y;
             break;
-        default:
-            return;
     }
     MoveSelectionBy(dx, dy);
 }
 
 // Every selected shape, locked ones included, lines up with the selection's bounds.
-void CCanvas::CmdAlign(void*) {
+void CCanvas::CmdAlign(EAlign edge) {
     if (document_->GetShapes()->GetCount() <= 1) return;
     ShapeListPtr clone(document_->GetShapes()->Clone());
     RectF R = clone->GetSelectedRect();
@@ -292,26 +288,24 @@ void CCanvas::CmdAlign(void*) {
         if (!Selected(peek)) continue;
         RectF b = peek->GetRect(0);
         double dx = 0.0, dy = 0.0;
-        switch (currentCmd_) {
-            case CANVAS_CMD_ALIGN_LEFT:
+        switch (edge) {
+            case EAlign::Left:
                 dx = R.X - b.X;
                 break;
-            case CANVAS_CMD_ALIGN_RIGHT:
+            case EAlign::Right:
                 dx = (R.X + R.Width) - (b.X + b.Width);
                 break;
-            case CANVAS_CMD_ALIGN_TOP:
+            case EAlign::Top:
                 dy = R.Y - b.Y;
                 break;
-            case CANVAS_CMD_ALIGN_BOTTOM:
+            case EAlign::Bottom:
                 dy = (R.Y + R.Height) - (b.Y + b.Height);
                 break;
-            case CANVAS_CMD_ALIGN_HORZ:
+            case EAlign::HorzCentre:
                 dx = (R.X + R.Width / 2.0) - (b.X + b.Width / 2.0);
                 break;
-            case CANVAS_CMD_ALIGN_VERT:
+            case EAlign::VertCentre:
                 dy = (R.Y + R.Height / 2.0) - (b.Y + b.Height / 2.0);
-                break;
-            default:
                 break;
         }
         if (dx == 0.0 && dy == 0.0) continue;
@@ -323,11 +317,9 @@ void CCanvas::CmdAlign(void*) {
 
 // The selected shapes after the first one follow each other in list order, gap apart (a
 // negative gap overlaps them); locked shapes move too.
-void CCanvas::CmdSpacing(void* data) {
-    if (!data) return;
-    double gap = *static_cast<const double*>(data);
+void CCanvas::CmdSpacing(EAxis axis, double gap) {
     if (document_->GetShapes()->GetCount() <= 1) return;
-    bool horizontal = currentCmd_ == CANVAS_CMD_SAME_DIS_HORZ;
+    const bool horizontal = axis == EAxis::Horizontal;
     ShapeListPtr clone(document_->GetShapes()->Clone());
     bool havePrev = false, changed = false;
     RectF prev;
@@ -352,7 +344,7 @@ void CCanvas::CmdSpacing(void* data) {
 // Every selected shape after the first takes the first one's width, height or both, keeping its
 // own top-left corner. With keep-ratio the other side follows, except on a flat shape, whose
 // zero side stays.
-void CCanvas::CmdSameSize(void*) {
+void CCanvas::CmdSameSize(ESameSize what) {
     if (document_->GetShapes()->GetCount() <= 1) return;
     ShapeListPtr clone(document_->GetShapes()->Clone());
     const int first = clone->GetFirstSelectedIndex();
@@ -363,22 +355,20 @@ void CCanvas::CmdSameSize(void*) {
         if (i == first || !Selected(clone->At(i))) continue;
         RectF b = clone->At(i)->GetRect(0);
         double w = b.Width, h = b.Height;
-        switch (currentCmd_) {
-            case CANVAS_CMD_SAME_WIDTH:
+        switch (what) {
+            case ESameSize::Width:
                 w = F.Width;
                 if (settings_.document.keepRatio)
                     h = b.Width > 0.0f ? F.Width * b.Height / b.Width : b.Height;
                 break;
-            case CANVAS_CMD_SAME_HEIGHT:
+            case ESameSize::Height:
                 h = F.Height;
                 if (settings_.document.keepRatio)
                     w = b.Height > 0.0f ? F.Height * b.Width / b.Height : b.Width;
                 break;
-            case CANVAS_CMD_SAME_SIZE:
+            case ESameSize::Both:
                 w = F.Width;
                 h = F.Height;
-                break;
-            default:
                 break;
         }
         const RectF target(b.X, b.Y, static_cast<float>(w), static_cast<float>(h));
@@ -391,49 +381,46 @@ void CCanvas::CmdSameSize(void*) {
 }
 
 // Turns and mirrors act on the selected shapes (locked ones included) about their common centre.
-void CCanvas::CmdTurn(void* data) {
+template <typename Fn>
+void CCanvas::TurnSelection(Fn turn) {
     if (!HasUnlockedSelection()) return;
-    double degrees = 0.0;
-    if (currentCmd_ == CANVAS_CMD_ROTATE) {
-        if (!data) return;
-        int d = *static_cast<const int*>(data);
-        if (d % 360 == 0) return;  // a whole turn changes nothing
-        degrees = d;
-    }
     ShapeListPtr clone(document_->GetShapes()->Clone());
     ShapeRefListPtr picked = NewShapeRefList();  // the clone's shapes
     clone->EditSelectedShapes(picked.get());
-    PointF centre = picked->GetRectCenter();
-    switch (currentCmd_) {
-        case CANVAS_CMD_ROTATE:
-            picked->Rotate(degrees, centre);
-            break;
-        case CANVAS_CMD_ROTATE_LEFT:
-            picked->RotateLeft(centre);
-            break;
-        case CANVAS_CMD_ROTATE_RIGHT:
-            picked->RotateRight(centre);
-            break;
-        case CANVAS_CMD_MIRROR_HORZ:
-            picked->MirrorX(centre.X);
-            break;
-        case CANVAS_CMD_MIRROR_VERT:
-            picked->MirrorY(centre.Y);
-            break;
-        default:
-            break;
-    }
-    bool changed = picked->GetCount() > 0;
+    turn(*picked, picked->GetRectCenter());
+    const bool changed = picked->GetCount() > 0;
     CommitOrDiscard(std::move(clone), changed);
 }
 
-void CCanvas::CmdSetSize(void* data) {
-    if (!data) return;
-    double v = *static_cast<const double*>(data);
-    if (currentCmd_ == CANVAS_CMD_SET_WIDTH)
-        SetSelectionWidth(settings_.document.keepRatio, v);
+void CCanvas::CmdRotate(int degrees) {
+    if (degrees % 360 == 0) return;  // a whole turn changes nothing
+    TurnSelection([degrees](CShapeList& picked, PointF centre) { picked.Rotate(degrees, centre); });
+}
+
+void CCanvas::CmdTurn(ETurn turn) {
+    TurnSelection([turn](CShapeList& picked, PointF centre) {
+        switch (turn) {
+            case ETurn::Left:
+                picked.RotateLeft(centre);
+                break;
+            case ETurn::Right:
+                picked.RotateRight(centre);
+                break;
+            case ETurn::MirrorHorz:
+                picked.MirrorX(centre.X);
+                break;
+            case ETurn::MirrorVert:
+                picked.MirrorY(centre.Y);
+                break;
+        }
+    });
+}
+
+void CCanvas::CmdSetSize(ESide side, double mm) {
+    if (side == ESide::Width)
+        SetSelectionWidth(settings_.document.keepRatio, mm);
     else
-        SetSelectionHeight(settings_.document.keepRatio, v);
+        SetSelectionHeight(settings_.document.keepRatio, mm);
 }
 
 bool CCanvas::OutputSizeRequest(SSizeAnswer& request) const {
@@ -460,7 +447,7 @@ void CCanvas::ApplyOutputSize(const SSizeAnswer& answer) {
                     flatH ? 0.0f : static_cast<float>(answer.height));
 }
 
-void CCanvas::CmdOutputSize(void*) {
+void CCanvas::CmdOutputSize() {
     SSizeAnswer answer;
     if (!OutputSizeRequest(answer)) return;
     if (CanvasUi().AskSize(this, answer)) ApplyOutputSize(answer);

@@ -469,23 +469,21 @@ void OnDocumentSaved(CCanvas* canvas) {
 
 // ---- the document's commands ----
 
-void CCanvas::CmdInitAutoBackup(void*) {
+void CCanvas::CmdInitAutoBackup() {
     InitAutoBackup(this);
 }
 
-void CCanvas::CmdOnTimer(void* data) {
-    if (data) OnAutoBackupTimer(this, *static_cast<int*>(data));
+void CCanvas::CmdOnTimer(int timer) {
+    OnAutoBackupTimer(this, timer);
 }
 
 // A backup kept by an earlier run becomes this document, as the document it was made of.
-void CCanvas::CmdRestore(void* data) {
-    auto* doc = static_cast<SRestoredDoc*>(data);
-    if (!doc) return;
-    doc->result = 0;
-    if (!OpenProjectAs(doc->backup.c_str(), doc->path)) return;
-    document_->SetName(doc->name);
-    if (CAutoBackupRegistry* r = AutoBackups()) r->AdoptRestored(this, doc->backup);
-    doc->result = 1;
+void CCanvas::CmdRestore(SRestoredDoc& restored) {
+    restored.result = 0;
+    if (!OpenProjectAs(restored.backup.c_str(), restored.path)) return;
+    document_->SetName(restored.name);
+    if (CAutoBackupRegistry* r = AutoBackups()) r->AdoptRestored(this, restored.backup);
+    restored.result = 1;
 }
 
 }  // namespace canvas

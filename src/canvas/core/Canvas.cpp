@@ -218,34 +218,32 @@ int CCanvas::SaveAs() {
     return SaveProjectReported(chosen);
 }
 
-void CCanvas::CmdSave(void* data) {
-    const int result = !document_->GetPath().empty() && vl::FileExists(document_->GetPath())
-                           ? SaveProjectReported(document_->GetPath())
-                           : SaveAs();
-    if (data) *static_cast<int*>(data) = result;
+int CCanvas::CmdSave() {
+    return !document_->GetPath().empty() && vl::FileExists(document_->GetPath())
+               ? SaveProjectReported(document_->GetPath())
+               : SaveAs();
 }
 
-void CCanvas::CmdSaveAs(void* data) {
-    const int result = SaveAs();
-    if (data) *static_cast<int*>(data) = result;
+int CCanvas::CmdSaveAs() {
+    return SaveAs();
 }
 
-void CCanvas::CmdPrint(void*) {
+void CCanvas::CmdPrint() {
     CanvasUi().ShowPrint(this);
 }
 
-void CCanvas::CmdCanvasInfo(void*) {
+void CCanvas::CmdCanvasInfo() {
     CanvasUi().ShowProperty(this, 0);
 }
 
 // The property window of the first selected shape, when it is an image.
-void CCanvas::CmdImageProperty(void*) {
+void CCanvas::CmdImageProperty() {
     const CShape* first = std::as_const(*document_->GetShapes()).GetFirstSelectedShape();
     if (first && first->GetShapeType() == SHAPE_TYPE_IMAGE) CanvasUi().ShowProperty(this, 1);
 }
 
-void CCanvas::CmdOpen(void* data) {
-    if (data) OpenProject(static_cast<const char*>(data));
+void CCanvas::CmdOpen(const char* path) {
+    OpenProject(path);
 }
 
 void CCanvas::Activate() {

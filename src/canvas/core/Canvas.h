@@ -11,9 +11,11 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "CanvasSettings.h"
+#include "CommandArgs.h"
 #include "CommandRules.h"
 #include "Document.h"
 #include "canvas/core/CanvasUi.h"
@@ -229,16 +231,25 @@ public:
     void SetAttachDistance(double mm);
 
     // ---- the command table ----
-    using Handler = void (CCanvas::*)(void* data);
-    // One per-document command: everything the document knows of it. ExecCommand runs the
-    // handler (handlers shared by several ids tell them apart by the id being dispatched);
+    // A handler with the argument its row names (one of the enums of CommandArgs.h, an option,
+    // or nothing). run hands both to the handler with the caller's data pointer converted to the
+    // handler's own parameter and result types (see CanvasCommands.cpp): a handler that takes a
+    // value from the caller is not called without one, and a result goes back through the
+    // pointer when there is one.
+    struct SCommandCall {
+        using Argument = std::variant<std::monostate, EAlign, ECanvasPlace, ESameSize, EAxis, ESide, ETurn,
+                                      EListMove, ESelectRule, EViewCommand, ELock, ECombine, EOffsetDialog,
+                                      EExportFormat, const SCommandSetting*>;
+        void (*run)(CCanvas& doc, const Argument& argument, void* data) = nullptr;
+        Argument argument;
+    };
+    // One per-document command: everything the document knows of it. ExecCommand runs the call;
     // IsCommandEnabled evaluates the rule.
     struct SCommandRow {
         int id;
         const char* name;
         EEnableRule rule;
-        Handler handler;
-        const SCommandSetting* setting = nullptr;  // the option of the GET and SET commands
+        SCommandCall call;
     };
     // Every command, in id order (kCommandTable[id].id == id, checked where the table is
     // defined), each with a handler.
@@ -265,91 +276,103 @@ private:
     void OnDocumentStepped(bool redo) override;
     void OnDocumentRepaint(bool later) override;
 
-    // command handlers
-    void CmdNothing(void*) {}
-    void CmdRedraw(void*) { viewport_.Redraw(); }
-    void CmdUndo(void*) { document_->Undo(); }
-    void CmdRedo(void*) { document_->Redo(); }
-    void CmdCopy(void*) { CopySelection(); }
-    void CmdPaste(void*) { Paste(); }
-    void CmdTextProperty(void*) { EditTextShape(); }
-    void CmdPrint(void*);
-    void CmdCanvasInfo(void*);
-    void CmdImageProperty(void*);
-    void CmdSimulate(void*) { ShowSimulation(); }
-    void CmdActivate(void*) { Activate(); }
-    void CmdSave(void* data);
-    void CmdSaveAs(void* data);
-    void CmdRestore(void* data);
-    void CmdOpen(void* data);
-    void CmdSetColor(void* data);
-    void CmdSetLayer(void* data);
-    void CmdGetSelectedRect(void* data);
-    void CmdGetSelectedCount(void* data);
-    void CmdGetCount(void* data);
-    void CmdGetPath(void* data);
-    void CmdGetLayersChanged(void* data);
-    void CmdGetTool(void* data);
-    void CmdGetZoom(void* data);
-    void CmdGetSetting(void* data);  // the row's option
-    void CmdSetTool(void* data);
-    void CmdSetSetting(void* data);  // the row's option, stored, repainted as the option says
-    void CmdSetPolygonSides(void* data);
-    void CmdSetCornerRadius(void* data);
-    void CmdAttachDistance(void* data);
-    void CmdView(void* data);     // zoom, fit, centre and set-zoom commands
+    // ---- command handlers (CanvasCommands.cpp binds each to its rows) ----
+    // The call of a row: Handler with the row's bound argument, then the caller's data.
+    template <auto Handler, typename... Bound>
+    static constexpr SCommandCall Bind(Bound... bound);
+    template <auto Handler, typename... Bound>
+    static void Dispatch(CCanvas& doc, const SCommandCall::Argument& argument, void* data);
+
+    void CmdNothing() {}
+    void CmdRedraw() { viewport_.Redraw(); }
+    void CmdUndo() { document_->Undo(); }
+    void CmdRedo() { document_->Redo(); }
+    void CmdCopy() { CopySelection(); }
+    void CmdPaste() { Paste(); }
+    void CmdTextProperty() { EditTextShape(); }
+    void CmdPrint();
+    void CmdCanvasInfo();
+    void CmdImageProperty();
+    void CmdSimulate() { ShowSimulation(); }
+    void CmdActivate() { Activate(); }
+    int CmdSave();    // ESAVE_RESULT
+    int CmdSaveAs();  // ESAVE_RESULT
+    void CmdRestore(SRestoredDoc& restored);
+    void CmdOpen(const char* path);
+    void CmdSetColor(int colour);
+    void CmdSetLayer(int index);
+    RectF CmdGetSelectedRect() { return GetSelectedRect(); }
+    int CmdGetSelectedCount();
+    int CmdGetCount();
+    std::string CmdGetPath();
+    int CmdGetLayersChanged();
+    int CmdGetTool();
+    int CmdGetZoom();
+    int CmdGetSetting(const SCommandSetting* setting);
+    // Without an id the selection tool.
+    void CmdSetTool(std::optional<int> id);
+    // The option stored, repainted as the option says.
+    void CmdSetSetting(const SCommandSetting* setting, int value);
+    void CmdSetPolygonSides(int sides);
+    void CmdSetCornerRadius(double radius);
+    void CmdAttachDistance();
+    void CmdView(EViewCommand command);
+    void CmdSetZoom(int percent);
     void FitShapesBy(int which);  // 0 width, 1 height, 2 both; nothing without shapes
     template <typename Fn>
     auto WithSnapSource(Fn fn);
     // The candidate lines of the options, gathered once and kept with the flattened shapes.
     template <typename Fn>
     auto WithSnapIndex(SSnapOptions options, Fn fn);
-    void CmdImport(void* data);
-    void CmdExport(void* data);  // plotter and DXF files
-    void CmdExportToGallery(void* data);
+    void CmdImport(const char* path);
+    void CmdExport(EExportFormat format);
+    void CmdExportToGallery();
     // arrangement
-    void CmdMoveBy(void* data);
-    void CmdMoveTo(void* data);
-    void CmdAlign(void* data);
-    void CmdSpacing(void* data);
-    void CmdSameSize(void* data);
-    void CmdTurn(void* data);  // rotations and mirrors
-    void CmdSetSize(void* data);
-    void CmdOutputSize(void* data);
+    void CmdMoveBy(PointF offset);
+    void CmdMoveTo(ECanvasPlace place);
+    void CmdAlign(EAlign edge);
+    void CmdSpacing(EAxis axis, double gap);
+    void CmdSameSize(ESameSize what);
+    void CmdRotate(int degrees);
+    void CmdTurn(ETurn turn);
+    // The selected shapes, locked ones included, changed by turn (the clone's shapes, their
+    // common centre) as one undo step; nothing without a selected unlocked shape.
+    template <typename Fn>
+    void TurnSelection(Fn turn);
+    void CmdSetSize(ESide side, double mm);
+    void CmdOutputSize();
     // list order and selection rules
-    void CmdMoveInList(void* data);
-    void CmdReverse(void* data);
-    void CmdPathOrder(void* data);
-    void CmdSelectRule(void* data);
+    void CmdMoveInList(EListMove move);
+    void CmdReverse();
+    void CmdPathOrder();
+    void CmdSelectRule(ESelectRule rule);
     bool SelectOverlapping();
     // objects
-    void CmdDelete(void* data);
-    void CmdGroup(void* data);
-    void CmdUngroup(void* data);
-    void CmdLock(void* data);  // lock and unlock
-    void CmdMakeBox(void* data);
-    void CmdPasteArray(void* data);
-    void CmdRotateClone(void* data);
-    void CmdTextEffect(void* data);
+    void CmdDelete();
+    void CmdGroup();
+    void CmdUngroup();
+    void CmdLock(ELock lock);
+    void CmdMakeBox();
+    void CmdPasteArray();
+    void CmdRotateClone();
+    void CmdTextEffect();
     // Commits clone when changed, else frees it (no undo step).
     void CommitOrDiscard(ShapeListPtr clone, bool changed);
     // path operations, image commands, auto-backup
-    void CmdCloseCurves(void*);
-    void CmdGuideLine(void*);
-    void CmdParallel(void*);
-    void CmdLinkCurves(void*);
-    void CmdWeld(void*);  // weld and intersect
-    void CmdClip(void*);
-    void CmdBridge(void*);
-    void CmdImageReverse(void*);
-    void CmdImageDots(void*);
-    void CmdImageCrop(void*);
-    void CmdImageEdit(void*);
-    void CmdImageOutline(void*);
-    void CmdInitAutoBackup(void*);
-    void CmdOnTimer(void* data);
-    // the command being dispatched (for the handlers shared by several ids)
-    int currentCmd_ = -1;
+    void CmdCloseCurves();
+    void CmdGuideLine();
+    void CmdParallel(EOffsetDialog dialog);
+    void CmdLinkCurves();
+    void CmdCombine(ECombine how);
+    void CmdClip();
+    void CmdBridge();
+    void CmdImageReverse();
+    void CmdImageDots();
+    void CmdImageCrop();
+    void CmdImageEdit();
+    void CmdImageOutline();
+    void CmdInitAutoBackup();
+    void CmdOnTimer(int timer);
 
     SCanvasSettings settings_;
     // The view (borrowed), its zoom, scrolling, rulers and repaints.

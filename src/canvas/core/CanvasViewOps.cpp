@@ -40,45 +40,44 @@ double CCanvas::ConvertLength(double mm) {
 
 // ---- view commands ----
 
-void CCanvas::CmdView(void* data) {
+void CCanvas::CmdView(EViewCommand command) {
     SPixelRect c = viewport_.GetViewClientRect();
-    switch (currentCmd_) {
-        case CANVAS_CMD_ZOOM_IN:
+    switch (command) {
+        case EViewCommand::ZoomIn:
             viewport_.ZoomInAt(c.x + c.width / 2, c.y + c.height / 2);
             break;
-        case CANVAS_CMD_ZOOM_OUT:
+        case EViewCommand::ZoomOut:
             viewport_.ZoomOutAt(c.x + c.width / 2, c.y + c.height / 2);
             break;
-        case CANVAS_CMD_ZOOM_ACTUAL:
+        case EViewCommand::ZoomActual:
             viewport_.ZoomActual();
             break;
-        case CANVAS_CMD_FIT_CANVAS_WIDTH:
+        case EViewCommand::FitCanvasWidth:
             viewport_.FitCanvasWidth();
             break;
-        case CANVAS_CMD_FIT_CANVAS_HEIGHT:
+        case EViewCommand::FitCanvasHeight:
             viewport_.FitCanvasHeight();
             break;
-        case CANVAS_CMD_FIT_CANVAS:
+        case EViewCommand::FitCanvas:
             viewport_.FitCanvas();
             break;
-        case CANVAS_CMD_FIT_SHAPES_WIDTH:
+        case EViewCommand::FitShapesWidth:
             FitShapesBy(0);
             break;
-        case CANVAS_CMD_FIT_SHAPES_HEIGHT:
+        case EViewCommand::FitShapesHeight:
             FitShapesBy(1);
             break;
-        case CANVAS_CMD_FIT_SHAPES:
+        case EViewCommand::FitShapes:
             FitShapesBy(2);
             break;
-        case CANVAS_CMD_CENTER_VIEW:
+        case EViewCommand::CentreView:
             viewport_.CenterScroll(FALSE);
             break;
-        case CANVAS_CMD_SET_ZOOM:
-            if (data) viewport_.SetZoomPercent(*static_cast<int*>(data) / 100.0);
-            break;
-        default:
-            break;
     }
+}
+
+void CCanvas::CmdSetZoom(int percent) {
+    viewport_.SetZoomPercent(percent / 100.0);
 }
 
 // ---- snapping ----

@@ -244,8 +244,8 @@ void CImportTask::Run(const char* path) {
     if (!error_.empty()) vl::MessageBox(error_);
 }
 
-void CCanvas::CmdImport(void* data) {
-    import_->Run(static_cast<const char*>(data));
+void CCanvas::CmdImport(const char* path) {
+    import_->Run(path);
 }
 
 }  // namespace canvas

@@ -165,26 +165,26 @@ int CCanvas::TraceImage() {
 
 // ---- command handlers ----
 
-void CCanvas::CmdImageReverse(void*) {
+void CCanvas::CmdImageReverse() {
     ReverseImage();
 }
 
-void CCanvas::CmdImageDots(void*) {
+void CCanvas::CmdImageDots() {
     if (!CanMakeImageDots()) return;
     UINT current = FirstImageDpi();
     UINT dpi = current;
     if (CanvasUi().AskImageDots(this, current, dpi)) MakeImageDots(dpi);
 }
 
-void CCanvas::CmdImageCrop(void*) {
+void CCanvas::CmdImageCrop() {
     CropImage([this](CShapeImage* image) { return CanvasUi().CropImage(this, image); });
 }
 
-void CCanvas::CmdImageEdit(void*) {
+void CCanvas::CmdImageEdit() {
     SketchImage();
 }
 
-void CCanvas::CmdImageOutline(void*) {
+void CCanvas::CmdImageOutline() {
     TraceImage();
 }
 

@@ -25,26 +25,25 @@ bool BoundsTouch(const RectF& a, const RectF& b) {
 }  // namespace
 
 // Only the first selected shape moves, even when several are selected.
-void CCanvas::CmdMoveInList(void*) {
+void CCanvas::CmdMoveInList(EListMove move) {
     const int i = document_->GetShapes()->GetFirstSelectedIndex();
     if (i < 0) return;
-    int n = document_->GetShapes()->GetCount();
-    int cmd = currentCmd_;
-    if ((cmd == CANVAS_CMD_MOVE_FIRST || cmd == CANVAS_CMD_MOVE_PREV) && i <= 0) return;
-    if ((cmd == CANVAS_CMD_MOVE_NEXT || cmd == CANVAS_CMD_MOVE_LAST) && (i < 0 || i >= n - 1)) return;
+    const int n = document_->GetShapes()->GetCount();
+    const bool forward = move == EListMove::Next || move == EListMove::Last;
+    if (forward ? i >= n - 1 : i <= 0) return;
     ShapeListPtr clone(document_->GetShapes()->Clone());
     CShape* moving = clone->Remove(i);
-    switch (cmd) {
-        case CANVAS_CMD_MOVE_FIRST:
+    switch (move) {
+        case EListMove::First:
             clone->AddHead(moving);
             break;
-        case CANVAS_CMD_MOVE_PREV:
+        case EListMove::Prev:
             clone->Insert(moving, i - 1);
             break;
-        case CANVAS_CMD_MOVE_NEXT:
+        case EListMove::Next:
             clone->Insert(moving, i + 1);
             break;
-        default:
+        case EListMove::Last:
             clone->AddTail(moving);
             break;
     }
@@ -52,32 +51,32 @@ void CCanvas::CmdMoveInList(void*) {
 }
 
 // Every shape's direction is reversed, selected or not, locked or not.
-void CCanvas::CmdReverse(void*) {
+void CCanvas::CmdReverse() {
     if (!document_->GetShapes()->GetFirstSelectedShape()) return;
     ShapeListPtr clone(document_->GetShapes()->Clone());
     for (int i = 0; i < clone->GetCount(); ++i) clone->EditShape(i)->ReverseDir();
     document_->CommitShapeList(std::move(clone), FALSE);
 }
 
-void CCanvas::CmdPathOrder(void*) {
+void CCanvas::CmdPathOrder() {
     SOrderParam options = settings_.shared.order;
     if (CanvasUi().AskOrder(this, options))
         Module().ChangeSettings([&options](SSharedSettings& s) { s.order = options; });
 }
 
-void CCanvas::CmdSelectRule(void*) {
+void CCanvas::CmdSelectRule(ESelectRule rule) {
     CShapeList* shapes = document_->EditShapesInPlace();
     int n = shapes->GetCount();
-    switch (currentCmd_) {
-        case CANVAS_CMD_SELECT_ALL:
+    switch (rule) {
+        case ESelectRule::All:
             if (n == 0) return;
             shapes->Select(TRUE);
             break;
-        case CANVAS_CMD_SELECT_INVERT:
+        case ESelectRule::Invert:
             if (n == 0) return;
             for (int i = 0; i < n; ++i) shapes->EditShape(i)->Select(!shapes->At(i)->IsSelect());
             break;
-        case CANVAS_CMD_SELECT_UNCLOSED:
+        case ESelectRule::Unclosed:
             if (n == 0) return;
             shapes->Select(FALSE);
             for (int i = 0; i < n; ++i) {
@@ -86,11 +85,9 @@ void CCanvas::CmdSelectRule(void*) {
                     shapes->EditShape(i)->Select(TRUE);
             }
             break;
-        case CANVAS_CMD_SELECT_OVERLAP:
+        case ESelectRule::Overlap:
             if (!SelectOverlapping()) return;
             break;
-        default:
-            return;
     }
     document_->UpdateCounts();
     viewport_.Redraw();

@@ -18,7 +18,7 @@ bool SelectedUnlocked(const CShape* s) {
 
 }  // namespace
 
-void CCanvas::CmdDelete(void*) {
+void CCanvas::CmdDelete() {
     if (document_->GetShapes()->GetCount() == 0) return;
     ShapeListPtr clone(document_->GetShapes()->Clone());
     const bool deleted = clone->DeleteSelectedShapes() > 0;
@@ -27,7 +27,7 @@ void CCanvas::CmdDelete(void*) {
 
 // The selected unlocked shapes become one group at the end of the list, keeping their relative
 // order; selected locked shapes stay where they are, deselected.
-void CCanvas::CmdGroup(void*) {
+void CCanvas::CmdGroup() {
     if (document_->GetShapes()->GetSelectedCount(0) < 2) return;
     ShapeListPtr clone(document_->GetShapes()->Clone());
     ShapePtr made(CShape::NewShape(SHAPE_TYPE_GROUP));
@@ -47,7 +47,7 @@ void CCanvas::CmdGroup(void*) {
 
 // Each selected unlocked group gives way to its members, selected, at the end of the list;
 // every other shape ends up deselected.
-void CCanvas::CmdUngroup(void*) {
+void CCanvas::CmdUngroup() {
     int groups = 0;
     for (int i = 0; i < document_->GetShapes()->GetCount(); ++i) {
         const CShape* s = document_->GetShapes()->At(i);
@@ -87,14 +87,14 @@ int CCanvas::SetSelectionLock(BOOL lock) {
     return changed;
 }
 
-void CCanvas::CmdLock(void*) {
-    SetSelectionLock(currentCmd_ == CANVAS_CMD_LOCK ? TRUE : FALSE);
+void CCanvas::CmdLock(ELock lock) {
+    SetSelectionLock(lock == ELock::Lock ? TRUE : FALSE);
 }
 
 // The generator's shapes join the document selected, one undo step. The plug-in is loaded for
 // each use and unloaded after it. The list it returns is ours (its shapes are libShape's, so they
 // outlive the plug-in).
-void CCanvas::CmdMakeBox(void*) {
+void CCanvas::CmdMakeBox() {
     auto* kit = LoadInterfaceAs<CJoinerKitApi>("JoinerKit.dll", true);
     if (!kit) return;
     CanvasModule& m = Module();
@@ -115,17 +115,17 @@ void CCanvas::AddGeneratedShapes(ShapeListPtr made) {
 
 // The array and rotated-copy dialogs commit their own results; the view is repainted whatever
 // the answer.
-void CCanvas::CmdPasteArray(void*) {
+void CCanvas::CmdPasteArray() {
     CanvasUi().RunPasteArray(this);
     viewport_.Redraw();
 }
 
-void CCanvas::CmdRotateClone(void*) {
+void CCanvas::CmdRotateClone() {
     CanvasUi().RunRotateClone(this);
     viewport_.Redraw();
 }
 
-void CCanvas::CmdTextEffect(void*) {
+void CCanvas::CmdTextEffect() {
     if (document_->GetStats().selTexts <= 0) return;
     if (CanvasUi().RunTextEffect(this)) viewport_.Redraw();
 }

@@ -374,36 +374,36 @@ int CCanvas::BridgeSelection() {
 
 // ---- command handlers: the dialog first, then the operation with its answer ----
 
-void CCanvas::CmdCloseCurves(void*) {
+void CCanvas::CmdCloseCurves() {
     double tolerance = 1.0;
     if (CanvasUi().AskOneValue(this, ONE_PARAM_GRAPHIC_CLOSE, tolerance)) CloseCurves(tolerance);
 }
 
-void CCanvas::CmdGuideLine(void*) {
+void CCanvas::CmdGuideLine() {
     SGuideLine guide = GetLeadLinePreset();
     if (CanvasUi().AskLeadLines(this, guide)) SetLeadLines(guide);
 }
 
-void CCanvas::CmdParallel(void*) {
+void CCanvas::CmdParallel(EOffsetDialog dialog) {
     if (document_->GetStats().selVectors <= 0) return;
-    if (CanvasUi().RunOffset(this, currentCmd_ == CANVAS_CMD_PARALLEL_EX)) viewport_.Redraw();
+    if (CanvasUi().RunOffset(this, dialog == EOffsetDialog::OneShape)) viewport_.Redraw();
 }
 
-void CCanvas::CmdLinkCurves(void*) {
+void CCanvas::CmdLinkCurves() {
     if (!Module().Plugins().algorithm) return;
     double tolerance = 0.0;
     if (CanvasUi().AskOneValue(this, ONE_PARAM_GRAPHIC_LINK, tolerance)) LinkCurves(tolerance);
 }
 
-void CCanvas::CmdWeld(void*) {
-    CombineSelection(currentCmd_ == CANVAS_CMD_INTERSECT);
+void CCanvas::CmdCombine(ECombine how) {
+    CombineSelection(how == ECombine::Intersect);
 }
 
-void CCanvas::CmdClip(void*) {
+void CCanvas::CmdClip() {
     ClipSelection();
 }
 
-void CCanvas::CmdBridge(void*) {
+void CCanvas::CmdBridge() {
     BridgeSelection();
 }
 

@@ -70,8 +70,8 @@ BOOL CCanvas::WritePlt(const char* path) {
     return ok ? TRUE : FALSE;
 }
 
-void CCanvas::CmdExport(void*) {
-    const bool plt = currentCmd_ == CANVAS_CMD_EXPORT_PLT;
+void CCanvas::CmdExport(EExportFormat format) {
+    const bool plt = format == EExportFormat::Plt;
     const std::string ext = plt ? ".plt" : ".dxf";
     std::string path;
     if (!CanvasUi().ExportPath(ext, path) || path.empty()) return;
@@ -82,7 +82,7 @@ void CCanvas::CmdExport(void*) {
     if (!ok) vl::MessageBox("操作失败!");
 }
 
-void CCanvas::CmdExportToGallery(void*) {
+void CCanvas::CmdExportToGallery() {
     std::string name = document_->GetName();
     if (!CanvasUi().GalleryName(name)) return;
     // The typed name becomes a file name: only plain names are taken.

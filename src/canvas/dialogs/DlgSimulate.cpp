@@ -10,7 +10,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstring>
+#include <memory>
+#include <utility>
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasSettings.h"
@@ -25,7 +26,6 @@
 #include "common/qt/PngButton.h"
 #include "interfaces/PassBookApi.h"
 #include "outside/shape/Shape.h"
-#include "platform/Utf8.h"
 
 namespace canvas {
 
@@ -215,9 +215,23 @@ void CDlgSimulate::Prepare() {
     const bool hasShapes = shapes && shapes->GetCount() > 0;
     RectF box = hasShapes ? shapes->GetRect(0) : RectF();
     fit_ = FitSimulation(hasShapes, box.Width, box.Height, 0, 0, area_->width(), area_->height());
-    if (canvas_ && !build_) source_ = TakeJobSource(canvas_);
-    const int rc = CanvasUi().RunTask(this, 0, nullptr);
+    // The worker reads only what it is handed here: the builder, or the document as it is now.
+    std::shared_ptr<const SJobSource> source;
+    if (canvas_ && !build_) source = std::make_shared<const SJobSource>(TakeJobSource(canvas_));
+    CSimChains built;
+    SSimStats stats;
+    const int rc = RunCanvasTask(BUSY_TASK_SIMULATION,
+                                 [build = build_, source, pixelsPerMm = fit_.pixelsPerMm, &built, &stats] {
+                                     if (build)
+                                         build(built.set);
+                                     else if (source)
+                                         BuildSimulationOutput(*source, &built.set);
+                                     stats = ComputeSimStats(built.set.groups, pixelsPerMm);
+                                     return 0;
+                                 });
     preparing_ = false;
+    std::swap(chains_.set, built.set);
+    stats_ = stats;
     if (rc != 0) {
         QDialog::reject();
         return;
@@ -229,31 +243,6 @@ void CDlgSimulate::Prepare() {
     readOuts_[1]->SetText(QString::fromStdString(FormatSimLength(stats_.cutMm)));
     readOuts_[5]->SetText(" 0s");
     ApplyState(kIdle);
-}
-
-int CDlgSimulate::Run(int task, void*) {
-    if (task != 0) return 0;
-    if (build_)
-        build_(chains_.set);
-    else if (canvas_)
-        BuildSimulationOutput(source_, &chains_.set);
-    stats_ = ComputeSimStats(chains_.set.groups, fit_.pixelsPerMm);
-    return 0;
-}
-
-int CDlgSimulate::Stop(void*) {
-    return 0;
-}
-
-int CDlgSimulate::GetTexts(int task, char* text, char* button) {
-    auto copy = [](char* dst, size_t size, const std::string& s) {
-        const std::string cut = vl::Utf8CutBytes(s, size - 1);
-        std::memcpy(dst, cut.data(), cut.size());
-        dst[cut.size()] = 0;
-    };
-    copy(button, 32, LangText("DLG_THREAD", "IDC_BTN_STOP"));
-    copy(text, 256, task == 0 ? LangText("DLG_THREAD", "THREAD_TRANSFER_DATA") : std::string());
-    return 0;
 }
 
 void CDlgSimulate::ApplyState(EState state) {

@@ -2,10 +2,11 @@
 // then an animation of the tool path at a chosen pace with start, pause/continue and stop, a
 // speed slider and a progress slider that also scrubs a still preview.
 //
-// The chains are built under BusyRunner's progress window; the read-outs are set on the
-// user-interface thread once the build has returned. The animation is a timer on the
-// user-interface thread: each tick draws, into the drawing area's own image, as many steps as the
-// elapsed time allows at the speed slider's pace. No other thread touches a widget.
+// The chains are built under BusyRunner's progress window (a canvas task, BUSY_TASK_SIMULATION)
+// from what Prepare hands the worker; the worker hands back the chains and their statistics, and
+// the read-outs are set on the user-interface thread once the build has returned. The animation is a timer on
+// the user-interface thread: each tick draws, into the drawing area's own image, as many steps as the elapsed
+// time allows at the speed slider's pace. No other thread touches a widget.
 #pragma once
 
 #include <QDialog>
@@ -17,7 +18,6 @@
 
 #include "canvas/core/JobBuild.h"
 #include "canvas/core/SimulateModel.h"
-#include "interfaces/BusyRunnerApi.h"
 
 class CDrawSlider;
 class CLabel;
@@ -29,7 +29,7 @@ namespace canvas {
 class CCanvas;
 class CSimArea;
 
-class CDlgSimulate : public QDialog, public CBusyRunnerOwner {
+class CDlgSimulate : public QDialog {
 public:
     enum EState { kIdle = 0, kPaused = 1, kRunning = 2 };
 
@@ -60,11 +60,6 @@ public:
     CLabel* ReadOut(int index) const { return readOuts_[index]; }
     QWidget* DrawingArea() const;
 
-    // CBusyRunnerOwner: task 0 builds the chains and their statistics (worker thread).
-    int Run(int task, void* data) override;
-    int Stop(void* data) override;
-    int GetTexts(int task, char* text, char* button) override;
-
     // Paints the drawing area: the run so far during a run, else the still preview.
     void PaintArea(QImage& target);
 
@@ -85,8 +80,6 @@ private:
     void SetTexts();
 
     CCanvas* canvas_;
-    // What the build reads on the worker: the document as Prepare found it.
-    SJobSource source_;
     CSimChains chains_;
     SSimStats stats_;
     SSimFit fit_;

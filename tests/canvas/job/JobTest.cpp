@@ -512,11 +512,13 @@ TEST_F(JobFixture, TaskTextsAndTaskNumbers) {
     CCanvasTask owner([&ran] { return ++ran; });
     char text[256], button[32];
     std::memset(text, 'x', sizeof text);
-    owner.GetTexts(6, text, button);
+    owner.GetTexts(7, text, button);
     EXPECT_STREQ(text, "");
     EXPECT_STREQ(button, LangText("DLG_THREAD", "IDC_BTN_STOP", "?").c_str());
     owner.GetTexts(1, text, button);
     EXPECT_STREQ(text, LangText("DLG_THREAD", "THREAD_DOWNLOAD", "?").c_str());
+    owner.GetTexts(BUSY_TASK_SIMULATION, text, button);
+    EXPECT_STREQ(text, LangText("DLG_THREAD", "THREAD_TRANSFER_DATA", "?").c_str());
     // The work runs whatever the task number: it is the task's own.
     EXPECT_EQ(owner.Run(5, nullptr), 1);
     EXPECT_EQ(owner.Run(42, nullptr), 2);
