@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "HostFixture.h"
 #include "canvas/core/Canvas.h"
@@ -15,6 +16,7 @@
 #include "canvas/core/FileImport.h"
 #include "canvas/core/JobBuild.h"
 #include "canvas/core/UndoHistory.h"
+#include "common/LangText.h"
 #include "interfaces/BusyRunnerApi.h"
 #include "outside/shape/Shape.h"
 #include "outside/sheetreader/SheetFixtures.h"
@@ -472,6 +474,29 @@ TEST(DxfFile, ExportWritesTheDocumentAndReportsAFailure) {
     doc.ExecCommand(CANVAS_CMD_EXPORT_DXF, nullptr);
     ASSERT_EQ(s.Boxes().size(), 1u);
     EXPECT_EQ(s.Boxes()[0], "操作失败!");
+}
+
+// The core says its failures through the window interface: the export's message and the
+// failed save's notice reach the interface's two messages, and no box is shown past it.
+TEST(CoreMessages, GoThroughTheWindowInterface) {
+    Session s({"Reader", "CadImportPlus", "JobForge"});
+    std::vector<std::string> messages, notices;
+    s.ui.message = [&](const std::string& text) { messages.push_back(text); };
+    s.ui.notice = [&](const std::string& text) { notices.push_back(text); };
+    CCanvas doc;
+    auto rect = std::make_unique<CShapeVector>();
+    rect->SetShapeRect(RectF(0, 0, 10, 20));
+    doc.Document().AddShapeAndCommit(ShapePtr(rect.release()));
+    s.ui.exportPath = [&](const std::string&, std::string& path) {
+        path = s.folder / "no/such/folder/x";
+        return true;
+    };
+    doc.ExecCommand(CANVAS_CMD_EXPORT_DXF, nullptr);
+    EXPECT_EQ(messages, std::vector<std::string>{"操作失败!"});
+    EXPECT_EQ(doc.SaveProjectReported(s.folder / "no/such/folder/x.vlp"), SAVE_RESULT_FAILED);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], LangText("MSG", "MSG_SAVE_FAILED", ""));
+    EXPECT_TRUE(s.Boxes().empty());
 }
 
 // ---- gallery ----

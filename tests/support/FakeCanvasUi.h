@@ -1,12 +1,16 @@
 // A test's windows of the canvas core: installed while it lives (the one before comes back
 // after), every window answered by the test's function or, without one, cancelled / not shown.
-// Without runTask or pause, long tasks and pauses run for real (BusyRunner, a sleep).
+// Without runTask or pause, long tasks and pauses run for real (BusyRunner, a sleep); without
+// message or notice, messages go to the message box and the notice box as the windows layer
+// sends them (a test's message-box handler sees them).
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "canvas/core/CanvasUi.h"
+#include "interfaces/NoticeBoxApi.h"
+#include "platform/MessageBox.h"
 
 namespace canvastest {
 
@@ -22,6 +26,8 @@ public:
     std::function<bool(const std::string& ext, std::string& path)> exportPath;
     std::function<bool(std::string&)> downloadName;
     std::function<bool(std::string&)> galleryName;
+    std::function<void(const std::string&)> message;
+    std::function<void(const std::string&)> notice;
     std::function<void(const canvas::SMaintenanceDue&)> maintenanceTip;
     std::function<void(canvas::CCanvas*)> simulation;
     std::function<void(canvas::CCanvas*)> print;
@@ -50,6 +56,18 @@ public:
     }
     bool DownloadName(std::string& n) override { return downloadName && downloadName(n); }
     bool GalleryName(std::string& n) override { return galleryName && galleryName(n); }
+    void ShowMessage(const std::string& text) override {
+        if (message)
+            message(text);
+        else
+            vl::MessageBox(text);
+    }
+    void ShowNotice(const std::string& text) override {
+        if (notice)
+            notice(text);
+        else
+            NoticeBoxRun(text.c_str(), 0);
+    }
     void ShowMaintenanceTip(const canvas::SMaintenanceDue& due) override {
         if (maintenanceTip) maintenanceTip(due);
     }

@@ -7,6 +7,7 @@
 #include "GalleryOwner.h"
 #include "JobSeams.h"
 #include "canvas/core/AutoBackup.h"
+#include "canvas/core/CanvasUi.h"
 #include "common/LangText.h"
 #include "common/PluginLoader.h"
 #include "common/Utils.h"
@@ -319,9 +320,8 @@ void CanvasModule::StaticCommand(int code, void* data) {
     kStaticCommands[code].run(*this, data);
 }
 
-int CanvasModule::ShowMessageText(const char* key) {
-    std::string text = LangText("MSG", key ? key : "", "");
-    return NoticeBoxRun(text.c_str(), 0);
+void CanvasModule::ShowMessageText(const char* key) {
+    CanvasUi().ShowNotice(LangText("MSG", key ? key : "", ""));
 }
 
 void CanvasModule::ShowRunBoxResult(int code) {

@@ -82,8 +82,9 @@ public:
     static const SStaticRow kStaticCommands[kStaticCommandCount];
     bool IsStarted() const { return started_; }
 
-    // Shows [MSG] key of the component's text file through NoticeBox; returns the box's answer.
-    int ShowMessageText(const char* key);
+    // Shows [MSG] key of the component's text file in the notice box (through the window
+    // interface, CanvasUi).
+    void ShowMessageText(const char* key);
     // Shows the out-of-platform text for 1006; other codes show nothing.
     void ShowRunBoxResult(int code);
     // A warning the user does not see: the Log with level 2 and source "src\Canvas.cpp".

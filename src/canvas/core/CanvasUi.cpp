@@ -28,6 +28,10 @@ bool ICanvasUi::GalleryName(std::string&) {
     return false;
 }
 
+void ICanvasUi::ShowMessage(const std::string&) {}
+
+void ICanvasUi::ShowNotice(const std::string&) {}
+
 void ICanvasUi::ShowMaintenanceTip(const SMaintenanceDue&) {}
 
 void ICanvasUi::ShowSimulation(CCanvas*) {}

@@ -1,8 +1,8 @@
-// The windows the canvas core opens, behind one interface. The core never shows a window itself:
-// it asks CanvasUi(), which is the interface installed by the windows layer of Canvas.so when it
-// runs in a program with windows, a test's double, or else the default below, where every dialog
-// counts as cancelled and every notice as not shown. Called on the user-interface thread, except
-// Pause, which the long tasks call on their worker.
+// The windows the canvas core opens, behind one interface. The core never shows a window or a
+// message itself: it asks CanvasUi(), which is the interface installed by the windows layer of
+// Canvas.so when it runs in a program with windows, a test's double, or else the default below,
+// where every dialog counts as cancelled and every notice and message as not shown. Called on the
+// user-interface thread, except Pause, which the long tasks call on their worker.
 #pragma once
 
 #include <string>
@@ -53,6 +53,10 @@ public:
     virtual bool DownloadName(std::string& name);
     // The name dialog of the gallery save (64 bytes, 32 wide characters), preset with the name.
     virtual bool GalleryName(std::string& name);
+    // A message with one OK button: the system message box (ShowMessage), or the suite's notice
+    // box with the caption of the current language (ShowNotice).
+    virtual void ShowMessage(const std::string& text);
+    virtual void ShowNotice(const std::string& text);
     // The tip of the maintenance work that is due.
     virtual void ShowMaintenanceTip(const SMaintenanceDue& due);
     // The simulation window of a document.

@@ -19,7 +19,6 @@
 #include "interfaces/DriverApi.h"
 #include "interfaces/FaultBookApi.h"
 #include "interfaces/LogApi.h"
-#include "interfaces/NoticeBoxApi.h"
 #include "interfaces/StrokeChainApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
@@ -111,7 +110,7 @@ int DownloadWith(CCanvas* doc, int task) {
     if (!IsUsableDocumentName(name)) {
         std::string text =
             LangText("MSG", "EC_DEVICE_BAD_DOC_NAME", "The document name cannot be used as a file name.");
-        NoticeBoxRun(text.c_str(), 0);
+        CanvasUi().ShowNotice(text);
         return 0;
     }
     WriteTmpParamString("CANVAS", "DOC_TITLE", name);
@@ -389,7 +388,7 @@ int CCanvas::EstimateWorkTime() {
         // The time with its label: a bare "00:01:27" says nothing of what it is.
         const std::string text =
             LangText("DLG_SIMULATE", "IDC_STATIC_WORKTIME", "Work time:") + " " + FormatSeconds(ms / 1000);
-        NoticeBoxRun(text.c_str(), 0);
+        CanvasUi().ShowNotice(text);
     }
     return 0;
 }

@@ -18,7 +18,6 @@
 #include "outside/sheetreader/SheetReader.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
-#include "platform/MessageBox.h"
 #include "platform/Numbers.h"
 #include "platform/Utf8.h"
 
@@ -241,7 +240,7 @@ void CImportTask::Run(const char* path) {
         doc_.Viewport().Redraw();
     }
     // Shown here, on the user-interface thread, once the worker is done.
-    if (!error_.empty()) vl::MessageBox(error_);
+    if (!error_.empty()) CanvasUi().ShowMessage(error_);
 }
 
 void CCanvas::CmdImport(const char* path) {

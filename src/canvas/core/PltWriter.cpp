@@ -13,7 +13,6 @@
 #include "interfaces/StrokeChainApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
-#include "platform/MessageBox.h"
 #include "platform/Numbers.h"
 #include "platform/Utf8.h"
 
@@ -79,7 +78,7 @@ void CCanvas::CmdExport(EExportFormat format) {
     CReaderApi* reader = Module().Plugins().reader;
     const bool ok = plt ? WritePlt(path.c_str()) == TRUE
                         : reader && reader->ExportDxf(path.c_str(), document_->GetShapes()) == 0;
-    if (!ok) vl::MessageBox("操作失败!");
+    if (!ok) CanvasUi().ShowMessage("操作失败!");
 }
 
 void CCanvas::CmdExportToGallery() {
@@ -87,19 +86,19 @@ void CCanvas::CmdExportToGallery() {
     if (!CanvasUi().GalleryName(name)) return;
     // The typed name becomes a file name: only plain names are taken.
     if (!vl::IsSafeFileName(name) || vl::CodePageLength(name) > 64) {
-        vl::MessageBox("操作失败!");
+        CanvasUi().ShowMessage("操作失败!");
         return;
     }
     const std::string path = GetModuleFolder() + "Gallery/Custom/" + name + ".vlp";
     if (vl::FileExists(path)) {
-        vl::MessageBox("操作失败，\"" + name + "\" 已存在!");
+        CanvasUi().ShowMessage("操作失败，\"" + name + "\" 已存在!");
         return;
     }
     CanvasModule& m = Module();
     vl::EnsureFolderTree(GetModuleFolder() + "Gallery/Custom");
     if (!m.Plugins().jobForge || m.Plugins().jobForge->SaveProject(path.c_str(), document_->GetShapes(),
                                                                    document_->GetLayers()) != 0) {
-        vl::MessageBox("操作失败!");
+        CanvasUi().ShowMessage("操作失败!");
         return;
     }
     if (m.Plugins().gallery) m.Plugins().gallery->RefreshCustomGallery();

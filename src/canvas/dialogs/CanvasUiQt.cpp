@@ -13,6 +13,8 @@
 #include "canvas/dialogs/DlgValues.h"
 #include "common/LangText.h"
 #include "common/qt/DialogText.h"
+#include "interfaces/NoticeBoxApi.h"
+#include "platform/MessageBox.h"
 
 namespace canvas {
 namespace {
@@ -77,6 +79,15 @@ bool CQtCanvasUi::DownloadName(std::string& name) {
 bool CQtCanvasUi::GalleryName(std::string& name) {
     if (!Windowed()) return ICanvasUi::GalleryName(name);
     return RunNameDialog(64, 32, name);
+}
+
+// The boxes show themselves in a program with windows and answer through their handlers without.
+void CQtCanvasUi::ShowMessage(const std::string& text) {
+    vl::MessageBox(text);
+}
+
+void CQtCanvasUi::ShowNotice(const std::string& text) {
+    NoticeBoxRun(text.c_str(), 0);
 }
 
 void CQtCanvasUi::ShowMaintenanceTip(const SMaintenanceDue& due) {

@@ -1,6 +1,7 @@
 // The windows of the canvas core in a program with windows: the standard colour and file dialogs,
 // the name dialog, the simulation, print and property dialogs and the maintenance tip. Each answers cancelled
-// / not shown when the process has no QApplication (a headless host), like the core's default.
+// / not shown when the process has no QApplication (a headless host), like the core's default. The
+// messages go to the message box and the notice box, which answer for themselves without windows.
 #pragma once
 
 #include "canvas/core/CanvasUi.h"
@@ -14,6 +15,8 @@ public:
     bool ExportPath(const std::string& ext, std::string& path) override;
     bool DownloadName(std::string& name) override;
     bool GalleryName(std::string& name) override;
+    void ShowMessage(const std::string& text) override;
+    void ShowNotice(const std::string& text) override;
     void ShowMaintenanceTip(const SMaintenanceDue& due) override;
     void ShowSimulation(CCanvas* doc) override;
     void ShowPrint(CCanvas* doc) override;
