@@ -227,15 +227,16 @@ void CTool::SelectOnly(int index) {
     canvas_->Document().UpdateCounts();
 }
 
-void CTool::PressSnapped(float x, float y, float& sx, float& sy, float& cx, float& cy) {
-    sx = static_cast<float>(Snap(ATTACH_VCENTER, kSnapAll, x));
-    sy = static_cast<float>(Snap(ATTACH_HCENTER, kSnapAll, y));
-    cx = x;
-    cy = y;
-    bool snapped = std::fabs(sx - x) > vl::geom::kSamePointMm && std::fabs(sy - y) > vl::geom::kSamePointMm;
-    SetViewCursor(snapped ? snappedCursor_ : cursor_);
-    captured_ = 1;
-    Capture();
+void CTool::ClearSelection() {
+    if (!canvas_) return;
+    canvas_->Document().EditShapesInPlace()->Select(FALSE);
+    canvas_->Document().UpdateCounts();
+    canvas_->Viewport().Redraw();
+}
+
+Rect CTool::GuideArea(const RectF& r) const {
+    if (!canvas_) return PixelRect(r);
+    return UnionPixelRect(PixelRect(r), PixelRect(canvas_->Document().GetShapes()->GetRect(0)));
 }
 
 void CTool::DrawRubberBand(float sx, float sy, float cx, float cy) {

@@ -131,9 +131,10 @@ protected:
     void ClickSelect(int index, UINT flags);
     // Only the shape at index (none for -1) is selected, the counts taken again; no repaint.
     void SelectOnly(int index);
-    // The press of the shape tools: the start snapped (the current point not), the cursor by
-    // the snapped-cursor rule at the start, the mouse captured.
-    void PressSnapped(float x, float y, float& sx, float& sy, float& cx, float& cy);
+    // Every shape deselected, the counts taken again, the view repainted.
+    void ClearSelection();
+    // The pixels the snap guides of a step may cross: r's and the whole drawing's bounds.
+    Rect GuideArea(const RectF& r) const;
     // The XOR dotted frame between the start and current points (mm), by an overlay refresh.
     void DrawRubberBand(float sx, float sy, float cx, float cy);
 

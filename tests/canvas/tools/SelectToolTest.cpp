@@ -195,7 +195,7 @@ TEST_F(SelectTool, QuarterTurnWithALockedShapeSelected) {
     auto* rotate = static_cast<canvas::CToolRotate*>(Tool());
     Point tr = Px(140, 100);  // handle 2 of the unlocked shape's box
     MouseAtPixel(MOUSE_MOVE, tr.X + 2, tr.Y - 3);
-    EXPECT_EQ(rotate->State(), 1);
+    EXPECT_EQ(rotate->State(), canvas::CToolRotate::ETurnState::OverHandle);
     MouseAtPixel(MOUSE_LBUTTON_DOWN, tr.X + 2, tr.Y - 3);
     Mouse(MOUSE_MOVE, 130, 130);  // a quarter turn clockwise about (120, 110)
     EXPECT_EQ(rotate->Angle(), 90);

@@ -26,19 +26,28 @@ CToolAreaSelect::CToolAreaSelect(ETOOL_TYPE type) : CTool(type) {
     MakePanDelegate();
 }
 
+int CToolAreaSelect::HandleAt(float x, float y) const {
+    return HitTestSelectionHandle(*this, x, y);
+}
+
+int CToolAreaSelect::OnLButtonDown(float x, float y, UINT flags) {
+    PressSelect(x, y, flags);
+    return 1;
+}
+
 void CToolAreaSelect::PressSelect(float x, float y, UINT flags) {
     startX_ = curX_ = x;
     startY_ = curY_ = y;
-    handle_ = HitTestSelectionHandle(*this, x, y);
-    if (handle_ == kNoHandle && canvas_) {
-        const int hit = HitShape(x, y, (flags & MK_SHIFT) != 0);
-        if (hit >= 0) {
+    handle_ = HandleAt(x, y);
+    if (handle_ == kNoHandle) {
+        state_ = EState::Band;
+        const int hit = canvas_ ? HitShape(x, y, (flags & MK_SHIFT) != 0) : -1;
+        if (hit >= 0)
             ClickSelect(hit, flags);
-        } else if (!(flags & MK_CONTROL) && UnlockedSelected() > 0) {
-            canvas_->Document().EditShapesInPlace()->Select(FALSE);
-            canvas_->Document().UpdateCounts();
-            canvas_->Viewport().Redraw();
-        }
+        else if (canvas_ && !(flags & MK_CONTROL) && UnlockedSelected() > 0)
+            ClearSelection();
+    } else {
+        state_ = handle_ == kCentreHandle ? EState::Move : EState::Resize;
     }
     captured_ = 1;
     Capture();
@@ -57,8 +66,20 @@ int CToolAreaSelect::TrackRubberBand(float x, float y, UINT flags) {
     curX_ = x;
     curY_ = y;
     if (PxEqual(curX_, curY_, startX_, startY_)) return PanMove(x, y, flags);
-    if (handle_ == kNoHandle) DrawRubberBand(startX_, startY_, curX_, curY_);
+    if (state_ == EState::Band) DrawRubberBand(startX_, startY_, curX_, curY_);
     return 1;
+}
+
+void CToolAreaSelect::EndDrag(UINT flags) {
+    if (state_ == EState::Band) BandSelect(flags);
+}
+
+int CToolAreaSelect::OnLButtonUp(float x, float y, UINT flags) {
+    curX_ = x;
+    curY_ = y;
+    if (canvas_ && state_ != EState::Idle && !PxEqual(curX_, curY_, startX_, startY_)) EndDrag(flags);
+    state_ = EState::Idle;
+    return CTool::OnLButtonUp(x, y, flags);
 }
 
 }  // namespace canvas

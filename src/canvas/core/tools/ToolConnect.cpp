@@ -28,6 +28,7 @@ CToolConnect::CToolConnect() : CTool(TOOL_TYPE_CONNECT) {
 }
 
 void CToolConnect::DropPick() {
+    state_ = EState::Idle;
     picked_.Reset();
     pickedEnd_ = 0;
 }
@@ -79,7 +80,8 @@ int CToolConnect::OnLButtonDown(float x, float y, UINT) {
     SEndPointHit hit = HitTestEndPoint(x, y);
     if (!hit.Found()) return 1;
     const CShapeList* shapes = canvas_->Document().GetShapes();
-    if (!picked_.IsSet()) {
+    if (state_ == EState::Idle) {
+        state_ = EState::Picked;
         picked_ = ShapeRef(*shapes, hit.index);
         pickedEnd_ = hit.end;
         RefreshConnectOverlay();

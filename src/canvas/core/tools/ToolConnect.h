@@ -52,11 +52,15 @@ public:
     int PickedEnd() const { return pickedEnd_; }
 
 private:
+    // Nothing picked (Idle), or an end point picked, the rubber line following the mouse (Picked).
+    enum class EState { Idle, Picked };
+
     // The rubber line from the picked end point to the cursor, with a dot on the picked point.
     void DrawConnectLine(SMemDC* buffer);
     void RefreshConnectOverlay();
     void DropPick();
 
+    EState state_ = EState::Idle;
     ShapeRef picked_;  // dropped when the document list changes
     int pickedEnd_ = 0;
     float cursorX_ = 0, cursorY_ = 0;

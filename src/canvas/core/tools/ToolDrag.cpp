@@ -95,7 +95,7 @@ void CToolDrag::DragPreview(float x, float y) {
     floating_->Offset(s.X - b.X, s.Y - b.Y);
     RectF fin = floating_->GetRect(0);
     Rect p = PixelRect(fin);
-    Rect area = UnionPixelRect(p, PixelRect(canvas_->Document().GetShapes()->GetRect(0)));
+    const Rect area = GuideArea(fin);
     Refresh([&](SMemDC* mem) {
         mem->dc->FocusRect(p.X, p.Y, p.Width, p.Height);
         mem->dc->FocusRect(p.X + 2, p.Y + 2, p.Width - 4, p.Height - 4);

@@ -388,7 +388,7 @@ void CToolEditNode::DragNode() {
 int CToolEditNode::OnMouseMove(float x, float y, UINT flags) {
     if (PanMove(x, y, flags)) return 1;
     if (!canvas_) return 1;
-    if (!captured_) {
+    if (state_ == EState::Idle) {
         startX_ = curX_ = x;
         startY_ = curY_ = y;
         SNodeRef hit = HitTestNode(Px(x), Px(y));
@@ -415,7 +415,7 @@ int CToolEditNode::OnMouseMove(float x, float y, UINT flags) {
         SetViewCursor(CANVAS_CURSOR_ARROW);
         return 1;
     }
-    if (current_.IsSet()) {
+    if (state_ == EState::NodeDrag && current_.IsSet()) {
         curX_ = x;
         curY_ = y;
         if (!PxEqual(curX_, curY_, startX_, startY_)) DragNode();
@@ -438,6 +438,7 @@ int CToolEditNode::OnLButtonDown(float x, float y, UINT flags) {
         current_ = SNodeRef();
         canvas_->Viewport().Redraw();
     }
+    state_ = current_.IsSet() ? EState::NodeDrag : EState::Held;
     captured_ = 1;
     Capture();
     return 1;
@@ -459,10 +460,13 @@ int CToolEditNode::OnLButtonUp(float x, float y, UINT flags) {
             canvas_->Document().CommitShapeList(std::move(clone), FALSE);
         }
     }
+    state_ = EState::Idle;
     return CTool::OnLButtonUp(x, y, flags);
 }
 
+// The double click holds the mouse like a press, the current node (if any) still dragged.
 int CToolEditNode::OnLButtonDblClk(float x, float y, UINT flags) {
+    state_ = current_.IsSet() ? EState::NodeDrag : EState::Held;
     return CTool::OnLButtonDown(x, y, flags);
 }
 

@@ -97,6 +97,10 @@ public:
                                           SDragFeedback* feedback);
 
 private:
+    // Hovering (Idle: the node or shape under the mouse shown), a press on a node dragging it
+    // (NodeDrag), or a press elsewhere held (Held).
+    enum class EState { Idle, NodeDrag, Held };
+
     // One drag step: the pending path from the nodes plus the offset since the press, and its
     // feedback by an overlay refresh.
     void DragNode();
@@ -113,6 +117,7 @@ private:
     int ViewY(float mm) const { return pageY_ + Px(mm); }
     void ReadPageOrigin();
 
+    EState state_ = EState::Idle;
     float startX_ = 0, startY_ = 0, curX_ = 0, curY_ = 0;
     std::vector<SEditShape> records_;
     SNodeRef current_;

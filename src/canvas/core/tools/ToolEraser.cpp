@@ -98,24 +98,10 @@ const std::vector<vl::geom::FlatFigure>& CToolEraser::FiguresOf(const GraphicsPa
     return flat_.figures;
 }
 
-int CToolEraser::OnLButtonDown(float x, float y, UINT flags) {
-    if (!canvas_) return CTool::OnLButtonDown(x, y, flags);
-    PressSelect(x, y, flags);
-    return 1;
-}
-
-int CToolEraser::OnLButtonUp(float x, float y, UINT flags) {
-    curX_ = x;
-    curY_ = y;
-    if (canvas_ && captured_ && handle_ == kNoHandle && !PxEqual(curX_, curY_, startX_, startY_))
-        BandSelect(flags);
-    return CTool::OnLButtonUp(x, y, flags);
-}
-
 int CToolEraser::OnMouseMove(float x, float y, UINT flags) {
     if (PanMove(x, y, flags)) return 1;
     if (!canvas_) return 0;
-    if (captured_) return TrackRubberBand(x, y, flags);
+    if (state_ != EState::Idle) return TrackRubberBand(x, y, flags);
     Hover(x, y);
     return 1;
 }

@@ -35,8 +35,6 @@ public:
     CToolEraser();
     ~CToolEraser() override;
 
-    int OnLButtonDown(float x, float y, UINT flags) override;
-    int OnLButtonUp(float x, float y, UINT flags) override;
     int OnMouseMove(float x, float y, UINT flags) override;
     int OnLButtonDblClk(float x, float y, UINT flags) override;
     void DrawOverlay(SMemDC* buffer) override;

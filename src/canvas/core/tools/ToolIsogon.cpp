@@ -1,7 +1,5 @@
 #include "canvas/core/tools/ToolIsogon.h"
 
-#include <cmath>
-
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
@@ -10,34 +8,14 @@
 
 namespace canvas {
 
-CToolIsogon::CToolIsogon() : CTool(TOOL_TYPE_ISOGON) {
+CToolIsogon::CToolIsogon() : CToolDragSpan(TOOL_TYPE_ISOGON) {
     cursor_ = CANVAS_CURSOR_ISOGON;
-    MakePanDelegate();
 }
 
-int CToolIsogon::OnLButtonDown(float x, float y, UINT) {
-    PressSnapped(x, y, startX_, startY_, curX_, curY_);
-    return 1;
-}
-
-int CToolIsogon::OnMouseMove(float x, float y, UINT flags) {
-    if (PanMove(x, y, flags)) return 1;
-    if (!captured_) {
-        ShowSnappedCursorAt(x, y);
-        return 0;
-    }
-    curX_ = x;
-    curY_ = y;
-    if (PxEqual(curX_, curY_, startX_, startY_)) {
-        SetViewCursor(cursor_);
-        return 0;
-    }
-    curX_ = static_cast<float>(Snap(ATTACH_VCENTER, kSnapAll, x));
-    curY_ = static_cast<float>(Snap(ATTACH_HCENTER, kSnapAll, y));
-    RectF r(std::min(startX_, curX_), std::min(startY_, curY_), std::fabs(startX_ - curX_),
-            std::fabs(startY_ - curY_));
+void CToolIsogon::ShowSpan(UINT) {
+    const RectF r = SpanRect();
     if (canvas_) {
-        Rect area = UnionPixelRect(PixelRect(r), PixelRect(canvas_->Document().GetShapes()->GetRect(0)));
+        const Rect area = GuideArea(r);
         ShapePtr shape = NewIsogonShape(startX_, startY_, curX_, curY_, Shared().polygonSides);
         Point ps = PixelPoint(startX_, startY_), pc = PixelPoint(curX_, curY_);
         Refresh([&](SMemDC* mem) {
@@ -49,21 +27,11 @@ int CToolIsogon::OnMouseMove(float x, float y, UINT flags) {
         });
     }
     SendShapeRect(r);
-    SetViewCursor(cursor_);
-    return 1;
 }
 
-int CToolIsogon::OnLButtonUp(float x, float y, UINT flags) {
-    if (captured_ && canvas_) {
-        if (PxEqual(curX_, curY_, startX_, startY_)) {
-            canvas_->Viewport().RestoreViewFromBackBuffer();
-        } else {
-            canvas_->Document().AddShapeAndCommit(
-                NewIsogonShape(startX_, startY_, curX_, curY_, Shared().polygonSides));
-        }
-    }
-    SetViewCursor(cursor_);
-    return CTool::OnLButtonUp(x, y, flags);
+void CToolIsogon::EndSpan(UINT) {
+    canvas_->Document().AddShapeAndCommit(
+        NewIsogonShape(startX_, startY_, curX_, curY_, Shared().polygonSides));
 }
 
 }  // namespace canvas

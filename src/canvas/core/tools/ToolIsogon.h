@@ -2,20 +2,18 @@
 // side count, as one undo step (the shape keeps the factory's colour).
 #pragma once
 
-#include "canvas/core/Tool.h"
+#include "canvas/core/tools/ToolDragSpan.h"
 
 namespace canvas {
 
-class CToolIsogon final : public CTool {
+class CToolIsogon final : public CToolDragSpan {
 public:
     CToolIsogon();
-    int OnLButtonDown(float x, float y, UINT flags) override;
-    int OnLButtonUp(float x, float y, UINT flags) override;
-    int OnMouseMove(float x, float y, UINT flags) override;
     ETOOL_TYPE GetToolType() const override { return TOOL_TYPE_ISOGON; }
 
 private:
-    float startX_ = 0, startY_ = 0, curX_ = 0, curY_ = 0;
+    void ShowSpan(UINT flags) override;
+    void EndSpan(UINT flags) override;
 };
 
 }  // namespace canvas

@@ -7,9 +7,8 @@
 
 namespace canvas {
 
-CToolMeasure::CToolMeasure() : CTool(TOOL_TYPE_MEASURE) {
+CToolMeasure::CToolMeasure() : CToolDragSpan(TOOL_TYPE_MEASURE) {
     cursor_ = CANVAS_CURSOR_MEASURE;
-    MakePanDelegate();
 }
 
 int CToolMeasure::OnLButtonDown(float x, float y, UINT) {
@@ -17,28 +16,16 @@ int CToolMeasure::OnLButtonDown(float x, float y, UINT) {
     startY_ = curY_ = static_cast<float>(Snap(ATTACH_HCENTER, kSnapAll, y));
     distance_ = 0.0;
     SetViewCursor(cursor_);
-    captured_ = 1;
-    Capture();
+    BeginSpan();
     return 1;
 }
 
-int CToolMeasure::OnMouseMove(float x, float y, UINT flags) {
-    if (PanMove(x, y, flags)) return 1;
-    if (!captured_) {
-        ShowSnappedCursorAt(x, y);
-        return 0;
-    }
-    curX_ = x;
-    curY_ = y;
-    SetViewCursor(cursor_);
-    if (PxEqual(curX_, curY_, startX_, startY_)) return 0;
-    curX_ = static_cast<float>(Snap(ATTACH_VCENTER, kSnapAll, x));
-    curY_ = static_cast<float>(Snap(ATTACH_HCENTER, kSnapAll, y));
-    float dx = curX_ - startX_, dy = curY_ - startY_;
-    RectF r(std::min(startX_, curX_), std::min(startY_, curY_), std::fabs(dx), std::fabs(dy));
+void CToolMeasure::ShowSpan(UINT flags) {
+    const float dx = curX_ - startX_, dy = curY_ - startY_;
+    RectF r = SpanRect();
     Rect area;
-    if (canvas_) area = UnionPixelRect(PixelRect(r), PixelRect(canvas_->Document().GetShapes()->GetRect(0)));
-    RectF guides = r;
+    if (canvas_) area = GuideArea(r);
+    const RectF guides = r;
     if (flags & MK_CONTROL) {
         if (std::fabs(dy) < std::fabs(dx)) {
             curY_ = startY_;
@@ -61,18 +48,10 @@ int CToolMeasure::OnMouseMove(float x, float y, UINT flags) {
         DrawValueLabel(mem, pc.X, pc.Y, text, 0xFF000000);
     });
     SendShapeRect(r);
-    return 1;
 }
 
-int CToolMeasure::OnLButtonUp(float x, float y, UINT flags) {
-    if (canvas_) {
-        if (PxEqual(curX_, curY_, startX_, startY_))
-            canvas_->Viewport().RestoreViewFromBackBuffer();
-        else
-            canvas_->Viewport().Redraw();
-    }
-    SetViewCursor(cursor_);
-    return CTool::OnLButtonUp(x, y, flags);
+void CToolMeasure::EndSpan(UINT) {
+    canvas_->Viewport().Redraw();
 }
 
 }  // namespace canvas

@@ -2,23 +2,24 @@
 // keeps the line horizontal or vertical). It changes nothing.
 #pragma once
 
-#include "canvas/core/Tool.h"
+#include "canvas/core/tools/ToolDragSpan.h"
 
 namespace canvas {
 
-class CToolMeasure final : public CTool {
+class CToolMeasure final : public CToolDragSpan {
 public:
     CToolMeasure();
+    // The press snaps both points.
     int OnLButtonDown(float x, float y, UINT flags) override;
-    int OnLButtonUp(float x, float y, UINT flags) override;
-    int OnMouseMove(float x, float y, UINT flags) override;
     ETOOL_TYPE GetToolType() const override { return TOOL_TYPE_MEASURE; }
 
     // The distance the label shows (mm) after the last move of a measurement.
     double Distance() const { return distance_; }
 
 private:
-    float startX_ = 0, startY_ = 0, curX_ = 0, curY_ = 0;
+    void ShowSpan(UINT flags) override;
+    void EndSpan(UINT flags) override;
+
     double distance_ = 0.0;
 };
 

@@ -3,24 +3,20 @@
 // (through Algorithm), one undo step.
 #pragma once
 
-#include "canvas/core/Tool.h"
+#include "canvas/core/tools/ToolAreaSelect.h"
 
 namespace canvas {
 
-class CToolOrder final : public CTool {
+class CToolOrder final : public CToolAreaSelect {
 public:
     CToolOrder();
-    int OnLButtonDown(float x, float y, UINT flags) override;
-    int OnLButtonUp(float x, float y, UINT flags) override;
     int OnMouseMove(float x, float y, UINT flags) override;
     int OnLButtonDblClk(float x, float y, UINT flags) override;
     ETOOL_TYPE GetToolType() const override { return TOOL_TYPE_ORDER; }
 
 private:
-    int HandleAt(float x, float y) const;
-
-    float startX_ = 0, startY_ = 0, curX_ = 0, curY_ = 0;
-    int handle_ = kNoHandle;
+    // With keep-ratio on only the corner handles count.
+    int HandleAt(float x, float y) const override;
 };
 
 }  // namespace canvas

@@ -89,7 +89,7 @@ int CToolFigure::OnMouseMove(float x, float y, UINT flags) {
 
 int CToolFigure::OnLButtonDown(float, float, UINT) {
     PointF cur(curX_, curY_);
-    if (points_.empty()) {
+    if (State() == EState::Idle) {
         points_.push_back(cur);
     } else if (points_.size() >= 3 && Same(cur, points_[0])) {
         ShapePtr shape = MakeShape(true);

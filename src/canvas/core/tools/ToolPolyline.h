@@ -23,6 +23,11 @@ public:
     int OnKeyDown(UINT key) override;
     void DrawOverlay(SMemDC* buffer) override;
 
+    // No figure begun (Idle), or points placed with the rubber segment following the mouse
+    // (Placing); a close, the right button or taking back every point ends it.
+    enum class EState { Idle, Placing };
+    EState State() const { return points_.empty() ? EState::Idle : EState::Placing; }
+
     const std::vector<PointF>& Points() const { return points_; }
     PointF Current() const { return PointF(curX_, curY_); }
 

@@ -1,6 +1,6 @@
 #include "canvas/core/tools/ToolRect.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
@@ -16,9 +16,8 @@ constexpr int kRectCursors[3] = {CANVAS_CURSOR_RECT, CANVAS_CURSOR_ELLIPSE, CANV
 
 }  // namespace
 
-CToolRect::CToolRect(int kind) : CTool(TOOL_TYPE_RECT), kind_(kind) {
+CToolRect::CToolRect(int kind) : CToolDragSpan(TOOL_TYPE_RECT), kind_(kind) {
     if (kind >= 0 && kind <= 2) cursor_ = kRectCursors[kind];
-    MakePanDelegate();
 }
 
 ETOOL_TYPE CToolRect::GetToolType() const {
@@ -27,15 +26,8 @@ ETOOL_TYPE CToolRect::GetToolType() const {
     return TOOL_TYPE_RECT;
 }
 
-int CToolRect::OnLButtonDown(float x, float y, UINT flags) {
-    pressFlags_ = flags;
-    PressSnapped(x, y, startX_, startY_, curX_, curY_);
-    return 1;
-}
-
 RectF CToolRect::DragRect(UINT flags) const {
-    RectF r(std::min(startX_, curX_), std::min(startY_, curY_), std::fabs(startX_ - curX_),
-            std::fabs(startY_ - curY_));
+    RectF r = SpanRect();
     if (flags & MK_CONTROL) r.Width = r.Height = std::min(r.Width, r.Height);
     return r;
 }
@@ -52,24 +44,10 @@ ShapePtr CToolRect::MakeShape(const RectF& r) const {
     return s;
 }
 
-int CToolRect::OnMouseMove(float x, float y, UINT flags) {
-    if (PanMove(x, y, flags)) return 1;
-    if (!captured_) {
-        ShowSnappedCursorAt(x, y);
-        return 0;
-    }
-    pressFlags_ = flags;
-    curX_ = x;
-    curY_ = y;
-    if (PxEqual(curX_, curY_, startX_, startY_)) {
-        SetViewCursor(cursor_);
-        return 0;
-    }
-    curX_ = static_cast<float>(Snap(ATTACH_VCENTER, kSnapAll, x));
-    curY_ = static_cast<float>(Snap(ATTACH_HCENTER, kSnapAll, y));
-    RectF r = DragRect(flags);
+void CToolRect::ShowSpan(UINT flags) {
+    const RectF r = DragRect(flags);
     if (canvas_) {
-        Rect area = UnionPixelRect(PixelRect(r), PixelRect(canvas_->Document().GetShapes()->GetRect(0)));
+        const Rect area = GuideArea(r);
         ShapePtr shape = MakeShape(r);
         const COLORREF pen = Shared().drawColor;
         uint32_t argb = 0xFF000000 | (GetRValue(pen) << 16) | (GetGValue(pen) << 8) | GetBValue(pen);
@@ -79,23 +57,18 @@ int CToolRect::OnMouseMove(float x, float y, UINT flags) {
         });
     }
     SendShapeRect(r);
-    SetViewCursor(cursor_);
-    return 1;
 }
 
-// The shape is fixed by the last mouse move (snapped once more), not by the release point.
 int CToolRect::OnLButtonUp(float x, float y, UINT flags) {
-    if (captured_ && canvas_) {
+    if (state_ == EState::Dragging) {
         curX_ = static_cast<float>(Snap(ATTACH_VCENTER, kSnapAll, curX_));
         curY_ = static_cast<float>(Snap(ATTACH_HCENTER, kSnapAll, curY_));
-        if (PxEqual(curX_, curY_, startX_, startY_)) {
-            canvas_->Viewport().RestoreViewFromBackBuffer();
-        } else {
-            canvas_->Document().AddShapeAndCommit(MakeShape(DragRect(flags)));
-        }
     }
-    SetViewCursor(cursor_);
-    return CTool::OnLButtonUp(x, y, flags);
+    return CToolDragSpan::OnLButtonUp(x, y, flags);
+}
+
+void CToolRect::EndSpan(UINT flags) {
+    canvas_->Document().AddShapeAndCommit(MakeShape(DragRect(flags)));
 }
 
 }  // namespace canvas

@@ -3,26 +3,25 @@
 // current drawing colour, selected alone, as one undo step.
 #pragma once
 
-#include "canvas/core/Tool.h"
+#include "canvas/core/tools/ToolDragSpan.h"
 #include "outside/shape/Shape.h"
 
 namespace canvas {
 
-class CToolRect final : public CTool {
+class CToolRect final : public CToolDragSpan {
 public:
     explicit CToolRect(int kind);
-    int OnLButtonDown(float x, float y, UINT flags) override;
+    // The shape is fixed by the last mouse move (snapped once more), not by the release point.
     int OnLButtonUp(float x, float y, UINT flags) override;
-    int OnMouseMove(float x, float y, UINT flags) override;
     ETOOL_TYPE GetToolType() const override;
 
 private:
+    void ShowSpan(UINT flags) override;
+    void EndSpan(UINT flags) override;
     RectF DragRect(UINT flags) const;
     ShapePtr MakeShape(const RectF& r) const;
 
-    float startX_ = 0, startY_ = 0, curX_ = 0, curY_ = 0;
     int kind_;
-    UINT pressFlags_ = 0;  // the key state of the last mouse event of the drag
 };
 
 }  // namespace canvas

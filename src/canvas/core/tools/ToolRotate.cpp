@@ -48,7 +48,7 @@ void CToolRotate::RebuildCopies() {
 }
 
 int CToolRotate::OnMouseMove(float x, float y, UINT flags) {
-    if (state_ != 2) {
+    if (turn_ != ETurnState::Turning) {
         copies_.reset();
         RectF r;
         {
@@ -59,13 +59,13 @@ int CToolRotate::OnMouseMove(float x, float y, UINT flags) {
         Point p = PixelPoint(x, y);
         handle_ = HitTestHandle(PixelRect(r), p.X, p.Y, false);
         if (handle_ == kNoHandle || handle_ == kCentreHandle) {
-            state_ = 0;
+            turn_ = ETurnState::Idle;
             SetViewCursor(CANVAS_CURSOR_ARROW);
         } else {
             PointF g = HandleAnchor(r, handle_);
             startX_ = g.X;
             startY_ = g.Y;
-            state_ = 1;
+            turn_ = ETurnState::OverHandle;
             SetViewCursor(CANVAS_CURSOR_ROTATION);
         }
         return 1;
@@ -94,19 +94,24 @@ int CToolRotate::OnMouseMove(float x, float y, UINT flags) {
 }
 
 int CToolRotate::OnLButtonDown(float x, float y, UINT flags) {
-    if (state_ == 0) return CToolSelect::OnLButtonDown(x, y, flags);
-    if (state_ == 1) {
-        curX_ = startX_;
-        curY_ = startY_;
-        angle_ = 0;
-        SetViewCursor(CANVAS_CURSOR_ROTATION);
-        state_ = 2;
+    switch (turn_) {
+        case ETurnState::Idle:
+            return CToolSelect::OnLButtonDown(x, y, flags);
+        case ETurnState::OverHandle:
+            curX_ = startX_;
+            curY_ = startY_;
+            angle_ = 0;
+            SetViewCursor(CANVAS_CURSOR_ROTATION);
+            turn_ = ETurnState::Turning;
+            break;
+        case ETurnState::Turning:
+            break;
     }
     return 1;
 }
 
 int CToolRotate::OnLButtonUp(float x, float y, UINT flags) {
-    if (state_ == 0) return CToolSelect::OnLButtonUp(x, y, flags);
+    if (turn_ == ETurnState::Idle) return CToolSelect::OnLButtonUp(x, y, flags);
     // The copies were rotated by the last preview; a turn of 0 degrees changes nothing.
     if (canvas_ && copies_ && copies_->GetCount() > 0 && angle_ % 360 != 0) {
         // Exactly the shapes of the rotated set leave the clone (locked shapes and shapes of
@@ -124,7 +129,7 @@ int CToolRotate::OnLButtonUp(float x, float y, UINT flags) {
         canvas_->Document().CommitShapeList(std::move(clone), FALSE);
     }
     angle_ = 0;
-    state_ = 0;
+    turn_ = ETurnState::Idle;
     SetViewCursor(CANVAS_CURSOR_ARROW);
     captured_ = 0;
     Release();

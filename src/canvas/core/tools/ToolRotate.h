@@ -21,7 +21,10 @@ public:
     ETOOL_TYPE GetToolType() const override { return TOOL_TYPE_ROTATE; }
     void DrawSelectionHandles(SMemDC* buffer, RectF rect, int style) override;
 
-    int State() const { return state_; }
+    // Nothing grabbed (Idle: the selection tool's presses), the mouse over an outer handle
+    // (OverHandle: a press grabs it), the selection turning with the mouse (Turning).
+    enum class ETurnState { Idle, OverHandle, Turning };
+    ETurnState State() const { return turn_; }
     // The angle of the last preview, degrees 0 to 359 (clockwise on screen).
     int Angle() const { return angle_; }
 
@@ -29,7 +32,7 @@ private:
     // Fresh copies of the rotated set (selected, unlocked, groups or on an output layer).
     void RebuildCopies();
 
-    int state_ = 0;  // 0 nothing grabbed, 1 over a handle, 2 rotating
+    ETurnState turn_ = ETurnState::Idle;
     int angle_ = 0;
     ShapeListPtr copies_;
 };

@@ -283,14 +283,14 @@ const CShape* CToolRoundCorner::FindCorner(int px, int py, double zoom) {
 int CToolRoundCorner::OnMouseMove(float x, float y, UINT flags) {
     if (PanMove(x, y, flags)) return 1;
     if (!canvas_) return 0;
-    if (captured_) return TrackRubberBand(x, y, flags);
+    if (state_ != EState::Idle) return TrackRubberBand(x, y, flags);
     FindCorner(Px(x), Px(y), canvas_->Viewport().GetZoom());
     SetViewCursor(cornerShape_.IsSet() ? cursor_ : CANVAS_CURSOR_ARROW);
     return 1;
 }
 
 int CToolRoundCorner::OnLButtonDown(float x, float y, UINT flags) {
-    if (!canvas_) return CTool::OnLButtonDown(x, y, flags);
+    if (!canvas_) return CToolAreaSelect::OnLButtonDown(x, y, flags);
     if (preview_) {
         const int index = cornerShape_.IndexIn(Shapes());
         if (index < 0) {
@@ -315,24 +315,27 @@ int CToolRoundCorner::OnLButtonDown(float x, float y, UINT flags) {
     return 1;
 }
 
-int CToolRoundCorner::OnLButtonUp(float x, float y, UINT flags) {
-    curX_ = x;
-    curY_ = y;
-    if (canvas_ && captured_ && !PxEqual(curX_, curY_, startX_, startY_)) {
-        if (handle_ == kNoHandle) {
+void CToolRoundCorner::EndDrag(UINT flags) {
+    switch (state_) {
+        case EState::Band:
             BandSelect(flags);
-        } else if (handle_ == kCentreHandle) {
+            break;
+        case EState::Move: {
             PointF d = SnapMoveOffset(canvas_, kSnapOthers, startRect_, startX_, startY_, curX_, curY_);
             canvas_->MoveSelectionBy(d.X, d.Y);
-        } else {
+            break;
+        }
+        case EState::Resize: {
             const CShapeList* shapes = canvas_->Document().GetShapes();
             RectF sel = shapes->GetSelectedCount(0) > 0 ? shapes->GetSelectedRect() : RectF();
             RectF r = ResizeRectByHandle(canvas_, handle_, kSnapOthers, sel.X, sel.Y, sel.Width, sel.Height,
                                          curX_ - startX_, curY_ - startY_);
             if (!IsDegenerateRect(r)) canvas_->ResizeSelection(r.X, r.Y, r.Width, r.Height);
+            break;
         }
+        case EState::Idle:
+            break;
     }
-    return CTool::OnLButtonUp(x, y, flags);
 }
 
 int CToolRoundCorner::OnLButtonDblClk(float x, float y, UINT) {

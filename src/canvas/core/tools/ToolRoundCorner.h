@@ -59,8 +59,8 @@ public:
     CToolRoundCorner();
     ~CToolRoundCorner() override;
 
+    // With a preview the press rounds the corner; else it selects (PressSelect).
     int OnLButtonDown(float x, float y, UINT flags) override;
-    int OnLButtonUp(float x, float y, UINT flags) override;
     int OnMouseMove(float x, float y, UINT flags) override;
     int OnLButtonDblClk(float x, float y, UINT flags) override;
     void DrawOverlay(SMemDC* buffer) override;
@@ -77,6 +77,8 @@ public:
     int CornerPoint() const { return cornerPoint_; }
 
 private:
+    // A move by the centre handle moves the selection, one by another handle resizes it.
+    void EndDrag(UINT flags) override;
     void DropPreview();
 
     RectF startRect_;

@@ -73,6 +73,7 @@ int CToolSelect::OnLButtonDown(float x, float y, UINT flags) {
     startY_ = curY_ = y;
     handle_ = kNoHandle;
     movePrepared_ = false;
+    state_ = EState::Band;
     SPixelRect client = canvas_->Viewport().GetViewClientRect();
     Point p = PixelPoint(x, y);
     const CShapeList* shapes = canvas_->Document().GetShapes();
@@ -86,26 +87,23 @@ int CToolSelect::OnLButtonDown(float x, float y, UINT flags) {
         SetViewCursor(CANVAS_CURSOR_SIZE_WE);
     } else if ((handle_ = SelectionHandleAt(x, y)) != kNoHandle) {
         pressRect_ = shapes->GetSelectedRect();
+        state_ = handle_ == kCentreHandle ? EState::Move : EState::Resize;
     } else {
+        // A press inside the selection moves it (after the click on a shape took effect); one
+        // on empty canvas outside it clears it.
         const int hit = HitShape(x, y, (flags & MK_SHIFT) != 0);
-        if (hit >= 0) {
-            ClickSelect(hit, flags);
-            shapes = canvas_->Document().GetShapes();
-            if (UnlockedSelected() > 0 && PointInRect(PointF(x, y), shapes->GetSelectedRect())) {
-                pressRect_ = shapes->GetSelectedRect();
-                handle_ = kCentreHandle;
-            }
-        } else if (UnlockedSelected() > 0) {
-            if (PointInRect(PointF(x, y), shapes->GetSelectedRect())) {
-                pressRect_ = shapes->GetSelectedRect();
-                handle_ = kCentreHandle;
-            } else {
-                canvas_->Document().EditShapesInPlace()->Select(FALSE);
-                canvas_->Document().UpdateCounts();
-                canvas_->Viewport().Redraw();
-            }
+        if (hit >= 0) ClickSelect(hit, flags);
+        shapes = canvas_->Document().GetShapes();
+        if (UnlockedSelected() > 0 && PointInRect(PointF(x, y), shapes->GetSelectedRect())) {
+            pressRect_ = shapes->GetSelectedRect();
+            handle_ = kCentreHandle;
+            state_ = EState::Move;
+        } else if (hit < 0 && UnlockedSelected() > 0) {
+            ClearSelection();
         }
     }
+    // A guide line under the mouse (hovered or made on a ruler) is what the drag moves.
+    if (guide_) state_ = EState::Guide;
     captured_ = 1;
     Capture();
     return 1;
@@ -115,7 +113,7 @@ int CToolSelect::OnMouseMove(float x, float y, UINT flags) {
     if (rotate_) return ToRotation([&](CToolRotate& r) { r.OnMouseMove(x, y, flags); });
     if (PanMove(x, y, flags)) return 1;
     if (!canvas_) return 0;
-    if (captured_) {
+    if (state_ != EState::Idle) {
         DragStep(x, y, flags);
         return 1;
     }
@@ -179,37 +177,46 @@ void CToolSelect::DragStep(float x, float y, UINT flags) {
         PanMove(x, y, flags);
         return;
     }
-    if (guide_) {
-        bool vertical = IsVerticalLine(*guide_) != 0;
-        double mouse = vertical ? x : y;
-        guide_->pos2 = Snap(vertical ? ATTACH_VCENTER : ATTACH_HCENTER, kSnapAll, mouse);
-        SetViewCursor(vertical ? CANVAS_CURSOR_SIZE_WE : CANVAS_CURSOR_SIZE_NS);
-        bool snapped = std::fabs(guide_->pos2 - mouse) > vl::geom::kSamePointMm;
-        SPixelRect page = canvas_->Viewport().GetPageRect();
-        SPixelRect client = canvas_->Viewport().GetViewClientRect();
-        int line = (vertical ? page.x : page.y) + Px(guide_->pos2);
-        Point mp = PixelPoint(x, y);
-        char text[64];
-        std::snprintf(text, sizeof text, vertical ? "X: %.2f" : "Y: %.2f", guide_->pos2);
-        Refresh([&](SMemDC* mem) {
-            COLORREF c = snapped ? 0x00FF00 : 0x000000;
-            if (vertical) {
-                DrawDashedLine(mem, line, client.y, line, client.y + client.height, c);
-                DrawValueLabel(mem, line, mp.Y, text, 0xFF000000);
-            } else {
-                DrawDashedLine(mem, client.x, line, client.x + client.width, line, c);
-                DrawValueLabel(mem, mp.X, line, text, 0xFF000000);
-            }
-        });
-        return;
+    switch (state_) {
+        case EState::Guide:
+            DragGuide(x, y);
+            break;
+        case EState::Band:
+            DrawRubberBand(startX_, startY_, curX_, curY_);
+            break;
+        case EState::Move:
+            MovePreview();
+            break;
+        case EState::Resize:
+            ResizePreview();
+            break;
+        case EState::Idle:
+            break;
     }
-    if (handle_ == kNoHandle) {
-        DrawRubberBand(startX_, startY_, curX_, curY_);
-    } else if (handle_ == kCentreHandle) {
-        MovePreview();
-    } else {
-        ResizePreview();
-    }
+}
+
+void CToolSelect::DragGuide(float x, float y) {
+    bool vertical = IsVerticalLine(*guide_) != 0;
+    double mouse = vertical ? x : y;
+    guide_->pos2 = Snap(vertical ? ATTACH_VCENTER : ATTACH_HCENTER, kSnapAll, mouse);
+    SetViewCursor(vertical ? CANVAS_CURSOR_SIZE_WE : CANVAS_CURSOR_SIZE_NS);
+    bool snapped = std::fabs(guide_->pos2 - mouse) > vl::geom::kSamePointMm;
+    SPixelRect page = canvas_->Viewport().GetPageRect();
+    SPixelRect client = canvas_->Viewport().GetViewClientRect();
+    int line = (vertical ? page.x : page.y) + Px(guide_->pos2);
+    Point mp = PixelPoint(x, y);
+    char text[64];
+    std::snprintf(text, sizeof text, vertical ? "X: %.2f" : "Y: %.2f", guide_->pos2);
+    Refresh([&](SMemDC* mem) {
+        COLORREF c = snapped ? 0x00FF00 : 0x000000;
+        if (vertical) {
+            DrawDashedLine(mem, line, client.y, line, client.y + client.height, c);
+            DrawValueLabel(mem, line, mp.Y, text, 0xFF000000);
+        } else {
+            DrawDashedLine(mem, client.x, line, client.x + client.width, line, c);
+            DrawValueLabel(mem, mp.X, line, text, 0xFF000000);
+        }
+    });
 }
 
 void CToolSelect::MovePreview() {
@@ -272,22 +279,24 @@ int CToolSelect::OnLButtonUp(float x, float y, UINT flags) {
     if (rotate_) return ToRotation([&](CToolRotate& r) { r.OnLButtonUp(x, y, flags); });
     curX_ = x;
     curY_ = y;
-    if (!canvas_ || PxEqual(curX_, curY_, startX_, startY_) || !captured_) {
+    const EState ending = state_;
+    state_ = EState::Idle;
+    if (!canvas_ || PxEqual(curX_, curY_, startX_, startY_) || ending == EState::Idle) {
         if (canvas_) canvas_->DropPreparedMove();
         if (guide_ == newGuide_.get()) guide_ = nullptr;
         newGuide_.reset();
         return CTool::OnLButtonUp(x, y, flags);
     }
     bool moved = false;
-    if (guide_) {
+    if (ending == EState::Guide) {
         DropGuide();
-    } else if (handle_ == kNoHandle) {
+    } else if (ending == EState::Band) {
         RectF band(std::min(startX_, curX_), std::min(startY_, curY_), std::fabs(curX_ - startX_),
                    std::fabs(curY_ - startY_));
         if (band.Width > FLT_EPSILON && band.Height > FLT_EPSILON)
             canvas_->SelectShapesInRect((flags & MK_CONTROL) ? TRUE : FALSE, band.X, band.Y, band.Width,
                                         band.Height);
-    } else if (handle_ != kCentreHandle) {
+    } else if (ending == EState::Resize) {
         RectF sel = canvas_->Document().GetShapes()->GetSelectedCount(0) > 0
                         ? canvas_->Document().GetShapes()->GetSelectedRect()
                         : RectF();

@@ -32,12 +32,19 @@ public:
     const SAttachLine* Guide() const { return guide_; }
 
 protected:
+    // What the press started: nothing (Idle), a rubber band (Band), a move of the selection
+    // (Move), a resize by one of the outer handles (Resize) or the drag of a guide line (Guide).
+    enum class EState { Idle, Band, Move, Resize, Guide };
+
     explicit CToolSelect(ETOOL_TYPE type);
     // The selection handle under the mouse (all nine), -1 without a selection.
     int SelectionHandleAt(float x, float y) const;
     void DragStep(float x, float y, UINT flags);
+    // A step of a guide line's drag: its snapped position and label.
+    void DragGuide(float x, float y);
     void DropGuide();
 
+    EState state_ = EState::Idle;
     float startX_ = 0, startY_ = 0, curX_ = 0, curY_ = 0;
     int handle_ = kNoHandle;
     bool movePrepared_ = false;  // this drag asked the document to prepare its move
