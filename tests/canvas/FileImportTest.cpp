@@ -43,7 +43,7 @@ struct Session {
     explicit Session(const std::vector<std::string>& reals) : folder({}, reals) {
         Module().Init(&host, WM_CANVAS_NOTIFY);
         atStart = folder.boxes.texts.size();
-        ui.runTask = [](CBusyRunnerOwner* owner, int task, void* data) { return owner->Run(task, data); };
+        ui.runTask = [](CBusyRunnerOwner* owner, int task) { return owner->Run(task, nullptr); };
     }
     ~Session() { Module().Exit(); }
     // Message boxes shown since the component started (Init reports the plug-ins it lacks).
@@ -233,9 +233,9 @@ TEST(FileImport, OnlyTheUserInterfaceThreadChangesTheDocument) {
     const std::string dxf = s.folder.dir_.Write("r.dxf", DxfRectangle(100, 50));
     const int steps = doc.Document().GetHistory()->Length();
     int stepsWhenTheWorkerWasDone = -1;
-    s.ui.runTask = [&](CBusyRunnerOwner* owner, int task, void* data) {
+    s.ui.runTask = [&](CBusyRunnerOwner* owner, int task) {
         int r = 0;
-        std::thread worker([&] { r = owner->Run(task, data); });
+        std::thread worker([&] { r = owner->Run(task, nullptr); });
         worker.join();
         stepsWhenTheWorkerWasDone = doc.Document().GetHistory()->Length();
         return r;

@@ -35,7 +35,7 @@ public:
     std::function<bool(canvas::CCanvas*, int kind, double& mm)> guidePosition;
     std::function<bool(canvas::CCanvas*, float x, float y)> newText;
     std::function<bool(canvas::CCanvas*)> editText;
-    std::function<int(CBusyRunnerOwner*, int task, void* data)> runTask;
+    std::function<int(CBusyRunnerOwner*, int task)> runTask;
     std::function<void(int ms)> pause;
     std::function<bool(canvas::CCanvas*, canvas::EONE_PARAM_TYPE, double&)> oneValue;
     std::function<bool(canvas::CCanvas*, canvas::SSizeAnswer&)> size;
@@ -85,8 +85,8 @@ public:
     }
     bool NewText(canvas::CCanvas* doc, float x, float y) override { return newText && newText(doc, x, y); }
     bool EditText(canvas::CCanvas* doc) override { return editText && editText(doc); }
-    int RunTask(CBusyRunnerOwner* owner, int task, void* data) override {
-        return runTask ? runTask(owner, task, data) : canvas::ICanvasUi::RunTask(owner, task, data);
+    int RunTask(CBusyRunnerOwner* owner, int task) override {
+        return runTask ? runTask(owner, task) : canvas::ICanvasUi::RunTask(owner, task);
     }
     void Pause(int ms) override {
         if (pause)

@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "interfaces/BusyRunnerApi.h"
+#include "interfaces/NoticeBoxApi.h"
+#include "platform/MessageBox.h"
 
 namespace canvas {
 
@@ -28,9 +30,14 @@ bool ICanvasUi::GalleryName(std::string&) {
     return false;
 }
 
-void ICanvasUi::ShowMessage(const std::string&) {}
+// Nothing said is lost without a windows layer: the boxes answer through their handlers.
+void ICanvasUi::ShowMessage(const std::string& text) {
+    vl::MessageBox(text);
+}
 
-void ICanvasUi::ShowNotice(const std::string&) {}
+void ICanvasUi::ShowNotice(const std::string& text) {
+    NoticeBoxRun(text.c_str(), 0);
+}
 
 void ICanvasUi::ShowMaintenanceTip(const SMaintenanceDue&) {}
 
@@ -86,8 +93,8 @@ bool ICanvasUi::AskAutoRestore(BackupEntries&) {
     return false;
 }
 
-int ICanvasUi::RunTask(CBusyRunnerOwner* owner, int task, void* data) {
-    return BusyRunnerRun(owner, task, data, 0);
+int ICanvasUi::RunTask(CBusyRunnerOwner* owner, int task) {
+    return BusyRunnerRun(owner, task, nullptr, 0);
 }
 
 void ICanvasUi::Pause(int ms) {

@@ -1,8 +1,9 @@
 // The windows the canvas core opens, behind one interface. The core never shows a window or a
 // message itself: it asks CanvasUi(), which is the interface installed by the windows layer of
 // Canvas.so when it runs in a program with windows, a test's double, or else the default below,
-// where every dialog counts as cancelled and every notice and message as not shown. Called on the
-// user-interface thread, except Pause, which the long tasks call on their worker.
+// where every dialog counts as cancelled and messages and notices go to the message box and the
+// notice box. Called on the user-interface thread, except Pause, which the long tasks call on
+// their worker.
 #pragma once
 
 #include <string>
@@ -77,7 +78,7 @@ public:
 
     // Not dialogs, but the same seam for the tests; their defaults do the real thing.
     // A long task under BusyRunner's progress window; returns the task's result.
-    virtual int RunTask(CBusyRunnerOwner* owner, int task, void* data);
+    virtual int RunTask(CBusyRunnerOwner* owner, int task);
     // The pause between two device steps of a long task (worker thread).
     virtual void Pause(int ms);
 

@@ -270,7 +270,7 @@ int SaveJobFileTask(CCanvas* doc, const char* path, BOOL forcePerLayer) {
 
 int RunCanvasTask(int task, std::function<int()> work) {
     CCanvasTask owner(std::move(work));
-    return CanvasUi().RunTask(&owner, task, nullptr);
+    return CanvasUi().RunTask(&owner, task);
 }
 
 int CCanvasTask::Run(int, void*) {

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     CPngButton::LoadSharedImagesFrom(VL_BIN_DIR "/");
     // Long tasks run on the calling thread: no progress window over the dialog.
     struct DirectTasks : ICanvasUi {
-        int RunTask(CBusyRunnerOwner* owner, int task, void* data) override { return owner->Run(task, data); }
+        int RunTask(CBusyRunnerOwner* owner, int task) override { return owner->Run(task, nullptr); }
     } ui;
     SetCanvasUi(&ui);
     const char* which = argc > 1 ? argv[1] : "simulate";

@@ -22,9 +22,9 @@ protected:
     void SetUp() override {
         EnsureFolder((folder / "Data").c_str());
         SetLangFile(nullptr, "Canvas.ini");
-        ui.runTask = [](CBusyRunnerOwner* owner, int task, void* data) {
+        ui.runTask = [](CBusyRunnerOwner* owner, int task) {
             ++builds;
-            return owner->Run(task, data);
+            return owner->Run(task, nullptr);
         };
     }
     canvastest::FakeCanvasUi ui;

@@ -70,7 +70,7 @@ protected:
     void SetUp() override {
         RoadFixture::SetUp();
         if (HasFatalFailure()) return;
-        ui.runTask = [](CBusyRunnerOwner* owner, int task, void* data) { return owner->Run(task, data); };
+        ui.runTask = [](CBusyRunnerOwner* owner, int task) { return owner->Run(task, nullptr); };
         dxf = f.folder() + "rect.dxf";
         ASSERT_TRUE(vl::WriteFileAtomic(dxf, vltest::DxfRectangle(100, 50)));
     }

@@ -265,9 +265,9 @@ TEST(ImageCommands, SketchOfAGreyEdgeDarkensOnlyNearIt) {
 TEST(ImageCommands, DotsRunTheTaskAndKeepABitmapOnlyWhereTheFolderExists) {
     canvastest::FakeCanvasUi ui;
     DocSession s;
-    ui.runTask = [](CBusyRunnerOwner* owner, int task, void* data) {
+    ui.runTask = [](CBusyRunnerOwner* owner, int task) {
         EXPECT_EQ(task, BUSY_TASK_IMAGE_DOT);
-        return owner->Run(task, data);
+        return owner->Run(task, nullptr);
     };
     // 200 pixels over 50.8 mm: 100 dots per inch.
     s.Add({ImageShape(Picture(200, 20, Square(0, 0, 20), vl::ImageColor(128, 128, 128), 8),

@@ -820,9 +820,9 @@ TEST_F(DocumentPicture, ANudgeBeyondTheViewPaintsNothing) {
 // again.
 TEST_F(DocumentPicture, ImportShowsWhatAFreshPanelShowsAndUndoesToThePictureBefore) {
     canvastest::FakeCanvasUi ui;
-    ui.runTask = [](CBusyRunnerOwner* owner, int task, void* data) {
+    ui.runTask = [](CBusyRunnerOwner* owner, int task) {
         int r = 0;
-        std::thread worker([&] { r = owner->Run(task, data); });
+        std::thread worker([&] { r = owner->Run(task, nullptr); });
         worker.join();
         return r;
     };
