@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstring>
+#include <vector>
 
 #include "PathModel.h"
 #include "WinTypes.h"
@@ -63,15 +64,17 @@ inline void FreeTextItems(STextItem* item) {
     }
 }
 
+// The colour tables of the Illustrator and plotter readers hold at most this many colours (the
+// DXF reader keeps every colour of its drawing).
 constexpr int kImportColorCount = 32;
 
-// Filled by Import; the caller hands it in zeroed and owns everything it points to afterwards
+// Filled by Import; the caller hands it in empty ({}) and owns everything it points to afterwards
 // (groups: FreePathGroupRing; texts: FreeTextItems).
 struct SImportResult {
     SPathGroup* groups;  // ring of colour groups; group index i (1-based) has colours[i - 1]
     STextItem* texts;    // list; its head is a placeholder item without text
-    COLORREF colours[kImportColorCount];
-    int count;  // valid entries of colours
+    std::vector<COLORREF> colours;
+    int count;  // valid entries of colours (its size)
 };
 
 // What Import returns.

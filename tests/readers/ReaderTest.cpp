@@ -367,7 +367,7 @@ TEST_F(ReaderPlugin, WhiteDxfColoursBecomeBlackShapes) {
     AppendPath(&g->paths, p);
     AppendPathGroup(&r.groups, g);
     r.count = 1;
-    r.colours[0] = RGB(255, 255, 255);
+    r.colours = {RGB(255, 255, 255)};
     ShapeList direct;
     EXPECT_EQ(reader::AppendResultShapes(r, direct.list), 1);
     EXPECT_EQ(direct.list->GetShape(0)->GetColor(), RGB(0, 0, 0));

@@ -11,11 +11,13 @@
 #include "interfaces/AciColors.h"
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
+#include "platform/geometry/FigureClosing.h"
 
 namespace reader {
 namespace {
 
-constexpr double kCloseEps = 1e-6;
+// The readers' one closing rule (FigureClosing.h): ends this near each other close a figure.
+constexpr double kCloseEps = vl::geom::kSamePointMm;
 constexpr int kKeptScratchPoints = 1 << 16;
 
 PointF Page(double x, double y) {
@@ -103,6 +105,7 @@ ShapePtr PathToShape(const SPath& path, COLORREF colour) {
             const RectF box = PageBox(s);
             gp.AddArc(box, static_cast<float>(s.z0), static_cast<float>(s.z1));
             if (std::fabs(s.z1) >= 360.0) gp.CloseFigure();
+            vl::geom::CloseWhereEndsMeet(gp, kCloseEps);  // a hair short of a full turn
             if (std::fmod(path.minZ, 360.0) != 0) {
                 Matrix m;
                 m.RotateAt(static_cast<float>(path.minZ),
@@ -157,7 +160,8 @@ std::string FaceNameOfStyle(const char* style) {
 namespace {
 
 COLORREF GroupColour(const SImportResult& result, const SPathGroup* g) {
-    return (g->index >= 1 && g->index <= result.count && g->index <= kImportColorCount)
+    return (g->index >= 1 && g->index <= result.count &&
+            static_cast<size_t>(g->index) <= result.colours.size())
                ? aci::VisibleOnPage(result.colours[g->index - 1])
                : RGB(0, 0, 0);
 }
