@@ -424,6 +424,25 @@ TEST(DxfTexts, EveryJustificationStandsOnItsBaseLine) {
     EXPECT_EQ(r.texts[0].y, -2);
 }
 
+// Texts and multilines with a value that is not a finite number are refused as every other
+// entity is (both readers' drawn kinds are checked alike elsewhere).
+TEST(DxfTexts, ValuesThatAreNotFiniteRefuseTextsAndMultilines) {
+    for (const char* value : {"0.5", "nan", "inf", "1e999"}) {
+        SCOPED_TRACE(value);
+        const std::string v = value;
+        const bool finite = v == "0.5";
+        Result r = Import("0|TEXT|8|0|10|" + v + "|20|2|40|1|1|A|0|TEXT|8|0|10|1|20|2|40|" + v +
+                          "|1|B|0|MTEXT|8|0|10|1|20|2|40|3|50|" + v + "|1|C|0|TEXT|8|0|10|1|20|2|40|1|1|D" +
+                          "|0|MLINE|8|0|71|1|11|0|21|0|12|1|22|0|13|0|23|1|74|2|41|0|41|" + v +
+                          "|11|5|21|0|12|1|22|0|13|0|23|1|74|2|41|0|41|0");
+        ASSERT_EQ(r.texts.size(), finite ? 4u : 1u);
+        if (!finite) {
+            EXPECT_EQ(r.texts[0].text, "D");
+        }
+        EXPECT_EQ(r.PathCount(), finite ? 1 : 0);
+    }
+}
+
 TEST(DxfTexts, MTextCodes) {
     struct Case {
         const char* in;
