@@ -2,6 +2,7 @@
 // conversion into shapes within the insert budget. Each drawing is read twice, in one go and with
 // its entities in small pieces (each read by a library reader of its own, as a large drawing's
 // are): both readings give the same answer and the same shapes.
+#include <cstdio>
 #include <cstring>
 
 #include "FuzzSupport.h"
@@ -31,19 +32,25 @@ Reading Read(std::string_view dxf, size_t pieceBytes) {
     return r;
 }
 
+// Shape for shape alike (colour, points, point types); a difference is told on stderr.
 bool SameShapes(const CShapeList& a, const CShapeList& b) {
     if (a.GetCount() != b.GetCount()) return false;
     for (int i = 0; i < a.GetCount(); ++i) {
         const CShape* s = a.GetShape(i);
         const CShape* t = b.GetShape(i);
-        if (s->GetColor() != t->GetColor()) return false;
         const GraphicsPath& p = *s->GetPath();
         const GraphicsPath& q = *t->GetPath();
         const int n = p.GetPointCount();
-        if (n != q.GetPointCount()) return false;
-        if (n > 0 && (std::memcmp(p.Points(), q.Points(), sizeof(PointF) * static_cast<size_t>(n)) != 0 ||
-                      std::memcmp(p.Types(), q.Types(), static_cast<size_t>(n)) != 0))
+        if (s->GetColor() != t->GetColor() || n != q.GetPointCount() ||
+            (n > 0 && (std::memcmp(p.Points(), q.Points(), sizeof(PointF) * static_cast<size_t>(n)) != 0 ||
+                       std::memcmp(p.Types(), q.Types(), static_cast<size_t>(n)) != 0))) {
+            std::fprintf(
+                stderr, "shape %d: colour %06x, %d points from (%g, %g); in one go %06x, %d from (%g, %g)\n",
+                i, static_cast<unsigned>(s->GetColor()), n, n ? p.Points()[0].X : 0.0,
+                n ? p.Points()[0].Y : 0.0, static_cast<unsigned>(t->GetColor()), q.GetPointCount(),
+                q.GetPointCount() ? q.Points()[0].X : 0.0, q.GetPointCount() ? q.Points()[0].Y : 0.0);
             return false;
+        }
     }
     return true;
 }
@@ -57,6 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (whole.work.shapesMade > whole.work.insertBudget + static_cast<long long>(size)) __builtin_trap();
     if (whole.work.pieces > 1) __builtin_trap();
     const Reading pieces = Read(dxf, 1);
-    if (pieces.rc != whole.rc || !SameShapes(*pieces.shapes, *whole.shapes)) __builtin_trap();
+    if (pieces.rc != whole.rc || !SameShapes(*pieces.shapes, *whole.shapes)) {
+        std::fprintf(stderr, "in one go: answer %d, %d shapes; in %d pieces: answer %d, %d shapes\n",
+                     whole.rc, whole.shapes->GetCount(), pieces.work.pieces, pieces.rc,
+                     pieces.shapes->GetCount());
+        __builtin_trap();
+    }
     return 0;
 }

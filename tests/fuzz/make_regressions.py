@@ -426,3 +426,7 @@ put("dxf_plus", "not-finite-values.dxf",
         "0|POLYLINE|8|0|66|1|70|0|0|VERTEX|8|0|10|0|20|0|0|VERTEX|8|0|10|1e999|20|5|0|SEQEND|8|0|"
         "0|SPLINE|8|0|71|3|72|8|73|4|40|0|40|0|40|0|40|0|40|1|40|1|40|1|40|1|10|0|20|0|10|1|20|-nan|10|2|20|1|"
         "10|3|20|0|" + LINES, "", "0|BLOCK|2|B|10|inf|20|0|0|LINE|8|0|10|0|20|0|11|1|21|0|0|ENDBLK"))
+# A header variable among the entities, which read in one go sets the drawing's unit (the fuzzer's
+# find had a second HEADER section and its $INSUNITS among the records): read in one go.
+put("dxf_plus", "header-variable-among-the-entities.dxf",
+    dxf(LINES + "|0|ELLIPSE|8|0|10|0|20|0|11|5|21|0|40|0.5|41|0|42|1|9|$INSUNITS|70|1|" + LINES))

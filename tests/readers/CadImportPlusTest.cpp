@@ -392,6 +392,11 @@ TEST(CadImportPlus, EntitiesReadInPiecesGiveWhatTheyGiveReadInOneGo) {
         {"a record before the first section", dxftest::Groups(kLine10) + whole, false},
         {"a record inside the header",
          Drawing(entities, header + "|0|LINE|8|0|10|0|20|0|11|1|21|1", tables, blocks), false},
+        // A header variable among the entities sets the drawing's unit read in one go.
+        {"a header variable among the entities",
+         Drawing(entities + "|0|ELLIPSE|8|0|10|0|20|0|11|5|21|0|40|0.5|41|0|42|1|9|$INSUNITS|70|4", header,
+                 tables, blocks),
+         false},
         // A block left open before the first section swallows nothing of the entities.
         {"a block left open before the first section", dxftest::Groups("0|BLOCK|8|0|2|OPEN|70|0") + whole,
          false},

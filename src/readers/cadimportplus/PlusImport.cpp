@@ -123,8 +123,8 @@ bool StartsPiece(std::string_view kind) {
 // variables). Nothing when the drawing is not one whose pieces read apart give what it gives read
 // in one go: anything but comments before the first section or records inside a first HEADER
 // (each piece would read them again), no ENTITIES section, or one cut off, records that continue
-// a record they do not follow, blocks, layers or another section of entities where they do not
-// belong, or too little to cut.
+// a record they do not follow, header variables, blocks, layers or another section of entities
+// where they do not belong, or too little to cut.
 struct SEntityPieces {
     std::string_view header, before, after;
     std::vector<std::string_view> pieces;
@@ -174,7 +174,8 @@ std::optional<SEntityPieces> CutEntities(std::string_view text, size_t pieceByte
     bool records = false;
     while (walk.Next(g)) {
         if (g.code != 0) {
-            if (!records) return std::nullopt;  // groups before the first record
+            if (!records) return std::nullopt;     // groups before the first record
+            if (g.code == 9) return std::nullopt;  // a header variable, which the drawing would take
             continue;
         }
         const std::string_view kind = g.value;
