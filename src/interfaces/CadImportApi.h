@@ -103,8 +103,6 @@ public:
     // groups of the result being made. The sink owns the path from now on (it frees it with its
     // segments), also when it throws.
     virtual void TakePath(SPathGroup* group, SPath* path) = 0;
-    // The paths given for from belong to to from now on, after those to has; from is freed next.
-    virtual void MergeGroup(SPathGroup* from, SPathGroup* to) = 0;
 };
 
 class CCadImportApi {
