@@ -378,6 +378,8 @@ TEST(CadImportPlus, EntitiesReadInPiecesGiveWhatTheyGiveReadInOneGo) {
     const std::vector<Case> cases = {
         {"drawing", whole, true},
         {"drawing after the comment of its writer", dxftest::Groups("999|dxflib 2.0.2.0") + whole, true},
+        {"drawing whose header is not its first section",
+         dxftest::Groups("0|SECTION|2|CLASSES|0|ENDSEC") + whole, true},
         {"vertex after no polyline", Drawing("0|VERTEX|8|0|10|1|20|1|" + entities, header, tables, blocks),
          false},
         {"block among the entities",

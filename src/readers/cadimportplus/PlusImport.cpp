@@ -119,12 +119,13 @@ bool StartsPiece(std::string_view kind) {
 
 // The prepared drawing around its ENTITIES section: the text before the section's first record,
 // the records cut into pieces between records, the text from the section's end marker on, and the
-// HEADER section when it is the first (each piece is read with it: the library reads some of its
-// variables). Nothing when the drawing is not one whose pieces read apart give what it gives read
-// in one go: anything but comments before the first section or records inside a first HEADER
-// (each piece would read them again), no ENTITIES section, or one cut off, records that continue
-// a record they do not follow, header variables, blocks, layers or another section of entities
-// where they do not belong, or too little to cut.
+// HEADER section when one comes before the entities (each piece is read with it, as the entities
+// read in one go follow it: the library reads some of its variables). Nothing when the drawing is
+// not one whose pieces read apart give what it gives read in one go: anything but comments before
+// the first section, records inside the HEADER or a second HEADER (each piece would read them
+// again), no ENTITIES section, or one cut off, records that continue a record they do not follow,
+// header variables, blocks, layers or another section of entities where they do not belong, or
+// too little to cut.
 struct SEntityPieces {
     std::string_view header, before, after;
     std::vector<std::string_view> pieces;
@@ -140,8 +141,8 @@ std::optional<SEntityPieces> CutEntities(std::string_view text, size_t pieceByte
         name = n.value;
         return true;
     };
-    // Comments (naming the writer) before the first section, the HEADER when it is the first
-    // section, then the start of the ENTITIES section.
+    // Comments (naming the writer) before the first section, the HEADER, then the start of the
+    // ENTITIES section.
     size_t start = std::string_view::npos;
     bool first = true;
     while (start == std::string_view::npos && walk.Next(g)) {
@@ -152,7 +153,8 @@ std::optional<SEntityPieces> CutEntities(std::string_view text, size_t pieceByte
             continue;
         }
         if (name == "ENTITIES") start = walk.Pos();
-        if (name == "HEADER" && first) {
+        if (name == "HEADER") {
+            if (!cut.header.empty()) return std::nullopt;
             bool ended = false;
             while (!ended && walk.Next(g)) {
                 if (g.code != 0) continue;
