@@ -430,3 +430,7 @@ put("dxf_plus", "not-finite-values.dxf",
 # find had a second HEADER section and its $INSUNITS among the records): read in one go.
 put("dxf_plus", "header-variable-among-the-entities.dxf",
     dxf(LINES + "|0|ELLIPSE|8|0|10|0|20|0|11|5|21|0|40|0.5|41|0|42|1|9|$INSUNITS|70|1|" + LINES))
+# Blank real values, which the library left unset (it took whatever its memory held: read in
+# pieces on threads of their own, each time something else).
+put("dxf_plus", "blank-real-values.dxf",
+    dxf("|".join("0|LINE|8|0|10|%d|20|0|11|%d|21|1|0|LINE|8|0|10|%d|20|0|11||21|" % (i, i + 6, i) for i in range(12))))

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "readers/common/DxfNumber.h"
+
 namespace cadplus {
 
 namespace {
@@ -123,7 +125,12 @@ void Prepare(std::string_view data, S& out) {
                 record.clear();
                 return;
             }
-            out += record[k].value;
+            // A real value that is blank reads as no number at all, which the library leaves unset
+            // (what it then takes is whatever its memory held): it gets the 0 a blank value means.
+            if (readers::IsRealGroupCode(record[k].code) && Trim(record[k].value).empty())
+                out += '0';
+            else
+                out += record[k].value;
             out += '\n';
         }
         // A record of its type line alone gets its counts after it.
