@@ -71,4 +71,51 @@ inline COLORREF AciToPageRgb(int index) {
     return VisibleOnPage(AciToRgb(index));
 }
 
+// The standard colour index table of DXF, as other CAD programs show the numbers: 1-9 the named
+// colours and two greys, 250-255 six greys, and 10-249 in rows of ten per hue (every 15 degrees
+// from red): even numbers the full colour, odd ones half washed out, at the brightnesses 255,
+// 165, 127, 76 and 38 (each channel cut down to a whole number). Index 1..255; anything else
+// gives row 1.
+inline COLORREF StandardAciToRgb(int index) {
+    if (index < 1 || index > 255) index = 1;
+    static constexpr unsigned char kNamed[10][3] = {
+        {0, 0, 0},   {255, 0, 0},   {255, 255, 0},   {0, 255, 0},     {0, 255, 255},
+        {0, 0, 255}, {255, 0, 255}, {255, 255, 255}, {128, 128, 128}, {192, 192, 192}};
+    if (index < 10) return RGB(kNamed[index][0], kNamed[index][1], kNamed[index][2]);
+    if (index >= 250) {
+        static constexpr unsigned char kGreys[6] = {51, 91, 132, 173, 214, 255};
+        const unsigned char g = kGreys[index - 250];
+        return RGB(g, g, g);
+    }
+    static constexpr double kValues[5] = {255, 165, 127, 76, 38};
+    const double value = kValues[(index % 10) / 2];
+    const double low = index % 2 ? value / 2 : 0;       // the smallest channel
+    const double hue = (index / 10 - 1) * 15.0 / 60.0;  // sixths of the circle
+    const int sector = static_cast<int>(hue);
+    const double f = hue - sector;
+    const double rising = low + (value - low) * f, falling = value - (value - low) * f;
+    double r = 0, g = 0, b = 0;
+    switch (sector) {
+        case 0:
+            r = value, g = rising, b = low;
+            break;
+        case 1:
+            r = falling, g = value, b = low;
+            break;
+        case 2:
+            r = low, g = value, b = rising;
+            break;
+        case 3:
+            r = low, g = falling, b = value;
+            break;
+        case 4:
+            r = rising, g = low, b = value;
+            break;
+        default:
+            r = value, g = low, b = falling;
+            break;
+    }
+    return RGB(static_cast<int>(r), static_cast<int>(g), static_cast<int>(b));
+}
+
 }  // namespace aci

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstring>
+#include <vector>
 
 #include "PathModel.h"
 #include "WinTypes.h"
@@ -63,15 +64,17 @@ inline void FreeTextItems(STextItem* item) {
     }
 }
 
+// The colour tables of the Illustrator and plotter readers hold at most this many colours (the
+// DXF reader keeps every colour of its drawing).
 constexpr int kImportColorCount = 32;
 
-// Filled by Import; the caller hands it in zeroed and owns everything it points to afterwards
+// Filled by Import; the caller hands it in empty ({}) and owns everything it points to afterwards
 // (groups: FreePathGroupRing; texts: FreeTextItems).
 struct SImportResult {
     SPathGroup* groups;  // ring of colour groups; group index i (1-based) has colours[i - 1]
     STextItem* texts;    // list; its head is a placeholder item without text
-    COLORREF colours[kImportColorCount];
-    int count;  // valid entries of colours
+    std::vector<COLORREF> colours;
+    int count;  // valid entries of colours (its size)
 };
 
 // What Import returns.
@@ -100,8 +103,6 @@ public:
     // groups of the result being made. The sink owns the path from now on (it frees it with its
     // segments), also when it throws.
     virtual void TakePath(SPathGroup* group, SPath* path) = 0;
-    // The paths given for from belong to to from now on, after those to has; from is freed next.
-    virtual void MergeGroup(SPathGroup* from, SPathGroup* to) = 0;
 };
 
 class CCadImportApi {

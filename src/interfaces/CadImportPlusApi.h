@@ -15,6 +15,9 @@ enum ECADPLUS_IMPORT_RESULT : int {
     // The drawing's inserts make more shapes than one import may: the shapes up to the stop
     // were appended.
     CADPLUS_IMPORT_CUT_SHORT = 5,
+    // The drawing holds entities of the kinds this reader draws, and not one of them could be
+    // taken (each damaged, or inside something left open): nothing was appended.
+    CADPLUS_IMPORT_DAMAGED = 6,
 };
 
 class CCadImportPlusApi {

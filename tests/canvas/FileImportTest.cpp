@@ -64,7 +64,8 @@ TEST(FileTypes, ByExtensionInAnyCase) {
                  {"x.tar.xls", FILE_TYPE_XLS}, {"x.XLSX", FILE_TYPE_XLSX}, {"dir.dxf/file", FILE_TYPE_NONE},
                  {"p.tiff", FILE_TYPE_TIF},    {"p.Tif", FILE_TYPE_TIF},   {"d.DXF", FILE_TYPE_DXF},
                  {"d.vlp", FILE_TYPE_VLP},     {"d.svg", FILE_TYPE_SVG},   {"d.dsb", FILE_TYPE_DSB},
-                 {"d.xlsm", FILE_TYPE_NONE},   {"", FILE_TYPE_NONE},       {".plt", FILE_TYPE_PLT}};
+                 {"d.xlsm", FILE_TYPE_NONE},   {"", FILE_TYPE_NONE},       {".plt", FILE_TYPE_PLT},
+                 {"c.SVGZ", FILE_TYPE_SVG},    {"c.svgz", FILE_TYPE_SVG}};
     for (const auto& c : cases) EXPECT_EQ(canvas::GetFileTypeFromPath(c.path), c.type) << c.path;
     EXPECT_EQ(canvas::GetFileTypeFromPath(nullptr), FILE_TYPE_NONE);
 }

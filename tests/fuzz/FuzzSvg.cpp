@@ -1,5 +1,6 @@
-// SVG markup through the whole reading: the element tree, styles, uses, switches, shapes and the
-// flattening, within the import's work budget; every outline point finite and in range.
+// SVG markup (plain or gzip-compressed) through the whole reading: the element tree, styles,
+// uses, switches, shapes and the flattening, within the import's work budget; every outline
+// point finite and in range.
 #include <cmath>
 
 #include "FuzzSupport.h"
@@ -16,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     markup::SvgResult r = markup::ParseSvg(text, options);
     if (!r.image) return 0;
     const markup::SvgImage& image = *r.image;
-    if (image.budget != markup::WorkBudgetFor(size) || image.work > image.budget) __builtin_trap();
+    // Compressed markup has the budget of what it holds.
+    const bool gzip = size >= 2 && data[0] == 0x1f && data[1] == 0x8b;
+    if ((!gzip && image.budget != markup::WorkBudgetFor(size)) || image.work > image.budget) __builtin_trap();
     long long points = 0;
     markup::ForEachOutline(image, [&](const markup::SvgOutline& o) {
         points += static_cast<long long>(o.points.size());

@@ -348,3 +348,89 @@ put("dxf_plus", "nested-inserts-within-two-million.dxf", bytes.fromhex(
     "0a0a454e445345430a300a53454354494f4e0a320a454e5449544945530a300a494e534552540a380a300a320a4c390a"
     "31300a300a32300a300a300a454e445345430a300a454f460a"
 ))
+
+
+# ---- fourth pass: what fuzzing found, and inputs for the readers' new rules ----
+# A version-4 library whose cut record holds 5 W beside a tube of seven powers: version 4 stores
+# watts, which were once taken for the position of a power (5 W loaded as 150 W).
+def lib_text(s):
+    b = s.encode("utf-8")
+    return struct.pack("<i", len(b)) + b
+
+
+tubes = struct.pack("<iii", 1, 0, 7) + b"".join(struct.pack("<ii", w, 0) for w in (5, 40, 60, 80, 100, 130, 150))
+cut = (struct.pack("<i", 1) + struct.pack("<diii", 3.0, 0, 5, 0) + lib_text("wood") + lib_text("") + lib_text("en") +
+       struct.pack("<dddiid", 50.0, 20.0, 20.0, 20000, 0, 0.0) + lib_text("") * 3)
+put("library_files", "v4-watts-beside-seven-powers.bin",
+    b"HVPL" + struct.pack("<i", 4) + tubes + struct.pack("<i", 0) + cut + struct.pack("<i", 0))
+
+# The simulator: a key-up of the last 32-bit number while a key is down (its press code overflowed).
+put("sim", "key-up-of-the-last-number.bin",
+    requests([(11, struct.pack("<i", 21), 0), (11, struct.pack("<i", 0x7FFFFFFF), 0),
+              (12, struct.pack("<i", 0x7FFFFFFF), 1), (12, struct.pack("<i", 5), 1)]))
+
+# SVG: one path of in-range cubics drawn huge, whose flattening passes the budget (it once held
+# 2 GB for an 8 MB file before it was cut short); selectors with combinators and attributes; an
+# ellipse radius of "auto"; compressed drawings, one holding far more than its size allows.
+put("svg", "one-path-past-the-budget.svg",
+    svg('<g transform="scale(1000000000)"><path d="M0 0' +
+        " c0.002 0.003 -0.002 0.003 0.0001 0 c0.002 0.003 -0.002 0.003 -0.0001 0" * 400 + '"/></g>'))
+put("svg", "combinators-and-attributes.svg",
+    svg("<style>g.l rect{visibility:hidden} g > circle{fill:red} [data-x]{visibility:hidden} "
+        "a b c d e f g h rect{fill:blue} ellipse[k~=b][k|=a]{fill:red} x:hover{fill:red} p+q{fill:red} "
+        "[k=\"unclosed]{fill:red}</style>" + "<g class=\"l\">" * 40 + '<rect width="1" height="1"/>' +
+        "</g>" * 40 + '<g><circle r="1"/></g><rect data-x="" width="1" height="1"/>'
+        '<ellipse k="a-b b" rx="auto" ry="2"/><ellipse rx="auto" ry="auto"/>'))
+
+
+def gz(data, members=1):
+    out = b""
+    step = max(1, (len(data) + members - 1) // members)
+    for at in range(0, len(data), step):
+        c = zlib.compressobj(9, zlib.DEFLATED, 16 + 15)
+        out += c.compress(data[at:at + step]) + c.flush()
+    return out
+
+
+put("svg", "compressed-in-two-members.svgz",
+    gz(svg('<rect width="5" height="5"/><circle cx="9" cy="9" r="3" stroke="red"/>').encode(), 2))
+put("svg", "compressed-past-its-limit.svgz",
+    gz(svg(" " * (20 << 20) + '<rect width="5" height="5"/>').encode()))
+put("svg", "compressed-cut-off.svgz", gz(svg('<rect width="5" height="5"/>' * 50).encode())[:60])
+
+# DXF (CadImport): a line type that says it has 42 elements and gives two, on an insert array
+# (once 262,421 one-piece paths before the output budget stopped it).
+put("dxf", "linetype-count-beyond-its-elements.dxf",
+    dxf("0|INSERT|8|0|2|B|70|30000|71|30000|44|1|45|1",
+        "0|TABLE|2|LTYPE|0|LTYPE|2|D|73|42|40|0.002|49|0.001|49|-0.001|0|ENDTAB",
+        "0|BLOCK|2|B|10|0|20|0|0|LINE|8|0|6|D|10|0|20|0|11|1000|21|0|0|ENDBLK"))
+# Values that are not finite numbers, per entity kind.
+put("dxf", "not-finite-values.dxf",
+    dxf("0|LINE|8|0|10|nan|20|0|11|1|21|0|0|CIRCLE|8|0|10|0|20|0|40|inf|0|ARC|8|0|10|0|20|0|40|1|50|1e999|51|9|"
+        "0|LWPOLYLINE|8|0|90|2|10|0|20|0|42|-inf|10|1|20|1|0|TEXT|8|0|10|1e999|20|0|40|1|1|t|"
+        "0|INSERT|8|0|2|B|10|0|20|0|41|NaN|0|LINE|8|0|10|0|20|0|11|1|21|1e-999",
+        "", "0|BLOCK|2|B|10|inf|20|0|0|LINE|8|0|10|0|20|0|11|1|21|0|0|ENDBLK"))
+
+# CadImportPlus read in pieces: a record before the first section, a block left open before it,
+# a record inside the HEADER, a polyline with neither count nor vertices after one with both, and
+# values that are not finite numbers.
+LINES = "|".join("0|LINE|8|0|10|%d|20|0|11|%d|21|1" % (i, i + 1) for i in range(8))
+put("dxf_plus", "record-before-the-first-section.dxf", groups("0|LINE|8|0|10|0|20|0|11|1|21|1") + dxf(LINES))
+put("dxf_plus", "block-open-before-the-first-section.dxf", groups("0|BLOCK|8|0|2|OPEN|70|0") + dxf(LINES))
+put("dxf_plus", "record-inside-the-header.dxf",
+    groups("0|SECTION|2|HEADER|9|$INSUNITS|70|4|0|LINE|8|0|10|0|20|0|11|1|21|1|0|ENDSEC") + dxf(LINES))
+put("dxf_plus", "polyline-without-count-or-vertices.dxf",
+    dxf("0|LWPOLYLINE|8|0|90|3|10|0|20|0|10|5|20|0|10|5|20|5|0|LWPOLYLINE|8|0|70|0|0|LWPOLYLINE|8|0|" + LINES))
+put("dxf_plus", "not-finite-values.dxf",
+    dxf("0|LINE|8|0|10|nan|20|0|11|1|21|0|0|ELLIPSE|8|0|10|0|20|0|11|inf|21|0|40|0.5|41|0|42|1|"
+        "0|POLYLINE|8|0|66|1|70|0|0|VERTEX|8|0|10|0|20|0|0|VERTEX|8|0|10|1e999|20|5|0|SEQEND|8|0|"
+        "0|SPLINE|8|0|71|3|72|8|73|4|40|0|40|0|40|0|40|0|40|1|40|1|40|1|40|1|10|0|20|0|10|1|20|-nan|10|2|20|1|"
+        "10|3|20|0|" + LINES, "", "0|BLOCK|2|B|10|inf|20|0|0|LINE|8|0|10|0|20|0|11|1|21|0|0|ENDBLK"))
+# A header variable among the entities, which read in one go sets the drawing's unit (the fuzzer's
+# find had a second HEADER section and its $INSUNITS among the records): read in one go.
+put("dxf_plus", "header-variable-among-the-entities.dxf",
+    dxf(LINES + "|0|ELLIPSE|8|0|10|0|20|0|11|5|21|0|40|0.5|41|0|42|1|9|$INSUNITS|70|1|" + LINES))
+# Blank real values, which the library left unset (it took whatever its memory held: read in
+# pieces on threads of their own, each time something else).
+put("dxf_plus", "blank-real-values.dxf",
+    dxf("|".join("0|LINE|8|0|10|%d|20|0|11|%d|21|1|0|LINE|8|0|10|%d|20|0|11||21|" % (i, i + 6, i) for i in range(12))))

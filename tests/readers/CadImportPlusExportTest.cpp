@@ -311,8 +311,18 @@ TEST(CadImportPlusExport, AStrictReadingFindsNothingToRepair) {
 }
 
 // Every colour the suite can hold goes out as the number that reads back to it, or as its 24-bit
-// colour when no number does; the library and both readers read them back alike.
+// colour when no number does; the library and both readers read them back alike, all at once.
+// Beside every number whose row of the suite's palette differs from the standard table (203 of
+// the 255) the colour goes out as a 24-bit colour too, so another program shows the suite's
+// colour; the layers likewise.
 TEST(CadImportPlusExport, ColoursReadBackAsTheyWentOut) {
+    int differ = 0;
+    for (int i = 1; i < 256; ++i) differ += aci::AciToRgb(i) != aci::StandardAciToRgb(i);
+    EXPECT_EQ(differ, 203);
+    EXPECT_EQ(aci::StandardAciToRgb(11), RGB(255, 127, 127));
+    EXPECT_EQ(aci::StandardAciToRgb(12), RGB(165, 0, 0));
+    EXPECT_EQ(aci::StandardAciToRgb(141), RGB(127, 223, 255));
+    EXPECT_EQ(aci::StandardAciToRgb(250), RGB(51, 51, 51));
     std::vector<COLORREF> colours;
     auto add = [&](COLORREF c) {
         if (std::find(colours.begin(), colours.end(), c) == colours.end()) colours.push_back(c);
@@ -323,26 +333,40 @@ TEST(CadImportPlusExport, ColoursReadBackAsTheyWentOut) {
     EXPECT_EQ(cadplus::AciNumberOf(aci::AciToPageRgb(8)).number, 8);  // grey 8 goes out as 8
     EXPECT_FALSE(cadplus::AciNumberOf(RGB(12, 34, 56)).exact);
     vltest::TempDir dir;
-    const std::string path = dir / "colours.dxf";
-    // In batches CadImport's result holds (32 colours).
-    for (size_t first = 0; first < colours.size(); first += 30) {
-        const std::vector<COLORREF> batch(colours.begin() + long(first),
-                                          colours.begin() + long(std::min(colours.size(), first + 30)));
-        ShapeListPtr list(CShapeList::New());
-        for (size_t i = 0; i < batch.size(); ++i)
-            list->AddTail(Vector(batch[i], {{float(i), 0}, {float(i), 5}}, false));
-        ASSERT_EQ(cadplus::ExportDxf(path, *list), 0);
-        ShapeListPtr plus(CShapeList::New());
-        ASSERT_EQ(cadplus::ImportFile(path, IMPORT_UNIT_MM, plus.get(), nullptr), 0);
-        SImportResult res{};
-        ASSERT_EQ(cadimport::ImportFile(path, IMPORT_UNIT_MM, &res, nullptr), IMPORT_OK);
-        ShapeListPtr cad(CShapeList::New());
-        reader::MoveResultShapes(res, cad.get());
-        for (const CShapeList* back : {plus.get(), cad.get()}) {
-            ASSERT_EQ(back->GetCount(), static_cast<int>(batch.size()));
-            for (size_t i = 0; i < batch.size(); ++i)
-                EXPECT_EQ(back->GetShape(int(i))->GetColor(), batch[i])
-                    << (back == plus.get() ? "plus " : "cad ") << i;
+    ShapeListPtr list(CShapeList::New());
+    for (size_t i = 0; i < colours.size(); ++i)
+        list->AddTail(Vector(colours[i], {{float(i), 0}, {float(i), 5}}, false));
+    auto e = Export(dir, *list);
+    ASSERT_EQ(e->rc, 0);
+    ASSERT_EQ(e->back.polylines.size(), colours.size());
+    for (size_t i = 0; i < colours.size(); ++i) {
+        const auto& p = e->back.polylines[i];
+        const cadplus::SAciNumber n = cadplus::AciNumberOf(colours[i]);
+        EXPECT_EQ(p.colour, n.number) << i;
+        const bool rowDiffers = aci::AciToRgb(n.number) != aci::StandardAciToRgb(n.number);
+        EXPECT_EQ(p.colour24 >= 0, !n.exact || rowDiffers) << i;
+        if (p.colour24 >= 0) {
+            EXPECT_EQ(RGB(p.colour24 >> 16, (p.colour24 >> 8) & 0xFF, p.colour24 & 0xFF), colours[i]) << i;
+        }
+    }
+    const std::string text = vl::ReadFileText(dir / "out.dxf").value_or("");
+    const size_t layers = text.find("AcDbLayerTableRecord"), layersEnd = text.find("ENDTAB", layers);
+    EXPECT_NE(text.substr(layers, layersEnd - layers).find("\n420\n"), std::string::npos);
+    ShapeListPtr plus(CShapeList::New());
+    ASSERT_EQ(cadplus::ImportFile(dir / "out.dxf", IMPORT_UNIT_MM, plus.get(), nullptr), 0);
+    SImportResult res{};
+    ASSERT_EQ(cadimport::ImportFile(dir / "out.dxf", IMPORT_UNIT_MM, &res, nullptr), IMPORT_OK);
+    EXPECT_EQ(res.count, static_cast<int>(colours.size()));
+    ShapeListPtr cad(CShapeList::New());
+    reader::MoveResultShapes(res, cad.get());
+    for (const CShapeList* back : {plus.get(), cad.get()}) {
+        ASSERT_EQ(back->GetCount(), static_cast<int>(colours.size()));
+        for (size_t i = 0; i < colours.size(); ++i) {
+            // The first reader groups by colour: find the line by its place.
+            const CShape* s = back->GetShape(int(i));
+            const size_t at = static_cast<size_t>(std::lround(s->GetRect(0).X));
+            ASSERT_LT(at, colours.size());
+            EXPECT_EQ(s->GetColor(), colours[at]) << (back == plus.get() ? "plus " : "cad ") << at;
         }
     }
 }

@@ -83,9 +83,14 @@ TEST(CadImportPlusHostile, PreparedBytes) {
         std::string in, out;
     } cases[] = {
         {"0\nLWPOLYLINE\n90\n1073741825\n10\n0\n20\n0\n", "0\nLWPOLYLINE\n90\n1\n10\n0\n20\n0\n"},
-        {"0\r\nSPLINE\r\n 73\r\n-3\r\n10\r\n0\r\n", "0\nSPLINE\n73\n1\n10\n0\n"},
+        {"0\r\nSPLINE\r\n 73\r\n-3\r\n10\r\n0\r\n", "0\nSPLINE\n72\n0\n73\n1\n74\n0\n10\n0\n"},
         {"0\nSPLINE\n72\n9\n74\n9\n40\n1\n0\nLINE\n72\n9\n",
-         "0\nSPLINE\n72\n1\n74\n0\n40\n1\n0\nLINE\n72\n9\n"},
+         "0\nSPLINE\n72\n1\n73\n0\n74\n0\n40\n1\n0\nLINE\n72\n9\n"},
+        // A record with neither count nor items gets a count of none: the library would otherwise
+        // take the items of the record of its kind before it again.
+        {"0\nLWPOLYLINE\n8\n0\n0\nLWPOLYLINE\n", "0\nLWPOLYLINE\n90\n0\n8\n0\n0\nLWPOLYLINE\n90\n0\n"},
+        // A blank real value is 0 (the library would leave it unset); a blank name stays blank.
+        {"0\nLINE\n8\n\n10\n \n11\n\n1\n\n", "0\nLINE\n8\n\n10\n0\n11\n0\n1\n\n"},
         {"abc\nx\n", "0\nx\n"},  // the library reads a code line without digits as 0
         {"0\n" + std::string(2000, 'y'), "0\n" + std::string(cadplus::kLibraryLineBuffer - 2, 'y') + "\n"},
     };

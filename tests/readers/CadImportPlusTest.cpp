@@ -322,6 +322,14 @@ TEST(CadImportPlus, FilesThatCannotBeReadLeaveTheListAlone) {
     // A file whose entities give no shape is read and gives nothing.
     EXPECT_EQ(cadplus::ImportData(Drawing("0|HATCH|8|0"), 0, list.get(), nullptr), 0);
     EXPECT_EQ(list->GetCount(), 0);
+    // One whose every entity is lost (each damaged) says so instead of success, and adds nothing;
+    // one of them taken is a drawing read.
+    list->AddTail(CShape::NewShape(SHAPE_TYPE_VECTOR));
+    const std::string lost = "0|LINE|8|0|10|nan|20|0|11|1|21|0|0|CIRCLE|8|0|10|0|20|0|40|1e999";
+    EXPECT_EQ(cadplus::ImportData(Drawing(lost), 0, list.get(), nullptr), CADPLUS_IMPORT_DAMAGED);
+    EXPECT_EQ(list->GetCount(), 1);
+    EXPECT_EQ(cadplus::ImportData(Drawing(lost + "|" + kLine10), 0, list.get(), nullptr), CADPLUS_IMPORT_OK);
+    EXPECT_EQ(list->GetCount(), 2);
 }
 
 // Entities read in pieces on threads of their own give what the drawing read in one go gives,
@@ -370,6 +378,8 @@ TEST(CadImportPlus, EntitiesReadInPiecesGiveWhatTheyGiveReadInOneGo) {
     const std::vector<Case> cases = {
         {"drawing", whole, true},
         {"drawing after the comment of its writer", dxftest::Groups("999|dxflib 2.0.2.0") + whole, true},
+        {"drawing whose header is not its first section",
+         dxftest::Groups("0|SECTION|2|CLASSES|0|ENDSEC") + whole, true},
         {"vertex after no polyline", Drawing("0|VERTEX|8|0|10|1|20|1|" + entities, header, tables, blocks),
          false},
         {"block among the entities",
@@ -379,6 +389,21 @@ TEST(CadImportPlus, EntitiesReadInPiecesGiveWhatTheyGiveReadInOneGo) {
          whole.substr(0, entitiesEnd + end.size()) +
              dxftest::Groups("0|SECTION|2|ENTITIES|" + kLine10 + "|0|ENDSEC|0|EOF"),
          false},
+        // Text before the first section, or inside a first HEADER, is read once, not once more by
+        // each piece: such a drawing is read in one go.
+        {"a record before the first section", dxftest::Groups(kLine10) + whole, false},
+        {"a record inside the header",
+         Drawing(entities, header + "|0|LINE|8|0|10|0|20|0|11|1|21|1", tables, blocks), false},
+        // A header variable among the entities sets the drawing's unit read in one go.
+        {"a header variable among the entities",
+         Drawing(entities + "|0|ELLIPSE|8|0|10|0|20|0|11|5|21|0|40|0.5|41|0|42|1|9|$INSUNITS|70|4", header,
+                 tables, blocks),
+         false},
+        // A block left open before the first section swallows nothing of the entities.
+        {"a block left open before the first section", dxftest::Groups("0|BLOCK|8|0|2|OPEN|70|0") + whole,
+         false},
+        {"a block left open, no layer table",
+         dxftest::Groups("0|BLOCK|8|0|2|OPEN|70|0") + Drawing(entities, header, "", blocks), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,6 +421,10 @@ TEST(CadImportPlus, EntitiesReadInPiecesGiveWhatTheyGiveReadInOneGo) {
             EXPECT_EQ(inPieces.pieces, 1);
         EXPECT_EQ(rcOnce, rcPieces);
         EXPECT_GT(once->GetCount(), 100);
+        if (std::string(c.name).starts_with("a block left open")) {
+            EXPECT_EQ(rcOnce, CADPLUS_IMPORT_OK);
+            EXPECT_GE(once->GetCount(), 6 * 60);  // every entity but the texts and those off
+        }
         const std::vector<ShapeInfo> a = Describe(*once), b = Describe(*pieces);
         ASSERT_EQ(a.size(), b.size());
         for (size_t i = 0; i < a.size(); ++i) {

@@ -278,16 +278,30 @@ TEST(DxfEntities, NoImportedColourIsWhite) {
     EXPECT_EQ(r.groups[0].rgb, RGB(255, 0, 0));
 }
 
-TEST(DxfEntities, MoreThan32ColoursShareTheTable) {
+// Every colour of a drawing keeps its group and its place in the colour table: 255 colour
+// numbers and a few 24-bit colours give as many groups.
+TEST(DxfEntities, EveryColourKeepsItsGroup) {
     std::string e;
-    for (int c = 1; c <= 40; ++c)
-        e += (e.empty() ? "" : "|") + std::string("0|LINE|8|0|62|") + std::to_string(c) +
-             "|10|0|20|0|11|1|21|0";
+    for (int c = 1; c <= 255; ++c)
+        e += (e.empty() ? "" : "|") + std::string("0|LINE|8|0|62|") + std::to_string(c) + "|10|0|20|" +
+             std::to_string(c) + "|11|1|21|0";
+    for (int k = 0; k < 5; ++k)
+        e += "|0|LINE|8|0|62|1|420|" + std::to_string(0x102030 + k) + "|10|0|20|0|11|1|21|0";
     Result r = Import(e);
-    EXPECT_EQ(r.count, 32);
-    ASSERT_EQ(r.groups.size(), 32u);
-    EXPECT_EQ(r.PathCount(), 40);
-    for (const auto& g : r.groups) EXPECT_TRUE(g.index >= 1 && g.index <= 32);
+    EXPECT_EQ(r.count, 260);
+    ASSERT_EQ(r.groups.size(), 260u);
+    EXPECT_EQ(r.PathCount(), 260);
+    for (size_t i = 0; i < r.groups.size(); ++i) {
+        const GroupInfo& g = r.groups[i];
+        EXPECT_EQ(g.index, static_cast<int>(i) + 1);
+        ASSERT_EQ(g.paths.size(), 1u);
+        if (i < 255) {  // the numbers in order, each in its palette colour
+            EXPECT_EQ(g.rgb, aci::AciToPageRgb(static_cast<int>(i) + 1)) << i;
+            EXPECT_EQ(g.paths[0].segs[0].y0, i + 1);
+        } else {
+            EXPECT_EQ(g.rgb, RGB(0x10, 0x20, 0x30 + (i - 255)));
+        }
+    }
 }
 
 TEST(DxfLineTypes, DashesAndCurvePieces) {
@@ -325,6 +339,26 @@ TEST(DxfLineTypes, DashesAndCurvePieces) {
     }
 }
 
+// A line type is read by the elements it gives: one that says it has 42 elements and gives two
+// dashes the same dashes as one that says two (not 40 dots more per repetition), also when its
+// total length counts elements it does not give.
+TEST(DxfLineTypes, ElementsGivenRuleOverTheirCount) {
+    auto dashes = [](const char* count, const char* total) {
+        const std::string table = std::string("0|TABLE|2|LTYPE|0|LTYPE|2|D|73|") + count + "|40|" + total +
+                                  "|49|10|74|0|49|-5|74|0|0|ENDTAB";
+        Result r = ImportText(Drawing("0|LINE|8|0|6|D|10|0|20|0|11|100|21|0", "", table));
+        std::vector<std::pair<double, double>> out;
+        for (const auto& g : r.groups)
+            for (const auto& p : g.paths) out.emplace_back(p.segs.front().x0, p.segs.back().x1);
+        return out;
+    };
+    const auto two = dashes("2", "15");
+    ASSERT_EQ(two.size(), 7u);  // as the DASHED pattern above
+    EXPECT_EQ(dashes("42", "15"), two);
+    EXPECT_EQ(dashes("42", "420"), two);
+    EXPECT_EQ(dashes("0", "0"), two);
+}
+
 TEST(DxfTexts, TextAndMTextItems) {
     Result r = Import(
         "0|TEXT|8|RED|10|1|20|2|40|2.5|50|30|72|0|1|Hello|7|STANDARD"
@@ -356,29 +390,56 @@ TEST(DxfTexts, TextAndMTextItems) {
     EXPECT_EQ(a.texts[0].alignment, 2);
 }
 
-// A justified TEXT's item stands on its base line: at the alignment point for a base-line
-// alignment, half the height below it for a middle one, the whole height below a top one (along
-// the text's own "down" when it is turned).
-TEST(DxfTexts, JustifiedTextStandsOnItsBaseLine) {
-    struct Case {
-        const char* just;
-        double rotation;
-        double x, y;  // the item's point (page y)
-    } cases[] = {
-        {"72|1", 0, 9, -20},       // centre, base line
-        {"72|4", 0, 9, -16},       // "middle": half of 8 below
-        {"72|1|73|2", 0, 9, -16},  // centre, middle
-        {"72|2|73|2", 0, 9, -16},  // right, middle
-        {"72|1|73|3", 0, 9, -12},  // centre, top
-        {"72|4", 90, 13, -20},     // turned a quarter: "down" is +x
-        {"72|0|73|2", 0, 1, -2},   // left: the first point, computed by the writer
-    };
-    for (const Case& c : cases) {
-        Result r = Import(std::string("0|TEXT|8|0|10|1|20|2|11|9|21|20|40|8|50|") +
-                          std::to_string(c.rotation) + "|" + c.just + "|1|M");
-        ASSERT_EQ(r.texts.size(), 1u) << c.just;
-        EXPECT_NEAR(r.texts[0].x, c.x, 1e-9) << c.just << " " << c.rotation;
-        EXPECT_NEAR(r.texts[0].y, c.y, 1e-9) << c.just << " " << c.rotation;
+// A TEXT's item stands on its base line. Every justification but the plain one (72 = 0 with
+// 73 = 0), aligned (72 = 3) and fit (72 = 5) is placed by the second alignment point (group 11),
+// as DXF defines it: a base-line or bottom point on the line, a middle point (73 = 2, or 72 = 4)
+// half the height above it, a top point the whole height above it, along the text's own "down"
+// when it is turned. Every pair of groups 72 (0-5) and 73 (0-3), straight and turned.
+TEST(DxfTexts, EveryJustificationStandsOnItsBaseLine) {
+    const double height = 8;
+    for (double rotation : {0.0, 90.0}) {
+        for (int h = 0; h <= 5; ++h) {
+            for (int v = 0; v <= 3; ++v) {
+                SCOPED_TRACE("72 = " + std::to_string(h) + ", 73 = " + std::to_string(v) + ", turned " +
+                             std::to_string(rotation));
+                Result r = Import("0|TEXT|8|0|10|1|20|2|11|9|21|20|40|8|50|" + std::to_string(rotation) +
+                                  "|72|" + std::to_string(h) + "|73|" + std::to_string(v) + "|1|M");
+                ASSERT_EQ(r.texts.size(), 1u);
+                double x = 1, y = 2;  // the first point
+                if (!((h == 0 && v == 0) || h == 3 || h == 5)) {
+                    const double down = (h == 4 || v == 2) ? height / 2 : v == 3 ? height : 0;
+                    x = 9 + (rotation == 90 ? down : 0);
+                    y = 20 - (rotation == 0 ? down : 0);
+                }
+                EXPECT_NEAR(r.texts[0].x, x, 1e-9);
+                EXPECT_NEAR(r.texts[0].y, -y, 1e-9);
+                EXPECT_EQ(r.texts[0].alignment, h);
+            }
+        }
+    }
+    // Without a second point a text stands on its first.
+    Result r = Import("0|TEXT|8|0|10|1|20|2|40|8|72|0|73|3|1|M");
+    ASSERT_EQ(r.texts.size(), 1u);
+    EXPECT_EQ(r.texts[0].x, 1);
+    EXPECT_EQ(r.texts[0].y, -2);
+}
+
+// Texts and multilines with a value that is not a finite number are refused as every other
+// entity is (both readers' drawn kinds are checked alike elsewhere).
+TEST(DxfTexts, ValuesThatAreNotFiniteRefuseTextsAndMultilines) {
+    for (const char* value : {"0.5", "nan", "inf", "1e999"}) {
+        SCOPED_TRACE(value);
+        const std::string v = value;
+        const bool finite = v == "0.5";
+        Result r = Import("0|TEXT|8|0|10|" + v + "|20|2|40|1|1|A|0|TEXT|8|0|10|1|20|2|40|" + v +
+                          "|1|B|0|MTEXT|8|0|10|1|20|2|40|3|50|" + v + "|1|C|0|TEXT|8|0|10|1|20|2|40|1|1|D" +
+                          "|0|MLINE|8|0|71|1|11|0|21|0|12|1|22|0|13|0|23|1|74|2|41|0|41|" + v +
+                          "|11|5|21|0|12|1|22|0|13|0|23|1|74|2|41|0|41|0");
+        ASSERT_EQ(r.texts.size(), finite ? 4u : 1u);
+        if (!finite) {
+            EXPECT_EQ(r.texts[0].text, "D");
+        }
+        EXPECT_EQ(r.PathCount(), finite ? 1 : 0);
     }
 }
 

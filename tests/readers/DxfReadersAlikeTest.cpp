@@ -10,8 +10,11 @@
 #include "DxfTestUtil.h"
 #include "outside/reader/ResultShapes.h"
 #include "outside/shape/Shape.h"
+#include "platform/Files.h"
 #include "readers/cadimport/DxfImport.h"
+#include "readers/cadimportplus/DxfExport.h"
 #include "readers/cadimportplus/PlusImport.h"
+#include "support/TestSupport.h"
 
 using dxftest::Drawing;
 
@@ -215,5 +218,131 @@ TEST(DxfReadersAlike, AFileCutOffBringsWhatWasReadAndSaysSo) {
     for (ReaderImport& r : ImportBoth(whole)) {
         EXPECT_EQ(r.rc, 0);
         EXPECT_EQ(r.shapes->GetCount(), 6);
+    }
+}
+
+namespace {
+
+bool LastFigureClosed(const CShape& s) {
+    const GraphicsPath& p = *s.GetPath();
+    return p.GetPointCount() > 0 && (p.Types()[p.GetPointCount() - 1] & PathPointTypeCloseSubpath) != 0;
+}
+
+}  // namespace
+
+// A whole ellipse, a whole arc and a circle are closed figures in both readers; a part of an
+// ellipse is open.
+TEST(DxfReadersAlike, WholeEllipsesAndArcsAreClosedFigures) {
+    struct Case {
+        const char* what;
+        std::string entity;
+        bool closed;
+    } cases[] = {
+        {"whole ellipse", "0|ELLIPSE|8|0|10|5|20|5|11|10|21|0|40|0.5|41|0|42|6.283185307179586", true},
+        {"whole ellipse, turned and from its middle",
+         "0|ELLIPSE|8|0|10|5|20|5|11|3|21|4|40|0.3|41|3.141592653589793|42|9.42477796076938", true},
+        {"whole ellipse, seen from below",
+         "0|ELLIPSE|8|0|10|5|20|5|11|10|21|0|40|0.5|41|0|42|6.283185307179586|230|-1", true},
+        {"half an ellipse", "0|ELLIPSE|8|0|10|5|20|5|11|10|21|0|40|0.5|41|0|42|3.141592653589793", false},
+        {"arc of a whole turn", "0|ARC|8|0|10|0|20|0|40|5|50|0|51|360", true},
+        {"circle", "0|CIRCLE|8|0|10|0|20|0|40|5", true},
+    };
+    for (const Case& c : cases) {
+        for (ReaderImport& r : ImportBoth(Drawing(c.entity))) {
+            SCOPED_TRACE(std::string(c.what) + ", " + r.reader);
+            EXPECT_EQ(r.rc, 0);
+            ASSERT_EQ(r.shapes->GetCount(), 1);
+            EXPECT_EQ(LastFigureClosed(*r.shapes->GetShape(0)), c.closed);
+            EXPECT_EQ(Figures(*r.shapes->GetShape(0)->GetPath()), 1);
+        }
+    }
+}
+
+// One closing rule: a figure whose ends meet within the closing tolerance is closed, whether it
+// is an arc a hair short of its turn or a polyline back at its start, and the same figures come
+// back closed (and the others open) when the export of the import is read again.
+TEST(DxfReadersAlike, OneClosingRuleOnImportAndReimport) {
+    struct Case {
+        const char* what;
+        std::string entity;
+        bool closed;
+    } cases[] = {
+        {"arc of 359.99999 degrees, radius 1", "0|ARC|8|0|10|0|20|0|40|1|50|0|51|359.99999", true},
+        {"arc of 359.99999 degrees, radius 100 off the origin",
+         "0|ARC|8|0|10|50|20|50|40|100|50|0|51|359.99999", true},
+        {"arc of 359.9 degrees", "0|ARC|8|0|10|0|20|0|40|5|50|0|51|359.9", false},
+        {"polyline back at its start",
+         "0|LWPOLYLINE|8|0|90|4|70|0|10|0|20|0|10|10|20|0|10|10|20|10|10|0|20|0", true},
+        {"polyline back within a ten-millionth",
+         "0|LWPOLYLINE|8|0|90|4|70|0|10|0|20|0|10|10|20|0|10|10|20|10|10|0.0000001|20|0", true},
+        {"polyline a thousandth short",
+         "0|LWPOLYLINE|8|0|90|4|70|0|10|0|20|0|10|10|20|0|10|10|20|10|10|0.001|20|0", false},
+        {"line", "0|LINE|8|0|10|0|20|0|11|10|21|0", false},
+    };
+    vltest::TempDir dir;
+    for (const Case& c : cases) {
+        for (ReaderImport& r : ImportBoth(Drawing(c.entity, "9|$INSUNITS|70|4"))) {
+            SCOPED_TRACE(std::string(c.what) + ", " + r.reader);
+            EXPECT_EQ(r.rc, 0);
+            ASSERT_EQ(r.shapes->GetCount(), 1);
+            EXPECT_EQ(LastFigureClosed(*r.shapes->GetShape(0)), c.closed);
+            const std::string path = dir / "again.dxf";
+            ASSERT_EQ(cadplus::ExportDxf(path, *r.shapes), 0);
+            const std::string text = vl::ReadFileText(path).value_or("");
+            for (ReaderImport& back : ImportBoth(text)) {
+                SCOPED_TRACE(std::string("read back by ") + back.reader);
+                ASSERT_EQ(back.shapes->GetCount(), 1);
+                EXPECT_EQ(LastFigureClosed(*back.shapes->GetShape(0)), c.closed);
+            }
+        }
+    }
+}
+
+// A value that is not a finite number (nan, inf, 1e999) refuses its entity in both readers, as a
+// value beyond reach does; a number too small for a double is 0. The rest of the drawing imports.
+TEST(DxfReadersAlike, ValuesThatAreNotFiniteNumbersRefuseTheirEntity) {
+    const std::string block = "0|BLOCK|8|0|2|B|70|0|10|0|20|0|0|LINE|8|0|10|0|20|0|11|1|21|0|0|ENDBLK";
+    const char* entities[] = {
+        "0|LINE|8|0|10|@|20|0|11|1|21|0",
+        "0|LINE|8|0|10|0|20|0|11|1|21|@",
+        "0|POINT|8|0|10|3|20|@",
+        "0|CIRCLE|8|0|10|0|20|0|40|@",
+        "0|ARC|8|0|10|0|20|0|40|5|50|@|51|90",
+        "0|ELLIPSE|8|0|10|0|20|0|11|5|21|0|40|@|41|0|42|1",
+        "0|LWPOLYLINE|8|0|90|3|10|0|20|0|10|5|20|@|10|9|20|0",
+        "0|LWPOLYLINE|8|0|90|2|10|0|20|0|42|@|10|5|20|0",
+        "0|POLYLINE|8|0|66|1|70|0|0|VERTEX|8|0|10|0|20|0|0|VERTEX|8|0|10|@|20|5|0|SEQEND|8|0",
+        "0|SPLINE|8|0|71|3|72|8|73|4|40|0|40|0|40|0|40|0|40|1|40|1|40|1|40|1|10|0|20|0|10|1|20|@|10|2|20|1|"
+        "10|3|20|0",
+        "0|INSERT|8|0|2|B|10|@|20|0",
+        "0|INSERT|8|0|2|B|10|5|20|0|41|@",
+    };
+    for (const char* value : {"nan", "NaN", "inf", "-inf", "Infinity", "1e999", "-1e999"}) {
+        for (std::string entity : entities) {
+            entity.replace(entity.find('@'), 1, value);
+            for (ReaderImport& r : ImportBoth(Drawing(kLine + "|" + entity, "", "", block))) {
+                SCOPED_TRACE(entity + ", " + r.reader);
+                EXPECT_EQ(r.rc, 0);
+                EXPECT_EQ(r.shapes->GetCount(), 1);
+                EXPECT_TRUE(AllFinite(*r.shapes));
+            }
+        }
+    }
+    // A value too small for a double is 0, and a number for all that.
+    for (ReaderImport& r : ImportBoth(Drawing(kLine + "|0|LINE|8|0|10|1e-999|20|0|11|5|21|5"))) {
+        SCOPED_TRACE(r.reader);
+        EXPECT_EQ(r.shapes->GetCount(), 2);
+    }
+}
+
+// A LWPOLYLINE with neither a vertex count nor vertices is no figure: it does not repeat the
+// LWPOLYLINE before it.
+TEST(DxfReadersAlike, APolylineWithoutCountOrVerticesGivesNothing) {
+    const std::string entities =
+        "0|LWPOLYLINE|8|0|90|3|10|0|20|0|10|5|20|0|10|5|20|5|0|LWPOLYLINE|8|0|70|0|0|LWPOLYLINE|8|0";
+    for (ReaderImport& r : ImportBoth(Drawing(entities))) {
+        SCOPED_TRACE(r.reader);
+        EXPECT_EQ(r.rc, 0);
+        EXPECT_EQ(r.shapes->GetCount(), 1);
     }
 }

@@ -42,7 +42,7 @@ Result Summarize(int rc, SImportResult& r) {
     out.rc = rc;
     out.count = r.count;
     for (SPathGroup* g : RingRange<SPathGroup>(r.groups)) {
-        GroupInfo gi{g->index, (g->index >= 1 && g->index <= r.count) ? r.colours[g->index - 1] : 0u, {}};
+        GroupInfo gi{g->index, (g->index >= 1 && g->index <= r.count) ? r.colours.at(g->index - 1) : 0u, {}};
         for (SPath* p : RingRange<SPath>(g->paths)) {
             PathInfo pi{p->kind, p->minX, p->minY, p->minZ, p->maxX, p->maxY, {}};
             for (SSegment* s : RingRange<SSegment>(p->segments))

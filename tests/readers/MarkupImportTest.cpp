@@ -1,6 +1,7 @@
 // SVG markup into outlines: true size, styles, the path language, hidden content, references and
 // the limits that keep hostile files harmless.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <string>
@@ -9,6 +10,7 @@
 #include "SvgFixtures.h"
 #include "readers/markupimport/SvgImage.h"
 #include "support/AllocMeter.h"
+#include "support/TestSupport.h"
 
 using namespace markup;
 using svgfix::Mm;
@@ -324,6 +326,55 @@ TEST(MarkupImport, InvisibleElementsAreNotImported) {
     for (const Case& c : cases) EXPECT_EQ(Outlines(Mm(sheet + c.body)).size(), c.outlines) << c.body;
 }
 
+// Rules reach elements through descendant and child combinators and attribute selectors:
+// visibility (13 shapes, 3 of them hidden so), paints and their specificity alike. Selectors the
+// reader does not understand (pseudo-classes, sibling combinators) are left out whole.
+TEST(MarkupImport, CombinatorsAndAttributeSelectors) {
+    const std::string sheet =
+        "<style>g.layer rect{visibility:hidden} g.top > circle{visibility:hidden}"
+        " [data-off]{visibility:hidden} rect:hover{visibility:hidden} g+rect{visibility:hidden}"
+        " g.top > g > circle{visibility:visible} svg g ellipse[data-k=\"a b\"]{fill:blue}"
+        " ellipse[data-k~=b]{fill:#00ff00} ellipse[data-k^=c][data-k$=d]{fill:blue}"
+        " ellipse[data-k*=x]{fill:blue} ellipse[lang|=zh]{fill:blue}</style>";
+    const std::string body =
+        R"(<g class="layer"><g><rect width="5" height="5"/></g></g>)"  // descendant: hidden
+        R"(<g class="top"><circle r="2"/><g><circle r="3"/></g></g>)"  // child: the first hidden
+        R"(<rect data-off="" width="5" height="5"/>)"                  // attribute: hidden
+        R"(<rect width="5" height="5"/><g/><rect width="5" height="5"/>)"
+        R"(<g><ellipse data-k="a b" rx="2" ry="1"/></g>)"  // both rules: the more specific wins
+        R"(<ellipse data-k="cd" rx="2" ry="1"/><ellipse data-k="c d" rx="2" ry="1"/>)"
+        R"(<ellipse data-k="axb" rx="2" ry="1"/><ellipse lang="zh-CN" rx="2" ry="1"/>)"
+        R"(<ellipse lang="zhx" rx="2" ry="1"/><ellipse data-k="b" rx="2" ry="1"/>)";
+    const auto o = Outlines(Mm(sheet + body));
+    ASSERT_EQ(o.size(), 10u);
+    const uint32_t black = 0, green = 0x00ff00;
+    const uint32_t colours[] = {black, black, black, kBlue, kBlue, kBlue, kBlue, kBlue, black, green};
+    for (size_t i = 0; i < o.size(); ++i) EXPECT_EQ(o[i].colour, colours[i]) << i;
+    EXPECT_NEAR(Bounds({o[0]}).w(), 6, 1e-2);  // the grandchild circle, turned visible again
+}
+
+// An ellipse radius of "auto" takes the other radius (SVG 2); both "auto" give nothing.
+TEST(MarkupImport, EllipseRadiusAutoTakesTheOther) {
+    struct Case {
+        const char* body;
+        double w, h;  // 0: nothing
+    } cases[] = {
+        {R"(<ellipse rx="auto" ry="4"/>)", 8, 8}, {R"(<ellipse rx="3" ry=" AUTO "/>)", 6, 6},
+        {R"(<ellipse rx="3" ry="4"/>)", 6, 8},    {R"(<ellipse rx="auto" ry="auto"/>)", 0, 0},
+        {R"(<ellipse rx="auto"/>)", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto o = Outlines(Mm(c.body));
+        if (c.w == 0) {
+            EXPECT_TRUE(o.empty()) << c.body;
+            continue;
+        }
+        ASSERT_EQ(o.size(), 1u) << c.body;
+        EXPECT_NEAR(Bounds(o).w(), c.w, 1e-2) << c.body;
+        EXPECT_NEAR(Bounds(o).h(), c.h, 1e-2) << c.body;
+    }
+}
+
 TEST(MarkupImport, UseSymbolSwitchAndNestedSvg) {
     // A forward reference, moved by x and y, in the use's colour.
     auto o = Outlines(
@@ -422,6 +473,80 @@ TEST(MarkupImport, FailuresAndPartialFiles) {
     // Broken after its first shapes: they are kept.
     auto o = Outlines(Mm("<rect width=\"5\" height=\"5\"/><rect width=\"6\" height=\"6\"/><rect width="));
     EXPECT_EQ(o.size(), 2u);
+}
+
+namespace {
+
+// Markup compressed as gzip writes it (an .svgz file), in members of at most memberBytes each.
+std::string Gzip(const std::string& text, size_t memberBytes = SIZE_MAX) {
+    std::string out;
+    for (size_t at = 0; at < text.size() || at == 0; at += memberBytes) {
+        const std::string part = text.substr(at, memberBytes);
+        z_stream z{};
+        EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+        std::string member(deflateBound(&z, part.size()) + 32, '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(part.data()));
+        z.avail_in = static_cast<uInt>(part.size());
+        z.next_out = reinterpret_cast<Bytef*>(member.data());
+        z.avail_out = static_cast<uInt>(member.size());
+        EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+        member.resize(z.total_out);
+        deflateEnd(&z);
+        out += member;
+        if (text.empty()) break;
+    }
+    return out;
+}
+
+}  // namespace
+
+// A gzip-compressed drawing (.svgz) reads as the markup it holds, from memory and from a file,
+// in one member or several; one cut off keeps what came before and says it was cut short, and
+// one that holds far more than its size allows is read up to that and cut short.
+TEST(MarkupImport, CompressedDrawings) {
+    const std::string plain = svgfix::Features();
+    SvgResult want = ParseSvg(plain);
+    ASSERT_EQ(want.status, SvgStatus::Ok);
+    const std::vector<SvgOutline> outlines = MakeOutlines(*want.image);
+    auto same = [&](const SvgResult& r) {
+        ASSERT_EQ(r.status, SvgStatus::Ok);
+        EXPECT_FALSE(r.image->cutShort);
+        EXPECT_EQ(r.image->budget, WorkBudgetFor(plain.size()));  // the markup's own
+        const std::vector<SvgOutline> got = MakeOutlines(*r.image);
+        ASSERT_EQ(got.size(), outlines.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            ASSERT_EQ(got[i].points.size(), outlines[i].points.size());
+            EXPECT_EQ(got[i].colour, outlines[i].colour);
+            EXPECT_EQ(got[i].points.back().x, outlines[i].points.back().x);
+        }
+    };
+    const std::string gz = Gzip(plain);
+    ASSERT_LT(gz.size(), plain.size());
+    same(ParseSvg(gz));
+    same(ParseSvg(Gzip(plain, 700)));
+    vltest::TempDir dir;
+    same(ParseSvgFile(dir.Write("drawing.svgz", gz)));
+    same(ParseSvgFile(dir.Write("compressed.svg", gz)));  // told by its bytes, not its name
+    // Cut off: what came before the cut, cut short.
+    SvgResult cut = ParseSvg(std::string_view(gz).substr(0, gz.size() / 2));
+    ASSERT_EQ(cut.status, SvgStatus::Ok);
+    EXPECT_TRUE(cut.image->cutShort);
+    EXPECT_LT(MakeOutlines(*cut.image).size(), outlines.size());
+    // Damaged past its header: nothing that is a drawing.
+    EXPECT_EQ(ParseSvg(std::string("\x1f\x8b\x08\x00garbage")).status, SvgStatus::NotSvg);
+    // 20 MB of blanks in 20 KB: read up to 64 times its size and 16 MB, cut short there.
+    std::string bomb = Mm("<rect width=\"5\" height=\"5\"/>");
+    bomb.insert(bomb.find("<rect"), std::string(size_t{20} << 20, ' '));
+    const std::string bombGz = Gzip(bomb);
+    bomb.clear();
+    bomb.shrink_to_fit();
+    vltest::AllocMeter meter;
+    SvgResult big = ParseSvg(bombGz);
+    ASSERT_EQ(big.status, SvgStatus::Ok);
+    EXPECT_TRUE(big.image->cutShort);
+    EXPECT_TRUE(MakeOutlines(*big.image).empty());
+    ASSERT_LT(kInflateAllowance + kInflateRatio * bombGz.size(), size_t{20} << 20);
+    EXPECT_LE(meter.PeakAbove(), 3 * (kInflateAllowance + kInflateRatio * bombGz.size()));
 }
 
 // ---- robustness ---------------------------------------------------------------------------------
@@ -582,6 +707,27 @@ TEST(MarkupImportRobustness, MarkupTraps) {
 
 // Numbers that are not finite, or that carry a point beyond the coordinate range, end their
 // element as an error; the rest of the drawing is imported.
+// One path of in-range cubics drawn huge, whose flattening needs more points than the import's
+// budget has left: its points are counted before any is kept, so the path ends the drawing
+// without holding them (it once held 2 GB for an 8 MB file).
+TEST(MarkupImportRobustness, APathPastTheBudgetHoldsNoPoints) {
+    const std::string text = svgfix::TinyCurves(600, 1e9);
+    SvgResult r = ParseSvg(text);
+    ASSERT_TRUE(r.image);
+    vltest::AllocMeter meter;
+    size_t outlines = 0;
+    EXPECT_FALSE(ForEachOutline(*r.image, [&](const SvgOutline&) { ++outlines; }));
+    EXPECT_EQ(outlines, 0u);
+    EXPECT_LE(meter.PeakAbove(), size_t{1} << 16);
+    // The same path within a budget of its points flattens whole.
+    SvgOptions roomy;
+    roomy.limits.budget = 1LL << 22;
+    SvgResult fits = ParseSvg(text, roomy);
+    ASSERT_TRUE(fits.image);
+    EXPECT_TRUE(
+        ForEachOutline(*fits.image, [&](const SvgOutline& o) { EXPECT_GT(o.points.size(), 600u * 1000); }));
+}
+
 TEST(MarkupImportRobustness, NumbersOutOfRangeEndTheirElement) {
     struct Case {
         const char* body;

@@ -222,7 +222,7 @@ TEST(ReaderShapes, OutlinesEqualThePlainPathCalls) {
 
 // Shapes made from the paths as they come (ShapeSink) are the shapes made from the finished
 // result, one for one in order, kind, colour, points and point types: for dashed pieces that grow
-// after they were placed, groups past the colour table merged into others, a drawing in inches
+// after they were placed, ninety colours (each its own group), a drawing in inches
 // scaled to millimetres, blocks, splines, texts and a drawing cut off before its end.
 TEST(ReaderShapes, ShapesMadeAsPathsComeEqualTheFinishedResultsShapes) {
     const std::string dashed =
@@ -367,7 +367,7 @@ TEST_F(ReaderPlugin, WhiteDxfColoursBecomeBlackShapes) {
     AppendPath(&g->paths, p);
     AppendPathGroup(&r.groups, g);
     r.count = 1;
-    r.colours[0] = RGB(255, 255, 255);
+    r.colours = {RGB(255, 255, 255)};
     ShapeList direct;
     EXPECT_EQ(reader::AppendResultShapes(r, direct.list), 1);
     EXPECT_EQ(direct.list->GetShape(0)->GetColor(), RGB(0, 0, 0));

@@ -241,6 +241,49 @@ TEST(ShxFont, DirectionLinesAndBraces) {
     }
 }
 
+// Strokes of a justified TEXT stand as its text item does (TextBaseOf): from the second point
+// on the base line for a top-left text, and back by half or all of the text's advance for a
+// centred or right-aligned one.
+TEST(ShxFont, JustifiedTextStrokesStandOnTheItemsBasePoint) {
+    const std::vector<uint8_t> shape = ShapeFontOf("AB");
+    ShxFontFile b = Font(BigFont({})), s = Font(shape);
+    TextEntity t;
+    t.text = "AB";
+    t.height = 10;
+    t.p = {1, 2, 0};
+    t.p2 = {100, 50, 0};
+    t.hasP2 = true;
+    double advance = 0;
+    {
+        CShxRead r(&b, &s);
+        advance = DrawShxRun(r, Run10(), "AB");
+        EXPECT_NEAR(advance, 2 * (0.0785 + 10), 0.5);  // two glyphs of width factor 1
+    }
+    struct Case {
+        int h, v;
+        double x, y;  // the first stroke's start
+    } cases[] = {
+        {0, 0, 1, 2},                   // plain: the first point
+        {0, 3, 100, 40},                // top left: a height below the second point
+        {0, 2, 100, 45},                // middle left
+        {1, 0, 100 - advance / 2, 50},  // centre
+        {2, 1, 100 - advance, 50},      // right, bottom
+        {5, 3, 1, 2},                   // fit: from the first point
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.h) + "/" + std::to_string(c.v));
+        t.hJust = c.h;
+        t.vJust = c.v;
+        CShxRead r(&b, &s);
+        DrawShxText(r, 0, t.text, t, 1);
+        const std::vector<Pt> st = Starts(r);
+        ASSERT_EQ(st.size(), 2u);
+        EXPECT_NEAR(st[0].x, c.x, 1e-9);
+        EXPECT_NEAR(st[0].y, c.y, 1e-9);
+        EXPECT_NEAR(TextBaseOf(t).at.y, c.y, 1e-9);
+    }
+}
+
 TEST(ShxFont, GbkBytesOfUtf8Text) {
     EXPECT_EQ(ToGbk("A\xE5\x95\x8A"
                     "B"),

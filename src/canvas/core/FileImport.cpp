@@ -33,7 +33,7 @@ EFILE_TYPE GetFileTypeFromPath(const char* path) {
                   {".JPG", FILE_TYPE_JPG}, {".JPEG", FILE_TYPE_JPG}, {".PNG", FILE_TYPE_PNG},
                   {".PDF", FILE_TYPE_PDF}, {".PLT", FILE_TYPE_PLT},  {".AI", FILE_TYPE_AI},
                   {".DXF", FILE_TYPE_DXF}, {".PRM", FILE_TYPE_PRM},  {".DST", FILE_TYPE_DST},
-                  {".DSB", FILE_TYPE_DSB}, {".SVG", FILE_TYPE_SVG}};
+                  {".DSB", FILE_TYPE_DSB}, {".SVG", FILE_TYPE_SVG},  {".SVGZ", FILE_TYPE_SVG}};
     std::string ext = GetFileExt(path);
     for (const auto& e : kTable)
         if (strcasecmp(ext.c_str(), e.ext) == 0) return e.type;

@@ -32,14 +32,15 @@ PolylineSink::~PolylineSink() {
 }
 
 SPathGroup* PolylineSink::GroupOf(COLORREF c) {
-    for (int i = 0; i < out_->count; ++i) {
+    for (int i = 0; i < out_->count && i < static_cast<int>(out_->colours.size()); ++i) {
         if (out_->colours[i] != c) continue;
         for (SPathGroup* g : RingRange<SPathGroup>(out_->groups))
             if (g->index == i + 1) return g;
     }
     // Every colour comes from the pen table, which fits the colour table.
     SPathGroup* g = NewPathGroup();
-    out_->colours[out_->count] = c;
+    out_->colours.resize(static_cast<size_t>(out_->count));
+    out_->colours.push_back(c);
     g->index = ++out_->count;
     AppendPathGroup(&out_->groups, g);
     return g;

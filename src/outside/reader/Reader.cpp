@@ -231,6 +231,7 @@ private:
         const bool gave = out->GetCount() > before;
         if (rc == CADPLUS_IMPORT_CUT_SHORT) return Outcome::CutShort;
         if (rc == CADPLUS_IMPORT_CUT_OFF) return gave ? Outcome::CutOff : Outcome::Damaged;
+        if (rc == CADPLUS_IMPORT_DAMAGED) return first == Outcome::NoReader ? Outcome::Damaged : first;
         if (rc == 0 && (first == Outcome::NoReader || gave)) return Outcome::Ok;
         if (first != Outcome::NoReader) return first;
         return rc == CADPLUS_IMPORT_BINARY ? Outcome::BinaryDxf : Outcome::CannotRead;

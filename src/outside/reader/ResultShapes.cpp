@@ -11,11 +11,13 @@
 #include "interfaces/AciColors.h"
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
+#include "platform/geometry/FigureClosing.h"
 
 namespace reader {
 namespace {
 
-constexpr double kCloseEps = 1e-6;
+// The readers' one closing rule (FigureClosing.h): ends this near each other close a figure.
+constexpr double kCloseEps = vl::geom::kSamePointMm;
 constexpr int kKeptScratchPoints = 1 << 16;
 
 PointF Page(double x, double y) {
@@ -103,6 +105,7 @@ ShapePtr PathToShape(const SPath& path, COLORREF colour) {
             const RectF box = PageBox(s);
             gp.AddArc(box, static_cast<float>(s.z0), static_cast<float>(s.z1));
             if (std::fabs(s.z1) >= 360.0) gp.CloseFigure();
+            vl::geom::CloseWhereEndsMeet(gp, kCloseEps);  // a hair short of a full turn
             if (std::fmod(path.minZ, 360.0) != 0) {
                 Matrix m;
                 m.RotateAt(static_cast<float>(path.minZ),
@@ -157,7 +160,8 @@ std::string FaceNameOfStyle(const char* style) {
 namespace {
 
 COLORREF GroupColour(const SImportResult& result, const SPathGroup* g) {
-    return (g->index >= 1 && g->index <= result.count && g->index <= kImportColorCount)
+    return (g->index >= 1 && g->index <= result.count &&
+            static_cast<size_t>(g->index) <= result.colours.size())
                ? aci::VisibleOnPage(result.colours[g->index - 1])
                : RGB(0, 0, 0);
 }
@@ -259,10 +263,17 @@ ShapeSink::~ShapeSink() {
         for (CShape* s : t.shapes) CShape::Release(s);
 }
 
-std::vector<ShapeSink::Taken>::iterator ShapeSink::Find(const SPathGroup* group) {
+ShapeSink::Taken* ShapeSink::Find(const SPathGroup* group, bool make) {
     // The group of the path before is the likeliest.
-    if (last_ < groups_.size() && groups_[last_].group == group) return groups_.begin() + last_;
-    return std::find_if(groups_.begin(), groups_.end(), [group](const Taken& t) { return t.group == group; });
+    if (last_ < groups_.size() && groups_[last_].group == group) return &groups_[last_];
+    auto it = slots_.find(group);
+    if (it == slots_.end()) {
+        if (!make) return nullptr;
+        groups_.push_back(Taken{group, {}});
+        it = slots_.emplace(group, groups_.size() - 1).first;
+    }
+    last_ = it->second;
+    return &groups_[last_];
 }
 
 void ShapeSink::TakePath(SPathGroup* group, SPath* path) {
@@ -276,38 +287,19 @@ void ShapeSink::TakePath(SPathGroup* group, SPath* path) {
     // The colour comes with MoveShapes, once the groups' colours are known.
     ShapePtr shape = PathToShape(*path, 0);
     if (!shape) return;
-    auto it = Find(group);
-    if (it == groups_.end()) {
-        groups_.push_back(Taken{group, {}});
-        it = std::prev(groups_.end());
-    }
-    last_ = static_cast<size_t>(it - groups_.begin());
-    it->shapes.push_back(shape.get());
+    Find(group, true)->shapes.push_back(shape.get());
     shape.release();
-}
-
-void ShapeSink::MergeGroup(SPathGroup* from, SPathGroup* to) {
-    auto f = Find(from);
-    if (f == groups_.end()) return;
-    std::vector<CShape*> moved = std::move(f->shapes);
-    groups_.erase(f);
-    auto t = Find(to);
-    if (t == groups_.end()) {
-        groups_.push_back(Taken{to, std::move(moved)});
-        return;
-    }
-    t->shapes.insert(t->shapes.end(), moved.begin(), moved.end());
 }
 
 int ShapeSink::MoveShapes(SImportResult& result, CShapeList* out) {
     int n = 0;
     if (out) {
         for (SPathGroup* g : RingRange<SPathGroup>(result.groups)) {
-            auto it = Find(g);
-            if (it == groups_.end()) continue;
+            Taken* it = Find(g, false);
+            if (!it) continue;
             const COLORREF colour = GroupColour(result, g);
             std::vector<CShape*> shapes = std::move(it->shapes);
-            groups_.erase(it);
+            it->shapes.clear();
             for (size_t i = 0; i < shapes.size(); ++i) {
                 shapes[i]->SetColor(colour);
                 try {
@@ -327,6 +319,8 @@ int ShapeSink::MoveShapes(SImportResult& result, CShapeList* out) {
     for (Taken& t : groups_)
         for (CShape* s : t.shapes) CShape::Release(s);
     groups_.clear();
+    slots_.clear();
+    last_ = 0;
     ReleaseFreeSegmentSlabs();
     return n;
 }

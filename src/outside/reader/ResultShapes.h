@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "interfaces/CadImportApi.h"
@@ -30,7 +31,6 @@ public:
     ShapeSink& operator=(const ShapeSink&) = delete;
     ~ShapeSink() override;
     void TakePath(SPathGroup* group, SPath* path) override;
-    void MergeGroup(SPathGroup* from, SPathGroup* to) override;
     // The shapes of result's groups in ring order, coloured by their group, then result's texts
     // (freed, as MoveResultShapes frees them); the sink is empty afterwards. Returns the number
     // of shapes appended.
@@ -41,9 +41,12 @@ private:
         const SPathGroup* group;
         std::vector<CShape*> shapes;
     };
-    std::vector<Taken>::iterator Find(const SPathGroup* group);
-    std::vector<Taken> groups_;  // few: one per colour
-    size_t last_ = 0;            // the slot of the group given last
+    // The group's slot, made when it has none and make says so; null without one.
+    Taken* Find(const SPathGroup* group, bool make);
+    std::vector<Taken> groups_;  // one per colour, in the order first given
+    // A drawing may have thousands of colours: each group's slot is found at once.
+    std::unordered_map<const SPathGroup*, size_t> slots_;
+    size_t last_ = 0;  // the slot of the group given last
 };
 
 // The vector shape of one path (null for a path without segments).

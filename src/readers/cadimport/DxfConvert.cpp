@@ -294,7 +294,7 @@ Converter::LineTypeUse Converter::LineTypeOf(const EntityHeader& h, const Ctx& c
     for (const LineType& t : d_.lineTypes) {
         if (Upper(t.name) != name) continue;
         use.lt = &t;
-        if (t.elementCount < 2)
+        if (t.dashes.size() < 2)
             use.mode = 0;
         else if (t.complex)
             use.mode = 2;
@@ -436,12 +436,12 @@ void Converter::DashPolyline(const std::vector<Pt>& pts, int color, const LineTy
     std::vector<double> d;
     double P = 0;
     if (lt.lt) {
-        const int k = std::max(1, lt.lt->elementCount);
-        if (k <= 1024) {
-            for (int i = 0; i < k; ++i)
-                d.push_back((i < static_cast<int>(lt.lt->dashes.size()) ? lt.lt->dashes[i] : 0.0) * lt.scale);
-            P = std::fabs(lt.lt->totalLength * lt.scale);
-            if (!(P > 1e-9)) {  // no total length given: the sum of the elements
+        const size_t k = lt.lt->dashes.size();
+        if (k >= 1 && k <= 1024) {
+            for (double dash : lt.lt->dashes) d.push_back(dash * lt.scale);
+            const bool countAgrees = static_cast<size_t>(lt.lt->elementCount) == k;
+            P = countAgrees ? std::fabs(lt.lt->totalLength * lt.scale) : 0.0;
+            if (!(P > 1e-9)) {  // no total length given (or none to trust): the sum of the elements
                 P = 0;
                 for (double x : d) P += std::fabs(x);
             }
@@ -897,16 +897,8 @@ void Converter::DoText(const TextEntity& e, const Ctx& ctx) {
     // Characters outside the drawing's code page come as "\U+XXXX" escapes in TEXT as well.
     SetTextItemText(DecodeTextCodes(e.text).c_str(), t);
     t->color = AciOfKey(ColorOf(e.h, ctx));
-    const bool justified = e.hasP2 && (e.hJust == 1 || e.hJust == 2 || e.hJust == 4);
-    Pt at = justified ? Pt{e.p2.x, e.p2.y} : Pt{e.p.x, e.p.y};
-    if (justified) {
-        // The item stands on its base line: below a middle alignment point by half the height,
-        // below a top one by the whole height.
-        const double down = (e.hJust == 4 || e.vJust == 2) ? e.height / 2 : e.vJust == 3 ? e.height : 0.0;
-        const double r = e.rotation / kRadToDeg;
-        at = {at.x + down * std::sin(r), at.y - down * std::cos(r)};
-    }
-    Pt p = ctx.m.Apply(at);
+    // The item stands on its base line, at its left end, middle or right end.
+    Pt p = ctx.m.Apply(TextBaseOf(e).at);
     t->x = p.x;
     t->y = -p.y;
     t->height = MappedHeight(ctx.m, e.rotation, e.height);

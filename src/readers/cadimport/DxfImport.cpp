@@ -5,7 +5,6 @@
 #include "DxfConvert.h"
 #include "DxfParser.h"
 #include "platform/geometry/DrawingUnits.h"
-#include "readers/common/ImportGroups.h"
 
 namespace cadimport {
 namespace {
@@ -32,15 +31,12 @@ int Finish(Drawing& d, int unit, SImportResult* out, CCurveKitApi* kit, STextIte
             t->height *= scale;
         }
     }
-    readers::MergeOverflowGroups(
-        out->groups, [](const SPathGroup* g) { return ColourOfKey(g->index); },
-        [sink](SPathGroup* from, SPathGroup* to) {
-            if (sink) sink->MergeGroup(from, to);
-        });
+    // Every colour keeps its group: the table holds as many colours as the drawing has.
     SPathGroup* groups = out->groups;
     int i = 0;
+    out->colours.clear();
     for (SPathGroup* g : RingRange<SPathGroup>(groups)) {
-        out->colours[i] = aci::VisibleOnPage(ColourOfKey(g->index));
+        out->colours.push_back(aci::VisibleOnPage(ColourOfKey(g->index)));
         g->index = ++i;
         g->color = 0;
     }
@@ -50,6 +46,7 @@ int Finish(Drawing& d, int unit, SImportResult* out, CCurveKitApi* kit, STextIte
     out->groups = nullptr;
     if (!d.complete && !groups && !head->next) {
         out->count = 0;
+        out->colours.clear();
         out->texts = head;
         return IMPORT_ERR_DAMAGED;
     }
@@ -71,6 +68,7 @@ int Guarded(SImportResult* out, F&& run) {
         FreeTextItems(out->texts);
         out->texts = nullptr;
         out->count = 0;
+        out->colours.clear();
         try {
             out->texts = Placeholder();
         } catch (...) {

@@ -247,6 +247,8 @@ struct Layer {
     std::string lineType = "CONTINUOS";
 };
 
+// A line type is read by the elements it gives: a count (group 73) that disagrees with them is
+// not followed, and neither is the total length (group 40) given beside such a count.
 struct LineType {
     std::string name;
     int elementCount = 0;        // group 73

@@ -15,6 +15,7 @@
 #include "TextDecode.h"
 #include "platform/Files.h"
 #include "readers/common/DxfEnd.h"
+#include "readers/common/DxfNumber.h"
 
 namespace cadimport {
 
@@ -134,12 +135,7 @@ bool GroupReader::ReadGroup(Group& g) {
 }
 
 double ToDouble(std::string_view v) {
-    v = Trim(v);
-    if (!v.empty() && v[0] == '+') v.remove_prefix(1);
-    double d = 0;
-    auto r = std::from_chars(v.data(), v.data() + v.size(), d, std::chars_format::general);
-    if (r.ec != std::errc() || !std::isfinite(d)) return 0;
-    return d;
+    return readers::ReadDxfReal(v).value;
 }
 
 int ToInt(std::string_view v) {
@@ -255,8 +251,15 @@ private:
         const int n = ToInt(f.value);
         if (n > 0) v.reserve(std::min(n, kMaxReserved));
     }
+    // A real value of the entity being read: ToDouble's, and a value that is a number but not a
+    // finite one refuses the entity.
+    double Real(std::string_view v) {
+        const readers::DxfReal r = readers::ReadDxfReal(v);
+        if (r.kind == readers::DxfReal::NotFinite) notFinite_ = true;
+        return r.value;
+    }
     // Groups xCode, xCode + 10 and xCode + 20 of a point; true when f is one of them.
-    static bool PointField(const Group& f, int xCode, DxfPoint& p);
+    bool PointField(const Group& f, int xCode, DxfPoint& p);
     // The groups TEXT and MTEXT share: text (1, 3), style (7), insertion point (10),
     // second point (11: TEXT's alignment point, MTEXT's direction), height (40), rotation (50).
     template <class E>
@@ -295,7 +298,8 @@ private:
     bool decoderReady_ = false;
     bool paper_ = false;  // group 67 of the entity being read
     bool hasLayer_ = false;
-    bool cut_ = false;  // the data ended inside a record: that entity is not stored
+    bool cut_ = false;        // the data ended inside a record: that entity is not stored
+    bool notFinite_ = false;  // a value of the entity being read is not a finite number
 };
 
 void Parser::Run() {
@@ -523,7 +527,7 @@ bool Parser::Common(const Group& g, EntityHeader& h) {
             h.lineType = d_.LineTypeIndex(g.value);
             return true;
         case 48:
-            h.lineTypeScale = ToDouble(g.value);
+            h.lineTypeScale = Real(g.value);
             return true;
         case 67:
             paper_ = ToInt(g.value) != 0;
@@ -534,7 +538,8 @@ bool Parser::Common(const Group& g, EntityHeader& h) {
 }
 
 void Parser::Store(Container* block, bool paper, int layer, auto&& add) {
-    if (cut_) return;  // an entity the file's end cut off may miss any of its groups
+    if (cut_) return;        // an entity the file's end cut off may miss any of its groups
+    if (notFinite_) return;  // nan, inf or 1e999 where a number belongs: no place to draw it
     if (block) {
         add(*block);
         return;
@@ -550,11 +555,11 @@ void Parser::DefaultLayer(EntityHeader& h) {
 
 bool Parser::PointField(const Group& f, int xCode, DxfPoint& p) {
     if (f.code == xCode) {
-        p.x = ToDouble(f.value);
+        p.x = Real(f.value);
     } else if (f.code == xCode + 10) {
-        p.y = ToDouble(f.value);
+        p.y = Real(f.value);
     } else if (f.code == xCode + 20) {
-        p.z = ToDouble(f.value);
+        p.z = Real(f.value);
     } else {
         return false;
     }
@@ -578,10 +583,10 @@ bool Parser::TextField(const Group& f, E& e, DxfPoint& second, bool& hasSecond) 
         case 31:
             return PointField(f, 11, second);
         case 40:
-            e.height = ToDouble(f.value);
+            e.height = Real(f.value);
             return true;
         case 50:
-            e.rotation = ToDouble(f.value);
+            e.rotation = Real(f.value);
             return true;
         default:
             return PointField(f, 10, e.p);
@@ -626,6 +631,7 @@ void Parser::Entities(Container* block, std::string_view endMarker) {
         }
         paper_ = false;
         hasLayer_ = false;
+        notFinite_ = false;
         auto reader = std::find_if(std::begin(kEntityKinds), std::end(kEntityKinds),
                                    [&](const EntityKind& k) { return k.name == kind; });
         if (reader != std::end(kEntityKinds)) {
@@ -664,16 +670,16 @@ void Parser::ReadArc(Container* block, std::string_view kind) {
         if (Common(f, e.h) || PointField(f, 10, e.c)) return;
         switch (f.code) {
             case 40:
-                e.r = ToDouble(f.value);
+                e.r = Real(f.value);
                 break;
             case 50:
-                e.start = ToDouble(f.value);
+                e.start = Real(f.value);
                 break;
             case 51:
-                e.end = ToDouble(f.value);
+                e.end = Real(f.value);
                 break;
             case 230:
-                e.h.mirrored = ToDouble(f.value) < 0;
+                e.h.mirrored = Real(f.value) < 0;
                 break;
             default:
                 break;
@@ -694,16 +700,16 @@ void Parser::ReadEllipse(Container* block, std::string_view) {
         if (Common(f, e.h) || PointField(f, 10, e.c) || PointField(f, 11, e.major)) return;
         switch (f.code) {
             case 40:
-                e.ratio = ToDouble(f.value);
+                e.ratio = Real(f.value);
                 break;
             case 41:
-                e.start = ToDouble(f.value);
+                e.start = Real(f.value);
                 break;
             case 42:
-                e.end = ToDouble(f.value);
+                e.end = Real(f.value);
                 break;
             case 230:
-                e.extrusionZ = ToDouble(f.value);
+                e.extrusionZ = Real(f.value);
                 break;
             default:
                 break;
@@ -719,13 +725,13 @@ void Parser::ReadLwPolyline(Container* block, std::string_view) {
         if (Common(f, e.h)) return;
         switch (f.code) {
             case 10:
-                e.v.push_back({ToDouble(f.value), 0, 0, 0});
+                e.v.push_back({Real(f.value), 0, 0, 0});
                 break;
             case 20:
-                if (!e.v.empty()) e.v.back().y = ToDouble(f.value);
+                if (!e.v.empty()) e.v.back().y = Real(f.value);
                 break;
             case 42:
-                if (!e.v.empty()) e.v.back().bulge = ToDouble(f.value);
+                if (!e.v.empty()) e.v.back().bulge = Real(f.value);
                 break;
             case 70:
                 e.closed = (ToInt(f.value) & 1) != 0;
@@ -734,7 +740,7 @@ void Parser::ReadLwPolyline(Container* block, std::string_view) {
                 ReserveGiven(e.v, f);
                 break;
             case 230:
-                e.h.mirrored = ToDouble(f.value) < 0;
+                e.h.mirrored = Real(f.value) < 0;
                 break;
             default:
                 break;
@@ -752,7 +758,7 @@ void Parser::ReadPolyline(Container* block, std::string_view) {
         if (f.code == 70)
             flags = ToInt(f.value);
         else if (f.code == 230)
-            e.h.mirrored = ToDouble(f.value) < 0;
+            e.h.mirrored = Real(f.value) < 0;
     });
     DefaultLayer(e.h);
     const bool paper = paper_;
@@ -765,7 +771,7 @@ void Parser::ReadPolyline(Container* block, std::string_view) {
         Fields([&](const Group& f) {
             if (PointField(f, 10, at)) return;
             if (f.code == 42)
-                v.bulge = ToDouble(f.value);
+                v.bulge = Real(f.value);
             else if (f.code == 70)
                 vflags = ToInt(f.value);
         });
@@ -790,25 +796,25 @@ void Parser::ReadSpline(Container* block, std::string_view) {
         if (Common(f, e.h)) return;
         switch (f.code) {
             case 10:
-                e.control.push_back({ToDouble(f.value), 0, 0});
+                e.control.push_back({Real(f.value), 0, 0});
                 break;
             case 20:
-                if (!e.control.empty()) e.control.back().y = ToDouble(f.value);
+                if (!e.control.empty()) e.control.back().y = Real(f.value);
                 break;
             case 30:
-                if (!e.control.empty()) e.control.back().z = ToDouble(f.value);
+                if (!e.control.empty()) e.control.back().z = Real(f.value);
                 break;
             case 11:
-                e.fit.push_back({ToDouble(f.value), 0, 0});
+                e.fit.push_back({Real(f.value), 0, 0});
                 break;
             case 21:
-                if (!e.fit.empty()) e.fit.back().y = ToDouble(f.value);
+                if (!e.fit.empty()) e.fit.back().y = Real(f.value);
                 break;
             case 31:
-                if (!e.fit.empty()) e.fit.back().z = ToDouble(f.value);
+                if (!e.fit.empty()) e.fit.back().z = Real(f.value);
                 break;
             case 40:
-                e.knots.push_back(ToDouble(f.value));
+                e.knots.push_back(Real(f.value));
                 break;
             case 71:
                 e.degree = ToInt(f.value);
@@ -841,7 +847,7 @@ void Parser::ReadText(Container* block, std::string_view) {
     Fields([&](const Group& f) {
         if (Common(f, e.h) || TextField(f, e, e.p2, e.hasP2)) return;
         if (f.code == 41)
-            e.widthFactor = ToDouble(f.value);
+            e.widthFactor = Real(f.value);
         else if (f.code == 72)
             e.hJust = ToInt(f.value);
         else if (f.code == 73)
@@ -861,7 +867,7 @@ void Parser::ReadMText(Container* block, std::string_view) {
             return;
         }
         if (Common(f, e.h) || TextField(f, e, e.dir, e.hasDir)) return;
-        if (f.code == 41) e.refWidth = ToDouble(f.value);
+        if (f.code == 41) e.refWidth = Real(f.value);
         if (f.code == 71) {
             int a = ToInt(f.value);
             e.column = ((a % 3) + 3) % 3 - 1;
@@ -885,7 +891,7 @@ void Parser::ReadMLine(Container* block, std::string_view) {
         }
         if (f.code == 11) {
             e.v.emplace_back();
-            e.v.back().p.x = ToDouble(f.value);
+            e.v.back().p.x = Real(f.value);
             params = nullptr;
             return;
         }
@@ -897,7 +903,7 @@ void Parser::ReadMLine(Container* block, std::string_view) {
             cur.params.emplace_back();
             params = &cur.params.back();
         } else if (f.code == 41) {
-            if (params) params->push_back(ToDouble(f.value));
+            if (params) params->push_back(Real(f.value));
         } else if (!PointField(f, 12, cur.dir)) {
             PointField(f, 13, cur.miter);
         }
@@ -915,16 +921,16 @@ void Parser::ReadInsert(Container* block, std::string_view) {
                 e.block = std::string(f.value);
                 break;
             case 41:
-                e.sx = ToDouble(f.value);
+                e.sx = Real(f.value);
                 break;
             case 42:
-                e.sy = ToDouble(f.value);
+                e.sy = Real(f.value);
                 break;
             case 43:
-                e.sz = ToDouble(f.value);
+                e.sz = Real(f.value);
                 break;
             case 50:
-                e.rotation = ToDouble(f.value);
+                e.rotation = Real(f.value);
                 break;
             case 70:
                 e.columns = ToInt(f.value);
@@ -933,13 +939,13 @@ void Parser::ReadInsert(Container* block, std::string_view) {
                 e.rows = ToInt(f.value);
                 break;
             case 44:
-                e.columnSpacing = ToDouble(f.value);
+                e.columnSpacing = Real(f.value);
                 break;
             case 45:
-                e.rowSpacing = ToDouble(f.value);
+                e.rowSpacing = Real(f.value);
                 break;
             case 230:
-                e.h.mirrored = ToDouble(f.value) < 0;
+                e.h.mirrored = Real(f.value) < 0;
                 break;
             default:
                 break;

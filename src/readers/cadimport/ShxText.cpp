@@ -370,8 +370,8 @@ std::string ToGbk(std::string_view utf8) {
     return out;
 }
 
-void DrawShxRun(CShxRead& reader, const ShxRun& run, std::string_view s) {
-    if (run.kind < 0 || run.kind >= static_cast<int>(std::size(kKinds))) return;
+double DrawShxRun(CShxRead& reader, const ShxRun& run, std::string_view s) {
+    if (run.kind < 0 || run.kind >= static_cast<int>(std::size(kKinds))) return 0;
     const KindRule& rule = kKinds[run.kind];
     const double h = run.height, w = run.width;
     const double dirX = std::cos(run.angle), dirY = std::sin(run.angle);
@@ -440,6 +440,21 @@ void DrawShxRun(CShxRead& reader, const ShxRun& run, std::string_view s) {
         }
         ++i;
     }
+    return std::hypot(pen.x - lineStart.x, pen.y - lineStart.y) + (first ? 0.0 : pending);
+}
+
+TextBase TextBaseOf(const TextEntity& text) {
+    const int h = text.hJust, v = text.vJust;
+    TextBase b;
+    b.align = h == 1 || h == 4 ? 1 : h == 2 ? 2 : 0;  // aligned and fit run from the first point
+    if (!text.hasP2 || (h == 0 && v == 0) || h == 3 || h == 5) {
+        b.at = {text.p.x, text.p.y};
+        return b;
+    }
+    const double down = (h == 4 || v == 2) ? text.height / 2 : v == 3 ? text.height : 0.0;
+    const double r = text.rotation * kPi / 180.0;
+    b.at = {text.p2.x + down * std::sin(r), text.p2.y - down * std::cos(r)};
+    return b;
 }
 
 void DrawShxText(CShxRead& reader, int kind, const std::string& decoded, const TextEntity& text, double w) {
@@ -450,10 +465,18 @@ void DrawShxText(CShxRead& reader, int kind, const std::string& decoded, const T
     run.height = text.height;
     run.width = w;
     run.angle = text.rotation * kPi / 180.0;
-    // The top of the first character cell: one height above the insertion point, across the
-    // text's direction.
-    run.start = {text.p.x - text.height * std::sin(run.angle), text.p.y + text.height * std::cos(run.angle)};
-    DrawShxRun(reader, run, gbk);
+    // The top of the first character cell: one height above the base point, across the text's
+    // direction. A centred or right-aligned text then moves back by half or all of its advance.
+    const TextBase base = TextBaseOf(text);
+    run.start = {base.at.x - text.height * std::sin(run.angle),
+                 base.at.y + text.height * std::cos(run.angle)};
+    const size_t before = reader.strokes.size();
+    const double advance = DrawShxRun(reader, run, gbk);
+    const double back = advance * base.align / 2;
+    if (back == 0) return;
+    const Pt shift{-back * std::cos(run.angle), -back * std::sin(run.angle)};
+    for (size_t k = before; k < reader.strokes.size(); ++k)
+        for (Pt& q : reader.strokes[k]) q = {q.x + shift.x, q.y + shift.y};
 }
 
 void DrawShxMText(CShxRead& reader, int kind, const MTextEntity& text, const std::string& plain, double w) {

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <iterator>
+#include <string_view>
+
+#include "readers/common/DxfNumber.h"
 
 namespace cadplus {
 
@@ -11,6 +15,21 @@ namespace {
 // Room reserved for the items a count announces (bounded: a POLYLINE's count is not checked).
 size_t Room(long long count) {
     return static_cast<size_t>(std::clamp<long long>(count, 0, 1 << 12));
+}
+
+// A real value that is a number but not a finite one. Only values with a letter (nan, inf, an
+// exponent) or of great length can be one: the others are not parsed a second time.
+bool NotFinite(const std::string& value) {
+    if (value.size() <= 300 && value.find_first_of("nNiIeE") == std::string::npos) return false;
+    return readers::ReadDxfReal(value).kind == readers::DxfReal::NotFinite;
+}
+
+// The kinds of entity records this reader draws.
+bool DrawnKind(std::string_view type) {
+    for (std::string_view k :
+         {"LINE", "POINT", "CIRCLE", "ARC", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "SPLINE", "INSERT"})
+        if (type == k) return true;
+    return false;
 }
 
 }  // namespace
@@ -27,10 +46,21 @@ void CCadImportPlus_CreationClass::setVariableVector(const std::string& key, dou
 }
 
 void CCadImportPlus_CreationClass::processCodeValuePair(unsigned int code, const std::string& value) {
+    if (readers::IsRealGroupCode(static_cast<int>(code)) && NotFinite(value)) record_.notFinite = true;
     switch (code) {
         case 0:
             finished_ = record_;
             record_ = SRecordGroups{value};
+            if (inEntities_ && DrawnKind(value)) ++entitiesMet_;
+            break;
+        case 2:
+            // A section begins: whatever block was left open before it ends here (entities of the
+            // ENTITIES section never belong to a block).
+            if (record_.type == "SECTION") {
+                nesting_.assign(1, 0);
+                block_ = nullptr;
+                inEntities_ = value == "ENTITIES";
+            }
             break;
         case 70:
             record_.flags = std::atoi(value.c_str());
@@ -73,9 +103,12 @@ SEntityLists* CCadImportPlus_CreationClass::Container() {
 template <class T>
 T* CCadImportPlus_CreationClass::Place(std::unique_ptr<T> e,
                                        std::vector<std::unique_ptr<T>> SEntityLists::*list) {
+    // An entity with a value that is not a finite number has no place to be drawn.
+    if (finished_.notFinite) return nullptr;
     e->SetAttributes(attributes);
     SEntityLists* c = Container();
     if (!c) return nullptr;
+    if (InLayerContext()) ++entitiesTaken_;
     T* raw = e.get();
     (c->*list).push_back(std::move(e));
     return raw;
@@ -104,9 +137,11 @@ void CCadImportPlus_CreationClass::addBlock(const DL_BlockData& data) {
     b->SetAttributes(attributes);
     b->name = data.name;
     b->flags = data.flags;
-    b->bx = data.bpx;
-    b->by = data.bpy;
-    b->bz = data.bpz;
+    // A base point that is not finite counts as the origin.
+    const bool finite = !finished_.notFinite;
+    b->bx = finite ? data.bpx : 0;
+    b->by = finite ? data.bpy : 0;
+    b->bz = finite ? data.bpz : 0;
     block_ = b.get();
     blocks.push_back(std::move(b));
     nesting_.push_back(1);
@@ -161,11 +196,13 @@ void CCadImportPlus_CreationClass::addPolyline(const DL_PolylineData& d) {
     e->number = d.number, e->m = d.m, e->n = d.n, e->elevation = d.elevation, e->flags = d.flags;
     // The count is the vertices' own (see PrepareForLibrary): room for them at once.
     e->vertices.reserve(Room(d.number));
-    if (CDX_Polyline* p = Place(std::move(e), &SEntityLists::polylines)) polyline_ = p;
+    polyline_ = Place(std::move(e), &SEntityLists::polylines);
 }
 
 void CCadImportPlus_CreationClass::addVertex(const DL_VertexData& d) {
     if (!polyline_) return;
+    // A vertex that is not finite refuses its whole polyline.
+    if (finished_.type == "VERTEX" && finished_.notFinite) polyline_->refused = true;
     const int flags = finished_.type == "VERTEX" ? finished_.flags : 0;
     if ((flags & 128) && !(flags & 64)) return;  // a polyface face record, not a point
     polyline_->vertices.push_back(SPlusVertex{d.x, d.y, d.z, d.bulge, flags});
@@ -180,7 +217,7 @@ void CCadImportPlus_CreationClass::addSpline(const DL_SplineData& d) {
     e->fitPoints.reserve(Room(d.nFit));
     e->knots.reserve(Room(d.nKnots));
     // The library's record leaves the tangents unset unless the file gives them: not read.
-    if (CDX_SPLine* s = Place(std::move(e), &SEntityLists::splines)) spline_ = s;
+    spline_ = Place(std::move(e), &SEntityLists::splines);
 }
 
 void CCadImportPlus_CreationClass::addControlPoint(const DL_ControlPointData& d) {
@@ -233,6 +270,8 @@ void CCadImportPlus_CreationClass::Append(CCadImportPlus_CreationClass& other) {
     }
     other.layers.clear();
     move(blocks, other.blocks);
+    entitiesMet_ += other.entitiesMet_;
+    entitiesTaken_ += other.entitiesTaken_;
 }
 
 }  // namespace cadplus

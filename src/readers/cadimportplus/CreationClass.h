@@ -42,6 +42,9 @@ public:
     // Takes other's layers and their entities, as if other's records had come after this one's:
     // entities join the lists of their layer of the same name, layers new to this one come last.
     void Append(CCadImportPlus_CreationClass& other);
+    // The drawing's ENTITIES section held entities of the kinds this reader draws, and not one
+    // of them was taken (each was damaged, or swallowed by something left open).
+    bool LostEveryEntity() const { return entitiesMet_ > 0 && entitiesTaken_ == 0; }
 
     double ucsX = 0, ucsY = 0;
     int insUnits = -1;
@@ -56,6 +59,8 @@ private:
         int flags = 0;  // group 70
         bool has62 = false, has6 = false, has370 = false, has420 = false;
         int colour62 = 0;  // a layer's negative colour number marks it off
+        // A real value is a number but not a finite one (nan, inf, 1e999): the record is refused.
+        bool notFinite = false;
     };
 
     void UseLayer(const std::string& name);
@@ -69,6 +74,8 @@ private:
     CDX_Block* block_ = nullptr;
     CDX_Layer* layer_ = nullptr;
     std::vector<int> nesting_;  // 0: layer context, 1: inside a block
+    bool inEntities_ = false;   // reading the ENTITIES section
+    long long entitiesMet_ = 0, entitiesTaken_ = 0;
 };
 
 }  // namespace cadplus

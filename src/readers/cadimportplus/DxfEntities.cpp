@@ -9,6 +9,7 @@
 #include "interfaces/AciColors.h"
 #include "interfaces/SharedEnums.h"
 #include "outside/shape/Shape.h"
+#include "platform/geometry/FigureClosing.h"
 
 namespace cadplus {
 
@@ -50,13 +51,16 @@ GraphicsPath& ScratchPath() {
     return path;
 }
 
-// A vector shape holding the path, or null when the path is empty or left the float range.
-ShapePtr MakeShape(const GraphicsPath& path) {
+// A vector shape holding the path, or null when the path is empty or left the float range. A
+// figure whose ends meet is closed (the readers' one closing rule: an arc a hair short of its full
+// turn, a whole ellipse, a polyline back at its start).
+ShapePtr MakeShape(GraphicsPath& path, const SConvertContext& ctx) {
     const int n = path.GetPointCount();
     if (n == 0) return nullptr;
     const PointF* p = path.Points();
     for (int i = 0; i < n; ++i)
         if (!std::isfinite(p[i].X) || !std::isfinite(p[i].Y)) return nullptr;
+    vl::geom::CloseWhereEndsMeet(path, ctx.closeTolerance);
     ShapePtr shape(CShape::NewShape(SHAPE_TYPE_VECTOR));
     if (shape) shape->SetPath(&path);
     return shape;
@@ -204,7 +208,7 @@ ShapePtr CDX_Point::ToShape(double dx, double dy, const SConvertContext& ctx) co
     GraphicsPath& p = ScratchPath();
     const float px = static_cast<float>(x + dx), py = static_cast<float>(-(y + dy));
     p.AddLine(px, py, px, py);
-    return MakeShape(p);
+    return MakeShape(p, ctx);
 }
 
 ShapePtr CDX_Line::ToShape(double dx, double dy, const SConvertContext& ctx) const {
@@ -212,7 +216,7 @@ ShapePtr CDX_Line::ToShape(double dx, double dy, const SConvertContext& ctx) con
     GraphicsPath& p = ScratchPath();
     p.AddLine(static_cast<float>(x1 + dx), static_cast<float>(-(y1 + dy)), static_cast<float>(x2 + dx),
               static_cast<float>(-(y2 + dy)));
-    return MakeShape(p);
+    return MakeShape(p, ctx);
 }
 
 ShapePtr CDX_Circle::ToShape(double dx, double dy, const SConvertContext& ctx) const {
@@ -221,7 +225,7 @@ ShapePtr CDX_Circle::ToShape(double dx, double dy, const SConvertContext& ctx) c
     const double x = cx + dx, y = -(cy + dy);
     p.AddEllipse(static_cast<float>(x - radius), static_cast<float>(y - radius),
                  static_cast<float>(2 * radius), static_cast<float>(2 * radius));
-    return MakeShape(p);
+    return MakeShape(p, ctx);
 }
 
 ShapePtr CDX_Arc::ToShape(double dx, double dy, const SConvertContext& ctx) const {
@@ -237,7 +241,7 @@ ShapePtr CDX_Arc::ToShape(double dx, double dy, const SConvertContext& ctx) cons
     const double x = cx + dx, y = -(cy + dy);
     p.AddArc(static_cast<float>(x - radius), static_cast<float>(y - radius), static_cast<float>(2 * radius),
              static_cast<float>(2 * radius), static_cast<float>(360.0 - start), static_cast<float>(-sweep));
-    return MakeShape(p);
+    return MakeShape(p, ctx);
 }
 
 ShapePtr CDX_Ellipse::ToShape(double dx, double dy, const SConvertContext& ctx) const {
@@ -265,14 +269,14 @@ ShapePtr CDX_Ellipse::ToShape(double dx, double dy, const SConvertContext& ctx) 
     p.AddArc(static_cast<float>(x - a), static_cast<float>(y - b), static_cast<float>(2 * a),
              static_cast<float>(2 * b), static_cast<float>(start * kRadToDeg),
              static_cast<float>(sweep * kRadToDeg));
-    ShapePtr s = MakeShape(p);
+    ShapePtr s = MakeShape(p, ctx);
     if (s && std::fabs(rotation) > kEps)
         s->Rotate(rotation, PointF(static_cast<float>(x), static_cast<float>(y)));
     return s;
 }
 
 ShapePtr CDX_Polyline::ToShape(double dx, double dy, const SConvertContext& ctx) const {
-    if (vertices.empty()) return nullptr;
+    if (vertices.empty() || refused) return nullptr;
     for (const SPlusVertex& v : vertices)
         if (!Finite({v.bulge}) || !Within(ctx.limit, {v.x + dx, v.y + dy})) return nullptr;
     GraphicsPath& p = ScratchPath();
@@ -282,7 +286,7 @@ ShapePtr CDX_Polyline::ToShape(double dx, double dy, const SConvertContext& ctx)
     if (spot) {  // a polyline of one spot is a point, as a LINE of no length is
         const float px = static_cast<float>(first.x + dx), py = static_cast<float>(-(first.y + dy));
         p.AddLine(px, py, px, py);
-        return MakeShape(p);
+        return MakeShape(p, ctx);
     }
     // One figure, closed when the polyline's flag says so.
     auto seg = [&](const SPlusVertex& a, const SPlusVertex& b) {
@@ -293,7 +297,7 @@ ShapePtr CDX_Polyline::ToShape(double dx, double dy, const SConvertContext& ctx)
         seg(vertices.back(), vertices.front());
         p.CloseFigure();
     }
-    return MakeShape(p);
+    return MakeShape(p, ctx);
 }
 
 ShapePtr CDX_SPLine::ToShape(double dx, double dy, const SConvertContext& ctx) const {
@@ -345,7 +349,7 @@ ShapePtr CDX_SPLine::ToShape(double dx, double dy, const SConvertContext& ctx) c
     if (first && std::fabs(first->x0 - last->x1) <= kEps && std::fabs(first->y0 - last->y1) <= kEps)
         p.CloseFigure();
     FreePathChain(copy, TRUE);
-    return MakeShape(p);
+    return MakeShape(p, ctx);
 }
 
 void SEntityLists::Convert(CShapeList* out, double dx, double dy, SConvertContext& ctx, bool inBlock) const {

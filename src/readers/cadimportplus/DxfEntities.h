@@ -17,6 +17,7 @@
 #include "outside/shape/Shape.h"
 #include "platform/geometry/CoordinateLimit.h"
 #include "platform/geometry/GraphicsPath.h"
+#include "platform/geometry/Tolerances.h"
 #include "readers/common/InsertLimits.h"
 
 class DL_Attributes;
@@ -46,6 +47,8 @@ struct SConvertContext {
     std::unordered_set<std::string> offLayers;                        // names of the layers that are off
     // How far from the origin (drawing units) an entity may reach; one beyond gives no shape.
     double limit = vl::geom::kMaxCoordinateMm;
+    // The ends of a figure this near each other (drawing units) make it closed.
+    double closeTolerance = vl::geom::kSamePointMm;
     long long budget = kMaxInsertedShapes;  // shapes the inserts may make
     long long insertedShapes = 0;           // taken from the budget so far
     long long insertMade = 0;               // shapes made for inserts so far (never beyond the budget)
@@ -129,6 +132,7 @@ public:
     double elevation = 0;
     int flags = 0;  // bit 1: closed
     std::vector<SPlusVertex> vertices;
+    bool refused = false;  // a vertex is not finite: no shape
 };
 
 class CDX_SPLine final : public CDX_Base {

@@ -13,6 +13,7 @@
 #include "interfaces/AciColors.h"
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
+#include "platform/geometry/FigureClosing.h"
 #include "readers/common/NearestAci.h"
 
 namespace cadplus {
@@ -21,8 +22,8 @@ namespace {
 
 constexpr int kMaxLayers = 256;
 constexpr float kFlatnessMm = 0.01f;
-// The ends of a closed figure within this of each other are one point.
-constexpr double kSamePointMm = 1e-6;
+// The ends of a figure within this of each other are one point: the figure is closed.
+constexpr double kSamePointMm = vl::geom::kSamePointMm;
 
 long Distance(COLORREF a, COLORREF b) {
     const long dr = GetRValue(a) - GetRValue(b), dg = GetGValue(a) - GetGValue(b),
@@ -78,16 +79,21 @@ void AddFigures(const CShape& shape, COLORREF colour, int layer, std::vector<SFi
         while (end < n && (t[end] & PathPointTypePathTypeMask) != PathPointTypeStart) ++end;
         SFigure f;
         f.points.assign(p + start, p + end);
-        f.closed = (t[end - 1] & PathPointTypeCloseSubpath) != 0;
         f.colour = colour;
         f.layer = layer;
-        if (f.closed && f.points.size() > 2 &&
-            std::fabs(f.points.front().X - f.points.back().X) <= kSamePointMm &&
-            std::fabs(f.points.front().Y - f.points.back().Y) <= kSamePointMm)
-            f.points.pop_back();
+        // Closed by its flag or, by the readers' closing rule, by ends that meet.
+        const bool meet =
+            f.points.size() > 2 && vl::geom::EndsMeet(f.points.front(), f.points.back(), kSamePointMm);
+        f.closed = (t[end - 1] & PathPointTypeCloseSubpath) != 0 || meet;
+        if (meet) f.points.pop_back();
         if (f.points.size() >= 2) out.push_back(std::move(f));
         start = end;
     }
+}
+
+// A colour as group 420 holds it: 0xRRGGBB.
+int Rgb24(COLORREF c) {
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
 }
 
 // The handles of the records others point to.
@@ -137,8 +143,9 @@ SHandles WriteTables(const DL_WriterA& dw, const std::vector<COLORREF>& layers) 
     const unsigned long layer = Table(dw, "LAYER", static_cast<int>(std::max<size_t>(layers.size(), 1)));
     for (size_t i = 0; i < std::max<size_t>(layers.size(), 1); ++i) {
         Entry(dw, "LAYER", layer, "AcDbLayerTableRecord", std::to_string(i));
-        const int number = layers.empty() ? 7 : AciNumberOf(layers[i]).number;
-        dw.dxfInt(62, number);
+        const SAciNumber number = layers.empty() ? SAciNumber{7, true, false} : AciNumberOf(layers[i]);
+        dw.dxfInt(62, number.number);
+        if (number.trueColour) dw.dxfInt(420, Rgb24(layers[i]));
         dw.dxfString(6, "Continuous");
     }
     dw.tableEnd();
@@ -206,12 +213,11 @@ void WriteEntities(const DL_WriterA& dw, const std::vector<SFigure>& figures, co
     dw.sectionEntities();
     for (const SFigure& f : figures) {
         const SAciNumber number = AciNumberOf(f.colour);
-        const int rgb = (GetRValue(f.colour) << 16) | (GetGValue(f.colour) << 8) | GetBValue(f.colour);
         dw.entity("LWPOLYLINE");
         dw.dxfHex(330, static_cast<int>(h.modelSpace));
         dw.dxfString(100, "AcDbEntity");
-        dw.entityAttributes(
-            DL_Attributes(std::to_string(f.layer), number.number, number.exact ? -1 : rgb, -1, "ByLayer"));
+        dw.entityAttributes(DL_Attributes(std::to_string(f.layer), number.number,
+                                          number.trueColour ? Rgb24(f.colour) : -1, -1, "ByLayer"));
         dw.dxfString(100, "AcDbPolyline");
         dw.dxfInt(90, static_cast<int>(f.points.size()));
         dw.dxfInt(70, f.closed ? 1 : 0);
@@ -275,10 +281,10 @@ void WriteContent(const DL_WriterA& dw, const CShapeList& shapes) {
 SAciNumber AciNumberOf(COLORREF colour) {
     colour &= 0xFFFFFF;
     // White reads back black whatever it is written as; it goes out as 7, which is white.
-    if (colour == RGB(255, 255, 255)) return {7, true};
+    if (colour == RGB(255, 255, 255)) return {7, true, false};
     for (int i = 1; i < 256; ++i)
-        if (aci::AciToPageRgb(i) == colour) return {i, true};
-    return {readers::NearestAci(colour), false};
+        if (aci::AciToPageRgb(i) == colour) return {i, true, aci::AciToRgb(i) != aci::StandardAciToRgb(i)};
+    return {readers::NearestAci(colour), false, true};
 }
 
 int ExportDxf(const std::string& path, const CShapeList& shapes) {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "readers/common/DxfNumber.h"
+
 namespace cadplus {
 
 namespace {
@@ -80,7 +82,9 @@ void Prepare(std::string_view data, S& out) {
 
     // Writes the record with one count group per rule, holding the number of its items: where the
     // first one stood when it comes before the items, else just before the first item (the library
-    // keeps no item before it has seen the count); further count groups of the rule are dropped.
+    // keeps no item before it has seen the count), and right after the record's type when it has
+    // neither (the library would take the last record's items again); further count groups of the
+    // rule are dropped.
     auto flush = [&] {
         uses.clear();
         if (!record.empty() && record[0].code == 0) {
@@ -97,28 +101,41 @@ void Prepare(std::string_view data, S& out) {
                         firstCount = std::min(firstCount, k);
                     }
                 }
-                u.at = std::min(firstCount, firstItem);
-                if (u.at < record.size()) uses.push_back(u);
+                const size_t given = std::min(firstCount, firstItem);
+                u.at = given < record.size() ? given : 1;
+                uses.push_back(u);
             }
         }
+        auto count = [&](const SRuleUse& u) {
+            number(u.countCode);
+            out += '\n';
+            number(u.items);
+            out += '\n';
+        };
         for (size_t k = 0; k < record.size(); ++k) {
             bool dropped = false;
             for (const SRuleUse& u : uses) {
-                if (k == u.at) {
-                    number(u.countCode);
-                    out += '\n';
-                    number(u.items);
-                    out += '\n';
-                }
+                if (k == u.at) count(u);
                 if (record[k].code == u.countCode && k > 0) dropped = true;
             }
             if (dropped) continue;
             number(record[k].code);
             out += '\n';
-            if (!record[k].hasValue) break;
-            out += record[k].value;
+            if (!record[k].hasValue) {
+                record.clear();
+                return;
+            }
+            // A real value that is blank reads as no number at all, which the library leaves unset
+            // (what it then takes is whatever its memory held): it gets the 0 a blank value means.
+            if (readers::IsRealGroupCode(record[k].code) && Trim(record[k].value).empty())
+                out += '0';
+            else
+                out += record[k].value;
             out += '\n';
         }
+        // A record of its type line alone gets its counts after it.
+        for (const SRuleUse& u : uses)
+            if (u.at == record.size()) count(u);
         record.clear();
     };
     auto nextLine = [&](size_t& pos, std::string_view& line) {

@@ -1,5 +1,6 @@
 // Makes a text drawing safe for dxflib's reader, which trusts the file: count groups that size
-// its arrays are taken at their word and lines longer than its line buffer split a group in two.
+// its arrays are taken at their word, lines longer than its line buffer split a group in two and
+// a blank real value leaves its number unset.
 #pragma once
 
 #include <sys/mman.h>
@@ -20,7 +21,8 @@ constexpr size_t kLibraryLineBuffer = 1024;
 // library would read from it, every line cut to fit the buffer with its line end, and every count
 // group that sizes one of the library's arrays (LWPOLYLINE 90, SPLINE 72/73/74, LEADER 76,
 // LTYPE 73) set to the number of its items in the record, once, ahead of the first item (a
-// record without its count group gets one there, so its items are not lost).
+// record without its count group gets one there, so its items are not lost; one without items
+// either gets a count of 0 after its type), and every blank real value written as 0.
 std::string PrepareForLibrary(std::string_view data);
 
 // Memory whose pages the system puts in place as it is handed out, in one go: far cheaper than a

@@ -118,11 +118,14 @@ bool StartsPiece(std::string_view kind) {
 }
 
 // The prepared drawing around its ENTITIES section: the text before the section's first record,
-// the records cut into pieces between records, the text from the section's end marker on, and what
-// precedes the first section with the HEADER when that comes first. Nothing when the drawing is not
-// one whose pieces read apart give what it gives read in one go: no ENTITIES section, or one cut off,
-// records that continue a record they do not follow, blocks, layers or another section of
-// entities where they do not belong, or too little to cut.
+// the records cut into pieces between records, the text from the section's end marker on, and the
+// HEADER section when one comes before the entities (each piece is read with it, as the entities
+// read in one go follow it: the library reads some of its variables). Nothing when the drawing is
+// not one whose pieces read apart give what it gives read in one go: anything but comments before
+// the first section, records inside the HEADER or a second HEADER (each piece would read them
+// again), no ENTITIES section, or one cut off, records that continue a record they do not follow,
+// header variables, blocks, layers or another section of entities where they do not belong, or
+// too little to cut.
 struct SEntityPieces {
     std::string_view header, before, after;
     std::vector<std::string_view> pieces;
@@ -138,20 +141,28 @@ std::optional<SEntityPieces> CutEntities(std::string_view text, size_t pieceByte
         name = n.value;
         return true;
     };
-    // What comes before the first section (comments naming the writer) and the HEADER when it is
-    // the first section, then the start of the ENTITIES section.
+    // Comments (naming the writer) before the first section, the HEADER, then the start of the
+    // ENTITIES section.
     size_t start = std::string_view::npos;
     bool first = true;
     while (start == std::string_view::npos && walk.Next(g)) {
         std::string_view name;
         const size_t at = g.at;
-        if (g.code != 0 || g.value != "SECTION" || !sectionName(name)) continue;
-        if (first) cut.header = text.substr(0, at);
+        if (g.code != 0 || g.value != "SECTION" || !sectionName(name)) {
+            if (first && g.code != 999) return std::nullopt;
+            continue;
+        }
         if (name == "ENTITIES") start = walk.Pos();
-        if (name == "HEADER" && first) {
-            while (walk.Next(g) && !(g.code == 0 && g.value == "ENDSEC")) {
+        if (name == "HEADER") {
+            if (!cut.header.empty()) return std::nullopt;
+            bool ended = false;
+            while (!ended && walk.Next(g)) {
+                if (g.code != 0) continue;
+                if (g.value != "ENDSEC") return std::nullopt;  // a record where variables belong
+                ended = true;
             }
-            cut.header = text.substr(0, walk.Pos());
+            if (!ended) return std::nullopt;
+            cut.header = text.substr(at, walk.Pos() - at);
         }
         first = false;
     }
@@ -165,7 +176,8 @@ std::optional<SEntityPieces> CutEntities(std::string_view text, size_t pieceByte
     bool records = false;
     while (walk.Next(g)) {
         if (g.code != 0) {
-            if (!records) return std::nullopt;  // groups before the first record
+            if (!records) return std::nullopt;     // groups before the first record
+            if (g.code == 9) return std::nullopt;  // a header variable, which the drawing would take
             continue;
         }
         const std::string_view kind = g.value;
@@ -298,10 +310,14 @@ int ImportData(std::string_view data, int unit, CShapeList* out, CCurveKitApi* k
             !ReadWithLibrary({std::string_view(prepared)}, adapter))
             return CADPLUS_IMPORT_CANNOT_READ;
         if (work) work->pieces = pieces;
+        const bool complete = *readers::EndsWithEofIn(data, true);
+        // Entities there were, and none of them could be taken: that is no drawing read.
+        if (complete && adapter.LostEveryEntity()) return CADPLUS_IMPORT_DAMAGED;
         const double f = vl::geom::DxfDrawingMm(adapter.insUnits, unit);
         SConvertContext ctx;
         ctx.kit = kit;
         ctx.limit = vl::geom::kMaxCoordinateMm / f;
+        ctx.closeTolerance = vl::geom::kSamePointMm / f;
         ctx.budget = work && work->insertBudget > 0 ? work->insertBudget : InsertBudgetFor(data.size());
         if (work) work->insertBudget = ctx.budget;
         ShapeListPtr shapes(CShapeList::New());
@@ -310,7 +326,7 @@ int ImportData(std::string_view data, int unit, CShapeList* out, CCurveKitApi* k
         out->AddTail(shapes.get());
         shapes->RemoveAll();
         // A file that ends before its end marker brings what was read, and says so.
-        if (!*readers::EndsWithEofIn(data, true)) return CADPLUS_IMPORT_CUT_OFF;
+        if (!complete) return CADPLUS_IMPORT_CUT_OFF;
         return ctx.cutShort ? CADPLUS_IMPORT_CUT_SHORT : CADPLUS_IMPORT_OK;
     } catch (...) {
         return CADPLUS_IMPORT_FAILED;

@@ -31,8 +31,9 @@ constexpr size_t kEntityPieceBytes = size_t{4} << 20;
 
 // Appends the drawing's shapes to out and returns an ECADPLUS_IMPORT_RESULT: CADPLUS_IMPORT_OK,
 // CADPLUS_IMPORT_CUT_OFF for a file that ends before its end marker and CADPLUS_IMPORT_CUT_SHORT
-// for one whose inserts make more than the budget (their shapes up to there are appended); on any
-// other result out is unchanged. kit may be null (splines then give no shape). Only the shapes of
+// for one whose inserts make more than the budget (their shapes up to there are appended),
+// CADPLUS_IMPORT_DAMAGED for a whole file whose entities were all lost; on any other result out
+// is unchanged. kit may be null (splines then give no shape). Only the shapes of
 // this import are scaled to millimetres. Entities beyond kMaxCoordinateMm give no shape.
 int ImportFile(const std::string& path, int unit, CShapeList* out, CCurveKitApi* kit,
                SPlusImportWork* work = nullptr);

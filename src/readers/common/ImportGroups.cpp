@@ -11,8 +11,7 @@ double ColourDistance(COLORREF a, COLORREF b) {
 
 }  // namespace
 
-void MergeOverflowGroups(SPathGroup*& ring, const std::function<COLORREF(const SPathGroup*)>& colourOf,
-                         const std::function<void(SPathGroup* from, SPathGroup* to)>& merged) {
+void MergeOverflowGroups(SPathGroup*& ring, const std::function<COLORREF(const SPathGroup*)>& colourOf) {
     int n = 0;
     SPathGroup* keep[kImportColorCount] = {};
     COLORREF keepColour[kImportColorCount] = {};
@@ -31,7 +30,6 @@ void MergeOverflowGroups(SPathGroup*& ring, const std::function<COLORREF(const S
         int target = 0;
         for (int k = 1; k < kImportColorCount; ++k)
             if (ColourDistance(keepColour[k], c) < ColourDistance(keepColour[target], c)) target = k;
-        if (merged) merged(g, keep[target]);
         while (g->paths) {
             SPath* p = g->paths;
             if (p->next == p) {

@@ -1,4 +1,5 @@
-// Colour groups of an import result beyond what its colour table holds.
+// Colour groups of an import result beyond the colours its reader keeps (the Illustrator reader
+// keeps kImportColorCount).
 #pragma once
 
 #include <functional>
@@ -10,9 +11,7 @@ namespace readers {
 // Groups past the first kImportColorCount of the ring join the group of the nearest colour
 // (RGB distance) among those first ones, their paths appended in order; the emptied groups are
 // freed. colourOf gives a group's colour. Nothing happens to a ring of at most
-// kImportColorCount groups. merged, when given, hears of each group joining another before its
-// paths move.
-void MergeOverflowGroups(SPathGroup*& ring, const std::function<COLORREF(const SPathGroup*)>& colourOf,
-                         const std::function<void(SPathGroup* from, SPathGroup* to)>& merged = nullptr);
+// kImportColorCount groups.
+void MergeOverflowGroups(SPathGroup*& ring, const std::function<COLORREF(const SPathGroup*)>& colourOf);
 
 }  // namespace readers

@@ -85,14 +85,21 @@ struct SvgResult {
     std::unique_ptr<SvgImage> image;  // set when status is Ok
 };
 
-// Parses markup; a document that breaks after its first shapes keeps them.
+// Parses markup; a document that breaks after its first shapes keeps them. Markup compressed
+// with gzip (an .svgz file, told by its first bytes) is read as the markup it holds, with the
+// limits and work budget of that markup's size; at most kInflateRatio times the compressed
+// bytes and kInflateAllowance besides are taken from it (a file that holds more is cut short
+// there, and so is one whose compressed data breaks off).
+constexpr size_t kInflateRatio = 64;
+constexpr size_t kInflateAllowance = size_t{16} << 20;
 SvgResult ParseSvg(std::string_view text, const SvgOptions& options = {});
 SvgResult ParseSvgFile(const std::string& path, const SvgOptions& options = {});
 
 // Flattening of a path into a polyline: every cubic is halved until the curve point at the
 // middle lies within tolerance of its chord, at most maxDepth halvings deep; a piece at the
-// limit still gives its end point. Appends to out; each point appended takes one unit of *left
-// (when given), and once it is used up nothing more is appended and false is returned.
+// limit still gives its end point. Appends to out; each point takes one unit of *left (when
+// given). The points are counted first: a path that needs more than is left appends nothing
+// and takes no memory, *left is then below 0 and false is returned.
 constexpr double kFlattenTolerance = 0.05;
 bool FlattenPath(const SvgPath& path, std::vector<SvgPoint>& out, double tolerance = kFlattenTolerance,
                  int maxDepth = 12, long long* left = nullptr);

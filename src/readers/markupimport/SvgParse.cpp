@@ -3,8 +3,10 @@
 // switches and the basic shapes. Everything it does draws on the import's work budget.
 #include <expat.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -39,18 +41,20 @@ long long ParseShare(long long budget) {
 
 // ---- element tree ---------------------------------------------------------------------------
 
-struct Node {
+struct Node final : StyleElement {
     std::string name;  // local name, any prefix dropped
     std::vector<std::pair<std::string, std::string>> attrs;
     std::vector<const Node*> kids;
     std::string text;  // character data of style elements only
     const Node* parent = nullptr;
 
-    const std::string* Attr(std::string_view n) const {
+    const std::string* Attr(std::string_view n) const override {
         for (const auto& a : attrs)
             if (a.first == n) return &a.second;
         return nullptr;
     }
+    std::string_view ElementName() const override { return name; }
+    const StyleElement* ParentElement() const override { return parent; }
 };
 
 std::string_view LocalName(const char* name) {
@@ -394,6 +398,7 @@ private:
             ElementKey key;
             key.name = n.name;
             key.id = n.Attr("id");
+            key.element = &n;
             size_t work = 0;
             if (const std::string* cls = n.Attr("class")) work += SplitClasses(*cls, key.classes);
             const std::vector<const Decls*> hits = sheet_.Match(key, work);
@@ -610,7 +615,14 @@ private:
             const double cx = len("cx", Ref::X).v, cy = len("cy", Ref::Y).v;
             if (r > 0 && !bad) Ellipse(b, cx, cy, r, r);
         } else if (k == "ellipse") {
-            const double rx = std::fabs(len("rx", Ref::X).v), ry = std::fabs(len("ry", Ref::Y).v);
+            // A radius that is "auto" takes the other's (one not given still gives nothing).
+            auto isAuto = [&](const char* name) {
+                const std::string* v = n.Attr(name);
+                return v && Lower(Trim(*v)) == "auto";
+            };
+            double rx = std::fabs(len("rx", Ref::X).v), ry = std::fabs(len("ry", Ref::Y).v);
+            if (isAuto("rx")) rx = ry;
+            if (isAuto("ry")) ry = rx;
             const double cx = len("cx", Ref::X).v, cy = len("cy", Ref::Y).v;
             if (rx > 0 && ry > 0 && !bad) Ellipse(b, cx, cy, rx, ry);
         } else if (k == "line") {
@@ -758,12 +770,74 @@ long long BudgetOf(const SvgLimits& limits, size_t bytes) {
     return limits.budget >= 0 ? limits.budget : WorkBudgetFor(bytes);
 }
 
-}  // namespace
+bool IsGzip(std::string_view data) {
+    return data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0x1f &&
+           static_cast<unsigned char>(data[1]) == 0x8b;
+}
 
-SvgResult ParseSvg(std::string_view text, const SvgOptions& options) {
+// The markup a gzip file holds (its members one after the other), at most limit bytes of it;
+// whole is false when there was more, or the data broke off or is damaged.
+std::string Inflate(std::string_view gz, size_t limit, bool& whole) {
+    std::string out;
+    whole = false;
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return out;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.data()));
+    z.avail_in = static_cast<uInt>(std::min<size_t>(gz.size(), UINT_MAX));
+    size_t fed = z.avail_in;
+    constexpr size_t kStep = size_t{1} << 20;
+    while (true) {
+        if (out.size() >= limit) break;  // more than may be taken
+        const size_t room = std::min(kStep, limit - out.size());
+        const size_t at = out.size();
+        out.resize(at + room);
+        z.next_out = reinterpret_cast<Bytef*>(out.data() + at);
+        z.avail_out = static_cast<uInt>(room);
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        out.resize(at + room - z.avail_out);
+        if (z.avail_in == 0 && fed < gz.size()) {  // more than one read's worth of input
+            const size_t more = std::min<size_t>(gz.size() - fed, UINT_MAX);
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.data() + fed));
+            z.avail_in = static_cast<uInt>(more);
+            fed += more;
+        }
+        if (rc == Z_STREAM_END) {
+            // Another member may follow (blanks and zeros after the last one are not one).
+            const size_t used = fed - z.avail_in;
+            if (!IsGzip(gz.substr(used))) {
+                whole = true;
+                break;
+            }
+            if (inflateReset(&z) != Z_OK) break;
+            continue;
+        }
+        if (rc != Z_OK && !(rc == Z_BUF_ERROR && z.avail_out == 0)) break;  // damaged or broken off
+    }
+    inflateEnd(&z);
+    return out;
+}
+
+SvgResult ParseMarkup(std::string_view text, const SvgOptions& options) {
     TreeBuilder tb(options.limits, BudgetOf(options.limits, text.size()));
     tb.Feed(text.data(), text.size(), true);
     return Finish(tb, options);
+}
+
+SvgResult ParseCompressed(std::string_view gz, const SvgOptions& options) {
+    bool whole = false;
+    const size_t limit =
+        kInflateAllowance + std::min(gz.size(), SIZE_MAX / kInflateRatio / 2) * kInflateRatio;
+    const std::string text = Inflate(gz, limit, whole);
+    SvgResult r = ParseMarkup(text, options);
+    if (r.image && !whole) r.image->cutShort = true;
+    return r;
+}
+
+}  // namespace
+
+SvgResult ParseSvg(std::string_view text, const SvgOptions& options) {
+    if (IsGzip(text)) return ParseCompressed(text, options);
+    return ParseMarkup(text, options);
 }
 
 SvgResult ParseSvgFile(const std::string& path, const SvgOptions& options) {
@@ -773,9 +847,23 @@ SvgResult ParseSvgFile(const std::string& path, const SvgOptions& options) {
     if (!f) return r;
     struct stat st {};
     const size_t size = ::fstat(fileno(f), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    TreeBuilder tb(options.limits, BudgetOf(options.limits, size));
     std::vector<char> buf(1 << 20);
-    bool ok = true;
+    const size_t head = std::fread(buf.data(), 1, buf.size(), f);
+    if (IsGzip(std::string_view(buf.data(), head))) {
+        // Compressed: the whole file first (it is the smaller side), then its markup.
+        std::string gz(buf.data(), head);
+        size_t n = head;
+        while (n == buf.size()) {
+            n = std::fread(buf.data(), 1, buf.size(), f);
+            gz.append(buf.data(), n);
+        }
+        const bool failed = std::ferror(f) != 0;
+        std::fclose(f);
+        if (failed && gz.empty()) return r;
+        return ParseCompressed(gz, options);
+    }
+    TreeBuilder tb(options.limits, BudgetOf(options.limits, size));
+    bool ok = tb.Feed(buf.data(), head, head < buf.size()) && head == buf.size();
     while (ok) {
         const size_t n = std::fread(buf.data(), 1, buf.size(), f);
         const bool last = n < buf.size();

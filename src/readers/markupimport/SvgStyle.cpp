@@ -60,10 +60,7 @@ size_t SplitClasses(std::string_view s, std::vector<std::string_view>& out) {
     return n;
 }
 
-bool StyleSheet::ParseSelector(std::string_view s, Rule& r) {
-    s = Trim(s);
-    if (s.empty()) return false;
-    size_t i = 0;
+bool StyleSheet::ParseCompound(std::string_view s, size_t& i, Compound& c, int& specificity) {
     auto ident = [&] {
         size_t j = i;
         while (j < s.size() && IdentChar(s[j])) ++j;
@@ -71,28 +68,97 @@ bool StyleSheet::ParseSelector(std::string_view s, Rule& r) {
         i = j;
         return v;
     };
-    if (s[0] == '*') {
-        i = 1;
-    } else if (s[0] != '.' && s[0] != '#') {
-        r.tag = ident();
-        if (r.tag.empty()) return false;
-        r.specificity += 1;
+    auto skipSpaces = [&] {
+        while (i < s.size() && IsSpace(s[i])) ++i;
+    };
+    const size_t start = i;
+    if (s[i] == '*') {
+        ++i;
+    } else if (s[i] != '.' && s[i] != '#' && s[i] != '[') {
+        c.tag = ident();
+        if (c.tag.empty()) return false;
+        specificity += 1;
     }
-    while (i < s.size()) {
-        const char c = s[i++];
-        std::string v = ident();
-        if (v.empty()) return false;
-        if (c == '.') {
-            r.classes.push_back(std::move(v));
-            r.specificity += 100;
-        } else if (c == '#') {
-            r.id = std::move(v);
-            r.specificity += 10000;
+    while (i < s.size() && !IsSpace(s[i]) && s[i] != '>') {
+        const char k = s[i++];
+        if (k == '.' || k == '#') {
+            std::string v = ident();
+            if (v.empty()) return false;
+            if (k == '.') {
+                c.classes.push_back(std::move(v));
+                specificity += 100;
+            } else {
+                c.id = std::move(v);
+                specificity += 10000;
+            }
+        } else if (k == '[') {
+            AttrTest a;
+            skipSpaces();
+            a.name = ident();
+            skipSpaces();
+            if (a.name.empty() || i >= s.size()) return false;
+            if (s[i] != ']') {
+                if (s[i] == '=') {
+                    a.op = '=';
+                    ++i;
+                } else if (std::string_view("~|^$*").find(s[i]) != std::string_view::npos &&
+                           i + 1 < s.size() && s[i + 1] == '=') {
+                    a.op = s[i];
+                    i += 2;
+                } else {
+                    return false;
+                }
+                skipSpaces();
+                if (i < s.size() && (s[i] == '"' || s[i] == '\'')) {
+                    const char q = s[i++];
+                    const size_t end = s.find(q, i);
+                    if (end == std::string_view::npos) return false;
+                    a.value = std::string(s.substr(i, end - i));
+                    i = end + 1;
+                } else {
+                    a.value = ident();
+                    if (a.value.empty()) return false;
+                }
+                skipSpaces();
+            }
+            if (i >= s.size() || s[i] != ']') return false;  // flags and the like are not understood
+            ++i;
+            c.attrs.push_back(std::move(a));
+            specificity += 100;
         } else {
-            return false;  // combinators, attributes and pseudo-classes are not understood
+            return false;  // pseudo-classes, sibling combinators and the like are not understood
         }
     }
-    return true;
+    return i > start;
+}
+
+bool StyleSheet::ParseSelector(std::string_view s, Rule& r) {
+    s = Trim(s);
+    size_t i = 0;
+    char pending = 0;  // the combinator before the next compound
+    while (i < s.size()) {
+        bool blank = false;
+        while (i < s.size() && IsSpace(s[i])) {
+            ++i;
+            blank = true;
+        }
+        if (i >= s.size()) break;
+        if (s[i] == '>') {
+            if (r.parts.empty() || pending == '>') return false;
+            pending = '>';
+            ++i;
+            continue;
+        }
+        if (!r.parts.empty()) {
+            if (!pending && !blank) return false;
+            r.combinators += pending ? pending : ' ';
+        }
+        Compound c;
+        if (!ParseCompound(s, i, c, r.specificity)) return false;
+        r.parts.push_back(std::move(c));
+        pending = 0;
+    }
+    return !r.parts.empty() && !pending;
 }
 
 void StyleSheet::Parse(const std::string& sheet) {
@@ -153,7 +219,7 @@ void StyleSheet::Index() {
     byTag_.clear();
     anyTag_.clear();
     for (size_t k = 0; k < rules_.size(); ++k) {
-        const Rule& r = rules_[k];
+        const Compound& r = rules_[k].parts.back();  // filed by the subject's part
         if (!r.id.empty())
             byId_[r.id].push_back(k);
         else if (!r.classes.empty())
@@ -165,12 +231,93 @@ void StyleSheet::Index() {
     }
 }
 
-bool StyleSheet::Matches(const Rule& r, const ElementKey& e) {
-    if (!r.tag.empty() && r.tag != e.name) return false;
-    if (!r.id.empty() && (!e.id || *e.id != r.id)) return false;
-    for (const std::string& c : r.classes)
-        if (!std::binary_search(e.classes.begin(), e.classes.end(), std::string_view(c))) return false;
+namespace {
+
+bool HasWord(std::string_view list, std::string_view word) {
+    size_t i = 0;
+    while (i < list.size()) {
+        while (i < list.size() && IsSpace(list[i])) ++i;
+        size_t j = i;
+        while (j < list.size() && !IsSpace(list[j])) ++j;
+        if (j > i && list.substr(i, j - i) == word) return true;
+        i = j;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool StyleSheet::MatchesAttrs(const Compound& c, const StyleElement* e) {
+    if (c.attrs.empty()) return true;
+    if (!e) return false;
+    for (const AttrTest& a : c.attrs) {
+        const std::string* v = e->Attr(a.name);
+        if (!v) return false;
+        const std::string_view have = *v, want = a.value;
+        bool ok = true;
+        switch (a.op) {
+            case '=':
+                ok = have == want;
+                break;
+            case '~':
+                ok = HasWord(have, want);
+                break;
+            case '|':
+                ok = have == want ||
+                     (have.size() > want.size() && have.starts_with(want) && have[want.size()] == '-');
+                break;
+            case '^':
+                ok = !want.empty() && have.starts_with(want);
+                break;
+            case '$':
+                ok = !want.empty() && have.ends_with(want);
+                break;
+            case '*':
+                ok = !want.empty() && have.find(want) != std::string_view::npos;
+                break;
+            default:
+                break;
+        }
+        if (!ok) return false;
+    }
     return true;
+}
+
+bool StyleSheet::MatchesSubject(const Compound& c, const ElementKey& e) {
+    if (!c.tag.empty() && c.tag != e.name) return false;
+    if (!c.id.empty() && (!e.id || *e.id != c.id)) return false;
+    for (const std::string& k : c.classes)
+        if (!std::binary_search(e.classes.begin(), e.classes.end(), std::string_view(k))) return false;
+    return MatchesAttrs(c, e.element);
+}
+
+bool StyleSheet::MatchesElement(const Compound& c, const StyleElement& e, size_t& steps) {
+    if (!c.tag.empty() && c.tag != e.ElementName()) return false;
+    if (!c.id.empty()) {
+        const std::string* id = e.Attr("id");
+        if (!id || *id != c.id) return false;
+    }
+    if (!c.classes.empty()) {
+        const std::string* cls = e.Attr("class");
+        if (!cls) return false;
+        for (const std::string& k : c.classes) {
+            ++steps;
+            if (!HasWord(*cls, k)) return false;
+        }
+    }
+    return MatchesAttrs(c, &e);
+}
+
+bool StyleSheet::MatchesBefore(const Rule& r, size_t k, const StyleElement& e, size_t& steps) {
+    if (k == 0) return true;
+    const Compound& part = r.parts[k - 1];
+    const bool child = r.combinators[k - 1] == '>';
+    for (const StyleElement* a = e.ParentElement(); a; a = a->ParentElement()) {
+        if (++steps > kMaxSteps) return false;
+        if (MatchesElement(part, *a, steps) && MatchesBefore(r, k - 1, *a, steps)) return true;
+        if (child) return false;
+    }
+    return false;
 }
 
 std::vector<const Decls*> StyleSheet::Match(const ElementKey& e, size_t& tried) const {
@@ -178,8 +325,17 @@ std::vector<const Decls*> StyleSheet::Match(const ElementKey& e, size_t& tried) 
     auto tryAll = [&](const std::vector<size_t>* list) {
         if (!list) return;
         tried += list->size();
-        for (size_t k : *list)
-            if (Matches(rules_[k], e)) hit.push_back(&rules_[k]);
+        for (size_t k : *list) {
+            const Rule& r = rules_[k];
+            if (!MatchesSubject(r.parts.back(), e)) continue;
+            if (r.parts.size() > 1) {
+                size_t steps = 0;
+                const bool ok = e.element && MatchesBefore(r, r.parts.size() - 1, *e.element, steps);
+                tried += steps;
+                if (!ok) continue;
+            }
+            hit.push_back(&r);
+        }
     };
     auto find = [](const auto& map, std::string_view key) -> const std::vector<size_t>* {
         auto it = map.find(std::string(key));

@@ -137,7 +137,7 @@ public:
             t->height *= kPointMm;
         }
         if (colours_.size() <= static_cast<size_t>(kImportColorCount)) {
-            for (size_t i = 0; i < colours_.size(); ++i) out->colours[i] = colours_[i];
+            out->colours.assign(colours_.begin(), colours_.end());
             out->count = static_cast<int>(colours_.size());
             for (SPathGroup* g : RingRange<SPathGroup>(groups_)) g->index += 1;
         } else {
@@ -149,8 +149,9 @@ public:
             };
             readers::MergeOverflowGroups(groups_, colourOf);
             int i = 0;
+            out->colours.clear();
             for (SPathGroup* g : RingRange<SPathGroup>(groups_)) {
-                out->colours[i] = colourOf(g);
+                out->colours.push_back(colourOf(g));
                 g->index = ++i;
             }
             out->count = i;

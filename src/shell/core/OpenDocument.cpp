@@ -97,11 +97,11 @@ ViewCore* OpenStartupFiles(AppState& app, IShellDocs& docs, const std::vector<st
 }
 
 const char* ImportDialogFilters() {
-    return "All Files (*.vlp *.VLP *.ai *.AI *.dxf *.DXF *.plt *.PLT *.dst *.DST *.svg *.SVG *.bmp *.BMP "
-           "*.jpg *.JPG "
+    return "All Files (*.vlp *.VLP *.ai *.AI *.dxf *.DXF *.plt *.PLT *.dst *.DST *.svg *.SVG *.svgz *.SVGZ "
+           "*.bmp *.BMP *.jpg *.JPG "
            "*.png *.PNG *.jpeg *.JPEG *.xls *.XLS *.xlsx *.XLSX);;"
            "Project Files (*.vlp *.VLP);;"
-           "Graphic Files (*.ai *.AI *.plt *.PLT *.dxf *.DXF *.dst *.DST *.svg *.SVG);;"
+           "Graphic Files (*.ai *.AI *.plt *.PLT *.dxf *.DXF *.dst *.DST *.svg *.SVG *.svgz *.SVGZ);;"
            "Image Files (*.bmp *.BMP *.jpg *.JPG *.jpeg *.JPEG *.png *.PNG);;"
            "Excel Files (*.xls *.XLS *.xlsx *.XLSX)";
 }

@@ -277,3 +277,25 @@ TEST(HostileJob, SavedSimulatorStateAlwaysLoads) {
     EXPECT_EQ(sim.CurrentDocument(), 1);
     EXPECT_EQ(sim.Counter(mk::proto::kCounterOpenTime), INT32_MAX);
 }
+
+// A key-up may name any number: the one that ends the range releases nothing else and reaches no
+// overflow (its press code would lie 16 beyond the range).
+TEST(HostileJob, KeyUpOfTheLastNumberReleasesOnlyItsKey) {
+    mksim::SimController sim;
+    uint16_t seq = 0;
+    auto key = [&](uint16_t command, int32_t k) {
+        vl::ByteWriter w;
+        w.WriteI32(k);
+        mk::proto::Frame f;
+        f.seq = ++seq;
+        f.command = command;
+        f.payload = w.Take();
+        sim.HandleFrame(f);
+    };
+    key(mk::proto::kKeyDown, 21);
+    key(mk::proto::kKeyDown, INT32_MAX);
+    key(mk::proto::kKeyUp, INT32_MAX);
+    EXPECT_EQ(sim.KeysDown(), std::vector<int>{21});
+    key(mk::proto::kKeyUp, 5);  // the number 16 below a press code releases it
+    EXPECT_TRUE(sim.KeysDown().empty());
+}

@@ -116,7 +116,9 @@ void ExpectFixtureContent(const SParamLibrary& lib, bool tubesInThickness) {
     const SLibCutRecord& c = *lib.cutRecords[0];
     EXPECT_EQ(c.key.thickness, 5.0);
     EXPECT_EQ(c.key.tubeType, 0);
-    EXPECT_EQ(c.key.tubePower, 80) << "a stored power of 2 is the third power of tube type 0";
+    // Versions before 4 store the power's position in its tube type, version 4 its watts.
+    EXPECT_EQ(c.key.tubePower, tubesInThickness ? 2 : 80)
+        << "a stored power of 2 (the third power of tube 0)";
     EXPECT_EQ(c.key.craft, 0);
     EXPECT_EQ(c.key.names[0], "木板");
     EXPECT_EQ(c.key.names[2], "en");
@@ -227,6 +229,30 @@ TEST(LibraryFile, VersionThreeAndFourFixturesReadFieldByField) {
         ASSERT_EQ(ParseLibraryFile(EncodeTextMode(fixture.b), lib), ELibRead::Ok);
         EXPECT_EQ(lib.version, tubes ? 4 : 3);
         ExpectFixtureContent(lib, tubes);
+    }
+}
+
+// Loading and saving never changes a library's values: a version-4 record of 5 W, with a tube of
+// more than five powers, stays 5 W however often it is loaded and saved.
+TEST(LibraryFile, WattsOfVersionFourStayWattsThroughLoadAndSave) {
+    Bytes tubes;
+    tubes.i32(1).i32(0).i32(7);
+    for (int w : {5, 40, 60, 80, 100, 130, 150}) tubes.i32(w).i32(0);
+    Bytes cut;
+    cut.i32(1).add(KeyBytes(3.0, 0, 5, 0, "木板")).f64(50).f64(10).f64(20).i32(20000).i32(0).f64(0);
+    cut.add(Names("", "", ""));
+    const Bytes file = Bytes().raw("HVPL").i32(4).add(tubes).i32(0).add(cut).i32(0);
+    SParamLibrary lib = DefaultLibrary();
+    ASSERT_EQ(ParseLibraryFile(EncodeTextMode(file.b), lib), ELibRead::Ok);
+    ASSERT_EQ(lib.cutRecords.size(), 1u);
+    EXPECT_EQ(lib.cutRecords[0]->key.tubePower, 5);
+    std::vector<uint8_t> saved = SerializeLibraryFile(lib);
+    for (int round = 0; round < 2; ++round) {
+        SParamLibrary again = DefaultLibrary();
+        ASSERT_EQ(ParseLibraryFile(saved, again), ELibRead::Ok);
+        EXPECT_EQ(again.cutRecords[0]->key.tubePower, 5) << "round " << round;
+        EXPECT_EQ(SerializeLibraryFile(again), saved);
+        saved = SerializeLibraryFile(again);
     }
 }
 

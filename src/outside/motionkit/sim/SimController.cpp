@@ -321,9 +321,11 @@ uint16_t SimController::OnKeyDown(vl::ByteReader& r, Bytes in, std::vector<uint8
 uint16_t SimController::OnKeyUp(vl::ByteReader& r, Bytes in, std::vector<uint8_t>& out) {
     int32_t key;
     if (!r.ReadI32(key)) return MK_ERR_ARGUMENT;
-    // Key-up carries the key's number; its press code is 16 above it.
+    // Key-up carries the key's number; its press code is 16 above it (counted wide: any number
+    // may come).
+    const int64_t press = static_cast<int64_t>(key) + 16;
     keys_.erase(
-        std::remove_if(keys_.begin(), keys_.end(), [key](int k) { return k == key || k == key + 16; }),
+        std::remove_if(keys_.begin(), keys_.end(), [key, press](int k) { return k == key || k == press; }),
         keys_.end());
     return MK_OK;
 }

@@ -280,8 +280,11 @@ ELibRead ParseLibraryFile(const std::vector<uint8_t>& stored, SParamLibrary& lib
         library.cutRecords = std::move(cuts);
         library.sweepRecords = std::move(sweeps);
     }
-    PowerIndexToWatts(library, library.cutRecords);
-    PowerIndexToWatts(library, library.sweepRecords);
+    // Only the versions before 4 store the power's position; version 4 stores its watts.
+    if (version < kLibraryVersionWritten) {
+        PowerIndexToWatts(library, library.cutRecords);
+        PowerIndexToWatts(library, library.sweepRecords);
+    }
     library.SortTubes();
     return unknownTube ? ELibRead::Partial : ELibRead::Ok;
 }
