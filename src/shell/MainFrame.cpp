@@ -255,7 +255,7 @@ CMainFrame::CMainFrame(AppState& app, const std::string& programPath) : app_(app
 CMainFrame::~CMainFrame() {
     qApp->removeEventFilter(this);
     app_.recent.onChange = nullptr;
-    if (server_) server_->Close();
+    if (inbox_) inbox_->Close();
     // Views release their canvases before the host goes.
     for (QMdiSubWindow* sub : mdi_ ? mdi_->subWindowList() : QList<QMdiSubWindow*>()) delete sub;
     activeView_ = nullptr;
@@ -503,37 +503,46 @@ void CMainFrame::ShowMainWindowAndStart() {
     app_.host->StaticCommand(STATIC_CMD_AUTO_RESTORE, nullptr);
 }
 
-bool CMainFrame::StartInstanceServer(const std::string& socketPath) {
-    server_ = std::make_unique<InstanceServer>(socketPath, [this](const Frame& f) { return OnHandover(f); });
-    return server_->Listen();
+void CMainFrame::TakeHandovers(HandoverInbox* inbox) {
+    inbox_ = inbox;
+    if (!inbox_) return;
+    QPointer<CMainFrame> self(this);
+    inbox_->SetReceiver(
+        [self](const Frame& f) {
+            if (self) self->OnHandover(f);
+        },
+        [self] {
+            if (self) self->RaiseForHandover();
+        });
 }
 
-uint32_t CMainFrame::OnHandover(const Frame& frame) {
+void CMainFrame::RaiseForHandover() {
     // The first instance comes to the front for every hand-over.
     if (isMinimized()) showNormal();
     raise();
     activateWindow();
+}
+
+void CMainFrame::OnHandover(const Frame& frame) {
+    RaiseForHandover();
     switch (frame.kind) {
         case COPYDATA_OPEN_FILES:
             OpenHandedOverFiles(app_, *this, SplitOpenFilesPayload(frame.payload));
-            return 1;
+            break;
         case COPYDATA_ADDIN_FOLDER: {
             auto folder = ParseAddinPayload(frame.payload);
-            if (!folder || folder->empty()) return 0;
+            if (!folder || folder->empty()) break;
             std::time_t t = std::time(nullptr);
             std::tm now{};
             localtime_r(&t, &now);
             OpenAddinFiles(app_, *this, *folder, now);
-            return 1;
+            break;
         }
         case WM_UPGRADE_NOTICE:
-            // Posted by the updater: the sender is answered before the dialog runs.
-            QTimer::singleShot(0, this, [this] { OnUpgradeNotice(); });
-            return 1;
-        case HANDOVER_ACTIVATE:
-            return 1;
+            OnUpgradeNotice();
+            break;
         default:
-            return 0;
+            break;
     }
 }
 
@@ -979,7 +988,8 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
         return;
     }
     WriteProfileInt("MAINFRAME", "MAX_MODE", maxMode_ ? 1 : 0);
-    if (server_) server_->Close();
+    // Later starts wait for the lock to go and then run the suite themselves.
+    if (inbox_) inbox_->Close();
     for (QMdiSubWindow* sub : mdi_->subWindowList()) {
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
         delete sub;

@@ -312,6 +312,8 @@ TEST_F(WindowTest, SecondInstanceForwardsTwoFilesToTheFirst) {
     // The first instance answers from this thread's events: serve them until the second is done.
     while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     t.join();
+    // Answered first, opened on the next turn of the event loop.
+    QCoreApplication::processEvents();
     EXPECT_FALSE(started);
     EXPECT_TRUE(second.IsSecondInstance());
     EXPECT_EQ(second.Frame(), nullptr);
@@ -341,6 +343,7 @@ TEST_F(WindowTest, SecondInstanceForwardsTwoFilesToTheFirst) {
     });
     while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     t3.join();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(started);
     for (const auto& c : firstHost.Of("Exec")) {
         EXPECT_NE(c.code, CANVAS_CMD_OPEN);
