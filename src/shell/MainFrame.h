@@ -191,12 +191,15 @@ private:
     CTavloView* ViewOf(QMdiSubWindow* sub) const;
     // The document in front fills the document area, whatever was closed, opened or restored.
     void KeepDocumentsMaximised();
+    // Every tab's text from its document's title (TabTitle).
+    void RefreshTabTitles();
 
     AppState& app_;
     std::string programPath_;
     bool ownsHost_ = false;
     bool maxMode_ = true;
     bool connected_ = false;
+    int link_ = 0;             // the link of the last connection notice: 0 serial/USB, 1 network
     bool maximising_ = false;  // KeepDocumentsMaximised is at work
     CTavloView* activeView_ = nullptr;
     QMdiArea* mdi_ = nullptr;
