@@ -86,7 +86,7 @@ void CDlgPrintView::paintEvent(QPaintEvent*) {
         p.save();
         p.setClipRect(printable);
         draw_(canvas_, name_, &p, g.scale, g.printable.left, g.printable.top, g.printable.right,
-              g.printable.bottom, column, row, layout_.turned);
+              g.printable.bottom, column, row, FALSE);
         p.restore();
     }
     p.setPen(QPen(Qt::black, 0, Qt::DotLine));
@@ -176,15 +176,17 @@ CDlgPrint::CDlgPrint(QWidget* parent) : QDialog(parent) {
     EnsureSharedButtonImages();
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    const char* keys[6] = {"IDC_BTN_SETTING",   "IDC_BTN_PRINT",     "IDC_BTN_PAGE_FIRST",
-                           "IDC_BTN_PAGE_PREV", "IDC_BTN_PAGE_NEXT", "IDC_BTN_PAGE_LAST"};
-    for (int i = 0; i < 6; ++i) {
+    const char* keys[kButtons] = {"IDC_BTN_SETTING",   "IDC_BTN_PRINT",     "IDC_BTN_PAGE_FIRST",
+                                  "IDC_BTN_PAGE_PREV", "IDC_BTN_PAGE_NEXT", "IDC_BTN_PAGE_LAST",
+                                  "IDC_BTN_CLOSE"};
+    for (int i = 0; i < kButtons; ++i) {
         buttons_[i] = new CPngButton(Text("DLG_PRINT", keys[i]), this);
         buttons_[i]->setMinimumSize(96, 28);
         buttons_[i]->setAutoDefault(false);
+        // The preview fills the screen, where a window may have no caption: it closes here.
+        if (i == kButtons - 1) row->addStretch(1);
         row->addWidget(buttons_[i]);
     }
-    row->addStretch(1);
     layout->addLayout(row);
     view_ = new CDlgPrintView(this);
     layout->addWidget(view_, 1);
@@ -196,6 +198,7 @@ CDlgPrint::CDlgPrint(QWidget* parent) : QDialog(parent) {
     connect(buttons_[4], &QPushButton::clicked, this, [this] { GoTo(view_->page + 1); });
     connect(buttons_[5], &QPushButton::clicked, this,
             [this] { GoTo(static_cast<int>(view_->Sheets().size()) - 1); });
+    connect(buttons_[6], &QPushButton::clicked, this, &QDialog::reject);
     if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
 }
 
@@ -270,7 +273,7 @@ bool CDlgPrint::Print(std::vector<std::string>* footers) {
         p.setClipRect(printable);
         if (view_->Draw())
             view_->Draw()(view_->Canvas(), view_->Name(), &p, g.scale, g.printable.left, g.printable.top,
-                          g.printable.right, g.printable.bottom, column, row, l.turned);
+                          g.printable.right, g.printable.bottom, column, row, FALSE);
         p.restore();
     }
     return p.end();

@@ -77,7 +77,8 @@ public:
     explicit CDlgPrint(QWidget* parent = nullptr);
     void Attach(CCanvas* canvas, const std::string& name, PrintPageFn draw);
     CDlgPrintView* View() const { return view_; }
-    // 0 settings, 1 print, 2 first, 3 previous, 4 next, 5 last.
+    static constexpr int kButtons = 7;
+    // 0 settings, 1 print, 2 first, 3 previous, 4 next, 5 last, 6 close.
     CPngButton* Button(int index) const { return buttons_[index]; }
     void GoTo(int page);
     // Runs the settings dialog; true when it was confirmed.
@@ -91,7 +92,7 @@ public:
 private:
     void Renew();
     CDlgPrintView* view_;
-    CPngButton* buttons_[6] = {};
+    CPngButton* buttons_[kButtons] = {};
 };
 
 // CANVAS_CMD_PRINT: the preview of a document, modal.
