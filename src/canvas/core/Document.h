@@ -88,7 +88,16 @@ public:
     void SetName(const std::string& name) { name_ = name; }
     // A change made in the layer panel since the document was made, opened or saved.
     bool LayersChangedSinceSave() const { return layersChanged_; }
-    void SetLayersChanged(bool changed) { layersChanged_ = changed; }
+    void SetLayersChanged(bool changed) {
+        layersChanged_ = changed;
+        if (changed) ++layerChanges_;
+    }
+    // Counts the changes of what a project file keeps: every list that becomes the document's
+    // (Revision) and every change in the layer panel. The same count means the same content.
+    uint64_t ChangeCount() const { return revision_ + layerChanges_; }
+    // The content is now that of the document's project file (opened or saved).
+    void MarkSaved() { savedChanges_ = ChangeCount(); }
+    bool ChangedSinceSave() const { return ChangeCount() != savedChanges_; }
     // The guide lines (made, moved and deleted by the Select tool).
     AttachLineArray& GuideLines() { return guideLines_; }
     const AttachLineArray& GuideLines() const { return guideLines_; }
@@ -145,6 +154,8 @@ private:
     std::string path_;
     std::string name_ = "Untitled";
     bool layersChanged_ = false;
+    uint64_t layerChanges_ = 0;
+    uint64_t savedChanges_ = 0;
     AttachLineArray guideLines_;
 };
 

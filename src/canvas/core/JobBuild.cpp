@@ -157,6 +157,24 @@ int BuildSimulationOutput(const SJobSource& source, SPathSet* out) {
     return BuildOutput(source, out, 0, 0);
 }
 
+SOutputExtent DocumentOutputExtent(CCanvas* doc) {
+    SOutputExtent out;
+    if (!doc) return out;
+    CPassBookApi* layers = doc->Document().GetLayers();
+    ShapeRefListPtr flat = ShapesFlat(doc->Document().GetShapes());
+    ShapeRefListPtr kept = NewShapeRefList();  // read only: the document's shapes are not copied
+    for (int i = 0; i < flat->GetCount(); ++i) {
+        const CShape* s = flat->At(i);
+        // Without a layer set every shape counts (the build then decides).
+        SLayerParam* layer = layers ? layers->FindByColor(s->GetColor()) : nullptr;
+        if ((!layers || (layer && layer->OUTPUT)) && s->GetPointCount() >= 2)
+            kept->AddTail(const_cast<CShape*>(s));
+    }
+    out.count = kept->GetCount();
+    if (out.count > 0) out.bounds = kept->GetRect(0);
+    return out;
+}
+
 ShapeListPtr SelectionJobShapes(CCanvas* doc) {
     if (!doc || doc->Document().GetShapes()->GetSelectedCount(1) == 0) return NewShapeList();
     const CShapeList* shapes = doc->Document().GetShapes();
