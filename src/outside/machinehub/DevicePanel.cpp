@@ -50,6 +50,18 @@ QString MachineText(SLinkState s) {
                     : s.paused ? Text("STATE_PAUSED", "Paused")
                                : Text("STATE_RUNNING", "Running");
     if (s.running) state += QString(" %1%").arg(s.progress / 10.0, 0, 'f', 1);
+    if (!s.running && s.jobEnd != JOB_END_NONE) {
+        // The last job's end stays in view until the next one starts.
+        const int t = s.jobSeconds;
+        const QString time = QString("%1:%2:%3")
+                                 .arg(t / 3600, 2, 10, QChar('0'))
+                                 .arg(t / 60 % 60, 2, 10, QChar('0'))
+                                 .arg(t % 60, 2, 10, QChar('0'));
+        state = s.jobEnd == JOB_END_FINISHED
+                    ? Text("STATE_FINISHED", "Finished") + QString(" %1%").arg(s.progress / 10.0, 0, 'f', 1)
+                    : Text("STATE_STOPPED", "Stopped") + QString(" %1%").arg(s.progress / 10.0, 0, 'f', 1);
+        state += "  " + Text("JOB_TIME", "Time") + " " + time;
+    }
     if (s.limits) {
         // The controller stopped a jog at the edge of its work area: say which.
         QStringList edges;
@@ -163,7 +175,13 @@ HWND CreatePanel(HWND parent, const SPanelHost& host) {
         0, 1);
     run->addWidget(
         DriverButton(panel, host, "IDC_BTN_PAUSE", "Pause", [](CDriverApi& d) { return d.Pause(); }), 1, 0);
-    run->addWidget(DriverButton(panel, host, "IDC_BTN_STOP", "Stop", [](CDriverApi& d) { return d.Stop(); }),
+    CLinkPoller* poller = host.poller;
+    run->addWidget(DriverButton(panel, host, "IDC_BTN_STOP", "Stop",
+                                [poller](CDriverApi& d) {
+                                    const int rc = d.Stop();
+                                    if (rc == 0) poller->NoteStopRequested();
+                                    return rc;
+                                }),
                    1, 1);
     layout->addLayout(run);
     layout->addWidget(CanvasButton(panel, host, "IDC_BTN_DOWNLOAD", "Download",
