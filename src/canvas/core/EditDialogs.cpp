@@ -12,6 +12,7 @@
 #include "canvas/core/JobOrder.h"
 #include "canvas/core/TextOnArc.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
+#include "common/LangText.h"
 #include "interfaces/AlgorithmApi.h"
 #include "platform/ByteIO.h"
 #include "platform/Strings.h"
@@ -334,7 +335,7 @@ std::string CTextModel::RecordText(const std::string& typed) {
 
 CTextModel::CTextModel(CCanvas* doc, float x, float y) : CPreviewDialog(doc) {
     text = vl::ReplaceAll(ReadTmpParamString(kText, "TEXT"), "KENTERK", "\r\n");
-    if (text.empty()) text = "Text";
+    if (text.empty()) text = LangText("DLG_TEXT", "DEFAULT_TEXT", "Text");  // the language's word
     face = ReadTmpParamString(kText, "FACENAME");
     if (face.empty()) face = "Arial";
     height = ReadTmpParamMm(kText, "HEIGHT", 4.94);

@@ -399,7 +399,7 @@ TEST(DialogModels, NewTextDefaultsRememberAndCommit) {
     {
         canvas::CTextModel m(s.doc.get(), 30, 40);
         ASSERT_TRUE(m.Valid());
-        EXPECT_EQ(m.text, "Text");
+        EXPECT_EQ(m.text, "文字");  // the language's word (Chinese here)
         EXPECT_EQ(m.face, "Arial");
         EXPECT_DOUBLE_EQ(m.height, 4.94);
         EXPECT_EQ(m.sizeIndex, 10);
