@@ -19,6 +19,7 @@
 #include "common/LangText.h"
 #include "interfaces/DriverApi.h"
 #include "interfaces/MachineHubApi.h"
+#include "platform/DynLib.h"
 
 namespace machinehub {
 
@@ -75,6 +76,28 @@ QString MachineText(SLinkState s) {
     }
     return state + QString("\nX %1  Y %2 mm").arg(s.x, 0, 'f', 2).arg(s.y, 0, 'f', 2);
 }
+
+// A serial port number shown with its device.
+class CSerialPortBox : public QSpinBox {
+public:
+    CSerialPortBox(std::string motionKitIni, QWidget* parent)
+        : QSpinBox(parent), ini_(std::move(motionKitIni)) {}
+
+protected:
+    QString textFromValue(int value) const override {
+        return QString("%1  (%2)").arg(value).arg(QString::fromStdString(SerialDeviceOf(value, ini_)));
+    }
+    int valueFromText(const QString& text) const override { return text.section(' ', 0, 0).toInt(); }
+    QValidator::State validate(QString& text, int&) const override {
+        bool ok = false;
+        const int v = text.section(' ', 0, 0).toInt(&ok);
+        if (text.section(' ', 0, 0).isEmpty()) return QValidator::Intermediate;
+        return ok && v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Invalid;
+    }
+
+private:
+    std::string ini_;
+};
 
 // A control that needs the machine: false (and the error shown) when the machine does not answer.
 bool MachineReachable(const SPanelHost& host) {
@@ -228,7 +251,8 @@ bool RunLinkDialog(const SPanelHost& host) {
     auto* kind = new QComboBox(&dialog);
     kind->addItems({Text("LINK_SERIAL", "Serial port"), Text("LINK_NETWORK", "Network")});
     kind->setCurrentIndex(s.kind);
-    auto* port = new QSpinBox(&dialog);
+    // The port with the device it opens ("1  (/dev/ttyUSB0)"), not a bare number.
+    auto* port = new CSerialPortBox(vl::ProgramFolder() + "MotionKit.ini", &dialog);
     port->setRange(1, 255);
     port->setValue(s.serialPort);
     auto* address = new QLineEdit(QString::fromStdString(s.address), &dialog);

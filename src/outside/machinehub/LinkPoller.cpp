@@ -151,6 +151,11 @@ bool IsValidAddress(const std::string& address) {
     return address.front() != '-' && address.front() != '.';
 }
 
+std::string SerialDeviceOf(int port, const std::string& motionKitIni) {
+    const std::string fallback = "/dev/ttyUSB" + std::to_string(port - 1);
+    return vl::ini::GetString("Serial", "Port" + std::to_string(port), fallback, motionKitIni);
+}
+
 int ApplyLinkSettings(CDriverApi& driver, const SLinkSettings& s) {
     if (s.kind == 0) {
         if (s.serialPort <= 0 || s.serialPort > 255) return DRIVER_ERR_FAILED;

@@ -80,5 +80,8 @@ bool WriteLinkSettings(const SLinkSettings& s, const std::string& path);
 // dotted IPv4 address or a host name of letters, digits, '-' and '.').
 int ApplyLinkSettings(CDriverApi& driver, const SLinkSettings& s);
 bool IsValidAddress(const std::string& address);
+// The device a serial port number opens, as the controller library takes it: "Port<n>" of the
+// [Serial] section of its settings file (motionKitIni), else /dev/ttyUSB<n - 1>.
+std::string SerialDeviceOf(int port, const std::string& motionKitIni);
 
 }  // namespace machinehub

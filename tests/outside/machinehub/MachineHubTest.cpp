@@ -173,6 +173,15 @@ TEST(LinkPoller, TheEndOfAJobIsTold) {
     EXPECT_EQ(poller.State().jobEnd, JOB_END_NONE);
 }
 
+// The link dialog shows a serial port with the device it opens.
+TEST(LinkSettings, SerialPortsNameTheirDevices) {
+    vltest::TempDir tmp;
+    const std::string ini = tmp.Write("MotionKit.ini", "[Serial]\nPort2=/dev/ttyACM0\n");
+    EXPECT_EQ(SerialDeviceOf(1, ini), "/dev/ttyUSB0");
+    EXPECT_EQ(SerialDeviceOf(2, ini), "/dev/ttyACM0");
+    EXPECT_EQ(SerialDeviceOf(3, tmp / "none.ini"), "/dev/ttyUSB2");
+}
+
 TEST(LinkSettings, AddressesAreCheckedBeforeTheDriverSeesThem) {
     for (const char* good : {"192.168.1.20", "laser-1.local", "localhost"})
         EXPECT_TRUE(IsValidAddress(good)) << good;
