@@ -319,4 +319,22 @@ TEST_F(ImportRoad, PlotterFileKeepsColoursAndPlace) {
     }
 }
 
+// A drawing larger than the bed comes in (centred, as every import) and the operator is told it
+// reaches beyond the bed, with both sizes; one that fits is not remarked on.
+TEST_F(ImportRoad, ADrawingLargerThanTheBedIsSaidAtImport) {
+    CCanvas doc;
+    const SSizeF bed = doc.Viewport().GetCanvasSize();
+    const std::string big = f.folder() + "big.dxf";
+    ASSERT_TRUE(vl::WriteFileAtomic(big, vltest::DxfRectangle(bed.width + 100, 50)));
+    doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
+    EXPECT_TRUE(boxes.texts.empty());
+    doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(big.c_str()));
+    ASSERT_EQ(doc.Document().GetShapes()->GetCount(), 2);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    const std::string& text = boxes.texts[0];
+    EXPECT_EQ(text.rfind(LangText("MSG", "IMPORT_BEYOND_BED", "?"), 0), 0u) << text;
+    EXPECT_NE(text.find(SizeText(bed.width + 100, 50)), std::string::npos) << text;
+    EXPECT_NE(text.find(SizeText(bed.width, bed.height)), std::string::npos) << text;
+}
+
 }  // namespace
