@@ -224,7 +224,8 @@ void CDlgPrint::GoTo(int page) {
 
 bool CDlgPrint::EditSettings() {
     CDlgPrintSetting dlg(view_->settings, this);
-    dlg.move(view_->mapToGlobal(QPoint(0, 0)));
+    dlg.adjustSize();
+    dlg.move(view_->mapToGlobal(SettingsPlace(dlg.frameGeometry().size())));
     if (DoModalInModule(&dlg) != QDialog::Accepted) return false;
     view_->settings = dlg.settings;
     GoTo(0);
@@ -277,6 +278,17 @@ bool CDlgPrint::Print(std::vector<std::string>* footers) {
         p.restore();
     }
     return p.end();
+}
+
+QPoint CDlgPrint::SettingsPlace(QSize size) const {
+    // Beside the sheet where there is room (left first), so the page stays in view; the view's
+    // top-left corner when neither side has room.
+    constexpr int kGap = 8;
+    const SSheetGeometry g =
+        PreviewGeometry(view_->width(), view_->height(), view_->Layout(), view_->settings.margin);
+    if (g.sheet.left - kGap >= size.width()) return {g.sheet.left - kGap - size.width(), g.sheet.top};
+    if (view_->width() - g.sheet.right - kGap >= size.width()) return {g.sheet.right + kGap, g.sheet.top};
+    return {0, 0};
 }
 
 void CDlgPrint::done(int result) {

@@ -83,6 +83,8 @@ public:
     void GoTo(int page);
     // Runs the settings dialog; true when it was confirmed.
     bool EditSettings();
+    // Where the settings dialog of the given (frame) size opens, in the view's coordinates.
+    QPoint SettingsPlace(QSize size) const;
     // Prints every sheet of the preview; the footers printed are appended to footers when given. False when
     // the print dialog was cancelled or the printer could not be opened.
     bool Print(std::vector<std::string>* footers = nullptr);

@@ -263,6 +263,24 @@ TEST_F(WithCanvas, PrintedPagesLieAsTheOrientationSays) {
     EXPECT_EQ(LoadPrintSettings().direction, 0);  // the last preview's, written as it closed
 }
 
+// The page setup opens beside the sheet when there is room, never over the page's edge.
+TEST_F(WithCanvas, PageSetupOpensBesideTheSheet) {
+    CCanvas doc;
+    AddRect(doc, RectF(0, 0, 100, 150));  // one portrait sheet
+    CDlgPrint dlg;
+    dlg.Attach(&doc, "plate", &DrawPrintPage);
+    dlg.resize(1200, 700);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const SSheetGeometry g = PreviewGeometry(dlg.View()->width(), dlg.View()->height(), dlg.View()->Layout(),
+                                             dlg.View()->settings.margin);
+    const QSize panel(220, 160);
+    const QPoint at = dlg.SettingsPlace(panel);
+    EXPECT_LE(at.x() + panel.width(), g.sheet.left);
+    // No room on either side: the view's corner.
+    EXPECT_EQ(dlg.SettingsPlace(QSize(dlg.View()->width(), 100)), QPoint(0, 0));
+}
+
 TEST_F(WithCanvas, SettingsAreCheckedRememberedAndRestartThePreview) {
     CCanvas doc;
     AddRect(doc, RectF(0, 0, 500, 200));
