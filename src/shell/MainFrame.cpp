@@ -761,14 +761,18 @@ void CMainFrame::UpdateCommandUi() {
         CommandUi ui = CommandState(id);
         action->setEnabled(ui.enabled);
         action->setChecked(ui.checked);
-        // A greyed button says why on its tooltip, where the operator can do something about it.
-        std::string tip = GetToolbarTooltip(app_, id);
+        // A greyed button says why (on its tooltip, and in the status bar while the pointer is on
+        // it, as a greyed button shows no tooltip), where the operator can do something about it.
+        const std::string tip = GetToolbarTooltip(app_, id);
+        std::string why;
         if (!ui.enabled) {
             CommandContext ctx{app_, ActiveView(), *this};
-            const std::string why = DisabledCommandReason(id, ctx);
-            if (!why.empty()) tip += "\n" + why;
+            why = DisabledCommandReason(id, ctx);
         }
-        if (action->toolTip() != Q(tip)) action->setToolTip(Q(tip));
+        const QString toolTip = Q(why.empty() ? tip : tip + "\n" + why);
+        const QString statusTip = Q(why.empty() ? tip : tip + "  " + why);
+        if (action->toolTip() != toolTip) action->setToolTip(toolTip);
+        if (action->statusTip() != statusTip) action->setStatusTip(statusTip);
     }
     if (ribbon_) ribbon_->UpdateStates();
 }

@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "canvas/core/Canvas.h"
 #include "canvas/dialogs/SharedControls.h"
@@ -225,7 +226,13 @@ void CDlgPrint::GoTo(int page) {
 bool CDlgPrint::EditSettings() {
     CDlgPrintSetting dlg(view_->settings, this);
     dlg.adjustSize();
-    dlg.move(view_->mapToGlobal(SettingsPlace(dlg.frameGeometry().size())));
+    // A panel a little wider than the room beside the sheet gives up a little of its width (its
+    // lists show less of their texts) rather than cover the page's edge.
+    QSize size = dlg.size();
+    const int room = SettingsRoom();
+    if (size.width() > room && dlg.minimumSizeHint().width() <= room) size.setWidth(room);
+    dlg.resize(size);
+    dlg.move(view_->mapToGlobal(SettingsPlace(size)));
     if (DoModalInModule(&dlg) != QDialog::Accepted) return false;
     view_->settings = dlg.settings;
     GoTo(0);
@@ -280,10 +287,20 @@ bool CDlgPrint::Print(std::vector<std::string>* footers) {
     return p.end();
 }
 
+namespace {
+constexpr int kSettingsGap = 8;  // pixels between the page setup and the sheet
+}  // namespace
+
+int CDlgPrint::SettingsRoom() const {
+    const SSheetGeometry g =
+        PreviewGeometry(view_->width(), view_->height(), view_->Layout(), view_->settings.margin);
+    return std::max(g.sheet.left, view_->width() - g.sheet.right) - kSettingsGap;
+}
+
 QPoint CDlgPrint::SettingsPlace(QSize size) const {
     // Beside the sheet where there is room (left first), so the page stays in view; the view's
     // top-left corner when neither side has room.
-    constexpr int kGap = 8;
+    constexpr int kGap = kSettingsGap;
     const SSheetGeometry g =
         PreviewGeometry(view_->width(), view_->height(), view_->Layout(), view_->settings.margin);
     if (g.sheet.left - kGap >= size.width()) return {g.sheet.left - kGap - size.width(), g.sheet.top};

@@ -85,6 +85,8 @@ public:
     bool EditSettings();
     // Where the settings dialog of the given (frame) size opens, in the view's coordinates.
     QPoint SettingsPlace(QSize size) const;
+    // The widest room beside the sheet for the settings dialog, pixels.
+    int SettingsRoom() const;
     // Prints every sheet of the preview; the footers printed are appended to footers when given. False when
     // the print dialog was cancelled or the printer could not be opened.
     bool Print(std::vector<std::string>* footers = nullptr);

@@ -83,7 +83,7 @@ bool RunUserDialog(SLanguage* lang, SUserParam& param, MakeSweepJobProc) {
         auto* row = new QHBoxLayout();
         row->addWidget(speeds[i]);
         row->addWidget(offsets[i]);
-        form->addRow(Text("OFFSET_ROW", "Speed / offset") + QString(" %1").arg(i + 1), row);
+        form->addRow(Text("OFFSET_ROW", "Speed (mm/s) / offset (mm)") + QString(" %1").arg(i + 1), row);
     }
     form->addRow(Text("AXIS_ANGLE", "Axis angle (°)"), axisAngle);
     form->addRow(Text("REF_POINT", "Reference point"), refPoint);
