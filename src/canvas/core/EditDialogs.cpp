@@ -345,7 +345,11 @@ CTextModel::CTextModel(CCanvas* doc, float x, float y) : CPreviewDialog(doc) {
     SText r = Record(*this, buffer);
     doc_->Document().EditShapesInPlace()->Select(FALSE);
     source_ = NewTextShape(&r, x, y);
-    if (source_) source_->Select(TRUE);
+    if (source_) {
+        // In the colour new shapes take, as a new rectangle or line does.
+        source_->SetColor(doc_->Settings().shared.drawColor);
+        source_->Select(TRUE);
+    }
 }
 
 CTextModel::CTextModel(CCanvas* doc) : CPreviewDialog(doc) {
