@@ -232,7 +232,7 @@ TEST_F(FrameTest, RecentDocumentOpensUnderItsOwnName) {
     ASSERT_NE(frame->ActiveView(), nullptr);
     EXPECT_EQ(frame->ActiveView()->PathName(), plate);
     EXPECT_EQ(frame->ActiveView()->Title(), "plate.vlp");
-    auto* sub = qobject_cast<QMdiSubWindow*>(frame->ActiveTavloView()->parentWidget());
+    CChildFrame* sub = CChildFrame::Of(frame->ActiveTavloView());
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->windowTitle().toStdString(), "plate.vlp");
     EXPECT_EQ(frame->RecentPaths(), (std::vector<std::string>{plate, part}));
