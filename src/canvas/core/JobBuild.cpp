@@ -161,17 +161,15 @@ SOutputExtent DocumentOutputExtent(CCanvas* doc) {
     SOutputExtent out;
     if (!doc) return out;
     CPassBookApi* layers = doc->Document().GetLayers();
-    ShapeRefListPtr flat = ShapesFlat(doc->Document().GetShapes());
-    ShapeRefListPtr kept = NewShapeRefList();  // read only: the document's shapes are not copied
+    ShapeRefListPtr flat = ShapesFlat(doc->Document().GetShapes());  // read only: nothing is copied
     for (int i = 0; i < flat->GetCount(); ++i) {
         const CShape* s = flat->At(i);
         // Without a layer set every shape counts (the build then decides).
         SLayerParam* layer = layers ? layers->FindByColor(s->GetColor()) : nullptr;
-        if ((!layers || (layer && layer->OUTPUT)) && s->GetPointCount() >= 2)
-            kept->AddTail(const_cast<CShape*>(s));
+        if ((layers && !(layer && layer->OUTPUT)) || s->GetPointCount() < 2) continue;
+        const RectF r = s->GetRect(0);
+        out.bounds = out.count++ == 0 ? r : RectF::Union(out.bounds, r);
     }
-    out.count = kept->GetCount();
-    if (out.count > 0) out.bounds = kept->GetRect(0);
     return out;
 }
 
