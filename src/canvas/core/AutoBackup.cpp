@@ -304,7 +304,7 @@ BOOL CAutoBackupRegistry::OnTimer(CCanvas* canvas, int timerId) {
     const CDocument& doc = canvas->Document();
     if (!doc.ChangedSinceSave())
         DropBackupFiles(entry);
-    else if (doc.ChangeCount() != entry.backedUpChanges || BackupFileName(canvas->GetName()) != entry.szName)
+    else if (doc.EditCount() != entry.backedUpEdits || BackupFileName(canvas->GetName()) != entry.szName)
         Backup(entry);
     StartTimer(entry);
     return TRUE;
@@ -328,7 +328,7 @@ BOOL CAutoBackupRegistry::Backup(SBackupEntry& entry) {
     if (!settings_.bEnable || !entry.pCanvas) return FALSE;
     WaitForWrites();
     SetField(entry.szName, kNameMax, BackupFileName(entry.pCanvas->GetName()));
-    entry.backedUpChanges = entry.pCanvas->Document().ChangeCount();
+    entry.backedUpEdits = entry.pCanvas->Document().EditCount();
     CJobForgeApi* forge = Module().Plugins().jobForge;
     if (forge) {
         // The snapshot: a clone shares the shapes (a pointer each), and a shape the document
@@ -429,7 +429,7 @@ void CAutoBackupRegistry::AdoptRestored(CCanvas* canvas, const std::string& back
         std::find_if(live_.rbegin(), live_.rend(), [canvas](const auto& e) { return e->pCanvas == canvas; });
     if (it == live_.rend()) return;
     // The backup holds the document as restored.
-    (*it)->backedUpChanges = canvas->Document().ChangeCount();
+    (*it)->backedUpEdits = canvas->Document().EditCount();
     if (folder == (*it)->szFolder) return;
     WaitForWrites();  // the write may be into the folder deleted here
     vl::DeleteFolderTree((*it)->szFolder);

@@ -55,7 +55,7 @@ struct SBackupEntry {
     char szFolder[260] = {};     // at most 259 bytes
     CCanvas* pCanvas = nullptr;  // null for entries read from the list file
     int bTimerSet = 0;
-    uint64_t backedUpChanges = 0;  // the document's ChangeCount the backup in the folder holds
+    uint64_t backedUpEdits = 0;  // the document's EditCount the backup in the folder holds
 
     // "<folder>/<name>.vlp"
     std::string ProjectPath() const;
@@ -86,8 +86,9 @@ public:
     // A new document: its own new folder "<base>/<yyyymmddhhmmss><ms tick>" (a suffix when that
     // name is taken), its entry, and its timer when backups are on and it has a view.
     void InitAutoBackup(CCanvas* canvas);
-    // The timer: backs up a document changed since it was saved and since its last backup (a
-    // document that is its project file keeps no backup: a crash would bring it back as changed)
+    // The timer: backs up a document whose drawing changed since it was saved and that changed in
+    // any way since its last backup (a document that is its project file keeps no backup: a crash
+    // would bring it back as changed; a selection alone is no change from the saved file)
     // and restarts the timer. FALSE for another timer, with backups off or for a document without
     // entry.
     BOOL OnTimer(CCanvas* canvas, int timerId);

@@ -284,6 +284,10 @@ TEST(AutoBackup, SavedDocumentsKeepNoBackup) {
     BackupSession::Fire(*d);
     EXPECT_FALSE(vl::FileExists(backup));
     EXPECT_FALSE(vl::FileExists(vl::JoinPath(folder, canvas::kBackupOriginFile)));
+    // A selection alone is no change from the saved file.
+    d->Document().EditShapesInPlace()->Select(TRUE);
+    BackupSession::Fire(*d);
+    EXPECT_FALSE(vl::FileExists(backup));
 
     // A change after the save, undone again: back to the saved content, still no backup.
     BackupSession::AddShape(*d, 40);
