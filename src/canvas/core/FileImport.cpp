@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string_view>
 #include <utility>
 
 #include "Canvas.h"
@@ -82,6 +84,15 @@ std::string ProposedFilePath(const std::string& documentName, const std::string&
         folder = home && *home ? home : "";
     }
     return folder.empty() ? safe + ext : vl::JoinPath(folder, safe + ext);
+}
+
+bool PltNamesItsPlace(const char* path) {
+    // The comment follows the plotter file's header: the file's first kilobyte holds it.
+    std::ifstream in(path, std::ios::binary);
+    char head[1024];
+    in.read(head, sizeof head);
+    const std::string_view text(head, static_cast<size_t>(in.gcount()));
+    return text.find(std::string("CO\"") + kPltOriginComment + " ") != std::string_view::npos;
 }
 
 std::string SizeText(double width, double height) {
@@ -272,7 +283,7 @@ ShapeListPtr CImportTask::ReadShapes(const char* path) {
         const SSizeF& canvasSize = input_.canvasSize;
         // A plotter file that names its place on the canvas (one this program wrote) comes back
         // there; every other drawing is centred.
-        const bool placed = type == FILE_TYPE_PLT && b.X >= 0 && b.Y >= 0 &&
+        const bool placed = type == FILE_TYPE_PLT && PltNamesItsPlace(path) && b.X >= 0 && b.Y >= 0 &&
                             b.X + b.Width <= canvasSize.width && b.Y + b.Height <= canvasSize.height;
         if (!placed)
             result->Offset((canvasSize.width - b.Width) / 2.0 - b.X,

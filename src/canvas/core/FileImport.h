@@ -92,6 +92,8 @@ std::string FormatPlt(const SPathSet& set, double height, const double* origin =
 int PlotterPenOf(COLORREF colour, std::vector<COLORREF>& others);
 // The comment text the plotter file's origin follows ("<text> <x> <y>", mm).
 inline constexpr const char* kPltOriginComment = "Vorlenta origin";
+// Whether the plotter file at path is one written with that comment (its drawing's place).
+bool PltNamesItsPlace(const char* path);
 
 // path with ext appended unless it already ends in ext (any case).
 std::string WithExtension(const std::string& path, const std::string& ext);

@@ -317,6 +317,19 @@ TEST_F(ImportRoad, PlotterFileKeepsColoursAndPlace) {
         EXPECT_NEAR(r.Width, 20, kPlotterUnit);
         EXPECT_NEAR(r.Height, 15, kPlotterUnit);
     }
+
+    // Without the comment that names its place, a plotter file is centred as any other drawing,
+    // even one whose outline would lie on the bed where it stands (y down from 200 to 300 mm).
+    const std::string foreign = f.folder() + "foreign.plt";
+    ASSERT_TRUE(
+        vl::WriteFileAtomic(foreign, "IN;SP1;PU4000,-8000;PD8000,-8000,8000,-12000,4000,-12000,4000,-8000;"));
+    CCanvas other;
+    other.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(foreign.c_str()));
+    ASSERT_EQ(other.Document().GetShapes()->GetCount(), 1);
+    const RectF all = other.Document().GetShapes()->GetRect(0);
+    const SSizeF bed = other.Viewport().GetCanvasSize();
+    EXPECT_NEAR(all.X + all.Width / 2, bed.width / 2, kPlotterUnit);
+    EXPECT_NEAR(all.Y + all.Height / 2, bed.height / 2, kPlotterUnit);
 }
 
 // A drawing larger than the bed comes in (centred, as every import) and the operator is told it
