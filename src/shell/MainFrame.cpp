@@ -255,7 +255,7 @@ CMainFrame::CMainFrame(AppState& app, const std::string& programPath) : app_(app
 CMainFrame::~CMainFrame() {
     qApp->removeEventFilter(this);
     app_.recent.onChange = nullptr;
-    if (server_) server_->Close();
+    if (inbox_) inbox_->Close();
     // Views release their canvases before the host goes.
     for (QMdiSubWindow* sub : mdi_ ? mdi_->subWindowList() : QList<QMdiSubWindow*>()) delete sub;
     activeView_ = nullptr;
@@ -503,37 +503,46 @@ void CMainFrame::ShowMainWindowAndStart() {
     app_.host->StaticCommand(STATIC_CMD_AUTO_RESTORE, nullptr);
 }
 
-bool CMainFrame::StartInstanceServer(const std::string& socketPath) {
-    server_ = std::make_unique<InstanceServer>(socketPath, [this](const Frame& f) { return OnHandover(f); });
-    return server_->Listen();
+void CMainFrame::TakeHandovers(HandoverInbox* inbox) {
+    inbox_ = inbox;
+    if (!inbox_) return;
+    QPointer<CMainFrame> self(this);
+    inbox_->SetReceiver(
+        [self](const Frame& f) {
+            if (self) self->OnHandover(f);
+        },
+        [self] {
+            if (self) self->RaiseForHandover();
+        });
 }
 
-uint32_t CMainFrame::OnHandover(const Frame& frame) {
+void CMainFrame::RaiseForHandover() {
     // The first instance comes to the front for every hand-over.
     if (isMinimized()) showNormal();
     raise();
     activateWindow();
+}
+
+void CMainFrame::OnHandover(const Frame& frame) {
+    RaiseForHandover();
     switch (frame.kind) {
         case COPYDATA_OPEN_FILES:
             OpenHandedOverFiles(app_, *this, SplitOpenFilesPayload(frame.payload));
-            return 1;
+            break;
         case COPYDATA_ADDIN_FOLDER: {
             auto folder = ParseAddinPayload(frame.payload);
-            if (!folder || folder->empty()) return 0;
+            if (!folder || folder->empty()) break;
             std::time_t t = std::time(nullptr);
             std::tm now{};
             localtime_r(&t, &now);
             OpenAddinFiles(app_, *this, *folder, now);
-            return 1;
+            break;
         }
         case WM_UPGRADE_NOTICE:
-            // Posted by the updater: the sender is answered before the dialog runs.
-            QTimer::singleShot(0, this, [this] { OnUpgradeNotice(); });
-            return 1;
-        case HANDOVER_ACTIVATE:
-            return 1;
+            OnUpgradeNotice();
+            break;
         default:
-            return 0;
+            break;
     }
 }
 
@@ -561,6 +570,7 @@ LRESULT CMainFrame::OnCanvasNotify(UINT msg, WPARAM code, LPARAM lParam) {
 
 void CMainFrame::ShowConnectionState(bool connected, int link) {
     connected_ = connected;
+    link_ = link;
     const char* key = connected ? (link ? "CONNECT_YES_TCP" : "CONNECT_YES_USB") : "CONNECT_NO";
     statusLink_->SetIcon(connected ? kConnectedIcon : kDisconnectedIcon);
     statusLink_->SetText(Q(app_.Text("MAINFRAME", key)));
@@ -568,7 +578,9 @@ void CMainFrame::ShowConnectionState(bool connected, int link) {
 }
 
 void CMainFrame::RefreshConnectionTexts() {
-    statusLink_->SetText(Q(app_.Text("MAINFRAME", connected_ ? "CONNECT_YES" : "CONNECT_NO")));
+    // The link kind stays in the text after a language switch ("已连接(网络)", not "已连接").
+    const char* key = connected_ ? (link_ ? "CONNECT_YES_TCP" : "CONNECT_YES_USB") : "CONNECT_NO";
+    statusLink_->SetText(Q(app_.Text("MAINFRAME", key)));
     statusMgr_->setText(Q(app_.Text("MAINFRAME", "CONNECT_MGR")));
 }
 
@@ -621,9 +633,14 @@ ViewCore* CMainFrame::CreateDocument() {
     auto* child = new CChildFrame(view);
     mdi_->addSubWindow(child);
     // The area shows the next tab in the state the closed one leaves: maximise it again.
-    QObject::connect(child, &QObject::destroyed, this,
-                     [this] { QTimer::singleShot(0, this, [this] { KeepDocumentsMaximised(); }); });
+    QObject::connect(child, &QObject::destroyed, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            KeepDocumentsMaximised();
+            RefreshTabTitles();
+        });
+    });
     view->Core().InitNewDocument();
+    RefreshTabTitles();
     child->showMaximized();
     mdi_->setActiveSubWindow(child);
     SetActiveView(view);
@@ -678,9 +695,19 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void CMainFrame::TitleChanged(ViewCore* core) {
-    if (CTavloView* v = ViewOf(core)) {
-        if (CChildFrame* sub = CChildFrame::Of(v)) sub->setWindowTitle(Q(core->Title()));
+void CMainFrame::TitleChanged(ViewCore*) {
+    RefreshTabTitles();
+}
+
+void CMainFrame::RefreshTabTitles() {
+    // A name that two tabs share is told apart on every tab that shows it.
+    const std::vector<ViewCore*> views = Views();
+    for (ViewCore* core : views) {
+        CTavloView* v = ViewOf(core);
+        CChildFrame* sub = v ? CChildFrame::Of(v) : nullptr;
+        if (!sub) continue;
+        const QString title = Q(TabTitle(views, core));
+        if (sub->windowTitle() != title) sub->setWindowTitle(title);
     }
 }
 
@@ -734,6 +761,18 @@ void CMainFrame::UpdateCommandUi() {
         CommandUi ui = CommandState(id);
         action->setEnabled(ui.enabled);
         action->setChecked(ui.checked);
+        // A greyed button says why (on its tooltip, and in the status bar while the pointer is on
+        // it, as a greyed button shows no tooltip), where the operator can do something about it.
+        const std::string tip = GetToolbarTooltip(app_, id);
+        std::string why;
+        if (!ui.enabled) {
+            CommandContext ctx{app_, ActiveView(), *this};
+            why = DisabledCommandReason(id, ctx);
+        }
+        const QString toolTip = Q(why.empty() ? tip : tip + "\n" + why);
+        const QString statusTip = Q(why.empty() ? tip : tip + "  " + why);
+        if (action->toolTip() != toolTip) action->setToolTip(toolTip);
+        if (action->statusTip() != statusTip) action->setStatusTip(statusTip);
     }
     if (ribbon_) ribbon_->UpdateStates();
 }
@@ -784,13 +823,18 @@ void CMainFrame::InvalidateView(ViewCore* core) {
 }
 
 void CMainFrame::OpenLink(const std::string& target) {
-    QUrl url = target.rfind("mailto:", 0) == 0 || IsWebLink(target) ? QUrl(Q(target))
-                                                                    : QUrl::fromLocalFile(Q(target));
-    QDesktopServices::openUrl(url);
+    const bool mail = target.rfind("mailto:", 0) == 0;
+    QUrl url = mail || IsWebLink(target) ? QUrl(Q(target)) : QUrl::fromLocalFile(Q(target));
+    if (QDesktopServices::openUrl(url)) return;
+    // Nothing on this system opens it (no mail program, no browser): the address is said instead.
+    const std::string text = mail ? app_.Text("MAINFRAME", "MAIL_FAILED", "没有可用的邮件程序，请发邮件至:") +
+                                        "\n" + target.substr(7)
+                                  : app_.Text("MAINFRAME", "LINK_FAILED", "无法打开:") + "\n" + target;
+    vl::MessageBox(text, "", vl::MB_OK | vl::MB_ICONINFORMATION);
 }
 
 void CMainFrame::ImportDialog(ViewCore& view) {
-    const QString filters = QString::fromUtf8(ImportDialogFilters());
+    const QString filters = Q(ImportDialogFilters(app_));
     const QStringList list = filters.split(";;");
     int index = ReadImportFilterIndex();
     QString selected = index >= 1 && index <= list.size() ? list[index - 1] : list[0];
@@ -805,12 +849,16 @@ void CMainFrame::NewDocument() {
 }
 
 void CMainFrame::OpenProjectDialog() {
-    QString path = QFileDialog::getOpenFileName(this, QString(), QString(), "Files(*.vlp)");
+    QString path = QFileDialog::getOpenFileName(this, QString(), QString(), Q(ProjectDialogFilter(app_)));
     if (!path.isEmpty()) OpenDocumentFile(path.toStdString());
 }
 
 void CMainFrame::OpenRecent(int index) {
-    if (index >= 0 && static_cast<size_t>(index) < recentPaths_.size()) OpenDocumentFile(recentPaths_[index]);
+    if (index < 0 || static_cast<size_t>(index) >= recentPaths_.size()) return;
+    // A copy: opening moves the file to the top of the list, which refills recentPaths_ while the
+    // path is still in use (a reference would then name the file now at that place).
+    const std::string path = recentPaths_[static_cast<size_t>(index)];
+    OpenDocumentFile(path);
 }
 
 void CMainFrame::Minimise() {
@@ -828,14 +876,22 @@ void CMainFrame::TogglePane(Pane pane) {
                 extraWindow_->hide();
             } else {
                 HideToolPanels();
-                // Beside the document (beside the tool bar without one), level with the tool
-                // bar's last button, the one that opens it.
-                QAction* opener = ActionFor(IDC_BTN_TOOLBAR_EX);
-                QWidget* button = opener ? toolBar_->widgetForAction(opener) : nullptr;
-                const int top = (button ? button : toolBar_)->mapToGlobal(QPoint(0, 0)).y();
-                const int left = activeView_ ? activeView_->mapToGlobal(QPoint(0, 0)).x()
-                                             : toolBar_->mapToGlobal(QPoint(toolBar_->width(), 0)).x();
-                extraWindow_->move(left, top);
+                // Beside its button, at the top of that button, clear of the rulers.
+                QAction* own = ActionFor(IDC_BTN_TOOLBAR_EX);
+                QWidget* button = own ? toolBar_->widgetForAction(own) : nullptr;
+                const int top =
+                    button ? button->mapToGlobal(QPoint(0, 0)).y() : toolBar_->mapToGlobal(QPoint(0, 0)).y();
+                QPoint at(toolBar_->mapToGlobal(QPoint(toolBar_->width(), 0)).x(), top);
+                if (activeView_) {
+                    QPoint corner = activeView_->Surface()->mapToGlobal(QPoint(0, 0));
+                    int rulers = 1;
+                    if (app_.host) app_.host->StaticCommand(STATIC_CMD_GET_SHOW_RULER, &rulers);
+                    if (rulers)
+                        corner += QPoint(canvas::CCanvasViewWidget::RulerStrips().width(),
+                                         canvas::CCanvasViewWidget::RulerStrips().height());
+                    at = QPoint(corner.x() + 2, std::max(top, corner.y() + 2));
+                }
+                extraWindow_->move(at);
                 extraWindow_->show();
             }
             break;
@@ -979,7 +1035,8 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
         return;
     }
     WriteProfileInt("MAINFRAME", "MAX_MODE", maxMode_ ? 1 : 0);
-    if (server_) server_->Close();
+    // Later starts wait for the lock to go and then run the suite themselves.
+    if (inbox_) inbox_->Close();
     for (QMdiSubWindow* sub : mdi_->subWindowList()) {
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
         delete sub;

@@ -38,7 +38,7 @@ namespace shell {
 
 class CStatusPane;
 class CTavloView;
-class InstanceServer;
+class HandoverInbox;
 class RibbonEdits;
 
 // The right-hand pane's client: the layer list, the device panel and the gallery, laid out by
@@ -76,10 +76,13 @@ public:
     // Shows the window and starts the device panel and the auto-restore check.
     void ShowMainWindowAndStart();
 
-    // The instance socket: listens under path (the frame's "window property").
-    bool StartInstanceServer(const std::string& socketPath);
-    // A hand-over frame from another process; returns the acknowledgement's result.
-    uint32_t OnHandover(const Frame& frame);
+    // Hand-overs from later instances come to this window from now on (the inbox has answered
+    // them already; they arrive when no modal window is open). Closing the window stops them.
+    void TakeHandovers(HandoverInbox* inbox);
+    // A hand-over frame from another process, opened now.
+    void OnHandover(const Frame& frame);
+    // The window comes forward for a hand-over that has just arrived.
+    void RaiseForHandover();
 
     // Files dropped on the window, in order.
     void OpenDroppedFiles(const QList<QUrl>& urls);
@@ -188,12 +191,15 @@ private:
     CTavloView* ViewOf(QMdiSubWindow* sub) const;
     // The document in front fills the document area, whatever was closed, opened or restored.
     void KeepDocumentsMaximised();
+    // Every tab's text from its document's title (TabTitle).
+    void RefreshTabTitles();
 
     AppState& app_;
     std::string programPath_;
     bool ownsHost_ = false;
     bool maxMode_ = true;
     bool connected_ = false;
+    int link_ = 0;             // the link of the last connection notice: 0 serial/USB, 1 network
     bool maximising_ = false;  // KeepDocumentsMaximised is at work
     CTavloView* activeView_ = nullptr;
     QMdiArea* mdi_ = nullptr;
@@ -211,9 +217,9 @@ private:
     std::map<int, QAction*> actions_;
     std::vector<std::string> recentPaths_;
     std::unique_ptr<vl::QtNoticeTarget> notices_;
-    std::unique_ptr<InstanceServer> server_;
     CDocumentMenuButton* documentMenu_ = nullptr;
     std::unique_ptr<CViewPrinter> printer_;
+    HandoverInbox* inbox_ = nullptr;  // the application's; stopped when the window closes
     std::array<QPointer<CToolPanel>, kPanelCount> toolPanels_;  // by PanelKind
 };
 

@@ -142,6 +142,13 @@ CDlgSKey::CDlgSKey(const AppState& app, QWidget* parent) : QDialog(parent) {
 CDlgContrastme::CDlgContrastme(const AppState& app, QWidget* parent) : QDialog(parent) {
     setWindowTitle(Q(app.Text("DLG_CONTRAST_ME", "TITLE")));
     setFixedSize(Du(0, 0, 155, 236).size());
+    // A window without a caption (as on a bare screen) still closes.
+    auto* ok = new QPushButton(Q(app.Text("COMMON", "BTN_OK", "确定")), this);
+    ok->setObjectName("ContactOk");
+    ok->setDefault(true);
+    const QSize hint = ok->sizeHint().expandedTo(QSize(80, 28));
+    ok->setGeometry((width() - hint.width()) / 2, height() - hint.height() - 12, hint.width(), hint.height());
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void CDlgContrastme::paintEvent(QPaintEvent*) {
@@ -160,7 +167,7 @@ void CDlgContrastme::paintEvent(QPaintEvent*) {
     f.setBold(false);
     p.setFont(f);
     p.setPen(QColor(0x30, 0x3A, 0x4A));
-    p.drawText(rect().adjusted(12, 90, -12, -12), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+    p.drawText(rect().adjusted(12, 90, -12, -56), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                "support@vorlenta.example\n\nhttps://vorlenta.example/");
 }
 

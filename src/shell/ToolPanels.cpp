@@ -12,6 +12,7 @@
 #include "common/qt/FrameEdit.h"
 #include "interfaces/CanvasApi.h"
 #include "interfaces/SheetHostApi.h"
+#include "platform/MessageBox.h"
 #include "shell/core/AppState.h"
 #include "shell/core/ShellIds.h"
 #include "shell/core/ViewCore.h"
@@ -263,6 +264,9 @@ void CDlgPanelEraser::ApplyWidth() {
     const double value = std::atof(text.toStdString().c_str());
     if (text.isEmpty() || !(value >= 0.01 && value <= 10)) {
         edit_->setText(Number(width_));
+        // The width typed is not taken: said, with the range that is.
+        if (!text.isEmpty())
+            vl::MessageBox(Text("MSG_GAP_RANGE").toStdString(), "", vl::MB_OK | vl::MB_ICONWARNING);
         return;
     }
     width_ = value;

@@ -13,6 +13,7 @@
 
 #include "DrawHelpers.h"
 #include "shell/core/AppState.h"
+#include "shell/core/OpenDocument.h"
 #include "shell/core/ShellIds.h"
 #include "shell/core/ViewCore.h"
 
@@ -23,9 +24,10 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// A document's name as the tab shows it, without the blanks a new document's title ends in.
-QString Shown(const ViewCore* v) {
-    return Q(v->Title()).trimmed();
+// A document's name as the tab shows it ("Untitled (2)" where two share a name), without the
+// blanks a new document's title ends in.
+QString Shown(const std::vector<ViewCore*>& views, const ViewCore* v) {
+    return Q(TabTitle(views, v)).trimmed();
 }
 
 QTabBar* TabsOf(QMdiArea* area) {
@@ -52,8 +54,9 @@ CDocumentMenuButton::CDocumentMenuButton(const AppState& app, IWindowListOwner& 
 QMenu* CDocumentMenuButton::BuildMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
     ViewCore* active = owner_.ActiveView();
-    for (ViewCore* v : owner_.Views()) {
-        QAction* a = menu->addAction(Shown(v));
+    const std::vector<ViewCore*> views = owner_.Views();
+    for (ViewCore* v : views) {
+        QAction* a = menu->addAction(Shown(views, v));
         a->setCheckable(true);
         a->setChecked(v == active);
         connect(a, &QAction::triggered, this, [this, v] {
@@ -168,7 +171,7 @@ void CMFCWindowsManagerDialog::Fill(ViewCore* select) {
     list_->clear();
     views_ = owner_.Views();
     for (ViewCore* v : views_) {
-        auto* item = new QListWidgetItem(Shown(v), list_);
+        auto* item = new QListWidgetItem(Shown(views_, v), list_);
         if (v == select) {
             item->setSelected(true);
             list_->setCurrentItem(item, QItemSelectionModel::Current);

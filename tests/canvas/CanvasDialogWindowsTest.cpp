@@ -17,6 +17,7 @@
 #include "canvas/dialogs/CanvasDialogs.h"
 #include "canvas/dialogs/CanvasUiQt.h"
 #include "canvas/dialogs/DlgEdit.h"
+#include "common/LangText.h"
 #include "common/qt/DialogText.h"
 #include "platform/Files.h"
 #include "platform/image/Image.h"
@@ -101,7 +102,7 @@ TEST_F(DialogWindows, TextDialogEditedAndAcceptedIsOneStep) {
         ModalAnswer<QDialog> answer([&](QDialog* d) {
             auto* edit = qobject_cast<QPlainTextEdit*>(FindControl(d, 4000));
             ASSERT_NE(edit, nullptr);
-            EXPECT_EQ(edit->toPlainText(), "Text");
+            EXPECT_EQ(edit->toPlainText(), QString::fromStdString(LangText("DLG_TEXT", "DEFAULT_TEXT", "?")));
             edit->setPlainText("");
             EXPECT_FALSE(qobject_cast<QAbstractButton*>(FindControl(d, 1))->isEnabled());
             edit->setPlainText("Vorlenta");

@@ -1,6 +1,8 @@
 // Project files through the document: save and reload keep every shape attribute and every
 // layer; failures leave the document and its path as they were and are reported.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFileDialog>
 #include <cstring>
@@ -9,11 +11,13 @@
 #include "HostFixture.h"
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
+#include "canvas/core/FileImport.h"
 #include "canvas/core/UndoHistory.h"
 #include "canvas/dialogs/CanvasUiQt.h"
 #include "outside/shape/Shape.h"
 #include "platform/ByteIO.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "platform/Notice.h"
 #include "platform/image/Image.h"
 #include "support/FakeCanvasUi.h"
@@ -265,13 +269,19 @@ TEST(CanvasProject, SaveAsNamesAndFailures) {
     CCanvas doc;
     Fill(doc);
     std::string chosen = session.folder / "plain";
+    std::string proposed;
     session.ui.saveProjectAs = [&](std::string& p) {
+        proposed = p;
         p = chosen;
         return true;
     };
+    // A drawing never saved is proposed under its own name, in the folder projects went to last.
+    canvas::RememberProjectFolder(session.folder / "earlier.vlp");
+    doc.SetName("铭牌 2");
     int result = -1;
     doc.ExecCommand(CANVAS_CMD_SAVE_AS, &result);
     EXPECT_EQ(result, SAVE_RESULT_SAVED);
+    EXPECT_EQ(proposed, session.folder / "铭牌 2.vlp");
     EXPECT_EQ(doc.Document().GetPath(), chosen + ".vlp");
     EXPECT_TRUE(vl::FileExists(chosen + ".vlp"));
     // The suffix counts at the end of the name only; any case there will do.
@@ -289,7 +299,9 @@ TEST(CanvasProject, SaveAsNamesAndFailures) {
     EXPECT_EQ(result, SAVE_RESULT_FAILED);
     EXPECT_EQ(doc.Document().GetPath(), before);
     ASSERT_EQ(session.folder.boxes.texts.size(), 1u);
-    EXPECT_EQ(session.folder.boxes.texts[0], "保存文件失败！");
+    // The failure names the file and why, with the error sign.
+    EXPECT_EQ(session.folder.boxes.texts[0], "保存文件失败！\n" + chosen + "\n文件夹不存在。");
+    EXPECT_EQ(session.folder.boxes.flags.back() & 0xF0u, static_cast<unsigned>(vl::MB_ICONERROR));
 
     // Cancel changes nothing; CANVAS_CMD_SAVE of a document whose file exists saves in place.
     session.ui.saveProjectAs = [](std::string&) { return false; };
@@ -305,6 +317,44 @@ TEST(CanvasProject, SaveAsNamesAndFailures) {
     doc.ExecCommand(CANVAS_CMD_SAVE, &result);
     EXPECT_EQ(result, SAVE_RESULT_SAVED);
     EXPECT_TRUE(vl::FileExists(before));
+}
+
+// What a save or an export proposes for a drawing without a project file, and why a file could
+// not be written.
+TEST(CanvasProject, ProposedFilesAndWriteFailureReasons) {
+    vltest::TempDir tmp;
+    const std::string drawings = tmp.path() + "drawings/";
+    vl::EnsureFolder(drawings);
+    canvas::RememberProjectFolder(tmp / "last/x.vlp");
+    vl::EnsureFolder(tmp / "last");
+    struct Case {
+        std::string name, from, ext, proposed;
+    };
+    const Case cases[] = {
+        {"part.dxf", drawings + "part.dxf", ".vlp", drawings + "part.vlp"},
+        {"Untitled", "", ".vlp", tmp / "last/Untitled.vlp"},
+        {"plate.vlp", tmp / "last/plate.vlp", ".plt", tmp / "last/plate.plt"},
+        {"a/b:c*", "", ".vlp", tmp / "last/a_b_c_.vlp"},
+        {"v1.2 final", "", ".vlp", tmp / "last/v1.2 final.vlp"},
+        {"", "", ".dxf", tmp / "last/_.dxf"},
+        {"old.svg", tmp / "gone/old.svg", ".vlp", tmp / "last/old.vlp"},  // that folder is gone
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(canvas::ProposedFilePath(c.name, c.from, c.ext), c.proposed) << c.name;
+
+    tmp.Write("ro.vlp", "x");
+    ::chmod((tmp / "ro.vlp").c_str(), 0444);
+    vl::EnsureFolder(tmp / "locked");
+    ::chmod((tmp / "locked").c_str(), 0555);
+    const bool root = ::geteuid() == 0;  // root writes anywhere
+    EXPECT_STREQ(canvas::WriteFailureReasonKey(tmp / "no/x.vlp"), "SAVE_WHY_NO_FOLDER");
+    EXPECT_STREQ(canvas::WriteFailureReasonKey(tmp / "last"), "SAVE_WHY_IS_FOLDER");
+    EXPECT_STREQ(canvas::WriteFailureReasonKey(tmp / "ro.vlp"),
+                 root ? "SAVE_WHY_WRITE" : "SAVE_WHY_READ_ONLY");
+    EXPECT_STREQ(canvas::WriteFailureReasonKey(tmp / "locked/x.vlp"),
+                 root ? "SAVE_WHY_WRITE" : "SAVE_WHY_NO_ACCESS");
+    EXPECT_STREQ(canvas::WriteFailureReasonKey(tmp / "fine.vlp"), "SAVE_WHY_WRITE");
+    ::chmod((tmp / "locked").c_str(), 0755);
 }
 
 // A change made in the layer panel leaves no undo step: the document keeps a mark of it, which a

@@ -421,6 +421,39 @@ TEST(PltFile, GoldenFiles) {
                   "SP1;\nLT;\nPU0.000000 508.000000;\nPD1016.000000 508.000000;\nPD1016.000000 0.000000;\n"
                   "PD0.000000 0.000000;\nSP0;");
     FreePathGroupRing(&group);
+
+    // The origin comment follows the header.
+    const double origin[2] = {12.5, 300};
+    EXPECT_EQ(canvas::FormatPlt(canvas::EmptyPathSet(), 10.0, origin),
+              std::string(kPltHeader) + "CO\"Vorlenta origin 12.5000 300.0000\";\nSP0;");
+}
+
+// Each layer is drawn with the pen of its colour: palette colours with their own pens, other
+// colours with the pens after the palette's, one each.
+TEST(PltFile, EachLayerHasThePenOfItsColour) {
+    const COLORREF colours[] = {0x3C46E4, 0x123456, 0x000000, 0x80FFFF, 0x654321, 0x123456};
+    std::vector<COLORREF> others;
+    std::vector<int> pens;
+    for (COLORREF c : colours) pens.push_back(canvas::PlotterPenOf(c, others));
+    EXPECT_EQ(pens, (std::vector<int>{2, 21, 1, 20, 22, 21}));
+
+    SPathGroup* groups = nullptr;
+    for (COLORREF c : {COLORREF(0x0BABFF), COLORREF(0x000000)}) {
+        SPathGroup* g = NewPathGroup();
+        g->color = c;
+        SPath* path = NewPath();
+        AddLineSegment(path, 0, 0, 1, 0);
+        AppendPath(&g->paths, path);
+        AppendPathGroup(&groups, g);
+    }
+    SPathSet set = canvas::EmptyPathSet();
+    set.groups = groups;
+    const std::string text = canvas::FormatPlt(set, 0.0);
+    const size_t first = text.find("SP3;\n"), second = text.find("SP1;\n");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_NE(second, std::string::npos);
+    EXPECT_LT(first, second);
+    FreePathGroupRing(&groups);
 }
 
 TEST(PltFile, WritePltReportsEmptyDocumentsAndUnwritableFiles) {
@@ -432,9 +465,11 @@ TEST(PltFile, WritePltReportsEmptyDocumentsAndUnwritableFiles) {
     rect->SetShapeRect(RectF(0, 0, 10, 10));
     doc.Document().AddShapeAndCommit(ShapePtr(rect.release()));
     EXPECT_FALSE(doc.WritePlt((s.folder / "no/such/folder/x.plt").c_str()));
-    // Without the segment-chain plug-in there are no chains: the header and the pen reset.
+    // Without the segment-chain plug-in there are no chains: the header, the drawing's origin (its
+    // lower left corner) and the pen reset.
     ASSERT_TRUE(doc.WritePlt((s.folder / "ok.plt").c_str()));
-    EXPECT_EQ(vl::ReadFileText(s.folder / "ok.plt").value_or(""), std::string(kPltHeader) + "SP0;");
+    EXPECT_EQ(vl::ReadFileText(s.folder / "ok.plt").value_or(""),
+              std::string(kPltHeader) + "CO\"Vorlenta origin 0.0000 10.0000\";\nSP0;");
 
     std::string chosen;
     s.ui.exportPath = [&](const std::string& ext, std::string& path) {
@@ -496,7 +531,9 @@ TEST(CoreMessages, GoThroughTheWindowInterface) {
     EXPECT_EQ(messages, std::vector<std::string>{"操作失败!"});
     EXPECT_EQ(doc.SaveProjectReported(s.folder / "no/such/folder/x.vlp"), SAVE_RESULT_FAILED);
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0], LangText("MSG", "MSG_SAVE_FAILED", ""));
+    // The notice names the failure, the file and why.
+    EXPECT_EQ(notices[0].rfind(LangText("MSG", "MSG_SAVE_FAILED", ""), 0), 0u);
+    EXPECT_NE(notices[0].find("no/such/folder/x.vlp"), std::string::npos);
     EXPECT_TRUE(s.Boxes().empty());
 }
 

@@ -113,14 +113,21 @@ TEST(PltReader, PenMovesAsCuttersWriteThem) {
 TEST(PltReader, PensGiveColoursAndNothingIsRefusedSilently) {
     // Pen 1 and pens past the table's end share colours in turn; SP0 and no SP draw in pen 1's.
     // Lines come grouped by colour, in the order the colours were first used.
-    Read r = Plt("IN;SP2;PU0,0;PD40,0;SP1;PD40,40;SP0;PD0,40;SP14;PD0,0;");
+    Read r = Plt("IN;SP2;PU0,0;PD40,0;SP1;PD40,40;SP0;PD0,40;SP34;PD0,0;");
     ASSERT_EQ(r.rc, IMPORT_OK);
     ASSERT_EQ(r.lines.size(), 4u);
     EXPECT_NE(PenColour(2), PenColour(1));
-    EXPECT_EQ(PenColour(14), PenColour(2));
+    EXPECT_EQ(PenColour(34), PenColour(2));
+    // The first twenty pens are the layer palette's colours (the suite writes its layers so);
+    // all 32 are distinct.
+    EXPECT_EQ(PenColour(1), 0x000000u);
+    EXPECT_EQ(PenColour(2), 0x3C46E4u);
+    EXPECT_EQ(PenColour(20), 0x80FFFFu);
+    for (int a = 1; a <= 32; ++a)
+        for (int b = a + 1; b <= 32; ++b) EXPECT_NE(PenColour(a), PenColour(b)) << a << " " << b;
     const std::pair<const char*, COLORREF> want[] = {
         {"0,0 1,0", PenColour(2)},
-        {"0,1 0,0", PenColour(2)},  // pen 2, then pen 14
+        {"0,1 0,0", PenColour(2)},  // pen 2, then pen 34
         {"1,0 1,1", PenColour(1)},
         {"1,1 0,1", PenColour(1)},  // pen 1, then pen 0
     };
@@ -149,6 +156,40 @@ TEST(PltReader, PensGiveColoursAndNothingIsRefusedSilently) {
 
 // Stitch files from the generator: 0.1 mm steps with y up, jumps lift the needle, colour changes
 // start a new colour, the end record ends the design.
+// Comments are no drawing; the suite's own names where the file's origin lay.
+TEST(PltReader, CommentsAndTheOriginComment) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool known;
+        double x, y;
+    };
+    const Case cases[] = {
+        {"origin", "IN;CO\"Vorlenta origin 12.5 300.25\";PU0,0;PD40,0;", true, 12.5, 300.25},
+        {"blank before the quote", "IN;CO \"Vorlenta origin 1 2\";PU0,0;PD40,0;", true, 1, 2},
+        {"another comment", "IN;CO\"PD999,999 SP3\";PU0,0;PD40,0;", false, 0, 0},
+        {"unclosed", "IN;PU0,0;PD40,0;CO\"Vorlenta origin 1 2", false, 0, 0},
+        {"not a number", "IN;CO\"Vorlenta origin x 2\";PU0,0;PD40,0;", false, 0, 0},
+        {"too far", "IN;CO\"Vorlenta origin 1e30 2\";PU0,0;PD40,0;", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SImportResult res{};
+        SPlotOrigin origin;
+        const int rc = ReadPlt(c.text, &res, -1, &origin);
+        Read r = Collect(rc, res);
+        EXPECT_EQ(r.rc, IMPORT_OK);
+        ASSERT_EQ(r.lines.size(), 1u);  // the comment's text is not read as instructions
+        EXPECT_EQ(Points(r.lines[0]), "0,0 1,0");
+        EXPECT_EQ(r.lines[0].colour, PenColour(1));
+        EXPECT_EQ(origin.known, c.known);
+        if (c.known) {
+            EXPECT_DOUBLE_EQ(origin.x, c.x);
+            EXPECT_DOUBLE_EQ(origin.y, c.y);
+        }
+    }
+}
+
 TEST(DstReader, StitchesJumpsAndColourChanges) {
     using stitchfix::Step;
     const std::vector<Step> steps = {

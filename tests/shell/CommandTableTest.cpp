@@ -403,3 +403,19 @@ TEST_F(ShellTest, ToolbarTooltipsComeFromTheirSections) {
     EXPECT_EQ(GetToolbarTooltip(app, IDC_BTN_VECTOR_WELD), "Weld");
     EXPECT_EQ(GetToolbarTooltip(app, IDC_EDIT_COPY), "");
 }
+
+// A greyed trim or bridge says why on its tooltip; other commands give no reason.
+TEST_F(CommandTest, GreyedTrimSaysWhy) {
+    app.textFile = std::string(VL_SOURCE_DIR) + "/data/Lang/En/Main.ini";
+    const intptr_t h = reinterpret_cast<intptr_t>(docs.active->Handle());
+    auto why = [&](int id, int selected, int total) {
+        host.intAnswers[{h, CANVAS_CMD_GET_SELECTED_COUNT}] = selected;
+        host.intAnswers[{h, CANVAS_CMD_GET_COUNT}] = total;
+        auto ctx = Ctx();
+        return DisabledCommandReason(id, ctx);
+    };
+    EXPECT_EQ(why(IDC_BTN_VECTOR_CLIP, 2, 5), "Select only one shape (2 are selected).");
+    EXPECT_EQ(why(IDC_BTN_VECTOR_CLIP, 0, 5), "Select one shape first.");
+    EXPECT_EQ(why(IDC_BTN_VECTOR_BRIDGE, 1, 1), "There is no other shape on the canvas.");
+    EXPECT_EQ(why(ID_MODE_RECT, 2, 5), "");
+}

@@ -117,8 +117,8 @@ TEST_F(ChromeTest, StatusBarShowsTheCursorAndTheLinkWithTheirImages) {
         EXPECT_EQ(frame->StatusText(ID_STATUS_CONNECTION), c.text) << c.notice;
     }
     host.frame->Send(WM_CANVAS_NOTIFY, NOTICE_CONNECTION, 11);
-    frame->RefreshConnectionTexts();
-    EXPECT_EQ(frame->StatusText(ID_STATUS_CONNECTION), "On");
+    frame->RefreshConnectionTexts();  // a language switch keeps the link kind
+    EXPECT_EQ(frame->StatusText(ID_STATUS_CONNECTION), "TCP");
     EXPECT_EQ(frame->StatusIcon(ID_STATUS_CONNECTION), 3);
     ExpectIconShown(link, 3);
     // Each pane is wide enough for its longest text beside its image.
@@ -251,8 +251,10 @@ TEST_F(ChromeTest, ToolBarsKeepTheirMinimumSize) {
     EXPECT_GE(colours->height(), 16);
 }
 
-// The extra-tools bar floats beside the document, level with the tool bar's button that opens it.
+// The extra-tools bar floats beside the document, level with the tool bar's button that opens it,
+// clear of the rulers.
 TEST_F(ChromeTest, ExtraToolsBarOpensLevelWithItsButton) {
+    host.staticAnswers[STATIC_CMD_GET_SHOW_RULER] = 1;
     QToolBar* tools = frame->findChild<QToolBar*>("ToolBar");
     QWidget* opener = tools->widgetForAction(frame->ActionFor(IDC_BTN_TOOLBAR_EX));
     ASSERT_NE(opener, nullptr);
@@ -260,7 +262,9 @@ TEST_F(ChromeTest, ExtraToolsBarOpensLevelWithItsButton) {
     QWidget* bar = frame->findChild<QToolBar*>("ExtraBar")->window();
     ASSERT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->pos().y(), opener->mapToGlobal(QPoint(0, 0)).y());
-    EXPECT_EQ(bar->pos().x(), frame->ActiveTavloView()->mapToGlobal(QPoint(0, 0)).x());
+    const QPoint surface = frame->ActiveTavloView()->Surface()->mapToGlobal(QPoint(0, 0));
+    EXPECT_GT(bar->pos().x(), surface.x() + canvas::CCanvasViewWidget::RulerStrips().width());
+    EXPECT_LT(bar->pos().x(), surface.x() + canvas::CCanvasViewWidget::RulerStrips().width() + 10);
 }
 
 // Command 57664, which no element sends: the help menu with the course, the web site, contact

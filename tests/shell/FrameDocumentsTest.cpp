@@ -166,6 +166,11 @@ TEST_F(FrameTest, ExitAsksForEachModifiedDocumentWithItsTabShown) {
     for (ViewCore* v : {views[0], views[1], views[2]})  // the fourth is untouched
         host.Enable(reinterpret_cast<intptr_t>(v->Handle()), CANVAS_CMD_UNDO);
     frame->Activate(views[3]);
+    // The tabs name the documents as the questions do.
+    std::vector<std::string> tabs;
+    for (QMdiSubWindow* sub : Mdi()->subWindowList(QMdiArea::CreationOrder))
+        tabs.push_back(sub->windowTitle().trimmed().toStdString());
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Untitled (1)", "Untitled (2)", "plate.vlp", "Untitled (3)"}));
 
     struct Asked {
         std::string text;
@@ -214,4 +219,21 @@ TEST_F(FrameTest, RecentDocumentsFollowWhatOpened) {
     frame->OpenDocumentFile(empty);
     EXPECT_EQ(listed(), (std::vector<std::string>{"b.dxf", "a.vlp"}));
     EXPECT_EQ(app.recent.Paths(), (std::vector<std::string>{b, a}));
+}
+
+// A document opened from the list takes the name of the file opened, though opening moves that
+// file to the top of the list (and another file to the place clicked).
+TEST_F(FrameTest, RecentDocumentOpensUnderItsOwnName) {
+    const std::string plate = tmp.Write("plate.vlp", "x"), part = tmp.Write("part.dxf", "x");
+    app.recent.Add(plate);
+    app.recent.Add(part);
+    ASSERT_EQ(frame->RecentPaths(), (std::vector<std::string>{part, plate}));
+    frame->OpenRecent(1);
+    ASSERT_NE(frame->ActiveView(), nullptr);
+    EXPECT_EQ(frame->ActiveView()->PathName(), plate);
+    EXPECT_EQ(frame->ActiveView()->Title(), "plate.vlp");
+    CChildFrame* sub = CChildFrame::Of(frame->ActiveTavloView());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->windowTitle().toStdString(), "plate.vlp");
+    EXPECT_EQ(frame->RecentPaths(), (std::vector<std::string>{plate, part}));
 }

@@ -166,3 +166,24 @@ TEST(Handover, InstanceLockIsHeldByOneObject) {
     EXPECT_TRUE(second.Acquire());
     EXPECT_TRUE(second.Held());
 }
+
+// The answer is decided from the frame alone, before anything is opened.
+TEST(Handover, AcknowledgementResultComesFromTheFrame) {
+    struct Case {
+        uint32_t kind;
+        std::string payload;
+        uint32_t result;
+    };
+    const Case cases[] = {
+        {COPYDATA_OPEN_FILES, "/a.dxf###", 1},
+        {COPYDATA_OPEN_FILES, "", 1},
+        {HANDOVER_ACTIVATE, "", 1},
+        {WM_UPGRADE_NOTICE, "", 1},
+        {COPYDATA_ADDIN_FOLDER, BuildAddinPayload("/drop"), 1},
+        {COPYDATA_ADDIN_FOLDER, std::string(4, '\0'), 0},
+        {COPYDATA_ADDIN_FOLDER, "ab", 0},
+        {HANDOVER_ACK, "", 0},
+        {999, "x", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HandoverResult({c.kind, c.payload}), c.result) << c.kind;
+}

@@ -173,7 +173,10 @@ TEST(SaveEndToEnd, SaveAsThatCannotWriteSaysSoAndKeepsTheDocument) {
         SCOPED_TRACE(c.name);
         rig.boxes.texts.clear();
         SaveAs(rig, c.target);
-        EXPECT_EQ(rig.boxes.texts, std::vector<std::string>{"保存文件失败！"});
+        // The failure names the file and why.
+        ASSERT_EQ(rig.boxes.texts.size(), 1u);
+        EXPECT_EQ(rig.boxes.texts[0].rfind("保存文件失败！\n" + c.target + "\n", 0), 0u)
+            << rig.boxes.texts[0];
         EXPECT_FALSE(vl::FileExists(c.target));
         EXPECT_EQ(view->Title(), "plate.vlp");
         EXPECT_EQ(view->PathName(), project);

@@ -141,10 +141,16 @@ TEST_F(ShellTest, ImportDialogKeepsTheCaseOfThePath) {
     EXPECT_EQ(docs.active->Title(), "Box.VLP");
 }
 
-// "All Files" lists every kind the other filters offer (spreadsheets too), each in both cases.
+// "All Files" lists every kind the other filters offer (spreadsheets too), each in both cases;
+// the names are the language's.
 TEST(ImportDialog, AllFilesListsEveryKindTheOtherFiltersOffer) {
+    AppState app;
+    app.textFile = std::string(VL_SOURCE_DIR) + "/data/Lang/Chs/Main.ini";
     std::vector<std::set<std::string>> groups;
-    const std::string filters = ImportDialogFilters();
+    const std::string filters = ImportDialogFilters(app);
+    EXPECT_EQ(filters.rfind("所有文件 (", 0), 0u) << filters;
+    EXPECT_NE(filters.find(";;工程文件 (*.vlp *.VLP);;"), std::string::npos) << filters;
+    EXPECT_EQ(ProjectDialogFilter(app), "工程文件 (*.vlp *.VLP)");
     for (size_t at = 0; at < filters.size();) {
         size_t end = filters.find(";;", at);
         if (end == std::string::npos) end = filters.size();

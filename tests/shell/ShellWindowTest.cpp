@@ -262,8 +262,8 @@ TEST_F(WindowTest, ConnectionNoticesShowInTheStatusBar) {
     EXPECT_EQ(frame.StatusText(ID_STATUS_CONNECTION), "TCP");
     frame.ShowConnectionState(true, 0);
     EXPECT_EQ(frame.StatusText(ID_STATUS_CONNECTION), "USB");
-    frame.RefreshConnectionTexts();
-    EXPECT_EQ(frame.StatusText(ID_STATUS_CONNECTION), "On");
+    frame.RefreshConnectionTexts();  // a language switch keeps the link kind
+    EXPECT_EQ(frame.StatusText(ID_STATUS_CONNECTION), "USB");
     EXPECT_EQ(frame.StatusText(ID_STATUS_CONNECT_MGR), "Link");
     frame.ShowConnectionState(false, 1);
     EXPECT_EQ(frame.StatusText(ID_STATUS_CONNECTION), "Off");
@@ -312,6 +312,8 @@ TEST_F(WindowTest, SecondInstanceForwardsTwoFilesToTheFirst) {
     // The first instance answers from this thread's events: serve them until the second is done.
     while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     t.join();
+    // Answered first, opened on the next turn of the event loop.
+    QCoreApplication::processEvents();
     EXPECT_FALSE(started);
     EXPECT_TRUE(second.IsSecondInstance());
     EXPECT_EQ(second.Frame(), nullptr);
@@ -341,6 +343,7 @@ TEST_F(WindowTest, SecondInstanceForwardsTwoFilesToTheFirst) {
     });
     while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     t3.join();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(started);
     for (const auto& c : firstHost.Of("Exec")) {
         EXPECT_NE(c.code, CANVAS_CMD_OPEN);

@@ -11,6 +11,7 @@
 
 #include "ShellFixture.h"
 #include "common/qt/FrameEdit.h"
+#include "platform/MessageBox.h"
 #include "platform/ProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/TavloView.h"
@@ -158,6 +159,16 @@ TEST_F(PanelTest, ValuesComeBackAfterARestart) {
     eraser->Edit()->setText("0.25");
     QTest::keyClick(eraser->Edit(), Qt::Key_Return);
     EXPECT_EQ(SentReal("Static", STATIC_CMD_SET_GAP_WIDTH).back(), 0.25);
+    {
+        // A width over 10 mm is not taken, and the operator is told so.
+        vltest::MessageBoxRecorder boxes;
+        eraser->Edit()->setText("12");
+        QTest::keyClick(eraser->Edit(), Qt::Key_Return);
+        EXPECT_EQ(eraser->Width(), 0.25);
+        EXPECT_EQ(eraser->Edit()->text(), "0.25");
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.flags.back() & 0xF0u, static_cast<unsigned>(vl::MB_ICONWARNING));
+    }
     auto* line = static_cast<CDlgPanelLine*>(frame->ToolPanel(PanelKind::Line));
     frame->ShowToolPanel(TOOL_TYPE_LINE);
     line->Radio(1)->click();

@@ -62,11 +62,11 @@ public:
         else
             vl::MessageBox(text);
     }
-    void ShowNotice(const std::string& text) override {
+    void ShowNotice(const std::string& text, int icon) override {
         if (notice)
             notice(text);
         else
-            NoticeBoxRun(text.c_str(), 0);
+            NoticeBoxRun(text.c_str(), icon);
     }
     void ShowMaintenanceTip(const canvas::SMaintenanceDue& due) override {
         if (maintenanceTip) maintenanceTip(due);

@@ -301,15 +301,34 @@ BOOL CAutoBackupRegistry::OnTimer(CCanvas* canvas, int timerId) {
     if (it == live_.rend()) return FALSE;
     SBackupEntry& entry = **it;
     if (canvas->Viewport().GetView()) canvas->Viewport().GetView()->KillTimer(kAutoBackupTimerId);
-    Backup(entry);
+    const CDocument& doc = canvas->Document();
+    if (!doc.ChangedSinceSave())
+        DropBackupFiles(entry);
+    else if (doc.EditCount() != entry.backedUpEdits || BackupFileName(canvas->GetName()) != entry.szName)
+        Backup(entry);
     StartTimer(entry);
     return TRUE;
+}
+
+void CAutoBackupRegistry::DropBackupFiles(const SBackupEntry& entry) {
+    WaitForWrites();  // the write may be of a file deleted here
+    const std::string folder = entry.szFolder;
+    if (folder.empty()) return;
+    bool dropped = false;
+    for (const std::string& f : vl::ListFiles(folder)) {
+        if (f == kBackupOriginFile || vl::EndsWithNoCase(f, ".vlp")) {
+            vl::DeleteFile(vl::JoinPath(folder, f));
+            dropped = true;
+        }
+    }
+    if (dropped) SaveAutoBackupList();
 }
 
 BOOL CAutoBackupRegistry::Backup(SBackupEntry& entry) {
     if (!settings_.bEnable || !entry.pCanvas) return FALSE;
     WaitForWrites();
     SetField(entry.szName, kNameMax, BackupFileName(entry.pCanvas->GetName()));
+    entry.backedUpEdits = entry.pCanvas->Document().EditCount();
     CJobForgeApi* forge = Module().Plugins().jobForge;
     if (forge) {
         // The snapshot: a clone shares the shapes (a pointer each), and a shape the document
@@ -408,7 +427,10 @@ void CAutoBackupRegistry::AdoptRestored(CCanvas* canvas, const std::string& back
     if (!ours || folder.size() > kFolderMax) return;
     auto it =
         std::find_if(live_.rbegin(), live_.rend(), [canvas](const auto& e) { return e->pCanvas == canvas; });
-    if (it == live_.rend() || folder == (*it)->szFolder) return;
+    if (it == live_.rend()) return;
+    // The backup holds the document as restored.
+    (*it)->backedUpEdits = canvas->Document().EditCount();
+    if (folder == (*it)->szFolder) return;
     WaitForWrites();  // the write may be into the folder deleted here
     vl::DeleteFolderTree((*it)->szFolder);
     SetField((*it)->szFolder, kFolderMax, folder);
@@ -418,6 +440,9 @@ void CAutoBackupRegistry::AdoptRestored(CCanvas* canvas, const std::string& back
 
 void CAutoBackupRegistry::DocumentSaved(CCanvas* canvas) {
     WaitForWrites();  // the write may be of the file deleted here
+    // The project file is the document now: a backup of it would come back as a changed copy.
+    for (const auto& e : live_)
+        if (e->pCanvas == canvas) DropBackupFiles(*e);
     for (size_t i = restored_.size(); i-- > 0;) {
         if (restored_[i].canvas != canvas) continue;
         const std::string file = restored_[i].file;

@@ -19,6 +19,7 @@
 // chunk's bytes) and one writer thread saves it, so the window does not wait for the file.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,7 @@ struct SBackupEntry {
     char szFolder[260] = {};     // at most 259 bytes
     CCanvas* pCanvas = nullptr;  // null for entries read from the list file
     int bTimerSet = 0;
+    uint64_t backedUpEdits = 0;  // the document's EditCount the backup in the folder holds
 
     // "<folder>/<name>.vlp"
     std::string ProjectPath() const;
@@ -84,8 +86,11 @@ public:
     // A new document: its own new folder "<base>/<yyyymmddhhmmss><ms tick>" (a suffix when that
     // name is taken), its entry, and its timer when backups are on and it has a view.
     void InitAutoBackup(CCanvas* canvas);
-    // The timer: saves the document's backup and restarts the timer. FALSE for another timer,
-    // with backups off or for a document without entry.
+    // The timer: backs up a document whose drawing changed since it was saved and that changed in
+    // any way since its last backup (a document that is its project file keeps no backup: a crash
+    // would bring it back as changed; a selection alone is no change from the saved file)
+    // and restarts the timer. FALSE for another timer, with backups off or for a document without
+    // entry.
     BOOL OnTimer(CCanvas* canvas, int timerId);
     // Takes a snapshot of the entry's document for its folder and rewrites the list file; the
     // project file is written on the writer thread (WaitForWrites waits for it). The previous
@@ -109,8 +114,8 @@ public:
     // A document restored from backupFile: when the backup's folder is one of ours it becomes
     // the document's backup folder in place of the fresh one (the list file is rewritten).
     void AdoptRestored(CCanvas* canvas, const std::string& backupFile);
-    // A document was saved: a backup it was restored from is deleted (its folder too, unless
-    // the document backs up into it).
+    // A document was saved: its backup is deleted, and a backup it was restored from (its folder
+    // too, unless the document backs up into it).
     void DocumentSaved(CCanvas* canvas);
     // True for a folder we may delete or take over: a real folder (no link) directly in the
     // program's "AutoBackup" folder or in the folder the settings name, with a name of the form
@@ -126,6 +131,8 @@ public:
 
 private:
     void StartTimer(SBackupEntry& entry);
+    // The backup's project files and origin record go; the folder stays the entry's.
+    void DropBackupFiles(const SBackupEntry& entry);
     UINT IntervalMs() const;
 
     // True when path lies in a folder the backups are made in.

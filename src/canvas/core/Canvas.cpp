@@ -12,10 +12,12 @@
 #include "canvas/core/AutoBackup.h"
 #include "canvas/core/CanvasUi.h"
 #include "canvas/core/FileImport.h"
+#include "common/LangText.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/CanvasViewApi.h"
 #include "interfaces/InputCodes.h"
 #include "interfaces/JobForgeApi.h"
+#include "interfaces/NoticeBoxApi.h"
 #include "interfaces/PlantConfigApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
@@ -169,7 +171,10 @@ BOOL CCanvas::LoadProjectFile(const char* path) {
 }
 
 BOOL CCanvas::OpenProject(const char* path) {
-    return path ? OpenProjectAs(path, path) : FALSE;
+    if (!path || !OpenProjectAs(path, path)) return FALSE;
+    document_->MarkSaved();
+    RememberProjectFolder(path);
+    return TRUE;
 }
 
 BOOL CCanvas::OpenProjectAs(const char* file, const std::string& path) {
@@ -199,19 +204,25 @@ BOOL CCanvas::SaveProject(const char* path) {
     document_->SetPath(path);
     document_->SetLayersChanged(false);
     document_->ClearHistory();
+    document_->MarkSaved();
+    RememberProjectFolder(path);
     OnDocumentSaved(this);
     return TRUE;
 }
 
 int CCanvas::SaveProjectReported(const std::string& path) {
     if (SaveProject(path.c_str())) return SAVE_RESULT_SAVED;
-    // The path, the history and the document's changed state stay: nothing was written.
-    Module().ShowMessageText("MSG_SAVE_FAILED");
+    // The path, the history and the document's changed state stay: nothing was written. The
+    // message names the file and why it was not written.
+    const std::string text = LangText("MSG", "MSG_SAVE_FAILED", "") + "\n" + path + "\n" +
+                             LangText("MSG", WriteFailureReasonKey(path), "");
+    CanvasUi().ShowNotice(text, kNoticeError);
     return SAVE_RESULT_FAILED;
 }
 
 int CCanvas::SaveAs() {
     std::string chosen = document_->GetPath();
+    if (chosen.empty()) chosen = ProposedFilePath(document_->GetName(), import_->Source(), ".vlp");
     if (!CanvasUi().SaveProjectAs(chosen) || chosen.empty()) return SAVE_RESULT_CANCELLED;
     // The suffix ends the name: a folder called "x.vlp" does not make "x.vlp/plate" a project.
     if (!vl::EndsWithNoCase(chosen, ".vlp")) chosen += ".vlp";

@@ -35,8 +35,8 @@ void ICanvasUi::ShowMessage(const std::string& text) {
     vl::MessageBox(text);
 }
 
-void ICanvasUi::ShowNotice(const std::string& text) {
-    NoticeBoxRun(text.c_str(), 0);
+void ICanvasUi::ShowNotice(const std::string& text, int icon) {
+    NoticeBoxRun(text.c_str(), icon);
 }
 
 void ICanvasUi::ShowMaintenanceTip(const SMaintenanceDue&) {}

@@ -55,9 +55,10 @@ public:
     // The name dialog of the gallery save (64 bytes, 32 wide characters), preset with the name.
     virtual bool GalleryName(std::string& name);
     // A message with one OK button: the system message box (ShowMessage), or the suite's notice
-    // box with the caption of the current language (ShowNotice).
+    // box with the caption of the current language and icon (ShowNotice: 0 information,
+    // kNoticeError, kNoticeWarning).
     virtual void ShowMessage(const std::string& text);
-    virtual void ShowNotice(const std::string& text);
+    virtual void ShowNotice(const std::string& text, int icon = 0);
     // The tip of the maintenance work that is due.
     virtual void ShowMaintenanceTip(const SMaintenanceDue& due);
     // The simulation window of a document.

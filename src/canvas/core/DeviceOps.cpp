@@ -19,9 +19,11 @@
 #include "interfaces/DriverApi.h"
 #include "interfaces/FaultBookApi.h"
 #include "interfaces/LogApi.h"
+#include "interfaces/NoticeBoxApi.h"
 #include "interfaces/StrokeChainApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
+#include "platform/Numbers.h"
 #include "platform/Utf8.h"
 
 namespace canvas {
@@ -102,8 +104,9 @@ int SayNothingToOutput() {
     return 0;
 }
 
-// Name dialog, then the download task; the result shown.
-int DownloadWith(CCanvas* doc, int task) {
+// Name dialog, then the download task; the result shown. job: the extent of what is sent; a job
+// larger than the work area is downloaded, and the operator is told the machine will not run it.
+int DownloadWith(CCanvas* doc, int task, const RectF& job) {
     CanvasModule& m = Module();
     std::string name = ReadTmpParamString("CANVAS", "DOC_TITLE");
     if (!CanvasUi().DownloadName(name)) return 0;
@@ -126,9 +129,19 @@ int DownloadWith(CCanvas* doc, int task) {
     if (rc == kNothingToOutput) return SayNothingToOutput();
     if (rc != 0) {
         if (m.Plugins().faultBook) m.Plugins().faultBook->ShowError(rc);
-    } else {
-        m.ShowMessageText("EC_DEVICE_DOWNLOAD_OK");
+        return 0;
     }
+    const SSizeF area = doc->Viewport().GetCanvasSize();
+    constexpr double kFitToleranceMm = 0.001;
+    if (job.Width > area.width + kFitToleranceMm || job.Height > area.height + kFitToleranceMm) {
+        const std::string text = LangText("MSG", "EC_DEVICE_DOWNLOAD_TOO_LARGE", "") + "\n" +
+                                 LangText("MSG", "SIZE_OF_JOB", "") + " " + SizeText(job.Width, job.Height) +
+                                 "\n" + LangText("MSG", "SIZE_OF_WORK_AREA", "") + " " +
+                                 SizeText(area.width, area.height);
+        CanvasUi().ShowNotice(text, kNoticeWarning);
+        return 0;
+    }
+    m.ShowMessageText("EC_DEVICE_DOWNLOAD_OK");
     return 0;
 }
 
@@ -343,13 +356,16 @@ void InitMaintenance() {
 // ---- the device panel's requests ----
 
 int CCanvas::DownloadDocument() {
-    if (document_->GetShapes()->GetCount() == 0) return SayNothingToOutput();
-    return DownloadWith(this, BUSY_TASK_DOWNLOAD);
+    // Every layer's output off leaves nothing to send: said before a name is asked for.
+    const SOutputExtent job = DocumentOutputExtent(this);
+    if (job.count == 0) return SayNothingToOutput();
+    return DownloadWith(this, BUSY_TASK_DOWNLOAD, job.bounds);
 }
 
 int CCanvas::DownloadSelection() {
-    if (SelectionJobShapes(this)->GetCount() == 0) return SayNothingToOutput();
-    return DownloadWith(this, BUSY_TASK_DOWNLOAD_SELECTED);
+    ShapeListPtr selected = SelectionJobShapes(this);
+    if (selected->GetCount() == 0) return SayNothingToOutput();
+    return DownloadWith(this, BUSY_TASK_DOWNLOAD_SELECTED, selected->GetRect(0));
 }
 
 int CCanvas::ShowSimulation() {

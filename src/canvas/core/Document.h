@@ -74,7 +74,10 @@ public:
     // shapes a held arrow key moves. Its shapes are changed through EditShape, which copies a
     // shape shared with the undo history or a backup first, so those keep theirs; every other
     // change is a commit of an edited clone.
-    CShapeList* EditShapesInPlace() { return shapes_; }
+    CShapeList* EditShapesInPlace() {
+        ++inPlaceEdits_;  // counted as a change for the backups (EditCount)
+        return shapes_;
+    }
     CPassBookApi* GetLayers() const { return layers_; }
     // A number that changes whenever another list becomes the document's (a commit, an undo or a
     // redo), and only then.
@@ -88,7 +91,19 @@ public:
     void SetName(const std::string& name) { name_ = name; }
     // A change made in the layer panel since the document was made, opened or saved.
     bool LayersChangedSinceSave() const { return layersChanged_; }
-    void SetLayersChanged(bool changed) { layersChanged_ = changed; }
+    void SetLayersChanged(bool changed) {
+        layersChanged_ = changed;
+        if (changed) ++layerChanges_;
+    }
+    // Counts the changes of what a project file keeps: every list that becomes the document's
+    // (Revision) and every change in the layer panel. The same count means the same drawing.
+    uint64_t ChangeCount() const { return revision_ + layerChanges_; }
+    // ChangeCount and every hand-out of the list for a change in place (the selection, a held
+    // arrow key's moves): the same count means the same file, selection flags included.
+    uint64_t EditCount() const { return ChangeCount() + inPlaceEdits_; }
+    // The content is now that of the document's project file (opened or saved).
+    void MarkSaved() { savedChanges_ = ChangeCount(); }
+    bool ChangedSinceSave() const { return ChangeCount() != savedChanges_; }
     // The guide lines (made, moved and deleted by the Select tool).
     AttachLineArray& GuideLines() { return guideLines_; }
     const AttachLineArray& GuideLines() const { return guideLines_; }
@@ -145,6 +160,9 @@ private:
     std::string path_;
     std::string name_ = "Untitled";
     bool layersChanged_ = false;
+    uint64_t layerChanges_ = 0;
+    uint64_t inPlaceEdits_ = 0;
+    uint64_t savedChanges_ = 0;
     AttachLineArray guideLines_;
 };
 

@@ -12,6 +12,7 @@
 #include "canvas/core/JobOrder.h"
 #include "canvas/core/TextOnArc.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
+#include "common/LangText.h"
 #include "interfaces/AlgorithmApi.h"
 #include "platform/ByteIO.h"
 #include "platform/Strings.h"
@@ -334,7 +335,7 @@ std::string CTextModel::RecordText(const std::string& typed) {
 
 CTextModel::CTextModel(CCanvas* doc, float x, float y) : CPreviewDialog(doc) {
     text = vl::ReplaceAll(ReadTmpParamString(kText, "TEXT"), "KENTERK", "\r\n");
-    if (text.empty()) text = "Text";
+    if (text.empty()) text = LangText("DLG_TEXT", "DEFAULT_TEXT", "Text");  // the language's word
     face = ReadTmpParamString(kText, "FACENAME");
     if (face.empty()) face = "Arial";
     height = ReadTmpParamMm(kText, "HEIGHT", 4.94);
@@ -344,7 +345,11 @@ CTextModel::CTextModel(CCanvas* doc, float x, float y) : CPreviewDialog(doc) {
     SText r = Record(*this, buffer);
     doc_->Document().EditShapesInPlace()->Select(FALSE);
     source_ = NewTextShape(&r, x, y);
-    if (source_) source_->Select(TRUE);
+    if (source_) {
+        // In the colour new shapes take, as a new rectangle or line does.
+        source_->SetColor(doc_->Settings().shared.drawColor);
+        source_->Select(TRUE);
+    }
 }
 
 CTextModel::CTextModel(CCanvas* doc) : CPreviewDialog(doc) {

@@ -1,17 +1,23 @@
 #include "FileImport.h"
 
 #include <strings.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string_view>
 #include <utility>
 
 #include "Canvas.h"
 #include "CanvasModule.h"
 #include "DeviceOps.h"
 #include "canvas/core/CanvasUi.h"
+#include "common/LangText.h"
 #include "common/Utils.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/AlgorithmApi.h"
+#include "interfaces/NoticeBoxApi.h"
 #include "interfaces/PassBookApi.h"
 #include "interfaces/ReaderApi.h"
 #include "outside/shape/Shape.h"
@@ -44,6 +50,63 @@ std::string WithExtension(const std::string& path, const std::string& ext) {
     if (path.size() >= ext.size() && strcasecmp(path.c_str() + path.size() - ext.size(), ext.c_str()) == 0)
         return path;
     return path + ext;
+}
+
+namespace {
+std::string& LastProjectFolder() {
+    static std::string folder;  // UI thread only
+    return folder;
+}
+}  // namespace
+
+void RememberProjectFolder(const std::string& projectPath) {
+    const std::string folder = vl::FolderOf(projectPath);
+    if (!folder.empty()) LastProjectFolder() = folder;
+}
+
+std::string ProposedFilePath(const std::string& documentName, const std::string& importedFrom,
+                             const std::string& ext) {
+    std::string name = documentName;
+    // "part.dxf" was named after its file: the project is "part.vlp".
+    const std::string old = GetFileExt(name.c_str());
+    if (!old.empty() && old.size() < name.size() && GetFileTypeFromPath(name.c_str()) != FILE_TYPE_NONE)
+        name.resize(name.size() - old.size());
+    while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+    std::string safe;
+    for (unsigned char c : name)
+        safe += (c < 0x20 || c == 0x7F || std::strchr("/\\:*?\"<>|", c)) ? '_' : static_cast<char>(c);
+    if (safe.empty()) safe = "_";
+    std::string folder = importedFrom.empty() ? std::string() : vl::FolderOf(importedFrom);
+    if (folder.empty() || !vl::FolderExists(folder)) folder = LastProjectFolder();
+    if (folder.empty() || !vl::FolderExists(folder)) {
+        const char* home = std::getenv("HOME");
+        folder = home && *home ? home : "";
+    }
+    return folder.empty() ? safe + ext : vl::JoinPath(folder, safe + ext);
+}
+
+bool PltNamesItsPlace(const char* path) {
+    // The comment follows the plotter file's header: the file's first kilobyte holds it.
+    std::ifstream in(path, std::ios::binary);
+    char head[1024];
+    in.read(head, sizeof head);
+    const std::string_view text(head, static_cast<size_t>(in.gcount()));
+    return text.find(std::string("CO\"") + kPltOriginComment + " ") != std::string_view::npos;
+}
+
+std::string SizeText(double width, double height) {
+    return vl::FormatFixed(width, 1) + " x " + vl::FormatFixed(height, 1) + " mm";
+}
+
+const char* WriteFailureReasonKey(const std::string& path) {
+    std::string folder = vl::FolderOf(path);
+    if (folder.empty()) folder = "./";
+    if (!vl::FolderExists(folder)) return "SAVE_WHY_NO_FOLDER";
+    if (vl::FolderExists(path)) return "SAVE_WHY_IS_FOLDER";
+    if (vl::FileExists(path) && ::access(path.c_str(), W_OK) != 0) return "SAVE_WHY_READ_ONLY";
+    // The file goes in through a temporary file beside it: the folder must take new files.
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return "SAVE_WHY_NO_ACCESS";
+    return "SAVE_WHY_WRITE";
 }
 
 int CleanImportedShapes(CShapeList* list) {
@@ -182,6 +245,7 @@ ShapeListPtr CImportTask::ReadShapes(const char* path) {
     ShapeListPtr incoming = NewShapeList();
     sheet_.imported = false;
     error_.clear();
+    imported_ = SizeF();
 
     const EFILE_TYPE type = GetFileTypeFromPath(path);
     if (type == FILE_TYPE_XLS || type == FILE_TYPE_XLSX) {
@@ -202,6 +266,7 @@ ShapeListPtr CImportTask::ReadShapes(const char* path) {
     }
 
     if (result->GetCount() > 0) {
+        source_ = path;
         RectF b = result->GetRect(0);
         if (b.Width > kImportMaxSize) {
             result->Resize(
@@ -213,8 +278,15 @@ ShapeListPtr CImportTask::ReadShapes(const char* path) {
                 RectF(b.X, b.Y, float(double(b.Width) * kImportMaxSize / b.Height), float(kImportMaxSize)));
             b = result->GetRect(0);
         }
+        imported_ = SizeF(b.Width, b.Height);
         const SSizeF& canvasSize = input_.canvasSize;
-        result->Offset((canvasSize.width - b.Width) / 2.0 - b.X, (canvasSize.height - b.Height) / 2.0 - b.Y);
+        // A plotter file that names its place on the canvas (one this program wrote) comes back
+        // there; every other drawing is centred.
+        const bool placed = type == FILE_TYPE_PLT && PltNamesItsPlace(path) && b.X >= 0 && b.Y >= 0 &&
+                            b.X + b.Width <= canvasSize.width && b.Y + b.Height <= canvasSize.height;
+        if (!placed)
+            result->Offset((canvasSize.width - b.Width) / 2.0 - b.X,
+                           (canvasSize.height - b.Height) / 2.0 - b.Y);
         result->Select(TRUE);
         // On the task's thread: the frame after the commit finds the new shapes' view paths made.
         if (deferCommit_) CViewport::PrepareViewPaths(result.get(), view_);
@@ -241,6 +313,15 @@ void CImportTask::Run(const char* path) {
     }
     // Shown here, on the user-interface thread, once the worker is done.
     if (!error_.empty()) CanvasUi().ShowMessage(error_);
+    constexpr double kFitToleranceMm = 0.001;
+    const SSizeF bed = doc_.Viewport().GetCanvasSize();
+    if (imported_.Width > bed.width + kFitToleranceMm || imported_.Height > bed.height + kFitToleranceMm) {
+        const std::string text =
+            LangText("MSG", "IMPORT_BEYOND_BED", "") + "\n" + LangText("MSG", "SIZE_OF_DRAWING", "") + " " +
+            SizeText(imported_.Width, imported_.Height) + "\n" + LangText("MSG", "SIZE_OF_WORK_AREA", "") +
+            " " + SizeText(bed.width, bed.height);
+        CanvasUi().ShowNotice(text, kNoticeWarning);
+    }
 }
 
 void CCanvas::CmdImport(const char* path) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/SheetSource.h"
@@ -49,6 +50,10 @@ public:
     void SetSheet(const SSheetSource& sheet) { sheet_ = sheet; }
     // Why the last spreadsheet gave nothing; empty after any other import.
     const std::string& Error() const { return error_; }
+    // The file the last import that brought shapes came from ("" before any).
+    const std::string& Source() const { return source_; }
+    // The size of what the last import brought (0 x 0 when nothing came), mm.
+    SizeF ImportedSize() const { return imported_; }
 
 private:
     // What an import needs of the document, taken on the user-interface thread.
@@ -67,6 +72,8 @@ private:
     SInput input_;
     SSheetSource sheet_;
     std::string error_;
+    std::string source_;
+    SizeF imported_;
     // Set while Run waits on the worker: Read leaves its list in pending_ instead of committing.
     bool deferCommit_ = false;
     ShapeListPtr pending_;
@@ -76,10 +83,36 @@ private:
 int CleanImportedShapes(CShapeList* list);
 
 // The plotter file's text for the chains; height is the document's height (the file's y points
-// up). A set without groups gives the 161-byte header and "SP0;".
-std::string FormatPlt(const SPathSet& set, double height);
+// up). Each group is drawn with the pen of its colour (PlotterPenOf). With origin (x, y in mm on
+// the drawing), a comment after the header names where the file's origin lay, for the import.
+// A set without groups and origin gives the 161-byte header and "SP0;".
+std::string FormatPlt(const SPathSet& set, double height, const double* origin = nullptr);
+// The pen of a layer colour: palette colour i has pen i + 1; other colours take the pens after
+// the palette's, in the order others (the colours met so far) gets them.
+int PlotterPenOf(COLORREF colour, std::vector<COLORREF>& others);
+// The comment text the plotter file's origin follows ("<text> <x> <y>", mm).
+inline constexpr const char* kPltOriginComment = "Vorlenta origin";
+// Whether the plotter file at path is one written with that comment (its drawing's place).
+bool PltNamesItsPlace(const char* path);
 
 // path with ext appended unless it already ends in ext (any case).
 std::string WithExtension(const std::string& path, const std::string& ext);
+
+// The file a save or an export proposes for a document that has no project file yet: its name
+// (without the extension of a file it was named after, made a safe file name) with ext, in the
+// folder of the file its drawing was imported from, else in the folder last used for a project
+// in this run, else in the home folder.
+std::string ProposedFilePath(const std::string& documentName, const std::string& importedFrom,
+                             const std::string& ext);
+// The folder projects were last opened from or saved to in this run (used by ProposedFilePath).
+void RememberProjectFolder(const std::string& projectPath);
+
+// "1200.0 x 900.0 mm": a size in the messages.
+std::string SizeText(double width, double height);
+
+// Why a file could not be written at path, as the key of its text in [MSG]: SAVE_WHY_NO_FOLDER,
+// SAVE_WHY_IS_FOLDER, SAVE_WHY_READ_ONLY, SAVE_WHY_NO_ACCESS, or SAVE_WHY_WRITE when the place
+// shows no reason (the write itself failed).
+const char* WriteFailureReasonKey(const std::string& path);
 
 }  // namespace canvas

@@ -157,6 +157,22 @@ int BuildSimulationOutput(const SJobSource& source, SPathSet* out) {
     return BuildOutput(source, out, 0, 0);
 }
 
+SOutputExtent DocumentOutputExtent(CCanvas* doc) {
+    SOutputExtent out;
+    if (!doc) return out;
+    CPassBookApi* layers = doc->Document().GetLayers();
+    ShapeRefListPtr flat = ShapesFlat(doc->Document().GetShapes());  // read only: nothing is copied
+    for (int i = 0; i < flat->GetCount(); ++i) {
+        const CShape* s = flat->At(i);
+        // Without a layer set every shape counts (the build then decides).
+        SLayerParam* layer = layers ? layers->FindByColor(s->GetColor()) : nullptr;
+        if ((layers && !(layer && layer->OUTPUT)) || s->GetPointCount() < 2) continue;
+        const RectF r = s->GetRect(0);
+        out.bounds = out.count++ == 0 ? r : RectF::Union(out.bounds, r);
+    }
+    return out;
+}
+
 ShapeListPtr SelectionJobShapes(CCanvas* doc) {
     if (!doc || doc->Document().GetShapes()->GetSelectedCount(1) == 0) return NewShapeList();
     const CShapeList* shapes = doc->Document().GetShapes();

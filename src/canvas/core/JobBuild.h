@@ -63,6 +63,14 @@ int BuildSelectionOutput(CCanvas* doc, SPathSet* out);
 // with the document.
 ShapeListPtr SelectionJobShapes(CCanvas* doc);
 
+// The bounds of what a download of the whole document sends: every shape (groups expanded) of a
+// layer whose output is on (every shape without a layer set). Count 0 when no shape is output.
+struct SOutputExtent {
+    int count = 0;  // shapes output
+    RectF bounds;   // mm
+};
+SOutputExtent DocumentOutputExtent(CCanvas* doc);
+
 // A copy of every layer of the set, in layer order (empty without a set).
 std::vector<SLayerParam> CopyLayerParams(CPassBookApi* layers);
 // Pointers to the copies, for the calls that take the layers that way.

@@ -1,5 +1,7 @@
 // The HPGL plotter file, the DXF export and the save into the custom gallery.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Canvas.h"
 #include "CanvasModule.h"
@@ -9,6 +11,7 @@
 #include "common/Utils.h"
 #include "interfaces/GalleryApi.h"
 #include "interfaces/JobForgeApi.h"
+#include "interfaces/LayerPalette.h"
 #include "interfaces/ReaderApi.h"
 #include "interfaces/StrokeChainApi.h"
 #include "outside/shape/Shape.h"
@@ -30,14 +33,30 @@ void AppendPoint(std::string& out, const char* cmd, double x, double y, double h
 }
 }  // namespace
 
-std::string FormatPlt(const SPathSet& set, double height) {
+int PlotterPenOf(COLORREF colour, std::vector<COLORREF>& others) {
+    const int index = LayerPaletteIndex(colour);
+    if (index >= 0) return index + 1;
+    auto it = std::find(others.begin(), others.end(), colour);
+    if (it == others.end()) it = others.insert(others.end(), colour);
+    return kLayerPaletteSize + 1 + static_cast<int>(it - others.begin());
+}
+
+std::string FormatPlt(const SPathSet& set, double height, const double* origin) {
     std::string out = "IN;\n";
     for (int pen = 1; pen <= 8; ++pen) out += "VS32," + std::to_string(pen) + ";\n";
     out += "WU0;\n";
     for (int pen = 1; pen <= 8; ++pen) out += "PW0.350," + std::to_string(pen) + ";\n";
+    if (origin) {
+        // A comment plotters pass over: where the file's origin lay on the drawing, so that the
+        // import puts the drawing back there.
+        out += std::string("CO\"") + kPltOriginComment + " " + vl::FormatFixed(origin[0], 4) + " " +
+               vl::FormatFixed(origin[1], 4) + "\";\n";
+    }
+    std::vector<COLORREF> others;
     const SPathGroup* g = set.groups;
     if (g) do {
-            out += "SP" + std::to_string(g->index + 1) + ";\n";
+            // Each layer with its own pen: the pen of its palette colour.
+            out += "SP" + std::to_string(PlotterPenOf(g->color, others)) + ";\n";
             const SPath* p = g->paths;
             if (p) do {
                     out += "LT;\n";
@@ -61,9 +80,12 @@ BOOL CCanvas::WritePlt(const char* path) {
     if (!path || !document_->GetShapes() || document_->GetShapes()->GetCount() == 0) return FALSE;
     SPathSet set = EmptyPathSet();
     BuildOutput(this, &set, 0, 1);
-    const double height = document_->GetShapes()->GetRect(0).Height;
+    const RectF bounds = document_->GetShapes()->GetRect(0);
+    // The chains start at the drawing's corner and the file's y points up from its lower edge:
+    // the file's origin is the drawing's lower left corner.
+    const double origin[2] = {bounds.X, static_cast<double>(bounds.Y) + bounds.Height};
     // Written whole to a temporary name and renamed, so a failed write leaves no torn file.
-    const bool ok = vl::WriteFileAtomic(path, FormatPlt(set, height));
+    const bool ok = vl::WriteFileAtomic(path, FormatPlt(set, bounds.Height, origin));
     CanvasModule& m = Module();
     if (set.groups && m.Plugins().strokeChain) m.Plugins().strokeChain->FreeChains(set.groups);
     return ok ? TRUE : FALSE;
@@ -72,7 +94,9 @@ BOOL CCanvas::WritePlt(const char* path) {
 void CCanvas::CmdExport(EExportFormat format) {
     const bool plt = format == EExportFormat::Plt;
     const std::string ext = plt ? ".plt" : ".dxf";
-    std::string path;
+    const std::string& project = document_->GetPath();
+    std::string path =
+        ProposedFilePath(document_->GetName(), project.empty() ? import_->Source() : project, ext);
     if (!CanvasUi().ExportPath(ext, path) || path.empty()) return;
     path = WithExtension(path, ext);
     CReaderApi* reader = Module().Plugins().reader;

@@ -50,23 +50,22 @@ void SavePrintSettings(const SPrintSettings& s) {
 }
 
 SPrintLayout ComputePrintLayout(double W, double H, const SPrintSettings& s) {
-    SPrintLayout l;
     const SizeF p = GetPaperSize(s.paper);
-    l.paperWidth = p.Width;
-    l.paperHeight = p.Height;
-    l.turned = s.direction == 2 || (s.direction == 0 && W > H);
     const double m2 = 2.0 * s.margin;
-    if (l.turned) {
-        std::swap(l.paperWidth, l.paperHeight);
-        l.columns = static_cast<int>(H / (l.paperWidth - m2) + 1);
-        l.rows = static_cast<int>(W / (l.paperHeight - m2) + 1);
-    } else {
-        l.columns = static_cast<int>(W / (l.paperWidth - m2) + 1);
-        l.rows = static_cast<int>(H / (l.paperHeight - m2) + 1);
-    }
-    l.columns = std::max(1, l.columns);
-    l.rows = std::max(1, l.rows);
-    return l;
+    auto laid = [&](bool landscape) {
+        SPrintLayout l;
+        l.paperWidth = landscape ? std::max(p.Width, p.Height) : std::min(p.Width, p.Height);
+        l.paperHeight = landscape ? std::min(p.Width, p.Height) : std::max(p.Width, p.Height);
+        l.columns = std::max(1, static_cast<int>(W / (l.paperWidth - m2) + 1));
+        l.rows = std::max(1, static_cast<int>(H / (l.paperHeight - m2) + 1));
+        return l;
+    };
+    if (s.direction == 1) return laid(true);
+    if (s.direction == 2) return laid(false);
+    const SPrintLayout landscape = laid(true), portrait = laid(false);
+    if (landscape.Pages() != portrait.Pages())
+        return landscape.Pages() < portrait.Pages() ? landscape : portrait;
+    return W > H ? landscape : portrait;
 }
 
 namespace {
@@ -92,7 +91,7 @@ bool SegmentMeetsBox(PointF a, PointF b, double left, double top, double right, 
 }
 
 // The sheets of the layout as the drawing falls on them: marks the sheets a box or a segment of
-// the turned and moved drawing meets.
+// the moved drawing meets.
 class SheetMarks {
 public:
     SheetMarks(const SPrintLayout& l, double margin)
@@ -148,14 +147,9 @@ constexpr float kSheetFlatnessMm = 0.1f;
 std::vector<int> SheetsWithDrawing(const CShapeList* shapes, const SPrintLayout& l, double margin) {
     SheetMarks marks(l, margin);
     if (shapes && shapes->GetCount() > 0) {
-        // The drawing as DrawPrintPage lays it out: turned when the layout is, its corner at the
-        // first sheet's.
+        // The drawing as DrawPrintPage lays it out: its corner at the first sheet's.
         ShapeListPtr flat = CloneShapesFlat(shapes);
-        RectF r = flat->GetRect(0);
-        if (l.turned) {
-            flat->RotateLeft(PointF(r.X, r.Y));
-            r = flat->GetRect(0);
-        }
+        const RectF r = flat->GetRect(0);
         flat->Offset(-r.X, -r.Y);
         for (int i = 0; i < flat->GetCount(); ++i) {
             const CShape* s = flat->GetShape(i);

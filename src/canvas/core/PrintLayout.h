@@ -27,7 +27,7 @@ constexpr double kMinMarginMm = 10.0;
 struct SPrintSettings {
     double margin = 10.0;  // millimetres
     int paper = 1;
-    int direction = 0;  // 0 automatic, 1 landscape, 2 portrait
+    int direction = 0;  // 0 automatic, 1 landscape, 2 portrait (the sheets as they print)
 };
 // True when the margin leaves at least 10 mm printable across and down the paper.
 bool MarginFits(double margin, int paper);
@@ -39,13 +39,14 @@ void SavePrintSettings(const SPrintSettings& s);
 
 struct SPrintLayout {
     float paperWidth = 210.0f, paperHeight = 297.0f;  // the sheet as laid, millimetres
-    bool turned = false;                              // the drawing turned a quarter, sheet landscape
     int columns = 1, rows = 1;
     int Pages() const { return columns * rows; }
     bool Landscape() const { return paperWidth > paperHeight; }
 };
-// From the drawing's size in millimetres: turned for direction 2, or automatic with a wide
-// drawing; an exact multiple of the printable length still gets its extra sheet.
+// From the drawing's size in millimetres, the drawing upright on the sheets: landscape sheets for
+// direction 1, portrait sheets for direction 2; automatic takes the orientation that needs fewer
+// sheets, and landscape for a drawing wider than high when both need as many. An exact multiple
+// of the printable length still gets its extra sheet.
 SPrintLayout ComputePrintLayout(double drawingWidth, double drawingHeight, const SPrintSettings& s);
 
 // The sheets of layout l that carry part of the drawing, as page indices (row * columns +
@@ -79,6 +80,7 @@ SSheetGeometry PrinterGeometry(int dpiX, int dpiY, const SPrintLayout& l, double
 
 // Paints sheet (column, row) of the document onto painter (a QPainter*, passed through to
 // InkPanel) at scale millimetres per pixel into the printable box; the caller clips to the box.
+// turned: the drawing turned a quarter first (the layouts above never turn it).
 void DrawPrintPage(CCanvas* canvas, const std::string& name, void* painter, double scale, int left, int top,
                    int right, int bottom, int column, int row, BOOL turned);
 

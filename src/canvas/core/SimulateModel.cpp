@@ -59,6 +59,24 @@ SSimStats ComputeSimStats(const SPathGroup* ring, double pixelsPerMm) {
     return s;
 }
 
+double EstimateSimSeconds(const SPathGroup* ring, const std::function<double(COLORREF)>& speedOf,
+                          double airSpeed) {
+    double seconds = 0.0, px = 0.0, py = 0.0;
+    for (const SPathGroup* g : RingRange<const SPathGroup>(ring)) {
+        const double speed = speedOf ? speedOf(g->color) : 0.0;
+        for (const SPath* p : RingRange<const SPath>(g->paths))
+            for (const SSegment* e : RingRange<const SSegment>(p->segments)) {
+                const bool air =
+                    std::fabs(e->x0 - px) > kPathPointEpsMm || std::fabs(e->y0 - py) > kPathPointEpsMm;
+                if (air && airSpeed > 0.0) seconds += std::hypot(e->x0 - px, e->y0 - py) / airSpeed;
+                if (speed > 0.0) seconds += std::hypot(e->x1 - e->x0, e->y1 - e->y0) / speed;
+                px = e->x1;
+                py = e->y1;
+            }
+    }
+    return seconds;
+}
+
 std::string FormatSimSize(const SSimStats& s) {
     char buf[64];
     std::snprintf(buf, sizeof buf, " %.2f, %.2f", s.widthMm, s.heightMm);

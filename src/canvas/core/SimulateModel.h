@@ -41,6 +41,12 @@ struct SSimStats {
 // Over every segment in ring order: air moves from the previous end (the job origin first), cut
 // lengths, the extent of both ends.
 SSimStats ComputeSimStats(const SPathGroup* ring, double pixelsPerMm);
+// The machine time of the chains, roughly: every segment at its group's working speed (speedOf
+// the group's colour, mm/s), every air move (as ComputeSimStats counts them) at airSpeed;
+// acceleration is left out. A speed of 0 or less gives its lengths no time. Seconds.
+double EstimateSimSeconds(const SPathGroup* ring, const std::function<double(COLORREF)>& speedOf,
+                          double airSpeed);
+
 // The read-outs: " %.2f, %.2f", " %.2fmm" (cut), " %.2fmm" (air).
 std::string FormatSimSize(const SSimStats& s);
 std::string FormatSimLength(double mm);

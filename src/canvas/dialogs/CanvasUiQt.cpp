@@ -86,8 +86,8 @@ void CQtCanvasUi::ShowMessage(const std::string& text) {
     vl::MessageBox(text);
 }
 
-void CQtCanvasUi::ShowNotice(const std::string& text) {
-    NoticeBoxRun(text.c_str(), 0);
+void CQtCanvasUi::ShowNotice(const std::string& text, int icon) {
+    NoticeBoxRun(text.c_str(), icon);
 }
 
 void CQtCanvasUi::ShowMaintenanceTip(const SMaintenanceDue& due) {

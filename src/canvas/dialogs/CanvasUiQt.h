@@ -16,7 +16,7 @@ public:
     bool DownloadName(std::string& name) override;
     bool GalleryName(std::string& name) override;
     void ShowMessage(const std::string& text) override;
-    void ShowNotice(const std::string& text) override;
+    void ShowNotice(const std::string& text, int icon) override;
     void ShowMaintenanceTip(const SMaintenanceDue& due) override;
     void ShowSimulation(CCanvas* doc) override;
     void ShowPrint(CCanvas* doc) override;

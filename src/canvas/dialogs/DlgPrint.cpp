@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "canvas/core/Canvas.h"
 #include "canvas/dialogs/SharedControls.h"
@@ -86,7 +87,7 @@ void CDlgPrintView::paintEvent(QPaintEvent*) {
         p.save();
         p.setClipRect(printable);
         draw_(canvas_, name_, &p, g.scale, g.printable.left, g.printable.top, g.printable.right,
-              g.printable.bottom, column, row, layout_.turned);
+              g.printable.bottom, column, row, FALSE);
         p.restore();
     }
     p.setPen(QPen(Qt::black, 0, Qt::DotLine));
@@ -176,15 +177,17 @@ CDlgPrint::CDlgPrint(QWidget* parent) : QDialog(parent) {
     EnsureSharedButtonImages();
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    const char* keys[6] = {"IDC_BTN_SETTING",   "IDC_BTN_PRINT",     "IDC_BTN_PAGE_FIRST",
-                           "IDC_BTN_PAGE_PREV", "IDC_BTN_PAGE_NEXT", "IDC_BTN_PAGE_LAST"};
-    for (int i = 0; i < 6; ++i) {
+    const char* keys[kButtons] = {"IDC_BTN_SETTING",   "IDC_BTN_PRINT",     "IDC_BTN_PAGE_FIRST",
+                                  "IDC_BTN_PAGE_PREV", "IDC_BTN_PAGE_NEXT", "IDC_BTN_PAGE_LAST",
+                                  "IDC_BTN_CLOSE"};
+    for (int i = 0; i < kButtons; ++i) {
         buttons_[i] = new CPngButton(Text("DLG_PRINT", keys[i]), this);
         buttons_[i]->setMinimumSize(96, 28);
         buttons_[i]->setAutoDefault(false);
+        // The preview fills the screen, where a window may have no caption: it closes here.
+        if (i == kButtons - 1) row->addStretch(1);
         row->addWidget(buttons_[i]);
     }
-    row->addStretch(1);
     layout->addLayout(row);
     view_ = new CDlgPrintView(this);
     layout->addWidget(view_, 1);
@@ -196,6 +199,7 @@ CDlgPrint::CDlgPrint(QWidget* parent) : QDialog(parent) {
     connect(buttons_[4], &QPushButton::clicked, this, [this] { GoTo(view_->page + 1); });
     connect(buttons_[5], &QPushButton::clicked, this,
             [this] { GoTo(static_cast<int>(view_->Sheets().size()) - 1); });
+    connect(buttons_[6], &QPushButton::clicked, this, &QDialog::reject);
     if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
 }
 
@@ -221,7 +225,14 @@ void CDlgPrint::GoTo(int page) {
 
 bool CDlgPrint::EditSettings() {
     CDlgPrintSetting dlg(view_->settings, this);
-    dlg.move(view_->mapToGlobal(QPoint(0, 0)));
+    dlg.adjustSize();
+    // A panel a little wider than the room beside the sheet gives up a little of its width (its
+    // lists show less of their texts) rather than cover the page's edge.
+    QSize size = dlg.size();
+    const int room = SettingsRoom();
+    if (size.width() > room && dlg.minimumSizeHint().width() <= room) size.setWidth(room);
+    dlg.resize(size);
+    dlg.move(view_->mapToGlobal(SettingsPlace(size)));
     if (DoModalInModule(&dlg) != QDialog::Accepted) return false;
     view_->settings = dlg.settings;
     GoTo(0);
@@ -270,10 +281,31 @@ bool CDlgPrint::Print(std::vector<std::string>* footers) {
         p.setClipRect(printable);
         if (view_->Draw())
             view_->Draw()(view_->Canvas(), view_->Name(), &p, g.scale, g.printable.left, g.printable.top,
-                          g.printable.right, g.printable.bottom, column, row, l.turned);
+                          g.printable.right, g.printable.bottom, column, row, FALSE);
         p.restore();
     }
     return p.end();
+}
+
+namespace {
+constexpr int kSettingsGap = 8;  // pixels between the page setup and the sheet
+}  // namespace
+
+int CDlgPrint::SettingsRoom() const {
+    const SSheetGeometry g =
+        PreviewGeometry(view_->width(), view_->height(), view_->Layout(), view_->settings.margin);
+    return std::max(g.sheet.left, view_->width() - g.sheet.right) - kSettingsGap;
+}
+
+QPoint CDlgPrint::SettingsPlace(QSize size) const {
+    // Beside the sheet where there is room (left first), so the page stays in view; the view's
+    // top-left corner when neither side has room.
+    constexpr int kGap = kSettingsGap;
+    const SSheetGeometry g =
+        PreviewGeometry(view_->width(), view_->height(), view_->Layout(), view_->settings.margin);
+    if (g.sheet.left - kGap >= size.width()) return {g.sheet.left - kGap - size.width(), g.sheet.top};
+    if (view_->width() - g.sheet.right - kGap >= size.width()) return {g.sheet.right + kGap, g.sheet.top};
+    return {0, 0};
 }
 
 void CDlgPrint::done(int result) {

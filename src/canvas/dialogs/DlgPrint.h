@@ -77,11 +77,16 @@ public:
     explicit CDlgPrint(QWidget* parent = nullptr);
     void Attach(CCanvas* canvas, const std::string& name, PrintPageFn draw);
     CDlgPrintView* View() const { return view_; }
-    // 0 settings, 1 print, 2 first, 3 previous, 4 next, 5 last.
+    static constexpr int kButtons = 7;
+    // 0 settings, 1 print, 2 first, 3 previous, 4 next, 5 last, 6 close.
     CPngButton* Button(int index) const { return buttons_[index]; }
     void GoTo(int page);
     // Runs the settings dialog; true when it was confirmed.
     bool EditSettings();
+    // Where the settings dialog of the given (frame) size opens, in the view's coordinates.
+    QPoint SettingsPlace(QSize size) const;
+    // The widest room beside the sheet for the settings dialog, pixels.
+    int SettingsRoom() const;
     // Prints every sheet of the preview; the footers printed are appended to footers when given. False when
     // the print dialog was cancelled or the printer could not be opened.
     bool Print(std::vector<std::string>* footers = nullptr);
@@ -91,7 +96,7 @@ public:
 private:
     void Renew();
     CDlgPrintView* view_;
-    CPngButton* buttons_[6] = {};
+    CPngButton* buttons_[kButtons] = {};
 };
 
 // CANVAS_CMD_PRINT: the preview of a document, modal.

@@ -14,17 +14,20 @@
 #include <utility>
 
 #include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasModule.h"
 #include "canvas/core/CanvasSettings.h"
 #include "canvas/core/CanvasUi.h"
 #include "canvas/core/DeviceOps.h"
 #include "canvas/core/JobBuild.h"
 #include "canvas/dialogs/SharedControls.h"
 #include "common/LangText.h"
+#include "common/Utils.h"
 #include "common/qt/DialogText.h"
 #include "common/qt/DrawSlider.h"
 #include "common/qt/Label.h"
 #include "common/qt/PngButton.h"
 #include "interfaces/PassBookApi.h"
+#include "interfaces/PlantConfigApi.h"
 #include "outside/shape/Shape.h"
 
 namespace canvas {
@@ -108,11 +111,9 @@ CDlgSimulate::CDlgSimulate(CCanvas* canvas, QWidget* parent) : QDialog(parent), 
     shapeGrid->addWidget(readOuts_[1], 1, 1);
     shapeGrid->addWidget(caption("IDC_STATIC_SPACE_LENGTH"), 2, 0);
     shapeGrid->addWidget(readOuts_[2], 2, 1);
-    QLabel* workCaption = caption("IDC_STATIC_WORKTIME");
-    shapeGrid->addWidget(workCaption, 3, 0);
+    // How long the machine takes, estimated from the layers' speeds once the chains are built.
+    shapeGrid->addWidget(caption("IDC_STATIC_WORKTIME"), 3, 0);
     shapeGrid->addWidget(readOuts_[5], 3, 1);
-    workCaption->hide();  // the work time stays hidden
-    readOuts_[5]->hide();
 
     speed_ = new CDrawSlider(this);
     progress_ = new CDrawSlider(this);
@@ -183,7 +184,7 @@ void CDlgSimulate::SetTexts() {
     for (CLabel* label : readOuts_) {
         label->SetFontName("Arial").SetFontSize(12).SetBkColor(Qt::black).SetTextColor(QColor(0, 0xFF, 0));
     }
-    readOuts_[5]->SetText(" 0 s");
+    readOuts_[5]->SetText(" " + QString::fromStdString(FormatSeconds(0)));
     readOuts_[2]->SetText(" 0.00mm");
     readOuts_[0]->SetText(" 0.00, 0.00");
     readOuts_[1]->SetText(" 0.00mm");
@@ -237,11 +238,22 @@ void CDlgSimulate::Prepare() {
         return;
     }
     built_ = true;
-    // Back on the user-interface thread: the read-outs and Start.
+    // Back on the user-interface thread: the work time from the layers' speeds (vector layers at
+    // their cut speed, engraving at their scan speed; air moves at the machine's), the read-outs
+    // and Start.
+    CPassBookApi* layers = canvas_ ? canvas_->Document().GetLayers() : nullptr;
+    auto speedOf = [layers](COLORREF colour) {
+        const SLayerParam* l = layers ? layers->FindByColor(colour) : nullptr;
+        if (!l) return 0.0;
+        return IsVectorWorkType(l->WORK_TYPE) && !l->bImageLayer ? l->cut.CUT_SPEED : l->sweep.SWEEP_SPEED;
+    };
+    SFactoryParam factory;
+    if (CPlantConfigApi* plant = Module().Plugins().plantConfig) plant->GetFactoryParam(&factory);
+    workSeconds_ = EstimateSimSeconds(chains_.set.groups, speedOf, factory.speed.SPEED_CUT_SPEED_SPACE);
     readOuts_[0]->SetText(QString::fromStdString(FormatSimSize(stats_)));
     readOuts_[2]->SetText(QString::fromStdString(FormatSimLength(stats_.airMm)));
     readOuts_[1]->SetText(QString::fromStdString(FormatSimLength(stats_.cutMm)));
-    readOuts_[5]->SetText(" 0s");
+    readOuts_[5]->SetText(" " + QString::fromStdString(FormatSeconds(static_cast<int>(workSeconds_ + 0.5))));
     ApplyState(kIdle);
 }
 

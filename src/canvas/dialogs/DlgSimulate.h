@@ -50,6 +50,8 @@ public:
     bool Built() const { return built_; }
     int ProgressShown() const { return lastShown_; }
     const SSimStats& Stats() const { return stats_; }
+    // The estimated machine time of the chains, seconds (EstimateSimSeconds).
+    double WorkSeconds() const { return workSeconds_; }
     const SSimFit& Fit() const { return fit_; }
     CPngButton* StartButton() const { return start_; }
     CPngButton* PauseButton() const { return pause_; }
@@ -82,6 +84,7 @@ private:
     CCanvas* canvas_;
     CSimChains chains_;
     SSimStats stats_;
+    double workSeconds_ = 0.0;
     SSimFit fit_;
     bool built_ = false;
     bool preparing_ = false;

@@ -197,6 +197,10 @@ CCanvasViewWidget::~CCanvasViewWidget() {
     if (canvasInput_) canvasInput_->Canvas()->SetWnd(nullptr);
 }
 
+QSize CCanvasViewWidget::RulerStrips() {
+    return {kRulerWidth, kRulerHeight};
+}
+
 QWidget* CCanvasViewWidget::Surface() const {
     return surface_;
 }

@@ -45,6 +45,8 @@ public:
     const QImage& Picture() const { return picture_; }
     // The ruler marks shown over the picture ((0, 0): none).
     QPoint RulerMark() const { return {markX_, markY_}; }
+    // The strips the rulers take along the left and top edges of the surface when shown, pixels.
+    static QSize RulerStrips();
 
     // ICanvasView
     LRESULT Send(UINT msg, WPARAM wParam, LPARAM lParam) override;

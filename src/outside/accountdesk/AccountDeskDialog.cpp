@@ -83,17 +83,17 @@ bool RunUserDialog(SLanguage* lang, SUserParam& param, MakeSweepJobProc) {
         auto* row = new QHBoxLayout();
         row->addWidget(speeds[i]);
         row->addWidget(offsets[i]);
-        form->addRow(Text("OFFSET_ROW", "Speed / offset") + QString(" %1").arg(i + 1), row);
+        form->addRow(Text("OFFSET_ROW", "Speed (mm/s) / offset (mm)") + QString(" %1").arg(i + 1), row);
     }
-    form->addRow(Text("AXIS_ANGLE", "Axis angle"), axisAngle);
+    form->addRow(Text("AXIS_ANGLE", "Axis angle (°)"), axisAngle);
     form->addRow(Text("REF_POINT", "Reference point"), refPoint);
     form->addRow(Text("ORDER_MODE", "Output order"), orderMode);
     form->addRow(Text("ROTARY", "Rotary axis"), rotary);
     form->addRow(Text("ROTARY_PULSE", "Rotary pulses per turn"), rotaryPulse);
-    form->addRow(Text("ROTARY_DIAMETER", "Rotary diameter"), rotaryDiameter);
+    form->addRow(Text("ROTARY_DIAMETER", "Rotary diameter (mm)"), rotaryDiameter);
     form->addRow(Text("IMPORT_UNIT", "Import unit"), importUnit);
-    form->addRow(Text("GRID_STEP", "Grid step"), gridStep);
-    form->addRow(Text("NUDGE_STEP", "Arrow-key step"), nudgeStep);
+    form->addRow(Text("GRID_STEP", "Grid step (mm)"), gridStep);
+    form->addRow(Text("NUDGE_STEP", "Arrow-key step (mm)"), nudgeStep);
     form->addRow(Text("AUTO_BACKUP", "Auto-backup"), backupOn);
     form->addRow(Text("AUTO_BACKUP_MINUTES", "Backup every (minutes)"), backupMinutes);
     form->addRow(Text("AUTO_BACKUP_FOLDER", "Backup folder"), backupFolder);

@@ -19,6 +19,7 @@
 #include "common/LangText.h"
 #include "interfaces/DriverApi.h"
 #include "interfaces/MachineHubApi.h"
+#include "platform/DynLib.h"
 
 namespace machinehub {
 
@@ -50,6 +51,18 @@ QString MachineText(SLinkState s) {
                     : s.paused ? Text("STATE_PAUSED", "Paused")
                                : Text("STATE_RUNNING", "Running");
     if (s.running) state += QString(" %1%").arg(s.progress / 10.0, 0, 'f', 1);
+    if (!s.running && s.jobEnd != JOB_END_NONE) {
+        // The last job's end stays in view until the next one starts.
+        const int t = s.jobSeconds;
+        const QString time = QString("%1:%2:%3")
+                                 .arg(t / 3600, 2, 10, QChar('0'))
+                                 .arg(t / 60 % 60, 2, 10, QChar('0'))
+                                 .arg(t % 60, 2, 10, QChar('0'));
+        state = s.jobEnd == JOB_END_FINISHED
+                    ? Text("STATE_FINISHED", "Finished") + QString(" %1%").arg(s.progress / 10.0, 0, 'f', 1)
+                    : Text("STATE_STOPPED", "Stopped") + QString(" %1%").arg(s.progress / 10.0, 0, 'f', 1);
+        state += "  " + Text("JOB_TIME", "Time") + " " + time;
+    }
     if (s.limits) {
         // The controller stopped a jog at the edge of its work area: say which.
         QStringList edges;
@@ -63,6 +76,28 @@ QString MachineText(SLinkState s) {
     }
     return state + QString("\nX %1  Y %2 mm").arg(s.x, 0, 'f', 2).arg(s.y, 0, 'f', 2);
 }
+
+// A serial port number shown with its device.
+class CSerialPortBox : public QSpinBox {
+public:
+    CSerialPortBox(std::string motionKitIni, QWidget* parent)
+        : QSpinBox(parent), ini_(std::move(motionKitIni)) {}
+
+protected:
+    QString textFromValue(int value) const override {
+        return QString("%1  (%2)").arg(value).arg(QString::fromStdString(SerialDeviceOf(value, ini_)));
+    }
+    int valueFromText(const QString& text) const override { return text.section(' ', 0, 0).toInt(); }
+    QValidator::State validate(QString& text, int&) const override {
+        bool ok = false;
+        const int v = text.section(' ', 0, 0).toInt(&ok);
+        if (text.section(' ', 0, 0).isEmpty()) return QValidator::Intermediate;
+        return ok && v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Invalid;
+    }
+
+private:
+    std::string ini_;
+};
 
 // A control that needs the machine: false (and the error shown) when the machine does not answer.
 bool MachineReachable(const SPanelHost& host) {
@@ -163,7 +198,13 @@ HWND CreatePanel(HWND parent, const SPanelHost& host) {
         0, 1);
     run->addWidget(
         DriverButton(panel, host, "IDC_BTN_PAUSE", "Pause", [](CDriverApi& d) { return d.Pause(); }), 1, 0);
-    run->addWidget(DriverButton(panel, host, "IDC_BTN_STOP", "Stop", [](CDriverApi& d) { return d.Stop(); }),
+    CLinkPoller* poller = host.poller;
+    run->addWidget(DriverButton(panel, host, "IDC_BTN_STOP", "Stop",
+                                [poller](CDriverApi& d) {
+                                    const int rc = d.Stop();
+                                    if (rc == 0) poller->NoteStopRequested();
+                                    return rc;
+                                }),
                    1, 1);
     layout->addLayout(run);
     layout->addWidget(CanvasButton(panel, host, "IDC_BTN_DOWNLOAD", "Download",
@@ -210,7 +251,8 @@ bool RunLinkDialog(const SPanelHost& host) {
     auto* kind = new QComboBox(&dialog);
     kind->addItems({Text("LINK_SERIAL", "Serial port"), Text("LINK_NETWORK", "Network")});
     kind->setCurrentIndex(s.kind);
-    auto* port = new QSpinBox(&dialog);
+    // The port with the device it opens ("1  (/dev/ttyUSB0)"), not a bare number.
+    auto* port = new CSerialPortBox(vl::ProgramFolder() + "MotionKit.ini", &dialog);
     port->setRange(1, 255);
     port->setValue(s.serialPort);
     auto* address = new QLineEdit(QString::fromStdString(s.address), &dialog);

@@ -67,6 +67,24 @@ bool CLinkPoller::PollOnce() {
     Report report;
     {
         std::lock_guard g(lock_);
+        const double t =
+            clock
+                ? clock()
+                : std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        if (now.machineKnown && now.running && !(state_.machineKnown && state_.running)) {
+            jobStart_ = t;  // a job starts: what ended before is no longer news
+            stopAsked_ = false;
+        } else if (now.machineKnown && !now.running && state_.machineKnown && state_.running) {
+            // The job ended between two polls: finished (the last progress read may be 96 %)
+            // unless the panel stopped it.
+            now.jobEnd = stopAsked_ ? JOB_END_STOPPED : JOB_END_FINISHED;
+            now.jobSeconds = static_cast<int>(t - jobStart_ + 0.5);
+            now.progress = now.jobEnd == JOB_END_FINISHED ? 1000 : state_.progress;  // where it stood
+        } else if (now.machineKnown && !now.running && state_.machineKnown && state_.jobEnd != JOB_END_NONE) {
+            now.jobEnd = state_.jobEnd;  // told until the next job starts
+            now.jobSeconds = state_.jobSeconds;
+            now.progress = state_.progress;
+        }
         if (now == state_) return false;
         state_ = now;
         report = report_;
@@ -86,6 +104,11 @@ int CLinkPoller::Call(const std::function<int(CDriverApi&)>& f) {
     int rc = f(*driver);
     driver->EnablePolling(1);
     return rc;
+}
+
+void CLinkPoller::NoteStopRequested() {
+    std::lock_guard g(lock_);
+    stopAsked_ = true;
 }
 
 SLinkState CLinkPoller::State() const {
@@ -126,6 +149,11 @@ bool IsValidAddress(const std::string& address) {
         if (!ok) return false;
     }
     return address.front() != '-' && address.front() != '.';
+}
+
+std::string SerialDeviceOf(int port, const std::string& motionKitIni) {
+    const std::string fallback = "/dev/ttyUSB" + std::to_string(port - 1);
+    return vl::ini::GetString("Serial", "Port" + std::to_string(port), fallback, motionKitIni);
 }
 
 int ApplyLinkSettings(CDriverApi& driver, const SLinkSettings& s) {

@@ -24,8 +24,14 @@ struct SLinkState {
     int progress = 0;     // per mille of the running job done
     double x = 0, y = 0;  // head position, mm
     int limits = 0;       // edges of the work area that stopped the last jog (SMachineState)
+    // How the last job seen running ended, until the next one starts: 0 none (or one runs), 1
+    // finished, 2 stopped from the panel; and how long it ran, seconds (from the poll that first
+    // saw it running to the one that saw it end).
+    int jobEnd = 0;
+    int jobSeconds = 0;
     bool operator==(const SLinkState& o) const = default;
 };
+enum : int { JOB_END_NONE = 0, JOB_END_FINISHED = 1, JOB_END_STOPPED = 2 };
 
 class CLinkPoller {
 public:
@@ -42,6 +48,10 @@ public:
     // Runs f(driver) with polling held off; 1005 without a driver.
     int Call(const std::function<int(CDriverApi&)>& f);
     SLinkState State() const;
+    // The running job was stopped from the panel: its end is told as a stop, not as finished.
+    void NoteStopRequested();
+    // Seconds on a steady clock, for the jobs' times (a test sets its own).
+    std::function<double()> clock;
 
 private:
     void Loop(int periodMs);
@@ -52,6 +62,8 @@ private:
     CDriverApi* driver_ = nullptr;
     SLinkState state_;
     Report report_;
+    double jobStart_ = 0;  // clock() when the running job was first seen
+    bool stopAsked_ = false;
 };
 
 // Link settings of the panel ("Data/MachineHub.ini" [LINK]): kind 0 serial, 1 network.
@@ -68,5 +80,8 @@ bool WriteLinkSettings(const SLinkSettings& s, const std::string& path);
 // dotted IPv4 address or a host name of letters, digits, '-' and '.').
 int ApplyLinkSettings(CDriverApi& driver, const SLinkSettings& s);
 bool IsValidAddress(const std::string& address);
+// The device a serial port number opens, as the controller library takes it: "Port<n>" of the
+// [Serial] section of its settings file (motionKitIni), else /dev/ttyUSB<n - 1>.
+std::string SerialDeviceOf(int port, const std::string& motionKitIni);
 
 }  // namespace machinehub

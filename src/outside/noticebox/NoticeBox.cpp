@@ -30,6 +30,8 @@ int NoticeBoxRun(const char* text, int style) {
     unsigned flags = vl::MB_OK | vl::MB_ICONINFORMATION;
     if (style == 1) flags = vl::MB_OKCANCEL | vl::MB_ICONQUESTION;
     if (style == 2) flags = vl::MB_YESNO | vl::MB_ICONQUESTION;
+    if (style == 3) flags = vl::MB_OK | vl::MB_ICONERROR;
+    if (style == 4) flags = vl::MB_OK | vl::MB_ICONWARNING;
     return vl::MessageBox(text ? text : "", caption, flags);
 }
 

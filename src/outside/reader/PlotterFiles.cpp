@@ -2,16 +2,19 @@
 
 #include <iterator>
 
+#include "interfaces/LayerPalette.h"
+
 namespace reader {
 namespace {
 
-// Distinct colours that read well on the white canvas; white itself is left out.
-constexpr COLORREF kPenColours[] = {
-    RGB(0, 0, 0),     RGB(255, 0, 0),   RGB(0, 160, 0),   RGB(0, 0, 255),
-    RGB(255, 0, 255), RGB(0, 160, 160), RGB(255, 128, 0), RGB(128, 0, 255),
-    RGB(128, 64, 0),  RGB(0, 128, 255), RGB(160, 160, 0), RGB(128, 128, 128),
+// After the layer palette: distinct colours that read well on the white canvas, none of them a
+// palette colour or white.
+constexpr COLORREF kMorePenColours[] = {
+    RGB(255, 0, 0),  RGB(0, 160, 0),   RGB(0, 0, 255),   RGB(0, 160, 160), RGB(255, 128, 0), RGB(128, 0, 255),
+    RGB(128, 64, 0), RGB(0, 128, 255), RGB(160, 160, 0), RGB(255, 0, 128), RGB(64, 128, 0),  RGB(0, 64, 128),
 };
-constexpr int kPenColourCount = static_cast<int>(std::size(kPenColours));
+constexpr int kMorePenCount = static_cast<int>(std::size(kMorePenColours));
+constexpr int kPenColourCount = kLayerPaletteSize + kMorePenCount;
 static_assert(kPenColourCount <= kImportColorCount);
 
 }  // namespace
@@ -21,7 +24,8 @@ long long PlotBudgetFor(size_t inputBytes) {
 }
 
 COLORREF PenColour(int n) {
-    return n <= 0 ? kPenColours[0] : kPenColours[(n - 1) % kPenColourCount];
+    const int i = n <= 0 ? 0 : (n - 1) % kPenColourCount;
+    return i < kLayerPaletteSize ? kLayerPalette[i] : kMorePenColours[i - kLayerPaletteSize];
 }
 
 PolylineSink::PolylineSink(SImportResult* out, long long budget)

@@ -22,16 +22,25 @@ using vl::geom::kMaxCoordinateMm;
 constexpr long long kPlotAllowance = 1 << 18;
 long long PlotBudgetFor(size_t inputBytes);
 
-// Colour of pen (HPGL) or thread block (DST) n, counted from 1; the table repeats past its
-// end, and pen 0 or below takes the first colour. Never white.
+// Colour of pen (HPGL) or thread block (DST) n, counted from 1: pens 1 to 20 have the layer
+// palette's colours (interfaces/LayerPalette.h), the next twelve other distinct colours; the
+// table repeats past its end, and pen 0 or below takes the first colour. Never white.
 COLORREF PenColour(int n);
 
-// HPGL: IN, DF, PU, PD, PA, PR and SP (the pen's colour) are followed; LB labels, PE encoded
-// polylines, device escapes and every other instruction are stepped over. A parameter that is
-// not a number ends its instruction; a position that is not finite or lies beyond
+// Where a plotter file says its origin lay on the drawing it was written from (the suite's own
+// comment, CO"Vorlenta origin <x> <y>", millimetres, y down).
+struct SPlotOrigin {
+    bool known = false;
+    double x = 0, y = 0;
+};
+
+// HPGL: IN, DF, PU, PD, PA, PR and SP (the pen's colour) are followed; CO comments, LB labels, PE
+// encoded polylines, device escapes and every other instruction are stepped over. A parameter
+// that is not a number ends its instruction; a position that is not finite or lies beyond
 // kMaxCoordinateMm ends the instruction there. IMPORT_ERR_OPEN for a file without any
 // instruction; IMPORT_CUT_SHORT when the budget (PlotBudgetFor the size unless >= 0) ran out,
-// with what came before in *out.
+// with what came before in *out. origin, when given, gets the origin comment's place.
+int ReadPlt(std::string_view data, SImportResult* out, long long budget, SPlotOrigin* origin);
 int ReadPlt(std::string_view data, SImportResult* out, long long budget = -1);
 
 // Tajima DST: a 512-byte header, then 3-byte records of needle moves of 0.1 mm (y up) with

@@ -1,6 +1,7 @@
 // HPGL plotter files: the pen's moves in plotter units, y up.
 #include <charconv>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "PlotterFiles.h"
@@ -22,9 +23,12 @@ char Upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+constexpr std::string_view kOriginComment = "Vorlenta origin ";
+
 class PltReader {
 public:
     PltReader(std::string_view d, SImportResult* out, long long budget) : d_(d), sink_(out, budget) {}
+    SPlotOrigin origin;
 
     int Run() {
         bool any = false;
@@ -92,6 +96,29 @@ private:
         }
     }
 
+    // CO "text": the text runs to the closing quote; the suite's origin comment is read.
+    void Comment() {
+        while (i_ < d_.size() && (d_[i_] == ' ' || d_[i_] == ',')) ++i_;
+        if (i_ >= d_.size() || d_[i_] != '"') return;
+        const size_t start = ++i_;
+        while (i_ < d_.size() && d_[i_] != '"') ++i_;
+        const std::string_view text = d_.substr(start, i_ - start);
+        if (i_ >= d_.size()) return;  // not closed: not a whole comment
+        ++i_;
+        if (text.substr(0, kOriginComment.size()) != kOriginComment) return;
+        const char* p = text.data() + kOriginComment.size();
+        const char* e = text.data() + text.size();
+        double v[2] = {0, 0};
+        for (double& value : v) {
+            while (p < e && *p == ' ') ++p;
+            auto [end, ec] = std::from_chars(p, e, value, std::chars_format::fixed);
+            if (end == p || ec != std::errc() || !std::isfinite(value) || std::fabs(value) > kMaxCoordinateMm)
+                return;
+            p = end;
+        }
+        origin = {true, v[0], v[1]};
+    }
+
     void SkipTo(char terminator) {
         while (i_ < d_.size() && d_[i_] != terminator) ++i_;
         if (i_ < d_.size()) ++i_;
@@ -137,6 +164,10 @@ private:
             SkipTo(';');
             return false;
         }
+        if (a == 'C' && b == 'O') {  // a comment: its quoted text is no instruction
+            Comment();
+            return false;
+        }
         ReadParameters();
         if (a == 'I' && b == 'N') {
             absolute_ = true;
@@ -170,11 +201,17 @@ private:
 
 }  // namespace
 
-int ReadPlt(std::string_view data, SImportResult* out, long long budget) {
+int ReadPlt(std::string_view data, SImportResult* out, long long budget, SPlotOrigin* origin) {
     if (!out) return IMPORT_ERR_OPEN;
     if (data.empty()) return IMPORT_ERR_OPEN;
     PltReader r(data, out, budget >= 0 ? budget : PlotBudgetFor(data.size()));
-    return r.Run();
+    const int rc = r.Run();
+    if (origin) *origin = r.origin;
+    return rc;
+}
+
+int ReadPlt(std::string_view data, SImportResult* out, long long budget) {
+    return ReadPlt(data, out, budget, nullptr);
 }
 
 }  // namespace reader

@@ -243,8 +243,16 @@ private:
         if (!bytes) return Outcome::CannotRead;
         const std::string_view data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
         SImportResult res{};
-        const int rc = type == FILE_TYPE_PLT ? reader::ReadPlt(data, &res) : reader::ReadDst(data, &res);
-        return FromResult(rc, res, out);
+        reader::SPlotOrigin origin;
+        const int rc =
+            type == FILE_TYPE_PLT ? reader::ReadPlt(data, &res, -1, &origin) : reader::ReadDst(data, &res);
+        const int before = out->GetCount();
+        const Outcome outcome = FromResult(rc, res, out);
+        // The suite's own plotter file names where its origin lay: the drawing goes back there
+        // (the file's y up from the origin becomes the page's y down).
+        if (origin.known)
+            for (int i = before; i < out->GetCount(); ++i) out->EditShape(i)->Offset(origin.x, origin.y);
+        return outcome;
     }
 
     // A picture at its printed size (pixels and resolution), top-left at the origin.

@@ -109,7 +109,10 @@ void CDlgParamBase::AddBlowAndRemark(QGridLayout* grid, int row) {
     remark_ = new QLineEdit(this);
     SetControlId(remark_, kIdRemark);
     remark_->setMaxLength(static_cast<int>(kMaxLibTextUnits));
-    grid->addWidget(remark_, row + 1, 0, 1, 3);
+    // The remark box says what it is for.
+    remarkLabel_ = new QLabel(this);
+    grid->addWidget(remarkLabel_, row + 1, 0);
+    grid->addWidget(remark_, row + 1, 1, 1, 2);
 }
 
 void CDlgParamBase::FinishLayout(QGridLayout* grid, int row) {
@@ -124,6 +127,7 @@ void CDlgParamBase::FinishLayout(QGridLayout* grid, int row) {
 }
 
 void CDlgParamBase::ShowCommon(int blow, const std::string& remark) {
+    remarkLabel_->setText(PbText(kCutSection, "IDC_STATIC_REMARK"));
     blowClose_->setChecked(blow == 0);
     blowOpen_->setChecked(blow != 0);
     remark_->setText(QString::fromStdString(remark));

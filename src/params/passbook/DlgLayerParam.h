@@ -11,6 +11,7 @@
 
 #include "params/passbook/core/ParamLibrary.h"
 
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QComboBox;
@@ -59,6 +60,7 @@ protected:
     QRadioButton* blowClose_ = nullptr;
     QRadioButton* blowOpen_ = nullptr;
     QLineEdit* remark_ = nullptr;
+    QLabel* remarkLabel_ = nullptr;
 };
 
 class CDlgLayerParamCut : public CDlgParamBase {

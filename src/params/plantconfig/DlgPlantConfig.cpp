@@ -258,6 +258,7 @@ CDlgPlantConfig::CDlgPlantConfig(CPlantConfigApp& app, SFactoryParam& held, QWid
         const char* Y = "DLG_SYSTEM";
         system_ = MakeGrid(systemPage, {QString(), QString()}, {200, 160});
         SetControlId(system_, 6028);
+        system_->horizontalHeader()->hide();  // the columns have no titles: no empty header row
         system_->setRowCount(5);
         const char* rows[5] = {"ROW_VER", "ROW_TIME_WORK", "ROW_TIME_LIGHT", "ROW_TOTAL_LENX",
                                "ROW_TOTAL_LENY"};

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <memory>
 
@@ -34,6 +35,8 @@ bool UseQtTranslations(const std::string& langFolder) {
     }
     const std::string locale = QtLocaleOf(langFolder);
     if (locale.empty()) return false;
+    // Dates and names of the file dialogs in the language as well.
+    QLocale::setDefault(QLocale(QString::fromStdString(locale)));
     if (locale == "en") return true;  // Qt's own language
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(QString::fromStdString("qt_" + locale),

@@ -11,9 +11,10 @@ namespace vl {
 // The Qt locale name of a language folder ("zh_CN" for "Chs", "en" for "En"); "" when unknown.
 VL_EXPORT std::string QtLocaleOf(const std::string& langFolder);
 
-// Installs Qt's translations for the language of langFolder in place of those installed before.
-// English needs none. False when the language is unknown or its translations are not installed
-// (Qt's texts then stay English).
+// Installs Qt's translations for the language of langFolder in place of those installed before,
+// and makes its locale the default (dates in the file dialogs). English needs no translations.
+// False when the language is unknown or its translations are not installed (Qt's texts then stay
+// English).
 VL_EXPORT bool UseQtTranslations(const std::string& langFolder);
 
 }  // namespace vl

@@ -536,6 +536,23 @@ bool ExecuteCommand(int id, CommandContext& ctx) {
     return true;
 }
 
+std::string DisabledCommandReason(int id, CommandContext& ctx) {
+    if ((id != IDC_BTN_VECTOR_CLIP && id != IDC_BTN_VECTOR_BRIDGE) || !ctx.view) return {};
+    const int selected = ctx.view->QueryInt(CANVAS_CMD_GET_SELECTED_COUNT);
+    const int total = ctx.view->QueryInt(CANVAS_CMD_GET_COUNT);
+    std::string why;
+    if (selected == 0)
+        why = ctx.app.Text("MAINFRAME", "WHY_SELECT_ONE", "选中一个图形。");
+    else if (selected > 1)
+        why = vl::ReplaceAll(ctx.app.Text("MAINFRAME", "WHY_ONLY_ONE", "只能选中一个图形（已选中 %d 个）。"),
+                             "%d", std::to_string(selected));
+    else if (total < 2)
+        why = ctx.app.Text("MAINFRAME", "WHY_NOTHING_ELSE", "没有别的图形。");
+    else
+        why = ctx.app.Text("MAINFRAME", "WHY_NOT_OUTLINE", "选中的图形不是矢量图形。");
+    return why;
+}
+
 CommandUi UpdateCommand(int id, CommandContext& ctx) {
     CommandUi ui;
     const CommandRow* row = FindCommand(id);

@@ -160,6 +160,9 @@ const CommandRow* FindCommand(int id);
 bool ExecuteCommand(int id, CommandContext& ctx);
 // The element's state: disabled when nothing handles the id.
 CommandUi UpdateCommand(int id, CommandContext& ctx);
+// Why a greyed command is greyed, for its tooltip, when the reason is one the operator can act
+// on (trim and bridge take exactly one selected shape); empty otherwise.
+std::string DisabledCommandReason(int id, CommandContext& ctx);
 // Whether the table knows the id, and who handles it.
 std::optional<Target> CommandTarget(int id);
 

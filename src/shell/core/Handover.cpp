@@ -125,6 +125,21 @@ std::optional<std::string> ParseAddinPayload(std::string_view payload) {
     return folder;
 }
 
+uint32_t HandoverResult(const Frame& frame) {
+    switch (frame.kind) {
+        case COPYDATA_OPEN_FILES:
+        case WM_UPGRADE_NOTICE:
+        case HANDOVER_ACTIVATE:
+            return 1;
+        case COPYDATA_ADDIN_FOLDER: {
+            const auto folder = ParseAddinPayload(frame.payload);
+            return folder && !folder->empty() ? 1 : 0;
+        }
+        default:
+            return 0;
+    }
+}
+
 std::string OpenAddinFiles(AppState& app, IShellDocs& docs, const std::string& folder, const std::tm& now) {
     const std::string prm = folder + "/Cdr.prm";
     if (vl::FileExists(prm)) {
@@ -207,6 +222,7 @@ InstanceLock::~InstanceLock() {
 bool InstanceLock::Acquire() {
     if (fd_ >= 0) return true;
     int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    unavailable_ = fd < 0;
     if (fd < 0) return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);

@@ -51,6 +51,11 @@ private:
     bool failed_ = false;
 };
 
+// The result the running instance acknowledges a frame with, decided from the frame alone: 1 for a
+// hand-over it takes (files, an add-in folder that is named, an upgrade notice, activation), 0
+// for one it refuses (an unknown kind, an add-in payload without a folder).
+uint32_t HandoverResult(const Frame& frame);
+
 // The payload of COPYDATA_OPEN_FILES for paths.
 std::string BuildOpenFilesPayload(const std::vector<std::string>& paths);
 // The paths of a COPYDATA_OPEN_FILES payload: each text before a "###"; a remainder without the
@@ -100,7 +105,8 @@ std::optional<UpgradeNotice> ReadUpgradeNotice(const std::string& file,
 bool IsWebLink(std::string_view url);
 
 // The single-instance lock: a lock file in the user's runtime folder, held while the object
-// lives. Acquire returns false when another process holds it.
+// lives. Acquire returns false when another process holds it, or when the lock file cannot be
+// opened at all (Unavailable: nobody can hold it then).
 class InstanceLock {
 public:
     explicit InstanceLock(std::string path);
@@ -109,11 +115,13 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
     bool Acquire();
     bool Held() const { return fd_ >= 0; }
+    bool Unavailable() const { return unavailable_; }
     const std::string& Path() const { return path_; }
 
 private:
     std::string path_;
     int fd_ = -1;
+    bool unavailable_ = false;
 };
 
 // The user's folder for the lock and the socket: $XDG_RUNTIME_DIR, else /tmp/vorlenta-<uid>

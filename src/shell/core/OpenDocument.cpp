@@ -96,14 +96,21 @@ ViewCore* OpenStartupFiles(AppState& app, IShellDocs& docs, const std::vector<st
     return last;
 }
 
-const char* ImportDialogFilters() {
-    return "All Files (*.vlp *.VLP *.ai *.AI *.dxf *.DXF *.plt *.PLT *.dst *.DST *.svg *.SVG *.svgz *.SVGZ "
-           "*.bmp *.BMP *.jpg *.JPG "
-           "*.png *.PNG *.jpeg *.JPEG *.xls *.XLS *.xlsx *.XLSX);;"
-           "Project Files (*.vlp *.VLP);;"
-           "Graphic Files (*.ai *.AI *.plt *.PLT *.dxf *.DXF *.dst *.DST *.svg *.SVG *.svgz *.SVGZ);;"
-           "Image Files (*.bmp *.BMP *.jpg *.JPG *.jpeg *.JPEG *.png *.PNG);;"
-           "Excel Files (*.xls *.XLS *.xlsx *.XLSX)";
+std::string ImportDialogFilters(const AppState& app) {
+    auto name = [&](const char* key, const char* def) { return app.Text("MAINFRAME", key, def); };
+    return name("FILTER_ALL", "All Files") +
+           " (*.vlp *.VLP *.ai *.AI *.dxf *.DXF *.plt *.PLT *.dst *.DST *.svg *.SVG *.svgz *.SVGZ *.bmp "
+           "*.BMP *.jpg *.JPG "
+           "*.png *.PNG *.jpeg *.JPEG *.xls *.XLS *.xlsx *.XLSX);;" +
+           name("FILTER_PROJECT", "Project Files") + " (*.vlp *.VLP);;" +
+           name("FILTER_GRAPHIC", "Graphic Files") +
+           " (*.ai *.AI *.plt *.PLT *.dxf *.DXF *.dst *.DST *.svg *.SVG *.svgz *.SVGZ);;" +
+           name("FILTER_IMAGE", "Image Files") + " (*.bmp *.BMP *.jpg *.JPG *.jpeg *.JPEG *.png *.PNG);;" +
+           name("FILTER_EXCEL", "Excel Files") + " (*.xls *.XLS *.xlsx *.XLSX)";
+}
+
+std::string ProjectDialogFilter(const AppState& app) {
+    return app.Text("MAINFRAME", "FILTER_PROJECT", "Project Files") + " (*.vlp *.VLP)";
 }
 
 void OpenHandedOverFiles(AppState& app, IShellDocs& docs, const std::vector<std::string>& paths) {
@@ -150,6 +157,14 @@ std::string CloseQuestionName(const std::vector<ViewCore*>& views, const ViewCor
         if (v == view) place = same;
     }
     return same > 1 && place > 0 ? name + " (" + std::to_string(place) + ")" : name;
+}
+
+std::string TabTitle(const std::vector<ViewCore*>& views, const ViewCore* view) {
+    const std::string& title = view->Title();
+    const std::string name = CloseQuestionName(views, view);
+    if (name == TitleWithoutStars(title)) return title;
+    const size_t last = title.find_last_not_of(' ');
+    return name + (last == std::string::npos ? std::string() : title.substr(last + 1));
 }
 
 bool ConfirmCloseAll(IShellDocs& docs) {

@@ -52,8 +52,10 @@ ViewCore* OpenStartupFiles(AppState& app, IShellDocs& docs, const std::vector<st
 
 // The import dialog's filters as the file dialog takes them ("name (patterns);;..."): "All Files"
 // first, listing every kind the other filters list (projects, drawings, plotter and stitch files,
-// pictures, spreadsheets), in both cases.
-const char* ImportDialogFilters();
+// pictures, spreadsheets), in both cases; the names in the current language.
+std::string ImportDialogFilters(const AppState& app);
+// The open dialog's one filter: project files.
+std::string ProjectDialogFilter(const AppState& app);
 
 // Files handed over by another instance of the program: each is opened as OpenDocumentFile
 // opens it; one that is missing or cannot be read is named in a message, as at a first start.
@@ -77,5 +79,9 @@ bool ConfirmCloseAll(IShellDocs& docs);
 // blanks around it; when other documents show the same name, its place among them follows
 // ("Untitled (2)").
 std::string CloseQuestionName(const std::vector<ViewCore*>& views, const ViewCore* view);
+// The tab's text of view among views: the name the close question uses, with the blanks that
+// follow the title kept (so two untitled drawings read "Untitled (1)" and "Untitled (2)" on
+// their tabs as in the question).
+std::string TabTitle(const std::vector<ViewCore*>& views, const ViewCore* view);
 
 }  // namespace shell

@@ -29,27 +29,33 @@ using namespace canvas;
 
 namespace {
 
-// The layout of a 500 x 200 mm drawing on A4 with a 10 mm margin.
+// The layout of a 500 x 200 mm drawing on A4 with a 10 mm margin: the sheets lie as the
+// orientation says, the drawing upright on them.
 TEST(PrintLayout, SheetsAcrossAndDown) {
     SPrintSettings s;
-    SPrintLayout l = ComputePrintLayout(500, 200, s);  // automatic: wide, so turned
-    EXPECT_TRUE(l.turned);
+    s.direction = 1;  // landscape: 277 x 190 printable
+    SPrintLayout l = ComputePrintLayout(500, 200, s);
     EXPECT_FLOAT_EQ(l.paperWidth, 297);
     EXPECT_FLOAT_EQ(l.paperHeight, 210);
     EXPECT_TRUE(l.Landscape());
-    EXPECT_EQ(l.columns, 1);
-    EXPECT_EQ(l.rows, 3);
-    EXPECT_EQ(PrintFooterLeft("plate", 2, 3), "plate 3/3");
-    EXPECT_EQ(PrintFooterRight(2, l), "3-1");
-    s.direction = 1;
+    EXPECT_EQ(l.columns, 2);
+    EXPECT_EQ(l.rows, 2);
+    s.direction = 2;  // portrait: 190 x 277 printable
     l = ComputePrintLayout(500, 200, s);
-    EXPECT_FALSE(l.turned);
     EXPECT_FALSE(l.Landscape());
+    EXPECT_FLOAT_EQ(l.paperWidth, 210);
     EXPECT_EQ(l.columns, 3);
     EXPECT_EQ(l.rows, 1);
+    EXPECT_EQ(PrintFooterLeft("plate", 2, 3), "plate 3/3");
+    EXPECT_EQ(PrintFooterRight(2, l), "1-3");
     EXPECT_EQ(ComputePrintLayout(380, 100, s).columns, 3);  // an exact multiple of 190 gets its extra sheet
-    s.direction = 2;
-    EXPECT_TRUE(ComputePrintLayout(100, 400, s).turned);
+    // Automatic: the orientation of fewer sheets (three portrait against four landscape here),
+    // landscape for a wide drawing when both need as many, portrait for a tall one.
+    s.direction = 0;
+    EXPECT_FALSE(ComputePrintLayout(500, 200, s).Landscape());
+    EXPECT_TRUE(ComputePrintLayout(250, 150, s).Landscape());
+    EXPECT_FALSE(ComputePrintLayout(150, 250, s).Landscape());
+    EXPECT_EQ(ComputePrintLayout(250, 150, s).Pages(), 1);
     l = ComputePrintLayout(0, 0, SPrintSettings{});  // empty document
     EXPECT_EQ(l.Pages(), 1);
     // B4 and B5 are the table's millimetres.
@@ -116,6 +122,12 @@ protected:
     }
     // The number of pages in a PDF file's text.
     static int PdfPages(const QString& text) { return text.count(QRegularExpression("/Type\\s*/Page[^s]")); }
+    // The first page's size in points (0 x 0 without one).
+    static QSizeF PdfPageSize(const QString& text) {
+        QRegularExpressionMatch box =
+            QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)").match(text);
+        return box.hasMatch() ? QSizeF(box.captured(1).toDouble(), box.captured(2).toDouble()) : QSizeF();
+    }
     vltest::ProgramFolder folder{{"Lang"}};
     vltest::MessageBoxRecorder boxes;
 };
@@ -152,30 +164,26 @@ TEST_F(WithCanvas, PrintsTheSheetsOfThePreviewToPdf) {
     ASSERT_TRUE(dlg.Print(&footers));
     ASSERT_EQ(footers.size(), 6u);
     EXPECT_EQ(footers[4], "plate 3/3");
-    EXPECT_EQ(footers[5], "3-1");
+    EXPECT_EQ(footers[5], "1-3");
     QFile file(QString::fromStdString(pdf));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromLatin1(file.readAll());
     EXPECT_EQ(PdfPages(text), 3);
-    QRegularExpressionMatch box =
-        QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)").match(text);
-    ASSERT_TRUE(box.hasMatch());
-    const double w = box.captured(1).toDouble(), h = box.captured(2).toDouble();
-    EXPECT_NEAR(w, 297 / 25.4 * 72, 2);  // landscape A4, as previewed
-    EXPECT_NEAR(h, 210 / 25.4 * 72, 2);
+    const QSizeF page = PdfPageSize(text);
+    EXPECT_NEAR(page.width(), 210 / 25.4 * 72, 2);  // portrait A4, as previewed
+    EXPECT_NEAR(page.height(), 297 / 25.4 * 72, 2);
 
     // A cancelled print dialog prints nothing.
     SetPrintDialogHook([](QPrinter&) { return false; });
     EXPECT_FALSE(dlg.Print());
 }
 
-// A 743 x 372 mm drawing lies on eight A4 sheets at 1:1, turned: two across and four down. Its
-// small squares fall on five of them; the three blank sheets are neither previewed nor printed,
-// and the footers count the five.
+// A 743 x 372 mm drawing lies on six landscape A4 sheets at 1:1: three across and two down. Its
+// small squares fall on four of them; the two blank sheets are neither previewed nor printed, and
+// the footers count the four.
 TEST_F(WithCanvas, BlankSheetsAreNeitherPreviewedNorPrinted) {
     CCanvas doc;
-    // On the turned sheets a drawing point (x, y) lies at (y, 743 - x): sheet (column, row) has
-    // its printable 277 x 190 mm from (277 column, 190 row).
+    // Sheet (column, row) has its printable 277 x 190 mm from (277 column, 190 row).
     const struct { float x, y; } squares[] = {{0, 0}, {733, 362}, {643, 133}, {453, 319}, {263, 133}};
     for (const auto& q : squares) AddRect(doc, RectF(q.x, q.y, 10, 10));
     const std::string pdf = folder / "sheets.pdf";
@@ -185,26 +193,92 @@ TEST_F(WithCanvas, BlankSheetsAreNeitherPreviewedNorPrinted) {
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     const SPrintLayout& l = dlg.View()->Layout();
-    ASSERT_TRUE(l.turned);
-    ASSERT_EQ(l.columns, 2);
-    ASSERT_EQ(l.rows, 4);
-    // Sheets 1-1, 1-2, 2-2, 3-1 and 4-1 (row-column) carry squares; 2-1, 3-2 and 4-2 are blank.
-    EXPECT_EQ(dlg.View()->Sheets(), (std::vector<int>{0, 1, 3, 4, 6}));
-    for (int shown = 0; shown < 5; ++shown) {
+    ASSERT_TRUE(l.Landscape());
+    ASSERT_EQ(l.columns, 3);
+    ASSERT_EQ(l.rows, 2);
+    // Sheets 1-1, 1-3, 2-2 and 2-3 (row-column) carry squares; 1-2 and 2-1 are blank.
+    EXPECT_EQ(dlg.View()->Sheets(), (std::vector<int>{0, 2, 4, 5}));
+    for (int shown = 0; shown < 4; ++shown) {
         dlg.GoTo(shown);
         EXPECT_GT(RedPixels(dlg.View()), 10) << "previewed sheet " << shown << " shows its square";
     }
     QTest::mouseClick(dlg.Button(5), Qt::LeftButton);
-    EXPECT_EQ(dlg.View()->page, 4);
+    EXPECT_EQ(dlg.View()->page, 3);
     EXPECT_FALSE(dlg.Button(4)->isEnabled());
 
     std::vector<std::string> footers;
     ASSERT_TRUE(dlg.Print(&footers));
-    EXPECT_EQ(footers, (std::vector<std::string>{"plate 1/5", "1-1", "plate 2/5", "1-2", "plate 3/5", "2-2",
-                                                 "plate 4/5", "3-1", "plate 5/5", "4-1"}));
+    EXPECT_EQ(footers, (std::vector<std::string>{"plate 1/4", "1-1", "plate 2/4", "1-3", "plate 3/4", "2-2",
+                                                 "plate 4/4", "2-3"}));
     QFile file(QString::fromStdString(pdf));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(PdfPages(QString::fromLatin1(file.readAll())), 5);
+    EXPECT_EQ(PdfPages(QString::fromLatin1(file.readAll())), 4);
+}
+
+// Each orientation previews and prints its own sheets, the drawing upright on them: landscape
+// pages for "landscape", portrait pages for "portrait", and for "automatic" the drawing's own
+// orientation when it fits one sheet either way. The preview closes with its own button.
+TEST_F(WithCanvas, PrintedPagesLieAsTheOrientationSays) {
+    struct Case {
+        int direction;
+        RectF drawing;
+        bool landscape;
+    };
+    const Case cases[] = {
+        {1, RectF(0, 0, 100, 150), true},
+        {2, RectF(0, 0, 150, 100), false},
+        {0, RectF(0, 0, 150, 100), true},
+        {0, RectF(0, 0, 100, 150), false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        CCanvas doc;
+        AddRect(doc, c.drawing);
+        const std::string pdf = folder / ("orientation" + std::to_string(n++) + ".pdf");
+        PrintToPdf(pdf);
+        CDlgPrint dlg;
+        dlg.View()->settings.direction = c.direction;
+        dlg.Attach(&doc, "plate", &DrawPrintPage);
+        dlg.resize(900, 700);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        EXPECT_EQ(dlg.View()->Layout().Landscape(), c.landscape);
+        EXPECT_EQ(dlg.View()->Layout().Pages(), 1);
+        // The sheet the preview shows is as wide (or as high) as the page printed.
+        const SSheetGeometry g =
+            PreviewGeometry(dlg.View()->width(), dlg.View()->height(), dlg.View()->Layout(), 10);
+        EXPECT_EQ(g.sheet.Width() > g.sheet.Height(), c.landscape);
+        ASSERT_TRUE(dlg.Print());
+        QFile file(QString::fromStdString(pdf));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QSizeF page = PdfPageSize(QString::fromLatin1(file.readAll()));
+        EXPECT_NEAR(std::max(page.width(), page.height()), 297 / 25.4 * 72, 2);
+        EXPECT_EQ(page.width() > page.height(), c.landscape) << page.width() << " x " << page.height();
+
+        QTest::mouseClick(dlg.Button(6), Qt::LeftButton);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(LoadPrintSettings().direction, 0);  // the last preview's, written as it closed
+}
+
+// The page setup opens beside the sheet when there is room, never over the page's edge.
+TEST_F(WithCanvas, PageSetupOpensBesideTheSheet) {
+    CCanvas doc;
+    AddRect(doc, RectF(0, 0, 100, 150));  // one portrait sheet
+    CDlgPrint dlg;
+    dlg.Attach(&doc, "plate", &DrawPrintPage);
+    dlg.resize(1200, 700);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const SSheetGeometry g = PreviewGeometry(dlg.View()->width(), dlg.View()->height(), dlg.View()->Layout(),
+                                             dlg.View()->settings.margin);
+    const QSize panel(220, 160);
+    const QPoint at = dlg.SettingsPlace(panel);
+    EXPECT_LE(at.x() + panel.width(), g.sheet.left);
+    // No room on either side: the view's corner.
+    EXPECT_EQ(dlg.SettingsPlace(QSize(dlg.View()->width(), 100)), QPoint(0, 0));
 }
 
 TEST_F(WithCanvas, SettingsAreCheckedRememberedAndRestartThePreview) {
@@ -232,7 +306,7 @@ TEST_F(WithCanvas, SettingsAreCheckedRememberedAndRestartThePreview) {
         dlg.View()->settings = setting.settings;
         dlg.View()->settings.margin = 12.3456;
         dlg.GoTo(0);
-        EXPECT_EQ(dlg.View()->Layout().columns, 2);  // A3 across: 500 / 272.3 + 1
+        EXPECT_EQ(dlg.View()->Layout().columns, 2);  // landscape A3 across: 500 / 395.3 + 1
         dlg.reject();
     }
     EXPECT_EQ(ReadTmpParamInt("DLG_PRINT", "TMP_PRINT_EDGE", 0), 12346);  // rounded

@@ -57,6 +57,19 @@ TEST(SimulateModel, StatisticsOfAChainWithAnAirMove) {
     EXPECT_EQ(FormatSimSize(ComputeSimStats(nullptr, 1.0)), " 0.00, 0.00");
 }
 
+// The time: each group's cut lengths at its own speed, air moves at the air speed.
+TEST(SimulateModel, WorkTimeFromTheLayersSpeeds) {
+    Chains c({{{0, 0, 10, 0}, {10, 0, 10, 10}}}, 0x0000FF);  // 20 mm of cut
+    c.Add({{10, 40, 10, 70}}, 0x00FF00);                     // 30 mm of air, 30 mm of cut
+    auto speedOf = [](COLORREF colour) { return colour == 0x0000FF ? 10.0 : colour == 0x00FF00 ? 5.0 : 0.0; };
+    EXPECT_DOUBLE_EQ(EstimateSimSeconds(c.ring, speedOf, 100.0), 2.0 + 0.3 + 6.0);
+    // A layer without speed (or no layer) and no air speed count no time.
+    EXPECT_DOUBLE_EQ(EstimateSimSeconds(
+                         c.ring, [](COLORREF) { return 0.0; }, 0.0),
+                     0.0);
+    EXPECT_DOUBLE_EQ(EstimateSimSeconds(nullptr, speedOf, 100.0), 0.0);
+}
+
 TEST(SimulateModel, FitsWideAndTallDrawingsAndEmptyOnes) {
     // Area 0..540 x 0..440: 500 x 400 available.
     SSimFit wide = FitSimulation(true, 200, 50, 0, 0, 540, 440);

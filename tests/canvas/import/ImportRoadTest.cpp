@@ -129,7 +129,8 @@ TEST_F(ImportRoad, PlotterFileOfTheImportedDrawingAndOfPicturesOnly) {
         for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
         return n;
     };
-    EXPECT_EQ(count("SP1;\n"), 1);
+    // The DXF's red is no palette colour: the first pen after the palette's.
+    EXPECT_EQ(count("SP21;\n"), 1);
     EXPECT_EQ(count("LT;\n"), 1);
     EXPECT_EQ(count("PU"), 1);
     EXPECT_EQ(count("PD"), 4);
@@ -143,8 +144,10 @@ TEST_F(ImportRoad, PlotterFileOfTheImportedDrawingAndOfPicturesOnly) {
     pictures.Document().AddShapeAndCommit(std::move(image));
     ASSERT_TRUE(pictures.WritePlt(plt.c_str()));
     text = vl::ReadFileText(plt).value_or("");
-    EXPECT_EQ(text.size(), 165u);
-    EXPECT_EQ(text.substr(161), "SP0;");
+    const std::string rest = text.substr(161);
+    EXPECT_EQ(rest.rfind("CO\"Vorlenta origin ", 0), 0u) << rest;
+    EXPECT_EQ(rest.substr(rest.size() - 7), "\";\nSP0;") << rest;
+    EXPECT_EQ(count("SP"), 1);
 }
 
 TEST_F(ImportRoad, PictureArrivesAsAnImageShapeOnTheImageLayer) {
@@ -279,6 +282,72 @@ TEST_F(ImportRoad, PlotterFileReadsBackToTheSameOutlines) {
             EXPECT_NEAR(read[j][k].Y - b.Y, written[i][k].Y - a.Y, kPlotterUnit) << k;
         }
     }
+}
+
+// Five layers written as a plotter file come back as five layers of their own colours, each
+// outline where it was on the canvas.
+TEST_F(ImportRoad, PlotterFileKeepsColoursAndPlace) {
+    const COLORREF colours[5] = {0x000000, 0x3C46E4, 0x0BABFF, 0xF48244, 0x008000};
+    CCanvas doc;
+    for (int i = 0; i < 5; ++i) {
+        auto rect = std::make_unique<CShapeVector>();
+        rect->SetShapeRect(RectF(100.0f + 30 * i, 200.0f + 10 * i, 20, 15));
+        rect->SetColor(colours[i]);
+        doc.Document().AddShapeAndCommit(ShapePtr(rect.release()));
+    }
+    const std::string plt = f.folder() + "colours.plt";
+    ASSERT_TRUE(doc.WritePlt(plt.c_str()));
+    CCanvas back;
+    back.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(plt.c_str()));
+    EXPECT_TRUE(boxes.texts.empty());
+    const CShapeList* shapes = back.Document().GetShapes();
+    ASSERT_EQ(shapes->GetCount(), 5);
+    ASSERT_NE(back.Document().GetLayers(), nullptr);
+    EXPECT_EQ(back.Document().GetLayers()->GetCount(), 5);
+    constexpr float kPlotterUnit = 0.025f;
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const CShape* got = nullptr;
+        for (int k = 0; k < shapes->GetCount(); ++k)
+            if (shapes->At(k)->GetColor() == colours[i]) got = shapes->At(k);
+        ASSERT_NE(got, nullptr);
+        const RectF r = got->GetRect(0);
+        EXPECT_NEAR(r.X, 100.0f + 30 * i, kPlotterUnit);
+        EXPECT_NEAR(r.Y, 200.0f + 10 * i, kPlotterUnit);
+        EXPECT_NEAR(r.Width, 20, kPlotterUnit);
+        EXPECT_NEAR(r.Height, 15, kPlotterUnit);
+    }
+
+    // Without the comment that names its place, a plotter file is centred as any other drawing,
+    // even one whose outline would lie on the bed where it stands (y down from 200 to 300 mm).
+    const std::string foreign = f.folder() + "foreign.plt";
+    ASSERT_TRUE(
+        vl::WriteFileAtomic(foreign, "IN;SP1;PU4000,-8000;PD8000,-8000,8000,-12000,4000,-12000,4000,-8000;"));
+    CCanvas other;
+    other.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(foreign.c_str()));
+    ASSERT_EQ(other.Document().GetShapes()->GetCount(), 1);
+    const RectF all = other.Document().GetShapes()->GetRect(0);
+    const SSizeF bed = other.Viewport().GetCanvasSize();
+    EXPECT_NEAR(all.X + all.Width / 2, bed.width / 2, kPlotterUnit);
+    EXPECT_NEAR(all.Y + all.Height / 2, bed.height / 2, kPlotterUnit);
+}
+
+// A drawing larger than the bed comes in (centred, as every import) and the operator is told it
+// reaches beyond the bed, with both sizes; one that fits is not remarked on.
+TEST_F(ImportRoad, ADrawingLargerThanTheBedIsSaidAtImport) {
+    CCanvas doc;
+    const SSizeF bed = doc.Viewport().GetCanvasSize();
+    const std::string big = f.folder() + "big.dxf";
+    ASSERT_TRUE(vl::WriteFileAtomic(big, vltest::DxfRectangle(bed.width + 100, 50)));
+    doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
+    EXPECT_TRUE(boxes.texts.empty());
+    doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(big.c_str()));
+    ASSERT_EQ(doc.Document().GetShapes()->GetCount(), 2);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    const std::string& text = boxes.texts[0];
+    EXPECT_EQ(text.rfind(LangText("MSG", "IMPORT_BEYOND_BED", "?"), 0), 0u) << text;
+    EXPECT_NE(text.find(SizeText(bed.width + 100, 50)), std::string::npos) << text;
+    EXPECT_NE(text.find(SizeText(bed.width, bed.height)), std::string::npos) << text;
 }
 
 }  // namespace

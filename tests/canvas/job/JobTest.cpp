@@ -17,6 +17,7 @@
 #include "canvas/core/JobSeams.h"
 #include "common/LangText.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "support/FakeCanvasUi.h"
 #include "support/TestSupport.h"
 
@@ -505,6 +506,46 @@ TEST_F(JobFixture, PanelRequests) {
     doc.SaveJobFile((folder / "saved.hv").c_str());
     EXPECT_EQ(driver.calls, (std::vector<std::string>{"WriteJobFileOffline"}));
     EXPECT_EQ(driver.pollingViolations, 0);
+}
+
+// A download that would send nothing (every layer's output off) says so before a name is asked
+// for; one larger than the work area is downloaded and the operator is told the machine will not
+// run it.
+TEST_F(JobFixture, DownloadSaysWhatItCannotDo) {
+    UseDoubles();
+    FakeLayers layers;
+    layers.Add(kRed).OUTPUT = 0;
+    OneLayerSetModule module(&layers);
+    Module().ChangePlugins([&](SPluginTable& p) { p.passBook = &module; });
+    int names = 0;
+    ui.downloadName = [&](std::string& name) {
+        ++names;
+        name = "Big";
+        return true;
+    };
+    {
+        CCanvas doc;
+        doc.Document().EditShapesInPlace()->AddTail(Box(0, 0, 4, 3, kRed));
+        doc.DownloadDocument();
+        EXPECT_EQ(names, 0);
+        EXPECT_TRUE(driver.calls.empty());
+        EXPECT_EQ(boxes.texts,
+                  (std::vector<std::string>{LangText("MSG", "EC_DEVICE_NOTHING_TO_OUTPUT", "?")}));
+
+        boxes.texts.clear();
+        layers.GetAt(0)->OUTPUT = 1;
+        const SSizeF area = doc.Viewport().GetCanvasSize();
+        doc.Document().EditShapesInPlace()->AddTail(Box(0, 0, area.width + 50, 3, kRed));
+        doc.DownloadDocument();
+        EXPECT_EQ(names, 1);
+        EXPECT_EQ(driver.calls, (std::vector<std::string>{"WriteJobFile", "DownloadJobFile"}));
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0].rfind(LangText("MSG", "EC_DEVICE_DOWNLOAD_TOO_LARGE", "?"), 0), 0u)
+            << boxes.texts[0];
+        EXPECT_NE(boxes.texts[0].find(SizeText(area.width + 50, 3)), std::string::npos) << boxes.texts[0];
+        EXPECT_EQ(boxes.flags.back() & 0xF0u, static_cast<unsigned>(vl::MB_ICONWARNING));
+    }
+    Module().ChangePlugins([&](SPluginTable& p) { p.passBook = nullptr; });
 }
 
 TEST_F(JobFixture, TaskTextsAndTaskNumbers) {

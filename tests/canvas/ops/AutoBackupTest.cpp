@@ -208,6 +208,7 @@ TEST(AutoBackup, TwoDocumentsInOneSecondGetTwoFoldersAndCloseOnlyTheirOwn) {
     EXPECT_FALSE(vl::FolderExists(f1));
     EXPECT_TRUE(vl::FileExists(vl::JoinPath(f2, "Second.vlp")));
     ASSERT_EQ(live.size(), 1u);
+    BackupSession::AddShape(*d2, 20);  // the next backup (of a change) rewrites the list
     BackupSession::Fire(*d2);
     list = *vl::ReadFileText(s.folder / "AutoBackup.tmp");
     EXPECT_EQ(list.find("First"), std::string::npos);
@@ -225,6 +226,7 @@ TEST(AutoBackup, TimerRulesAndSwitchingOff) {
     std::string folder = AutoBackups()->Live()[0]->szFolder;
     EXPECT_EQ(vl::FolderOf(folder), s.folder / "mine/");
 
+    BackupSession::AddShape(*doc, 0);
     int other = 1002;
     doc->ExecCommand(CANVAS_CMD_ON_TIMER, &other);
     EXPECT_FALSE(vl::FileExists(s.folder / "AutoBackup.tmp"));
@@ -251,6 +253,64 @@ TEST(AutoBackup, TimerRulesAndSwitchingOff) {
     headless.ExecCommand(CANVAS_CMD_INIT_AUTO_BACKUP, nullptr);
     EXPECT_EQ(AutoBackups()->Live().size(), 1u);
     EXPECT_EQ(AutoBackups()->Live()[0]->bTimerSet, 0);
+}
+
+// Only a document changed since it was saved (or made) is backed up, and once per change: a
+// saved document keeps no backup, so a crash never brings it back as a changed copy.
+TEST(AutoBackup, SavedDocumentsKeepNoBackup) {
+    BackupSession s;
+    FakeView v;
+    auto d = s.NewDoc(v, "Plate");
+    const std::string folder = AutoBackups()->Live()[0]->szFolder;
+    const std::string backup = vl::JoinPath(folder, "Plate.vlp");
+    BackupSession::Fire(*d);
+    EXPECT_FALSE(vl::FileExists(backup)) << "a new untouched document";
+
+    BackupSession::AddShape(*d, 0);
+    BackupSession::Fire(*d);
+    ASSERT_TRUE(vl::FileExists(backup));
+    // Unchanged since that backup: the file is not written again.
+    vl::DeleteFile(backup);
+    BackupSession::Fire(*d);
+    EXPECT_FALSE(vl::FileExists(backup));
+    BackupSession::AddShape(*d, 20);
+    BackupSession::Fire(*d);
+    ASSERT_TRUE(vl::FileExists(backup));
+
+    // Saved: the backup goes at once, and the timer makes none while nothing changes.
+    const std::string own = s.folder / "Plate.vlp";
+    ASSERT_TRUE(d->SaveProject(own.c_str()));
+    EXPECT_FALSE(vl::FileExists(backup));
+    BackupSession::Fire(*d);
+    EXPECT_FALSE(vl::FileExists(backup));
+    EXPECT_FALSE(vl::FileExists(vl::JoinPath(folder, canvas::kBackupOriginFile)));
+    // A selection alone is no change from the saved file.
+    d->Document().EditShapesInPlace()->Select(TRUE);
+    BackupSession::Fire(*d);
+    EXPECT_FALSE(vl::FileExists(backup));
+
+    // A change after the save, undone again: back to the saved content, still no backup.
+    BackupSession::AddShape(*d, 40);
+    BackupSession::Fire(*d);
+    EXPECT_TRUE(vl::FileExists(backup));
+    d->Document().Undo();
+    BackupSession::Fire(*d);
+    EXPECT_TRUE(vl::FileExists(backup)) << "undo after a save leaves the document changed";
+
+    // A crash now offers only what changed since the save.
+    Module().Exit();
+    Module().Init(&s.host, WM_CANVAS_NOTIFY);
+    ASSERT_EQ(AutoBackups()->RestoreList().size(), 1u);
+
+    // Opened from its file, a document is unchanged until edited.
+    CCanvas opened;
+    FakeView v2;
+    opened.SetWnd(&v2);
+    ASSERT_TRUE(opened.OpenProject(own.c_str()));
+    opened.ExecCommand(CANVAS_CMD_INIT_AUTO_BACKUP, nullptr);
+    BackupSession::Fire(opened);
+    const std::string openedFolder = AutoBackups()->Live().back()->szFolder;
+    EXPECT_TRUE(vl::ListFiles(openedFolder).empty());
 }
 
 TEST(AutoBackup, CrashAndRestoreEndToEnd) {

@@ -396,10 +396,20 @@ TEST(DialogModels, NewTextDefaultsRememberAndCommit) {
     DocSession s(std::vector<std::string>{});
     s.Add({Rect(0, 0, 10, 10, true)});
     const int steps = s.Steps();
+    // The colour chosen for new shapes (orange here) is the new text's too.
+    constexpr COLORREF kOrange = 0x0BABFF;
+    struct DrawColour {
+        explicit DrawColour(COLORREF c) {
+            canvas::Module().ChangeSettings([c](canvas::SSharedSettings& shared) { shared.drawColor = c; });
+        }
+        ~DrawColour() {
+            canvas::Module().ChangeSettings([](canvas::SSharedSettings& shared) { shared.drawColor = 0; });
+        }
+    } orange(kOrange);
     {
         canvas::CTextModel m(s.doc.get(), 30, 40);
         ASSERT_TRUE(m.Valid());
-        EXPECT_EQ(m.text, "Text");
+        EXPECT_EQ(m.text, "文字");  // the language's word (Chinese here)
         EXPECT_EQ(m.face, "Arial");
         EXPECT_DOUBLE_EQ(m.height, 4.94);
         EXPECT_EQ(m.sizeIndex, 10);
@@ -416,6 +426,7 @@ TEST(DialogModels, NewTextDefaultsRememberAndCommit) {
     ASSERT_EQ(s.Shapes()->GetCount(), 2);
     EXPECT_FALSE(s.Shapes()->GetShape(0)->IsSelect());
     EXPECT_EQ(s.Shapes()->GetShape(1)->GetShapeType(), SHAPE_TYPE_TEXT);
+    EXPECT_EQ(s.Shapes()->GetShape(1)->GetColor(), kOrange);
     EXPECT_EQ(canvas::ReadTmpParamString("DLG_TEXT", "TEXT"), "Line oneKENTERKLine two");
     canvas::CTextModel again(s.doc.get(), 0, 0);
     EXPECT_EQ(again.text, "Line one\r\nLine two");

@@ -145,7 +145,7 @@ TEST_F(GalleryPane, GalleriesAndDesigns) {
     SLanguage chs("Chs");
     api_->SetLanguage(&chs);
     SetLangFile(&chs, "Gallery.ini");
-    EXPECT_EQ(combo->itemText(0), "8.自定义图库");
+    EXPECT_EQ(combo->itemText(0), "自定义图库");  // the ordering number is not shown
     EXPECT_EQ(combo->itemText(1), "盒子");
     EXPECT_EQ(static_cast<QLabel*>(FindControl(pane_, 6044))->text(), "图库:");
 }

@@ -77,9 +77,20 @@ TEST(DevicePanelSim, StateTextFollowsTheMachine) {
 
         click("Stop");
         QCoreApplication::processEvents();
-        EXPECT_TRUE(shows("Idle")) << state->text().toStdString();
+        // Stopped where it stood, with the time it ran, until the next job starts.
+        EXPECT_TRUE(shows("Stopped") && !shows("Stopped 0.0%")) << state->text().toStdString();
+        EXPECT_NE(state->text().indexOf("Time 00:00:"), -1) << state->text().toStdString();
         EXPECT_FALSE(f.sim.Running());
         EXPECT_NE(state->text().indexOf("X "), -1);  // the head position is shown
+
+        // A job that runs to its end: 100 % and finished, not a bare "Idle".
+        click("Start");
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shows("Running")) << state->text().toStdString();
+        f.sim.Advance(60000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shows("Finished 100.0%"); }, vltest::kEventWaitMs))
+            << state->text().toStdString();
+        EXPECT_NE(state->text().indexOf("Time "), -1) << state->text().toStdString();
     }
     UnloadInterface(hub);
 }

@@ -42,9 +42,18 @@ public:
     bool dead = false;
     std::vector<std::string> keys;
     int running = 0;  // the machine's job state as ReadMachineState tells it
+    int progress = 0;
     int ReadMachineState(SMachineState* st) override {
         if (dead) return DRIVER_ERR_CONNECT;
-        if (st) st->nRunning = running;
+        if (st) {
+            st->nRunning = running;
+            st->nProgress = progress;
+        }
+        return 0;
+    }
+    int Stop() override {
+        running = 0;
+        progress = 0;
         return 0;
     }
     // The up arrow's key (Y minus).
@@ -110,6 +119,67 @@ TEST(LinkPoller, ReportsChangesOnlyAndStaysOutWhileAnOperationRuns) {
     EXPECT_EQ(reports, (std::vector<int>{11, 1}));
     CLinkPoller none;
     EXPECT_EQ(none.Call([](CDriverApi&) { return 0; }), 1005);
+}
+
+// A job that ends between two polls is told as finished at 100 % with the time it ran, until the
+// next one starts; one stopped from the panel is told as stopped where it stood.
+TEST(LinkPoller, TheEndOfAJobIsTold) {
+    LinkDriver driver;
+    driver.online = 1;
+    CLinkPoller poller;
+    double now = 100;
+    poller.clock = [&] { return now; };
+    poller.SetDriver(&driver);
+    driver.running = 1;
+    driver.progress = 120;
+    ASSERT_TRUE(poller.PollOnce());
+    EXPECT_EQ(poller.State().jobEnd, JOB_END_NONE);
+    now = 170.4;
+    driver.progress = 964;
+    poller.PollOnce();
+    now = 292;
+    driver.running = 0;
+    driver.progress = 0;  // an idle controller reports no progress
+    ASSERT_TRUE(poller.PollOnce());
+    SLinkState s = poller.State();
+    EXPECT_EQ(s.jobEnd, JOB_END_FINISHED);
+    EXPECT_EQ(s.progress, 1000);
+    EXPECT_EQ(s.jobSeconds, 192);
+    now = 400;
+    EXPECT_FALSE(poller.PollOnce()) << "still told, nothing new";
+    EXPECT_EQ(poller.State().jobEnd, JOB_END_FINISHED);
+
+    // The next job: the end before is no longer news; stopped from the panel at 40 %.
+    driver.running = 1;
+    driver.progress = 400;
+    ASSERT_TRUE(poller.PollOnce());
+    EXPECT_EQ(poller.State().jobEnd, JOB_END_NONE);
+    now = 430;
+    EXPECT_EQ(poller.Call([&](CDriverApi& d) {
+        const int rc = d.Stop();
+        poller.NoteStopRequested();
+        return rc;
+    }),
+              0);
+    ASSERT_TRUE(poller.PollOnce());
+    s = poller.State();
+    EXPECT_EQ(s.jobEnd, JOB_END_STOPPED);
+    EXPECT_EQ(s.jobSeconds, 30);
+    EXPECT_EQ(s.progress, 400);
+
+    // Offline, nothing of it is told.
+    driver.online = 0;
+    ASSERT_TRUE(poller.PollOnce());
+    EXPECT_EQ(poller.State().jobEnd, JOB_END_NONE);
+}
+
+// The link dialog shows a serial port with the device it opens.
+TEST(LinkSettings, SerialPortsNameTheirDevices) {
+    vltest::TempDir tmp;
+    const std::string ini = tmp.Write("MotionKit.ini", "[Serial]\nPort2=/dev/ttyACM0\n");
+    EXPECT_EQ(SerialDeviceOf(1, ini), "/dev/ttyUSB0");
+    EXPECT_EQ(SerialDeviceOf(2, ini), "/dev/ttyACM0");
+    EXPECT_EQ(SerialDeviceOf(3, tmp / "none.ini"), "/dev/ttyUSB2");
 }
 
 TEST(LinkSettings, AddressesAreCheckedBeforeTheDriverSeesThem) {

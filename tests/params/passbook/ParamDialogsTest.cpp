@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <cstdlib>
 
 #include "common/LangText.h"
 #include "common/qt/DialogText.h"
@@ -165,6 +166,16 @@ TEST_F(Dialogs, TitlesFollowTheCraftAndRemarksKeepTheLibraryMeasure) {
     EXPECT_EQ(cut.windowTitle(), QString::fromUtf8("切割参数"));
     EXPECT_EQ(trace.windowTitle(), QString::fromUtf8("描线参数"));
     EXPECT_EQ(qobject_cast<QLabel*>(FindControl(&trace, 2255))->text(), QString::fromUtf8("线宽"));
+    // The remark box has its caption beside it.
+    QWidget* box = FindControl(&cut, 6054);
+    cut.show();  // laid out
+    bool captioned = false;
+    for (QLabel* l : cut.findChildren<QLabel*>())
+        captioned =
+            captioned || (l->text() == QString::fromUtf8("备注:") && l->geometry().right() < box->x() &&
+                          std::abs(l->geometry().center().y() - box->geometry().center().y()) < 8);
+    EXPECT_TRUE(captioned);
+    cut.hide();
     QString remark;
     for (int i = 0; i < 200; ++i) remark += QString::fromUtf8("雕");
     Edit(&cut, 6054)->setText(remark);

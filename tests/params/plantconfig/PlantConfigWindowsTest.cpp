@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -220,6 +221,7 @@ TEST(DlgPlantConfig, SystemPageCountersClearingAndFirmware) {
     Rig rig;
     CDlgPlantConfig dlg(rig.app, rig.held);
     QTableWidget* sys = dlg.SystemTable();
+    EXPECT_TRUE(sys->horizontalHeader()->isHidden());  // untitled columns: no blank header row
     EXPECT_EQ(sys->item(0, 1)->text(), "V1.0-test");
     EXPECT_EQ(sys->item(1, 1)->text(), "01:00:00");
     EXPECT_EQ(sys->item(4, 1)->text(), "2000");

@@ -1,19 +1,12 @@
 #include "LayerSet.h"
 
 #include "common/layerchunk/LayerChunk.h"
+#include "interfaces/LayerPalette.h"
 
 namespace passbook {
 
-namespace {
-
-constexpr COLORREF kPalette[19] = {0x3C46E4, 0x0BABFF, 0xF48244, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x000080,
-                                   0x008000, 0x800000, 0x808000, 0x800080, 0x008080, 0x808080, 0x8080FF,
-                                   0x80FF80, 0xFF8080, 0xFFFF80, 0xFF80FF, 0x80FFFF};
-
-}  // namespace
-
 COLORREF DefaultLayerColour(int index) {
-    return index >= 1 && index <= 19 ? kPalette[index - 1] : 0;
+    return index >= 1 && index < kLayerPaletteSize ? kLayerPalette[index] : 0;
 }
 
 CLayerSet::CLayerSet(std::shared_ptr<SLayerShared> shared, CPassBookOwner* owner)
