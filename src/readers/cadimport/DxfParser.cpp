@@ -232,15 +232,75 @@ private:
         r_.Seek(before);
         return false;
     }
+    // What a record's code-0 group tells the walk of a section: read on, or stop there with the
+    // group taken or left for the caller.
+    enum class Walk { On, Take, Leave };
+    // Walks records: each code-0 group's value goes to at, which reads the record that starts
+    // there (through Fields) or ends the walk. The groups of a record at does not read are passed
+    // over.
+    template <class F>
+    void Records(F&& at) {
+        Group g;
+        size_t before = r_.Pos();
+        while (r_.Next(g)) {
+            if (g.code == 0) {
+                const Walk w = at(g.value);
+                if (w == Walk::Leave) r_.Seek(before);
+                if (w != Walk::On) return;
+            }
+            before = r_.Pos();
+        }
+    }
+    // ENDSEC and EOF end a section (taken); SECTION starts the next one (left).
+    static Walk SectionEnd(std::string_view kind) {
+        if (kind == "ENDSEC" || kind == "EOF") return Walk::Take;
+        return kind == "SECTION" ? Walk::Leave : Walk::On;
+    }
+    // The row of a reader table that reads the given kind; null for a kind passed over.
+    template <class Row, size_t N>
+    static const Row* Find(const Row (&rows)[N], std::string_view kind) {
+        for (const Row& row : rows)
+            if (row.name == kind) return &row;
+        return nullptr;
+    }
+
+    // One reader per section or record kind (for entities see EntityKind).
+    struct RecordKind {
+        std::string_view name;
+        void (Parser::*read)();
+    };
+    static const RecordKind kSectionKinds[];
+    static const RecordKind kTableKinds[];
+    static const RecordKind kBlockKinds[];
+    // A section whose records are the given kinds, up to its end.
+    template <size_t N>
+    void Section(const RecordKind (&kinds)[N]);
     void SkipToEndSec();
     void Header();
     void Tables();
     void Blocks();
+    void TopEntities();
+    void ReadLayer();
+    void ReadLineType();
+    void ReadStyle();
+    void ReadBlock();
     // Reads entities up to the given end marker (consumed) or a section boundary (left).
     // inBlock: the entities go to the block, otherwise to their layers.
     void Entities(Container* block, std::string_view endMarker);
     bool Common(const Group& g, EntityHeader& h);
     void Store(Container* block, bool paper, int layer, auto&& add);
+    // Stores the entity just read (on layer "0" where it names none) in the given list.
+    template <class E>
+    void Keep(Container* block, E&& e, RecordList<E> Container::*list) {
+        DefaultLayer(e.h);
+        Store(block, paper_, e.h.layer, [&](Container& c) { (c.*list).push_back(std::move(e)); });
+    }
+    // Group 230 of the kinds whose extrusion direction only tells whether they are mirrored.
+    bool Mirror(const Group& f, EntityHeader& h) {
+        if (f.code != 230) return false;
+        h.mirrored = Real(f.value) < 0;
+        return true;
+    }
     // Layer "0" for an entity that names none.
     void DefaultLayer(EntityHeader& h);
     // Room for the count a group announces (a count group comes before its items), up to a
@@ -302,45 +362,68 @@ private:
     bool notFinite_ = false;  // a value of the entity being read is not a finite number
 };
 
+// The sections read. Texts outside HEADER are decoded by the version and code page it gives.
+const Parser::RecordKind Parser::kSectionKinds[] = {
+    {"HEADER", &Parser::Header},
+    {"TABLES", &Parser::Tables},
+    {"BLOCKS", &Parser::Blocks},
+    {"ENTITIES", &Parser::TopEntities},
+};
+
+const Parser::RecordKind Parser::kTableKinds[] = {
+    {"LAYER", &Parser::ReadLayer},
+    {"LTYPE", &Parser::ReadLineType},
+    {"STYLE", &Parser::ReadStyle},
+};
+
+const Parser::RecordKind Parser::kBlockKinds[] = {
+    {"BLOCK", &Parser::ReadBlock},
+};
+
 void Parser::Run() {
-    Group g;
-    while (r_.Next(g)) {
-        if (g.code != 0 || g.value != "SECTION") continue;
-        size_t before = r_.Pos();
+    Records([&](std::string_view kind) {
+        if (kind != "SECTION") return Walk::On;
+        const size_t before = r_.Pos();
         Group name;
-        if (!r_.Next(name)) break;
+        if (!r_.Next(name)) return Walk::Take;
         if (name.code != 2) {
             r_.Seek(before);
-            continue;
+            return Walk::On;
         }
-        if (name.value == "HEADER") {
-            Header();
-        } else if (name.value == "TABLES") {
-            SetupDecoder();
-            Tables();
-        } else if (name.value == "BLOCKS") {
-            SetupDecoder();
-            Blocks();
-        } else if (name.value == "ENTITIES") {
-            SetupDecoder();
-            Entities(nullptr, "ENDSEC");
-        } else {
+        const RecordKind* section = Find(kSectionKinds, name.value);
+        if (!section) {
             SkipToEndSec();
+            return Walk::On;
         }
-    }
+        if (section->read != &Parser::Header) SetupDecoder();
+        (this->*section->read)();
+        return Walk::On;
+    });
+}
+
+template <size_t N>
+void Parser::Section(const RecordKind (&kinds)[N]) {
+    Records([&](std::string_view kind) {
+        if (const Walk w = SectionEnd(kind); w != Walk::On) return w;
+        if (const RecordKind* record = Find(kinds, kind)) (this->*record->read)();
+        return Walk::On;
+    });
 }
 
 void Parser::SkipToEndSec() {
-    Group g;
-    size_t before = r_.Pos();
-    while (r_.Next(g)) {
-        if (g.code == 0 && (g.value == "ENDSEC" || g.value == "EOF")) return;
-        if (g.code == 0 && g.value == "SECTION") {
-            r_.Seek(before);
-            return;
-        }
-        before = r_.Pos();
-    }
+    Records(SectionEnd);
+}
+
+void Parser::Tables() {
+    Section(kTableKinds);
+}
+
+void Parser::Blocks() {
+    Section(kBlockKinds);
+}
+
+void Parser::TopEntities() {
+    Entities(nullptr, "ENDSEC");
 }
 
 void Parser::Header() {
@@ -379,134 +462,106 @@ void Parser::Header() {
     }
 }
 
-void Parser::Tables() {
-    Group g;
-    size_t before = r_.Pos();
-    while (r_.Next(g)) {
-        if (g.code != 0) {
-            before = r_.Pos();
-            continue;
+void Parser::ReadLayer() {
+    Layer l;
+    bool named = false;
+    Fields([&](const Group& f) {
+        if (f.code == 2 && !named) {
+            l.name = std::string(f.value);
+            named = true;
+        } else if (f.code == 62) {
+            int c = ToInt(f.value);
+            l.on = c >= 0;
+            l.color = c == std::numeric_limits<int>::min() ? 0 : std::abs(c);
+        } else if (f.code == 6) {
+            l.lineType = std::string(f.value);
+        } else if (f.code == 420) {
+            l.trueColor = ToInt(f.value) & 0xFFFFFF;
         }
-        if (g.value == "ENDSEC" || g.value == "EOF") return;
-        if (g.value == "SECTION") {
-            r_.Seek(before);
-            return;
+    });
+    if (named && !l.name.empty()) {
+        auto it = d_.layerByName.find(l.name);
+        if (it == d_.layerByName.end()) {
+            d_.layers.push_back(l);
+            d_.layerByName.emplace(l.name, d_.layers.size() - 1);
         }
-        if (g.value == "LAYER") {
-            Layer l;
-            bool named = false;
-            Fields([&](const Group& f) {
-                if (f.code == 2 && !named) {
-                    l.name = std::string(f.value);
-                    named = true;
-                } else if (f.code == 62) {
-                    int c = ToInt(f.value);
-                    l.on = c >= 0;
-                    l.color = c == std::numeric_limits<int>::min() ? 0 : std::abs(c);
-                } else if (f.code == 6) {
-                    l.lineType = std::string(f.value);
-                } else if (f.code == 420) {
-                    l.trueColor = ToInt(f.value) & 0xFFFFFF;
-                }
-            });
-            if (named && !l.name.empty()) {
-                auto it = d_.layerByName.find(l.name);
-                if (it == d_.layerByName.end()) {
-                    d_.layers.push_back(l);
-                    d_.layerByName.emplace(l.name, d_.layers.size() - 1);
-                }
-            }
-        } else if (g.value == "LTYPE") {
-            LineType t;
-            Fields([&](const Group& f) {
-                switch (f.code) {
-                    case 2:
-                        t.name = std::string(f.value);
-                        break;
-                    case 73:
-                        t.elementCount = ToInt(f.value);
-                        break;
-                    case 40:
-                        t.totalLength = ToDouble(f.value);
-                        break;
-                    case 49:
-                        t.dashes.push_back(ToDouble(f.value));
-                        break;
-                    case 74:
-                        if (ToInt(f.value) > 0) t.complex = true;
-                        break;
-                    default:
-                        break;
-                }
-            });
-            d_.lineTypes.push_back(std::move(t));
-        } else if (g.value == "STYLE") {
-            TextStyle s;
-            Fields([&](const Group& f) {
-                switch (f.code) {
-                    case 2:
-                        s.name = Text(f.value);
-                        break;
-                    case 3:
-                        s.font = Text(f.value);
-                        break;
-                    case 4:
-                        s.bigFont = Text(f.value);
-                        break;
-                    case 41:
-                        s.widthFactor = ToDouble(f.value);
-                        break;
-                    default:
-                        break;
-                }
-            });
-            d_.styles.push_back(std::move(s));
-        }
-        before = r_.Pos();
     }
 }
 
-void Parser::Blocks() {
-    Group g;
-    size_t before = r_.Pos();
-    while (r_.Next(g)) {
-        if (g.code != 0) {
-            before = r_.Pos();
-            continue;
+void Parser::ReadLineType() {
+    LineType t;
+    Fields([&](const Group& f) {
+        switch (f.code) {
+            case 2:
+                t.name = std::string(f.value);
+                break;
+            case 73:
+                t.elementCount = ToInt(f.value);
+                break;
+            case 40:
+                t.totalLength = ToDouble(f.value);
+                break;
+            case 49:
+                t.dashes.push_back(ToDouble(f.value));
+                break;
+            case 74:
+                if (ToInt(f.value) > 0) t.complex = true;
+                break;
+            default:
+                break;
         }
-        if (g.value == "ENDSEC" || g.value == "EOF") return;
-        if (g.value == "SECTION") {
-            r_.Seek(before);
-            return;
+    });
+    d_.lineTypes.push_back(std::move(t));
+}
+
+void Parser::ReadStyle() {
+    TextStyle s;
+    Fields([&](const Group& f) {
+        switch (f.code) {
+            case 2:
+                s.name = Text(f.value);
+                break;
+            case 3:
+                s.font = Text(f.value);
+                break;
+            case 4:
+                s.bigFont = Text(f.value);
+                break;
+            case 41:
+                s.widthFactor = ToDouble(f.value);
+                break;
+            default:
+                break;
         }
-        if (g.value == "BLOCK") {
-            Block b;
-            bool named = false;
-            Fields([&](const Group& f) {
-                switch (f.code) {
-                    case 2:
-                        if (!named) b.name = std::string(f.value);
-                        named = true;
-                        break;
-                    case 10:
-                        b.base.x = ToDouble(f.value);
-                        break;
-                    case 20:
-                        b.base.y = ToDouble(f.value);
-                        break;
-                    case 30:
-                        b.base.z = ToDouble(f.value);
-                        break;
-                    default:
-                        break;
-                }
-            });
-            Entities(&b.content, "ENDBLK");
-            d_.blockByName.emplace(UpperAscii(b.name), d_.blocks.size());
-            d_.blocks.push_back(std::move(b));
+    });
+    d_.styles.push_back(std::move(s));
+}
+
+void Parser::ReadBlock() {
+    Block b;
+    bool named = false;
+    Fields([&](const Group& f) {
+        switch (f.code) {
+            case 2:
+                if (!named) b.name = std::string(f.value);
+                named = true;
+                break;
+            case 10:
+                b.base.x = ToDouble(f.value);
+                break;
+            case 20:
+                b.base.y = ToDouble(f.value);
+                break;
+            case 30:
+                b.base.z = ToDouble(f.value);
+                break;
+            default:
+                break;
         }
-        before = r_.Pos();
-    }
+    });
+    Entities(&b.content, "ENDBLK");
+    d_.blockByName.emplace(UpperAscii(b.name), d_.blocks.size());
+    d_.blocks.push_back(std::move(b));
 }
 
 bool Parser::Common(const Group& g, EntityHeader& h) {
@@ -612,35 +667,25 @@ const Parser::EntityKind Parser::kEntityKinds[] = {
 };
 
 void Parser::Entities(Container* block, std::string_view endMarker) {
-    Group g;
-    size_t before = r_.Pos();
-    while (r_.Next(g)) {
-        if (g.code != 0) {
-            before = r_.Pos();
-            continue;
-        }
-        const std::string_view kind = g.value;
+    Records([&](std::string_view kind) {
         if (kind == endMarker) {
             Fields([](const Group&) {});
-            return;
+            return Walk::Take;
         }
         if (kind == "ENDSEC" || kind == "EOF" || kind == "SECTION" || (block && kind == "BLOCK")) {
             // A block without ENDBLK ends where the next block or the section does.
-            if (kind != "ENDSEC" || block) r_.Seek(before);
-            return;
+            return kind != "ENDSEC" || block ? Walk::Leave : Walk::Take;
         }
         paper_ = false;
         hasLayer_ = false;
         notFinite_ = false;
-        auto reader = std::find_if(std::begin(kEntityKinds), std::end(kEntityKinds),
-                                   [&](const EntityKind& k) { return k.name == kind; });
-        if (reader != std::end(kEntityKinds)) {
+        if (const EntityKind* reader = Find(kEntityKinds, kind)) {
             (this->*reader->read)(block, kind);
         } else {
             Fields([](const Group&) {});
         }
-        before = r_.Pos();
-    }
+        return Walk::On;
+    });
 }
 
 void Parser::ReadLine(Container* block, std::string_view kind) {
@@ -649,9 +694,7 @@ void Parser::ReadLine(Container* block, std::string_view kind) {
         if (Common(f, e.h)) return;
         if (!PointField(f, 10, e.p0)) PointField(f, 11, e.p1);
     });
-    DefaultLayer(e.h);
-    const bool x = kind == "XLINE";
-    Store(block, paper_, e.h.layer, [&](Container& c) { (x ? c.xlines : c.lines).push_back(std::move(e)); });
+    Keep(block, std::move(e), kind == "XLINE" ? &Container::xlines : &Container::lines);
 }
 
 void Parser::ReadPoint(Container* block, std::string_view) {
@@ -660,14 +703,13 @@ void Parser::ReadPoint(Container* block, std::string_view) {
         if (Common(f, e.h)) return;
         PointField(f, 10, e.p);
     });
-    DefaultLayer(e.h);
-    Store(block, paper_, e.h.layer, [&](Container& c) { c.points.push_back(std::move(e)); });
+    Keep(block, std::move(e), &Container::points);
 }
 
 void Parser::ReadArc(Container* block, std::string_view kind) {
     ArcEntity e;
     Fields([&](const Group& f) {
-        if (Common(f, e.h) || PointField(f, 10, e.c)) return;
+        if (Common(f, e.h) || Mirror(f, e.h) || PointField(f, 10, e.c)) return;
         switch (f.code) {
             case 40:
                 e.r = Real(f.value);
@@ -678,20 +720,14 @@ void Parser::ReadArc(Container* block, std::string_view kind) {
             case 51:
                 e.end = Real(f.value);
                 break;
-            case 230:
-                e.h.mirrored = Real(f.value) < 0;
-                break;
             default:
                 break;
         }
     });
-    DefaultLayer(e.h);
-    if (kind == "ARC") {
-        Store(block, paper_, e.h.layer, [&](Container& c) { c.arcs.push_back(std::move(e)); });
-    } else {
-        CircleEntity ce{e.h, e.c, e.r};
-        Store(block, paper_, ce.h.layer, [&](Container& c) { c.circles.push_back(std::move(ce)); });
-    }
+    if (kind == "ARC")
+        Keep(block, std::move(e), &Container::arcs);
+    else
+        Keep(block, CircleEntity{e.h, e.c, e.r}, &Container::circles);
 }
 
 void Parser::ReadEllipse(Container* block, std::string_view) {
@@ -715,14 +751,13 @@ void Parser::ReadEllipse(Container* block, std::string_view) {
                 break;
         }
     });
-    DefaultLayer(e.h);
-    Store(block, paper_, e.h.layer, [&](Container& c) { c.ellipses.push_back(std::move(e)); });
+    Keep(block, std::move(e), &Container::ellipses);
 }
 
 void Parser::ReadLwPolyline(Container* block, std::string_view) {
     PolylineEntity e;
     Fields([&](const Group& f) {
-        if (Common(f, e.h)) return;
+        if (Common(f, e.h) || Mirror(f, e.h)) return;
         switch (f.code) {
             case 10:
                 e.v.push_back({Real(f.value), 0, 0, 0});
@@ -739,26 +774,19 @@ void Parser::ReadLwPolyline(Container* block, std::string_view) {
             case 90:
                 ReserveGiven(e.v, f);
                 break;
-            case 230:
-                e.h.mirrored = Real(f.value) < 0;
-                break;
             default:
                 break;
         }
     });
-    DefaultLayer(e.h);
-    Store(block, paper_, e.h.layer, [&](Container& c) { c.lwpolylines.push_back(std::move(e)); });
+    Keep(block, std::move(e), &Container::lwpolylines);
 }
 
 void Parser::ReadPolyline(Container* block, std::string_view) {
     PolylineEntity e;
     int flags = 0;
     Fields([&](const Group& f) {
-        if (Common(f, e.h)) return;
-        if (f.code == 70)
-            flags = ToInt(f.value);
-        else if (f.code == 230)
-            e.h.mirrored = Real(f.value) < 0;
+        if (Common(f, e.h) || Mirror(f, e.h)) return;
+        if (f.code == 70) flags = ToInt(f.value);
     });
     DefaultLayer(e.h);
     const bool paper = paper_;
@@ -832,14 +860,10 @@ void Parser::ReadSpline(Container* block, std::string_view) {
                 break;
         }
     });
-    DefaultLayer(e.h);
-    if (e.control.size() == 2) {
-        // Two control points: the straight line between them.
-        LineEntity l{e.h, e.control[0], e.control[1]};
-        Store(block, paper_, l.h.layer, [&](Container& c) { c.lines.push_back(std::move(l)); });
-    } else {
-        Store(block, paper_, e.h.layer, [&](Container& c) { c.splines.push_back(std::move(e)); });
-    }
+    if (e.control.size() == 2)  // two control points: the straight line between them
+        Keep(block, LineEntity{e.h, e.control[0], e.control[1]}, &Container::lines);
+    else
+        Keep(block, std::move(e), &Container::splines);
 }
 
 void Parser::ReadText(Container* block, std::string_view) {
@@ -853,9 +877,8 @@ void Parser::ReadText(Container* block, std::string_view) {
         else if (f.code == 73)
             e.vJust = ToInt(f.value);
     });
-    DefaultLayer(e.h);
     e.h.lineType = -1;
-    Store(block, paper_, e.h.layer, [&](Container& c) { c.texts.push_back(std::move(e)); });
+    Keep(block, std::move(e), &Container::texts);
 }
 
 void Parser::ReadMText(Container* block, std::string_view) {
@@ -874,9 +897,8 @@ void Parser::ReadMText(Container* block, std::string_view) {
             e.row = (a >= 1 && a <= 9) ? (a - 1) / 3 : 0;
         }
     });
-    DefaultLayer(e.h);
     e.h.lineType = -1;
-    Store(block, paper_, e.h.layer, [&](Container& c) { c.mtexts.push_back(std::move(e)); });
+    Keep(block, std::move(e), &Container::mtexts);
 }
 
 void Parser::ReadMLine(Container* block, std::string_view) {
@@ -908,14 +930,13 @@ void Parser::ReadMLine(Container* block, std::string_view) {
             PointField(f, 13, cur.miter);
         }
     });
-    DefaultLayer(e.h);
-    Store(block, paper_, e.h.layer, [&](Container& c) { c.mlines.push_back(std::move(e)); });
+    Keep(block, std::move(e), &Container::mlines);
 }
 
 void Parser::ReadInsert(Container* block, std::string_view) {
     InsertEntity e;
     Fields([&](const Group& f) {
-        if (Common(f, e.h) || PointField(f, 10, e.p)) return;
+        if (Common(f, e.h) || Mirror(f, e.h) || PointField(f, 10, e.p)) return;
         switch (f.code) {
             case 2:
                 e.block = std::string(f.value);
@@ -944,15 +965,11 @@ void Parser::ReadInsert(Container* block, std::string_view) {
             case 45:
                 e.rowSpacing = Real(f.value);
                 break;
-            case 230:
-                e.h.mirrored = Real(f.value) < 0;
-                break;
             default:
                 break;
         }
     });
-    DefaultLayer(e.h);
-    Store(block, paper_, e.h.layer, [&](Container& c) { c.inserts.push_back(std::move(e)); });
+    Keep(block, std::move(e), &Container::inserts);
 }
 
 }  // namespace
