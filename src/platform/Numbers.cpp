@@ -9,8 +9,12 @@
 namespace vl {
 
 int ToThousandths(double value) {
+    return ToWholeParts(value, 1000);
+}
+
+int ToWholeParts(double value, int parts) {
     if (!std::isfinite(value)) return 0;
-    double t = std::round(value * 1000.0);
+    double t = std::round(value * parts);
     constexpr double kMax = std::numeric_limits<int>::max();
     constexpr double kMin = std::numeric_limits<int>::min();
     if (t > kMax) return std::numeric_limits<int>::max();

@@ -13,6 +13,8 @@ namespace vl {
 // Lengths and angles are stored in settings as whole thousandths. Rounds to nearest, so a
 // stored 1.001 comes back as 1.001 (truncation would give 1.000 for 1000.9999...).
 VL_EXPORT int ToThousandths(double value);
+// The same in whole parts of 1/parts (10: tenths, 100: hundredths).
+VL_EXPORT int ToWholeParts(double value, int parts);
 inline double FromThousandths(int value) {
     return value / 1000.0;
 }

@@ -4,7 +4,7 @@
 //
 //     using R = SBoxParam;
 //     constexpr vl::settings::SKey<R> kBoxKeys[] = {
-//         vl::settings::Mm<&R::dWidth>("dWidth"),
+//         vl::settings::Mm<&R::dWidth>("dWidth"),            // whole thousandths
 //         vl::settings::Int<&R::sCorner, &SCornerParam::nCount>("sCorner.nCount"),
 //     };
 //     vl::settings::Read(place, rec, kBoxKeys);   // a missing key leaves its field as it was
@@ -51,15 +51,17 @@ private:
 
 // How a field's value is stored.
 enum class EStored {
-    Int,          // an int field as a whole number
-    Thousandths,  // a double field (a length or an angle) as whole thousandths, rounded to nearest
-    Text,         // a std::string field as it is
+    Int,    // an int field as a whole number
+    Parts,  // a double field (a length or an angle) as whole parts (thousandths, ...),
+            // rounded to nearest
+    Text,   // a std::string field as it is
 };
 
 template <class Rec>
 struct SKey {
     std::string_view key;
     EStored stored;
+    int parts = 1;  // EStored::Parts: parts of a unit
     int& (*intField)(Rec&) = nullptr;
     double& (*realField)(Rec&) = nullptr;
     std::string& (*textField)(Rec&) = nullptr;
@@ -84,15 +86,20 @@ constexpr auto& Field(Owner<First>& rec) {
 // Rows; the template arguments are the path of members from the record to the field.
 template <auto... Path>
 constexpr SKey<detail::Owner<Path...>> Int(std::string_view key) {
-    return {key, EStored::Int, &detail::Field<Path...>, nullptr, nullptr};
+    return {key, EStored::Int, 1, &detail::Field<Path...>, nullptr, nullptr};
+}
+// A double as whole parts of a unit: Parts<10, ...> in tenths, Mm in thousandths.
+template <int N, auto... Path>
+constexpr SKey<detail::Owner<Path...>> Parts(std::string_view key) {
+    return {key, EStored::Parts, N, nullptr, &detail::Field<Path...>, nullptr};
 }
 template <auto... Path>
 constexpr SKey<detail::Owner<Path...>> Mm(std::string_view key) {
-    return {key, EStored::Thousandths, nullptr, &detail::Field<Path...>, nullptr};
+    return Parts<1000, Path...>(key);
 }
 template <auto... Path>
 constexpr SKey<detail::Owner<Path...>> Text(std::string_view key) {
-    return {key, EStored::Text, nullptr, nullptr, &detail::Field<Path...>};
+    return {key, EStored::Text, 1, nullptr, nullptr, &detail::Field<Path...>};
 }
 
 namespace detail {
@@ -105,9 +112,9 @@ void ReadTable(const CPlace& place, Rec& rec, std::span<const SKey<Rec>> table) 
                 f = place.GetInt(k.key, f);
                 break;
             }
-            case EStored::Thousandths: {
+            case EStored::Parts: {
                 double& f = k.realField(rec);
-                f = FromThousandths(place.GetInt(k.key, ToThousandths(f)));
+                f = place.GetInt(k.key, ToWholeParts(f, k.parts)) / static_cast<double>(k.parts);
                 break;
             }
             case EStored::Text: {
@@ -129,8 +136,8 @@ void TableValues(const Rec& rec, std::span<const SKey<Rec>> table,
             case EStored::Int:
                 values.emplace_back(k.key, k.intField(r));
                 break;
-            case EStored::Thousandths:
-                values.emplace_back(k.key, ToThousandths(k.realField(r)));
+            case EStored::Parts:
+                values.emplace_back(k.key, ToWholeParts(k.realField(r), k.parts));
                 break;
             case EStored::Text:
                 values.emplace_back(k.key, k.textField(r));

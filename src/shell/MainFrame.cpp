@@ -47,6 +47,7 @@
 #include "platform/qt/QtNotice.h"
 #include "platform/qt/QtTranslations.h"
 #include "shell/core/AppState.h"
+#include "shell/core/ProfileSettings.h"
 #include "shell/core/SelectionEdits.h"
 #include "shell/core/ShellIds.h"
 
@@ -267,7 +268,7 @@ CMainFrame::~CMainFrame() {
 }
 
 bool CMainFrame::Create() {
-    maxMode_ = GetProfileInt("MAINFRAME", "MAX_MODE", 1) != 0;
+    maxMode_ = LoadProfile(sections::kWindow).maxMode != 0;
     if (!app_.host) {
         app_.host = LoadInterfaceAs<CSheetHostApi>("SheetHost.dll", true);
         ownsHost_ = app_.host != nullptr;
@@ -1034,7 +1035,7 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    WriteProfileInt("MAINFRAME", "MAX_MODE", maxMode_ ? 1 : 0);
+    SaveProfile(sections::kWindow, {.maxMode = maxMode_ ? 1 : 0});
     // Later starts wait for the lock to go and then run the suite themselves.
     if (inbox_) inbox_->Close();
     for (QMdiSubWindow* sub : mdi_->subWindowList()) {

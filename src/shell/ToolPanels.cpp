@@ -14,6 +14,7 @@
 #include "interfaces/SheetHostApi.h"
 #include "platform/MessageBox.h"
 #include "shell/core/AppState.h"
+#include "shell/core/ProfileSettings.h"
 #include "shell/core/ShellIds.h"
 #include "shell/core/ViewCore.h"
 
@@ -123,7 +124,7 @@ bool CToolPanel::eventFilter(QObject* watched, QEvent* e) {
 
 CDlgPanelPolygon::CDlgPanelPolygon(AppState& app, ToolPanelLinks links, QWidget* parent)
     : CToolPanel(app, std::move(links), "DLG_PANEL_POLYGON", 132, 49, 131, parent) {
-    const int saved = GetProfileInt("APP_PANEL_POLYGON", "COUNT", 3);
+    const int saved = LoadProfile(sections::kPolygon).polygonSides;
     sides_ = saved >= 3 && saved <= 1000 ? static_cast<unsigned>(saved) : 3;
     label_ = new QLabel(this);
     label_->setGeometry(Du(2, 25, 36, 8));  // right-aligned up to the edit
@@ -154,7 +155,7 @@ void CDlgPanelPolygon::Apply() {
         return;
     }
     sides_ = static_cast<unsigned>(value);
-    WriteProfileInt("APP_PANEL_POLYGON", "COUNT", value);
+    SaveProfile(sections::kPolygon, {.polygonSides = value});
     if (ViewCore* v = View()) {
         int sides = value;
         v->Exec(CANVAS_CMD_SET_POLYGON_SIDES, &sides);
@@ -165,7 +166,7 @@ void CDlgPanelPolygon::Apply() {
 
 CDlgPanelRoundRect::CDlgPanelRoundRect(AppState& app, ToolPanelLinks links, QWidget* parent)
     : CToolPanel(app, std::move(links), "DLG_PANEL_ROUNDRECT", 146, 49, 145, parent) {
-    radius_ = GetProfileInt("APP_PANEL_ROUNDRECT", "RADIUS", 500) / 100.0;
+    radius_ = LoadProfile(sections::kRoundRect).cornerRadius;
     if (!(radius_ >= 0.1 && radius_ <= 1000)) radius_ = 5.0;
     label_ = new QLabel(this);
     label_->setGeometry(Du(2, 25, 36, 8));  // right-aligned up to the edit, room for "Radius:"
@@ -201,7 +202,7 @@ void CDlgPanelRoundRect::Apply() {
     }
     radius_ = value;
     // Hundredths, rounded: 0.29 mm must come back as 0.29.
-    WriteProfileInt("APP_PANEL_ROUNDRECT", "RADIUS", static_cast<int>(std::lround(value * 100)));
+    SaveProfile(sections::kRoundRect, {.cornerRadius = value});
     double radius = value;
     v->Exec(CANVAS_CMD_SET_CORNER_RADIUS, &radius);
 }
@@ -232,9 +233,7 @@ CDlgPanelEraser::CDlgPanelEraser(AppState& app, ToolPanelLinks links, QWidget* p
 }
 
 CDlgPanelEraser::~CDlgPanelEraser() {
-    WriteProfileInt("APP_PANEL_ERASER", "INDEX", mode_);
-    // Tenths, rounded.
-    WriteProfileInt("APP_PANEL_ERASER", "VALUE", static_cast<int>(std::lround(width_ * 10)));
+    SaveProfile(sections::kEraser, {.eraserChoice = mode_, .gapWidth = width_});
 }
 
 void CDlgPanelEraser::ApplyTexts() {
@@ -290,7 +289,7 @@ CDlgPanelLine::CDlgPanelLine(AppState& app, ToolPanelLinks links, QWidget* paren
 }
 
 CDlgPanelLine::~CDlgPanelLine() {
-    WriteProfileInt("APP_PANEL_LINE", "INDEX", mode_);
+    SaveProfile(sections::kLine, {.lineChoice = mode_});
 }
 
 void CDlgPanelLine::ApplyTexts() {

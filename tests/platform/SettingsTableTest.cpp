@@ -20,6 +20,7 @@ struct SRecord {
         double length = 1.5;
         int count = 2;
     } inner;
+    double width = 0.5;  // kept in tenths
 };
 using SInner = SRecord::SInner;
 
@@ -32,6 +33,7 @@ constexpr vs::SKey<SRecord> kKeys[] = {
 };
 constexpr vs::SKey<SRecord> kMoreKeys[] = {
     vs::Int<&SRecord::inner, &SInner::count>("INNER.COUNT"),
+    vs::Parts<10, &SRecord::width>("WIDTH"),
 };
 
 }  // namespace
@@ -47,16 +49,18 @@ TEST(SettingsTable, IniSectionKeepsTheTablesOrderAndForms) {
     EXPECT_EQ(r.size, 2.25);
     EXPECT_EQ(r.name, "old");
     EXPECT_EQ(r.inner.count, 2);
+    EXPECT_EQ(r.width, 0.5);
 
     r.flag = -4;
     r.size = 0.0026;  // rounds to 3 thousandths
     r.name = "a b";
     r.inner.length = 12.3456;
     r.inner.count = 9;
+    r.width = 1.26;  // rounds to 13 tenths
     ASSERT_TRUE(vs::Write(place, r, kKeys, kMoreKeys));
     EXPECT_EQ(vl::ReadFileText(path),
               "[OTHER]\nKEEP=1\n[REC]\nNAME=a b\nFLAG=-4\nSIZE=3\nINNER.LENGTH=12346\n"
-              "INNER.COUNT=9\n");
+              "INNER.COUNT=9\nWIDTH=13\n");
     SRecord back;
     vs::Read(place, back, kKeys, kMoreKeys);
     EXPECT_EQ(back.flag, -4);
@@ -64,6 +68,7 @@ TEST(SettingsTable, IniSectionKeepsTheTablesOrderAndForms) {
     EXPECT_EQ(back.name, "a b");
     EXPECT_EQ(back.inner.length, 12.346);
     EXPECT_EQ(back.inner.count, 9);
+    EXPECT_EQ(back.width, 1.3);
 }
 
 TEST(SettingsTable, ProfileKeyStoresTextsEscapedAndNumbersPlain) {

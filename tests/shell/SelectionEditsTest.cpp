@@ -259,4 +259,8 @@ TEST_F(SelectionEditTest, GapBoxesKeepTheirLastGap) {
     InitGapEdits(next);
     EXPECT_EQ(next.texts[ID_EDIT_GAP_HORZ], "-2.50");
     EXPECT_EQ(next.texts[ID_EDIT_GAP_VERT], "5.00");
+    // Stored to the nearest thousandth: 1.001 mm stays 1.001, not 1.000.
+    edits.texts[ID_EDIT_GAP_VERT] = "1.001";
+    Run(ID_DISTRIBUTE_VERT);
+    EXPECT_EQ(GetProfileInt("RIBBON", "SAME_DIS_VERT", 0), 1001);
 }

@@ -8,12 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "ProfileSettings.h"
 #include "common/LangText.h"
 #include "interfaces/CanvasApi.h"
 #include "interfaces/SheetHostApi.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "platform/ProfileStore.h"
+#include "platform/SettingsTable.h"
 
 namespace shell {
 
@@ -33,19 +35,21 @@ bool WriteProfileString(std::string_view section, std::string_view key, std::str
     return vl::profile::WriteString(AppProfileKey(section), key, value);
 }
 
-// Whole thousandths of a millimetre in section RIBBON.
 double ReadDistributeGap(bool horizontal) {
-    return GetProfileInt("RIBBON", horizontal ? "SAME_DIS_HORZ" : "SAME_DIS_VERT", 5000) / 1000.0;
+    const SShellSettings s = LoadProfile(sections::kDistribute);
+    return horizontal ? s.distributeHorz : s.distributeVert;
 }
 void RememberDistributeGap(bool horizontal, double mm) {
-    WriteProfileInt("RIBBON", horizontal ? "SAME_DIS_HORZ" : "SAME_DIS_VERT", static_cast<int>(mm * 1000));
+    SShellSettings s = LoadProfile(sections::kDistribute);
+    (horizontal ? s.distributeHorz : s.distributeVert) = mm;
+    SaveProfile(sections::kDistribute, s);
 }
 
 int ReadImportFilterIndex() {
-    return GetProfileInt("RCMAINDOC", "IMPORT_FILTER_INDEX", 0);
+    return LoadProfile(sections::kImport).importFilterIndex;
 }
 void RememberImportFilterIndex(int index) {
-    WriteProfileInt("RCMAINDOC", "IMPORT_FILTER_INDEX", index);
+    SaveProfile(sections::kImport, {.importFilterIndex = index});
 }
 
 namespace {
@@ -158,12 +162,10 @@ void AppState::SelectLanguage(int i) {
 }
 
 void AppState::LoadToolChoices() {
-    const int eraser = GetProfileInt("APP_PANEL_ERASER", "INDEX", 0);
-    eraserChoice = eraser == 1 ? 1 : 0;
-    const int tenths = GetProfileInt("APP_PANEL_ERASER", "VALUE", 10);
-    gapWidth = tenths >= 1 && tenths <= 100 ? tenths / 10.0 : 1.0;
-    const int line = GetProfileInt("APP_PANEL_LINE", "INDEX", 0);
-    lineChoice = line == 1 ? 1 : 0;
+    const SShellSettings eraser = LoadProfile(sections::kEraser);
+    eraserChoice = eraser.eraserChoice == 1 ? 1 : 0;
+    gapWidth = eraser.gapWidth >= 0.1 && eraser.gapWidth <= 10 ? eraser.gapWidth : 1.0;
+    lineChoice = LoadProfile(sections::kLine).lineChoice == 1 ? 1 : 0;
     if (host) host->StaticCommand(STATIC_CMD_SET_GAP_WIDTH, &gapWidth);
 }
 
@@ -176,6 +178,12 @@ int RegisterForAddins(const std::string& programPath) {
 }
 
 namespace {
+// INIT of Setup/setup.ini: set by the installer, cleared at the first start.
+struct SSetupFlag {
+    int init = 0;
+};
+constexpr vl::settings::SKey<SSetupFlag> kSetupKeys[] = {vl::settings::Int<&SSetupFlag::init>("INIT")};
+
 std::string WithSlash(std::string s) {
     if (s.empty() || s.back() != '/') s += '/';
     return s;
@@ -204,9 +212,12 @@ int CopyFolder(const std::string& source, const std::string& target, bool overwr
 void RunFirstStartSetup(AppState& app, const std::string& programPath, int64_t nowSeconds) {
     RegisterForAddins(programPath);
     const std::string setup = app.programFolder + "Setup/setup.ini";
-    app.firstRun = vl::ini::GetInt("SETUP", "INIT", 0, setup);
+    const auto place = vl::settings::CPlace::IniSection(setup, "SETUP");
+    SSetupFlag flag;
+    vl::settings::Read(place, flag, kSetupKeys);
+    app.firstRun = flag.init;
     if (app.firstRun == 0) return;
-    vl::ini::WriteString("SETUP", "INIT", "0", setup);
+    vl::settings::Write(place, SSetupFlag{}, kSetupKeys);
     if (app.host) app.host->StaticCommand(STATIC_CMD_MERGE_SETUP_LIBRARY, nullptr);
     vl::EnsureFolder(app.programFolder + "Data/");
     CopyFolder(app.programFolder + "Setup/", app.programFolder + "Data/", false);

@@ -4,10 +4,20 @@
 #include <cstring>
 
 #include "platform/IniFile.h"
+#include "platform/SettingsTable.h"
 
 namespace shell {
 namespace {
 constexpr const char* kSection = "LANG_MGR";
+// The current language, kept as it is chosen.
+struct SLangChoice {
+    int current = 0;
+};
+constexpr vl::settings::SKey<SLangChoice> kChoiceKeys[] = {
+    vl::settings::Int<&SLangChoice::current>("DEFAULT")};
+vl::settings::CPlace ChoicePlace(const std::string& listFile) {
+    return vl::settings::CPlace::IniSection(listFile, kSection);
+}
 std::string Key(const char* fmt, int a, int b = 0) {
     char buf[64];
     std::snprintf(buf, sizeof buf, fmt, a, b);
@@ -18,7 +28,9 @@ std::string Key(const char* fmt, int a, int b = 0) {
 void CLangMgr::Load(const std::string& listFile) {
     listFile_ = listFile;
     int count = vl::ini::GetInt(kSection, "COUNT", 0, listFile);
-    current_ = vl::ini::GetInt(kSection, "DEFAULT", 0, listFile);
+    SLangChoice choice;
+    vl::settings::Read(ChoicePlace(listFile), choice, kChoiceKeys);
+    current_ = choice.current;
     langs_.clear();
     for (int i = 0; i < count; ++i) {
         auto rec = std::make_unique<SLanguage>();
@@ -33,7 +45,7 @@ void CLangMgr::Load(const std::string& listFile) {
 void CLangMgr::SelectLang(int i) {
     if (i >= 0 && i < Count()) {
         current_ = i;
-        vl::ini::WriteString(kSection, "DEFAULT", std::to_string(i), listFile_);
+        vl::settings::Write(ChoicePlace(listFile_), SLangChoice{i}, kChoiceKeys);
     }
 }
 
