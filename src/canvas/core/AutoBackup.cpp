@@ -11,10 +11,11 @@
 #include <ctime>
 #include <filesystem>
 
-#include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasModule.h"
 #include "canvas/core/CanvasUi.h"
+#include "canvas/core/Document.h"
+#include "canvas/core/DocumentHost.h"
 #include "canvas/core/LayerSetCopy.h"
+#include "canvas/core/Viewport.h"
 #include "common/Utils.h"
 #include "interfaces/CanvasViewApi.h"
 #include "interfaces/JobForgeApi.h"
@@ -176,7 +177,7 @@ std::string BackupFileName(const std::string& documentName) {
     return name;
 }
 
-CAutoBackupRegistry::CAutoBackupRegistry() {
+CAutoBackupRegistry::CAutoBackupRegistry(ICanvasServices& services) : services_(services) {
     settings_ = SAutoBackup{};
     settings_.bEnable = 1;
     settings_.nMinutes = kDefaultMinutes;
@@ -269,7 +270,7 @@ void CAutoBackupRegistry::ApplySettings(const SAutoBackup& settings) {
     for (const auto& e : live_) StartTimer(*e);
 }
 
-void CAutoBackupRegistry::InitAutoBackup(CCanvas* canvas) {
+void CAutoBackupRegistry::InitAutoBackup(IDocumentHost* canvas) {
     if (!canvas) return;
     auto entry = std::make_unique<SBackupEntry>();
     entry->pCanvas = canvas;
@@ -294,7 +295,7 @@ void CAutoBackupRegistry::InitAutoBackup(CCanvas* canvas) {
     if (settings_.bEnable) StartTimer(e);
 }
 
-BOOL CAutoBackupRegistry::OnTimer(CCanvas* canvas, int timerId) {
+BOOL CAutoBackupRegistry::OnTimer(IDocumentHost* canvas, int timerId) {
     if (timerId != static_cast<int>(kAutoBackupTimerId) || !settings_.bEnable) return FALSE;
     auto it =
         std::find_if(live_.rbegin(), live_.rend(), [canvas](const auto& e) { return e->pCanvas == canvas; });
@@ -304,7 +305,7 @@ BOOL CAutoBackupRegistry::OnTimer(CCanvas* canvas, int timerId) {
     const CDocument& doc = canvas->Document();
     if (!doc.ChangedSinceSave())
         DropBackupFiles(entry);
-    else if (doc.EditCount() != entry.backedUpEdits || BackupFileName(canvas->GetName()) != entry.szName)
+    else if (doc.EditCount() != entry.backedUpEdits || BackupFileName(canvas->Document().GetName()) != entry.szName)
         Backup(entry);
     StartTimer(entry);
     return TRUE;
@@ -327,9 +328,9 @@ void CAutoBackupRegistry::DropBackupFiles(const SBackupEntry& entry) {
 BOOL CAutoBackupRegistry::Backup(SBackupEntry& entry) {
     if (!settings_.bEnable || !entry.pCanvas) return FALSE;
     WaitForWrites();
-    SetField(entry.szName, kNameMax, BackupFileName(entry.pCanvas->GetName()));
+    SetField(entry.szName, kNameMax, BackupFileName(entry.pCanvas->Document().GetName()));
     entry.backedUpEdits = entry.pCanvas->Document().EditCount();
-    CJobForgeApi* forge = Module().Plugins().jobForge;
+    CJobForgeApi* forge = services_.Plugins().jobForge;
     if (forge) {
         // The snapshot: a clone shares the shapes (a pointer each), and a shape the document
         // changes meanwhile is copied first, so the writer sees the document as it is now.
@@ -348,12 +349,13 @@ BOOL CAutoBackupRegistry::Backup(SBackupEntry& entry) {
     }
     // Which document this is, for a restore after a crash (its path and name, not the backup's).
     if (forge)
-        WriteBackupOrigin(entry.szFolder, {entry.pCanvas->Document().GetPath(), entry.pCanvas->GetName()});
+        WriteBackupOrigin(entry.szFolder,
+                          {entry.pCanvas->Document().GetPath(), entry.pCanvas->Document().GetName()});
     SaveAutoBackupList();
     return TRUE;
 }
 
-void CAutoBackupRegistry::RemoveAutoBackup(CCanvas* canvas) {
+void CAutoBackupRegistry::RemoveAutoBackup(IDocumentHost* canvas) {
     WaitForWrites();  // the write may be into a folder deleted here
     for (size_t i = live_.size(); i-- > 0;) {
         if (live_[i]->pCanvas != canvas) continue;
@@ -417,10 +419,10 @@ void CAutoBackupRegistry::AutoRestore() {
     if (offer.empty() || !CanvasUi().AskAutoRestore(offer)) return;
     std::vector<SRestoredDoc> docs;
     for (const auto& e : offer) docs.push_back(RestoredDocOf(*e));
-    if (!docs.empty()) Module().NotifyHost(NOTICE_RESTORE_FILES, reinterpret_cast<LPARAM>(&docs));
+    if (!docs.empty()) services_.NotifyHost(NOTICE_RESTORE_FILES, reinterpret_cast<LPARAM>(&docs));
 }
 
-void CAutoBackupRegistry::AdoptRestored(CCanvas* canvas, const std::string& backupFile) {
+void CAutoBackupRegistry::AdoptRestored(IDocumentHost* canvas, const std::string& backupFile) {
     const std::string folder = WithoutTrailingSlashes(vl::FolderOf(backupFile));
     const bool ours = IsOwnBackupFolder(folder);
     restored_.push_back({canvas, ours ? backupFile : std::string()});
@@ -438,7 +440,7 @@ void CAutoBackupRegistry::AdoptRestored(CCanvas* canvas, const std::string& back
     SaveAutoBackupList();
 }
 
-void CAutoBackupRegistry::DocumentSaved(CCanvas* canvas) {
+void CAutoBackupRegistry::DocumentSaved(IDocumentHost* canvas) {
     WaitForWrites();  // the write may be of the file deleted here
     // The project file is the document now: a backup of it would come back as a changed copy.
     for (const auto& e : live_)
@@ -464,7 +466,7 @@ void CAutoBackupRegistry::DocumentSaved(CCanvas* canvas) {
 // ---- entry points ----
 
 CAutoBackupRegistry* AutoBackups() {
-    return Module().BackupRegistry();
+    return ComponentServices().BackupRegistry();
 }
 
 void ApplyAutoBackupSettings(const SAutoBackup* settings) {
@@ -475,40 +477,21 @@ void AutoRestore() {
     if (CAutoBackupRegistry* r = AutoBackups()) r->AutoRestore();
 }
 
-void InitAutoBackup(CCanvas* canvas) {
+void InitAutoBackup(IDocumentHost* canvas) {
     if (CAutoBackupRegistry* r = AutoBackups()) r->InitAutoBackup(canvas);
 }
 
-BOOL OnAutoBackupTimer(CCanvas* canvas, int timerId) {
+BOOL OnAutoBackupTimer(IDocumentHost* canvas, int timerId) {
     CAutoBackupRegistry* r = AutoBackups();
     return r ? r->OnTimer(canvas, timerId) : FALSE;
 }
 
-void RemoveAutoBackup(CCanvas* canvas) {
+void RemoveAutoBackup(IDocumentHost* canvas) {
     if (CAutoBackupRegistry* r = AutoBackups()) r->RemoveAutoBackup(canvas);
 }
 
-void OnDocumentSaved(CCanvas* canvas) {
+void OnDocumentSaved(IDocumentHost* canvas) {
     if (CAutoBackupRegistry* r = AutoBackups()) r->DocumentSaved(canvas);
-}
-
-// ---- the document's commands ----
-
-void CCanvas::CmdInitAutoBackup() {
-    InitAutoBackup(this);
-}
-
-void CCanvas::CmdOnTimer(int timer) {
-    OnAutoBackupTimer(this, timer);
-}
-
-// A backup kept by an earlier run becomes this document, as the document it was made of.
-void CCanvas::CmdRestore(SRestoredDoc& restored) {
-    restored.result = 0;
-    if (!OpenProjectAs(restored.backup.c_str(), restored.path)) return;
-    document_->SetName(restored.name);
-    if (CAutoBackupRegistry* r = AutoBackups()) r->AdoptRestored(this, restored.backup);
-    restored.result = 1;
 }
 
 }  // namespace canvas

@@ -26,13 +26,15 @@
 #include <thread>
 #include <vector>
 
+#include "canvas/core/BackupEntry.h"
+#include "canvas/core/CanvasServices.h"
 #include "interfaces/CanvasApi.h"
 #include "interfaces/ParamRecords.h"
 #include "interfaces/WinTypes.h"
 
 namespace canvas {
 
-class CCanvas;
+class IDocumentHost;
 
 inline constexpr UINT kAutoBackupTimerId = 1001;
 inline constexpr const char* kAutoBackupListFile = "AutoBackup.tmp";
@@ -49,26 +51,13 @@ bool WriteBackupOrigin(const std::string& folder, const SBackupOrigin& origin);
 // Reads it back; nothing for a missing or damaged record.
 std::optional<SBackupOrigin> ReadBackupOrigin(const std::string& folder);
 
-// One backup: the document's name and its backup folder.
-struct SBackupEntry {
-    char szName[64] = {};        // at most 63 bytes
-    char szFolder[260] = {};     // at most 259 bytes
-    CCanvas* pCanvas = nullptr;  // null for entries read from the list file
-    int bTimerSet = 0;
-    uint64_t backedUpEdits = 0;  // the document's EditCount the backup in the folder holds
-
-    // "<folder>/<name>.vlp"
-    std::string ProjectPath() const;
-};
-
-using BackupEntries = std::vector<std::unique_ptr<SBackupEntry>>;
-
 // The process-wide registry: the live entries of the open documents, the entries read from the
 // list file at start-up and the settings.
 class CAutoBackupRegistry {
 public:
-    // Settings (on, 10 minutes, default folder), then the list file is read.
-    CAutoBackupRegistry();
+    // Settings (on, 10 minutes, default folder), then the list file is read. The backups are
+    // written and the restore offered through services.
+    explicit CAutoBackupRegistry(ICanvasServices& services = ComponentServices());
     ~CAutoBackupRegistry();
 
     // Reads the list file into the restore list. FALSE without a file, with a foreign leading
@@ -85,13 +74,13 @@ public:
     void ApplySettings(const SAutoBackup& settings);
     // A new document: its own new folder "<base>/<yyyymmddhhmmss><ms tick>" (a suffix when that
     // name is taken), its entry, and its timer when backups are on and it has a view.
-    void InitAutoBackup(CCanvas* canvas);
+    void InitAutoBackup(IDocumentHost* canvas);
     // The timer: backs up a document whose drawing changed since it was saved and that changed in
     // any way since its last backup (a document that is its project file keeps no backup: a crash
     // would bring it back as changed; a selection alone is no change from the saved file)
     // and restarts the timer. FALSE for another timer, with backups off or for a document without
     // entry.
-    BOOL OnTimer(CCanvas* canvas, int timerId);
+    BOOL OnTimer(IDocumentHost* canvas, int timerId);
     // Takes a snapshot of the entry's document for its folder and rewrites the list file; the
     // project file is written on the writer thread (WaitForWrites waits for it). The previous
     // backup stays until the new one is written. FALSE with backups off.
@@ -99,7 +88,7 @@ public:
     // Returns once the backup being written (if any) is on disk.
     void WaitForWrites();
     // A closing document: its folders are deleted and its entries dropped.
-    void RemoveAutoBackup(CCanvas* canvas);
+    void RemoveAutoBackup(IDocumentHost* canvas);
     // Copies of the restore-list entries whose project files exist; the restore list is emptied
     // (the offer is made once per process).
     void PrepareRestoreList(BackupEntries& out);
@@ -113,10 +102,10 @@ public:
 
     // A document restored from backupFile: when the backup's folder is one of ours it becomes
     // the document's backup folder in place of the fresh one (the list file is rewritten).
-    void AdoptRestored(CCanvas* canvas, const std::string& backupFile);
+    void AdoptRestored(IDocumentHost* canvas, const std::string& backupFile);
     // A document was saved: its backup is deleted, and a backup it was restored from (its folder
     // too, unless the document backs up into it).
-    void DocumentSaved(CCanvas* canvas);
+    void DocumentSaved(IDocumentHost* canvas);
     // True for a folder we may delete or take over: a real folder (no link) directly in the
     // program's "AutoBackup" folder or in the folder the settings name, with a name of the form
     // the backups give their folders, holding project files and the origin record only.
@@ -138,13 +127,14 @@ private:
     // True when path lies in a folder the backups are made in.
     bool InBackupBase(const std::string& path) const;
 
+    ICanvasServices& services_;
     BackupEntries live_;
     BackupEntries restore_;
     SAutoBackup settings_;
     // Documents restored and not yet saved: the backup file each came from (empty when its
     // folder is not one of ours: then nothing is deleted).
     struct SRestored {
-        CCanvas* canvas;
+        IDocumentHost* canvas;
         std::string file;
     };
     std::vector<SRestored> restored_;
@@ -157,11 +147,11 @@ CAutoBackupRegistry* AutoBackups();
 // Entry points of the module and of the document's commands (nothing without a registry).
 void ApplyAutoBackupSettings(const SAutoBackup* settings);
 void AutoRestore();
-void InitAutoBackup(CCanvas* canvas);
-BOOL OnAutoBackupTimer(CCanvas* canvas, int timerId);
-void RemoveAutoBackup(CCanvas* canvas);
+void InitAutoBackup(IDocumentHost* canvas);
+BOOL OnAutoBackupTimer(IDocumentHost* canvas, int timerId);
+void RemoveAutoBackup(IDocumentHost* canvas);
 // The document was saved (its restored backup, if any, is no longer needed).
-void OnDocumentSaved(CCanvas* canvas);
+void OnDocumentSaved(IDocumentHost* canvas);
 
 // The file-name form of a document name: characters a file name cannot hold become '_', "."
 // and ".." and an empty name become "_", and the result is cut to 63 bytes on a character

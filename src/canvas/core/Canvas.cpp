@@ -5,7 +5,6 @@
 #include <cstring>
 #include <utility>
 
-#include "CanvasModule.h"
 #include "CanvasSettings.h"
 #include "Tool.h"
 #include "ToolFactory.h"
@@ -28,18 +27,18 @@ namespace canvas {
 
 CCanvas::CCanvas() : CCanvas(ReadDocumentSettings()) {}
 
-CCanvas::CCanvas(const SDocumentSettings& options) : import_(std::make_unique<CImportTask>(*this)) {
+CCanvas::CCanvas(const SDocumentSettings& options, ICanvasServices& services) : services_(services) {
     settings_.document = options;
-    document_ = std::make_unique<CDocument>(static_cast<IDocumentListener&>(*this), this);
-    CanvasModule& m = Module();
+    document_ = std::make_unique<CDocument>(static_cast<IDocumentListener&>(*this), this,
+                                            services_.Plugins().passBook);
+    import_ = std::make_unique<CImportTask>(*document_, viewport_, services_);
     SetTool(NewTool(TOOL_TYPE_SELECT));
-    m.OnDocumentCreated(this);
+    services_.OnDocumentCreated(this);
 }
 
 CCanvas::~CCanvas() {
-    CanvasModule& m = Module();
     // Nobody may reach this document once it is gone: active canvas, device panel, clipboard.
-    m.OnDocumentDestroyed(this);
+    services_.OnDocumentDestroyed(this);
     RemoveAutoBackup(this);
     DropPreparedMove();  // its worker reads the history's shapes
     tool_.reset();
@@ -62,12 +61,12 @@ void CCanvas::SetWnd(ICanvasView* view) {
 LRESULT CCanvas::SendToView(int code, LPARAM data) {
     ICanvasView* view = viewport_.GetView();
     if (!view) return 0;
-    return view->Send(Module().NotifyMsg(), static_cast<WPARAM>(code), data);
+    return view->Send(services_.NotifyMsg(), static_cast<WPARAM>(code), data);
 }
 
 void CCanvas::PostToView(int code) {
     ICanvasView* view = viewport_.GetView();
-    if (view) view->Post(Module().NotifyMsg(), static_cast<WPARAM>(code), 0);
+    if (view) view->Post(services_.NotifyMsg(), static_cast<WPARAM>(code), 0);
 }
 
 void CCanvas::OnMouse(int kind, UINT flags, int x, int y) {
@@ -155,19 +154,23 @@ int CCanvas::OnKeyUp(UINT key, UINT, UINT) {
 }
 
 BOOL CCanvas::LoadProjectFile(const char* path) {
-    CanvasModule& m = Module();
-    if (!path || !m.Plugins().jobForge) return FALSE;
+    const SPluginTable& plugins = services_.Plugins();
+    if (!path || !plugins.jobForge) return FALSE;
     ShapeListPtr loaded = NewShapeList();
-    if (m.Plugins().jobForge->LoadProject(path, loaded.get(), document_->GetLayers()) != 0) return FALSE;
+    if (plugins.jobForge->LoadProject(path, loaded.get(), document_->GetLayers()) != 0) return FALSE;
     DropDegenerateShapes(loaded.get());
     document_->ReplaceCurrentContent(std::move(loaded));
     SUserParam user;
-    if (m.Plugins().accountDesk) m.Plugins().accountDesk->GetUserParam(&user);
+    if (plugins.accountDesk) plugins.accountDesk->GetUserParam(&user);
     if (user.bRestoreLayers && document_->GetLayers()) {
         document_->GetLayers()->RestoreRemembered();
         document_->MoveBlackLayerLast();
     }
     return TRUE;
+}
+
+void CCanvas::CmdImport(const char* path) {
+    import_->Run(path);
 }
 
 BOOL CCanvas::OpenProject(const char* path) {
@@ -178,7 +181,7 @@ BOOL CCanvas::OpenProject(const char* path) {
 }
 
 BOOL CCanvas::OpenProjectAs(const char* file, const std::string& path) {
-    CanvasModule& m = Module();
+    const SPluginTable& plugins = services_.Plugins();
     if (!LoadProjectFile(file)) return FALSE;
     document_->EditShapesInPlace()->Select(FALSE);
     document_->SetPath(path);
@@ -190,16 +193,16 @@ BOOL CCanvas::OpenProjectAs(const char* file, const std::string& path) {
     document_->UpdateCounts();
     NotifyToolListChanged();
     if (document_->GetLayers()) document_->GetLayers()->Activate();
-    if (m.Plugins().machineHub) m.Plugins().machineHub->SetActiveCanvas(this);
-    m.SetActiveCanvas(this);
+    if (plugins.machineHub) plugins.machineHub->SetActiveCanvas(this);
+    services_.SetActiveCanvas(this);
     if (ICanvasView* view = viewport_.GetView()) view->Invalidate(true);
     return TRUE;
 }
 
 BOOL CCanvas::SaveProject(const char* path) {
-    CanvasModule& m = Module();
-    if (!path || !m.Plugins().jobForge) return FALSE;
-    if (m.Plugins().jobForge->SaveProject(path, document_->GetShapes(), document_->GetLayers()) != 0)
+    const SPluginTable& plugins = services_.Plugins();
+    if (!path || !plugins.jobForge) return FALSE;
+    if (plugins.jobForge->SaveProject(path, document_->GetShapes(), document_->GetLayers()) != 0)
         return FALSE;
     document_->SetPath(path);
     document_->SetLayersChanged(false);
@@ -258,10 +261,10 @@ void CCanvas::CmdOpen(const char* path) {
 }
 
 void CCanvas::Activate() {
-    CanvasModule& m = Module();
+    const SPluginTable& plugins = services_.Plugins();
     if (document_->GetLayers()) document_->GetLayers()->Activate();
-    if (m.Plugins().machineHub) m.Plugins().machineHub->SetActiveCanvas(this);
-    m.SetActiveCanvas(this);
+    if (plugins.machineHub) plugins.machineHub->SetActiveCanvas(this);
+    services_.SetActiveCanvas(this);
 }
 
 // The layer panel changed a layer or the order: part of the document, though no undo step.
@@ -289,7 +292,7 @@ void CCanvas::FocusView() {
 // The device panel's other requests: DeviceOps.cpp.
 
 int CCanvas::OnLinkState(int linkType, int online, int) {
-    Module().NotifyHost(NOTICE_CONNECTION, linkType + online * 10);
+    services_.NotifyHost(NOTICE_CONNECTION, linkType + online * 10);
     return 0;
 }
 
@@ -316,6 +319,25 @@ int CCanvas::EditTextShape() {
     if (first->GetShapeType() != SHAPE_TYPE_TEXT) return first->GetShapeType();
     canvas::CanvasUi().EditText(this);
     return 0;
+}
+
+// ---- auto-backup ----
+
+void CCanvas::CmdInitAutoBackup() {
+    InitAutoBackup(this);
+}
+
+void CCanvas::CmdOnTimer(int timer) {
+    OnAutoBackupTimer(this, timer);
+}
+
+// A backup kept by an earlier run becomes this document, as the document it was made of.
+void CCanvas::CmdRestore(SRestoredDoc& restored) {
+    restored.result = 0;
+    if (!OpenProjectAs(restored.backup.c_str(), restored.path)) return;
+    document_->SetName(restored.name);
+    if (CAutoBackupRegistry* r = AutoBackups()) r->AdoptRestored(this, restored.backup);
+    restored.result = 1;
 }
 
 }  // namespace canvas

@@ -14,10 +14,12 @@
 #include <variant>
 #include <vector>
 
+#include "CanvasServices.h"
 #include "CanvasSettings.h"
 #include "CommandArgs.h"
 #include "CommandRules.h"
 #include "Document.h"
+#include "DocumentHost.h"
 #include "canvas/core/CanvasUi.h"
 #include "canvas/core/Viewport.h"
 #include "canvas/core/view/CanvasPaint.h"
@@ -42,11 +44,14 @@ class CCanvas : public CCanvasApi,
                 public CPassBookOwner,
                 public CMachineHubOwner,
                 public CRulerOwner,
+                public IDocumentHost,
                 private IDocumentListener {
 public:
-    // A document with the options stored in the settings file (ReadDocumentSettings).
+    // A document of the component with the options stored in the settings file
+    // (ReadDocumentSettings).
     CCanvas();
-    explicit CCanvas(const SDocumentSettings& options);
+    // A document with options, lent services (which outlive it).
+    explicit CCanvas(const SDocumentSettings& options, ICanvasServices& services = ComponentServices());
     ~CCanvas() override;
 
     // CCanvasApi
@@ -104,8 +109,8 @@ public:
     // nudge tell the current tool (CTool::OnShapeListChanged) once the new list and its counts
     // are in place; a commit posts NOTICE_DOC_CHANGED and repaints (an import's commit asks the
     // view for the repaint on its next turn, the window answering meanwhile).
-    CDocument& Document() { return *document_; }
-    const CDocument& Document() const { return *document_; }
+    CDocument& Document() override { return *document_; }
+    const CDocument& Document() const override { return *document_; }
     void CopySelection();
     int Paste();
     int SetSelectionColor(COLORREF colour);
@@ -178,8 +183,8 @@ public:
 
     // ---- view ----
     // The zoom, scrolling, rulers, conversions and repaints of this document's view.
-    CViewport& Viewport() { return viewport_; }
-    const CViewport& Viewport() const { return viewport_; }
+    CViewport& Viewport() override { return viewport_; }
+    const CViewport& Viewport() const override { return viewport_; }
     RectF GetSelectedRect() const;
     // The shapes not wholly inside the page size last taken.
     int CountShapesOutsideCanvas();
@@ -225,6 +230,8 @@ public:
 
     // The settings the document works with (its tools read them here).
     const SCanvasSettings& Settings() const { return settings_; }
+    // What the component lends the document: plug-ins, shared options, notices, the driver's lock.
+    ICanvasServices& Services() const { return services_; }
     // The document's own options, changed by its option commands, its tools and the caller.
     SDocumentSettings& DocumentSettings() { return settings_.document; }
     // Sets the attach distance (mm) and writes it to the settings at once.
@@ -374,9 +381,11 @@ private:
     void CmdInitAutoBackup();
     void CmdOnTimer(int timer);
 
+    ICanvasServices& services_;
     SCanvasSettings settings_;
     // The view (borrowed), its zoom, scrolling, rulers and repaints.
-    CViewport viewport_{settings_.shared, [this](SPaintRequest& request) { FillFrame(request); }};
+    CViewport viewport_{settings_.shared, services_.Plugins(),
+                        [this](SPaintRequest& request) { FillFrame(request); }};
     std::unique_ptr<CTool> tool_;
     std::unique_ptr<CDocument> document_;
     // The flattened shapes the snapping looks at, kept between snaps: a drag snaps several times

@@ -48,6 +48,10 @@ CanvasModule& Module() {
     return module;
 }
 
+ICanvasServices& ComponentServices() {
+    return Module();
+}
+
 CanvasModule::CanvasModule() = default;
 
 CanvasModule::~CanvasModule() {

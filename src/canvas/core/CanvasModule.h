@@ -11,25 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "CanvasServices.h"
 #include "CanvasSettings.h"
 #include "interfaces/CanvasApi.h"
 #include "interfaces/Language.h"
 #include "interfaces/ParamRecords.h"
 #include "outside/shape/Shape.h"
 
-class CLogApi;
-class CJobForgeApi;
-class CInkPanelApi;
-class CReaderApi;
-class CAlgorithmApi;
-class CPlantConfigApi;
-class CAccountDeskApi;
-class CMachineHubApi;
-class CGalleryApi;
-class CPassBookModuleApi;
-class CFaultBookApi;
-class CStrokeChainApi;
-class CDriverApi;
 class CGalleryOwner;
 
 namespace vl {
@@ -44,24 +32,7 @@ class CCanvas;
 class CAutoBackupRegistry;
 class CModuleGalleryOwner;
 
-// One interface pointer per plug-in, in load order; null when the library could not be loaded.
-struct SPluginTable {
-    CLogApi* log = nullptr;
-    CJobForgeApi* jobForge = nullptr;
-    CInkPanelApi* inkPanel = nullptr;
-    CReaderApi* reader = nullptr;
-    CAlgorithmApi* algorithm = nullptr;
-    CPlantConfigApi* plantConfig = nullptr;
-    CAccountDeskApi* accountDesk = nullptr;
-    CMachineHubApi* machineHub = nullptr;
-    CGalleryApi* gallery = nullptr;
-    CPassBookModuleApi* passBook = nullptr;
-    CFaultBookApi* faultBook = nullptr;
-    CStrokeChainApi* strokeChain = nullptr;
-    CDriverApi* ctrlBridge = nullptr;
-};
-
-class CanvasModule {
+class CanvasModule final : public ICanvasServices {
 public:
     CanvasModule();
     ~CanvasModule();
@@ -84,23 +55,23 @@ public:
 
     // Shows [MSG] key of the component's text file in the notice box (through the window
     // interface, CanvasUi).
-    void ShowMessageText(const char* key);
+    void ShowMessageText(const char* key) override;
     // Shows the out-of-platform text for 1006; other codes show nothing.
     void ShowRunBoxResult(int code);
     // A warning the user does not see: the Log with level 2 and source "src\Canvas.cpp".
     void LogWarning(const char* text, int line);
 
     // The options all documents share.
-    const SSharedSettings& Settings() const { return settings_; }
+    const SSharedSettings& Settings() const override { return settings_; }
     // Changes the shared options and hands every open document the new value.
     void ChangeSettings(const std::function<void(SSharedSettings&)>& edit);
 
     // Documents register while they live so that nothing keeps a pointer to a dead one; a new
     // document is handed the shared options.
-    void OnDocumentCreated(CCanvas* doc);
-    void OnDocumentDestroyed(CCanvas* doc);
-    void SetActiveCanvas(CCanvas* doc);
-    CCanvas* GetActiveCanvas() const { return activeCanvas_; }
+    void OnDocumentCreated(CCanvas* doc) override;
+    void OnDocumentDestroyed(CCanvas* doc) override;
+    void SetActiveCanvas(CCanvas* doc) override;
+    CCanvas* GetActiveCanvas() const override { return activeCanvas_; }
     // The one gallery owner (null outside Init and Exit).
     CModuleGalleryOwner* GetGalleryOwner() const { return galleryOwner_.get(); }
     // Screen rectangle of the active document's view; all zero without one.
@@ -108,15 +79,15 @@ public:
 
     // ---- the state all documents share ----
     // The message the shell's notices come with (Init's; 0 outside Init and Exit).
-    UINT NotifyMsg() const { return notifyMsg_; }
+    UINT NotifyMsg() const override { return notifyMsg_; }
     // Sends a notice to the shell; 0 without one.
-    LRESULT NotifyHost(int code, LPARAM data) const;
+    LRESULT NotifyHost(int code, LPARAM data) const override;
     // The plug-ins' interfaces: loaded by Init, null outside Init and Exit.
-    const SPluginTable& Plugins() const { return plugins_; }
+    const SPluginTable& Plugins() const override { return plugins_; }
     // Changes the interfaces in place (tests put their doubles in and take them out again).
     void ChangePlugins(const std::function<void(SPluginTable&)>& edit) { edit(plugins_); }
     // Held by every call into the driver made from a document's thread.
-    std::recursive_mutex& DriverLock() { return driverLock_; }
+    std::recursive_mutex& DriverLock() override { return driverLock_; }
     // Made by Init, freed by Exit (null outside them): clones of the copied shapes, and the open
     // editing dialog's preview.
     CShapeList* Clipboard() const { return clipboard_.get(); }
@@ -128,7 +99,7 @@ public:
     SLanguage* Language() const { return language_; }
     // The auto-backup registry: made by Init (reading the list file of an earlier run), freed
     // by Exit.
-    CAutoBackupRegistry* BackupRegistry() const { return autoBackup_.get(); }
+    CAutoBackupRegistry* BackupRegistry() const override { return autoBackup_.get(); }
 
 private:
     void ResetState();

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "canvas/core/AutoBackup.h"
+#include "canvas/core/BackupEntry.h"
 #include "interfaces/WinTypes.h"
 
 class CBusyRunnerOwner;

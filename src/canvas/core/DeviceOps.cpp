@@ -9,6 +9,8 @@
 #include "Canvas.h"
 #include "CanvasModule.h"
 #include "CanvasSettings.h"
+#include "CanvasTask.h"
+#include "DriverCall.h"
 #include "FileImport.h"
 #include "JobBuild.h"
 #include "canvas/core/CanvasUi.h"
@@ -37,13 +39,7 @@ constexpr int kLensBlockSeconds = 14400;
 // Runs one driver call under the lock with polling held off; 1005 without the driver.
 template <typename F>
 int WithDriver(F&& call) {
-    CanvasModule& m = Module();
-    std::lock_guard g(m.DriverLock());
-    if (!m.Plugins().ctrlBridge) return DRIVER_ERR_FAILED;
-    m.Plugins().ctrlBridge->EnablePolling(0);
-    int rc = call(*m.Plugins().ctrlBridge);
-    m.Plugins().ctrlBridge->EnablePolling(1);
-    return rc;
+    return canvas::WithDriver(Module(), std::forward<F>(call));
 }
 
 void Pause(int ms) {
@@ -63,12 +59,6 @@ void FreeChains(SPathSet& set) {
 
 std::string JobPathFor(const char* name) {
     return GetModuleFolder() + name + ".hv";
-}
-
-void CopyText(char* dst, size_t size, const std::string& text) {
-    const std::string cut = vl::Utf8CutBytes(text, size - 1);
-    std::memset(dst, 0, size);
-    std::memcpy(dst, cut.data(), cut.size());
 }
 
 // After a job write: a document imported from a spreadsheet whose backup is on moves the
@@ -154,10 +144,6 @@ bool HasDesk() {
 
 bool IsUsableDocumentName(const std::string& name) {
     return vl::IsSafeFileName(name) && vl::CodePageLength(name) <= 16;
-}
-
-int ReadFactoryParamsChecked(SFactoryParam* param) {
-    return WithDriver([&](CDriverApi& d) { return d.ReadFactoryParams(param); });
 }
 
 int WriteJobFileChecked(const SJobSource& source, SPathSet* set, int repeat, SUserParam* user,
@@ -280,33 +266,6 @@ int SaveJobFileTask(CCanvas* doc, const char* path, BOOL forcePerLayer) {
 }
 
 // ---- long-task interface ----
-
-int RunCanvasTask(int task, std::function<int()> work) {
-    CCanvasTask owner(std::move(work));
-    return CanvasUi().RunTask(&owner, task);
-}
-
-int CCanvasTask::Run(int, void*) {
-    return work_ ? work_() : 0;
-}
-
-int CCanvasTask::Stop(void*) {
-    return 0;
-}
-
-int CCanvasTask::GetTexts(int task, char* text, char* button) {
-    static const char* const kKeys[] = {
-        "THREAD_IMPORT_FILES", "THREAD_DOWNLOAD",  "THREAD_DOWNLOAD_SELECTED", "THREAD_CALC_WORK_TIME",
-        "THREAD_SAVE_UFILE",   "THREAD_IMAGE_DOT", "THREAD_TRANSFER_DATA"};
-    constexpr int kTasks = static_cast<int>(sizeof kKeys / sizeof kKeys[0]);
-    if (button) CopyText(button, 32, LangText("DLG_THREAD", "IDC_BTN_STOP", ""));
-    if (text) {
-        std::string t =
-            (task >= 0 && task < kTasks) ? LangText("DLG_THREAD", kKeys[task], "") : std::string();
-        CopyText(text, 256, t);
-    }
-    return 0;
-}
 
 // ---- maintenance ----
 

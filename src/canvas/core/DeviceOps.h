@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "canvas/core/CanvasTask.h"
 #include "canvas/core/JobBuild.h"
 #include "interfaces/BusyRunnerApi.h"
 #include "interfaces/ParamRecords.h"
@@ -25,25 +26,6 @@ struct SDownloadParam {
     int nRepeat;
 };
 
-// A long task of a document behind BusyRunner's progress window: its texts come by its task
-// number (EBUSY_TASK), its work is a callable run on the worker that reads only what it was
-// given on the user-interface thread (a job source, a file name, a shape of its own).
-class CCanvasTask final : public CBusyRunnerOwner {
-public:
-    explicit CCanvasTask(std::function<int()> work) : work_(std::move(work)) {}
-    // Runs the work (0 without one), whatever the task number and data.
-    int Run(int task, void* data) override;
-    int Stop(void* data) override;
-    int GetTexts(int task, char* text, char* button) override;
-
-private:
-    std::function<int()> work_;
-};
-
-// Runs work as the task behind the progress window (through the window interface's RunTask) and
-// returns its result.
-int RunCanvasTask(int task, std::function<int()> work);
-
 // The result of a download task whose job would hold nothing: no file is written or sent, and
 // the download is not reported as done.
 constexpr int kNothingToOutput = -1;
@@ -59,7 +41,6 @@ int EstimateWorkTimeTask(CCanvas* doc, int* ms);
 int SaveJobFileTask(CCanvas* doc, const char* path, BOOL forcePerLayer);
 
 // Driver steps: 1005 without the driver, else the driver's result.
-int ReadFactoryParamsChecked(SFactoryParam* param);
 // The job file of the source's document; after a successful write an imported spreadsheet moves
 // into its backup folder when the document asks for that.
 int WriteJobFileChecked(const SJobSource& source, SPathSet* set, int repeat, SUserParam* user,

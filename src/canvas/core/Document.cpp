@@ -3,25 +3,22 @@
 
 #include <utility>
 
-#include "CanvasModule.h"
 #include "UndoHistory.h"
 #include "interfaces/PassBookApi.h"
 #include "outside/shape/Shape.h"
 
 namespace canvas {
 
-CDocument::CDocument(IDocumentListener& listener, CPassBookOwner* layerOwner)
-    : listener_(listener), history_(std::make_unique<CUndoHistory>(NewShapeList())) {
+CDocument::CDocument(IDocumentListener& listener, CPassBookOwner* layerOwner, CPassBookModuleApi* passBook)
+    : listener_(listener), history_(std::make_unique<CUndoHistory>(NewShapeList())), passBook_(passBook) {
     shapes_ = history_->Current();
-    CanvasModule& m = Module();
-    if (m.Plugins().passBook) layers_ = m.Plugins().passBook->NewPassBook(layerOwner);
+    if (passBook_) layers_ = passBook_->NewPassBook(layerOwner);
 }
 
 CDocument::~CDocument() {
     history_.reset();  // owns every list, the document's included
     shapes_ = nullptr;
-    CanvasModule& m = Module();
-    if (layers_ && m.Plugins().passBook) m.Plugins().passBook->DeletePassBook(layers_);
+    if (layers_ && passBook_) passBook_->DeletePassBook(layers_);
     layers_ = nullptr;
 }
 

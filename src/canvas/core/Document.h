@@ -18,6 +18,7 @@
 
 class CPassBookApi;
 class CPassBookOwner;
+class CPassBookModuleApi;
 struct SLayerParam;
 
 namespace canvas {
@@ -60,9 +61,10 @@ public:
 
 class CDocument {
 public:
-    // An empty document (one history entry) with a layer set from the layer plug-in for
-    // layerOwner (none without the plug-in).
-    CDocument(IDocumentListener& listener, CPassBookOwner* layerOwner);
+    // An empty document (one history entry) with a layer set from the layer plug-in passBook
+    // for layerOwner (none without the plug-in).
+    CDocument(IDocumentListener& listener, CPassBookOwner* layerOwner,
+              CPassBookModuleApi* passBook = nullptr);
     // Frees the history (every list, the document's included) and the layer set.
     ~CDocument();
     CDocument(const CDocument&) = delete;
@@ -155,6 +157,7 @@ private:
     std::unique_ptr<CUndoHistory> history_;
     CShapeList* shapes_ = nullptr;
     uint64_t revision_ = 0;
+    CPassBookModuleApi* passBook_ = nullptr;  // the plug-in the layer set came from
     CPassBookApi* layers_ = nullptr;
     SCanvasStats stats_;
     std::string path_;

@@ -9,9 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "Canvas.h"
-#include "CanvasModule.h"
-#include "DeviceOps.h"
+#include "CanvasTask.h"
 #include "canvas/core/CanvasUi.h"
 #include "common/LangText.h"
 #include "common/Utils.h"
@@ -109,10 +107,9 @@ const char* WriteFailureReasonKey(const std::string& path) {
     return "SAVE_WHY_WRITE";
 }
 
-int CleanImportedShapes(CShapeList* list) {
+int CleanImportedShapes(CShapeList* list, CAlgorithmApi* algorithm) {
     if (!list) return 1;
     DropDegenerateShapes(list);
-    CAlgorithmApi* algorithm = Module().Plugins().algorithm;
     if (!algorithm) return 1;
     // In place: a drawing of half a million shapes is not copied twice over.
     algorithm->JoinPathsInPlace(list, 0.01);
@@ -207,8 +204,8 @@ int CImportTask::ReadSpreadsheet(CShapeList* out, const char* path, BOOL xml) {
 
 CImportTask::SInput CImportTask::TakeInput() const {
     SInput in;
-    in.canvasSize = doc_.Viewport().GetCanvasSize();
-    if (CPassBookApi* layers = doc_.Document().GetLayers()) {
+    in.canvasSize = viewport_.GetCanvasSize();
+    if (CPassBookApi* layers = document_.GetLayers()) {
         in.colourImages = true;
         in.imageColour = layers->GetImageColor();
     }
@@ -228,19 +225,19 @@ int CImportTask::Read(const char* path) {
 }
 
 void CImportTask::CommitImported(ShapeListPtr imported, bool repaintLater) {
-    ShapeListPtr clone(doc_.Document().GetShapes()->Clone());
+    ShapeListPtr clone(document_.GetShapes()->Clone());
     clone->Select(FALSE);
     clone->Splice(*imported);
     if (repaintLater)
-        doc_.Document().CommitShapeListRepaintLater(std::move(clone), FALSE);
+        document_.CommitShapeListRepaintLater(std::move(clone), FALSE);
     else
-        doc_.Document().CommitShapeList(std::move(clone), FALSE);
+        document_.CommitShapeList(std::move(clone), FALSE);
 }
 
 ShapeListPtr CImportTask::ReadShapes(const char* path) {
-    CanvasModule& m = Module();
+    const SPluginTable& plugins = services_.Plugins();
     SUserParam user;
-    if (m.Plugins().accountDesk) m.Plugins().accountDesk->GetUserParam(&user);
+    if (plugins.accountDesk) plugins.accountDesk->GetUserParam(&user);
     ShapeListPtr result = NewShapeList();
     ShapeListPtr incoming = NewShapeList();
     sheet_.imported = false;
@@ -254,13 +251,13 @@ ShapeListPtr CImportTask::ReadShapes(const char* path) {
             sheet_.imported = true;
             sheet_.path = path;
         }
-    } else if (m.Plugins().reader) {
-        m.Plugins().reader->Import(path, type, user.nImportUnit, 1, incoming.get());
+    } else if (plugins.reader) {
+        plugins.reader->Import(path, type, user.nImportUnit, 1, incoming.get());
         if (incoming->GetCount() > 0) {
             for (int i = 0; i < incoming->GetCount(); ++i)
                 if (input_.colourImages && incoming->At(i)->GetShapeType() == SHAPE_TYPE_IMAGE)
                     incoming->EditShape(i)->SetColor(input_.imageColour);
-            CleanImportedShapes(incoming.get());
+            CleanImportedShapes(incoming.get(), plugins.algorithm);
             result->Splice(*incoming);
         }
     }
@@ -289,7 +286,7 @@ ShapeListPtr CImportTask::ReadShapes(const char* path) {
                            (canvasSize.height - b.Height) / 2.0 - b.Y);
         result->Select(TRUE);
         // On the task's thread: the frame after the commit finds the new shapes' view paths made.
-        if (deferCommit_) CViewport::PrepareViewPaths(result.get(), view_);
+        if (deferCommit_) CViewport::PrepareViewPaths(result.get(), view_, plugins.inkPanel);
     }
     return result;
 }
@@ -299,7 +296,7 @@ void CImportTask::Run(const char* path) {
     // The worker reads the file only: what it needs of the document is taken here.
     deferCommit_ = true;
     input_ = TakeInput();
-    view_ = doc_.Viewport().ViewForPaths();
+    view_ = viewport_.ViewForPaths();
     RunCanvasTask(BUSY_TASK_IMPORT_FILES, [this, file = std::string(path)] { return Read(file.c_str()); });
     deferCommit_ = false;
     // The commit counts and has the view repaint on its next turn (the commit and the frame of
@@ -308,13 +305,13 @@ void CImportTask::Run(const char* path) {
     if (pending_) {
         CommitImported(std::move(pending_), true);
     } else {
-        doc_.Document().UpdateCounts();
-        doc_.Viewport().Redraw();
+        document_.UpdateCounts();
+        viewport_.Redraw();
     }
     // Shown here, on the user-interface thread, once the worker is done.
     if (!error_.empty()) CanvasUi().ShowMessage(error_);
     constexpr double kFitToleranceMm = 0.001;
-    const SSizeF bed = doc_.Viewport().GetCanvasSize();
+    const SSizeF bed = viewport_.GetCanvasSize();
     if (imported_.Width > bed.width + kFitToleranceMm || imported_.Height > bed.height + kFitToleranceMm) {
         const std::string text =
             LangText("MSG", "IMPORT_BEYOND_BED", "") + "\n" + LangText("MSG", "SIZE_OF_DRAWING", "") + " " +
@@ -322,10 +319,6 @@ void CImportTask::Run(const char* path) {
             " " + SizeText(bed.width, bed.height);
         CanvasUi().ShowNotice(text, kNoticeWarning);
     }
-}
-
-void CCanvas::CmdImport(const char* path) {
-    import_->Run(path);
 }
 
 }  // namespace canvas

@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasServices.h"
+#include "canvas/core/Document.h"
 #include "canvas/core/SheetSource.h"
+#include "canvas/core/Viewport.h"
 #include "interfaces/PathModel.h"
 #include "interfaces/SharedEnums.h"
 #include "interfaces/WinTypes.h"
 
 class CShapeList;
+class CAlgorithmApi;
 
 namespace canvas {
 
@@ -28,7 +31,9 @@ EFILE_TYPE GetFileTypeFromPath(const char* path);
 // waiting for its commit and the view its shapes' view paths are made for.
 class CImportTask {
 public:
-    explicit CImportTask(CCanvas& doc) : doc_(doc) {}
+    // The import into document, shown in viewport, with the component's services.
+    CImportTask(CDocument& document, CViewport& viewport, ICanvasServices& services)
+        : document_(document), viewport_(viewport), services_(services) {}
     CImportTask(const CImportTask&) = delete;
     CImportTask& operator=(const CImportTask&) = delete;
 
@@ -68,7 +73,9 @@ private:
     // The document with the imported shapes appended after its own, deselected, as one commit.
     void CommitImported(ShapeListPtr imported, bool repaintLater);
 
-    CCanvas& doc_;
+    CDocument& document_;
+    CViewport& viewport_;
+    ICanvasServices& services_;
     SInput input_;
     SSheetSource sheet_;
     std::string error_;
@@ -79,8 +86,9 @@ private:
     ShapeListPtr pending_;
     SViewForPaths view_;
 };
-// Drops degenerate shapes, then joins (0.01 mm) and closes the paths through Algorithm. Returns 1.
-int CleanImportedShapes(CShapeList* list);
+// Drops degenerate shapes, then joins (0.01 mm) and closes the paths through algorithm (only the
+// dropping without it). Returns 1.
+int CleanImportedShapes(CShapeList* list, CAlgorithmApi* algorithm);
 
 // The plotter file's text for the chains; height is the document's height (the file's y points
 // up). Each group is drawn with the pen of its colour (PlotterPenOf). With origin (x, y in mm on

@@ -3,16 +3,16 @@
 #include <utility>
 
 #include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasModule.h"
 #include "canvas/core/FileImport.h"
 #include "canvas/core/tools/ToolDrag.h"
+#include "interfaces/CanvasViewApi.h"
 #include "interfaces/ReaderApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
 
 namespace canvas {
 
-CGalleryDesign::CGalleryDesign() = default;
+CGalleryDesign::CGalleryDesign(ICanvasServices& services) : services_(services) {}
 
 CGalleryDesign::~CGalleryDesign() {
     Clear();
@@ -28,12 +28,12 @@ bool CGalleryDesign::Load(const char* path) {
     if (!path) return false;
     const EFILE_TYPE type = GetFileTypeFromPath(path);
     if (type == FILE_TYPE_VLP) {
-        auto doc = std::make_unique<CCanvas>();
+        auto doc = std::make_unique<CCanvas>(ReadDocumentSettings(), services_);
         if (!doc->LoadProjectFile(path)) return false;
         canvas_ = std::move(doc);
         return true;
     }
-    CReaderApi* reader = Module().Plugins().reader;
+    CReaderApi* reader = services_.Plugins().reader;
     if (!reader) return false;
     ShapeListPtr list = NewShapeList();
     reader->Import(path, type, IMPORT_UNIT_MM, 1, list.get());
@@ -55,21 +55,21 @@ std::string GalleryDesignName(const char* designPath) {
 BOOL CModuleGalleryOwner::MakeThumbnail(const char* designPath, const char* bmpPath, int width, int height,
                                         COLORREF background) {
     if (!bmpPath) return FALSE;
-    CGalleryDesign design;
+    CGalleryDesign design(services_);
     if (!design.Load(designPath)) return FALSE;
     if (design.IsProject()) design.Shapes()->Select(FALSE);
     return RenderListToBitmap(design.Shapes(), bmpPath, background, width, height) ? TRUE : FALSE;
 }
 
-CModuleGalleryOwner::CModuleGalleryOwner() : drag_(std::make_unique<CToolDrag>()) {}
+CModuleGalleryOwner::CModuleGalleryOwner(ICanvasServices& services)
+    : services_(services), drag_(std::make_unique<CToolDrag>()) {}
 
 CModuleGalleryOwner::~CModuleGalleryOwner() = default;
 
 BOOL CModuleGalleryOwner::BeginDrag(const char* designPath) {
-    CanvasModule& m = Module();
-    CCanvas* active = m.GetActiveCanvas();
+    CCanvas* active = services_.GetActiveCanvas();
     if (!active) return FALSE;
-    CGalleryDesign design;
+    CGalleryDesign design(services_);
     if (!design.Load(designPath)) return FALSE;
     CShapeList* shapes = design.Shapes();
     if (!design.IsProject() && active->Document().GetLayers()) {
@@ -100,7 +100,9 @@ void CModuleGalleryOwner::OnDocumentDestroyed(CCanvas* doc) {
 }
 
 RECT CModuleGalleryOwner::GetCanvasRect() {
-    return Module().GetActiveViewScreenRect();
+    CCanvas* active = services_.GetActiveCanvas();
+    if (!active || !active->Viewport().GetView()) return RECT{};
+    return active->Viewport().GetView()->GetScreenRect();
 }
 
 }  // namespace canvas

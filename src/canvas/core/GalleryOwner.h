@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "canvas/core/CanvasServices.h"
 #include "interfaces/GalleryApi.h"
 #include "outside/shape/Shape.h"
 
@@ -17,7 +18,7 @@ class CToolDrag;
 // temporary document (with its after-open step); any other file through Reader into a list.
 class CGalleryDesign {
 public:
-    CGalleryDesign();
+    explicit CGalleryDesign(ICanvasServices& services = ComponentServices());
     ~CGalleryDesign();
     CGalleryDesign(const CGalleryDesign&) = delete;
     CGalleryDesign& operator=(const CGalleryDesign&) = delete;
@@ -33,6 +34,7 @@ public:
 
 private:
     void Clear();
+    ICanvasServices& services_;
     std::unique_ptr<CCanvas> canvas_;
     ShapeListPtr list_;
 };
@@ -43,7 +45,8 @@ std::string GalleryDesignName(const char* designPath);
 
 class CModuleGalleryOwner : public CGalleryOwner {
 public:
-    CModuleGalleryOwner();
+    // The gallery's owner for the documents of services.
+    explicit CModuleGalleryOwner(ICanvasServices& services = ComponentServices());
     ~CModuleGalleryOwner() override;
 
     // Renders the design into a bitmap file of width x height pixels on background. FALSE (and
@@ -64,6 +67,7 @@ public:
     CToolDrag* DragTool() const { return drag_.get(); }
 
 private:
+    ICanvasServices& services_;
     std::unique_ptr<CToolDrag> drag_;
 };
 

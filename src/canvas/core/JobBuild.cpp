@@ -3,9 +3,8 @@
 #include <utility>
 
 #include "Canvas.h"
-#include "CanvasModule.h"
 #include "CanvasSettings.h"
-#include "DeviceOps.h"
+#include "DriverCall.h"
 #include "FileImport.h"
 #include "JobOrder.h"
 #include "canvas/core/LayerSetCopy.h"
@@ -27,10 +26,9 @@ bool UsesRotary(const SUserParam& user) {
 // Orders a flattened copy unless the operator orders by hand; the ordered list replaces the copy.
 // An ordering that yields nothing keeps the unordered copy.
 ShapeListPtr OrderCopy(ShapeListPtr copy, CPassBookApi* layers, const SSharedSettings& settings,
-                       const SUserParam& user) {
+                       const SUserParam& user, CAlgorithmApi* algorithm) {
     if (settings.orderMan) return copy;
-    ShapeListPtr ordered =
-        OrderForOutput(settings.order, layers, copy.get(), user, Module().Plugins().algorithm);
+    ShapeListPtr ordered = OrderForOutput(settings.order, layers, copy.get(), user, algorithm);
     return ordered ? std::move(ordered) : std::move(copy);
 }
 
@@ -54,8 +52,8 @@ std::vector<SLayerParam*> LayerPointers(std::vector<SLayerParam>& copies) {
     return out;
 }
 
-void ResetSweepMinPower(CPassBookApi* layers) {
-    if (!layers || !Module().Plugins().plantConfig) return;
+void ResetSweepMinPower(const SPluginTable& plugins, CPassBookApi* layers) {
+    if (!layers || !plugins.plantConfig) return;
     const int count = layers->GetCount();
     for (int i = 0; i < count; ++i) {
         SLayerParam* layer = layers->GetAt(static_cast<unsigned>(i));
@@ -65,14 +63,13 @@ void ResetSweepMinPower(CPassBookApi* layers) {
     }
 }
 
-SFactoryParam ReadBuildFactoryParam(const SUserParam& user) {
-    CanvasModule& m = Module();
+SFactoryParam ReadBuildFactoryParam(ICanvasServices& services, const SUserParam& user) {
     SFactoryParam factory;
     if (UsesRotary(user)) {
-        int rc = ReadFactoryParamsChecked(&factory);
+        int rc = ReadFactoryParamsChecked(services, &factory);
         if (rc != 0) factory.motor[1].MOTOR_PULSE_PER_MM = 1.0;
-    } else if (m.Plugins().plantConfig) {
-        m.Plugins().plantConfig->GetFactoryParam(&factory);
+    } else if (services.Plugins().plantConfig) {
+        services.Plugins().plantConfig->GetFactoryParam(&factory);
     }
     return factory;
 }
@@ -82,15 +79,17 @@ SJobSource TakeJobSource(CCanvas* doc, bool selection) {
     source.selection = selection;
     source.shapes = NewShapeList();
     if (!doc) return source;
-    CanvasModule& m = Module();
+    ICanvasServices& services = doc->Services();
+    const SPluginTable& plugins = services.Plugins();
+    source.services = &services;
     source.shapes = selection ? SelectionJobShapes(doc) : CloneShapesFlat(doc->Document().GetShapes());
     CPassBookApi* layers = doc->Document().GetLayers();
     source.layers = CopyLayerParams(layers);
-    ResetSweepMinPower(layers);
+    ResetSweepMinPower(plugins, layers);
     source.layerSet = CLayerSetCopy::Take(layers, false);
     source.settings = doc->Settings().shared;
-    if (m.Plugins().accountDesk) {
-        m.Plugins().accountDesk->GetUserParam(&source.user);
+    if (plugins.accountDesk) {
+        plugins.accountDesk->GetUserParam(&source.user);
         source.haveUser = true;
     }
     source.sheet = doc->Import().Sheet();
@@ -98,17 +97,20 @@ SJobSource TakeJobSource(CCanvas* doc, bool selection) {
 }
 
 int BuildOutput(const SJobSource& source, SPathSet* out, BOOL keepScanOffsets, BOOL vectorOnly) {
-    CanvasModule& m = Module();
-    if (!out || !source.haveUser || !m.Plugins().strokeChain) return 0;
+    if (!out || !source.haveUser || !source.services) return 0;
+    ICanvasServices& services = *source.services;
+    const SPluginTable& plugins = services.Plugins();
+    if (!plugins.strokeChain) return 0;
     SUserParam user = source.user;
-    SFactoryParam factory = ReadBuildFactoryParam(user);
+    SFactoryParam factory = ReadBuildFactoryParam(services, user);
     CPassBookApi* layers = source.layerSet.get();
 
     std::vector<SLayerParam> layerCopies = source.layers;
     if (vectorOnly)
         for (SLayerParam& l : layerCopies) l.WORK_TYPE = 0;
     const SSharedSettings& settings = source.settings;
-    ShapeListPtr list = OrderCopy(ShapeListPtr(source.shapes->Clone()), layers, settings, user);
+    ShapeListPtr list =
+        OrderCopy(ShapeListPtr(source.shapes->Clone()), layers, settings, user, plugins.algorithm);
 
     RectF all = list->GetRect(0);
     bool leftOut = false;
@@ -127,9 +129,9 @@ int BuildOutput(const SJobSource& source, SPathSet* out, BOOL keepScanOffsets, B
     RectF kept = list->GetRect(0);
     if (!keepScanOffsets) user.sOffsetTable.bEnable = 0;
 
-    m.Plugins().strokeChain->BuildChains(list.get(), all.X, all.Y, all.Width, all.Height,
-                                         LayerPointers(layerCopies), &user, &factory,
-                                         ReadRotateSweepSetting(), out);
+    plugins.strokeChain->BuildChains(list.get(), all.X, all.Y, all.Width, all.Height,
+                                     LayerPointers(layerCopies), &user, &factory, ReadRotateSweepSetting(),
+                                     out);
     if (leftOut && list->GetCount() > 0) {
         // Measured from the bounds of every candidate shape, so switching a layer off moves nothing.
         double dx = static_cast<double>(kept.X) - all.X, dy = static_cast<double>(kept.Y) - all.Y;
@@ -141,9 +143,9 @@ int BuildOutput(const SJobSource& source, SPathSet* out, BOOL keepScanOffsets, B
     }
     if (!settings.orderMan && settings.order.CHECK_START_POINT) {
         float x = factory.machine.MACHINE_ZERO ? static_cast<float>(out->width) : 0.0f;
-        m.Plugins().strokeChain->OptimizeStartPoints(
-            out, static_cast<ESTART_POINT_TYPE>(settings.order.START_POINT), LayerPointers(layerCopies), x,
-            0.0f);
+        plugins.strokeChain->OptimizeStartPoints(out,
+                                                 static_cast<ESTART_POINT_TYPE>(settings.order.START_POINT),
+                                                 LayerPointers(layerCopies), x, 0.0f);
     }
     return 0;
 }
@@ -191,30 +193,33 @@ ShapeListPtr SelectionJobShapes(CCanvas* doc) {
 }
 
 int BuildSelectionOutput(const SJobSource& source, SPathSet* out) {
-    CanvasModule& m = Module();
-    if (!out || !source.haveUser || !m.Plugins().strokeChain) return 0;
+    if (!out || !source.haveUser || !source.services) return 0;
+    ICanvasServices& services = *source.services;
+    const SPluginTable& plugins = services.Plugins();
+    if (!plugins.strokeChain) return 0;
     if (source.shapes->GetCount() == 0) return 0;
     SUserParam user = source.user;
     SFactoryParam factory;
     if (UsesRotary(user)) {
-        int rc = ReadFactoryParamsChecked(&factory);
+        int rc = ReadFactoryParamsChecked(services, &factory);
         if (rc != 0) return rc;
-    } else if (m.Plugins().plantConfig) {
-        m.Plugins().plantConfig->GetFactoryParam(&factory);
+    } else if (plugins.plantConfig) {
+        plugins.plantConfig->GetFactoryParam(&factory);
     }
     CPassBookApi* layers = source.layerSet.get();
     std::vector<SLayerParam> layerCopies = source.layers;
     const SSharedSettings& settings = source.settings;
-    ShapeListPtr list = OrderCopy(ShapeListPtr(source.shapes->Clone()), layers, settings, user);
+    ShapeListPtr list =
+        OrderCopy(ShapeListPtr(source.shapes->Clone()), layers, settings, user, plugins.algorithm);
     RectF all = list->GetRect(0);
-    m.Plugins().strokeChain->BuildChains(list.get(), all.X, all.Y, all.Width, all.Height,
-                                         LayerPointers(layerCopies), &user, &factory,
-                                         ReadRotateSweepSetting(), out);
+    plugins.strokeChain->BuildChains(list.get(), all.X, all.Y, all.Width, all.Height,
+                                     LayerPointers(layerCopies), &user, &factory, ReadRotateSweepSetting(),
+                                     out);
     if (!settings.orderMan && settings.order.CHECK_START_POINT) {
         float x = factory.machine.MACHINE_ZERO ? static_cast<float>(out->width) : 0.0f;
-        m.Plugins().strokeChain->OptimizeStartPoints(
-            out, static_cast<ESTART_POINT_TYPE>(settings.order.START_POINT), LayerPointers(layerCopies), x,
-            0.0f);
+        plugins.strokeChain->OptimizeStartPoints(out,
+                                                 static_cast<ESTART_POINT_TYPE>(settings.order.START_POINT),
+                                                 LayerPointers(layerCopies), x, 0.0f);
     }
     return 0;
 }

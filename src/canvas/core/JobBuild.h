@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "canvas/core/CanvasServices.h"
 #include "canvas/core/CanvasSettings.h"
 #include "canvas/core/SheetSource.h"
 #include "interfaces/ParamRecords.h"
@@ -38,6 +39,9 @@ struct SJobSource {
     bool haveUser = false;   // AccountDesk answered
     SSheetSource sheet;      // the spreadsheet the shapes came from (see WriteJobFileChecked)
     bool selection = false;  // the selection's shapes (SelectionJobShapes), not the whole document
+    // The document's services (the plug-ins that build the job, the driver's lock); null in a
+    // source of no document, which builds nothing.
+    ICanvasServices* services = nullptr;
 };
 // The whole document's job source, or the selection's. The live layer set's sweep minimum
 // powers are reset here (ResetSweepMinPower), after the parameters for the chains are copied.
@@ -76,10 +80,10 @@ std::vector<SLayerParam> CopyLayerParams(CPassBookApi* layers);
 // Pointers to the copies, for the calls that take the layers that way.
 std::vector<SLayerParam*> LayerPointers(std::vector<SLayerParam>& copies);
 // Both sweep lasers of every layer get POWER_MIN 5.0 (nothing without PlantConfig).
-void ResetSweepMinPower(CPassBookApi* layers);
+void ResetSweepMinPower(const SPluginTable& plugins, CPassBookApi* layers);
 
 // The machine record of a build: the controller's when the rotary axis is in use (motor[1]
 // pulse 1.0 when that read fails), else PlantConfig's.
-SFactoryParam ReadBuildFactoryParam(const SUserParam& user);
+SFactoryParam ReadBuildFactoryParam(ICanvasServices& services, const SUserParam& user);
 
 }  // namespace canvas

@@ -183,11 +183,4 @@ ShapeListPtr OrderForOutput(SOrderParam options, CPassBookApi* layers, const CSh
     return OrderByLayer(list, layers, options, algorithm);
 }
 
-ShapeListPtr OrderForOutput(SOrderParam options, CPassBookApi* layers, const CShapeList* list) {
-    CanvasModule& m = Module();
-    SUserParam user;
-    if (m.Plugins().accountDesk) m.Plugins().accountDesk->GetUserParam(&user);
-    return OrderForOutput(options, layers, list, user, m.Plugins().algorithm);
-}
-
 }  // namespace canvas

@@ -7,7 +7,8 @@
 // (Algorithm not loaded) keeps the list order and chooses no start points.
 #pragma once
 
-#include "CanvasModule.h"
+#include "CanvasSettings.h"
+#include "interfaces/ParamRecords.h"
 #include "outside/shape/Shape.h"
 
 class CAlgorithmApi;
@@ -20,8 +21,6 @@ namespace canvas {
 // user->nOrderMode 1 orders shape by shape, anything else layer by layer.
 ShapeListPtr OrderForOutput(SOrderParam options, CPassBookApi* layers, const CShapeList* list,
                             const SUserParam& user, CAlgorithmApi* algorithm);
-// The same with the user record from AccountDesk and the module's Algorithm.
-ShapeListPtr OrderForOutput(SOrderParam options, CPassBookApi* layers, const CShapeList* list);
 
 // A new list of list's shapes (shared as OrderForOutput's), ordered layer by layer (shapes whose
 // colour has no layer are left out) or shape by shape.

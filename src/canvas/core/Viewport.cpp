@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "CanvasModule.h"
 #include "CanvasSettings.h"
 #include "interfaces/CanvasViewApi.h"
 #include "interfaces/InkPanelApi.h"
@@ -21,8 +20,8 @@ SPixelRect ToPixelRect(const Rect& r) {
 }
 }  // namespace
 
-CViewport::CViewport(const SSharedSettings& shared, FrameContent content)
-    : shared_(shared), content_(std::move(content)) {}
+CViewport::CViewport(const SSharedSettings& shared, const SPluginTable& plugins, FrameContent content)
+    : shared_(shared), plugins_(plugins), content_(std::move(content)) {}
 
 void CViewport::SetView(ICanvasView* view) {
     view_ = view;
@@ -35,10 +34,9 @@ void CViewport::SetView(ICanvasView* view) {
 // ---- geometry ----
 
 SSizeF CViewport::GetCanvasSize() {
-    CanvasModule& m = Module();
-    if (m.Plugins().plantConfig) {
+    if (plugins_.plantConfig) {
         SFactoryParam f;
-        m.Plugins().plantConfig->GetFactoryParam(&f);
+        plugins_.plantConfig->GetFactoryParam(&f);
         viewState_.pageW = static_cast<float>(f.motor[0].MOTOR_SIZE);
         viewState_.pageH = static_cast<float>(f.motor[1].MOTOR_SIZE);
     }
@@ -238,7 +236,6 @@ void CViewport::Repaint(const Rect* area) {
     ICanvasPainter* painter = GetCanvasPainter();
     SPixelRect client = GetViewClientRect();
     if (view_ && painter && client.width > 0 && client.height > 0) {
-        CanvasModule& m = Module();
         SPixelRect page = GetPageRect();
         SPaintRequest r;
         r.clientW = client.width;
@@ -248,9 +245,9 @@ void CViewport::Repaint(const Rect* area) {
         if (area) r.area = *area;
         r.canvasW = viewState_.pageW;
         r.canvasH = viewState_.pageH;
-        if (m.Plugins().plantConfig) {
+        if (plugins_.plantConfig) {
             SFactoryParam f;
-            m.Plugins().plantConfig->GetFactoryParam(&f);
+            plugins_.plantConfig->GetFactoryParam(&f);
             r.originRight = f.machine.MACHINE_ZERO != 0;
         }
         r.showRuler = shared_.showRuler;
@@ -289,8 +286,7 @@ SViewForPaths CViewport::ViewForPaths() {
     return v;
 }
 
-void CViewport::PrepareViewPaths(CShapeList* list, const SViewForPaths& view) {
-    CInkPanelApi* ink = Module().Plugins().inkPanel;
+void CViewport::PrepareViewPaths(CShapeList* list, const SViewForPaths& view, CInkPanelApi* ink) {
     if (!ink || !list || !(view.scale > 0.0)) return;
     SDrawContext ctx{};
     ctx.nOriginX = view.originX;

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "canvas/core/CanvasServices.h"
 #include "canvas/core/CanvasSettings.h"
 #include "canvas/core/view/CanvasPaint.h"
 #include "canvas/core/view/ViewGeometry.h"
@@ -42,8 +43,9 @@ class CViewport {
 public:
     // Fills the document's part of a repaint's request (called only when a frame is painted).
     using FrameContent = std::function<void(SPaintRequest&)>;
-    // shared: the owner's shared settings (the rulers' options), which outlive the viewport.
-    CViewport(const SSharedSettings& shared, FrameContent content);
+    // shared: the owner's shared settings (the rulers' options); plugins: the component's
+    // plug-ins (the machine's size and origin, the view's paths). Both outlive the viewport.
+    CViewport(const SSharedSettings& shared, const SPluginTable& plugins, FrameContent content);
 
     ICanvasView* GetView() const { return view_; }
     // Sets the window (null: none) and takes the page size remembered in the temporary settings.
@@ -120,7 +122,7 @@ public:
     // would (any thread; list is the caller's alone); nothing without InkPanel or a view. The
     // import task does this for the shapes it brings, so that the frame after its commit only
     // draws them.
-    static void PrepareViewPaths(CShapeList* list, const SViewForPaths& view);
+    static void PrepareViewPaths(CShapeList* list, const SViewForPaths& view, CInkPanelApi* ink);
 
 private:
     // Redraw, or RedrawArea with area in client pixels.
@@ -131,6 +133,7 @@ private:
     void ZoomAt(bool (*step)(SViewState&, int, int), int x, int y);
 
     const SSharedSettings& shared_;
+    const SPluginTable& plugins_;
     FrameContent content_;
     ICanvasView* view_ = nullptr;
     // Zoom, scroll offsets and the page size (mm) held once; the client size is taken from the

@@ -250,7 +250,7 @@ TEST_F(JobFixture, RotaryReadFailureUsesPulseOneOrStopsTheSelection) {
     desk.user.bRotary = 1;
     driver.failing = "ReadFactoryParams";
     driver.failCode = 1010;
-    SFactoryParam f = ReadBuildFactoryParam(desk.user);
+    SFactoryParam f = ReadBuildFactoryParam(Module(), desk.user);
     EXPECT_EQ(f.motor[1].MOTOR_PULSE_PER_MM, 1.0);
     CCanvas doc;
     doc.Document().EditShapesInPlace()->AddTail(Box(0, 0, 4, 3, kRed));

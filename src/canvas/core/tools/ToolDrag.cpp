@@ -110,7 +110,7 @@ int CToolDrag::DropFloating() {
         return 0;
     }
     std::string docName = canvas_->GetName();
-    CleanImportedShapes(floating_.get());
+    CleanImportedShapes(floating_.get(), canvas_->Services().Plugins().algorithm);
     ShapeListPtr clone(canvas_->Document().GetShapes()->Clone());
     clone->Select(FALSE);
     floating_->Select(TRUE);
