@@ -19,7 +19,7 @@ public:
     };
     CListNoticeTool() : CTool(TOOL_TYPE_SELECT) {}
     void OnShapeListChanged() override {
-        canvas::CCanvas* doc = GetCanvas();
+        canvas::IToolHost* doc = GetCanvas();
         notices.push_back({doc->Document().GetShapes(), doc->Document().GetStats().total,
                            doc->Document().GetStats().selected});
     }

@@ -169,6 +169,14 @@ BOOL CCanvas::LoadProjectFile(const char* path) {
     return TRUE;
 }
 
+bool CCanvas::NewText(float x, float y) {
+    return CanvasUi().NewText(this, x, y);
+}
+
+bool CCanvas::AskGuidePosition(int kind, double& mm) {
+    return CanvasUi().AskGuidePosition(this, kind, mm);
+}
+
 void CCanvas::CmdImport(const char* path) {
     import_->Run(path);
 }

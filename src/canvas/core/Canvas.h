@@ -20,6 +20,7 @@
 #include "CommandRules.h"
 #include "Document.h"
 #include "DocumentHost.h"
+#include "ToolHost.h"
 #include "canvas/core/CanvasUi.h"
 #include "canvas/core/Viewport.h"
 #include "canvas/core/view/CanvasPaint.h"
@@ -44,7 +45,7 @@ class CCanvas : public CCanvasApi,
                 public CPassBookOwner,
                 public CMachineHubOwner,
                 public CRulerOwner,
-                public IDocumentHost,
+                public IToolHost,
                 private IDocumentListener {
 public:
     // A document of the component with the options stored in the settings file
@@ -118,7 +119,7 @@ public:
 
     // ---- arrangement (Arrange.cpp) ----
     // Moves the selected unlocked shapes (one undo step; nothing for offsets of at most 1e-6).
-    void MoveSelectionBy(double dx, double dy);
+    void MoveSelectionBy(double dx, double dy) override;
     // A move of the selection is coming (a drag has started, or a move has ended: moves come in
     // series, a drag and then arrow keys, or taps of an arrow): the copies of the selected
     // unlocked shapes that it will commit are made on a worker thread meanwhile, and the
@@ -126,18 +127,18 @@ public:
     // copying the shapes then. They are dropped by any change of the document before (a recount,
     // a tool told of a new list) and checked against the shapes when taken: a shape changed since
     // is copied afresh. Copies already prepared for the document's list are kept.
-    void PrepareSelectionMove();
+    void PrepareSelectionMove() override;
     // Drops the copies PrepareSelectionMove made (waiting for its worker); nothing without any.
-    void DropPreparedMove();
+    void DropPreparedMove() override;
     // An arrow key of the Select tool: first is the key going down (one undo step); the repeats
     // of a held key move the current list in place, so a held key is one undo step.
-    void NudgeSelection(BOOL first, double dx, double dy);
+    void NudgeSelection(BOOL first, double dx, double dy) override;
     // The selected shapes scaled and moved together into (x, y, w, h); one undo step. Nothing
     // without a selected unlocked shape; a flat selection keeps its zero side.
-    void ResizeSelection(float x, float y, float w, float h);
+    void ResizeSelection(float x, float y, float w, float h) override;
     // Selects the shapes whose bounds lie inside the rectangle, edges included (after deselecting
     // all unless add); no undo step.
-    void SelectShapesInRect(BOOL add, float x, float y, float w, float h);
+    void SelectShapesInRect(BOOL add, float x, float y, float w, float h) override;
     // The selection's new width (height), the point of OBJECT_XY fixed; keep scales the other side.
     void SetSelectionWidth(BOOL keep, double width);
     void SetSelectionHeight(BOOL keep, double height);
@@ -188,16 +189,18 @@ public:
     RectF GetSelectedRect() const;
     // The shapes not wholly inside the page size last taken.
     int CountShapesOutsideCanvas();
-    int EditTextShape();
+    int EditTextShape() override;
+    bool NewText(float x, float y) override;
+    bool AskGuidePosition(int kind, double& mm) override;
     // Drops the flattened shapes and the candidate lines gathered from them.
     void InvalidateSnapShapes();
     // Whether shapes of the colour may be picked: its layer has OUTPUT on (any colour without a
     // layer set).
-    bool IsColourOutput(COLORREF colour) const;
+    bool IsColourOutput(COLORREF colour) const override;
     // Draws a flattened copy of list through InkPanel (nothing without InkPanel or shapes).
     void DrawListFlat(const CShapeList* list, SDrawContext* ctx);
     // Draws one shape in view pixels into a tool's buffer through InkPanel (nothing without it).
-    void DrawShapeInView(const CShape* shape, SMemDC* buffer);
+    void DrawShapeInView(const CShape* shape, SMemDC* buffer) override;
 
     // CRulerOwner: the viewport's ruler unit.
     double ConvertLength(double mm) override;
@@ -207,9 +210,11 @@ public:
     // The grid step of the user settings (AccountDesk; without it the settings read at start-up).
     double GetGridStep() const;
     void GatherSnapLines(SnapLines& out, SSnapOptions options);
-    double SnapValue(int type, SSnapOptions options, double value);
-    RectF SnapRect(SSnapOptions options, SnapLines* snapped, float x, float y, float width, float height);
-    void ComputeAlignFlags(SSnapOptions options, int flags[6], float x, float y, float width, float height);
+    double SnapValue(int type, SSnapOptions options, double value) override;
+    RectF SnapRect(SSnapOptions options, SnapLines* snapped, float x, float y, float width,
+                   float height) override;
+    void ComputeAlignFlags(SSnapOptions options, int flags[6], float x, float y, float width,
+                           float height) override;
 
     // ---- files in and out (FileImport.cpp, PltWriter.cpp) ----
     // The document's file imports and what the last one left.
@@ -225,15 +230,15 @@ public:
     void SetTool(std::unique_ptr<CTool> tool);
     SCommandState GetCommandState() const;
     // Sends or posts a notice to the view (nothing while no view is set).
-    LRESULT SendToView(int code, LPARAM data);
+    LRESULT SendToView(int code, LPARAM data) override;
     void PostToView(int code);
 
     // The settings the document works with (its tools read them here).
-    const SCanvasSettings& Settings() const { return settings_; }
+    const SCanvasSettings& Settings() const override { return settings_; }
     // What the component lends the document: plug-ins, shared options, notices, the driver's lock.
-    ICanvasServices& Services() const { return services_; }
+    ICanvasServices& Services() const override { return services_; }
     // The document's own options, changed by its option commands, its tools and the caller.
-    SDocumentSettings& DocumentSettings() { return settings_.document; }
+    SDocumentSettings& DocumentSettings() override { return settings_.document; }
     // Sets the attach distance (mm) and writes it to the settings at once.
     void SetAttachDistance(double mm);
 

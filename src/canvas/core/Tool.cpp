@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "canvas/core/Canvas.h"
+#include "canvas/core/ToolHost.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
 #include "canvas/core/view/ViewGeometry.h"
 #include "interfaces/CanvasViewApi.h"
@@ -29,7 +29,7 @@ void CTool::DropPanDelegate() {
     pan_.reset();
 }
 
-void CTool::SetCanvas(CCanvas* canvas) {
+void CTool::SetCanvas(IToolHost* canvas) {
     canvas_ = canvas;
     if (pan_) pan_->SetCanvas(canvas);
 }
@@ -192,7 +192,7 @@ const CShapeList* CTool::Shapes() const {
 
 int CTool::HitShape(float x, float y, bool fromBottom) const {
     if (!canvas_) return -1;
-    CCanvas* c = canvas_;
+    IToolHost* c = canvas_;
     return ::HitTest(c->Document().GetShapes(), fromBottom ? TRUE : FALSE, Point(Px(x), Px(y)),
                      c->Viewport().GetZoom(), [c](COLORREF colour) { return c->IsColourOutput(colour); });
 }
@@ -353,22 +353,22 @@ RectF ResizeRectByHandle(int handle, const HandleSnap& snap, float x, float y, f
     return RectF(L, T, nW, nH);
 }
 
-RectF ResizeRectByHandle(CCanvas* canvas, int handle, SSnapOptions options, float x, float y, float w,
+RectF ResizeRectByHandle(IToolHost* canvas, int handle, SSnapOptions options, float x, float y, float w,
                          float h, float dx, float dy) {
     HandleSnap snap;
     if (canvas) snap = [canvas, options](int type, double v) { return canvas->SnapValue(type, options, v); };
     return ResizeRectByHandle(handle, snap, x, y, w, h, dx, dy);
 }
 
-PointF SnapMoveOffset(CCanvas* canvas, SSnapOptions options, const RectF& rect, float sx, float sy, float cx,
-                      float cy) {
+PointF SnapMoveOffset(IToolHost* canvas, SSnapOptions options, const RectF& rect, float sx, float sy,
+                      float cx, float cy) {
     float mx = rect.X + (cx - sx), my = rect.Y + (cy - sy);
     if (!canvas) return PointF(mx - rect.X, my - rect.Y);
     RectF s = canvas->SnapRect(options, nullptr, mx, my, rect.Width, rect.Height);
     return PointF(s.X - rect.X, s.Y - rect.Y);
 }
 
-void DrawSnapGuides(CCanvas* canvas, SMemDC* buffer, SSnapOptions options, const Rect& area,
+void DrawSnapGuides(IToolHost* canvas, SMemDC* buffer, SSnapOptions options, const Rect& area,
                     const RectF& rect) {
     if (!canvas || !buffer || !buffer->dc) return;
     int flags[6] = {0, 0, 0, 0, 0, 0};

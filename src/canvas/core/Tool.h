@@ -4,9 +4,9 @@
 // committing a new shape list (CDocument::CommitShapeList), so every finished gesture is one undo
 // step.
 //
-// Feedback while the mouse moves is drawn by an overlay refresh (CCanvas::RefreshOverlay): a
+// Feedback while the mouse moves is drawn by an overlay refresh (CViewport::RefreshOverlay): a
 // copy of the back buffer with the tool's figure on top is shown; the document and the back
-// buffer stay as they are. A full repaint (CCanvas::Redraw) removes it, except what the tool
+// buffer stay as they are. A full repaint (CViewport::Redraw) removes it, except what the tool
 // draws again in DrawOverlay.
 //
 // Shift and Ctrl are read from the event's MK_ flags only.
@@ -30,7 +30,7 @@ class GraphicsPath;
 
 namespace canvas {
 
-class CCanvas;
+class IToolHost;
 class CToolMove;
 
 // Snap options of the tools: drawing and measuring take every line; moving or resizing the
@@ -70,7 +70,7 @@ public:
     virtual void DrawSelectionHandles(SMemDC* buffer, RectF rect, int style);
     // The outline of a shape being drawn, 1 pixel, anti-aliased.
     virtual void DrawShapeOutline(SMemDC* buffer, const CShape* shape, uint32_t argb);
-    virtual void SetCanvas(CCanvas* canvas);
+    virtual void SetCanvas(IToolHost* canvas);
     // After an undo or redo step has replaced the document's list.
     virtual void OnRedo() {}
     virtual void OnUndo() {}
@@ -80,7 +80,7 @@ public:
     // tool drops or rebuilds what it keeps and must not commit from here.
     virtual void OnShapeListChanged() {}
 
-    CCanvas* GetCanvas() const { return canvas_; }
+    IToolHost* GetCanvas() const { return canvas_; }
     bool IsCaptured() const { return captured_ != 0; }
     bool IsPanning() const { return panning_ != 0; }
     // The tool's own cursor and the one shown on a snapped point (ECANVAS_CURSOR).
@@ -141,7 +141,7 @@ protected:
     int lastArrowKey_ = -1;
     int captured_ = 0;
     int panning_ = 0;
-    CCanvas* canvas_ = nullptr;
+    IToolHost* canvas_ = nullptr;
     int cursor_;
     int snappedCursor_;
 
@@ -178,14 +178,14 @@ using HandleSnap = std::function<double(int type, double value)>;
 RectF ResizeRectByHandle(int handle, const HandleSnap& snap, float x, float y, float w, float h, float dx,
                          float dy);
 // The same with the canvas's snapping.
-RectF ResizeRectByHandle(CCanvas* canvas, int handle, SSnapOptions options, float x, float y, float w,
+RectF ResizeRectByHandle(IToolHost* canvas, int handle, SSnapOptions options, float x, float y, float w,
                          float h, float dx, float dy);
 // The offset that moves rect by (current - start) and snaps the moved rectangle as a whole.
-PointF SnapMoveOffset(CCanvas* canvas, SSnapOptions options, const RectF& rect, float sx, float sy, float cx,
-                      float cy);
+PointF SnapMoveOffset(IToolHost* canvas, SSnapOptions options, const RectF& rect, float sx, float sy,
+                      float cx, float cy);
 // Green dashed lines across area (pixels) for every side or centre line of rect (mm) that lies
 // on a snap line.
-void DrawSnapGuides(CCanvas* canvas, SMemDC* buffer, SSnapOptions options, const Rect& area,
+void DrawSnapGuides(IToolHost* canvas, SMemDC* buffer, SSnapOptions options, const Rect& area,
                     const RectF& rect);
 // A rounded rectangle (radius 3, less for small boxes) in pixels.
 void AddRoundRectPath(GraphicsPath& path, float x, float y, float w, float h);

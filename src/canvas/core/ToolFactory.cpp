@@ -11,7 +11,6 @@
 #include "canvas/core/tools/ToolOrder.h"
 #include "canvas/core/tools/ToolPolyline.h"
 #include "canvas/core/tools/ToolRect.h"
-#include "canvas/core/tools/ToolRotate.h"
 #include "canvas/core/tools/ToolRoundCorner.h"
 #include "canvas/core/tools/ToolSelect.h"
 #include "canvas/core/tools/ToolText.h"

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "canvas/core/CanvasSettings.h"
-#include "canvas/core/tools/ToolRotate.h"
 #include "canvas/core/tools/ToolSelect.h"
 #include "canvas/tools/ToolFixture.h"
 #include "support/FakeCanvasUi.h"

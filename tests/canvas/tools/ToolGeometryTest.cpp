@@ -3,7 +3,7 @@
 
 #include "canvas/CommandFixture.h"
 #include "canvas/core/Tool.h"
-#include "canvas/core/tools/ToolRotate.h"
+#include "canvas/core/tools/ToolSelect.h"
 
 namespace {
 

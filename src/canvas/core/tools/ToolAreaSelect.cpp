@@ -3,14 +3,14 @@
 #include <cfloat>
 #include <cmath>
 
-#include "canvas/core/Canvas.h"
+#include "canvas/core/ToolHost.h"
 #include "canvas/core/view/ViewGeometry.h"
 #include "outside/shape/Shape.h"
 
 namespace canvas {
 
 int HitTestSelectionHandle(const CTool& tool, float x, float y) {
-    CCanvas* c = tool.GetCanvas();
+    IToolHost* c = tool.GetCanvas();
     if (!c) return kNoHandle;
     const SCanvasStats& stats = c->Document().GetStats();
     if (stats.selected - stats.selLocked <= 0) return kNoHandle;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "canvas/core/Canvas.h"
+#include "canvas/core/ToolHost.h"
 #include "platform/geometry/Tolerances.h"
 
 namespace canvas {

@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "canvas/core/Canvas.h"
+#include "canvas/core/ToolHost.h"
 #include "canvas/core/view/ViewGeometry.h"
 #include "interfaces/CanvasViewApi.h"
 #include "outside/shape/Shape.h"
@@ -470,7 +470,7 @@ int CToolEditNode::OnLButtonDblClk(float x, float y, UINT flags) {
     return CTool::OnLButtonDown(x, y, flags);
 }
 
-void CToolEditNode::SetCanvas(CCanvas* canvas) {
+void CToolEditNode::SetCanvas(IToolHost* canvas) {
     CTool::SetCanvas(canvas);
     RebuildNodes(canvas ? canvas->Document().GetShapes() : nullptr);
 }

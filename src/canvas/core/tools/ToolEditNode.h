@@ -64,7 +64,7 @@ public:
     int OnLButtonDblClk(float x, float y, UINT flags) override;
     void DrawOverlay(SMemDC* buffer) override;
     void DrawSelectionHandles(SMemDC*, RectF, int) override {}
-    void SetCanvas(CCanvas* canvas) override;
+    void SetCanvas(IToolHost* canvas) override;
     void OnRedo() override;
     void OnUndo() override;
     void OnShapeListChanged() override;

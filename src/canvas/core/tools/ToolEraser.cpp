@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include "canvas/core/Canvas.h"
+#include "canvas/core/ToolHost.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
 #include "canvas/core/tools/PathFigures.h"
 #include "outside/shape/Shape.h"

@@ -1,7 +1,6 @@
 #include "canvas/core/tools/ToolIsogon.h"
 
-#include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasModule.h"
+#include "canvas/core/ToolHost.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
 #include "interfaces/CanvasViewApi.h"
 #include "outside/shape/Shape.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "canvas/core/Canvas.h"
+#include "canvas/core/ToolHost.h"
 
 namespace canvas {
 

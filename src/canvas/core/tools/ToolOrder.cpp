@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasModule.h"
+#include "canvas/core/ToolHost.h"
 #include "interfaces/AlgorithmApi.h"
 #include "outside/shape/Shape.h"
 
@@ -31,7 +30,7 @@ int CToolOrder::OnLButtonDblClk(float x, float y, UINT) {
     if (!canvas_) return 1;
     const int index = HitShape(x, y, false);
     if (index < 0 || Shapes()->At(index)->GetShapeType() != SHAPE_TYPE_VECTOR) return 1;
-    CAlgorithmApi* alg = Module().Plugins().algorithm;
+    CAlgorithmApi* alg = canvas_->Services().Plugins().algorithm;
     if (!alg) return 1;
     ShapeListPtr clone(Shapes()->Clone());
     CShape* target = clone->EditShape(index);

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasModule.h"
+#include "canvas/core/ToolHost.h"
 #include "outside/shape/Shape.h"
 #include "platform/geometry/Matrix.h"
 #include "platform/geometry/PlaneGeometry.h"

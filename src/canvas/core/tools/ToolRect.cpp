@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasModule.h"
+#include "canvas/core/ToolHost.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
 #include "interfaces/CanvasViewApi.h"
 #include "outside/shape/Shape.h"

@@ -1,13 +1,12 @@
-#include "canvas/core/tools/ToolRotate.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
-#include "canvas/core/Canvas.h"
+#include "canvas/core/ToolHost.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
+#include "canvas/core/tools/ToolSelect.h"
 #include "interfaces/CanvasViewApi.h"
 
 namespace canvas {

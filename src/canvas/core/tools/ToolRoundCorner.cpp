@@ -5,8 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasModule.h"
+#include "canvas/core/ToolHost.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
 #include "canvas/core/tools/PathFigures.h"
 #include "outside/shape/Shape.h"

@@ -4,12 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasModule.h"
 #include "canvas/core/CanvasSettings.h"
-#include "canvas/core/CanvasUi.h"
+#include "canvas/core/ToolHost.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
-#include "canvas/core/tools/ToolRotate.h"
 #include "canvas/core/view/ViewGeometry.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/CanvasViewApi.h"
@@ -44,7 +41,7 @@ CToolSelect::CToolSelect(ETOOL_TYPE type) : CTool(type) {
 
 CToolSelect::~CToolSelect() = default;
 
-void CToolSelect::SetCanvas(CCanvas* canvas) {
+void CToolSelect::SetCanvas(IToolHost* canvas) {
     CTool::SetCanvas(canvas);
     if (rotate_) rotate_->SetCanvas(canvas);
 }
@@ -326,7 +323,7 @@ int CToolSelect::OnLButtonDblClk(float x, float y, UINT flags) {
     if (guide_ && canvas_->Settings().document.attachLine && guide_ != newGuide_.get()) {
         bool vertical = IsVerticalLine(*guide_) != 0;
         double value = guide_->pos;
-        if (CanvasUi().AskGuidePosition(canvas_, vertical ? 1 : 2, value)) {
+        if (canvas_->AskGuidePosition(vertical ? 1 : 2, value)) {
             guide_->pos = guide_->pos2 = value;
             guide_ = nullptr;
             canvas_->Viewport().Redraw();
@@ -371,7 +368,7 @@ int CToolSelect::OnKeyDown(UINT key) {
     }
     SUserParam user;
     double step = user.dNudgeStep;
-    CAccountDeskApi* desk = Module().Plugins().accountDesk;
+    CAccountDeskApi* desk = canvas_->Services().Plugins().accountDesk;
     if (desk && desk->GetUserParam(&user) == 0) step = user.dNudgeStep;
     if (key == VK_LEFT) dx = -step;
     if (key == VK_RIGHT) dx = step;

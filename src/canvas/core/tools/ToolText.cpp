@@ -1,7 +1,6 @@
 #include "canvas/core/tools/ToolText.h"
 
-#include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasUi.h"
+#include "canvas/core/ToolHost.h"
 #include "interfaces/CanvasViewApi.h"
 #include "outside/shape/Shape.h"
 
@@ -22,7 +21,7 @@ int CToolText::OnLButtonDblClk(float x, float y, UINT) {
     if (!canvas_) return 1;
     const int hit = HitShape(x, y, false);
     if (hit < 0) {
-        CanvasUi().NewText(canvas_, x, y);
+        canvas_->NewText(x, y);
     } else if (Shapes()->At(hit)->GetShapeType() == SHAPE_TYPE_TEXT) {
         SelectOnly(hit);
         canvas_->EditTextShape();
