@@ -15,7 +15,7 @@
 #include "InkPanelHost.h"
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
-#include "canvas/core/UndoHistory.h"
+#include "canvas/core/document/UndoHistory.h"
 #include "canvas/view/QtCanvasPainter.h"
 #include "interfaces/CanvasViewApi.h"
 #include "outside/shape/Shape.h"

@@ -17,7 +17,7 @@
 #include "BenchTiming.h"
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
-#include "canvas/core/ImageTrace.h"
+#include "canvas/core/commands/ImageTrace.h"
 #include "interfaces/AlgorithmApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/DynLib.h"

@@ -10,8 +10,8 @@
 #include <random>
 
 #include "LoadInkPanel.h"
-#include "canvas/core/PrintLayout.h"
-#include "canvas/core/SimulateModel.h"
+#include "canvas/core/io/PrintLayout.h"
+#include "canvas/core/job/SimulateModel.h"
 #include "common/PluginLoader.h"
 #include "interfaces/InkPanelApi.h"
 #include "outside/shape/Shape.h"

@@ -41,7 +41,7 @@
 #include "canvas/InkPanelHost.h"
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
-#include "canvas/core/FileImport.h"
+#include "canvas/core/io/FileImport.h"
 #include "canvas/view/QtCanvasPainter.h"
 #include "common/PluginLoader.h"
 #include "dl_creationadapter.h"

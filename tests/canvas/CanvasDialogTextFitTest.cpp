@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "CommandFixture.h"
-#include "canvas/core/AutoBackup.h"
+#include "canvas/core/backup/AutoBackup.h"
 #include "canvas/dialogs/DlgEdit.h"
 #include "canvas/dialogs/DlgMaintainTip.h"
 #include "canvas/dialogs/DlgName.h"

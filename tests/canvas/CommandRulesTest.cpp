@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "canvas/core/Canvas.h"
-#include "canvas/core/CommandRules.h"
-#include "canvas/core/Tool.h"
-#include "canvas/core/ToolFactory.h"
+#include "canvas/core/commands/CommandRules.h"
+#include "canvas/core/tools/Tool.h"
+#include "canvas/core/tools/ToolFactory.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "canvas/core/Document.h"
-#include "canvas/core/UndoHistory.h"
+#include "canvas/core/document/Document.h"
+#include "canvas/core/document/UndoHistory.h"
 #include "outside/shape/Shape.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "canvas/core/NameRules.h"
+#include "canvas/core/document/NameRules.h"
 #include "common/LangText.h"
 
 using canvas::CheckName;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "CommandFixture.h"
-#include "canvas/core/TextOnArc.h"
+#include "canvas/core/commands/TextOnArc.h"
 
 namespace {
 

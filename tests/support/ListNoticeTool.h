@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "canvas/core/Canvas.h"
-#include "canvas/core/Tool.h"
+#include "canvas/core/tools/Tool.h"
 
 namespace vltest {
 

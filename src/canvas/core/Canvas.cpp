@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "CanvasSettings.h"
-#include "Tool.h"
-#include "ToolFactory.h"
-#include "canvas/core/AutoBackup.h"
 #include "canvas/core/CanvasUi.h"
-#include "canvas/core/FileImport.h"
+#include "canvas/core/backup/AutoBackup.h"
+#include "canvas/core/io/FileImport.h"
+#include "canvas/core/tools/Tool.h"
+#include "canvas/core/tools/ToolFactory.h"
 #include "common/LangText.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/CanvasViewApi.h"
@@ -297,7 +297,7 @@ void CCanvas::FocusView() {
     if (ICanvasView* view = viewport_.GetView()) view->SetFocus();
 }
 
-// The device panel's other requests: DeviceOps.cpp.
+// The device panel's other requests: job/DeviceOps.cpp.
 
 int CCanvas::OnLinkState(int linkType, int online, int) {
     services_.NotifyHost(NOTICE_CONNECTION, linkType + online * 10);

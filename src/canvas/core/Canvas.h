@@ -16,16 +16,16 @@
 
 #include "CanvasServices.h"
 #include "CanvasSettings.h"
-#include "CommandArgs.h"
-#include "CommandRules.h"
-#include "Document.h"
-#include "DocumentHost.h"
-#include "ToolHost.h"
 #include "canvas/core/CanvasUi.h"
-#include "canvas/core/Viewport.h"
+#include "canvas/core/commands/CommandArgs.h"
+#include "canvas/core/commands/CommandRules.h"
+#include "canvas/core/document/Document.h"
+#include "canvas/core/document/DocumentHost.h"
+#include "canvas/core/tools/ToolHost.h"
 #include "canvas/core/view/CanvasPaint.h"
 #include "canvas/core/view/Snapper.h"
 #include "canvas/core/view/ViewGeometry.h"
+#include "canvas/core/view/Viewport.h"
 #include "interfaces/CanvasApi.h"
 #include "interfaces/MachineHubApi.h"
 #include "interfaces/PassBookApi.h"
@@ -117,7 +117,7 @@ public:
     int SetSelectionColor(COLORREF colour);
     void SetSelectionLayer(int index);
 
-    // ---- arrangement (Arrange.cpp) ----
+    // ---- arrangement (commands/Arrange.cpp) ----
     // Moves the selected unlocked shapes (one undo step; nothing for offsets of at most 1e-6).
     void MoveSelectionBy(double dx, double dy) override;
     // A move of the selection is coming (a drag has started, or a move has ended: moves come in
@@ -149,7 +149,7 @@ public:
     void ApplyOutputSize(const SSizeAnswer& answer);
     // Whether a selected shape is unlocked (the counters' S - SL).
     bool HasUnlockedSelection() const;
-    // ---- path operations (PathCommands.cpp) ----
+    // ---- path operations (commands/PathCommands.cpp) ----
     // The operations behind the commands, with the dialog's answer as an argument. Each returns
     // 1 when it committed one undo step and 0 when nothing changed (no undo step then).
     int CloseCurves(double tolerance);
@@ -162,7 +162,7 @@ public:
     // Whether the shape's colour has a layer with OUTPUT on (every colour without a layer set).
     bool IsOnOutputLayer(const CShape* shape) const;
 
-    // ---- image commands (ImageCommands.cpp), on the first selected shape when it is an image ----
+    // ---- image commands (commands/ImageCommands.cpp), on the first selected shape when it is an image ----
     int ReverseImage();
     // The picture's present resolution (pixels per inch across its width as loaded); 0 for none.
     UINT FirstImageDpi() const;
@@ -174,7 +174,7 @@ public:
     int TraceImage();
     int FirstSelectedImageIndex() const;  // -1 unless the first selected shape is an image
 
-    // ---- objects (ObjectCommands.cpp) ----
+    // ---- objects (commands/ObjectCommands.cpp) ----
     // Locks or unlocks the selected shapes; one undo step when at least one changed. Returns the
     // number changed.
     int SetSelectionLock(BOOL lock);
@@ -216,7 +216,7 @@ public:
     void ComputeAlignFlags(SSnapOptions options, int flags[6], float x, float y, float width,
                            float height) override;
 
-    // ---- files in and out (FileImport.cpp, PltWriter.cpp) ----
+    // ---- files in and out (io/FileImport.cpp, io/PltWriter.cpp) ----
     // The document's file imports and what the last one left.
     CImportTask& Import() { return *import_; }
     const CImportTask& Import() const { return *import_; }
@@ -245,7 +245,7 @@ public:
     // ---- the command table ----
     // A handler with the argument its row names (one of the enums of CommandArgs.h, an option,
     // or nothing). run hands both to the handler with the caller's data pointer converted to the
-    // handler's own parameter and result types (see CanvasCommands.cpp): a handler that takes a
+    // handler's own parameter and result types (see commands/CanvasCommands.cpp): a handler that takes a
     // value from the caller is not called without one, and a result goes back through the
     // pointer when there is one.
     struct SCommandCall {
@@ -288,7 +288,7 @@ private:
     void OnDocumentStepped(bool redo) override;
     void OnDocumentRepaint(bool later) override;
 
-    // ---- command handlers (CanvasCommands.cpp binds each to its rows) ----
+    // ---- command handlers (commands/CanvasCommands.cpp binds each to its rows) ----
     // The call of a row: Handler with the row's bound argument, then the caller's data.
     template <auto Handler, typename... Bound>
     static constexpr SCommandCall Bind(Bound... bound);

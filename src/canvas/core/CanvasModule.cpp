@@ -4,10 +4,10 @@
 
 #include "Canvas.h"
 #include "CanvasSettings.h"
-#include "GalleryOwner.h"
-#include "JobSeams.h"
-#include "canvas/core/AutoBackup.h"
 #include "canvas/core/CanvasUi.h"
+#include "canvas/core/backup/AutoBackup.h"
+#include "canvas/core/io/GalleryOwner.h"
+#include "canvas/core/job/JobSeams.h"
 #include "common/LangText.h"
 #include "common/PluginLoader.h"
 #include "common/Utils.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "canvas/core/BackupEntry.h"
+#include "canvas/core/backup/BackupEntry.h"
 #include "interfaces/WinTypes.h"
 
 class CBusyRunnerOwner;

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "canvas/core/Canvas.h"
-#include "canvas/core/EditDialogs.h"
+#include "canvas/core/commands/EditDialogs.h"
 #include "canvas/dialogs/FieldBinder.h"
 #include "common/LangText.h"
 #include "common/qt/DialogText.h"

@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "canvas/core/MaintainTip.h"
+#include "canvas/core/job/MaintainTip.h"
 #include "canvas/dialogs/SharedControls.h"
 #include "common/LangText.h"
 #include "common/qt/DialogText.h"

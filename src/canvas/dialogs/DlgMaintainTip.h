@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QTimer>
 
-#include "canvas/core/DeviceOps.h"
+#include "canvas/core/job/DeviceOps.h"
 
 class QPlainTextEdit;
 class QPushButton;

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "canvas/core/NameRules.h"
+#include "canvas/core/document/NameRules.h"
 #include "common/LangText.h"
 #include "common/qt/DialogText.h"
 #include "platform/MessageBox.h"

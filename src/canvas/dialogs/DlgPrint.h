@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "canvas/core/PrintLayout.h"
+#include "canvas/core/io/PrintLayout.h"
 
 class QComboBox;
 class QLineEdit;

@@ -16,8 +16,8 @@
 #include <functional>
 #include <memory>
 
-#include "canvas/core/JobBuild.h"
-#include "canvas/core/SimulateModel.h"
+#include "canvas/core/job/JobBuild.h"
+#include "canvas/core/job/SimulateModel.h"
 
 class CDrawSlider;
 class CLabel;

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "canvas/core/CanvasModule.h"
-#include "canvas/core/DialogModels.h"
+#include "canvas/core/commands/DialogModels.h"
 #include "canvas/dialogs/FieldBinder.h"
 #include "common/LangText.h"
 #include "common/qt/DialogText.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "canvas/core/DialogModels.h"
+#include "canvas/core/commands/DialogModels.h"
 
 class QCheckBox;
 class QGridLayout;

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "canvas/core/MaintainTip.h"
+#include "canvas/core/job/MaintainTip.h"
 #include "canvas/dialogs/DlgMaintainTip.h"
 #include "common/LangText.h"
 #include "platform/DynLib.h"

@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-#include "canvas/core/DeviceOps.h"
+#include "canvas/core/job/DeviceOps.h"
 #include "canvas/dialogs/DlgSimulate.h"
 #include "common/LangText.h"
 #include "common/Utils.h"

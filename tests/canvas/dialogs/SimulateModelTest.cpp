@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "canvas/core/SimulateModel.h"
+#include "canvas/core/job/SimulateModel.h"
 
 using namespace canvas;
 

@@ -14,8 +14,8 @@
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
-#include "canvas/core/DeviceOps.h"
-#include "canvas/core/JobBuild.h"
+#include "canvas/core/job/DeviceOps.h"
+#include "canvas/core/job/JobBuild.h"
 #include "canvas/dialogs/CanvasDialogs.h"
 #include "canvas/dialogs/DlgPrint.h"
 #include "canvas/dialogs/DlgSimulate.h"

@@ -9,9 +9,9 @@
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
-#include "canvas/core/DeviceOps.h"
-#include "canvas/core/FileImport.h"
-#include "canvas/core/JobBuild.h"
+#include "canvas/core/io/FileImport.h"
+#include "canvas/core/job/DeviceOps.h"
+#include "canvas/core/job/JobBuild.h"
 #include "common/LangText.h"
 #include "interfaces/DriverApi.h"
 #include "interfaces/PassBookApi.h"

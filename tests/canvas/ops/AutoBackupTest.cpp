@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "DocFixture.h"
-#include "canvas/core/AutoBackup.h"
-#include "canvas/core/EditDialogs.h"
+#include "canvas/core/backup/AutoBackup.h"
+#include "canvas/core/commands/EditDialogs.h"
 #include "interfaces/JobForgeApi.h"
 #include "platform/Files.h"
 #include "support/FakeCanvasUi.h"

@@ -11,7 +11,7 @@
 
 #include "DocFixture.h"
 #include "canvas/core/CanvasSettings.h"
-#include "canvas/core/EditDialogs.h"
+#include "canvas/core/commands/EditDialogs.h"
 #include "platform/Files.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "canvas/HostFixture.h"
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
-#include "canvas/core/UndoHistory.h"
+#include "canvas/core/document/UndoHistory.h"
 #include "outside/shape/Shape.h"
 #include "platform/Notice.h"
 

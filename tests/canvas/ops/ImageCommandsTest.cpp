@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "DocFixture.h"
-#include "canvas/core/DeviceOps.h"
-#include "canvas/core/ImageTrace.h"
+#include "canvas/core/commands/ImageTrace.h"
+#include "canvas/core/job/DeviceOps.h"
 #include "platform/Files.h"
 #include "platform/image/Image.h"
 #include "support/FakeCanvasUi.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "DocFixture.h"
-#include "canvas/core/JobBuild.h"
+#include "canvas/core/job/JobBuild.h"
 #include "common/LangText.h"
 #include "support/FakeCanvasUi.h"
 

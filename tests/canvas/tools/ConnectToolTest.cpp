@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "canvas/core/UndoHistory.h"
+#include "canvas/core/document/UndoHistory.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
 #include "canvas/core/tools/PathFigures.h"
 #include "canvas/core/tools/ToolConnect.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "canvas/core/EditDialogs.h"
-#include "canvas/core/UndoHistory.h"
+#include "canvas/core/commands/EditDialogs.h"
+#include "canvas/core/document/UndoHistory.h"
 #include "canvas/tools/HeldShapes.h"
 #include "interfaces/JobForgeApi.h"
 #include "platform/Files.h"

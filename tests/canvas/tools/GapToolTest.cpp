@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "canvas/core/CanvasModule.h"
-#include "canvas/core/UndoHistory.h"
+#include "canvas/core/document/UndoHistory.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
 #include "canvas/core/tools/PathFigures.h"
 #include "canvas/core/tools/ToolGap.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "canvas/core/AutoBackup.h"
+#include "canvas/core/backup/AutoBackup.h"
 #include "canvas/tools/ToolFixture.h"
 #include "canvas/view/QtCanvasPainter.h"
 #include "platform/ByteIO.h"

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "canvas/core/AutoBackup.h"
-#include "canvas/core/EditDialogs.h"
-#include "canvas/core/JobBuild.h"
+#include "canvas/core/backup/AutoBackup.h"
+#include "canvas/core/commands/EditDialogs.h"
+#include "canvas/core/job/JobBuild.h"
 #include "canvas/core/tools/ToolConnect.h"
 #include "canvas/core/tools/ToolEditNode.h"
 #include "canvas/core/tools/ToolEraser.h"

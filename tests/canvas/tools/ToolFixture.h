@@ -2,7 +2,7 @@
 #pragma once
 
 #include "canvas/CommandFixture.h"
-#include "canvas/core/Tool.h"
+#include "canvas/core/tools/Tool.h"
 #include "canvas/core/view/ViewGeometry.h"
 
 namespace canvastest {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/CommandFixture.h"
-#include "canvas/core/Tool.h"
+#include "canvas/core/tools/Tool.h"
 #include "canvas/core/tools/ToolSelect.h"
 
 namespace {

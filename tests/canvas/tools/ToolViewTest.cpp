@@ -13,7 +13,7 @@
 #include "canvas/HostFixture.h"
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
-#include "canvas/core/UndoHistory.h"
+#include "canvas/core/document/UndoHistory.h"
 #include "canvas/view/CanvasViewWidget.h"
 #include "canvas/view/QtCanvasPainter.h"
 #include "canvas/view/ToolCursors.h"

@@ -21,7 +21,7 @@
 #include "canvas/HostFixture.h"
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
-#include "canvas/core/UndoHistory.h"
+#include "canvas/core/document/UndoHistory.h"
 #include "canvas/view/QtCanvasPainter.h"
 #include "common/PluginLoader.h"
 #include "interfaces/BusyRunnerApi.h"

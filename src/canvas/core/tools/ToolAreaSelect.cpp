@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "canvas/core/ToolHost.h"
+#include "canvas/core/tools/ToolHost.h"
 #include "canvas/core/view/ViewGeometry.h"
 #include "outside/shape/Shape.h"
 

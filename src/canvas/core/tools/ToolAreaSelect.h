@@ -4,7 +4,7 @@
 // on a handle of the selection starts a move or a resize, which each tool ends its own way.
 #pragma once
 
-#include "canvas/core/Tool.h"
+#include "canvas/core/tools/Tool.h"
 
 namespace canvas {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "canvas/core/ToolHost.h"
+#include "canvas/core/tools/ToolHost.h"
 #include "outside/shape/Shape.h"
 
 namespace canvas {

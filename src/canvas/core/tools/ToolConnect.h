@@ -14,7 +14,7 @@
 // committing nothing when it is no longer there or no longer offers its ends.
 #pragma once
 
-#include "canvas/core/Tool.h"
+#include "canvas/core/tools/Tool.h"
 #include "outside/shape/Shape.h"
 
 namespace canvas {

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "canvas/core/FileImport.h"
-#include "canvas/core/JobOrder.h"
-#include "canvas/core/ToolHost.h"
+#include "canvas/core/io/FileImport.h"
+#include "canvas/core/job/JobOrder.h"
+#include "canvas/core/tools/ToolHost.h"
 #include "interfaces/CanvasViewApi.h"
 #include "platform/geometry/PlaneGeometry.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "canvas/core/Tool.h"
+#include "canvas/core/tools/Tool.h"
 #include "outside/shape/Shape.h"
 
 namespace canvas {

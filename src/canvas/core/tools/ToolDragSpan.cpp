@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "canvas/core/ToolHost.h"
+#include "canvas/core/tools/ToolHost.h"
 #include "platform/geometry/Tolerances.h"
 
 namespace canvas {

@@ -3,7 +3,7 @@
 // says what the release does; a release on the start pixel only takes the feedback away.
 #pragma once
 
-#include "canvas/core/Tool.h"
+#include "canvas/core/tools/Tool.h"
 
 namespace canvas {
 

@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "canvas/core/ToolHost.h"
+#include "canvas/core/tools/ToolHost.h"
 #include "canvas/core/view/ViewGeometry.h"
 #include "interfaces/CanvasViewApi.h"
 #include "outside/shape/Shape.h"

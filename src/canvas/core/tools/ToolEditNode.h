@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "canvas/core/Tool.h"
 #include "canvas/core/tools/PathFigures.h"
+#include "canvas/core/tools/Tool.h"
 #include "outside/shape/Shape.h"
 #include "platform/geometry/GraphicsPath.h"
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <utility>
 
-#include "canvas/core/ToolHost.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
 #include "canvas/core/tools/PathFigures.h"
+#include "canvas/core/tools/ToolHost.h"
 #include "outside/shape/Shape.h"
 #include "platform/geometry/FlatFigures.h"
 #include "platform/geometry/Tolerances.h"

@@ -16,7 +16,7 @@
 
 #include <vector>
 
-#include "canvas/core/Tool.h"
+#include "canvas/core/tools/Tool.h"
 #include "interfaces/WinTypes.h"
 #include "platform/geometry/GraphicsPath.h"
 

@@ -1,7 +1,7 @@
 #include "canvas/core/tools/ToolIsogon.h"
 
-#include "canvas/core/ToolHost.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
+#include "canvas/core/tools/ToolHost.h"
 #include "interfaces/CanvasViewApi.h"
 #include "outside/shape/Shape.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "canvas/core/ToolHost.h"
+#include "canvas/core/tools/ToolHost.h"
 
 namespace canvas {
 

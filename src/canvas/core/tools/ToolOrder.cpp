@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "canvas/core/ToolHost.h"
+#include "canvas/core/tools/ToolHost.h"
 #include "interfaces/AlgorithmApi.h"
 #include "outside/shape/Shape.h"
 

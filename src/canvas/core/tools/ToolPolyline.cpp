@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "canvas/core/ToolHost.h"
+#include "canvas/core/tools/ToolHost.h"
 #include "outside/shape/Shape.h"
 #include "platform/geometry/Matrix.h"
 #include "platform/geometry/PlaneGeometry.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "canvas/core/Tool.h"
+#include "canvas/core/tools/Tool.h"
 #include "outside/shape/Shape.h"
 
 namespace canvas {

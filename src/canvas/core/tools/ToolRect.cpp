@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "canvas/core/ToolHost.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
+#include "canvas/core/tools/ToolHost.h"
 #include "interfaces/CanvasViewApi.h"
 #include "outside/shape/Shape.h"
 

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "canvas/core/ToolHost.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
+#include "canvas/core/tools/ToolHost.h"
 #include "canvas/core/tools/ToolSelect.h"
 #include "interfaces/CanvasViewApi.h"
 

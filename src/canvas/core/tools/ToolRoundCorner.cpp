@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "canvas/core/ToolHost.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
 #include "canvas/core/tools/PathFigures.h"
+#include "canvas/core/tools/ToolHost.h"
 #include "outside/shape/Shape.h"
 #include "platform/geometry/Tolerances.h"
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "canvas/core/CanvasSettings.h"
-#include "canvas/core/ToolHost.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
+#include "canvas/core/tools/ToolHost.h"
 #include "canvas/core/view/ViewGeometry.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/CanvasViewApi.h"

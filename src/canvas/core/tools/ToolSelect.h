@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "canvas/core/Tool.h"
+#include "canvas/core/tools/Tool.h"
 #include "outside/shape/Shape.h"
 
 namespace canvas {

@@ -1,6 +1,6 @@
 #include "canvas/core/tools/ToolText.h"
 
-#include "canvas/core/ToolHost.h"
+#include "canvas/core/tools/ToolHost.h"
 #include "interfaces/CanvasViewApi.h"
 #include "outside/shape/Shape.h"
 

@@ -2,7 +2,7 @@
 // double click on a text selects it and opens its editor.
 #pragma once
 
-#include "canvas/core/Tool.h"
+#include "canvas/core/tools/Tool.h"
 
 namespace canvas {
 

@@ -1,0 +1,456 @@
+// Moving, aligning, spacing, sizing, turning and mirroring the selection, and the selection
+// helpers the tools call (nudges, rubber-band selection, numeric width and height).
+//
+// Every edit clones the document, changes the clone and commits it as one undo step; a clone
+// the command left as it was is released, so a command that changes nothing adds no step.
+#include <cfloat>
+#include <cmath>
+#include <utility>
+
+#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasModule.h"
+#include "outside/shape/Shape.h"
+#include "platform/geometry/Tolerances.h"
+
+namespace canvas {
+
+namespace {
+
+// A move of no length (mm).
+bool Tiny(double v) {
+    return std::fabs(v) <= vl::geom::kSamePointMm;
+}
+
+bool Selected(const CShape* s) {
+    return s->IsSelect() != 0;
+}
+
+bool SelectedUnlocked(const CShape* s) {
+    return s->IsSelect() && !s->IsLock();
+}
+
+// Offsets the selected unlocked shapes of list; the number moved.
+int OffsetSelectedUnlocked(CShapeList* list, double dx, double dy) {
+    int moved = 0;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        if (!SelectedUnlocked(list->At(i))) continue;
+        list->EditShape(i)->Offset(dx, dy);
+        ++moved;
+    }
+    return moved;
+}
+
+// The bounds (mm, lead lines included) of the selected unlocked shapes of list; a negative width
+// when there is none.
+RectF MovableBounds(const CShapeList* list) {
+    RectF box(0, 0, -1, -1);
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const CShape* s = list->At(i);
+        if (!SelectedUnlocked(s) || s->GetPath()->GetPointCount() == 0) continue;
+        box = box.Width < 0 ? s->GetRect(1) : RectF::Union(box, s->GetRect(1));
+    }
+    return box;
+}
+
+// The fraction of a size change that the reference point of OBJECT_XY moves the left (top)
+// edge by: 0 keeps the left edge, 1/2 the centre, 1 the right edge. Values outside 0-8 keep the
+// top left.
+void ReferenceFractions(int objectXY, double& cx, double& cy) {
+    if (objectXY < 0 || objectXY > 8) {
+        cx = cy = 0.0;
+        return;
+    }
+    cx = (objectXY % 3) * 0.5;
+    cy = (objectXY / 3) * 0.5;
+}
+
+}  // namespace
+
+bool CCanvas::HasUnlockedSelection() const {
+    return document_->GetStats().selected - document_->GetStats().selLocked > 0;
+}
+
+void CCanvas::CommitOrDiscard(ShapeListPtr clone, bool changed) {
+    if (changed) document_->CommitShapeList(std::move(clone), FALSE);
+}
+
+// ---------------------------------------------------------------- the tools' selection helpers
+
+void CCanvas::MoveSelectionBy(double dx, double dy) {
+    ShapeListPtr prepared = TakePreparedMove();
+    if (Tiny(dx) && Tiny(dy)) return;
+    if (document_->GetShapes()->GetCount() == 0) return;
+    ShapeListPtr clone = prepared ? std::move(prepared) : ShapeListPtr(document_->GetShapes()->Clone());
+    const bool moved = OffsetSelectedUnlocked(clone.get(), dx, dy) > 0;
+    CommitOrDiscard(std::move(clone), moved);
+}
+
+CCanvas::SPreparedMove::~SPreparedMove() {
+    stop.store(true, std::memory_order_relaxed);
+    if (worker.joinable()) worker.join();
+    for (CShape* copy : copies) CShape::Release(copy);
+}
+
+void CCanvas::PrepareSelectionMove() {
+    // Copies prepared for this list are kept: taking them checks them against the shapes.
+    if (preparedMove_ && preparedMove_->list == document_->GetShapes()) return;
+    DropPreparedMove();
+    auto prep = std::make_unique<SPreparedMove>();
+    prep->list = document_->GetShapes();
+    prep->sources = NewShapeList();
+    for (int i = 0; i < document_->GetShapes()->GetCount(); ++i) {
+        const CShape* s = document_->GetShapes()->At(i);
+        if (!SelectedUnlocked(s)) continue;
+        prep->sources->AddTailShared(s);
+        // Named here, before the copies carry it: a change made afterwards gives a new one.
+        prep->stamps.push_back(s->GetPath()->ContentStamp());
+    }
+    if (prep->stamps.empty()) return;
+    prep->copies.assign(prep->stamps.size(), nullptr);
+    SPreparedMove* p = prep.get();
+    prep->worker = std::thread([p] {
+        const CShapeList* from = p->sources.get();
+        for (size_t k = 0; k < p->copies.size() && !p->stop.load(std::memory_order_relaxed); ++k)
+            p->copies[k] = from->At(static_cast<int>(k))->CopyForChange();
+        // Held no longer: a change made through the list afterwards copies none of them.
+        p->sources.reset();
+    });
+    preparedMove_ = std::move(prep);
+}
+
+void CCanvas::DropPreparedMove() {
+    preparedMove_.reset();
+}
+
+ShapeListPtr CCanvas::TakePreparedMove() {
+    if (!preparedMove_) return nullptr;
+    std::unique_ptr<SPreparedMove> prep = std::move(preparedMove_);
+    prep->worker.join();
+    if (prep->list != document_->GetShapes()) return nullptr;
+    ShapeListPtr out = NewShapeList();
+    size_t k = 0;
+    for (int i = 0; i < document_->GetShapes()->GetCount(); ++i) {
+        const CShape* s = document_->GetShapes()->At(i);
+        if (!SelectedUnlocked(s)) {
+            out->AddTailShared(s);
+            continue;
+        }
+        // The same outline (a copy of a shape carries its stamp) of the same colour.
+        if (k >= prep->copies.size() || s->GetPath()->ContentStamp() != prep->stamps[k] ||
+            s->GetShapeType() != prep->copies[k]->GetShapeType() ||
+            s->GetColor() != prep->copies[k]->GetColor())
+            return nullptr;
+        out->AddTail(std::exchange(prep->copies[k], nullptr));
+        ++k;
+    }
+    if (k != prep->copies.size()) return nullptr;
+    return out;
+}
+
+// The first step of a held key is an undo step of its own; the repeats move the current list in
+// place, so undoing once returns the shapes to where they were before the key went down. Either
+// way only where the moved shapes were and are now is painted again.
+void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
+    if (document_->GetShapes()->GetCount() == 0) {
+        DropPreparedMove();
+        return;
+    }
+    // A repeat moves in place only the step its own first press made: after any commit, undo or
+    // redo meanwhile it starts a step of its own, so no other step of the history changes.
+    if (!first && (!nudgeRevision_ || *nudgeRevision_ != document_->Revision())) first = TRUE;
+    if (first) {
+        const RectF before = MovableBounds(document_->GetShapes());
+        ShapeListPtr clone = TakePreparedMove();
+        if (!clone) clone.reset(document_->GetShapes()->Clone());
+        if (OffsetSelectedUnlocked(clone.get(), dx, dy) == 0) return;
+        document_->CommitWithoutRepaint(std::move(clone), FALSE);
+        nudgeRevision_ = document_->Revision();
+        viewport_.RedrawArea(RectF::Union(before, MovableBounds(document_->GetShapes())));
+        return;
+    }
+    DropPreparedMove();  // before the shapes its worker reads move in place
+    // The snapping's flattened shapes go first: while they share the shapes, a move would copy
+    // them.
+    InvalidateSnapShapes();
+    const RectF before = MovableBounds(document_->GetShapes());
+    if (OffsetSelectedUnlocked(document_->EditShapesInPlace(), dx, dy) == 0) return;
+    NotifyToolListChanged();
+    PostToView(NOTICE_SELECTION_CHANGED);
+    viewport_.RedrawArea(RectF::Union(before, MovableBounds(document_->GetShapes())));
+}
+
+void CCanvas::ResizeSelection(float x, float y, float w, float h) {
+    if (!HasUnlockedSelection()) return;
+    ShapeListPtr clone(document_->GetShapes()->Clone());
+    ShapeRefListPtr picked = NewShapeRefList();  // the clone's shapes
+    clone->EditSelectedShapes(picked.get());
+    RectF before = picked->GetRect(0);
+    // A flat selection (a horizontal or vertical line) keeps its zero side.
+    if (before.Width <= 0.0f) w = before.Width;
+    if (before.Height <= 0.0f) h = before.Height;
+    RectF target(x, y, w, h);
+    bool changed = picked->GetCount() > 0 && !target.Equals(before);
+    if (changed) picked->Resize(target);
+    CommitOrDiscard(std::move(clone), changed);
+}
+
+void CCanvas::SelectShapesInRect(BOOL add, float x, float y, float w, float h) {
+    CShapeList* shapes = document_->EditShapesInPlace();
+    if (!add) shapes->Select(FALSE);
+    for (int i = 0; i < shapes->GetCount(); ++i) {
+        const CShape* s = shapes->At(i);
+        if (s->IsSelect()) continue;
+        RectF b = s->GetRect(0);
+        if (x <= b.X && b.X + b.Width <= x + w && y <= b.Y && b.Y + b.Height <= y + h)
+            shapes->EditShape(i)->Select(TRUE);
+    }
+    document_->UpdateCounts();
+    viewport_.Redraw();
+}
+
+void CCanvas::SetSelectionWidth(BOOL keep, double width) {
+    if (width <= 0.0 || !HasUnlockedSelection() || document_->GetShapes()->GetSelectedCount(0) == 0) return;
+    RectF r = GetSelectedRect();
+    if (r.Width <= 0.0f) return;
+    double newW = width;
+    double newH = keep ? r.Height * width / r.Width : r.Height;
+    double cx = 0.0, cy = 0.0;
+    ReferenceFractions(settings_.shared.objectXY, cx, cy);
+    double newX = r.X - (newW - r.Width) * cx;
+    double newY = r.Y - (newH - r.Height) * cy;
+    ResizeSelection(static_cast<float>(newX), static_cast<float>(newY), static_cast<float>(newW),
+                    static_cast<float>(newH));
+}
+
+void CCanvas::SetSelectionHeight(BOOL keep, double height) {
+    if (height <= 0.0 || !HasUnlockedSelection() || document_->GetShapes()->GetSelectedCount(0) == 0) return;
+    RectF r = GetSelectedRect();
+    if (r.Height <= 0.0f) return;
+    double newH = height;
+    double newW = keep ? r.Width * height / r.Height : r.Width;
+    double cx = 0.0, cy = 0.0;
+    ReferenceFractions(settings_.shared.objectXY, cx, cy);
+    double newX = r.X - (newW - r.Width) * cx;
+    double newY = r.Y - (newH - r.Height) * cy;
+    ResizeSelection(static_cast<float>(newX), static_cast<float>(newY), static_cast<float>(newW),
+                    static_cast<float>(newH));
+}
+
+// ---------------------------------------------------------------- commands
+
+void CCanvas::CmdMoveBy(PointF offset) {
+    MoveSelectionBy(offset.X, offset.Y);
+}
+
+// The selected unlocked shapes move by the offset that brings the whole drawing's bounds to the
+// canvas edge or centre.
+void CCanvas::CmdMoveTo(ECanvasPlace place) {
+    if (document_->GetShapes()->GetCount() == 0) return;
+    SSizeF size = viewport_.GetCanvasSize();
+    RectF b = document_->GetShapes()->GetRect(0);
+    double W = size.width, H = size.height;
+    double dx = 0.0, dy = 0.0;
+    switch (place) {
+        case ECanvasPlace::TopLeft:
+            dx = -b.X;
+            dy = -b.Y;
+            break;
+        case ECanvasPlace::TopRight:
+            dx = W - b.Width - b.X;
+            dy = -b.Y;
+            break;
+        case ECanvasPlace::BottomLeft:
+            dx = -b.X;
+            dy = H - b.Height - b.Y;
+            break;
+        case ECanvasPlace::BottomRight:
+            dx = W - b.Width - b.X;
+            dy = H - b.Height - b.Y;
+            break;
+        case ECanvasPlace::HorzCentre:
+            dx = W / 2 - b.Width / 2.0 - b.X;
+            break;
+        case ECanvasPlace::VertCentre:
+            dy = H / 2 - b.Height / 2.0 - b.Y;
+            break;
+    }
+    MoveSelectionBy(dx, dy);
+}
+
+// Every selected shape, locked ones included, lines up with the selection's bounds.
+void CCanvas::CmdAlign(EAlign edge) {
+    if (document_->GetShapes()->GetCount() <= 1) return;
+    ShapeListPtr clone(document_->GetShapes()->Clone());
+    RectF R = clone->GetSelectedRect();
+    bool changed = false;
+    for (int i = 0; i < clone->GetCount(); ++i) {
+        const CShape* peek = clone->At(i);
+        if (!Selected(peek)) continue;
+        RectF b = peek->GetRect(0);
+        double dx = 0.0, dy = 0.0;
+        switch (edge) {
+            case EAlign::Left:
+                dx = R.X - b.X;
+                break;
+            case EAlign::Right:
+                dx = (R.X + R.Width) - (b.X + b.Width);
+                break;
+            case EAlign::Top:
+                dy = R.Y - b.Y;
+                break;
+            case EAlign::Bottom:
+                dy = (R.Y + R.Height) - (b.Y + b.Height);
+                break;
+            case EAlign::HorzCentre:
+                dx = (R.X + R.Width / 2.0) - (b.X + b.Width / 2.0);
+                break;
+            case EAlign::VertCentre:
+                dy = (R.Y + R.Height / 2.0) - (b.Y + b.Height / 2.0);
+                break;
+        }
+        if (dx == 0.0 && dy == 0.0) continue;
+        clone->EditShape(i)->Offset(dx, dy);
+        changed = true;
+    }
+    CommitOrDiscard(std::move(clone), changed);
+}
+
+// The selected shapes after the first one follow each other in list order, gap apart (a
+// negative gap overlaps them); locked shapes move too.
+void CCanvas::CmdSpacing(EAxis axis, double gap) {
+    if (document_->GetShapes()->GetCount() <= 1) return;
+    const bool horizontal = axis == EAxis::Horizontal;
+    ShapeListPtr clone(document_->GetShapes()->Clone());
+    bool havePrev = false, changed = false;
+    RectF prev;
+    for (int i = 0; i < clone->GetCount(); ++i) {
+        if (!Selected(clone->At(i))) continue;
+        RectF b = clone->At(i)->GetRect(0);
+        if (havePrev) {
+            double d = horizontal ? (prev.X + prev.Width) + gap - b.X : (prev.Y + prev.Height) + gap - b.Y;
+            if (d != 0.0) {
+                CShape* s = clone->EditShape(i);
+                s->Offset(horizontal ? d : 0.0, horizontal ? 0.0 : d);
+                changed = true;
+                b = s->GetRect(0);
+            }
+        }
+        prev = b;
+        havePrev = true;
+    }
+    CommitOrDiscard(std::move(clone), changed);
+}
+
+// Every selected shape after the first takes the first one's width, height or both, keeping its
+// own top-left corner. With keep-ratio the other side follows, except on a flat shape, whose
+// zero side stays.
+void CCanvas::CmdSameSize(ESameSize what) {
+    if (document_->GetShapes()->GetCount() <= 1) return;
+    ShapeListPtr clone(document_->GetShapes()->Clone());
+    const int first = clone->GetFirstSelectedIndex();
+    if (first < 0) return;
+    RectF F = clone->At(first)->GetRect(0);
+    bool changed = false;
+    for (int i = 0; i < clone->GetCount(); ++i) {
+        if (i == first || !Selected(clone->At(i))) continue;
+        RectF b = clone->At(i)->GetRect(0);
+        double w = b.Width, h = b.Height;
+        switch (what) {
+            case ESameSize::Width:
+                w = F.Width;
+                if (settings_.document.keepRatio)
+                    h = b.Width > 0.0f ? F.Width * b.Height / b.Width : b.Height;
+                break;
+            case ESameSize::Height:
+                h = F.Height;
+                if (settings_.document.keepRatio)
+                    w = b.Height > 0.0f ? F.Height * b.Width / b.Height : b.Width;
+                break;
+            case ESameSize::Both:
+                w = F.Width;
+                h = F.Height;
+                break;
+        }
+        const RectF target(b.X, b.Y, static_cast<float>(w), static_cast<float>(h));
+        if (target.Equals(b)) continue;
+        CShape* s = clone->EditShape(i);
+        s->Resize(target);
+        if (!s->GetRect(0).Equals(b)) changed = true;
+    }
+    CommitOrDiscard(std::move(clone), changed);
+}
+
+// Turns and mirrors act on the selected shapes (locked ones included) about their common centre.
+template <typename Fn>
+void CCanvas::TurnSelection(Fn turn) {
+    if (!HasUnlockedSelection()) return;
+    ShapeListPtr clone(document_->GetShapes()->Clone());
+    ShapeRefListPtr picked = NewShapeRefList();  // the clone's shapes
+    clone->EditSelectedShapes(picked.get());
+    turn(*picked, picked->GetRectCenter());
+    const bool changed = picked->GetCount() > 0;
+    CommitOrDiscard(std::move(clone), changed);
+}
+
+void CCanvas::CmdRotate(int degrees) {
+    if (degrees % 360 == 0) return;  // a whole turn changes nothing
+    TurnSelection([degrees](CShapeList& picked, PointF centre) { picked.Rotate(degrees, centre); });
+}
+
+void CCanvas::CmdTurn(ETurn turn) {
+    TurnSelection([turn](CShapeList& picked, PointF centre) {
+        switch (turn) {
+            case ETurn::Left:
+                picked.RotateLeft(centre);
+                break;
+            case ETurn::Right:
+                picked.RotateRight(centre);
+                break;
+            case ETurn::MirrorHorz:
+                picked.MirrorX(centre.X);
+                break;
+            case ETurn::MirrorVert:
+                picked.MirrorY(centre.Y);
+                break;
+        }
+    });
+}
+
+void CCanvas::CmdSetSize(ESide side, double mm) {
+    if (side == ESide::Width)
+        SetSelectionWidth(settings_.document.keepRatio, mm);
+    else
+        SetSelectionHeight(settings_.document.keepRatio, mm);
+}
+
+bool CCanvas::OutputSizeRequest(SSizeAnswer& request) const {
+    if (!HasUnlockedSelection()) return false;
+    RectF r = GetSelectedRect();
+    request.width = r.Width;
+    request.height = r.Height;
+    request.percentWidth = 100.0;
+    request.percentHeight = 100.0;
+    request.keepRatio = settings_.document.keepRatio;
+    return true;
+}
+
+// The size dialog's OK: the selection takes the new size with its top left fixed; sizes of
+// (about) zero are refused, except the zero side of a flat selection (a line), which stays.
+void CCanvas::ApplyOutputSize(const SSizeAnswer& answer) {
+    if (!HasUnlockedSelection()) return;
+    RectF r = GetSelectedRect();
+    const bool flatW = !(r.Width > FLT_EPSILON), flatH = !(r.Height > FLT_EPSILON);
+    if (flatW && flatH) return;
+    if (!flatW && !(answer.width > FLT_EPSILON)) return;
+    if (!flatH && !(answer.height > FLT_EPSILON)) return;
+    ResizeSelection(r.X, r.Y, flatW ? 0.0f : static_cast<float>(answer.width),
+                    flatH ? 0.0f : static_cast<float>(answer.height));
+}
+
+void CCanvas::CmdOutputSize() {
+    SSizeAnswer answer;
+    if (!OutputSizeRequest(answer)) return;
+    if (CanvasUi().AskSize(this, answer)) ApplyOutputSize(answer);
+}
+
+}  // namespace canvas

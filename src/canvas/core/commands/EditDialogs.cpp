@@ -1,0 +1,513 @@
+#include "canvas/core/commands/EditDialogs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasSettings.h"
+#include "canvas/core/commands/TextOnArc.h"
+#include "canvas/core/geometry/CanvasGeometry.h"
+#include "canvas/core/job/JobOrder.h"
+#include "common/LangText.h"
+#include "interfaces/AlgorithmApi.h"
+#include "platform/ByteIO.h"
+#include "platform/Strings.h"
+#include "platform/Utf8.h"
+
+namespace canvas {
+namespace {
+
+int Clamp(int v, int lo, int hi) {
+    return std::clamp(v, lo, hi);
+}
+
+double Hundredths(double v) {
+    return static_cast<int>(v * 100.0 + 0.5) / 100.0;
+}
+
+// The document's selected unlocked shapes as they are when the dialog opens, held by the dialog
+// (shared with the document): they stay whatever the document does meanwhile, and are found in
+// it again by their ids.
+ShapeListPtr Selection(CCanvas* doc) {
+    ShapeListPtr out = NewShapeList();
+    if (!doc) return out;
+    ShapeReadListPtr selected = doc->Document().CollectSelectedShapes();
+    for (int i = 0; i < selected->GetCount(); ++i) out->AddTailShared(selected->At(i));
+    return out;
+}
+
+// The stream form of a shape with its selection flag set to selected (the flag is put back).
+std::vector<uint8_t> StreamForm(CShape& shape, bool selected) {
+    const BOOL was = shape.IsSelect();
+    shape.Select(selected ? TRUE : FALSE);
+    vl::ByteWriter out;
+    shape.Save(out);
+    shape.Select(was);
+    return out.Take();
+}
+
+// An editing dialog whose shape left the document: nothing is committed, the preview goes and
+// the user is told.
+void RefuseGone(CPreviewDialog& dialog) {
+    dialog.CPreviewDialog::Cancel();
+    Module().ShowMessageText("MSG_EDITED_SHAPE_GONE");
+}
+
+}  // namespace
+
+// ---- the shape an editing dialog started from ----
+
+CEditedShape::CEditedShape(const CShape& shape, int index)
+    : copy_(shape.Clone()), id_(shape.GetId()), index_(index) {
+    form_[0] = StreamForm(*copy_, false);
+    form_[1] = StreamForm(*copy_, true);
+}
+
+bool CEditedShape::Same(const CShape& other) const {
+    if (other.GetShapeType() != copy_->GetShapeType()) return false;
+    vl::ByteWriter out;
+    other.Save(out);
+    return out.Bytes() == form_[other.IsSelect() ? 1 : 0];
+}
+
+int CEditedShape::FindIn(const CShapeList& list) const {
+    if (!copy_) return -1;
+    // The shape itself, unless it changed meanwhile.
+    if (const int at = list.IndexOf(id_, index_); at >= 0) return Same(*list.At(at)) ? at : -1;
+    if (const CShape* at = list.GetShape(index_); at && Same(*at)) return index_;
+    int found = -1;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (i == index_ || !Same(*list.GetShape(i))) continue;
+        if (found < 0 || std::abs(i - index_) < std::abs(found - index_)) found = i;
+    }
+    return found;
+}
+
+// ---- offsets ----
+
+COffsetModel::COffsetModel(CCanvas* doc, bool isEx)
+    : CPreviewDialog(doc), ex(isEx), selection_(Selection(doc)) {
+    const char* section = ex ? "DLG_PARALLEL_EX" : "DLG_PARALLEL";
+    deleteOld = ReadTmpParamInt(section, "DELETE_OLD", 1);
+    mode = Clamp(ReadTmpParamInt(section, "MODE", 0), 0, ex ? 2 : 3);
+    if (ex) endType = Clamp(ReadTmpParamInt(section, "ANGLE_TYPE", 0), 0, 2);
+    distance.value = std::clamp(ReadTmpParamMm(section, "OFFSET", 1.0), 0.01, 100.0);
+    distance.min = 0.01;
+    distance.max = 100.0;
+    distance.step = 0.1;
+    for (int i = selection_->GetCount() - 1; i >= 0; --i)
+        if (selection_->GetShape(i)->GetShapeType() != SHAPE_TYPE_VECTOR) selection_->Delete(i);
+    // The one-shape dialog offsets the first of them only.
+    if (ex)
+        while (selection_->GetCount() > 1) selection_->Delete(selection_->GetCount() - 1);
+}
+
+COffsetModel::~COffsetModel() = default;
+
+bool COffsetModel::HasShapes() const {
+    return selection_->GetCount() > 0;
+}
+
+void COffsetModel::BuildPreview() {
+    CAlgorithmApi* alg = Module().Plugins().algorithm;
+    ShapeListPtr made = NewShapeList();
+    if (alg && HasShapes()) {
+        if (ex) {
+            alg->OffsetShape(selection_->GetShape(0), static_cast<EOFFSET_SIDE>(mode), distance.value * 0.5,
+                             static_cast<EOFFSET_CAP>(endType), made.get());
+        } else {
+            // New shapes beside the ones offset (which may stay): ids of their own.
+            ShapeListPtr clone(selection_->CloneDeep());
+            alg->OffsetList(clone.get(), static_cast<EOFFSET_TYPE>(mode + 1), distance.value * 0.5);
+            made->Splice(*clone);
+        }
+    }
+    ShowPreview(made.get());
+}
+
+bool COffsetModel::Ok() {
+    if (!HasShapes() || !distance.InRange(distance.value)) return false;
+    BuildPreview();
+    const char* section = ex ? "DLG_PARALLEL_EX" : "DLG_PARALLEL";
+    WriteTmpParamInt(section, "DELETE_OLD", deleteOld);
+    WriteTmpParamInt(section, "MODE", mode);
+    if (ex) WriteTmpParamInt(section, "ANGLE_TYPE", endType);
+    WriteTmpParamMm(section, "OFFSET", distance.value);
+    const CShapeList* doc = doc_->Document().GetShapes();
+    ShapeListPtr clone(doc->Clone());
+    if (deleteOld) {
+        // Exactly the shapes that were offset, found by their ids (a shape deleted meanwhile is
+        // gone already).
+        std::vector<int> places;
+        for (int i = 0; i < selection_->GetCount(); ++i)
+            places.push_back(doc->IndexOf(selection_->At(i)->GetId()));
+        std::sort(places.rbegin(), places.rend());
+        for (int at : places)
+            if (at >= 0) clone->Delete(at);
+    }
+    CommitWithPreview(std::move(clone));
+    return true;
+}
+
+// ---- array copies ----
+
+namespace {
+constexpr const char* kArray = "DLG_PASTE_ARRAY";
+constexpr const char* kRotate = "DLG_ROTATE_CLONE";
+
+SNumberField Field(double value, double lo, double hi, double step, bool integer, bool bounded = true) {
+    SNumberField f;
+    f.value = value;
+    f.min = lo;
+    f.max = hi;
+    f.step = step;
+    f.integer = integer;
+    f.spinBounded = bounded;
+    return f;
+}
+}  // namespace
+
+CPasteArrayModel::CPasteArrayModel(CCanvas* doc) : CPreviewDialog(doc), selection_(Selection(doc)) {
+    gapH = Field(std::clamp(ReadTmpParamMm(kArray, "DIS_HORZ", 1.0), -3000.0, 3000.0), -3000, 3000, 1.0,
+                 false, false);
+    gapV = Field(std::clamp(ReadTmpParamMm(kArray, "DIS_VERT", 1.0), -3000.0, 3000.0), -3000, 3000, 1.0,
+                 false, false);
+    rows = Field(Clamp(ReadTmpParamInt(kArray, "PASTE_ROWS", 1), 1, 1000), 1, 1000, 1, true);
+    columns = Field(Clamp(ReadTmpParamInt(kArray, "PASTE_COLS", 1), 1, 1000), 1, 1000, 1, true);
+}
+
+CPasteArrayModel::~CPasteArrayModel() = default;
+
+bool CPasteArrayModel::TooMany() const {
+    const double copies = columns.value * rows.value - 1.0;
+    return copies * selection_->GetCount() > kMaxShapes;
+}
+
+void CPasteArrayModel::BuildPreview() {
+    ShapeListPtr made = NewShapeList();
+    if (!TooMany() && selection_->GetCount() > 0) {
+        const RectF b = selection_->GetRect(1);
+        const int cols = static_cast<int>(columns.value), nrows = static_cast<int>(rows.value);
+        for (int i = 0; i < nrows; ++i) {
+            for (int j = 0; j < cols; ++j) {
+                if (i == 0 && j == 0) continue;
+                ShapeListPtr copy(selection_->CloneDeep());  // new shapes, ids of their own
+                copy->Offset(j * (b.Width + gapH.value), i * (b.Height + gapV.value));
+                made->Splice(*copy);
+            }
+        }
+    }
+    ShowPreview(made.get());
+}
+
+bool CPasteArrayModel::Ok() {
+    if (TooMany()) return false;
+    BuildPreview();
+    WriteTmpParamMm(kArray, "DIS_HORZ", gapH.value);
+    WriteTmpParamMm(kArray, "DIS_VERT", gapV.value);
+    WriteTmpParamInt(kArray, "PASTE_ROWS", static_cast<int>(rows.value));
+    WriteTmpParamInt(kArray, "PASTE_COLS", static_cast<int>(columns.value));
+    if (PreviewList() && PreviewList()->GetCount() == 0) {
+        Repaint();
+        return true;  // one cell: nothing to add, no undo step
+    }
+    CommitWithPreview(ShapeListPtr(doc_->Document().GetShapes()->Clone()));
+    return true;
+}
+
+// ---- rotated copies ----
+
+CRotateCloneModel::CRotateCloneModel(CCanvas* doc) : CPreviewDialog(doc), selection_(Selection(doc)) {
+    start = Field(std::clamp(ReadTmpParamMm(kRotate, "ANGLE_START", 0.0), 0.0, 360.0), 0, 360, 1, false);
+    step = Field(std::clamp(ReadTmpParamMm(kRotate, "ANGLE_STEP", 30.0), 0.0, 360.0), 0, 360, 1, false);
+    count = Field(Clamp(ReadTmpParamInt(kRotate, "COUNT", 4), 1, 1000), 1, 1000, 1, true);
+    rotateShapes = ReadTmpParamInt(kRotate, "ROTATE_SHAPE", 1);
+    relativeCentre = ReadTmpParamInt(kRotate, "RELATIVE_CENTER", 1);
+    const double big = 1e9;
+    centreX = Field(0, -big, big, 1.0, false, false);
+    centreY = Field(0, -big, big, 1.0, false, false);
+    if (selection_->GetCount() > 0) {
+        RectF b = selection_->GetRect(0);
+        selX_ = Hundredths(b.X + b.Width / 2);
+        selY_ = Hundredths(b.Y + b.Height / 2);
+    }
+    if (!relativeCentre) {
+        centreX.value = selX_;
+        centreY.value = selY_;
+    }
+}
+
+CRotateCloneModel::~CRotateCloneModel() = default;
+
+void CRotateCloneModel::RelativeCentreChanged() {
+    const double sign = relativeCentre ? -1.0 : 1.0;
+    centreX.value = Hundredths(centreX.value + sign * selX_);
+    centreY.value = Hundredths(centreY.value + sign * selY_);
+}
+
+void CRotateCloneModel::BuildPreview() {
+    ShapeListPtr made = NewShapeList();
+    if (selection_->GetCount() > 0) {
+        PointF centre(static_cast<float>(centreX.value + (relativeCentre ? selX_ : 0.0)),
+                      static_cast<float>(centreY.value + (relativeCentre ? selY_ : 0.0)));
+        const PointF own = selection_->GetRectCenter();
+        double angle = start.value + step.value;
+        for (int k = 1; k < static_cast<int>(count.value); ++k, angle += step.value) {
+            ShapeListPtr copy(selection_->CloneDeep());  // new shapes, ids of their own
+            if (rotateShapes) {
+                copy->Rotate(angle, centre);
+            } else {
+                // The copy keeps its orientation: only the selection's centre turns about the
+                // centre (a turn about each copy's own box would let asymmetric shapes drift).
+                const double a = angle * M_PI / 180.0, dx = own.X - centre.X, dy = own.Y - centre.Y;
+                const double rx = centre.X + dx * std::cos(a) - dy * std::sin(a);
+                const double ry = centre.Y + dx * std::sin(a) + dy * std::cos(a);
+                copy->Offset(rx - own.X, ry - own.Y);
+            }
+            made->Splice(*copy);
+        }
+    }
+    ShowPreview(made.get());
+}
+
+bool CRotateCloneModel::Ok() {
+    BuildPreview();
+    WriteTmpParamMm(kRotate, "ANGLE_START", start.value);
+    WriteTmpParamMm(kRotate, "ANGLE_STEP", step.value);
+    WriteTmpParamInt(kRotate, "COUNT", static_cast<int>(count.value));
+    WriteTmpParamInt(kRotate, "ROTATE_SHAPE", rotateShapes);
+    WriteTmpParamInt(kRotate, "RELATIVE_CENTER", relativeCentre);
+    if (PreviewList() && PreviewList()->GetCount() == 0) {
+        Repaint();
+        return true;
+    }
+    CommitWithPreview(ShapeListPtr(doc_->Document().GetShapes()->Clone()));
+    return true;
+}
+
+// ---- text ----
+
+namespace {
+constexpr const char* kText = "DLG_TEXT";
+constexpr size_t kTextMax = 16383;
+
+const STextSize kSizes[kTextSizeCount] = {
+    {22.14, "特大号", "63pt"}, {18.97, "特号", "54pt"}, {14.82, "初号", "42pt"}, {12.7, "小初", "36pt"},
+    {9.17, "一号", "26pt"},    {8.47, "小一", "24pt"},  {7.76, "二号", "22pt"},  {6.35, "小二", "18pt"},
+    {5.64, "三号", "16pt"},    {5.29, "小三", "15pt"},  {4.94, "四号", "14pt"},  {4.23, "小四", "12pt"},
+    {3.7, "五号", "10.5pt"},   {3.18, "小五", "9pt"},   {2.56, "六号", "7.5pt"}, {2.29, "小六", "6.5pt"},
+    {1.94, "七号", "5.5pt"},
+};
+
+// A record of the model's values whose text points into buffer.
+SText Record(const CTextModel& m, std::string& buffer) {
+    SText r;
+    buffer = CTextModel::RecordText(m.text);
+    r.pText = buffer.data();
+    std::strncpy(r.szFaceName, m.face.c_str(), sizeof r.szFaceName - 1);
+    r.bBold = m.bold;
+    r.bItalic = m.italic;
+    r.bUnderline = m.underline;
+    r.dHeight = m.height;
+    return r;
+}
+}  // namespace
+
+const STextSize& TextSize(int index) {
+    return kSizes[std::clamp(index, 0, kTextSizeCount - 1)];
+}
+
+int TextSizeIndex(double height) {
+    int found = 0;
+    const float h = static_cast<float>(height);
+    for (int i = 0; i < kTextSizeCount; ++i)
+        if (std::fabs(h - kSizes[i].height) < 0.001) found = i;
+    return found;
+}
+
+std::string CTextModel::RecordText(const std::string& typed) {
+    return vl::Utf8CutBytes(typed, kTextMax);
+}
+
+CTextModel::CTextModel(CCanvas* doc, float x, float y) : CPreviewDialog(doc) {
+    text = vl::ReplaceAll(ReadTmpParamString(kText, "TEXT"), "KENTERK", "\r\n");
+    if (text.empty()) text = LangText("DLG_TEXT", "DEFAULT_TEXT", "Text");  // the language's word
+    face = ReadTmpParamString(kText, "FACENAME");
+    if (face.empty()) face = "Arial";
+    height = ReadTmpParamMm(kText, "HEIGHT", 4.94);
+    if (!(height > 0.0)) height = 0.1;
+    sizeIndex = TextSizeIndex(height);
+    std::string buffer;
+    SText r = Record(*this, buffer);
+    doc_->Document().EditShapesInPlace()->Select(FALSE);
+    source_ = NewTextShape(&r, x, y);
+    if (source_) {
+        // In the colour new shapes take, as a new rectangle or line does.
+        source_->SetColor(doc_->Settings().shared.drawColor);
+        source_->Select(TRUE);
+    }
+}
+
+CTextModel::CTextModel(CCanvas* doc) : CPreviewDialog(doc) {
+    const CShapeList* list = doc_->Document().GetShapes();
+    const CShape* first = list->GetFirstSelectedShape();
+    if (!first || first->GetShapeType() != SHAPE_TYPE_TEXT) return;
+    SText r = static_cast<const CShapeText*>(first)->GetText();
+    text = r.pText ? r.pText : "";
+    face = r.szFaceName;
+    bold = r.bBold;
+    italic = r.bItalic;
+    underline = r.bUnderline;
+    height = r.dHeight;
+    CShapeText::FreeText(r);
+    sizeIndex = TextSizeIndex(height);
+    edited_ = CEditedShape(*first, list->FindShape(first));
+    source_.reset(first->Clone());
+}
+
+CTextModel::~CTextModel() {
+    if (!done_) Cancel();
+}
+
+void CTextModel::PickSize(int index) {
+    sizeIndex = std::clamp(index, 0, kTextSizeCount - 1);
+    height = TextSize(sizeIndex).height;
+    if (!(height > 0.0)) height = 0.1;
+}
+
+void CTextModel::BuildPreview() {
+    ShapeListPtr made = NewShapeList();
+    if (source_ && !text.empty()) {
+        ShapePtr clone(source_->Clone());
+        const RectF before = clone->GetRect(0);
+        std::string buffer;
+        SText r = Record(*this, buffer);
+        static_cast<CShapeText*>(clone.get())->SetText(r);
+        const RectF after = clone->GetRect(0);
+        clone->Offset(before.X - after.X, before.Y - after.Y);
+        if (toCurves) {
+            ShapeListPtr pieces = SplitShapeFigures(clone.get());
+            pieces->Select(TRUE);
+            made->Splice(*pieces);
+        } else {
+            made->AddTail(clone.release());
+        }
+    }
+    ShowPreview(made.get());
+}
+
+void CTextModel::Remember() const {
+    WriteTmpParamString(kText, "TEXT", vl::ReplaceAll(RecordText(text), "\r\n", "KENTERK"));
+    WriteTmpParamMm(kText, "HEIGHT", height);
+    WriteTmpParamString(kText, "FACENAME", face);
+}
+
+bool CTextModel::Ok() {
+    if (done_ || !source_ || !CanOk()) return false;
+    BuildPreview();
+    const CShapeList* doc = doc_->Document().GetShapes();
+    const int at = Editing() ? edited_.FindIn(*doc) : -1;
+    if (Editing() && at < 0) {
+        RefuseGone(*this);
+        Remember();
+        done_ = refused_ = true;
+        return false;
+    }
+    ShapeListPtr clone(doc->Clone());
+    if (at >= 0) clone->Delete(at);
+    clone->Select(FALSE);
+    CommitWithPreview(std::move(clone));
+    Remember();
+    done_ = true;
+    return true;
+}
+
+void CTextModel::Cancel() {
+    if (done_) return;
+    CPreviewDialog::Cancel();
+    Remember();
+    done_ = true;
+}
+
+// ---- text on an arc ----
+
+namespace {
+constexpr const char* kEffect = "DLG_TEXT_EFFECT";
+}
+
+CTextEffectModel::CTextEffectModel(CCanvas* doc) : CPreviewDialog(doc) {
+    int s = Clamp(ReadTmpParamInt(kEffect, "START_ANGLE", 0), 0, 180);
+    int e = Clamp(ReadTmpParamInt(kEffect, "END_ANGLE", 180), s, 360);
+    start = Field(s, 0, 180, 1, true);
+    end = Field(e, s, 360, 1, true);
+    const CShapeList* list = doc_->Document().GetShapes();
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const CShape* sh = list->GetShape(i);
+        if (sh->IsSelect() && sh->GetShapeType() == SHAPE_TYPE_TEXT) {
+            edited_ = CEditedShape(*sh, i);
+            break;
+        }
+    }
+}
+
+CTextEffectModel::~CTextEffectModel() {
+    if (!done_) Cancel();
+}
+
+bool CTextEffectModel::SetStart(const std::string& typed) {
+    if (!start.Reread(typed)) return false;
+    end.min = start.value;
+    if (end.value < start.value) end.value = start.value;
+    return true;
+}
+
+bool CTextEffectModel::SetEnd(const std::string& typed) {
+    end.min = start.value;
+    return end.Reread(typed);
+}
+
+void CTextEffectModel::BuildPreview() {
+    ShapeListPtr made = NewShapeList();
+    if (const CShape* text = edited_.Copy()) {
+        const RectF r = text->GetRect(0);
+        SText rec = *static_cast<const CShapeText*>(text)->GetTextP();
+        BuildTextOnArc(&rec, made.get(), r.X, r.Y, r.Width, r.Height, start.value, end.value, r.Width);
+    }
+    ShowPreview(made.get());
+}
+
+bool CTextEffectModel::Ok() {
+    if (done_ || !Valid()) return false;
+    BuildPreview();
+    WriteTmpParamInt(kEffect, "END_ANGLE", static_cast<int>(end.value));
+    WriteTmpParamInt(kEffect, "START_ANGLE", static_cast<int>(start.value));
+    const CShapeList* doc = doc_->Document().GetShapes();
+    const int at = edited_.FindIn(*doc);
+    if (at < 0) {
+        RefuseGone(*this);
+        done_ = refused_ = true;
+        return false;
+    }
+    ShapeListPtr clone(doc->Clone());
+    clone->Delete(at);
+    clone->Select(FALSE);
+    if (CShapeList* p = PreviewList()) {
+        p->DeleteSelectedShapes();  // the guide
+        p->Select(TRUE);
+    }
+    CommitWithPreview(std::move(clone));
+    done_ = true;
+    return true;
+}
+
+void CTextEffectModel::Cancel() {
+    if (done_) return;
+    CPreviewDialog::Cancel();
+    done_ = true;
+}
+
+}  // namespace canvas

@@ -1,0 +1,249 @@
+// The document's content and its commit, undo and redo, layer synchronisation and statistics.
+#include "canvas/core/document/Document.h"
+
+#include <utility>
+
+#include "canvas/core/document/UndoHistory.h"
+#include "interfaces/PassBookApi.h"
+#include "outside/shape/Shape.h"
+
+namespace canvas {
+
+CDocument::CDocument(IDocumentListener& listener, CPassBookOwner* layerOwner, CPassBookModuleApi* passBook)
+    : listener_(listener), history_(std::make_unique<CUndoHistory>(NewShapeList())), passBook_(passBook) {
+    shapes_ = history_->Current();
+    if (passBook_) layers_ = passBook_->NewPassBook(layerOwner);
+}
+
+CDocument::~CDocument() {
+    history_.reset();  // owns every list, the document's included
+    shapes_ = nullptr;
+    if (layers_ && passBook_) passBook_->DeletePassBook(layers_);
+    layers_ = nullptr;
+}
+
+SLayerParam* CDocument::LayerOf(COLORREF colour) const {
+    return layers_ ? layers_->FindByColor(colour) : nullptr;
+}
+
+void CDocument::MoveBlackLayerLast() {
+    if (!layers_) return;
+    SLayerParam* black = layers_->FindByColor(0x000000);
+    if (!black) return;
+    int index = layers_->IndexOf(black);
+    int count = layers_->GetCount();
+    if (index >= 0) layers_->MoveLayer(index, count - 1);
+}
+
+void CDocument::CommitShapeList(ShapeListPtr list, BOOL moveBlackLast) {
+    if (!list) return;
+    CommitWithoutRepaint(std::move(list), moveBlackLast);
+    listener_.OnDocumentRepaint(false);
+}
+
+void CDocument::CommitShapeListRepaintLater(ShapeListPtr list, BOOL moveBlackLast) {
+    if (!list) return;
+    CommitWithoutRepaint(std::move(list), moveBlackLast);
+    listener_.OnDocumentRepaint(true);
+}
+
+void CDocument::CommitWithoutRepaint(ShapeListPtr list, BOOL moveBlackLast) {
+    shapes_ = history_->Push(std::move(list));
+    ++revision_;
+    SyncLayers(moveBlackLast);
+    UpdateCounts();
+    listener_.OnDocumentListReplaced();
+}
+
+void CDocument::SyncLayers(BOOL moveBlackLast) {
+    if (!layers_) return;
+    // The layers only read the shapes' colours: no copy of the drawing.
+    layers_->SyncWithShapes(ShapesFlat(shapes_).get());
+    if (moveBlackLast) {
+        MoveBlackLayerLast();
+        layers_->Activate();
+    }
+}
+
+void CDocument::ApplyCurrentEntry() {
+    shapes_ = history_->Current();
+    ++revision_;
+    SyncLayers(FALSE);
+    UpdateCounts();
+    listener_.OnDocumentListReplaced();
+    listener_.OnDocumentRepaint(false);
+}
+
+void CDocument::ReplaceCurrentContent(ShapeListPtr shapes) {
+    if (!shapes) return;
+    shapes_->DeleteAll();
+    shapes_->Splice(*shapes);
+    ++revision_;
+}
+
+int CDocument::Undo() {
+    return Step(false);
+}
+
+int CDocument::Redo() {
+    return Step(true);
+}
+
+int CDocument::Step(bool redo) {
+    if (!(redo ? history_->StepForward() : history_->StepBack())) return 0;
+    ApplyCurrentEntry();
+    listener_.OnDocumentStepped(redo);
+    listener_.OnDocumentRepaint(false);
+    return 1;
+}
+
+void CDocument::ClearHistory() {
+    history_->Clear();
+}
+
+void CDocument::TruncateRedo() {
+    history_->TruncateRedo();
+}
+
+ShapeReadListPtr CDocument::CollectSelectedShapes() const {
+    ShapeRefListPtr out = NewShapeRefList();
+    for (int i = 0; i < shapes_->GetCount(); ++i) {
+        const CShape* s = shapes_->At(i);
+        if (!s->IsSelect() || s->IsLock()) continue;
+        bool take = true;  // groups, and every colour without a layer set
+        if (s->GetShapeType() != SHAPE_TYPE_GROUP && layers_) {
+            SLayerParam* layer = layers_->FindByColor(s->GetColor());
+            take = layer && layer->OUTPUT;
+        }
+        if (take) out->AddTailRef(s);
+    }
+    return ShapeReadListPtr(out.release());
+}
+
+void CDocument::RemoveHiddenLayerShapes(CShapeList* list) const {
+    if (!list || !layers_) return;
+    for (int i = list->GetCount() - 1; i >= 0; --i) {
+        SLayerParam* layer = layers_->FindByColor(list->At(i)->GetColor());
+        // Delete: a list that owns its shapes lets go of them, one that shares them only drops its
+        // hold (a Remove would leave the shape with nobody to free it).
+        if (layer && !layer->OUTPUT) list->Delete(i);
+    }
+}
+
+void CDocument::UpdateCounts() {
+    listener_.OnDocumentCounting();
+    // Shapes are read without copies of shared ones; only a shape whose flag changes is copied.
+    stats_ = SCanvasStats{};
+    stats_.total = shapes_->GetCount();
+    for (int i = 0; i < shapes_->GetCount(); ++i) {
+        const CShape* s = shapes_->At(i);
+        int kind = s->GetShapeType();
+        bool sel = s->IsSelect();
+        bool lock = s->IsLock();
+        if (kind == SHAPE_TYPE_GROUP) {
+            // A selected unlocked group whose own colour's layer is hidden is deselected.
+            if (sel && !lock) {
+                SLayerParam* layer = LayerOf(s->GetColor());
+                if (layer && !layer->OUTPUT) {
+                    shapes_->EditShape(i)->Select(FALSE);
+                    sel = false;
+                }
+            }
+            ++stats_.groups;
+            if (sel) {
+                ++stats_.selected;
+                if (lock)
+                    ++stats_.selLocked;
+                else
+                    ++stats_.selGroups;
+            } else if (lock) {
+                ++stats_.locked;
+            }
+            continue;
+        }
+        if (layers_) {
+            SLayerParam* layer = layers_->FindByColor(s->GetColor());
+            if (!layer) continue;
+            if (!layer->OUTPUT) {
+                if (sel) shapes_->EditShape(i)->Select(FALSE);  // a hidden layer's shapes are never selected
+                sel = false;
+            }
+        }
+        if (lock) ++stats_.locked;
+        if (sel) {
+            ++stats_.selected;
+            if (lock) ++stats_.selLocked;
+        }
+        bool selUnlocked = sel && !lock;
+        switch (kind) {
+            case SHAPE_TYPE_IMAGE:
+                ++stats_.images;
+                if (selUnlocked) ++stats_.selImages;
+                break;
+            case SHAPE_TYPE_VECTOR:
+                ++stats_.vectors;
+                if (selUnlocked) ++stats_.selVectors;
+                break;
+            case SHAPE_TYPE_TEXT:
+                ++stats_.texts;
+                if (selUnlocked) ++stats_.selTexts;
+                break;
+            default:
+                break;
+        }
+    }
+    listener_.OnDocumentCounted();
+}
+
+void CDocument::AddShapeAndCommit(ShapePtr shape) {
+    if (!shape) return;
+    ShapeListPtr clone(shapes_->Clone());
+    clone->Select(FALSE);
+    shape->Select(TRUE);
+    clone->AddTail(shape.release());
+    CommitShapeList(std::move(clone), FALSE);
+}
+
+ShapeListPtr CloneShapesFlat(const CShapeList* list) {
+    ShapeListPtr out = NewShapeList();
+    if (!list) return out;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const CShape* s = list->At(i);
+        if (s->GetShapeType() == SHAPE_TYPE_GROUP) {
+            ShapeListPtr inner = CloneShapesFlat(static_cast<const CShapeGroup*>(s)->GetShapeList());
+            out->AddTail(inner.get());
+            inner->RemoveAll();  // its shapes now belong to out
+        } else {
+            out->AddTailShared(s);  // copied when either side changes it
+        }
+    }
+    return out;
+}
+
+namespace {
+
+void AddFlat(const CShapeList* list, CShapeList* out) {
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const CShape* s = list->At(i);
+        if (s->GetShapeType() == SHAPE_TYPE_GROUP)
+            AddFlat(static_cast<const CShapeGroup*>(s)->GetShapeList(), out);
+        else
+            out->AddTail(const_cast<CShape*>(s));  // a container for reading (see ShapesFlat)
+    }
+}
+
+}  // namespace
+
+ShapeRefListPtr ShapesFlat(const CShapeList* list) {
+    ShapeRefListPtr out = NewShapeRefList();
+    if (list) AddFlat(list, out.get());
+    return out;
+}
+
+void DropDegenerateShapes(CShapeList* list) {
+    if (!list) return;
+    for (int i = list->GetCount() - 1; i >= 0; --i)
+        if (list->At(i)->GetPointCount() < 2) list->Delete(i);
+}
+
+}  // namespace canvas

@@ -1,0 +1,131 @@
+// The HPGL plotter file, the DXF export and the save into the custom gallery.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasModule.h"
+#include "canvas/core/CanvasUi.h"
+#include "canvas/core/io/FileImport.h"
+#include "canvas/core/job/JobBuild.h"
+#include "common/Utils.h"
+#include "interfaces/GalleryApi.h"
+#include "interfaces/JobForgeApi.h"
+#include "interfaces/LayerPalette.h"
+#include "interfaces/ReaderApi.h"
+#include "interfaces/StrokeChainApi.h"
+#include "outside/shape/Shape.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+#include "platform/Utf8.h"
+
+namespace canvas {
+
+namespace {
+constexpr double kPlotterUnits = 1016.0 / 25.4;  // plotter units (0.025 mm) per mm
+
+void AppendPoint(std::string& out, const char* cmd, double x, double y, double height) {
+    out += cmd;
+    out += vl::FormatFixed(x * kPlotterUnits, 6);
+    out += ' ';
+    out += vl::FormatFixed((height - y) * kPlotterUnits, 6);
+    out += ";\n";
+}
+}  // namespace
+
+int PlotterPenOf(COLORREF colour, std::vector<COLORREF>& others) {
+    const int index = LayerPaletteIndex(colour);
+    if (index >= 0) return index + 1;
+    auto it = std::find(others.begin(), others.end(), colour);
+    if (it == others.end()) it = others.insert(others.end(), colour);
+    return kLayerPaletteSize + 1 + static_cast<int>(it - others.begin());
+}
+
+std::string FormatPlt(const SPathSet& set, double height, const double* origin) {
+    std::string out = "IN;\n";
+    for (int pen = 1; pen <= 8; ++pen) out += "VS32," + std::to_string(pen) + ";\n";
+    out += "WU0;\n";
+    for (int pen = 1; pen <= 8; ++pen) out += "PW0.350," + std::to_string(pen) + ";\n";
+    if (origin) {
+        // A comment plotters pass over: where the file's origin lay on the drawing, so that the
+        // import puts the drawing back there.
+        out += std::string("CO\"") + kPltOriginComment + " " + vl::FormatFixed(origin[0], 4) + " " +
+               vl::FormatFixed(origin[1], 4) + "\";\n";
+    }
+    std::vector<COLORREF> others;
+    const SPathGroup* g = set.groups;
+    if (g) do {
+            // Each layer with its own pen: the pen of its palette colour.
+            out += "SP" + std::to_string(PlotterPenOf(g->color, others)) + ";\n";
+            const SPath* p = g->paths;
+            if (p) do {
+                    out += "LT;\n";
+                    const SSegment* s = p->segments;
+                    if (s) {
+                        AppendPoint(out, "PU", s->x0, s->y0, height);
+                        do {
+                            AppendPoint(out, "PD", s->x1, s->y1, height);
+                            s = s->next;
+                        } while (s && s != p->segments);
+                    }
+                    p = p->next;
+                } while (p && p != g->paths);
+            g = g->next;
+        } while (g && g != set.groups);
+    out += "SP0;";
+    return out;
+}
+
+BOOL CCanvas::WritePlt(const char* path) {
+    if (!path || !document_->GetShapes() || document_->GetShapes()->GetCount() == 0) return FALSE;
+    SPathSet set = EmptyPathSet();
+    BuildOutput(this, &set, 0, 1);
+    const RectF bounds = document_->GetShapes()->GetRect(0);
+    // The chains start at the drawing's corner and the file's y points up from its lower edge:
+    // the file's origin is the drawing's lower left corner.
+    const double origin[2] = {bounds.X, static_cast<double>(bounds.Y) + bounds.Height};
+    // Written whole to a temporary name and renamed, so a failed write leaves no torn file.
+    const bool ok = vl::WriteFileAtomic(path, FormatPlt(set, bounds.Height, origin));
+    CanvasModule& m = Module();
+    if (set.groups && m.Plugins().strokeChain) m.Plugins().strokeChain->FreeChains(set.groups);
+    return ok ? TRUE : FALSE;
+}
+
+void CCanvas::CmdExport(EExportFormat format) {
+    const bool plt = format == EExportFormat::Plt;
+    const std::string ext = plt ? ".plt" : ".dxf";
+    const std::string& project = document_->GetPath();
+    std::string path =
+        ProposedFilePath(document_->GetName(), project.empty() ? import_->Source() : project, ext);
+    if (!CanvasUi().ExportPath(ext, path) || path.empty()) return;
+    path = WithExtension(path, ext);
+    CReaderApi* reader = Module().Plugins().reader;
+    const bool ok = plt ? WritePlt(path.c_str()) == TRUE
+                        : reader && reader->ExportDxf(path.c_str(), document_->GetShapes()) == 0;
+    if (!ok) CanvasUi().ShowMessage("操作失败!");
+}
+
+void CCanvas::CmdExportToGallery() {
+    std::string name = document_->GetName();
+    if (!CanvasUi().GalleryName(name)) return;
+    // The typed name becomes a file name: only plain names are taken.
+    if (!vl::IsSafeFileName(name) || vl::CodePageLength(name) > 64) {
+        CanvasUi().ShowMessage("操作失败!");
+        return;
+    }
+    const std::string path = GetModuleFolder() + "Gallery/Custom/" + name + ".vlp";
+    if (vl::FileExists(path)) {
+        CanvasUi().ShowMessage("操作失败，\"" + name + "\" 已存在!");
+        return;
+    }
+    CanvasModule& m = Module();
+    vl::EnsureFolderTree(GetModuleFolder() + "Gallery/Custom");
+    if (!m.Plugins().jobForge || m.Plugins().jobForge->SaveProject(path.c_str(), document_->GetShapes(),
+                                                                   document_->GetLayers()) != 0) {
+        CanvasUi().ShowMessage("操作失败!");
+        return;
+    }
+    if (m.Plugins().gallery) m.Plugins().gallery->RefreshCustomGallery();
+}
+
+}  // namespace canvas

@@ -1,0 +1,30 @@
+// One call into the controller's driver from a document's thread: under the component's driver
+// lock, with the driver's polling held off meanwhile.
+#pragma once
+
+#include <mutex>
+
+#include "canvas/core/CanvasServices.h"
+#include "interfaces/DriverApi.h"
+#include "interfaces/ParamRecords.h"
+
+namespace canvas {
+
+// Runs call(driver) and returns its result; DRIVER_ERR_FAILED without the driver.
+template <typename F>
+int WithDriver(ICanvasServices& services, F&& call) {
+    std::lock_guard g(services.DriverLock());
+    CDriverApi* driver = services.Plugins().ctrlBridge;
+    if (!driver) return DRIVER_ERR_FAILED;
+    driver->EnablePolling(0);
+    int rc = call(*driver);
+    driver->EnablePolling(1);
+    return rc;
+}
+
+// The machine record as the controller holds it (the rotary's job needs the controller's own).
+inline int ReadFactoryParamsChecked(ICanvasServices& services, SFactoryParam* param) {
+    return WithDriver(services, [&](CDriverApi& d) { return d.ReadFactoryParams(param); });
+}
+
+}  // namespace canvas

@@ -1,0 +1,254 @@
+// The document's side of its view: the view entry points and commands handed to the viewport,
+// snapping with the document's settings and guide lines, and what each frame shows of the
+// document (FillFrame) and the drawing of shapes through InkPanel.
+#include <algorithm>
+#include <cmath>
+
+#include "canvas/core/Canvas.h"
+#include "canvas/core/CanvasModule.h"
+#include "canvas/core/tools/Tool.h"
+#include "interfaces/AccountDeskApi.h"
+#include "interfaces/CanvasViewApi.h"
+#include "interfaces/InkPanelApi.h"
+#include "outside/shape/Shape.h"
+
+namespace canvas {
+
+void CCanvas::FitShapesBy(int which) {
+    if (document_->GetShapes()->GetCount() == 0) return;
+    viewport_.FitShapesBy(which, document_->GetShapes()->GetRect(0));
+}
+
+void CCanvas::OnVScroll(UINT code, UINT pos, void*) {
+    viewport_.OnScrollBar(true, code, pos);
+}
+void CCanvas::OnHScroll(UINT code, UINT pos, void*) {
+    viewport_.OnScrollBar(false, code, pos);
+}
+
+BOOL CCanvas::OnMouseWheel(UINT, short delta, int x, int y) {
+    return viewport_.OnMouseWheel(delta, x, y);
+}
+
+void CCanvas::ScrollView(BOOL horizontal, UINT type, int pos) {
+    viewport_.ScrollView(horizontal, type, pos);
+}
+
+double CCanvas::ConvertLength(double mm) {
+    return viewport_.ConvertLength(mm);
+}
+
+// ---- view commands ----
+
+void CCanvas::CmdView(EViewCommand command) {
+    SPixelRect c = viewport_.GetViewClientRect();
+    switch (command) {
+        case EViewCommand::ZoomIn:
+            viewport_.ZoomInAt(c.x + c.width / 2, c.y + c.height / 2);
+            break;
+        case EViewCommand::ZoomOut:
+            viewport_.ZoomOutAt(c.x + c.width / 2, c.y + c.height / 2);
+            break;
+        case EViewCommand::ZoomActual:
+            viewport_.ZoomActual();
+            break;
+        case EViewCommand::FitCanvasWidth:
+            viewport_.FitCanvasWidth();
+            break;
+        case EViewCommand::FitCanvasHeight:
+            viewport_.FitCanvasHeight();
+            break;
+        case EViewCommand::FitCanvas:
+            viewport_.FitCanvas();
+            break;
+        case EViewCommand::FitShapesWidth:
+            FitShapesBy(0);
+            break;
+        case EViewCommand::FitShapesHeight:
+            FitShapesBy(1);
+            break;
+        case EViewCommand::FitShapes:
+            FitShapesBy(2);
+            break;
+        case EViewCommand::CentreView:
+            viewport_.CenterScroll(FALSE);
+            break;
+    }
+}
+
+void CCanvas::CmdSetZoom(int percent) {
+    viewport_.SetZoomPercent(percent / 100.0);
+}
+
+// ---- snapping ----
+
+double CCanvas::GetEdgeGap() const {
+    return canvas::GetEdgeGap(tool_ != nullptr, tool_ ? tool_->GetToolType() : 0,
+                              settings_.document.attachDistance);
+}
+
+double CCanvas::GetGridStep() const {
+    CanvasModule& m = Module();
+    SUserParam user = settings_.shared.user;
+    if (m.Plugins().accountDesk) m.Plugins().accountDesk->GetUserParam(&user);
+    return user.dGridStep;
+}
+
+void CCanvas::InvalidateSnapShapes() {
+    snapShapes_.reset();
+    for (CSnapIndex& index : snapIndex_) index.Clear();
+}
+
+// Candidates come from a flattened copy without the shapes of hidden layers, kept between snaps.
+template <typename Fn>
+auto CCanvas::WithSnapSource(Fn fn) {
+    SSnapSource src;
+    const SDocumentSettings& options = settings_.document;
+    if (options.attachShape) {
+        if (!snapShapes_ || snapList_ != document_->GetShapes() ||
+            snapCount_ != document_->GetShapes()->GetCount()) {
+            InvalidateSnapShapes();
+            snapShapes_ = CloneShapesFlat(document_->GetShapes());
+            document_->RemoveHiddenLayerShapes(snapShapes_.get());
+            snapList_ = document_->GetShapes();
+            snapCount_ = document_->GetShapes()->GetCount();
+        }
+        src.shapes = snapShapes_.get();
+    }
+    SSizeF size = viewport_.GetCanvasSize();
+    src.attachShape = options.attachShape;
+    src.attachLine = options.attachLine;
+    src.showGrid = options.showGrid;
+    src.gridStep = GetGridStep();
+    src.width = size.width;
+    src.height = size.height;
+    src.zoom = viewport_.GetZoom();
+    src.edgeGap = GetEdgeGap();
+    src.guides = &document_->GuideLines();
+    return fn(src);
+}
+
+template <typename Fn>
+auto CCanvas::WithSnapIndex(SSnapOptions options, Fn fn) {
+    return WithSnapSource([&](const SSnapSource& src) {
+        CSnapIndex& index = snapIndex_[(options.grid ? 2 : 0) + (options.includeSelected ? 1 : 0)];
+        if (!index.Matches(src, options)) index.Build(src, options);
+        return fn(src, index);
+    });
+}
+
+void CCanvas::GatherSnapLines(SnapLines& out, SSnapOptions options) {
+    WithSnapIndex(options, [&](const SSnapSource&, const CSnapIndex& index) {
+        out = index.Lines();
+        return 0;
+    });
+}
+
+double CCanvas::SnapValue(int type, SSnapOptions options, double value) {
+    return WithSnapIndex(options, [&](const SSnapSource& src, const CSnapIndex& index) {
+        return index.SnapValue(type, value, src.zoom);
+    });
+}
+
+RectF CCanvas::SnapRect(SSnapOptions options, SnapLines* snapped, float x, float y, float width,
+                        float height) {
+    return WithSnapIndex(options, [&](const SSnapSource& src, const CSnapIndex& index) {
+        return index.SnapRect(snapped, x, y, width, height, src.zoom, src.edgeGap);
+    });
+}
+
+void CCanvas::ComputeAlignFlags(SSnapOptions options, int flags[6], float x, float y, float width,
+                                float height) {
+    WithSnapIndex(options, [&](const SSnapSource& src, const CSnapIndex& index) {
+        index.ComputeAlignFlags(flags, x, y, width, height, src.edgeGap);
+        return 0;
+    });
+}
+
+// ---- painting ----
+
+void CCanvas::FillFrame(SPaintRequest& r) {
+    CanvasModule& m = Module();
+    r.showGrid = settings_.document.showGrid;
+    r.gridStep = GetGridStep();
+    r.attachLine = settings_.document.attachLine;
+    r.guides = &document_->GuideLines();
+    if (m.Plugins().inkPanel) {
+        SUserParam user;
+        int shapeOrder = 0;
+        if (m.Plugins().accountDesk && m.Plugins().accountDesk->GetUserParam(&user) == 0)
+            shapeOrder = user.nOrderMode == 1;
+        r.context.bShowPath = settings_.shared.showPath;
+        r.context.bShapeOrder = shapeOrder;
+        r.context.bPlain = 0;
+        CPassBookApi* layers = document_->GetLayers();
+        r.context.pLayers = layers && layers->GetCount() > 0 ? layers : nullptr;
+        r.drawShapes = [this, &m](SDrawContext* ctx) {
+            DrawListFlat(document_->GetShapes(), ctx);
+            DrawListFlat(m.Preview(), ctx);
+        };
+    }
+    // The tool's unfinished figure, then the selection's handles (only for selections with
+    // an unlocked shape); without a tool the generic frame.
+    CTool* tool = tool_.get();
+    if (tool) r.drawOverlay = [tool](SMemDC* mem) { tool->DrawOverlay(mem); };
+    if (document_->GetShapes()->GetSelectedCount(1) > 0) {
+        RectF sel = document_->GetShapes()->GetSelectedRect();
+        if (tool) {
+            r.drawSelection = [tool, sel](SMemDC* mem) { tool->DrawSelectionHandles(mem, sel, 0); };
+        } else {
+            SPixelRect px = viewport_.MmToPixelRect(sel.X, sel.Y, sel.Width, sel.Height);
+            r.drawSelection = [px](SMemDC* mem) { DrawSelectionFrame(mem, px.x, px.y, px.width, px.height); };
+        }
+    }
+    if (document_->GetShapes()->GetCount() > 0) {
+        RectF box = document_->GetShapes()->GetRect(0);
+        Point p = viewport_.MmToPixelPoint(box.X, box.Y);
+        r.documentMarker = true;
+        r.markerX = p.X;
+        r.markerY = p.Y;
+    }
+}
+
+bool CCanvas::IsColourOutput(COLORREF colour) const {
+    if (!document_->GetLayers()) return true;
+    SLayerParam* layer = document_->LayerOf(colour);
+    return layer && layer->OUTPUT;
+}
+
+void CCanvas::DrawListFlat(const CShapeList* list, SDrawContext* ctx) {
+    CInkPanelApi* ink = Module().Plugins().inkPanel;
+    if (!ink || !list || list->GetCount() == 0) return;
+    // InkPanel draws groups member by member itself (and skips those outside the view whole);
+    // the shapes are drawn where they are, and keep their view paths from frame to frame.
+    ink->DrawShapeList(list, ctx);
+}
+
+void CCanvas::DrawShapeInView(const CShape* shape, SMemDC* buffer) {
+    CInkPanelApi* ink = Module().Plugins().inkPanel;
+    if (!ink || !shape || !buffer || !buffer->dc) return;
+    SPixelRect page = viewport_.GetPageRect();
+    SDrawContext ctx{};
+    ctx.pDC = buffer->dc->NativePainter();
+    ctx.nOriginX = page.x;
+    ctx.nOriginY = page.y;
+    ctx.dScale = viewport_.GetZoom();
+    ctx.nWidth = buffer->cx;
+    ctx.nHeight = buffer->cy;
+    ctx.bShowPath = settings_.shared.showPath;
+    CPassBookApi* layers = document_->GetLayers();
+    ctx.pLayers = layers && layers->GetCount() > 0 ? layers : nullptr;
+    ink->DrawShape(shape, &ctx);
+}
+
+int RenderListToBitmap(const CShapeList* list, const std::string& bmpPath, COLORREF background, int width,
+                       int height) {
+    ICanvasPainter* painter = GetCanvasPainter();
+    if (!painter) return 0;
+    ShapeListPtr copy = CloneShapesFlat(list);
+    int saved = painter->RenderListToBitmap(Module().Plugins().inkPanel, copy.get(), bmpPath, background,
+                                            width, height);
+    return saved;
+}
+
+}  // namespace canvas
