@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "CommandFixture.h"
-#include "canvas/core/CanvasSettings.h"
+#include "canvas/core/services/CanvasSettings.h"
 #include "canvas/dialogs/CanvasDialogs.h"
 #include "canvas/dialogs/CanvasUiQt.h"
 #include "canvas/dialogs/DlgEdit.h"

@@ -1,7 +1,7 @@
 // Settings files of the canvas component: paths, defaults, thousandths.
 #include <gtest/gtest.h>
 
-#include "canvas/core/CanvasSettings.h"
+#include "canvas/core/services/CanvasSettings.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "support/TestSupport.h"

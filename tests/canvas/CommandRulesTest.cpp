@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "canvas/core/Canvas.h"
-#include "canvas/core/commands/CommandRules.h"
+#include "canvas/core/CommandRules.h"
 #include "canvas/core/tools/Tool.h"
 #include "canvas/core/tools/ToolFactory.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "canvas/core/CanvasUi.h"
+#include "canvas/core/services/CanvasUi.h"
 #include "interfaces/NoticeBoxApi.h"
 #include "platform/MessageBox.h"
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <utility>
 
-#include "CanvasSettings.h"
-#include "canvas/core/CanvasUi.h"
 #include "canvas/core/backup/AutoBackup.h"
 #include "canvas/core/io/FileImport.h"
+#include "canvas/core/services/CanvasSettings.h"
+#include "canvas/core/services/CanvasUi.h"
 #include "canvas/core/tools/Tool.h"
 #include "canvas/core/tools/ToolFactory.h"
 #include "common/LangText.h"

@@ -14,13 +14,13 @@
 #include <variant>
 #include <vector>
 
-#include "CanvasServices.h"
-#include "CanvasSettings.h"
-#include "canvas/core/CanvasUi.h"
-#include "canvas/core/commands/CommandArgs.h"
-#include "canvas/core/commands/CommandRules.h"
+#include "canvas/core/CommandArgs.h"
+#include "canvas/core/CommandRules.h"
 #include "canvas/core/document/Document.h"
 #include "canvas/core/document/DocumentHost.h"
+#include "canvas/core/services/CanvasServices.h"
+#include "canvas/core/services/CanvasSettings.h"
+#include "canvas/core/services/CanvasUi.h"
 #include "canvas/core/tools/ToolHost.h"
 #include "canvas/core/view/CanvasPaint.h"
 #include "canvas/core/view/Snapper.h"
@@ -216,7 +216,7 @@ public:
     void ComputeAlignFlags(SSnapOptions options, int flags[6], float x, float y, float width,
                            float height) override;
 
-    // ---- files in and out (io/FileImport.cpp, io/PltWriter.cpp) ----
+    // ---- files in and out (io/FileImport.cpp, job/PltWriter.cpp) ----
     // The document's file imports and what the last one left.
     CImportTask& Import() { return *import_; }
     const CImportTask& Import() const { return *import_; }

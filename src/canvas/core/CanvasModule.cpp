@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "Canvas.h"
-#include "CanvasSettings.h"
-#include "canvas/core/CanvasUi.h"
+#include "canvas/core/GalleryOwner.h"
 #include "canvas/core/backup/AutoBackup.h"
-#include "canvas/core/io/GalleryOwner.h"
 #include "canvas/core/job/JobSeams.h"
+#include "canvas/core/services/CanvasSettings.h"
+#include "canvas/core/services/CanvasUi.h"
 #include "common/LangText.h"
 #include "common/PluginLoader.h"
 #include "common/Utils.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "CanvasServices.h"
-#include "CanvasSettings.h"
+#include "canvas/core/services/CanvasServices.h"
+#include "canvas/core/services/CanvasSettings.h"
 #include "interfaces/CanvasApi.h"
 #include "interfaces/Language.h"
 #include "interfaces/ParamRecords.h"

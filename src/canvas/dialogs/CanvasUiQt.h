@@ -4,7 +4,7 @@
 // messages go to the message box and the notice box, which answer for themselves without windows.
 #pragma once
 
-#include "canvas/core/CanvasUi.h"
+#include "canvas/core/services/CanvasUi.h"
 
 namespace canvas {
 

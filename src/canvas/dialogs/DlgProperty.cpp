@@ -7,7 +7,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "canvas/core/document/PropertyFacts.h"
+#include "canvas/core/commands/PropertyFacts.h"
 #include "canvas/dialogs/SharedControls.h"
 #include "common/LangText.h"
 #include "common/qt/DialogText.h"

@@ -15,10 +15,10 @@
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
-#include "canvas/core/CanvasSettings.h"
-#include "canvas/core/CanvasUi.h"
 #include "canvas/core/job/DeviceOps.h"
 #include "canvas/core/job/JobBuild.h"
+#include "canvas/core/services/CanvasSettings.h"
+#include "canvas/core/services/CanvasUi.h"
 #include "canvas/dialogs/SharedControls.h"
 #include "common/LangText.h"
 #include "common/Utils.h"

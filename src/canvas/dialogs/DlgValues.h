@@ -3,7 +3,7 @@
 // answers true with the accepted values.
 #pragma once
 
-#include "canvas/core/CanvasUi.h"
+#include "canvas/core/services/CanvasUi.h"
 
 namespace canvas {
 

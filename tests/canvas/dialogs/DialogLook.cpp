@@ -8,8 +8,8 @@
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
-#include "canvas/core/CanvasUi.h"
 #include "canvas/core/job/DeviceOps.h"
+#include "canvas/core/services/CanvasUi.h"
 #include "canvas/dialogs/DlgEdit.h"
 #include "canvas/dialogs/DlgMaintainTip.h"
 #include "canvas/dialogs/DlgPrint.h"

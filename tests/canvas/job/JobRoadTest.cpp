@@ -10,10 +10,10 @@
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
-#include "canvas/core/CanvasSettings.h"
 #include "canvas/core/job/DeviceOps.h"
 #include "canvas/core/job/JobBuild.h"
 #include "canvas/core/job/JobSeams.h"
+#include "canvas/core/services/CanvasSettings.h"
 #include "common/LangText.h"
 #include "interfaces/DriverApi.h"
 #include "interfaces/MachineHubApi.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "DocFixture.h"
-#include "canvas/core/CanvasSettings.h"
 #include "canvas/core/commands/EditDialogs.h"
+#include "canvas/core/services/CanvasSettings.h"
 #include "platform/Files.h"
 
 namespace {

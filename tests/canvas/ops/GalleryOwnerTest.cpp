@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DocFixture.h"
-#include "canvas/core/io/GalleryOwner.h"
+#include "canvas/core/GalleryOwner.h"
 #include "canvas/view/QtCanvasPainter.h"
 #include "platform/Files.h"
 #include "platform/image/Image.h"

@@ -2,7 +2,7 @@
 // guide lines from the rulers, arrow keys, and the rotation tool.
 #include <gtest/gtest.h>
 
-#include "canvas/core/CanvasSettings.h"
+#include "canvas/core/services/CanvasSettings.h"
 #include "canvas/core/tools/ToolSelect.h"
 #include "canvas/tools/ToolFixture.h"
 #include "support/FakeCanvasUi.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "canvas/core/CanvasModule.h"
-#include "canvas/core/io/GalleryOwner.h"
+#include "canvas/core/GalleryOwner.h"
 #include "canvas/core/tools/ToolDrag.h"
 #include "canvas/core/tools/ToolMeasure.h"
 #include "canvas/core/tools/ToolPolyline.h"

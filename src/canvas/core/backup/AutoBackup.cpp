@@ -11,10 +11,10 @@
 #include <ctime>
 #include <filesystem>
 
-#include "canvas/core/CanvasUi.h"
 #include "canvas/core/document/Document.h"
 #include "canvas/core/document/DocumentHost.h"
 #include "canvas/core/document/LayerSetCopy.h"
+#include "canvas/core/services/CanvasUi.h"
 #include "canvas/core/view/Viewport.h"
 #include "common/Utils.h"
 #include "interfaces/CanvasViewApi.h"

@@ -26,8 +26,8 @@
 #include <thread>
 #include <vector>
 
-#include "canvas/core/CanvasServices.h"
-#include "canvas/core/backup/BackupEntry.h"
+#include "canvas/core/services/BackupEntry.h"
+#include "canvas/core/services/CanvasServices.h"
 #include "interfaces/CanvasApi.h"
 #include "interfaces/ParamRecords.h"
 #include "interfaces/WinTypes.h"

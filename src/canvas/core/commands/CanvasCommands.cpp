@@ -11,7 +11,7 @@
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
-#include "canvas/core/CanvasSettings.h"
+#include "canvas/core/services/CanvasSettings.h"
 #include "canvas/core/tools/Tool.h"
 #include "canvas/core/tools/ToolFactory.h"
 #include "outside/shape/Shape.h"

@@ -5,8 +5,8 @@
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
-#include "canvas/core/CanvasUi.h"
 #include "canvas/core/document/UndoHistory.h"
+#include "canvas/core/services/CanvasUi.h"
 #include "canvas/core/tools/Tool.h"
 #include "outside/shape/Shape.h"
 

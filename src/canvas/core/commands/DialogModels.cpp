@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasSettings.h"
 #include "canvas/core/backup/AutoBackup.h"
+#include "canvas/core/services/CanvasSettings.h"
 #include "platform/Files.h"
 
 namespace canvas {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "canvas/core/CanvasModule.h"
-#include "canvas/core/CanvasUi.h"
+#include "canvas/core/services/CanvasUi.h"
 #include "outside/shape/Shape.h"
 
 namespace canvas {

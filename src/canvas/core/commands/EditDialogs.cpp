@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasSettings.h"
 #include "canvas/core/commands/TextOnArc.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
 #include "canvas/core/job/JobOrder.h"
+#include "canvas/core/services/CanvasSettings.h"
 #include "common/LangText.h"
 #include "interfaces/AlgorithmApi.h"
 #include "platform/ByteIO.h"

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <utility>
 
-#include "canvas/core/CanvasTask.h"
-#include "canvas/core/CanvasUi.h"
+#include "canvas/core/services/CanvasTask.h"
+#include "canvas/core/services/CanvasUi.h"
 #include "common/LangText.h"
 #include "common/Utils.h"
 #include "interfaces/AccountDeskApi.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "canvas/core/CanvasServices.h"
 #include "canvas/core/document/Document.h"
 #include "canvas/core/document/SheetSource.h"
+#include "canvas/core/services/CanvasServices.h"
 #include "canvas/core/view/Viewport.h"
 #include "interfaces/PathModel.h"
 #include "interfaces/SharedEnums.h"

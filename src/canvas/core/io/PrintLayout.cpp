@@ -6,7 +6,7 @@
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
-#include "canvas/core/CanvasSettings.h"
+#include "canvas/core/services/CanvasSettings.h"
 #include "interfaces/InkPanelApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/geometry/FlatFigures.h"

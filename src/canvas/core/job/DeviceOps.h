@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "canvas/core/CanvasTask.h"
 #include "canvas/core/job/JobBuild.h"
+#include "canvas/core/services/CanvasTask.h"
 #include "interfaces/BusyRunnerApi.h"
 #include "interfaces/ParamRecords.h"
 #include "interfaces/PathModel.h"

@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "canvas/core/CanvasServices.h"
+#include "canvas/core/services/CanvasServices.h"
 #include "interfaces/DriverApi.h"
 #include "interfaces/ParamRecords.h"
 

@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasSettings.h"
 #include "canvas/core/document/LayerSetCopy.h"
 #include "canvas/core/io/FileImport.h"
 #include "canvas/core/job/DriverCall.h"
 #include "canvas/core/job/JobOrder.h"
+#include "canvas/core/services/CanvasSettings.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/DriverApi.h"
 #include "interfaces/PassBookApi.h"

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "canvas/core/CanvasServices.h"
-#include "canvas/core/CanvasSettings.h"
 #include "canvas/core/document/SheetSource.h"
+#include "canvas/core/services/CanvasServices.h"
+#include "canvas/core/services/CanvasSettings.h"
 #include "interfaces/ParamRecords.h"
 #include "interfaces/PathModel.h"
 #include "outside/shape/Shape.h"

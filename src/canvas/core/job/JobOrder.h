@@ -7,7 +7,7 @@
 // (Algorithm not loaded) keeps the list order and chooses no start points.
 #pragma once
 
-#include "canvas/core/CanvasSettings.h"
+#include "canvas/core/services/CanvasSettings.h"
 #include "interfaces/ParamRecords.h"
 #include "outside/shape/Shape.h"
 

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "canvas/core/CanvasSettings.h"
+#include "canvas/core/services/CanvasSettings.h"
 #include "canvas/core/view/CanvasPaint.h"
 #include "canvas/core/view/Snapper.h"
 #include "interfaces/CanvasApi.h"

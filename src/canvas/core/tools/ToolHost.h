@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "canvas/core/CanvasServices.h"
-#include "canvas/core/CanvasSettings.h"
 #include "canvas/core/document/Document.h"
 #include "canvas/core/document/DocumentHost.h"
+#include "canvas/core/services/CanvasServices.h"
+#include "canvas/core/services/CanvasSettings.h"
 #include "canvas/core/view/Snapper.h"
 #include "canvas/core/view/Viewport.h"
 #include "interfaces/WinTypes.h"

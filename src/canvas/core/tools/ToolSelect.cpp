@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "canvas/core/CanvasSettings.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
+#include "canvas/core/services/CanvasSettings.h"
 #include "canvas/core/tools/ToolHost.h"
 #include "canvas/core/view/ViewGeometry.h"
 #include "interfaces/AccountDeskApi.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "canvas/core/CanvasSettings.h"
+#include "canvas/core/services/CanvasSettings.h"
 #include "interfaces/CanvasViewApi.h"
 #include "interfaces/InkPanelApi.h"
 #include "interfaces/PlantConfigApi.h"

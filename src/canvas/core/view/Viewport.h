@@ -10,8 +10,8 @@
 
 #include <functional>
 
-#include "canvas/core/CanvasServices.h"
-#include "canvas/core/CanvasSettings.h"
+#include "canvas/core/services/CanvasServices.h"
+#include "canvas/core/services/CanvasSettings.h"
 #include "canvas/core/view/CanvasPaint.h"
 #include "canvas/core/view/ViewGeometry.h"
 #include "interfaces/WinTypes.h"

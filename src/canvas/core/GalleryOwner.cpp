@@ -1,4 +1,4 @@
-#include "canvas/core/io/GalleryOwner.h"
+#include "canvas/core/GalleryOwner.h"
 
 #include <utility>
 

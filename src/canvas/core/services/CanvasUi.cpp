@@ -1,4 +1,4 @@
-#include "canvas/core/CanvasUi.h"
+#include "canvas/core/services/CanvasUi.h"
 
 #include <atomic>
 #include <chrono>

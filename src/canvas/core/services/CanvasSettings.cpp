@@ -1,4 +1,4 @@
-#include "CanvasSettings.h"
+#include "canvas/core/services/CanvasSettings.h"
 
 #include "common/Utils.h"
 #include "platform/IniFile.h"

@@ -6,7 +6,7 @@
 
 #include <mutex>
 
-#include "CanvasSettings.h"
+#include "canvas/core/services/CanvasSettings.h"
 #include "interfaces/WinTypes.h"
 
 class CLogApi;

@@ -1,4 +1,4 @@
-#include "canvas/core/document/PropertyFacts.h"
+#include "canvas/core/commands/PropertyFacts.h"
 
 #include <cstdio>
 #include <cstring>

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "canvas/core/backup/BackupEntry.h"
+#include "canvas/core/services/BackupEntry.h"
 #include "interfaces/WinTypes.h"
 
 class CBusyRunnerOwner;

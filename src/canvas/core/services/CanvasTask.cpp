@@ -1,9 +1,9 @@
-#include "CanvasTask.h"
+#include "canvas/core/services/CanvasTask.h"
 
 #include <cstring>
 #include <string>
 
-#include "canvas/core/CanvasUi.h"
+#include "canvas/core/services/CanvasUi.h"
 #include "common/LangText.h"
 #include "platform/Utf8.h"
 

@@ -1,4 +1,4 @@
-#include "canvas/core/commands/CommandRules.h"
+#include "canvas/core/CommandRules.h"
 
 namespace canvas {
 

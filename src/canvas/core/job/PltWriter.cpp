@@ -5,9 +5,9 @@
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
-#include "canvas/core/CanvasUi.h"
 #include "canvas/core/io/FileImport.h"
 #include "canvas/core/job/JobBuild.h"
+#include "canvas/core/services/CanvasUi.h"
 #include "common/Utils.h"
 #include "interfaces/GalleryApi.h"
 #include "interfaces/JobForgeApi.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "canvas/core/CanvasServices.h"
+#include "canvas/core/services/CanvasServices.h"
 #include "interfaces/GalleryApi.h"
 #include "outside/shape/Shape.h"
 
