@@ -77,8 +77,7 @@ public:
         if (!ReadLayers(layers, layerData, layerBytes)) return kDamaged;
 
         shapes->DeleteAll();
-        shapes->AddTail(fresh.get());
-        fresh->RemoveAll();
+        shapes->Splice(*fresh);
         return kOk;
     }
 

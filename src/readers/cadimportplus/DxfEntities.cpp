@@ -373,8 +373,7 @@ void CDX_Block::Convert(CShapeList* out, SConvertContext& ctx) const {
     ShapeListPtr tmp(CShapeList::New());
     entities.Convert(tmp.get(), 0, 0, ctx, true);
     tmp->Offset(-bx, by);
-    out->AddTail(tmp.get());
-    tmp->RemoveAll();
+    out->Splice(*tmp);
 }
 
 void CDX_Insert::Expand(double dx, double dy, CShapeList* out, SConvertContext& ctx) const {
@@ -437,8 +436,7 @@ void CDX_Insert::Expand(double dx, double dy, CShapeList* out, SConvertContext& 
             ctx.insertMade += kept;
             ShapeListPtr copy(tmp->Clone());
             copy->Offset(ipx + dx + c * colSp, -(ipy + dy) - k * rowSp);
-            out->AddTail(copy.get());
-            copy->RemoveAll();
+            out->Splice(*copy);
             ctx.shapesMade += kept;
         }
     }

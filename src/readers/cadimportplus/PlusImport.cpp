@@ -323,8 +323,7 @@ int ImportData(std::string_view data, int unit, CShapeList* out, CCurveKitApi* k
         ShapeListPtr shapes(CShapeList::New());
         BuildShapeList(adapter, shapes.get(), f, ctx);
         if (work) work->shapesMade = ctx.shapesMade;
-        out->AddTail(shapes.get());
-        shapes->RemoveAll();
+        out->Splice(*shapes);
         // A file that ends before its end marker brings what was read, and says so.
         if (!complete) return CADPLUS_IMPORT_CUT_OFF;
         return ctx.cutShort ? CADPLUS_IMPORT_CUT_SHORT : CADPLUS_IMPORT_OK;

@@ -53,8 +53,7 @@ private:
             shape->SetPath(&gp);
             out->AddTail(shape.release());
         });
-        target->AddTail(out);
-        out->RemoveAll();
+        target->Splice(*out);
         return whole && !r.image->cutShort ? MARKUP_IMPORT_OK : MARKUP_IMPORT_CUT_SHORT;
     }
 };

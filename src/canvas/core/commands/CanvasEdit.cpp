@@ -112,8 +112,7 @@ int CCanvas::Paste() {
     ShapeListPtr doc(document_->GetShapes()->Clone());
     doc->Select(FALSE);
     pasted->Select(TRUE);
-    doc->AddTail(pasted.get());
-    pasted->RemoveAll();  // its shapes now belong to doc
+    doc->Splice(*pasted);
     document_->CommitShapeList(std::move(doc), TRUE);
     if (document_->GetLayers()) document_->GetLayers()->Activate();
     return 1;

@@ -74,16 +74,14 @@ void CPreviewDialog::Repaint() {
 void CPreviewDialog::ShowPreview(CShapeList* made) {
     ClearPreview();
     if (CShapeList* p = PreviewList(); p && made) {
-        p->AddTail(made);
-        made->RemoveAll();
+        p->Splice(*made);
     }
     Repaint();
 }
 
 void CPreviewDialog::CommitWithPreview(ShapeListPtr clone) {
     if (CShapeList* p = PreviewList()) {
-        clone->AddTail(p);
-        p->RemoveAll();
+        clone->Splice(*p);
     }
     doc_->Document().CommitShapeList(std::move(clone), FALSE);
 }

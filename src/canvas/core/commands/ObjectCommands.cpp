@@ -108,8 +108,7 @@ void CCanvas::AddGeneratedShapes(ShapeListPtr made) {
     ShapeListPtr clone(document_->GetShapes()->Clone());
     clone->Select(FALSE);
     made->Select(TRUE);
-    clone->AddTail(made.get());
-    made->RemoveAll();  // its shapes now belong to the clone
+    clone->Splice(*made);
     document_->CommitShapeList(std::move(clone), FALSE);
 }
 

@@ -211,8 +211,7 @@ ShapeListPtr CloneShapesFlat(const CShapeList* list) {
         const CShape* s = list->At(i);
         if (s->GetShapeType() == SHAPE_TYPE_GROUP) {
             ShapeListPtr inner = CloneShapesFlat(static_cast<const CShapeGroup*>(s)->GetShapeList());
-            out->AddTail(inner.get());
-            inner->RemoveAll();  // its shapes now belong to out
+            out->Splice(*inner);
         } else {
             out->AddTailShared(s);  // copied when either side changes it
         }

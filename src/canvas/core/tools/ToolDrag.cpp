@@ -114,8 +114,7 @@ int CToolDrag::DropFloating() {
     ShapeListPtr clone(canvas_->Document().GetShapes()->Clone());
     clone->Select(FALSE);
     floating_->Select(TRUE);
-    clone->AddTail(floating_.get());
-    floating_->RemoveAll();
+    clone->Splice(*floating_);
     floating_.reset();
     canvas_->Document().CommitShapeList(std::move(clone), TRUE);
     if (docName.rfind("Untitled", 0) == 0) {
