@@ -127,7 +127,11 @@ int CCanvas::OnKeyDown(UINT key, UINT, UINT flags) {
         return 1;
     }
     if (!tool_) ResetToSelectTool();
-    if (tool_->OnKeyDown(key)) return 1;
+    if (tool_->OnKeyDown(key)) {
+        // Only the window's auto-repeats wait for the view's next turn; a press moves at once.
+        if (!(flags & kKeyRepeatFlag)) FlushNudge();
+        return 1;
+    }
     SPixelRect client = viewport_.GetViewClientRect();
     int step = 0;
     bool horizontal = false;
