@@ -28,8 +28,8 @@
 //   nudge             one press and release of the right arrow: one nudge step
 //   undo              the shell's undo command: the nudge undone
 //   save              a change (a nudge), then the shell's save command into the project file a
-//                     save as (not timed) gave the document: the file was written again and the
-//                     document is unchanged since
+//                     save as (not timed, waited for) gave the document: the file was written
+//                     again and the document is unchanged since
 //   auto-backup       the backup timer's command: the backup's project file exists
 //
 //   bench_ui_stall [megabytes [sheet|texts]]   (default 25, both drawings)
@@ -338,6 +338,9 @@ public:
             Pump(kSettleMs);
         }
         std::error_code ec;
+        // The file is written in the background.
+        for (int waited = 0; (!fs::exists(project, ec) || CanUndo()) && waited < 120000; waited += kTickMs)
+            Pump(kTickMs);
         if (!fs::exists(project, ec) || CanUndo()) return Row("save", 0, false, "the save as wrote no file");
         Tap();
         const std::string was = Bytes(project);
