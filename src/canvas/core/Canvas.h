@@ -168,7 +168,7 @@ public:
     // delay on the view), so repeats that queued up while the window was busy move the
     // selection once, by their sum, with one repaint. Any other input or command, and every
     // NudgeSelection, makes a waiting move first. Without a view it moves at once.
-    void NudgeSelectionSoon(double dx, double dy);
+    void NudgeSelectionSoon(double dx, double dy) override;
     // Makes the waiting move of NudgeSelectionSoon now; nothing without one.
     void FlushNudge();
     // The selected shapes scaled and moved together into (x, y, w, h); one undo step. Nothing
