@@ -1,43 +1,66 @@
 // How long the user-interface thread stalls while a user works on a 25 MB drawing in the main
 // window: the real main frame over the build's plug-ins, offscreen, driven as a user would with
-// events on the view's surface (the shell's own commands for select all and for the auto-backup
-// its view timer starts). A 10 ms timer on the user-interface thread measures the longest gap
-// between its ticks during each action, from the first event until the window has settled; each
-// action prints RATIO ui-stall-<action> <longest gap / 100 ms> <=1.
+// events on the view's surface (the shell's own commands for select all, undo and save, and for
+// the auto-backup the timer command its view starts). A 10 ms timer on the user-interface thread
+// measures the longest gap between its ticks during each action, from the first event until the
+// window has settled; each action prints
+// RATIO ui-stall-<action>-<drawing> <longest gap / 100 ms> <=1.
+//
+// Two drawings, each in a process of its own (a fresh program, as a user starts it): "sheet", the
+// cutting sheet of bench/canvas/make_big_dxf.py (dense closed outlines, holes, slots, a few
+// labels), and "texts", the text-heavy drawing of TextHeavyDxf.h (a tenth of its entities texts).
 //
 // The actions, in order, each checked before its row is printed:
-//   import-end       the drawing opened into the empty document (the whole import, its busy
-//                    window, the commit and the first paint): shapes arrived and are selected
-//   zoom             ten wheel notches in, then ten out, over the view's centre: every notch
-//                    changed the zoom
-//   select-all       nothing selected, then the shell's select-all command: every shape selected
-//   drag-first-move  the press inside the selection and the first move of a drag
-//   drag-moves       the drag's further moves
-//   drag-release     the release: the selection moved by the dragged distance
-//   arrow-held       the right arrow held (a press, auto-repeated presses, the release): the
-//                    selection moved by one nudge step per press
-//   auto-backup      the backup timer's command: the backup's project file exists
+//   import-end        the drawing opened into the empty document (the whole import, its busy
+//                     window, the commit and the first paint): shapes arrived and are selected
+//   zoom-first-notch  the first wheel notch in over the view's centre: the zoom changed
+//   zoom-new-band     nine more notches in, each to a zoom not shown before (the worst notch),
+//                     then ten out again (not timed): every notch changed the zoom
+//   select-all        nothing selected, then the shell's select-all command: every shape selected
+//   drag-first-move   the press inside the selection and the first move of a drag
+//   drag-moves        the drag's further moves
+//   drag-release      the release: the selection moved by the dragged distance
+//   arrow-held        the right arrow held for 3 s at a key-repeat rate of 30 a second, the
+//                     presses arriving by the clock whether or not the window kept up: the worst
+//                     of the timer's gaps and of the gaps between two repaints of the view, from
+//                     the first press to the repaint after the release; the selection moved by
+//                     one nudge step per press
+//   nudge             one press and release of the right arrow: one nudge step
+//   undo              the shell's undo command: the nudge undone
+//   save              a change (a nudge), then the shell's save command into the project file a
+//                     save as (not timed, waited for) gave the document: the file was written
+//                     again and the document is unchanged since
+//   auto-backup       the backup timer's command: the backup's project file exists
 //
-//   bench_ui_stall [megabytes]   (default 25)
+//   bench_ui_stall [megabytes [sheet|texts]]   (default 25, both drawings)
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "TextHeavyDxf.h"
 #include "interfaces/CanvasApi.h"
 #include "interfaces/ParamRecords.h"
 #include "shell/core/ShellIds.h"
 #include "support/MainWindowRig.h"
+#include "support/ModalAnswer.h"
 
 namespace fs = std::filesystem;
 
@@ -48,10 +71,12 @@ constexpr double kStallUnitMs = 100.0;
 // How long the window is left alone after an action's last event: deferred repaints and the
 // commit's second turn run within it.
 constexpr int kSettleMs = 600;
-// A user's pace: wheel notches, drag moves and auto-repeated key presses.
+// A user's pace: wheel notches and drag moves.
 constexpr int kWheelPauseMs = 150;
 constexpr int kMovePauseMs = 20;
-constexpr int kRepeatPauseMs = 33;
+// A held key: 30 presses a second for 3 seconds.
+constexpr int kRepeatsPerSecond = 30;
+constexpr int kHeldPresses = 3 * kRepeatsPerSecond;
 
 // The longest gap between the ticks of a 10 ms timer on this (the user-interface) thread since
 // the last Reset.
@@ -87,6 +112,42 @@ private:
     qint64 longest_ = 0;
 };
 
+// The repaints of a widget: the longest gap between two of them (the first measured from Start)
+// up to the last one seen.
+class PaintMeter : public QObject {
+public:
+    explicit PaintMeter(QWidget* w) : widget_(w) {
+        clock_.start();
+        w->installEventFilter(this);
+    }
+    ~PaintMeter() override { widget_->removeEventFilter(this); }
+    void Start() {
+        last_ = clock_.nsecsElapsed();
+        longest_ = 0;
+        paints_ = 0;
+    }
+    double LongestMs() const { return longest_ / 1e6; }
+    int Paints() const { return paints_; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == widget_ && e->type() == QEvent::Paint) {
+            const qint64 now = clock_.nsecsElapsed();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+            ++paints_;
+        }
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+    int paints_ = 0;
+};
+
 // Runs the event loop for ms milliseconds.
 void Pump(int ms) {
     QTest::qWait(ms);
@@ -98,11 +159,17 @@ struct Rect {
 
 class Session {
 public:
-    Session(shell::CMainFrame& frame, shell::CTavloView& view) : frame_(frame), view_(view) {}
+    Session(shell::CMainFrame& frame, shell::CTavloView& view, const char* drawing, fs::path folder)
+        : frame_(frame),
+          view_(view),
+          drawing_(drawing),
+          folder_(std::move(folder)),
+          paints_(view.Surface()) {}
 
     int Count() const { return view_.Core().QueryInt(CANVAS_CMD_GET_COUNT); }
     int Selected() const { return view_.Core().QueryInt(CANVAS_CMD_GET_SELECTED_COUNT); }
     int ZoomPercent() const { return view_.Core().QueryInt(CANVAS_CMD_GET_ZOOM); }
+    bool CanUndo() const { return view_.Core().IsEnabled(CANVAS_CMD_UNDO); }
     Rect SelectedRect() const {
         const std::vector<float> r = vltest::SelectedRect(&view_.Core());
         return {r[0], r[1], r[2], r[3]};
@@ -113,11 +180,11 @@ public:
     // Prints the row of an action whose result was checked; false (and the reason) otherwise.
     bool Row(const char* action, double longestMs, bool checked, const std::string& why) {
         if (!checked) {
-            std::printf("ui-stall-%s: %s; no row\n", action, why.c_str());
+            std::printf("ui-stall-%s-%s: %s; no row\n", action, drawing_, why.c_str());
             return false;
         }
-        std::printf("%s: longest gap %.0f ms\n", action, longestMs);
-        std::printf("RATIO ui-stall-%s %.2f <=1\n", action, longestMs / kStallUnitMs);
+        std::printf("%s (%s): longest gap %.0f ms\n", action, drawing_, longestMs);
+        std::printf("RATIO ui-stall-%s-%s %.2f <=1\n", action, drawing_, longestMs / kStallUnitMs);
         std::fflush(stdout);
         return true;
     }
@@ -128,28 +195,36 @@ public:
         Pump(kSettleMs);
         const double gap = meter_.LongestMs();
         const int count = Count();
-        std::printf("%d shapes imported into a view of %d x %d pixels\n", count, Surface()->width(),
-                    Surface()->height());
+        std::printf("%s: %d shapes imported into a view of %d x %d pixels\n", drawing_, count,
+                    Surface()->width(), Surface()->height());
         const bool ok = count > 0 && Selected() == count;
         return Row("import-end", gap, ok,
                    "the import brought " + std::to_string(count) + " shapes, " + std::to_string(Selected()) +
                        " selected");
     }
 
+    // A notch in, then nine more to zooms not shown before, then ten out (not timed).
     bool Zoom() {
         const QPoint at = Centre();
         bool changed = true;
-        meter_.Reset();
+        double first = 0, newBands = 0;
         for (int i = 0; i < 20; ++i) {
             const bool in = i < 10;
             const int before = ZoomPercent();
+            meter_.Reset();
             Wheel(at, in ? 120 : -120);
-            Pump(kWheelPauseMs);
+            Pump(i == 0 ? kSettleMs : kWheelPauseMs);
+            const double gap = meter_.LongestMs();
+            if (i == 0)
+                first = gap;
+            else if (in)
+                newBands = std::max(newBands, gap);
             const int after = ZoomPercent();
             if (in ? after <= before : after >= before) changed = false;
         }
         Pump(kSettleMs);
-        return Row("zoom", meter_.LongestMs(), changed, "a wheel notch left the zoom as it was");
+        const char* why = "a wheel notch left the zoom as it was";
+        return Row("zoom-first-notch", first, changed, why) && Row("zoom-new-band", newBands, changed, why);
     }
 
     bool SelectAll() {
@@ -207,26 +282,79 @@ public:
                Row("drag-release", release, moved, why);
     }
 
-    // The right arrow held for one press and 14 auto-repeated ones.
+    // The right arrow held: the presses are posted by the clock, 30 a second, as a keyboard's
+    // auto-repeat delivers them whether or not the window has handled the ones before; then the
+    // release.
     bool ArrowHeld() {
-        const int presses = 15;
+        const Rect before = SelectedRect();
+        QElapsedTimer clock;
+        meter_.Reset();
+        paints_.Start();
+        clock.start();
+        int posted = 0;
+        while (posted < kHeldPresses) {
+            const int due =
+                std::min<int>(kHeldPresses, 1 + static_cast<int>(clock.elapsed() * kRepeatsPerSecond / 1000));
+            for (; posted < due; ++posted) Key(QEvent::KeyPress, posted > 0);
+            Pump(2);
+        }
+        Key(QEvent::KeyRelease, false);
+        Pump(kSettleMs);
+        const double gap = std::max(meter_.LongestMs(), paints_.LongestMs());
+        std::printf(
+            "arrow-held (%s): %d presses in %.0f ms, %d repaints, longest gap between repaints %.0f ms\n",
+            drawing_, kHeldPresses, static_cast<double>(clock.elapsed()) - kSettleMs, paints_.Paints(),
+            paints_.LongestMs());
+        return Row("arrow-held", gap, MovedRight(before, kHeldPresses), Why(before, kHeldPresses));
+    }
+
+    // One tap of the right arrow.
+    bool Nudge() {
         const Rect before = SelectedRect();
         meter_.Reset();
-        for (int i = 0; i < presses; ++i) {
-            QTest::simulateEvent(Surface(), true, Qt::Key_Right, Qt::NoModifier, QString(), i > 0);
-            Pump(kRepeatPauseMs);
-        }
-        QTest::simulateEvent(Surface(), false, Qt::Key_Right, Qt::NoModifier, QString(), false);
+        Tap();
+        const double gap = meter_.LongestMs();
+        return Row("nudge", gap, MovedRight(before, 1), Why(before, 1));
+    }
+
+    bool Undo() {
+        const Rect before = SelectedRect();
+        meter_.Reset();
+        frame_.RunCommand(shell::IDC_BTN_UNDO);
         Pump(kSettleMs);
         const double gap = meter_.LongestMs();
-        const Rect after = SelectedRect();
-        const double want = presses * SUserParam().dNudgeStep;
-        const bool moved =
-            std::fabs((after.x - before.x) - want) < 1e-3 && std::fabs(after.y - before.y) < 1e-3;
-        char why[128];
-        std::snprintf(why, sizeof why, "the selection moved by %.4f mm, %d nudges make %.4f mm",
-                      after.x - before.x, presses, want);
-        return Row("arrow-held", gap, moved, why);
+        return Row("undo", gap, MovedRight(before, -1), Why(before, -1));
+    }
+
+    // Save as into the folder (not timed), a nudge, then the timed save into the same file.
+    bool Save() {
+        const std::string project = (folder_ / "saved.vlp").string();
+        {
+            vltest::ModalAnswer<QFileDialog> answer([project](QFileDialog* dialog) {
+                dialog->selectFile(QString::fromStdString(project));
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            frame_.RunCommand(shell::ID_FILE_SAVE_AS);
+            Pump(kSettleMs);
+        }
+        std::error_code ec;
+        // The file is written in the background.
+        for (int waited = 0; (!fs::exists(project, ec) || CanUndo()) && waited < 120000; waited += kTickMs)
+            Pump(kTickMs);
+        if (!fs::exists(project, ec) || CanUndo()) return Row("save", 0, false, "the save as wrote no file");
+        Tap();
+        const std::string was = Bytes(project);
+        const auto stamp = fs::last_write_time(project, ec);
+        meter_.Reset();
+        frame_.RunCommand(shell::ID_FILE_SAVE);
+        // The file is in place when the command ends, or later when a writer renames it there.
+        for (int waited = 0; fs::last_write_time(project, ec) == stamp && waited < 120000; waited += kTickMs)
+            Pump(kTickMs);
+        Pump(kSettleMs);
+        const double gap = meter_.LongestMs();
+        const std::string now = Bytes(project);
+        return Row("save", gap, !now.empty() && now != was && !CanUndo(),
+                   "the save left the file as it was, or the document has changes it did not write");
     }
 
     bool AutoBackup(const std::string& folder) {
@@ -253,6 +381,40 @@ private:
         QApplication::sendEvent(Surface(), &e);
     }
 
+    // A press or release of the right arrow, queued as the window system queues it.
+    void Key(QEvent::Type type, bool autoRepeat) {
+        QCoreApplication::postEvent(
+            Surface(), new QKeyEvent(type, Qt::Key_Right, Qt::NoModifier, QString(), autoRepeat));
+    }
+
+    void Tap() {
+        Key(QEvent::KeyPress, false);
+        Key(QEvent::KeyRelease, false);
+        Pump(kSettleMs);
+    }
+
+    bool MovedRight(const Rect& before, int steps) const {
+        const Rect after = SelectedRect();
+        const double want = steps * SUserParam().dNudgeStep;
+        return std::fabs((after.x - before.x) - want) < 1e-3 && std::fabs(after.y - before.y) < 1e-3;
+    }
+    std::string Why(const Rect& before, int steps) const {
+        char why[128];
+        std::snprintf(why, sizeof why, "the selection moved by %.4f mm, %d nudges make %.4f mm",
+                      SelectedRect().x - before.x, steps, steps * SUserParam().dNudgeStep);
+        return why;
+    }
+
+    static std::string Bytes(const std::string& path) {
+        std::string out;
+        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+            char buf[1 << 16];
+            for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+            std::fclose(f);
+        }
+        return out;
+    }
+
     static std::vector<fs::path> BackupFiles(const std::string& folder) {
         std::vector<fs::path> out;
         std::error_code ec;
@@ -264,16 +426,29 @@ private:
 
     shell::CMainFrame& frame_;
     shell::CTavloView& view_;
+    const char* drawing_;
+    fs::path folder_;
     GapMeter meter_;
+    PaintMeter paints_;
 };
 
-int Run(double megabytes) {
-    vltest::MainWindowRig rig;
-    const std::string drawing = rig.pf / "sheet.dxf";
-    const std::string make = "python3 '" VL_SOURCE_DIR "/bench/canvas/make_big_dxf.py' '" + drawing + "' " +
+// Writes the drawing ("sheet" or "texts") of about megabytes MB; false when it cannot.
+bool WriteDrawing(const std::string& kind, const std::string& path, double megabytes) {
+    if (kind == "texts") {
+        vlbench::WriteTextHeavyDxf(path, megabytes);
+        std::error_code ec;
+        return fs::file_size(path, ec) > 0 && !ec;
+    }
+    const std::string make = "python3 '" VL_SOURCE_DIR "/bench/canvas/make_big_dxf.py' '" + path + "' " +
                              std::to_string(megabytes);
-    if (std::system(make.c_str()) != 0) {
-        std::printf("make_big_dxf.py could not write the drawing (python3 is needed)\n");
+    return std::system(make.c_str()) == 0;
+}
+
+int Run(const std::string& kind, double megabytes) {
+    vltest::MainWindowRig rig;
+    const std::string drawing = rig.pf / (kind + ".dxf");
+    if (!WriteDrawing(kind, drawing, megabytes)) {
+        std::printf("the %s drawing could not be written (python3 is needed for the sheet)\n", kind.c_str());
         return 1;
     }
     if (!rig.Create()) {
@@ -290,9 +465,9 @@ int Run(double megabytes) {
         return 1;
     }
     Pump(kSettleMs);
-    Session s(*rig.frame, *view);
-    bool ok = s.Import(drawing) && s.Zoom() && s.SelectAll() && s.Drag() && s.ArrowHeld() &&
-              s.AutoBackup(rig.pf / "AutoBackup");
+    Session s(*rig.frame, *view, kind.c_str(), rig.pf.path());
+    bool ok = s.Import(drawing) && s.Zoom() && s.SelectAll() && s.Drag() && s.ArrowHeld() && s.Nudge() &&
+              s.Undo() && s.Save() && s.AutoBackup(rig.pf / "AutoBackup");
     if (!rig.boxes.texts.empty()) {
         std::printf("message boxes came up:");
         for (const std::string& t : rig.boxes.texts) std::printf(" \"%s\"", t.c_str());
@@ -302,12 +477,36 @@ int Run(double megabytes) {
     return ok ? 0 : 1;
 }
 
+// One drawing in a fresh process of its own.
+int RunInChild(const std::string& kind, double megabytes, int argc, char** argv) {
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication qapp(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");
+        const int rc = Run(kind, megabytes);
+        std::fflush(stdout);
+        _exit(rc);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return 1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    const double megabytes = argc > 1 ? std::atof(argv[1]) : 25.0;
-    return Run(megabytes > 0 ? megabytes : 25.0);
+    const double megabytes = argc > 1 && std::atof(argv[1]) > 0 ? std::atof(argv[1]) : 25.0;
+    std::vector<std::string> kinds = {"sheet", "texts"};
+    if (argc > 2) kinds = {argv[2]};
+    int failed = 0;
+    for (const std::string& kind : kinds) {
+        if (kind != "sheet" && kind != "texts") {
+            std::printf("no drawing \"%s\" (sheet or texts)\n", kind.c_str());
+            return 1;
+        }
+        failed += RunInChild(kind, megabytes, argc, argv) != 0;
+    }
+    return failed ? 1 : 0;
 }

@@ -96,8 +96,8 @@ enum ECANVAS_CMD : int {
     CANVAS_CMD_RESERVED_74 = 74,
     CANVAS_CMD_RESERVED_75 = 75,
     CANVAS_CMD_SET_LANGUAGE = 76,  // SLanguage*; does nothing
-    CANVAS_CMD_SAVE = 77,          // int* out or null: ESAVE_RESULT
-    CANVAS_CMD_SAVE_AS = 78,       // int* out or null: ESAVE_RESULT
+    CANVAS_CMD_SAVE = 77,          // int* in/out or null: ESAVE_RESULT
+    CANVAS_CMD_SAVE_AS = 78,       // int* in/out or null: ESAVE_RESULT
     CANVAS_CMD_OPEN = 79,          // const char* path
     CANVAS_CMD_IMPORT = 80,        // const char* path
     CANVAS_CMD_ATTACH_DISTANCE = 81,
@@ -148,12 +148,17 @@ enum ECANVAS_CMD : int {
 constexpr int kCanvasCommandCount = 123;
 
 // What CANVAS_CMD_SAVE and CANVAS_CMD_SAVE_AS did: the project file was written (the document's
-// path is that file and its history starts there), the save dialog was cancelled, or the file
-// could not be written (the canvas has shown its failure message; path and history are kept).
+// path is that file and its history starts there), the save dialog was cancelled, the file could
+// not be written (the canvas has shown its failure message, the file and why; path and history
+// are kept), or the file is being written on a worker. The last only when the caller set its int
+// to SAVE_RESULT_WRITING before the command: the window goes on at once, and the view hears
+// NOTICE_SAVED once the file is written (a failure shows its message as above). With any other
+// value the command returns when the file is written.
 enum ESAVE_RESULT : int {
     SAVE_RESULT_CANCELLED = 0,
     SAVE_RESULT_SAVED = 1,
     SAVE_RESULT_FAILED = 2,
+    SAVE_RESULT_WRITING = 3,
 };
 
 // A document kept by the auto-backup of an earlier run, as the restore offer hands it to the

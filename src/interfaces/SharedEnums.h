@@ -24,7 +24,7 @@ enum EMOUSE_EVENT : int {
 // Message id of the canvas notices (given to the canvas's Init by the shell).
 constexpr unsigned WM_CANVAS_NOTIFY = 1324;
 
-// Codes of WM_CANVAS_NOTIFY (wParam); 0-4, 6 and 8 go to the document's view, 5 and 7 to the
+// Codes of WM_CANVAS_NOTIFY (wParam); 0-4, 6, 8 and 9 go to the document's view, 5 and 7 to the
 // host.
 enum ECANVAS_NOTICE : int {
     NOTICE_GET_DOC_NAME = 0,       // lParam: char[64], out: the document title
@@ -37,6 +37,8 @@ enum ECANVAS_NOTICE : int {
     NOTICE_OPEN_FILES = 7,  // lParam: const std::vector<std::string>* of paths
     // lParam: const char*, UTF-8: why a command changed nothing, for the status bar
     NOTICE_STATUS_TEXT = 8,
+    // sent: a save that went on on a worker wrote the project file; it is the document's path
+    NOTICE_SAVED = 9,
 };
 
 // File types by extension, shared by the canvas and Reader.
@@ -90,6 +92,7 @@ enum EBUSY_TASK : int {
     BUSY_TASK_SAVE_UFILE = 4,
     BUSY_TASK_IMAGE_DOT = 5,
     BUSY_TASK_SIMULATION = 6,  // the chains of the simulation window
+    BUSY_TASK_SAVE_PROJECT = 7,
 };
 
 // Drawing unit the DXF readers assume (factor 1, 10, 25.4).

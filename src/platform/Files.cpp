@@ -68,7 +68,11 @@ bool WriteAtomic(const std::string& path, const void* data, size_t size, int mod
     bool ok = WriteAll(fd, data, size) && (mode < 0 || ::fchmod(fd, create) == 0) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(tmp.c_str());
+    if (!ok) {
+        const int error = errno;  // why it failed, for the caller's message
+        ::unlink(tmp.c_str());
+        errno = error;
+    }
     return ok;
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "CommandFixture.h"
+#include "interfaces/InputCodes.h"
 #include "support/FakeCanvasUi.h"
 
 namespace {
@@ -372,6 +373,50 @@ TEST_F(Arrange, HeldNudgeIsOneUndoStep) {
     // Redo gives the shapes where the held key left them.
     ASSERT_EQ(Doc().Document().Redo(), 1);
     EXPECT_TRUE(RectNear(RectAt(0), RectF(20, 14.5f, 20, 10)));
+}
+
+// A held arrow key through the canvas: the press moves at once (an undo step of its own); the
+// repeats wait for the view's nudge timer and then move once by their sum, or sooner when
+// anything else comes (a command, a query, the release, the mouse).
+TEST_F(Arrange, HeldKeyRepeatsMoveTogetherOnTheViewsNextTurn) {
+    Load({A(true), B()});
+    Doc().ExecCommand(CANVAS_CMD_FIT_CANVAS_WIDTH, nullptr);  // the shapes in the view: repaints count
+    const UINT repeat = canvas::kKeyRepeatFlag;
+    Doc().OnKeyDown(VK_RIGHT, 1, 0);
+    const float step = RectAt(0).X - kA.X;
+    ASSERT_GT(step, 0.0f);
+    for (int i = 0; i < 3; ++i) Doc().OnKeyDown(VK_RIGHT, 1, repeat);
+    EXPECT_TRUE(RectNear(RectAt(0), RectF(kA.X + step, kA.Y, kA.Width, kA.Height)));
+    ASSERT_TRUE(view_.IsTimerRunning(canvas::kNudgeTimerId));
+    const int redraws = Doc().Viewport().GetRedrawCount();
+    int timer = static_cast<int>(canvas::kNudgeTimerId);
+    Doc().ExecCommand(CANVAS_CMD_ON_TIMER, &timer);
+    EXPECT_FALSE(view_.IsTimerRunning(canvas::kNudgeTimerId));
+    EXPECT_EQ(Doc().Viewport().GetRedrawCount() - redraws, 1);
+    EXPECT_TRUE(RectNear(RectAt(0), RectF(kA.X + 4 * step, kA.Y, kA.Width, kA.Height)));
+
+    const std::function<void()> others[] = {
+        [this] {
+            float r[4];
+            Doc().ExecCommand(CANVAS_CMD_GET_SELECTED_RECT, r);
+        },
+        [this] { Doc().OnMouse(MOUSE_MOVE, 0, 1, 1); },
+        [this] { Doc().OnKeyUp(VK_RIGHT, 1, 0); },
+    };
+    float at = kA.X + 4 * step;
+    for (const auto& other : others) {
+        Doc().OnKeyDown(VK_RIGHT, 1, repeat);
+        Doc().OnKeyDown(VK_RIGHT, 1, repeat);
+        other();
+        at += 2 * step;
+        EXPECT_FALSE(view_.IsTimerRunning(canvas::kNudgeTimerId));
+        EXPECT_TRUE(RectNear(RectAt(0), RectF(at, kA.Y, kA.Width, kA.Height)));
+    }
+    EXPECT_TRUE(RectNear(RectAt(1), kB));
+    // Everything the key did, press and repeats, is one step.
+    EXPECT_EQ(Steps(), 2);
+    ASSERT_EQ(Doc().Document().Undo(), 1);
+    EXPECT_TRUE(RectNear(RectAt(0), kA));
 }
 
 TEST_F(Arrange, NudgeWithNothingSelectedMakesNoStep) {

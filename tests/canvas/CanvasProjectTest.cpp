@@ -6,6 +6,7 @@
 
 #include <QFileDialog>
 #include <cstring>
+#include <thread>
 
 #include "FakeView.h"
 #include "HostFixture.h"
@@ -14,6 +15,7 @@
 #include "canvas/core/document/UndoHistory.h"
 #include "canvas/core/io/FileImport.h"
 #include "canvas/dialogs/CanvasUiQt.h"
+#include "interfaces/BusyRunnerApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/ByteIO.h"
 #include "platform/Files.h"
@@ -355,6 +357,195 @@ TEST(CanvasProject, ProposedFilesAndWriteFailureReasons) {
                  root ? "SAVE_WHY_WRITE" : "SAVE_WHY_NO_ACCESS");
     EXPECT_STREQ(canvas::WriteFailureReasonKey(tmp / "fine.vlp"), "SAVE_WHY_WRITE");
     ::chmod((tmp / "locked").c_str(), 0755);
+}
+
+// Saving writes a snapshot of the document behind the progress window, on its worker: a change
+// committed while the file is written is not in the file and leaves the document changed (its
+// steps kept). A write that fails says so and leaves the path, every step of the history and
+// the layer mark as they were.
+TEST(CanvasProject, SaveWritesASnapshotOnTheWorker) {
+    Session session({"JobForge", "PassBook"});
+    CCanvas doc;
+    Fill(doc);
+    const std::string first = session.folder / "first.vlp";
+    doc.ExecCommand(CANVAS_CMD_SELECT_ALL, nullptr);
+    // The document as the save finds it (a clone keeps its shapes when the document's move).
+    ShapeListPtr before(doc.Document().GetShapes()->Clone());
+    const int steps = doc.Document().GetHistory()->Length();
+    float by[2] = {5, 0};
+    int task = -1;
+    bool writtenByTask = false;
+    session.ui.runTask = [&](CBusyRunnerOwner* owner, int t) {
+        task = t;
+        int rc = 0;
+        std::thread worker([&] { rc = owner->Run(t, nullptr); });
+        // The user-interface thread goes on meanwhile, and something commits a change.
+        doc.ExecCommand(CANVAS_CMD_MOVE_BY, by);
+        worker.join();
+        writtenByTask = vl::FileExists(first);
+        return rc;
+    };
+    ASSERT_FALSE(vl::FileExists(first));
+    int result = -1;
+    session.ui.saveProjectAs = [&](std::string& p) {
+        p = first;
+        return true;
+    };
+    doc.ExecCommand(CANVAS_CMD_SAVE_AS, &result);
+    EXPECT_EQ(result, SAVE_RESULT_SAVED);
+    EXPECT_EQ(task, BUSY_TASK_SAVE_PROJECT);
+    EXPECT_TRUE(writtenByTask);
+    EXPECT_EQ(doc.Document().GetPath(), first);
+    EXPECT_EQ(doc.Document().GetHistory()->Length(), steps + 1);
+    EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_UNDO));
+    CCanvas saved;
+    ASSERT_TRUE(saved.OpenProject(first.c_str()));
+    ASSERT_EQ(saved.Document().GetShapes()->GetCount(), before->GetCount());
+    int movedSince = 0;
+    for (int i = 0; i < before->GetCount(); ++i) {
+        movedSince += Bytes(before->GetShape(i)) != Bytes(doc.Document().GetShapes()->GetShape(i));
+        CShape* was = before->EditShape(i);
+        was->Select(FALSE);  // an opened project starts without a selection
+        EXPECT_EQ(Bytes(was), Bytes(saved.Document().GetShapes()->GetShape(i))) << "shape " << i;
+    }
+    EXPECT_GT(movedSince, 0);
+
+    // A save with nothing committed meanwhile leaves one step.
+    session.ui.runTask = nullptr;
+    ASSERT_TRUE(doc.SaveProject(first.c_str()));
+    EXPECT_EQ(doc.Document().GetHistory()->Length(), 1);
+    EXPECT_FALSE(doc.IsCommandEnabled(CANVAS_CMD_UNDO));
+
+    // A failed write.
+    doc.ExecCommand(CANVAS_CMD_MOVE_BY, by);
+    doc.ExecCommand(CANVAS_CMD_MOVE_BY, by);
+    doc.ExecCommand(CANVAS_CMD_UNDO, nullptr);
+    doc.Document().SetLayersChanged(true);
+    const canvas::CUndoHistory* history = doc.Document().GetHistory();
+    std::vector<const CShapeList*> lists;
+    for (int i = 0; i < history->Length(); ++i) lists.push_back(history->At(i));
+    const int position = history->Position();
+    session.folder.boxes.texts.clear();
+    session.ui.saveProjectAs = [&](std::string& p) {
+        p = session.folder / "no/such/folder/x.vlp";
+        return true;
+    };
+    doc.ExecCommand(CANVAS_CMD_SAVE_AS, &result);
+    EXPECT_EQ(result, SAVE_RESULT_FAILED);
+    ASSERT_EQ(session.folder.boxes.texts.size(), 1u);
+    EXPECT_EQ(doc.Document().GetPath(), first);
+    EXPECT_TRUE(doc.Document().LayersChangedSinceSave());
+    ASSERT_EQ(history->Length(), static_cast<int>(lists.size()));
+    for (int i = 0; i < history->Length(); ++i) EXPECT_EQ(history->At(i), lists[i]) << i;
+    EXPECT_EQ(history->Position(), position);
+    EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_UNDO));
+    EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_REDO));
+}
+
+// The window's save goes on in the background: the command answers at once, the document is
+// as it was (history, path) until the view's save timer finds the file written. Then the path
+// is the file and the view hears so; the history is cleared only when nothing was committed
+// meanwhile. A second save meanwhile is made after the first, from the document as it is then;
+// a failed write names the file and why and keeps everything; a closing document waits.
+TEST(CanvasProject, BackgroundSaveEndsOnTheViewsTimer) {
+    Session session({"JobForge", "PassBook"});
+    canvastest::FakeView view;
+    auto doc = std::make_unique<CCanvas>();
+    doc->SetWnd(&view);
+    Fill(*doc);
+    const std::string a = session.folder / "a.vlp", b = session.folder / "b.vlp";
+    std::string chosen = a;
+    session.ui.saveProjectAs = [&](std::string& p) {
+        p = chosen;
+        return true;
+    };
+    doc->ExecCommand(CANVAS_CMD_SELECT_ALL, nullptr);
+    ShapeListPtr saved(doc->Document().GetShapes()->Clone());
+    const canvas::CUndoHistory* history = doc->Document().GetHistory();
+    const int steps = history->Length();
+    ASSERT_GT(steps, 1);
+    auto saveAs = [&] {
+        int result = SAVE_RESULT_WRITING;
+        doc->ExecCommand(CANVAS_CMD_SAVE_AS, &result);
+        return result;
+    };
+    auto timer = [&] {
+        int id = static_cast<int>(canvas::kSaveTimerId);
+        doc->ExecCommand(CANVAS_CMD_ON_TIMER, &id);
+    };
+
+    // Written while a change is committed: the file has the snapshot, the history stays whole.
+    ASSERT_EQ(saveAs(), SAVE_RESULT_WRITING);
+    EXPECT_TRUE(doc->IsSaving());
+    EXPECT_TRUE(view.IsTimerRunning(canvas::kSaveTimerId));
+    EXPECT_EQ(doc->Document().GetPath(), "");
+    float by[2] = {5, 0};
+    doc->ExecCommand(CANVAS_CMD_MOVE_BY, by);
+    EXPECT_EQ(history->Length(), steps + 1);
+    EXPECT_EQ(doc->FinishSave(), SAVE_RESULT_SAVED);
+    EXPECT_FALSE(view.IsTimerRunning(canvas::kSaveTimerId));
+    EXPECT_EQ(doc->Document().GetPath(), a);
+    EXPECT_EQ(view.Count(NOTICE_SAVED, false), 1);
+    EXPECT_EQ(history->Length(), steps + 1);
+    {
+        CCanvas read;
+        ASSERT_TRUE(read.OpenProject(a.c_str()));
+        ASSERT_EQ(read.Document().GetShapes()->GetCount(), saved->GetCount());
+        for (int i = 0; i < saved->GetCount(); ++i) {
+            saved->EditShape(i)->Select(FALSE);
+            EXPECT_EQ(Bytes(saved->GetShape(i)), Bytes(read.Document().GetShapes()->GetShape(i))) << i;
+        }
+    }
+
+    // Two saves asked for while the first writes: the last one is made after it; nothing
+    // committed meanwhile, so the history ends at one step.
+    chosen = b;
+    ASSERT_EQ(saveAs(), SAVE_RESULT_WRITING);
+    chosen = session.folder / "c.vlp";
+    ASSERT_EQ(saveAs(), SAVE_RESULT_WRITING);
+    chosen = a;
+    ASSERT_EQ(saveAs(), SAVE_RESULT_WRITING);
+    EXPECT_EQ(doc->FinishSave(), SAVE_RESULT_SAVED);
+    EXPECT_EQ(doc->Document().GetPath(), b);
+    ASSERT_TRUE(doc->IsSaving());
+    EXPECT_TRUE(view.IsTimerRunning(canvas::kSaveTimerId));
+    doc->WaitForSaves();
+    EXPECT_EQ(doc->Document().GetPath(), a);
+    EXPECT_FALSE(vl::FileExists(session.folder / "c.vlp"));
+    EXPECT_EQ(history->Length(), 1);
+    EXPECT_EQ(view.Count(NOTICE_SAVED, false), 3);
+    // The timer after the end does nothing and stops.
+    view.SetTimer(canvas::kSaveTimerId, canvas::kSavePollMs);
+    timer();
+    EXPECT_FALSE(view.IsTimerRunning(canvas::kSaveTimerId));
+
+    // A failed write.
+    doc->ExecCommand(CANVAS_CMD_MOVE_BY, by);
+    doc->ExecCommand(CANVAS_CMD_MOVE_BY, by);
+    doc->ExecCommand(CANVAS_CMD_UNDO, nullptr);
+    doc->Document().SetLayersChanged(true);
+    std::vector<const CShapeList*> lists;
+    for (int i = 0; i < history->Length(); ++i) lists.push_back(history->At(i));
+    const int position = history->Position();
+    session.folder.boxes.texts.clear();
+    chosen = session.folder / "no/such/folder/x.vlp";
+    ASSERT_EQ(saveAs(), SAVE_RESULT_WRITING);
+    EXPECT_EQ(doc->FinishSave(), SAVE_RESULT_FAILED);
+    ASSERT_EQ(session.folder.boxes.texts.size(), 1u);
+    EXPECT_EQ(session.folder.boxes.texts[0], "保存文件失败！\n" + chosen + "\n文件夹不存在。");
+    EXPECT_EQ(doc->Document().GetPath(), a);
+    EXPECT_TRUE(doc->Document().LayersChangedSinceSave());
+    ASSERT_EQ(history->Length(), static_cast<int>(lists.size()));
+    for (int i = 0; i < history->Length(); ++i) EXPECT_EQ(history->At(i), lists[i]) << i;
+    EXPECT_EQ(history->Position(), position);
+    EXPECT_EQ(view.Count(NOTICE_SAVED, false), 3);
+
+    // Closing waits for the file.
+    chosen = b;
+    vl::DeleteFile(b);
+    ASSERT_EQ(saveAs(), SAVE_RESULT_WRITING);
+    doc.reset();
+    EXPECT_TRUE(vl::FileExists(b));
 }
 
 // A change made in the layer panel leaves no undo step: the document keeps a mark of it, which a

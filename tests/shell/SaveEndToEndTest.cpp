@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -35,14 +36,20 @@ const char* kSquare =
     "0\nLINE\n8\n0\n10\n40\n20\n40\n11\n40\n21\n30\n"
     "0\nENDSEC\n0\nEOF\n";
 
-// Save as through the ribbon's command, the file dialog answered with path.
+// Save as through the ribbon's command, the file dialog answered with path; the file is written
+// in the background, so the window's events run until the document is saved or a message came.
 void SaveAs(vltest::MainWindowRig& rig, const std::string& path) {
     vltest::ModalAnswer<QFileDialog> answer([path](QFileDialog* dialog) {
         dialog->selectFile(QString::fromStdString(path));
         static_cast<QDialog*>(dialog)->accept();
     });
+    const size_t boxes = rig.boxes.texts.size();
     rig.frame->RunCommand(ID_FILE_SAVE_AS);
     EXPECT_TRUE(answer.Answered());
+    ViewCore* view = rig.frame->ActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->IsModified() || rig.boxes.texts.size() > boxes; },
+                                vltest::kEventWaitMs));
 }
 
 // The drawing imported into a new document and saved as project, then moved: one undo step
@@ -253,6 +260,8 @@ TEST(RestoreEndToEnd, RestoredDocumentsGoOnAsTheOnesTheyWere) {
         QTest::keyClick(rig.frame->ActiveTavloView()->Surface(), Qt::Key_S, Qt::ControlModifier);
         EXPECT_FALSE(noDialog.Answered()) << "the document has its path";
     }
+    // The file is written in the background.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !plate->IsModified(); }, vltest::kEventWaitMs));
     EXPECT_NE(vl::ReadFileText(own), ownBefore) << "the user's file is written";
     EXPECT_EQ(plate->Title(), "plate.vlp");
     EXPECT_FALSE(plate->IsModified());

@@ -431,6 +431,19 @@ TEST_F(ShellTest, SaveFollowsTheCanvasAnswerNotTheFile) {
         const auto& recent = app.recent.Paths();
         EXPECT_EQ(std::count(recent.begin(), recent.end(), c.pathAfter), c.saved ? 1 : 0);
     }
+    // In the background the document follows the file once the canvas says it is written.
+    docs.CreateDocument();
+    ViewCore& v = *docs.active;
+    v.SetPathName(old, false);
+    const intptr_t h = H(&v);
+    host.paths[h] = old;
+    host.onSave = [&](intptr_t, int) { return SAVE_RESULT_WRITING; };
+    EXPECT_TRUE(v.SaveDocument(true, true));
+    EXPECT_EQ(v.PathName(), old);
+    host.paths[h] = other;
+    v.OnCanvasNotify(NOTICE_SAVED, 0);
+    EXPECT_EQ(v.PathName(), other);
+    EXPECT_EQ(v.Title(), vl::FileNameOf(other));
 }
 
 TEST_F(ShellTest, CanvasNotices) {

@@ -2,12 +2,16 @@
 // activation, coordinates and the callbacks of the layer plug-in and the device panel.
 #include "Canvas.h"
 
+#include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 #include "canvas/core/backup/AutoBackup.h"
+#include "canvas/core/document/LayerSetCopy.h"
 #include "canvas/core/io/FileImport.h"
 #include "canvas/core/services/CanvasSettings.h"
+#include "canvas/core/services/CanvasTask.h"
 #include "canvas/core/services/CanvasUi.h"
 #include "canvas/core/tools/Tool.h"
 #include "canvas/core/tools/ToolFactory.h"
@@ -37,9 +41,12 @@ CCanvas::CCanvas(const SDocumentSettings& options, ICanvasServices& services) : 
 }
 
 CCanvas::~CCanvas() {
+    // A document closing waits for its save: the file is written (or its failure said) first.
+    WaitForSaves();
     // Nobody may reach this document once it is gone: active canvas, device panel, clipboard.
     services_.OnDocumentDestroyed(this);
     RemoveAutoBackup(this);
+    if (pendingNudge_.count && viewport_.GetView()) viewport_.GetView()->KillTimer(kNudgeTimerId);
     DropPreparedMove();  // its worker reads the history's shapes
     tool_.reset();
     document_.reset();
@@ -55,6 +62,7 @@ void CCanvas::ResetToSelectTool() {
 }
 
 void CCanvas::SetWnd(ICanvasView* view) {
+    FlushNudge();  // the timer is the old view's
     viewport_.SetView(view);
 }
 
@@ -72,6 +80,7 @@ void CCanvas::PostToView(int code) {
 void CCanvas::OnMouse(int kind, UINT flags, int x, int y) {
     const PointF mm = viewport_.PixelToMm(x, y);
     const float mx = mm.X, my = mm.Y;
+    FlushNudge();
     if (!tool_) ResetToSelectTool();
     switch (kind) {
         case MOUSE_LBUTTON_DOWN:
@@ -107,7 +116,9 @@ void CCanvas::OnMouse(int kind, UINT flags, int x, int y) {
     }
 }
 
-int CCanvas::OnKeyDown(UINT key, UINT, UINT) {
+int CCanvas::OnKeyDown(UINT key, UINT, UINT flags) {
+    // A held arrow's repeats join the waiting move (CToolSelect); anything else comes after it.
+    if (!(flags & kKeyRepeatFlag)) FlushNudge();
     if (key == VK_ESCAPE) {
         if (!tool_ || tool_->GetToolType() != TOOL_TYPE_SELECT) ResetToSelectTool();
         document_->EditShapesInPlace()->Select(FALSE);
@@ -116,7 +127,11 @@ int CCanvas::OnKeyDown(UINT key, UINT, UINT) {
         return 1;
     }
     if (!tool_) ResetToSelectTool();
-    if (tool_->OnKeyDown(key)) return 1;
+    if (tool_->OnKeyDown(key)) {
+        // Only the window's auto-repeats wait for the view's next turn; a press moves at once.
+        if (!(flags & kKeyRepeatFlag)) FlushNudge();
+        return 1;
+    }
     SPixelRect client = viewport_.GetViewClientRect();
     int step = 0;
     bool horizontal = false;
@@ -149,6 +164,7 @@ int CCanvas::OnKeyDown(UINT key, UINT, UINT) {
 }
 
 int CCanvas::OnKeyUp(UINT key, UINT, UINT) {
+    FlushNudge();
     if (!tool_) ResetToSelectTool();
     return tool_->OnKeyUp(key);
 }
@@ -190,6 +206,7 @@ BOOL CCanvas::OpenProject(const char* path) {
 
 BOOL CCanvas::OpenProjectAs(const char* file, const std::string& path) {
     const SPluginTable& plugins = services_.Plugins();
+    WaitForSaves();  // a save's end sets the path and the history of the document it was made of
     if (!LoadProjectFile(file)) return FALSE;
     document_->EditShapesInPlace()->Select(FALSE);
     document_->SetPath(path);
@@ -207,47 +224,176 @@ BOOL CCanvas::OpenProjectAs(const char* file, const std::string& path) {
     return TRUE;
 }
 
-BOOL CCanvas::SaveProject(const char* path) {
-    const SPluginTable& plugins = services_.Plugins();
-    if (!path || !plugins.jobForge) return FALSE;
-    if (plugins.jobForge->SaveProject(path, document_->GetShapes(), document_->GetLayers()) != 0)
-        return FALSE;
-    document_->SetPath(path);
+// A save's snapshot and its write: the worker fills in rc and error and drops the snapshot, then
+// sets done; everything else is the user-interface thread's.
+struct SProjectWrite {
+    CJobForgeApi* forge = nullptr;
+    std::string path;
+    uint64_t revision = 0;  // the document's when the snapshot was taken
+    uint64_t changes = 0;   // its ChangeCount then
+    bool layersChanged = false;
+    ShapeListPtr shapes;
+    std::unique_ptr<CLayerSetCopy> layers;
+    int rc = -1;
+    int error = 0;  // errno of a failed write; 0 when the system gave none
+    std::atomic<bool> done{false};
+    std::thread worker;
+
+    void Write() {
+        errno = 0;
+        rc = forge->SaveProject(path.c_str(), shapes.get(), layers.get());
+        error = rc != 0 ? errno : 0;
+        shapes.reset();
+        layers.reset();
+        done = true;
+    }
+};
+
+namespace {
+
+// The failure message: which file, and why when the system said.
+void ShowSaveFailure(const std::string& path, int error) {
+    const char* why = WriteFailureReasonKey(path);
+    std::string text = LangText("MSG", "MSG_SAVE_FAILED", "") + "\n" + path + "\n" + LangText("MSG", why, "");
+    // The place shows no reason: the system's own, when it gave one.
+    if (error != 0 && std::string_view(why) == "SAVE_WHY_WRITE")
+        text += "\n" + std::generic_category().message(error);
+    CanvasUi().ShowNotice(text, kNoticeError);
+}
+
+}  // namespace
+
+std::unique_ptr<SProjectWrite> CCanvas::TakeSaveSnapshot(const std::string& path) {
+    CJobForgeApi* forge = services_.Plugins().jobForge;
+    if (path.empty() || !forge) return nullptr;
+    auto write = std::make_unique<SProjectWrite>();
+    write->forge = forge;
+    write->path = path;
+    // As the auto-backup takes it: a clone shares the shapes (a shape changed meanwhile is
+    // copied first), and the layer set is its records and its chunk's bytes.
+    write->shapes.reset(document_->GetShapes()->Clone());
+    CPassBookApi* docLayers = document_->GetLayers();
+    write->layers = CLayerSetCopy::Take(docLayers, true);
+    if (docLayers && !write->layers) return nullptr;
+    write->revision = document_->Revision();
+    // A layer change made while the file is written marks the document again; a failed write
+    // puts the mark back.
+    write->layersChanged = document_->LayersChangedSinceSave();
     document_->SetLayersChanged(false);
-    document_->ClearHistory();
-    document_->MarkSaved();
-    RememberProjectFolder(path);
+    write->changes = document_->ChangeCount();
+    // A held arrow's next repeat commits a step of its own, so the history shows that the
+    // document moved on from the snapshot.
+    nudgeRevision_.reset();
+    return write;
+}
+
+int CCanvas::EndSave(SProjectWrite& write) {
+    if (write.rc != 0) {
+        if (write.layersChanged) document_->SetLayersChanged(true);
+        ShowSaveFailure(write.path, write.error);
+        return SAVE_RESULT_FAILED;
+    }
+    document_->SetPath(write.path);
+    // A change committed while the file was written is not in it: the history stays whole.
+    if (document_->Revision() == write.revision) document_->ClearHistory();
+    // What the file holds is the content saved: a change since (a commit or a layer change) keeps
+    // the document changed.
+    if (document_->ChangeCount() == write.changes) document_->MarkSaved();
+    RememberProjectFolder(write.path);
     OnDocumentSaved(this);
-    return TRUE;
+    return SAVE_RESULT_SAVED;
+}
+
+BOOL CCanvas::SaveProject(const char* path) {
+    return path && SaveProjectReported(path) == SAVE_RESULT_SAVED;
 }
 
 int CCanvas::SaveProjectReported(const std::string& path) {
-    if (SaveProject(path.c_str())) return SAVE_RESULT_SAVED;
-    // The path, the history and the document's changed state stay: nothing was written. The
-    // message names the file and why it was not written.
-    const std::string text = LangText("MSG", "MSG_SAVE_FAILED", "") + "\n" + path + "\n" +
-                             LangText("MSG", WriteFailureReasonKey(path), "");
-    CanvasUi().ShowNotice(text, kNoticeError);
-    return SAVE_RESULT_FAILED;
+    WaitForSaves();
+    std::unique_ptr<SProjectWrite> write = TakeSaveSnapshot(path);
+    if (!write) {
+        ShowSaveFailure(path, 0);
+        return SAVE_RESULT_FAILED;
+    }
+    // On the busy window's worker: the window goes on painting while the disk works.
+    RunCanvasTask(BUSY_TASK_SAVE_PROJECT, [w = write.get()] {
+        w->Write();
+        return 0;
+    });
+    return EndSave(*write);
 }
 
-int CCanvas::SaveAs() {
+int CCanvas::SaveProjectSoon(const std::string& path) {
+    ICanvasView* view = viewport_.GetView();
+    if (!view) return SaveProjectReported(path);
+    if (save_) {
+        nextSave_ = path;
+        return SAVE_RESULT_WRITING;
+    }
+    std::unique_ptr<SProjectWrite> write = TakeSaveSnapshot(path);
+    if (!write) {
+        ShowSaveFailure(path, 0);
+        return SAVE_RESULT_FAILED;
+    }
+    write->worker = std::thread([w = write.get()] { w->Write(); });
+    save_ = std::move(write);
+    view->SetTimer(kSaveTimerId, kSavePollMs);
+    return SAVE_RESULT_WRITING;
+}
+
+int CCanvas::FinishSave() {
+    if (!save_) return SAVE_RESULT_CANCELLED;
+    if (ICanvasView* view = viewport_.GetView()) view->KillTimer(kSaveTimerId);
+    std::unique_ptr<SProjectWrite> write = std::move(save_);
+    if (!write->done) {
+        RunCanvasTask(BUSY_TASK_SAVE_PROJECT, [w = write.get()] {
+            w->worker.join();
+            return 0;
+        });
+    } else {
+        write->worker.join();
+    }
+    const int result = EndSave(*write);
+    if (result == SAVE_RESULT_SAVED) SendToView(NOTICE_SAVED, 0);
+    if (nextSave_) SaveProjectSoon(std::exchange(nextSave_, std::nullopt).value());
+    return result;
+}
+
+void CCanvas::OnSaveTimer() {
+    if (!save_) {
+        if (ICanvasView* view = viewport_.GetView()) view->KillTimer(kSaveTimerId);
+    } else if (save_->done) {
+        FinishSave();
+    }
+}
+
+void CCanvas::WaitForSaves() {
+    while (save_) FinishSave();
+}
+
+int CCanvas::SaveAs(bool soon) {
     std::string chosen = document_->GetPath();
     if (chosen.empty()) chosen = ProposedFilePath(document_->GetName(), import_->Source(), ".vlp");
     if (!CanvasUi().SaveProjectAs(chosen) || chosen.empty()) return SAVE_RESULT_CANCELLED;
     // The suffix ends the name: a folder called "x.vlp" does not make "x.vlp/plate" a project.
     if (!vl::EndsWithNoCase(chosen, ".vlp")) chosen += ".vlp";
-    return SaveProjectReported(chosen);
+    return soon ? SaveProjectSoon(chosen) : SaveProjectReported(chosen);
 }
 
-int CCanvas::CmdSave() {
-    return !document_->GetPath().empty() && vl::FileExists(document_->GetPath())
-               ? SaveProjectReported(document_->GetPath())
-               : SaveAs();
+void CCanvas::CmdSave(int* io) {
+    const bool soon = io && *io == SAVE_RESULT_WRITING;
+    const std::string& path = document_->GetPath();
+    int result;
+    if (!path.empty() && vl::FileExists(path))
+        result = soon ? SaveProjectSoon(path) : SaveProjectReported(path);
+    else
+        result = SaveAs(soon);
+    if (io) *io = result;
 }
 
-int CCanvas::CmdSaveAs() {
-    return SaveAs();
+void CCanvas::CmdSaveAs(int* io) {
+    const int result = SaveAs(io && *io == SAVE_RESULT_WRITING);
+    if (io) *io = result;
 }
 
 void CCanvas::CmdPrint() {
@@ -336,6 +482,12 @@ void CCanvas::CmdInitAutoBackup() {
 }
 
 void CCanvas::CmdOnTimer(int timer) {
+    // The save timer looks in on a project file being written; the nudge timer's work was done
+    // on the way in (ExecCommand).
+    if (timer == static_cast<int>(kSaveTimerId)) {
+        OnSaveTimer();
+        return;
+    }
     OnAutoBackupTimer(this, timer);
 }
 

@@ -41,6 +41,16 @@ class CImportTask;
 class CTool;
 struct SCommandSetting;
 
+// The view timer of a held arrow key's waiting move (the auto-backup's is 1001).
+inline constexpr UINT kNudgeTimerId = 1002;
+// OnKeyDown's flags: the press is an auto-repeat of a held key.
+inline constexpr UINT kKeyRepeatFlag = 0x4000;
+// The view timer that looks in on a project file being written on a worker, and how often.
+inline constexpr UINT kSaveTimerId = 1003;
+inline constexpr UINT kSavePollMs = 20;
+
+struct SProjectWrite;
+
 class CCanvas : public CCanvasApi,
                 public CPassBookOwner,
                 public CMachineHubOwner,
@@ -69,9 +79,12 @@ public:
     std::string GetName() override { return document_->GetName(); }
     void SetName(const std::string& name) override { document_->SetName(name); }
 
-    // Project files through JobForge. Open replaces the document (history kept); save clears the
-    // history down to the current list. FALSE on failure, with the document and its path as they
-    // were.
+    // Project files through JobForge. Open replaces the document (history kept); save writes a
+    // snapshot of the document (its list cloned, which shares the shapes, and the layer set's
+    // records) on a worker and, once the file is written, clears the history down to the list
+    // the snapshot was taken of (a change committed meanwhile keeps the history whole: the file
+    // does not have it). A failed write leaves the document, its history, its layer mark and
+    // its path as they were.
     BOOL OpenProject(const char* path);
     // Open with file read and path taken as the document's path (a restored backup goes on as
     // the document it was made from).
@@ -80,13 +93,31 @@ public:
     // (history untouched), degenerate shapes are dropped and the remembered layer parameters
     // restored when the user settings ask for it. FALSE, with nothing changed, on failure.
     BOOL LoadProjectFile(const char* path);
+    // Saves and returns once the file is written (the window shows the progress window
+    // meanwhile); a save still being written is finished first. FALSE when nothing was written.
     BOOL SaveProject(const char* path);
-    // SaveProject, with the failure message when nothing could be written: ESAVE_RESULT.
-    int SaveProjectReported(const std::string& path);
-    // The save-as dialog (through the module's file-dialog hook); ".vlp" is appended when the
-    // chosen name does not end with it. The path changes only when the save succeeded.
+    // SaveProject, with the failure message (the file and why) when nothing could be written:
     // ESAVE_RESULT.
-    int SaveAs();
+    int SaveProjectReported(const std::string& path);
+    // Starts the save on a worker and returns SAVE_RESULT_WRITING at once; the view's save timer
+    // takes the outcome (FinishSave). A save asked for while one is being written is made after
+    // it, from the document as it is then (the latest asked for when there are several).
+    // Without a view it is SaveProjectReported.
+    int SaveProjectSoon(const std::string& path);
+    // The save being written (if any) ended, waiting for it behind the progress window when it
+    // has not: written, the file becomes the document's path and the view hears NOTICE_SAVED;
+    // failed, the message says which file and why. Then a save asked for meanwhile is started.
+    // ESAVE_RESULT of the save ended; SAVE_RESULT_CANCELLED without one.
+    int FinishSave();
+    // The save timer: FinishSave once the file is written.
+    void OnSaveTimer();
+    // Finishes every save written or asked for (closing and opening wait for them).
+    void WaitForSaves();
+    bool IsSaving() const { return save_ != nullptr; }
+    // The save-as dialog (through the module's file-dialog hook); ".vlp" is appended when the
+    // chosen name does not end with it. The path changes only when the save succeeded. Saved on
+    // a worker with soon (SaveProjectSoon), else SaveProjectReported. ESAVE_RESULT.
+    int SaveAs(bool soon = false);
     void Activate();
 
     // CPassBookOwner
@@ -133,6 +164,13 @@ public:
     // An arrow key of the Select tool: first is the key going down (one undo step); the repeats
     // of a held key move the current list in place, so a held key is one undo step.
     void NudgeSelection(BOOL first, double dx, double dy) override;
+    // A repeat of a held arrow key: the move waits for the window's next turn (a timer of no
+    // delay on the view), so repeats that queued up while the window was busy move the
+    // selection once, by their sum, with one repaint. Any other input or command, and every
+    // NudgeSelection, makes a waiting move first. Without a view it moves at once.
+    void NudgeSelectionSoon(double dx, double dy) override;
+    // Makes the waiting move of NudgeSelectionSoon now; nothing without one.
+    void FlushNudge();
     // The selected shapes scaled and moved together into (x, y, w, h); one undo step. Nothing
     // without a selected unlocked shape; a flat selection keeps its zero side.
     void ResizeSelection(float x, float y, float w, float h) override;
@@ -307,8 +345,9 @@ private:
     void CmdImageProperty();
     void CmdSimulate() { ShowSimulation(); }
     void CmdActivate() { Activate(); }
-    int CmdSave();    // ESAVE_RESULT
-    int CmdSaveAs();  // ESAVE_RESULT
+    // io: ESAVE_RESULT out; SAVE_RESULT_WRITING in asks for the save in the background.
+    void CmdSave(int* io);
+    void CmdSaveAs(int* io);
     void CmdRestore(SRestoredDoc& restored);
     void CmdOpen(const char* path);
     void CmdSetColor(int colour);
@@ -425,6 +464,19 @@ private:
     // The document's revision after the first press of a held arrow key committed its step: the
     // repeats move that step's list in place while it is still the document's.
     std::optional<uint64_t> nudgeRevision_;
+    // The repeats of a held arrow key waiting for the view's nudge timer.
+    struct SPendingNudge {
+        double dx = 0, dy = 0;
+        int count = 0;
+    };
+    SPendingNudge pendingNudge_;
+    // The snapshot of the document for path (nothing when it cannot be taken).
+    std::unique_ptr<SProjectWrite> TakeSaveSnapshot(const std::string& path);
+    // A save's outcome on the document (the user-interface thread): ESAVE_RESULT.
+    int EndSave(SProjectWrite& write);
+    // The project file being written on a worker, and the path of a save asked for meanwhile.
+    std::unique_ptr<SProjectWrite> save_;
+    std::optional<std::string> nextSave_;
     std::unique_ptr<CImportTask> import_;
 };
 

@@ -132,9 +132,9 @@ void RunColorMore(CommandContext& ctx, const CommandRow&, int) {
     ctx.shell.ChooseMoreColour(*ctx.view);
 }
 
-// op: 1 save as.
+// op: 1 save as. The file is written in the background: the window does not wait for the disk.
 void RunSave(CommandContext& ctx, const CommandRow& row, int) {
-    ctx.view->SaveDocument(row.op != 0);
+    ctx.view->SaveDocument(row.op != 0, true);
 }
 
 void RunNewDocument(CommandContext& ctx, const CommandRow&, int) {

@@ -124,15 +124,20 @@ bool ViewCore::ImportFile(const std::string& path) {
     return true;
 }
 
-bool ViewCore::SaveDocument(bool saveAs) {
+bool ViewCore::SaveDocument(bool saveAs, bool background) {
     // The canvas's own answer: a file's time stamp cannot tell (coarse stamps make a good save
     // look failed, and a failed save into another folder must not rename the document).
-    int result = SAVE_RESULT_CANCELLED;
+    int result = background ? SAVE_RESULT_WRITING : SAVE_RESULT_CANCELLED;
     Exec(saveAs ? CANVAS_CMD_SAVE_AS : CANVAS_CMD_SAVE, &result);
+    if (result == SAVE_RESULT_WRITING) return true;
     if (result != SAVE_RESULT_SAVED) return false;
+    Saved();
+    return true;
+}
+
+void ViewCore::Saved() {
     restored_ = false;
     SetPathName(CanvasPath(), true);
-    return true;
 }
 
 bool ViewCore::RestoreBackup(SRestoredDoc doc) {
@@ -191,6 +196,9 @@ LRESULT ViewCore::OnCanvasNotify(int code, LPARAM lParam) {
             break;
         case NOTICE_NAME_CHANGED:
             if (app_.host) SetTitle(app_.host->GetName(handle_));
+            break;
+        case NOTICE_SAVED:
+            Saved();
             break;
         case NOTICE_STATUS_TEXT:
             if (lParam && owner_) owner_->ShowStatusText(reinterpret_cast<const char*>(lParam));

@@ -73,9 +73,11 @@ public:
     // in: only then does the file enter the recent list.
     bool ImportFile(const std::string& path);
     // Save or save-as through the canvas. True when the canvas reports the file written (then the
-    // path, the title and the recent list follow it); false when it was cancelled or failed
-    // (the canvas has said so), with path and title as they were.
-    bool SaveDocument(bool saveAs);
+    // path, the title and the recent list follow it) or, in the background, being written (they
+    // follow it when NOTICE_SAVED comes); false when it was cancelled or failed (the canvas has
+    // said so), with path and title as they were. The background lets the window go on while
+    // the disk works; without it the call returns once the file is written (closing asks so).
+    bool SaveDocument(bool saveAs, bool background = false);
     // A backup kept by an earlier run, read into this document's canvas: the document takes the
     // path (possibly empty) and the name of the one the backup was made of, and counts as
     // changed until it is saved. False, with nothing changed, when the backup cannot be read.
@@ -95,6 +97,8 @@ public:
     int colorIndex = 0;  // the layer colour last chosen by the colour commands
 
 private:
+    // The canvas wrote the document's project file: path, title and recent list follow it.
+    void Saved();
     // The path the canvas holds for its document ("" when it has none).
     std::string CanvasPath() const;
 

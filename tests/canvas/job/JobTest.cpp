@@ -553,13 +553,15 @@ TEST_F(JobFixture, TaskTextsAndTaskNumbers) {
     CCanvasTask owner([&ran] { return ++ran; });
     char text[256], button[32];
     std::memset(text, 'x', sizeof text);
-    owner.GetTexts(7, text, button);
+    owner.GetTexts(8, text, button);
     EXPECT_STREQ(text, "");
     EXPECT_STREQ(button, LangText("DLG_THREAD", "IDC_BTN_STOP", "?").c_str());
     owner.GetTexts(1, text, button);
     EXPECT_STREQ(text, LangText("DLG_THREAD", "THREAD_DOWNLOAD", "?").c_str());
     owner.GetTexts(BUSY_TASK_SIMULATION, text, button);
     EXPECT_STREQ(text, LangText("DLG_THREAD", "THREAD_TRANSFER_DATA", "?").c_str());
+    owner.GetTexts(BUSY_TASK_SAVE_PROJECT, text, button);
+    EXPECT_STREQ(text, LangText("DLG_THREAD", "THREAD_SAVE_PROJECT", "?").c_str());
     // The work runs whatever the task number: it is the task's own.
     EXPECT_EQ(owner.Run(5, nullptr), 1);
     EXPECT_EQ(owner.Run(42, nullptr), 2);

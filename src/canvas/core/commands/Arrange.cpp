@@ -9,6 +9,7 @@
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
+#include "interfaces/CanvasViewApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/geometry/Tolerances.h"
 
@@ -150,7 +151,27 @@ ShapeListPtr CCanvas::TakePreparedMove() {
 // The first step of a held key is an undo step of its own; the repeats move the current list in
 // place, so undoing once returns the shapes to where they were before the key went down. Either
 // way only where the moved shapes were and are now is painted again.
+void CCanvas::NudgeSelectionSoon(double dx, double dy) {
+    ICanvasView* view = viewport_.GetView();
+    if (!view) {
+        NudgeSelection(FALSE, dx, dy);
+        return;
+    }
+    if (pendingNudge_.count == 0) view->SetTimer(kNudgeTimerId, 0);
+    pendingNudge_.dx += dx;
+    pendingNudge_.dy += dy;
+    ++pendingNudge_.count;
+}
+
+void CCanvas::FlushNudge() {
+    if (pendingNudge_.count == 0) return;
+    const SPendingNudge move = std::exchange(pendingNudge_, SPendingNudge{});
+    if (ICanvasView* view = viewport_.GetView()) view->KillTimer(kNudgeTimerId);
+    NudgeSelection(FALSE, move.dx, move.dy);
+}
+
 void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
+    FlushNudge();
     if (document_->GetShapes()->GetCount() == 0) {
         DropPreparedMove();
         return;
@@ -176,7 +197,11 @@ void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
     if (OffsetSelectedUnlocked(document_->EditShapesInPlace(), dx, dy) == 0) return;
     NotifyToolListChanged();
     PostToView(NOTICE_SELECTION_CHANGED);
-    viewport_.RedrawArea(RectF::Union(before, MovableBounds(document_->GetShapes())));
+    // The moved shapes' bounds are the old ones moved (to within float rounding, far inside the
+    // repaint's margin), without measuring every shape again.
+    RectF after = before;
+    after.Offset(static_cast<float>(dx), static_cast<float>(dy));
+    viewport_.RedrawArea(RectF::Union(before, after));
 }
 
 void CCanvas::ResizeSelection(float x, float y, float w, float h) {

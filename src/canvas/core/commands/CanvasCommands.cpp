@@ -76,6 +76,11 @@ struct SCommandData<int> {  // int*
 };
 
 template <>
+struct SCommandData<int*> {  // int* in and out, or null: the handler is called either way
+    static std::optional<int*> Read(void* data) { return static_cast<int*>(data); }
+};
+
+template <>
 struct SCommandData<double> {  // double*, read bytewise
     static std::optional<double> Read(void* data) {
         if (!data) return std::nullopt;
@@ -400,6 +405,9 @@ static_assert(RowsInIdOrder(), "one row per command id, in id order");
 
 void CCanvas::ExecCommand(int cmd, void* data) {
     if (cmd < 0 || cmd >= kCanvasCommandCount) return;
+    // A command (a query too) sees the held arrow's waiting move made; the nudge timer's own
+    // command is nothing more.
+    FlushNudge();
     const SCommandCall& call = kCommandTable[cmd].call;
     // Through a local: GCC at -O1 with the sanitizers takes the table read for uninitialised.
     const auto run = call.run;

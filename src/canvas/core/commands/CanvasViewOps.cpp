@@ -27,6 +27,7 @@ void CCanvas::OnHScroll(UINT code, UINT pos, void*) {
 }
 
 BOOL CCanvas::OnMouseWheel(UINT, short delta, int x, int y) {
+    FlushNudge();
     return viewport_.OnMouseWheel(delta, x, y);
 }
 

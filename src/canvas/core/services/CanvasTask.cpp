@@ -33,7 +33,7 @@ int CCanvasTask::Stop(void*) {
 int CCanvasTask::GetTexts(int task, char* text, char* button) {
     static const char* const kKeys[] = {
         "THREAD_IMPORT_FILES", "THREAD_DOWNLOAD",  "THREAD_DOWNLOAD_SELECTED", "THREAD_CALC_WORK_TIME",
-        "THREAD_SAVE_UFILE",   "THREAD_IMAGE_DOT", "THREAD_TRANSFER_DATA"};
+        "THREAD_SAVE_UFILE",   "THREAD_IMAGE_DOT", "THREAD_TRANSFER_DATA",     "THREAD_SAVE_PROJECT"};
     constexpr int kTasks = static_cast<int>(sizeof kKeys / sizeof kKeys[0]);
     if (button) CopyText(button, 32, LangText("DLG_THREAD", "IDC_BTN_STOP", ""));
     if (text) {

@@ -378,7 +378,10 @@ int CToolSelect::OnKeyDown(UINT key) {
     if (UnlockedSelected() == 0) return 0;
     BOOL first = static_cast<int>(key) != lastArrowKey_;
     lastArrowKey_ = static_cast<int>(key);
-    canvas_->NudgeSelection(first, dx, dy);
+    if (first)
+        canvas_->NudgeSelection(TRUE, dx, dy);
+    else
+        canvas_->NudgeSelectionSoon(dx, dy);
     return 1;
 }
 
