@@ -3,7 +3,7 @@
 # A no-op when every package is already there.
 set -euo pipefail
 PKGS=(
-  build-essential cmake ninja-build ccache pkg-config clang-format locales
+  build-essential cmake ninja-build ccache pkg-config clang-format locales python3
   qt6-base-dev qt6-translations-l10n libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libdxflib-dev zlib1g-dev libpng-dev libjpeg-dev libtiff-dev
