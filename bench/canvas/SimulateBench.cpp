@@ -10,7 +10,7 @@
 #include <random>
 
 #include "LoadInkPanel.h"
-#include "canvas/core/io/PrintLayout.h"
+#include "canvas/core/commands/PrintLayout.h"
 #include "canvas/core/job/SimulateModel.h"
 #include "common/PluginLoader.h"
 #include "interfaces/InkPanelApi.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "canvas/core/io/PrintLayout.h"
+#include "canvas/core/commands/PrintLayout.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "canvas/core/io/PrintLayout.h"
+#include "canvas/core/commands/PrintLayout.h"
 
 #include <algorithm>
 #include <cmath>
