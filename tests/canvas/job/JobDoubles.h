@@ -73,7 +73,8 @@ public:
     }
 };
 
-// Builds nothing; records the start-point call and what it was handed.
+// Builds one empty group, so a road that forgets to give the chains back leaks it; records the
+// start-point call and what it was handed.
 class RecordingChains : public CStrokeChainApi {
 public:
     int builds = 0, frees = 0, starts = 0;
@@ -84,6 +85,8 @@ public:
                     SUserParam*, SFactoryParam*, BOOL, SPathSet* out) override {
         ++builds;
         shapesHanded = shapes->GetCount();
+        out->groups = new SPathGroup{};
+        out->groups->prev = out->groups->next = out->groups;
         out->width = 40.0;
         out->height = 30.0;
         return 0;

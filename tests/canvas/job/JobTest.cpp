@@ -223,16 +223,16 @@ TEST_F(JobFixture, StartPointWalkBeginsAtTheMachineZeroCorner) {
     doc.Document().EditShapesInPlace()->AddTail(Box(0, 0, 40, 30, kRed));
     for (int zero : {1, 0}) {
         plant.factory.machine.MACHINE_ZERO = zero;
-        SPathSet set = EmptyPathSet();
-        EXPECT_EQ(BuildOutput(&doc, &set, 1, 0), 0);
+        CChainSet built(&chains);
+        EXPECT_EQ(BuildOutput(&doc, built.Out(), 1, 0), 0);
         EXPECT_FLOAT_EQ(chains.startX, zero ? 40.0f : 0.0f);
         EXPECT_FLOAT_EQ(chains.startY, 0.0f);
     }
     // Manual order: no start points at all.
     Module().ChangeSettings([](SSharedSettings& s) { s.orderMan = 1; });
     chains.starts = 0;
-    SPathSet set = EmptyPathSet();
-    BuildOutput(&doc, &set, 1, 0);
+    CChainSet built(&chains);
+    BuildOutput(&doc, built.Out(), 1, 0);
     EXPECT_EQ(chains.starts, 0);
 }
 
@@ -254,12 +254,12 @@ TEST_F(JobFixture, RotaryReadFailureUsesPulseOneOrStopsTheSelection) {
     EXPECT_EQ(f.motor[1].MOTOR_PULSE_PER_MM, 1.0);
     CCanvas doc;
     doc.Document().EditShapesInPlace()->AddTail(Box(0, 0, 4, 3, kRed));
-    SPathSet set = EmptyPathSet();
-    EXPECT_EQ(BuildSelectionOutput(&doc, &set), 0);  // nothing selected
+    CChainSet built(&chains);
+    EXPECT_EQ(BuildSelectionOutput(&doc, built.Out()), 0);  // nothing selected
     doc.Document().EditShapesInPlace()->Select(TRUE);
-    EXPECT_EQ(BuildSelectionOutput(&doc, &set), 1010);
+    EXPECT_EQ(BuildSelectionOutput(&doc, built.Out()), 1010);
     Module().ChangePlugins([&](SPluginTable& p) { p.ctrlBridge = nullptr; });
-    EXPECT_EQ(BuildSelectionOutput(&doc, &set), 1005);
+    EXPECT_EQ(BuildSelectionOutput(&doc, built.Out()), 1005);
     EXPECT_EQ(driver.pollingViolations, 0);
 }
 
@@ -363,8 +363,8 @@ TEST_F(JobFixture, SelectionDownloadFollowsTheTopLevelShapes) {
                 EXPECT_TRUE(driver.calls.empty());
                 EXPECT_EQ(boxes.texts,
                           std::vector<std::string>{LangText("MSG", "EC_DEVICE_NOTHING_TO_OUTPUT", "?")});
-                SPathSet set = EmptyPathSet();
-                EXPECT_EQ(BuildSelectionOutput(&doc, &set), 0);
+                CChainSet built(&chains);
+                EXPECT_EQ(BuildSelectionOutput(&doc, built.Out()), 0);
                 EXPECT_EQ(chains.builds, 0);
                 SDownloadParam param{"Sel1", 1};
                 EXPECT_EQ(DownloadSelectionTask(&doc, &param), kNothingToOutput);

@@ -52,10 +52,9 @@ void LogDeviceError(const char* text, int line) {
     if (m.Plugins().log) m.Plugins().log->WriteError(text, kDeviceSource, line);
 }
 
-void FreeChains(SPathSet& set) {
-    CanvasModule& m = Module();
-    if (m.Plugins().strokeChain) m.Plugins().strokeChain->FreeChains(set.groups);
-    set.groups = nullptr;
+// The chains of a task, given back to the StrokeChain that builds them when the task ends.
+CChainSet TaskChains(const SJobSource& source) {
+    return CChainSet(source.services ? source.services->Plugins().strokeChain : nullptr);
 }
 
 std::string JobPathFor(const char* name) {
@@ -78,13 +77,13 @@ void MoveSheetToBackup(const SSheetSource& sheet) {
     if (ec && vl::CopyFile(from, folder + name, true)) vl::DeleteFile(from);
 }
 
-// Downloads chains already built: write, download, delete the local file, free the chains.
-int WriteAndDownload(const SJobSource& source, SPathSet& set, const SDownloadParam& param, SUserParam* user) {
+// Downloads chains already built: write, download, delete the local file.
+int WriteAndDownload(const SJobSource& source, CChainSet& chains, const SDownloadParam& param,
+                     SUserParam* user) {
     std::string path = JobPathFor(param.szName);
-    int rc = WriteJobFileChecked(source, &set, param.nRepeat, user, path.c_str());
+    int rc = WriteJobFileChecked(source, &chains.Set(), param.nRepeat, user, path.c_str());
     if (rc == 0) rc = WithDriver([&](CDriverApi& d) { return d.DownloadJobFile(path.c_str()); });
     vl::DeleteFile(path);
-    FreeChains(set);
     return rc;
 }
 
@@ -162,26 +161,20 @@ int WriteJobFileChecked(const SJobSource& source, SPathSet* set, int repeat, SUs
 int DownloadTask(const SJobSource& source, const SDownloadParam& param) {
     if (!HasDesk()) return DRIVER_ERR_FAILED;
     SUserParam user = source.user;
-    SPathSet set = EmptyPathSet();
-    int rc = BuildOutput(source, &set, 1, 0);
-    if (rc != 0) {
-        FreeChains(set);
-        return rc;
-    }
-    return WriteAndDownload(source, set, param, &user);
+    CChainSet chains = TaskChains(source);
+    const int rc = BuildOutput(source, chains.Out(), 1, 0);
+    if (rc != 0) return rc;
+    return WriteAndDownload(source, chains, param, &user);
 }
 
 int DownloadSelectionTask(const SJobSource& source, const SDownloadParam& param) {
     if (!HasDesk()) return DRIVER_ERR_FAILED;
     if (source.shapes->GetCount() == 0) return kNothingToOutput;
     SUserParam user = source.user;
-    SPathSet set = EmptyPathSet();
-    int rc = BuildSelectionOutput(source, &set);
-    if (rc != 0) {
-        FreeChains(set);
-        return rc;
-    }
-    return WriteAndDownload(source, set, param, &user);
+    CChainSet chains = TaskChains(source);
+    const int rc = BuildSelectionOutput(source, chains.Out());
+    if (rc != 0) return rc;
+    return WriteAndDownload(source, chains, param, &user);
 }
 
 int DownloadSelectionTask(CCanvas* doc, SDownloadParam* param) {
@@ -195,14 +188,11 @@ int EstimateWorkTimeTask(CCanvas* doc, int* ms) {
 int EstimateWorkTimeTask(const SJobSource& source, int* ms) {
     if (!HasDesk()) return DRIVER_ERR_FAILED;
     SUserParam user = source.user;
-    SPathSet set = EmptyPathSet();
-    int rc = BuildOutput(source, &set, 1, 0);
-    if (rc != 0) {
-        FreeChains(set);
-        return rc;
-    }
+    CChainSet chains = TaskChains(source);
+    int rc = BuildOutput(source, chains.Out(), 1, 0);
+    if (rc != 0) return rc;
     std::string path = GetModuleFolder() + "CalcTime.hv";
-    rc = WriteJobFileChecked(source, &set, 0, &user, path.c_str());
+    rc = WriteJobFileChecked(source, &chains.Set(), 0, &user, path.c_str());
     int count = 0, current = 0;
     if (rc != 0) {
         LogDeviceError("保存脱机文档失败", 85);
@@ -244,7 +234,6 @@ int EstimateWorkTimeTask(const SJobSource& source, int* ms) {
         WithDriver([&](CDriverApi& d) { return d.SetCurrentDocument(current); });
     }
     vl::DeleteFile(path);
-    FreeChains(set);
     return rc;
 }
 
@@ -252,13 +241,12 @@ int SaveJobFileTask(const SJobSource& source, const char* path, BOOL forcePerLay
     if (!HasDesk()) return 0;
     SUserParam user = source.user;
     if (forcePerLayer) user.nOrderMode = 0;
-    SPathSet set = EmptyPathSet();
-    int rc = BuildOutput(source, &set, 1, 0);
+    CChainSet chains = TaskChains(source);
+    int rc = BuildOutput(source, chains.Out(), 1, 0);
     if (rc == 0)
         rc = WithDriver([&](CDriverApi& d) {
-            return d.WriteJobFileOffline(source.layerSet.get(), &set, 0, &user, path);
+            return d.WriteJobFileOffline(source.layerSet.get(), &chains.Set(), 0, &user, path);
         });
-    FreeChains(set);
     return rc;
 }
 

@@ -78,16 +78,14 @@ std::string FormatPlt(const SPathSet& set, double height, const double* origin) 
 
 BOOL CCanvas::WritePlt(const char* path) {
     if (!path || !document_->GetShapes() || document_->GetShapes()->GetCount() == 0) return FALSE;
-    SPathSet set = EmptyPathSet();
-    BuildOutput(this, &set, 0, 1);
+    CChainSet chains(Module().Plugins().strokeChain);
+    BuildOutput(this, chains.Out(), 0, 1);
     const RectF bounds = document_->GetShapes()->GetRect(0);
     // The chains start at the drawing's corner and the file's y points up from its lower edge:
     // the file's origin is the drawing's lower left corner.
     const double origin[2] = {bounds.X, static_cast<double>(bounds.Y) + bounds.Height};
     // Written whole to a temporary name and renamed, so a failed write leaves no torn file.
-    const bool ok = vl::WriteFileAtomic(path, FormatPlt(set, bounds.Height, origin));
-    CanvasModule& m = Module();
-    if (set.groups && m.Plugins().strokeChain) m.Plugins().strokeChain->FreeChains(set.groups);
+    const bool ok = vl::WriteFileAtomic(path, FormatPlt(chains.Set(), bounds.Height, origin));
     return ok ? TRUE : FALSE;
 }
 
