@@ -89,13 +89,39 @@ int CEditedShape::FindIn(const CShapeList& list) const {
 
 // ---- offsets ----
 
+namespace {
+// What an offset dialog remembers; the one-shape dialog keeps its end type as well.
+struct SOffsetStored {
+    int deleteOld = 1;
+    int mode = 0;
+    int endType = 0;
+    double offset = 1.0;  // mm
+};
+using vl::settings::Int;
+using vl::settings::Mm;
+using vl::settings::SKey;
+using vl::settings::Text;
+constexpr SKey<SOffsetStored> kOffsetHead[] = {Int<&SOffsetStored::deleteOld>("DELETE_OLD"),
+                                               Int<&SOffsetStored::mode>("MODE")};
+constexpr SKey<SOffsetStored> kOffsetEnd[] = {Int<&SOffsetStored::endType>("ANGLE_TYPE")};
+constexpr SKey<SOffsetStored> kOffsetLength[] = {Mm<&SOffsetStored::offset>("OFFSET")};
+
+vl::settings::CPlace OffsetPlace(bool ex) {
+    return TmpParamSection(ex ? "DLG_PARALLEL_EX" : "DLG_PARALLEL");
+}
+}  // namespace
+
 COffsetModel::COffsetModel(CCanvas* doc, bool isEx)
     : CPreviewDialog(doc), ex(isEx), selection_(Selection(doc)) {
-    const char* section = ex ? "DLG_PARALLEL_EX" : "DLG_PARALLEL";
-    deleteOld = ReadTmpParamInt(section, "DELETE_OLD", 1);
-    mode = Clamp(ReadTmpParamInt(section, "MODE", 0), 0, ex ? 2 : 3);
-    if (ex) endType = Clamp(ReadTmpParamInt(section, "ANGLE_TYPE", 0), 0, 2);
-    distance.value = std::clamp(ReadTmpParamMm(section, "OFFSET", 1.0), 0.01, 100.0);
+    SOffsetStored stored;
+    if (ex)
+        vl::settings::Read(OffsetPlace(ex), stored, kOffsetHead, kOffsetEnd, kOffsetLength);
+    else
+        vl::settings::Read(OffsetPlace(ex), stored, kOffsetHead, kOffsetLength);
+    deleteOld = stored.deleteOld;
+    mode = Clamp(stored.mode, 0, ex ? 2 : 3);
+    if (ex) endType = Clamp(stored.endType, 0, 2);
+    distance.value = std::clamp(stored.offset, 0.01, 100.0);
     distance.min = 0.01;
     distance.max = 100.0;
     distance.step = 0.1;
@@ -132,11 +158,11 @@ void COffsetModel::BuildPreview() {
 bool COffsetModel::Ok() {
     if (!HasShapes() || !distance.InRange(distance.value)) return false;
     BuildPreview();
-    const char* section = ex ? "DLG_PARALLEL_EX" : "DLG_PARALLEL";
-    WriteTmpParamInt(section, "DELETE_OLD", deleteOld);
-    WriteTmpParamInt(section, "MODE", mode);
-    if (ex) WriteTmpParamInt(section, "ANGLE_TYPE", endType);
-    WriteTmpParamMm(section, "OFFSET", distance.value);
+    const SOffsetStored stored{deleteOld, mode, endType, distance.value};
+    if (ex)
+        vl::settings::Write(OffsetPlace(ex), stored, kOffsetHead, kOffsetEnd, kOffsetLength);
+    else
+        vl::settings::Write(OffsetPlace(ex), stored, kOffsetHead, kOffsetLength);
     const CShapeList* doc = doc_->Document().GetShapes();
     ShapeListPtr clone(doc->Clone());
     if (deleteOld) {
@@ -159,6 +185,26 @@ namespace {
 constexpr const char* kArray = "DLG_PASTE_ARRAY";
 constexpr const char* kRotate = "DLG_ROTATE_CLONE";
 
+// What the array dialog remembers.
+struct SArrayStored {
+    double gapH = 1.0, gapV = 1.0;  // mm
+    int rows = 1, columns = 1;
+};
+constexpr SKey<SArrayStored> kArrayKeys[] = {
+    Mm<&SArrayStored::gapH>("DIS_HORZ"), Mm<&SArrayStored::gapV>("DIS_VERT"),
+    Int<&SArrayStored::rows>("PASTE_ROWS"), Int<&SArrayStored::columns>("PASTE_COLS")};
+
+// What the rotated-copies dialog remembers; the angles in thousandths of a degree.
+struct SRotateStored {
+    double start = 0.0, step = 30.0;
+    int count = 4;
+    int rotateShapes = 1, relativeCentre = 1;
+};
+constexpr SKey<SRotateStored> kRotateKeys[] = {
+    Mm<&SRotateStored::start>("ANGLE_START"), Mm<&SRotateStored::step>("ANGLE_STEP"),
+    Int<&SRotateStored::count>("COUNT"), Int<&SRotateStored::rotateShapes>("ROTATE_SHAPE"),
+    Int<&SRotateStored::relativeCentre>("RELATIVE_CENTER")};
+
 SNumberField Field(double value, double lo, double hi, double step, bool integer, bool bounded = true) {
     SNumberField f;
     f.value = value;
@@ -172,12 +218,12 @@ SNumberField Field(double value, double lo, double hi, double step, bool integer
 }  // namespace
 
 CPasteArrayModel::CPasteArrayModel(CCanvas* doc) : CPreviewDialog(doc), selection_(Selection(doc)) {
-    gapH = Field(std::clamp(ReadTmpParamMm(kArray, "DIS_HORZ", 1.0), -3000.0, 3000.0), -3000, 3000, 1.0,
-                 false, false);
-    gapV = Field(std::clamp(ReadTmpParamMm(kArray, "DIS_VERT", 1.0), -3000.0, 3000.0), -3000, 3000, 1.0,
-                 false, false);
-    rows = Field(Clamp(ReadTmpParamInt(kArray, "PASTE_ROWS", 1), 1, 1000), 1, 1000, 1, true);
-    columns = Field(Clamp(ReadTmpParamInt(kArray, "PASTE_COLS", 1), 1, 1000), 1, 1000, 1, true);
+    SArrayStored stored;
+    vl::settings::Read(TmpParamSection(kArray), stored, kArrayKeys);
+    gapH = Field(std::clamp(stored.gapH, -3000.0, 3000.0), -3000, 3000, 1.0, false, false);
+    gapV = Field(std::clamp(stored.gapV, -3000.0, 3000.0), -3000, 3000, 1.0, false, false);
+    rows = Field(Clamp(stored.rows, 1, 1000), 1, 1000, 1, true);
+    columns = Field(Clamp(stored.columns, 1, 1000), 1, 1000, 1, true);
 }
 
 CPasteArrayModel::~CPasteArrayModel() = default;
@@ -207,10 +253,10 @@ void CPasteArrayModel::BuildPreview() {
 bool CPasteArrayModel::Ok() {
     if (TooMany()) return false;
     BuildPreview();
-    WriteTmpParamMm(kArray, "DIS_HORZ", gapH.value);
-    WriteTmpParamMm(kArray, "DIS_VERT", gapV.value);
-    WriteTmpParamInt(kArray, "PASTE_ROWS", static_cast<int>(rows.value));
-    WriteTmpParamInt(kArray, "PASTE_COLS", static_cast<int>(columns.value));
+    vl::settings::Write(
+        TmpParamSection(kArray),
+        SArrayStored{gapH.value, gapV.value, static_cast<int>(rows.value), static_cast<int>(columns.value)},
+        kArrayKeys);
     if (PreviewList() && PreviewList()->GetCount() == 0) {
         Repaint();
         return true;  // one cell: nothing to add, no undo step
@@ -222,11 +268,13 @@ bool CPasteArrayModel::Ok() {
 // ---- rotated copies ----
 
 CRotateCloneModel::CRotateCloneModel(CCanvas* doc) : CPreviewDialog(doc), selection_(Selection(doc)) {
-    start = Field(std::clamp(ReadTmpParamMm(kRotate, "ANGLE_START", 0.0), 0.0, 360.0), 0, 360, 1, false);
-    step = Field(std::clamp(ReadTmpParamMm(kRotate, "ANGLE_STEP", 30.0), 0.0, 360.0), 0, 360, 1, false);
-    count = Field(Clamp(ReadTmpParamInt(kRotate, "COUNT", 4), 1, 1000), 1, 1000, 1, true);
-    rotateShapes = ReadTmpParamInt(kRotate, "ROTATE_SHAPE", 1);
-    relativeCentre = ReadTmpParamInt(kRotate, "RELATIVE_CENTER", 1);
+    SRotateStored stored;
+    vl::settings::Read(TmpParamSection(kRotate), stored, kRotateKeys);
+    start = Field(std::clamp(stored.start, 0.0, 360.0), 0, 360, 1, false);
+    step = Field(std::clamp(stored.step, 0.0, 360.0), 0, 360, 1, false);
+    count = Field(Clamp(stored.count, 1, 1000), 1, 1000, 1, true);
+    rotateShapes = stored.rotateShapes;
+    relativeCentre = stored.relativeCentre;
     const double big = 1e9;
     centreX = Field(0, -big, big, 1.0, false, false);
     centreY = Field(0, -big, big, 1.0, false, false);
@@ -276,11 +324,10 @@ void CRotateCloneModel::BuildPreview() {
 
 bool CRotateCloneModel::Ok() {
     BuildPreview();
-    WriteTmpParamMm(kRotate, "ANGLE_START", start.value);
-    WriteTmpParamMm(kRotate, "ANGLE_STEP", step.value);
-    WriteTmpParamInt(kRotate, "COUNT", static_cast<int>(count.value));
-    WriteTmpParamInt(kRotate, "ROTATE_SHAPE", rotateShapes);
-    WriteTmpParamInt(kRotate, "RELATIVE_CENTER", relativeCentre);
+    vl::settings::Write(
+        TmpParamSection(kRotate),
+        SRotateStored{start.value, step.value, static_cast<int>(count.value), rotateShapes, relativeCentre},
+        kRotateKeys);
     if (PreviewList() && PreviewList()->GetCount() == 0) {
         Repaint();
         return true;
@@ -333,12 +380,26 @@ std::string CTextModel::RecordText(const std::string& typed) {
     return vl::Utf8CutBytes(typed, kTextMax);
 }
 
+namespace {
+// What the text dialog remembers: the text with its line breaks kept as "KENTERK".
+struct STextStored {
+    std::string text;
+    double height = 4.94;  // mm
+    std::string face;
+};
+constexpr SKey<STextStored> kTextKeys[] = {Text<&STextStored::text>("TEXT"),
+                                           Mm<&STextStored::height>("HEIGHT"),
+                                           Text<&STextStored::face>("FACENAME")};
+}  // namespace
+
 CTextModel::CTextModel(CCanvas* doc, float x, float y) : CPreviewDialog(doc) {
-    text = vl::ReplaceAll(ReadTmpParamString(kText, "TEXT"), "KENTERK", "\r\n");
+    STextStored stored;
+    vl::settings::Read(TmpParamSection(kText), stored, kTextKeys);
+    text = vl::ReplaceAll(stored.text, "KENTERK", "\r\n");
     if (text.empty()) text = LangText("DLG_TEXT", "DEFAULT_TEXT", "Text");  // the language's word
-    face = ReadTmpParamString(kText, "FACENAME");
+    face = stored.face;
     if (face.empty()) face = "Arial";
-    height = ReadTmpParamMm(kText, "HEIGHT", 4.94);
+    height = stored.height;
     if (!(height > 0.0)) height = 0.1;
     sizeIndex = TextSizeIndex(height);
     std::string buffer;
@@ -401,9 +462,9 @@ void CTextModel::BuildPreview() {
 }
 
 void CTextModel::Remember() const {
-    WriteTmpParamString(kText, "TEXT", vl::ReplaceAll(RecordText(text), "\r\n", "KENTERK"));
-    WriteTmpParamMm(kText, "HEIGHT", height);
-    WriteTmpParamString(kText, "FACENAME", face);
+    vl::settings::Write(TmpParamSection(kText),
+                        STextStored{vl::ReplaceAll(RecordText(text), "\r\n", "KENTERK"), height, face},
+                        kTextKeys);
 }
 
 bool CTextModel::Ok() {
@@ -437,11 +498,19 @@ void CTextModel::Cancel() {
 
 namespace {
 constexpr const char* kEffect = "DLG_TEXT_EFFECT";
-}
+// The arc's angles, in degrees.
+struct SEffectStored {
+    int end = 180, start = 0;
+};
+constexpr SKey<SEffectStored> kEffectKeys[] = {Int<&SEffectStored::end>("END_ANGLE"),
+                                               Int<&SEffectStored::start>("START_ANGLE")};
+}  // namespace
 
 CTextEffectModel::CTextEffectModel(CCanvas* doc) : CPreviewDialog(doc) {
-    int s = Clamp(ReadTmpParamInt(kEffect, "START_ANGLE", 0), 0, 180);
-    int e = Clamp(ReadTmpParamInt(kEffect, "END_ANGLE", 180), s, 360);
+    SEffectStored stored;
+    vl::settings::Read(TmpParamSection(kEffect), stored, kEffectKeys);
+    int s = Clamp(stored.start, 0, 180);
+    int e = Clamp(stored.end, s, 360);
     start = Field(s, 0, 180, 1, true);
     end = Field(e, s, 360, 1, true);
     const CShapeList* list = doc_->Document().GetShapes();
@@ -483,8 +552,9 @@ void CTextEffectModel::BuildPreview() {
 bool CTextEffectModel::Ok() {
     if (done_ || !Valid()) return false;
     BuildPreview();
-    WriteTmpParamInt(kEffect, "END_ANGLE", static_cast<int>(end.value));
-    WriteTmpParamInt(kEffect, "START_ANGLE", static_cast<int>(start.value));
+    vl::settings::Write(TmpParamSection(kEffect),
+                        SEffectStored{static_cast<int>(end.value), static_cast<int>(start.value)},
+                        kEffectKeys);
     const CShapeList* doc = doc_->Document().GetShapes();
     const int at = edited_.FindIn(*doc);
     if (at < 0) {

@@ -68,4 +68,8 @@ void WriteTmpParamMm(std::string_view section, std::string_view key, double mm) 
     WriteTmpParamInt(section, key, vl::ToThousandths(mm));
 }
 
+vl::settings::CPlace TmpParamSection(std::string_view section) {
+    return vl::settings::CPlace::IniSection(GetTmpParamPath(), std::string(section), kTmpParamBufSize);
+}
+
 }  // namespace canvas

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "interfaces/ParamRecords.h"
+#include "platform/SettingsTable.h"
 
 namespace canvas {
 
@@ -117,5 +118,8 @@ void WriteTmpParamInt(std::string_view section, std::string_view key, int value)
 // A length in mm kept as thousandths (the default is given in mm).
 double ReadTmpParamMm(std::string_view section, std::string_view key, double defMm);
 void WriteTmpParamMm(std::string_view section, std::string_view key, double mm);
+// A section of Data/tmpParam.ini as the place of a settings table (SettingsTable.h); its texts
+// are read as ReadTmpParamString reads them.
+vl::settings::CPlace TmpParamSection(std::string_view section);
 
 }  // namespace canvas
