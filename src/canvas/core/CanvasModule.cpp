@@ -36,6 +36,22 @@ constexpr const char* kCanvasSection = "CANVAS";
 constexpr const char* kOrderSection = "DLG_ORDER";
 constexpr const char* kTextFile = "Canvas.ini";
 
+// The shared settings the module reads at its start and writes at its end, each key once: the
+// ruler in cfg.ini's APP_CFG, the rest in Data/tmpParam.ini.
+using S = SSharedSettings;
+using O = SOrderParam;
+using vl::settings::Int;
+constexpr vl::settings::SKey<S> kRulerKeys[] = {Int<&S::rulerUnit>(kKeyRulerUnit),
+                                                Int<&S::showRuler>(kKeyShowRuler)};
+constexpr vl::settings::SKey<S> kCanvasKeys[] = {Int<&S::objectXY>("OBJECT_XY")};
+constexpr vl::settings::SKey<S> kOrderKeys[] = {Int<&S::order, &O::CHECK_ORDER>("CHECK_ORDER"),
+                                                Int<&S::order, &O::CHECK_IN_TO_OUT>("CHECK_IN_TO_OUT"),
+                                                Int<&S::order, &O::CHECK_START_POINT>("CHECK_START_POINT"),
+                                                Int<&S::order, &O::START_POINT>("START_POINT"),
+                                                Int<&S::order, &O::CHECK_BLOCK>("CHECK_BLOCK"),
+                                                Int<&S::order, &O::BLOCK_TYPE>("BLOCK_TYPE"),
+                                                vl::settings::Mm<&S::order, &O::BLOCK_COUNT>("BLOCK_COUNT")};
+
 template <typename T>
 void Unload(T*& plugin) {
     if (plugin) UnloadInterface(plugin);
@@ -71,15 +87,9 @@ void CanvasModule::ResetState() {
 void CanvasModule::ReadSettings() {
     settings_.showPath = 0;  // never taken from cfg.ini
     settings_.orderMan = ReadCfgInt(kKeyOrderMan, 0);
-    settings_.objectXY = ReadTmpParamInt(kCanvasSection, "OBJECT_XY", settings_.objectXY);
+    vl::settings::Read(TmpParamSection(kCanvasSection), settings_, kCanvasKeys);
+    vl::settings::Read(TmpParamSection(kOrderSection), settings_, kOrderKeys);
     SOrderParam& order = settings_.order;
-    order.CHECK_ORDER = ReadTmpParamInt(kOrderSection, "CHECK_ORDER", order.CHECK_ORDER);
-    order.CHECK_IN_TO_OUT = ReadTmpParamInt(kOrderSection, "CHECK_IN_TO_OUT", order.CHECK_IN_TO_OUT);
-    order.CHECK_START_POINT = ReadTmpParamInt(kOrderSection, "CHECK_START_POINT", order.CHECK_START_POINT);
-    order.START_POINT = ReadTmpParamInt(kOrderSection, "START_POINT", order.START_POINT);
-    order.CHECK_BLOCK = ReadTmpParamInt(kOrderSection, "CHECK_BLOCK", order.CHECK_BLOCK);
-    order.BLOCK_TYPE = ReadTmpParamInt(kOrderSection, "BLOCK_TYPE", order.BLOCK_TYPE);
-    order.BLOCK_COUNT = ReadTmpParamMm(kOrderSection, "BLOCK_COUNT", order.BLOCK_COUNT);
     // The order dialog has no boxes for these three: they always start on.
     order.CHECK_ORDER = 1;
     order.CHECK_START_POINT = 1;
@@ -87,17 +97,9 @@ void CanvasModule::ReadSettings() {
 }
 
 void CanvasModule::WriteSettings() {
-    const SOrderParam& order = settings_.order;
-    WriteRulerUnit(settings_.rulerUnit);
-    WriteShowRuler(settings_.showRuler);
-    WriteTmpParamInt(kCanvasSection, "OBJECT_XY", settings_.objectXY);
-    WriteTmpParamInt(kOrderSection, "CHECK_ORDER", order.CHECK_ORDER);
-    WriteTmpParamInt(kOrderSection, "CHECK_IN_TO_OUT", order.CHECK_IN_TO_OUT);
-    WriteTmpParamInt(kOrderSection, "CHECK_START_POINT", order.CHECK_START_POINT);
-    WriteTmpParamInt(kOrderSection, "START_POINT", order.START_POINT);
-    WriteTmpParamInt(kOrderSection, "CHECK_BLOCK", order.CHECK_BLOCK);
-    WriteTmpParamInt(kOrderSection, "BLOCK_TYPE", order.BLOCK_TYPE);
-    WriteTmpParamMm(kOrderSection, "BLOCK_COUNT", order.BLOCK_COUNT);
+    vl::settings::Write(CfgSection(), settings_, kRulerKeys);
+    vl::settings::Write(TmpParamSection(kCanvasSection), settings_, kCanvasKeys);
+    vl::settings::Write(TmpParamSection(kOrderSection), settings_, kOrderKeys);
 }
 
 int CanvasModule::Init(vl::INoticeTarget* hostTarget, UINT msg) {
@@ -111,8 +113,9 @@ int CanvasModule::Init(vl::INoticeTarget* hostTarget, UINT msg) {
     ReadSettings();
     std::string folder = GetModuleFolder();
     for (const char* sub : {"Log", "Data", "PluginFile"}) EnsureFolder((folder + sub).c_str());
-    settings_.rulerUnit = ReadCfgInt(kKeyRulerUnit, 1);
-    settings_.showRuler = ReadCfgInt(kKeyShowRuler, 1);
+    settings_.rulerUnit = 1;
+    settings_.showRuler = 1;
+    vl::settings::Read(CfgSection(), settings_, kRulerKeys);
     LoadPlugins();
     CreateSharedLists();
     galleryOwner_ = std::make_unique<CModuleGalleryOwner>();

@@ -190,23 +190,20 @@ void CSizeModel::FieldChanged(EField which) {
 
 namespace {
 constexpr const char* kGuide = "DLG_GUIDE_LINE";
-}
+using G = SGuideLine;
+constexpr vl::settings::SKey<G> kGuideKeys[] = {
+    vl::settings::Mm<&G::dLeadInLen>("GUIDE_IN_LEN"), vl::settings::Mm<&G::dLeadOutLen>("GUIDE_OUT_LEN"),
+    vl::settings::Int<&G::bLeadIn>("GUIDE_IN"), vl::settings::Int<&G::bLeadOut>("GUIDE_OUT"),
+    vl::settings::Int<&G::nSide>("GUIDE_TYPE")};
+}  // namespace
 
 CGuideLineModel::CGuideLineModel() {
-    guide.dLeadInLen = ReadTmpParamMm(kGuide, "GUIDE_IN_LEN", 5.0);
-    guide.dLeadOutLen = ReadTmpParamMm(kGuide, "GUIDE_OUT_LEN", 5.0);
-    guide.bLeadIn = ReadTmpParamInt(kGuide, "GUIDE_IN", 0);
-    guide.bLeadOut = ReadTmpParamInt(kGuide, "GUIDE_OUT", 0);
-    guide.nSide = ReadTmpParamInt(kGuide, "GUIDE_TYPE", 1);
+    vl::settings::Read(TmpParamSection(kGuide), guide, kGuideKeys);
 }
 
 bool CGuideLineModel::Ok() {
     if (!ValidLength(guide.dLeadInLen) || !ValidLength(guide.dLeadOutLen)) return false;
-    WriteTmpParamMm(kGuide, "GUIDE_IN_LEN", guide.dLeadInLen);
-    WriteTmpParamMm(kGuide, "GUIDE_OUT_LEN", guide.dLeadOutLen);
-    WriteTmpParamInt(kGuide, "GUIDE_IN", guide.bLeadIn);
-    WriteTmpParamInt(kGuide, "GUIDE_OUT", guide.bLeadOut);
-    WriteTmpParamInt(kGuide, "GUIDE_TYPE", guide.nSide);
+    vl::settings::Write(TmpParamSection(kGuide), guide, kGuideKeys);
     return true;
 }
 

@@ -16,6 +16,11 @@ namespace canvas {
 namespace {
 
 constexpr char kSection[] = "DLG_PRINT";
+using P = SPrintSettings;
+// In the order they are written; the margin in thousandths of a millimetre.
+constexpr vl::settings::SKey<P> kPrintKeys[] = {vl::settings::Int<&P::direction>("TMP_PRINT_FLAG"),
+                                                vl::settings::Mm<&P::margin>("TMP_PRINT_EDGE"),
+                                                vl::settings::Int<&P::paper>("TMP_PRINT_PSIZE")};
 const char* const kPaperTexts[kPaperCount] = {"A3(297 x 420)", "A4(210 x 297)", "A5(148 x 210)",
                                               "B4(250 x 354)", "B5(182 x 257)"};
 
@@ -33,9 +38,7 @@ bool MarginFits(double margin, int paper) {
 
 SPrintSettings LoadPrintSettings() {
     SPrintSettings s;
-    s.margin = ReadTmpParamInt(kSection, "TMP_PRINT_EDGE", 10000) / 1000.0;
-    s.paper = ReadTmpParamInt(kSection, "TMP_PRINT_PSIZE", 1);
-    s.direction = ReadTmpParamInt(kSection, "TMP_PRINT_FLAG", 0);
+    vl::settings::Read(TmpParamSection(kSection), s, kPrintKeys);
     if (s.paper < 0 || s.paper >= kPaperCount) s.paper = 1;
     if (s.direction < 0 || s.direction > 2) s.direction = 0;
     // A margin that leaves no sheet to print on would make no or negative sheet counts.
@@ -44,9 +47,7 @@ SPrintSettings LoadPrintSettings() {
 }
 
 void SavePrintSettings(const SPrintSettings& s) {
-    WriteTmpParamInt(kSection, "TMP_PRINT_FLAG", s.direction);
-    WriteTmpParamInt(kSection, "TMP_PRINT_EDGE", static_cast<int>(std::lround(s.margin * 1000.0)));
-    WriteTmpParamInt(kSection, "TMP_PRINT_PSIZE", s.paper);
+    vl::settings::Write(TmpParamSection(kSection), s, kPrintKeys);
 }
 
 SPrintLayout ComputePrintLayout(double W, double H, const SPrintSettings& s) {

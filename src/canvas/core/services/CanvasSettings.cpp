@@ -17,6 +17,10 @@ std::string GetTmpParamPath() {
     return GetModuleFolder() + "Data/tmpParam.ini";
 }
 
+vl::settings::CPlace CfgSection() {
+    return vl::settings::CPlace::IniSection(GetCfgIniPath(), kAppCfg);
+}
+
 int ReadCfgInt(std::string_view key, int def) {
     return vl::ini::GetInt(kAppCfg, key, def, GetCfgIniPath());
 }

@@ -28,6 +28,8 @@ constexpr const char* kKeyEnableRotateSweep = "KEY_ENABLE_ROTATE_SWP";
 std::string GetCfgIniPath();    // <program folder>cfg.ini
 std::string GetTmpParamPath();  // <program folder>Data/tmpParam.ini
 
+// cfg.ini's APP_CFG as the place of a settings table (SettingsTable.h).
+vl::settings::CPlace CfgSection();
 // [APP_CFG] key as an integer, def when missing.
 int ReadCfgInt(std::string_view key, int def);
 // Writers of single APP_CFG keys ("%d").
