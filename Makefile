@@ -7,11 +7,12 @@ ASAN_DIR := build/asan
 REL_DIR  := build/release
 TSAN_DIR := build/tsan
 # The test programs whose code shares shapes across threads (the shape library, the document and
-# its backup writer, the tools, the commands and their workers). The road tests stay out: they
-# load every plug-in, and the driver's timed lock is one this compiler's ThreadSanitizer does not
-# follow.
+# its backup writer, the tools, the commands and their workers, the view painted on a worker). The
+# road tests stay out: they load every plug-in, and the driver's timed lock is one this
+# compiler's ThreadSanitizer does not follow.
 TSAN_TESTS := test_shape test_canvas_core test_canvas_ops test_canvas_commands test_canvas_tools \
-  test_canvas_tools_stale test_canvas_tools_connect test_canvas_tools_erase_corner test_canvas_job
+  test_canvas_tools_stale test_canvas_tools_connect test_canvas_tools_erase_corner test_canvas_job \
+  test_canvas_view
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_COMMON := -G Ninja -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache

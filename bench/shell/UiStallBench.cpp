@@ -13,7 +13,8 @@
 // The actions, in order, each checked before its row is printed:
 //   import-end        the drawing opened into the empty document (the whole import, its busy
 //                     window, the commit and the first paint): shapes arrived and are selected
-//   zoom-first-notch  the first wheel notch in over the view's centre: the zoom changed
+//   zoom-first-notch  the drawing fitted into the view (not timed), then the first wheel notch in
+//                     over the view's centre: the zoom changed
 //   zoom-new-band     nine more notches in, each to a zoom not shown before (the worst notch),
 //                     then ten out again (not timed): every notch changed the zoom
 //   select-all        nothing selected, then the shell's select-all command: every shape selected
@@ -30,10 +31,12 @@
 //   save              a change (a nudge), then the shell's save command into the project file a
 //                     save as (not timed, waited for) gave the document: the file was written
 //                     again and the document is unchanged since
-//   auto-backup       the backup timer's command: the backup's project file exists
+//   auto-backup       a change (a nudge, not timed), then the backup timer's command: the
+//                     backup's project file exists
 //
 //   bench_ui_stall [megabytes [sheet|texts]]   (default 25, both drawings)
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -183,7 +186,11 @@ public:
             std::printf("ui-stall-%s-%s: %s; no row\n", action, drawing_, why.c_str());
             return false;
         }
-        std::printf("%s (%s): longest gap %.0f ms\n", action, drawing_, longestMs);
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        // The monotonic clock at the row lets a profile recorded with it be cut by action.
+        std::printf("%s (%s): longest gap %.0f ms (clock %ld.%06ld)\n", action, drawing_, longestMs,
+                    static_cast<long>(now.tv_sec), now.tv_nsec / 1000);
         std::printf("RATIO ui-stall-%s-%s %.2f <=1\n", action, drawing_, longestMs / kStallUnitMs);
         std::fflush(stdout);
         return true;
@@ -203,8 +210,11 @@ public:
                        " selected");
     }
 
-    // A notch in, then nine more to zooms not shown before, then ten out (not timed).
+    // The drawing fitted into the view (not timed), a notch in, then nine more to zooms not shown
+    // before, then ten out (not timed).
     bool Zoom() {
+        view_.Core().Exec(CANVAS_CMD_FIT_SHAPES, nullptr);
+        Pump(kSettleMs);
         const QPoint at = Centre();
         bool changed = true;
         double first = 0, newBands = 0;
@@ -360,6 +370,8 @@ public:
     bool AutoBackup(const std::string& folder) {
         if (!BackupFiles(folder).empty())
             return Row("auto-backup", 0, false, "a backup existed before the timer");
+        // Only a document changed since its last save or backup is backed up.
+        Tap();
         int timer = 1001;  // the view's backup timer
         meter_.Reset();
         view_.Core().Exec(CANVAS_CMD_ON_TIMER, &timer);
@@ -449,6 +461,16 @@ int Run(const std::string& kind, double megabytes) {
     const std::string drawing = rig.pf / (kind + ".dxf");
     if (!WriteDrawing(kind, drawing, megabytes)) {
         std::printf("the %s drawing could not be written (python3 is needed for the sheet)\n", kind.c_str());
+        return 1;
+    }
+    // The text-heavy drawing is 3 m wide: it is cut on a large-format machine, whose bed holds it
+    // (on the standard 900 mm bed the import ends with the notice that it lies beyond the bed).
+    if (kind == "texts" &&
+        (!vl::EnsureFolder(rig.pf / "Data") ||
+         !vl::WriteFileAtomic(rig.pf / "Data/FactoryParam.ini",
+                              "[FACTORY_PARAM]\nFILE_FLAG=__FACTORY_PARAM__\n"
+                              "[FACTORY_PARAM_MOTOR]\nMOTOR_SIZE_1=3200\nMOTOR_SIZE_2=3200\n"))) {
+        std::printf("the machine's settings could not be written\n");
         return 1;
     }
     if (!rig.Create()) {

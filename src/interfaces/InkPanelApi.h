@@ -3,6 +3,7 @@
 // Slot order is binding; the record's field order and widths are part of the interface.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -40,4 +41,12 @@ public:
     // thread other than the painting one; list is not touched by anyone else meanwhile. Returns 0
     // (a panel that keeps nothing between frames makes nothing).
     virtual int PrepareShapeList(const CShapeList* /*list*/, SDrawContext* /*context*/) { return 0; }  // 3
+    // DrawShapeList on any thread, for a frame painted away from the window: stops between two
+    // shapes once *stop is set. Returns 0 when every shape was drawn, 1 when it stopped. A panel
+    // that keeps view paths keeps those of a stopped frame as if it had not been drawn.
+    virtual int DrawShapeListUntil(const CShapeList* list, SDrawContext* context,
+                                   const std::atomic<bool>* stop) {
+        if (stop && stop->load(std::memory_order_relaxed)) return 1;
+        return DrawShapeList(list, context);
+    }  // 4
 };

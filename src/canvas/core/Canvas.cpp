@@ -482,10 +482,14 @@ void CCanvas::CmdInitAutoBackup() {
 }
 
 void CCanvas::CmdOnTimer(int timer) {
-    // The save timer looks in on a project file being written; the nudge timer's work was done
-    // on the way in (ExecCommand).
+    // The save timer looks in on a project file being written, the frame timer on a frame
+    // painted on a worker; the nudge timer's work was done on the way in (ExecCommand).
     if (timer == static_cast<int>(kSaveTimerId)) {
         OnSaveTimer();
+        return;
+    }
+    if (timer == static_cast<int>(kFrameTimerId)) {
+        viewport_.OnFrameTimer();
         return;
     }
     OnAutoBackupTimer(this, timer);

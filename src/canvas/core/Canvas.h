@@ -325,6 +325,7 @@ private:
     void OnDocumentListReplaced() override;
     void OnDocumentStepped(bool redo) override;
     void OnDocumentRepaint(bool later) override;
+    void OnDocumentEditingInPlace() override;
 
     // ---- command handlers (commands/CanvasCommands.cpp binds each to its rows) ----
     // The call of a row: Handler with the row's bound argument, then the caller's data.

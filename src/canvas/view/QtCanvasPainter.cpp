@@ -360,7 +360,7 @@ bool QtDrawTarget::WritePixels(const std::vector<uint32_t>& pixels, int width, i
     return true;
 }
 
-void QtCanvasPainter::PaintBack(const SPaintRequest& r, QImage& back) {
+bool QtCanvasPainter::PaintBack(const SPaintRequest& r, QImage& back) {
     QPainter p(&back);
     const bool part = r.area.Width > 0 && r.area.Height > 0;
     if (part) p.setClipRect(QRect(r.area.X, r.area.Y, r.area.Width, r.area.Height));
@@ -372,7 +372,7 @@ void QtCanvasPainter::PaintBack(const SPaintRequest& r, QImage& back) {
     for (const QRect& band : desk) p.fillRect(band, deskColour);
     PaintPage(p, r);
     PaintGuideLines(p, r);
-    if (r.drawShapes) {
+    if (r.drawShapes || r.drawShapesUntil) {
         SDrawContext ctx = r.context;
         ctx.pDC = &p;
         ctx.pGraphics = nullptr;
@@ -385,10 +385,14 @@ void QtCanvasPainter::PaintBack(const SPaintRequest& r, QImage& back) {
         ctx.nWidth = part ? r.area.Width : r.clientW;
         ctx.nHeight = part ? r.area.Height : r.clientH;
         p.save();
-        r.drawShapes(&ctx);
+        if (r.drawShapesUntil)
+            r.drawShapesUntil(&ctx, r.stop);
+        else
+            r.drawShapes(&ctx);
         p.restore();
     }
     if (r.showRuler) PaintRulers(p, r);
+    return !(r.stop && r.stop->load(std::memory_order_relaxed));
 }
 
 namespace {
@@ -465,6 +469,65 @@ void QtCanvasPainter::Paint(const SPaintRequest& r, SBackBuffer& back, ICanvasVi
         SPaintRequest whole = r;
         whole.area = Rect();
         PaintBack(whole, img);
+    }
+    if (!view) return;
+    QImage& frame = FrameOf(back);
+    DrawFrameOverlays(r, frame);
+    PresentFrame(frame, view);
+}
+
+bool QtCanvasPainter::PaintContent(const SPaintRequest& r, SBackBuffer& out) {
+    if (r.clientW <= 0 || r.clientH <= 0) return false;
+    out.Resize(r.clientW, r.clientH);
+    QImage img(reinterpret_cast<uchar*>(out.pixels.data()), out.width, out.height, out.width * 4,
+               kBackBufferFormat);
+    SPaintRequest whole = r;
+    whole.area = Rect();
+    whole.showRuler = 0;  // painted with the overlays, on the user-interface thread
+    return PaintBack(whole, img);
+}
+
+void QtCanvasPainter::PaintMoved(const SPaintRequest& r, SBackBuffer& back, const ::Rect& fromPage,
+                                 double fromZoom, ICanvasView* view) {
+    if (r.clientW <= 0 || r.clientH <= 0 || !QGuiApplication::instance()) return;
+    const bool same = !back.pixels.empty() && back.width == r.clientW && back.height == r.clientH &&
+                      fromZoom == r.zoom && fromPage.X == r.page.X && fromPage.Y == r.page.Y;
+    if (!same) {
+        SBackBuffer moved;
+        moved.Resize(r.clientW, r.clientH);
+        QImage img(reinterpret_cast<uchar*>(moved.pixels.data()), moved.width, moved.height, moved.width * 4,
+                   kBackBufferFormat);
+        SPaintRequest bare = r;
+        bare.area = Rect();
+        bare.drawShapes = nullptr;
+        bare.drawShapesUntil = nullptr;
+        bare.showRuler = 0;
+        PaintBack(bare, img);
+        if (!back.pixels.empty() && fromZoom > 0.0 && r.zoom > 0.0) {
+            // The old picture's page (without its rulers) where the page lies now.
+            const QImage old(reinterpret_cast<const uchar*>(back.pixels.data()), back.width, back.height,
+                             back.width * 4, kBackBufferFormat);
+            const int left = r.showRuler ? kRulerWidth : 0, top = r.showRuler ? kRulerHeight : 0;
+            QRect source =
+                QRect(left, top, back.width - left, back.height - top)
+                    .intersected(QRect(fromPage.X, fromPage.Y, fromPage.Width + 1, fromPage.Height + 1));
+            if (!source.isEmpty()) {
+                const double k = fromZoom / r.zoom;
+                QPainter p(&img);
+                p.setClipRect(QRect(r.page.X, r.page.Y, r.page.Width + 1, r.page.Height + 1));
+                p.translate(r.page.X, r.page.Y);
+                p.scale(k, k);
+                p.translate(-fromPage.X, -fromPage.Y);
+                p.drawImage(QPointF(source.topLeft()), old, source);
+            }
+        }
+        back = std::move(moved);
+    }
+    if (r.showRuler) {
+        QImage img(reinterpret_cast<uchar*>(back.pixels.data()), back.width, back.height, back.width * 4,
+                   kBackBufferFormat);
+        QPainter p(&img);
+        PaintRulers(p, r);
     }
     if (!view) return;
     QImage& frame = FrameOf(back);

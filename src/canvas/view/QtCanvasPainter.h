@@ -47,13 +47,17 @@ public:
                            COLORREF background, int width, int height) override;
     void PaintOverlay(const SBackBuffer& back, int showRuler, const std::function<void(SMemDC*)>& feedback,
                       ICanvasView* view) override;
+    bool PaintContent(const SPaintRequest& request, SBackBuffer& out) override;
+    void PaintMoved(const SPaintRequest& request, SBackBuffer& back, const ::Rect& fromPage, double fromZoom,
+                    ICanvasView* view) override;
     // The overlay refresh's frame (for the tests and the benchmark).
     static QImage OverlayFrame(const SBackBuffer& back, int showRuler,
                                const std::function<void(SMemDC*)>& feedback);
 
     // The steps of a repaint, for the tests and the benchmark: the back buffer's picture, and
     // the frame with the overlays.
-    static void PaintBack(const SPaintRequest& r, QImage& back);
+    // PaintBack returns false when the request's stop ended the shapes early.
+    static bool PaintBack(const SPaintRequest& r, QImage& back);
     static QImage PaintFrame(const SPaintRequest& r, const QImage& back);
 
 private:

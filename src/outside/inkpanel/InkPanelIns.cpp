@@ -512,6 +512,7 @@ struct CInkPanelIns::SFrame {
     // outline's centre, filled with the outline's ink), all of colour dot.
     QVector<QRectF> dots;
     QRgb dot = 0;
+    const std::atomic<bool>* stop = nullptr;  // set: the frame ends before its next shape
 
     void Pen(QRgb colour) {
         if (penSet && colour == pen) return;
@@ -555,12 +556,16 @@ CInkPanelIns::SViewPath& CInkPanelIns::Entry(uint64_t stamp, SFrame& frame) {
 }
 
 // The outline of a shape being drawn: its own path, or, for a text whose outline waits to be
-// built, the same outline made into the frame's scratch when its points are first needed (the
-// shape keeps none). A waiting outline's stamp changes with every move, so its entry never
-// needs shifting.
+// built, in the canvas view (keep) the text's outline built and kept (once, here, on the thread
+// that paints: moving it afterwards only moves its points), elsewhere the same outline made into
+// the frame's scratch when its points are first needed (the shape keeps none). A waiting
+// outline's stamp changes with every move, so its entry never needs shifting.
 struct CInkPanelIns::SOutline {
-    SOutline(const CShape* s, GraphicsPath& scratch)
-        : shape(s), room(&scratch), waiting(s->IsOutlinePending()), path(waiting ? nullptr : s->GetPath()) {}
+    SOutline(const CShape* s, GraphicsPath& scratch, bool keep)
+        : shape(s),
+          room(&scratch),
+          waiting(!keep && s->IsOutlinePending()),
+          path(waiting ? nullptr : s->GetPath()) {}
     explicit SOutline(const GraphicsPath& p) : path(&p) {}
     uint64_t Stamp() const { return path ? path->FormStamp() : shape->OutlineStamp(); }
     const GraphicsPath& Path() {
@@ -727,7 +732,7 @@ void CInkPanelIns::Draw(const CShape* shape, SFrame& frame) {
         DrawImage(static_cast<const CShapeImage*>(shape), frame);
         return;
     }
-    SOutline outline(shape, frame.outline);
+    SOutline outline(shape, frame.outline, frame.cached);
     SViewPath& view = Entry(outline.Stamp(), frame);
     const RectF box = Box(outline, view);
     if (!frame.area.isEmpty() && !ViewBox(ctx, box).intersects(frame.area)) return;
@@ -865,15 +870,23 @@ void CInkPanelIns::SweepPictures() {
     }
 }
 
-void CInkPanelIns::DrawAll(const CShapeList* list, const CShape* single, SFrame& frame) {
+bool CInkPanelIns::DrawAll(const CShapeList* list, const CShape* single, SFrame& frame) {
     frame.local = *frame.ctx;
     frame.local.nOriginX = 0;
     frame.local.nOriginY = 0;
     frame.p->translate(frame.ctx->nOriginX, frame.ctx->nOriginY);
-    for (int i = 0; list && i < list->GetCount(); ++i) Draw(list->At(i), frame);
-    if (single) Draw(single, frame);
+    bool whole = true;
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+        if (frame.stop && frame.stop->load(std::memory_order_relaxed)) {
+            whole = false;
+            break;
+        }
+        Draw(list->At(i), frame);
+    }
+    if (single && whole) Draw(single, frame);
     frame.FlushDots();
     frame.p->translate(-frame.ctx->nOriginX, -frame.ctx->nOriginY);
+    return whole;
 }
 
 void CInkPanelIns::Sweep() {
@@ -887,9 +900,15 @@ void CInkPanelIns::Sweep() {
 }
 
 int CInkPanelIns::DrawShapeList(const CShapeList* list, SDrawContext* context) {
+    return DrawShapeListUntil(list, context, nullptr);
+}
+
+int CInkPanelIns::DrawShapeListUntil(const CShapeList* list, SDrawContext* context,
+                                     const std::atomic<bool>* stop) {
     auto* p = context ? static_cast<QPainter*>(context->pDC) : nullptr;
     if (!list || !p || !(context->dScale > 0.0)) return 0;
     SFrame frame(context, p, context->bPlain == 0, context->bShowPath && !context->bPlain, false);
+    frame.stop = stop;
     if (context->nWidth > 0 && context->nHeight > 0)
         frame.area = QRectF(context->nLeft, context->nTop, context->nWidth, context->nHeight);
     std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
@@ -897,7 +916,11 @@ int CInkPanelIns::DrawShapeList(const CShapeList* list, SDrawContext* context) {
         lock.lock();
         ++frame_;
     }
-    DrawAll(list, nullptr, frame);
+    if (!DrawAll(list, nullptr, frame)) {
+        // A stopped frame does not count: what it did not reach is not dropped for it.
+        if (frame.cached) --frame_;
+        return 1;
+    }
     if (frame.cached && cache_.size() + groups_.size() > sweepAt_) Sweep();
     if (frame.cached) SweepPictures();
     return 0;
@@ -920,7 +943,7 @@ void CInkPanelIns::Prepare(const CShape* shape, SFrame& frame) {
     }
     if (kind == SHAPE_TYPE_IMAGE) return;
     // What Draw does before it draws.
-    SOutline outline(shape, frame.outline);
+    SOutline outline(shape, frame.outline, frame.cached);
     std::lock_guard lock(mutex_);
     SViewPath& view = Entry(outline.Stamp(), frame);
     const RectF box = Box(outline, view);

@@ -32,6 +32,7 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QVarLengthArray>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -57,6 +58,8 @@ public:
     // area at its scale, kept as a frame would keep them; the cache is locked shape by shape, so
     // that a frame painted meanwhile waits for one shape at most.
     int PrepareShapeList(const CShapeList* list, SDrawContext* context) override;
+    int DrawShapeListUntil(const CShapeList* list, SDrawContext* context,
+                           const std::atomic<bool>* stop) override;
 
     // Outline points closer than this to the last point kept (view pixels) are merged into it.
     static constexpr double kMergePixels = 0.4;
@@ -107,7 +110,8 @@ public:
 private:
     struct SFrame;
     struct SOutline;
-    void DrawAll(const CShapeList* list, const CShape* single, SFrame& frame);
+    // false when frame.stop was set before every shape was drawn.
+    bool DrawAll(const CShapeList* list, const CShape* single, SFrame& frame);
     void Draw(const CShape* shape, SFrame& frame);
     void DrawGroup(const CShapeGroup* group, SFrame& frame);
     void Prepare(const CShape* shape, SFrame& frame);

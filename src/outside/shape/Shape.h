@@ -164,6 +164,10 @@ public:
     // A number naming the outline up to a move, as GraphicsPath::FormStamp does for a built one;
     // while the outline waits, every change of the text or its placement gives a new number.
     uint64_t OutlineStamp() const { return path_.FormStamp(); }
+    // The outline's ContentStamp as it stands, without building an outline that waits: while it
+    // waits every change of the text or its placement gives a new number, and so does its build.
+    // Any thread, as GetPath.
+    uint64_t ContentStampAsIs() const;
 
     BOOL IsSelect() const { return selected_ ? TRUE : FALSE; }
     BOOL IsLock() const { return locked_ ? TRUE : FALSE; }

@@ -535,6 +535,15 @@ int CShape::GetPointCount() const {
     return GetPath()->GetPointCount();
 }
 
+uint64_t CShape::ContentStampAsIs() const {
+    if (pathPending_.load(std::memory_order_acquire)) {
+        // Another thread may be building it.
+        std::lock_guard<std::mutex> lock(BuildMutex());
+        return path_.ContentStamp();
+    }
+    return path_.ContentStamp();
+}
+
 const GraphicsPath& CShape::ReadOutline(GraphicsPath& scratch) const {
     if (pathPending_.load(std::memory_order_acquire) && GetShapeType() == SHAPE_TYPE_TEXT) {
         std::lock_guard<std::mutex> lock(BuildMutex());

@@ -617,6 +617,7 @@ Status GraphicsPath::AddPie(const RectF& rect, float startAngle, float sweepAngl
 
 Status GraphicsPath::Transform(const Matrix* matrix) {
     const uint64_t form = form_.load(std::memory_order_relaxed);
+    const bool boundsWere = boundsKnown_.load(std::memory_order_acquire);
     Changed();
     if (!matrix) return Ok;
     PointF* points = MutablePoints();
@@ -630,6 +631,16 @@ Status GraphicsPath::Transform(const Matrix* matrix) {
             const double x = points[i].X, y = points[i].Y;
             points[i] = PointF(static_cast<float>(1.0 * x + 0.0 * y + e[4]),
                                static_cast<float>(0.0 * x + 1.0 * y + e[5]));
+        }
+        // The kept bounds move with the points, by the same sums (exactly the bounds of the moved
+        // points where the extremes are points; within the rounding of a float where a curve's
+        // extreme lies between its points).
+        if (boundsWere) {
+            for (int k = 0; k < 4; ++k) {
+                const double v = bounds_[k].load(std::memory_order_relaxed);
+                bounds_[k].store(static_cast<float>(v + e[4 + k % 2]), std::memory_order_relaxed);
+            }
+            boundsKnown_.store(true, std::memory_order_release);
         }
         return Ok;
     }
@@ -654,9 +665,10 @@ Status GraphicsPath::GetBounds(RectF* bounds, const Matrix* matrix) const {
     // far more often than they change.
     const bool keep = matrix == nullptr;
     if (keep && boundsKnown_.load(std::memory_order_acquire)) {
-        *bounds =
-            RectF(bounds_[0].load(std::memory_order_relaxed), bounds_[1].load(std::memory_order_relaxed),
-                  bounds_[2].load(std::memory_order_relaxed), bounds_[3].load(std::memory_order_relaxed));
+        const float l = bounds_[0].load(std::memory_order_relaxed),
+                    t = bounds_[1].load(std::memory_order_relaxed);
+        *bounds = RectF(l, t, bounds_[2].load(std::memory_order_relaxed) - l,
+                        bounds_[3].load(std::memory_order_relaxed) - t);
         return Ok;
     }
     const PointF* points = Points();
@@ -691,12 +703,13 @@ Status GraphicsPath::GetBounds(RectF* bounds, const Matrix* matrix) const {
         }
     }
     float l = static_cast<float>(minX), t = static_cast<float>(minY);
-    *bounds = RectF(l, t, static_cast<float>(maxX) - l, static_cast<float>(maxY) - t);
+    const float r = static_cast<float>(maxX), b = static_cast<float>(maxY);
+    *bounds = RectF(l, t, r - l, b - t);
     if (keep) {
-        bounds_[0].store(bounds->X, std::memory_order_relaxed);
-        bounds_[1].store(bounds->Y, std::memory_order_relaxed);
-        bounds_[2].store(bounds->Width, std::memory_order_relaxed);
-        bounds_[3].store(bounds->Height, std::memory_order_relaxed);
+        bounds_[0].store(l, std::memory_order_relaxed);
+        bounds_[1].store(t, std::memory_order_relaxed);
+        bounds_[2].store(r, std::memory_order_relaxed);
+        bounds_[3].store(b, std::memory_order_relaxed);
         boundsKnown_.store(true, std::memory_order_release);
     }
     return Ok;

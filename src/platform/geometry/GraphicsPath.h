@@ -210,7 +210,7 @@ private:
     int32_t capacity_ = 0;
     mutable std::atomic<uint64_t> stamp_{0};  // 0: not named since the last change
     mutable std::atomic<uint64_t> form_{0};   // 0: not named since the last change but a move
-    // GetBounds of the present contents when boundsKnown_: x, y, width, height.
+    // GetBounds of the present contents when boundsKnown_: left, top, right, bottom.
     void CopyBounds(const GraphicsPath& other);
     mutable std::atomic<float> bounds_[4] = {};
     uint8_t fillMode_ = FillModeAlternate;

@@ -220,4 +220,45 @@ TEST_F(CanvasView, SnapLinesFollowTheDocumentBetweenMoves) {
     EXPECT_FLOAT_EQ(snapX(100.3f), 100.0f);
 }
 
+// A drawing of many shapes is painted on a worker: a repaint shows the last picture at once (the
+// frame timer runs), the new one once the timer finds the worker done; a change meanwhile is
+// painted after it, and a change in place stops the frame instead of copying the shapes it
+// shares with it.
+TEST_F(CanvasView, ManyShapesArePaintedOnAWorker) {
+    constexpr int kColumns = 200, kRows = 110;  // 22000 squares of 2 mm, 4 mm apart
+    ShapeListPtr clone(doc->Document().GetShapes()->Clone());
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            auto* s = new CShapeVector();
+            s->SetShapeRect(RectF(10.0f + 4 * c, 10.0f + 4 * r, 2, 2));
+            clone->AddTail(s);
+        }
+    doc->ExecCommand(CANVAS_CMD_ZOOM_ACTUAL, nullptr);  // one pixel a millimetre
+    doc->Viewport().FinishFrames();
+    ASSERT_FALSE(doc->Viewport().FramePending());
+    doc->Document().CommitShapeList(std::move(clone), FALSE);
+    // The left edge of the square at column c, row r, inked or left white.
+    auto inked = [&](int c, int r, float dy = 0) {
+        const Point p = doc->Viewport().MmToPixelPoint(10.0f + 4 * c, 11.0f + 4 * r + dy);
+        return (view.picture.pixel(p.X, p.Y) | 0xFF000000u) != qRgb(255, 255, 255);
+    };
+    ASSERT_TRUE(doc->Viewport().FramePending());
+    EXPECT_TRUE(view.IsTimerRunning(canvas::kFrameTimerId));
+    EXPECT_FALSE(inked(3, 3)) << "the last picture, shown while the worker paints";
+    doc->Viewport().FinishFrames();
+    EXPECT_TRUE(inked(3, 3));
+    EXPECT_FALSE(view.IsTimerRunning(canvas::kFrameTimerId));
+
+    // A move committed while a frame is painted: the picture after it shows the squares moved.
+    doc->Viewport().Redraw();
+    ASSERT_TRUE(doc->Viewport().FramePending());
+    const uint64_t copies = CShape::CopiesMade();
+    doc->ExecCommand(CANVAS_CMD_SELECT_ALL, nullptr);
+    EXPECT_EQ(CShape::CopiesMade(), copies) << "selected in place while a frame was painted";
+    doc->MoveSelectionBy(0.0, 300.0);
+    doc->Viewport().FinishFrames();
+    EXPECT_TRUE(inked(3, 3, 300.0f));
+    EXPECT_FALSE(inked(3, 3));
+}
+
 }  // namespace

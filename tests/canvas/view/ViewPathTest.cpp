@@ -42,6 +42,7 @@ struct SView {
     double scale = 0.25;  // mm per pixel
     int ox = 10, oy = 10;
     int showPath = 0;
+    int plain = 0;  // a thumbnail's or a printout's picture, not the canvas view's
 };
 
 QImage Blank() {
@@ -61,6 +62,7 @@ QImage Paint(CInkPanelApi* ink, CShapeList* list, const SView& v = SView()) {
     ctx.nWidth = kW;
     ctx.nHeight = kH;
     ctx.bShowPath = v.showPath;
+    ctx.bPlain = v.plain;
     ink->DrawShapeList(list, &ctx);
     p.end();
     return img;
@@ -412,11 +414,12 @@ TEST_F(ViewPaths, UndoCopiesZoomsAndScrollsShowWhatTheyHold) {
         EXPECT_EQ(Paint(ink, list.get(), v), Fresh(list.get(), v));
 }
 
-// Texts whose outlines wait to be built are drawn from their glyphs straight into view paths:
-// the picture is, pixel for pixel, that of the same texts with their outlines built, at every
-// zoom (dots included), numbered, prepared ahead on another thread and after a move; and no
-// drawing builds an outline.
-TEST_F(ViewPaths, WaitingTextsDrawAsTheirBuiltOutlinesWithoutBuildingThem) {
+// Texts whose outlines wait to be built draw, pixel for pixel, as the same texts with their
+// outlines built, at every zoom (dots included), numbered, prepared ahead on another thread and
+// after a move. A plain picture (thumbnails, printing) draws them from their glyphs without
+// building them; the canvas view builds the outline of each text it draws or prepares, once, on
+// the thread that paints (moved afterwards, a text only moves its points).
+TEST_F(ViewPaths, WaitingTextsDrawAsTheirBuiltOutlines) {
     const struct {
         const char* text;
         const char* face;
@@ -469,11 +472,21 @@ TEST_F(ViewPaths, WaitingTextsDrawAsTheirBuiltOutlinesWithoutBuildingThem) {
     far.scale = 3;
     const SView numbered{0.25, 10, 10, 1};
     ShapeListPtr want = built();
+    for (SView v : {SView(), zoomed, far}) {
+        v.plain = 1;
+        EXPECT_EQ(Paint(ink, list.get(), v), Fresh(want.get(), v)) << "plain " << v.scale;
+    }
+    EXPECT_TRUE(waiting()) << "a plain picture builds no outline";
+    ShapeListPtr stillWaiting(list->CloneDeep());
+
     for (const SView& v : {SView(), zoomed, far, numbered}) {
         EXPECT_EQ(Paint(ink, list.get(), v), Fresh(want.get(), v)) << v.scale;
         EXPECT_EQ(Paint(ink, list.get(), v), Fresh(want.get(), v)) << "drawn again " << v.scale;
     }
-    EXPECT_TRUE(waiting());
+    for (int i = 0; i < list->GetCount(); ++i)
+        EXPECT_FALSE(list->At(i)->IsOutlinePending()) << "drawn in the canvas view " << i;
+    list = std::move(stillWaiting);
+    ASSERT_TRUE(waiting());
 
     auto* panel = FreshPanel();
     std::thread worker([&] {
@@ -486,11 +499,12 @@ TEST_F(ViewPaths, WaitingTextsDrawAsTheirBuiltOutlinesWithoutBuildingThem) {
         panel->PrepareShapeList(list.get(), &ctx);
     });
     worker.join();
+    for (int i = 0; i < list->GetCount(); ++i)
+        EXPECT_FALSE(list->At(i)->IsOutlinePending()) << "prepared on another thread " << i;
     EXPECT_EQ(Paint(panel, list.get()), Fresh(want.get())) << "prepared on another thread";
     UnloadInterface(panel);
-    EXPECT_TRUE(waiting());
 
-    // Drawn texts are built at their next move, and draw as the same texts built and moved.
+    // Texts built in the view draw as the same texts built and moved.
     list->Offset(3.5, -2.25);
     list->Rotate(10, PointF(40, 30));
     want->Offset(3.5, -2.25);

@@ -306,6 +306,37 @@ TEST(GraphicsPath, PieIsClosedFromTheCentre) {
     EXPECT_FALSE(p.IsVisible(3, 3));
 }
 
+// A move keeps the form stamp and moves the kept bounds with the points: those of the moved
+// points exactly where the extremes are points, within a float's rounding where a curve's extreme
+// lies between its points.
+TEST(GraphicsPath, AMoveMovesTheKeptBounds) {
+    GraphicsPath lines;
+    lines.AddLine(PointF(0.1f, 0.3f), PointF(33.7f, -12.9f));
+    lines.AddLine(PointF(33.7f, -12.9f), PointF(-7.3f, 81.05f));
+    GraphicsPath curve;
+    curve.AddBezier(PointF(0.1f, 0), PointF(0, 40.3f), PointF(40.7f, 40), PointF(40, 0.2f));
+    for (GraphicsPath* p : {&lines, &curve}) {
+        p->GetBounds();  // kept
+        const uint64_t form = p->FormStamp();
+        for (const PointF by : {PointF(0.1f, -0.25f), PointF(1234.5678f, 0.001f), PointF(-3.3f, 777.7f)}) {
+            Matrix m;
+            m.Translate(by.X, by.Y);
+            p->Transform(&m);
+            const RectF kept = p->GetBounds();
+            const RectF fresh = GraphicsPath(p->Points(), p->Types(), p->GetPointCount()).GetBounds();
+            if (p == &lines) {
+                EXPECT_TRUE(kept.Equals(fresh)) << by.X;
+            } else {
+                EXPECT_NEAR(kept.X, fresh.X, 1e-3) << by.X;
+                EXPECT_NEAR(kept.Y, fresh.Y, 1e-3) << by.X;
+                EXPECT_NEAR(kept.Width, fresh.Width, 1e-3) << by.X;
+                EXPECT_NEAR(kept.Height, fresh.Height, 1e-3) << by.X;
+            }
+        }
+        EXPECT_EQ(p->FormStamp(), form);
+    }
+}
+
 // Every change gives the path a new stamp and a new form stamp, and its bounds (kept under the
 // stamp) follow at once; a copy carries both stamps until either of them changes.
 TEST(GraphicsPath, StampAndBoundsFollowEveryChange) {

@@ -47,7 +47,7 @@ RectF MovableBounds(const CShapeList* list) {
     RectF box(0, 0, -1, -1);
     for (int i = 0; i < list->GetCount(); ++i) {
         const CShape* s = list->At(i);
-        if (!SelectedUnlocked(s) || s->GetPath()->GetPointCount() == 0) continue;
+        if (!SelectedUnlocked(s) || s->GetPointCount() == 0) continue;
         box = box.Width < 0 ? s->GetRect(1) : RectF::Union(box, s->GetRect(1));
     }
     return box;
@@ -103,8 +103,9 @@ void CCanvas::PrepareSelectionMove() {
         const CShape* s = document_->GetShapes()->At(i);
         if (!SelectedUnlocked(s)) continue;
         prep->sources->AddTailShared(s);
-        // Named here, before the copies carry it: a change made afterwards gives a new one.
-        prep->stamps.push_back(s->GetPath()->ContentStamp());
+        // Named here, before the copies carry it: a change made afterwards gives a new one (a
+        // text's outline that waits is not built for it).
+        prep->stamps.push_back(s->ContentStampAsIs());
     }
     if (prep->stamps.empty()) return;
     prep->copies.assign(prep->stamps.size(), nullptr);
@@ -137,7 +138,7 @@ ShapeListPtr CCanvas::TakePreparedMove() {
             continue;
         }
         // The same outline (a copy of a shape carries its stamp) of the same colour.
-        if (k >= prep->copies.size() || s->GetPath()->ContentStamp() != prep->stamps[k] ||
+        if (k >= prep->copies.size() || s->ContentStampAsIs() != prep->stamps[k] ||
             s->GetShapeType() != prep->copies[k]->GetShapeType() ||
             s->GetColor() != prep->copies[k]->GetColor())
             return nullptr;

@@ -22,6 +22,12 @@ void CCanvas::OnDocumentCounting() {
     InvalidateSnapShapes();
 }
 
+// A frame painted on a worker shares the shapes: it stops first, so that the change copies none
+// of them (the view paints again from the changed list).
+void CCanvas::OnDocumentEditingInPlace() {
+    viewport_.CancelFrame();
+}
+
 void CCanvas::OnDocumentCounted() {
     PostToView(NOTICE_SELECTION_CHANGED);
 }

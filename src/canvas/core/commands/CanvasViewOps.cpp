@@ -3,9 +3,11 @@
 // document (FillFrame) and the drawing of shapes through InkPanel.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
+#include "canvas/core/document/LayerSetCopy.h"
 #include "canvas/core/tools/Tool.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/CanvasViewApi.h"
@@ -168,13 +170,47 @@ void CCanvas::ComputeAlignFlags(SSnapOptions options, int flags[6], float x, flo
 
 // ---- painting ----
 
+namespace {
+
+// Drawings of at least this many shapes have their frames painted on a worker (a frame of such a
+// drawing takes longer than the window may stand still).
+constexpr int kWorkerFrameShapes = 20000;
+
+// A list sharing list's shapes (whichever side changes a shape copies it first), for a worker to
+// read while the document changes.
+std::shared_ptr<CShapeList> SharedCopy(const CShapeList* list) {
+    ShapeListPtr copy = NewShapeList();
+    for (int i = 0; list && i < list->GetCount(); ++i) copy->AddTailShared(list->At(i));
+    return std::shared_ptr<CShapeList>(copy.release(), ShapeListDeleter());
+}
+
+// The frame's shapes drawn on a worker: copies of the document's list, the preview and the layer
+// set, taken now.
+void FillWorkerFrame(SPaintRequest& r, CInkPanelApi* ink, const CShapeList* shapes, const CShapeList* preview,
+                     CPassBookApi* layers, const AttachLineArray& guides) {
+    r.onWorker = true;
+    auto guideCopy = std::make_shared<AttachLineArray>();
+    for (const auto& g : guides) guideCopy->push_back(std::make_unique<SAttachLine>(*g));
+    r.guides = guideCopy.get();
+    std::shared_ptr<CPassBookApi> layerCopy;
+    if (r.context.pLayers) layerCopy = CLayerSetCopy::Take(layers, false);
+    r.context.pLayers = layerCopy.get();
+    r.drawShapesUntil = [ink, list = SharedCopy(shapes), extra = SharedCopy(preview), layerCopy, guideCopy](
+                            SDrawContext* ctx, const std::atomic<bool>* stop) {
+        if (list->GetCount() > 0 && ink->DrawShapeListUntil(list.get(), ctx, stop) != 0) return;
+        if (extra->GetCount() > 0) ink->DrawShapeListUntil(extra.get(), ctx, stop);
+    };
+}
+
+}  // namespace
+
 void CCanvas::FillFrame(SPaintRequest& r) {
     CanvasModule& m = Module();
     r.showGrid = settings_.document.showGrid;
     r.gridStep = GetGridStep();
     r.attachLine = settings_.document.attachLine;
     r.guides = &document_->GuideLines();
-    if (m.Plugins().inkPanel) {
+    if (m.Plugins().inkPanel && r.wantShapes) {
         SUserParam user;
         int shapeOrder = 0;
         if (m.Plugins().accountDesk && m.Plugins().accountDesk->GetUserParam(&user) == 0)
@@ -184,10 +220,16 @@ void CCanvas::FillFrame(SPaintRequest& r) {
         r.context.bPlain = 0;
         CPassBookApi* layers = document_->GetLayers();
         r.context.pLayers = layers && layers->GetCount() > 0 ? layers : nullptr;
-        r.drawShapes = [this, &m](SDrawContext* ctx) {
-            DrawListFlat(document_->GetShapes(), ctx);
-            DrawListFlat(m.Preview(), ctx);
-        };
+        if (document_->GetShapes()->GetCount() >= kWorkerFrameShapes && !r.context.bShowPath) {
+            // (Order numbers are texts, which are drawn on this thread.)
+            FillWorkerFrame(r, m.Plugins().inkPanel, document_->GetShapes(), m.Preview(), layers,
+                            document_->GuideLines());
+        } else {
+            r.drawShapes = [this, &m](SDrawContext* ctx) {
+                DrawListFlat(document_->GetShapes(), ctx);
+                DrawListFlat(m.Preview(), ctx);
+            };
+        }
     }
     // The tool's unfinished figure, then the selection's handles (only for selections with
     // an unlocked shape); without a tool the generic frame.

@@ -57,6 +57,8 @@ public:
     virtual void OnDocumentStepped(bool redo) = 0;
     // The view is to show the document again: now, or on its next turn of the event loop.
     virtual void OnDocumentRepaint(bool later) = 0;
+    // The document's list is handed out for a change in place.
+    virtual void OnDocumentEditingInPlace() {}
 };
 
 class CDocument {
@@ -78,6 +80,7 @@ public:
     // change is a commit of an edited clone.
     CShapeList* EditShapesInPlace() {
         ++inPlaceEdits_;  // counted as a change for the backups (EditCount)
+        listener_.OnDocumentEditingInPlace();
         return shapes_;
     }
     CPassBookApi* GetLayers() const { return layers_; }

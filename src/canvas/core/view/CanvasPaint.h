@@ -5,6 +5,7 @@
 // Tools and dialogs draw their rubber bands through SMemDC and the functions below, without Qt.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -123,6 +124,9 @@ struct SPaintRequest {
     // Draws the document's shapes and the preview through InkPanel into ctx (the painter fills
     // pDC and the area; null: no shapes are drawn).
     std::function<void(SDrawContext* ctx)> drawShapes;
+    // In its place for a request onWorker: the same drawing, stopped between two shapes once
+    // *stop is set (stop may be null).
+    std::function<void(SDrawContext* ctx, const std::atomic<bool>* stop)> drawShapesUntil;
     SDrawContext context{};  // the record's document fields (origin, scale, flags, layers)
     int showRuler = 1;
     int rulerUnit = 1;
@@ -132,6 +136,16 @@ struct SPaintRequest {
     bool documentMarker = false;  // the shapes' top-left marker at markerX, markerY
     int markerX = 0;
     int markerY = 0;
+    // Asked of the content: fill drawShapes (false: a request for the page, the rulers and the
+    // overlays only).
+    bool wantShapes = true;
+    // Set by the content: drawShapes and guides read only what the request holds (copies made on
+    // the user-interface thread), so the back buffer's picture may be painted on a worker while
+    // the document changes. Set for drawings whose frames take long.
+    bool onWorker = false;
+    // The frame being painted on a worker stops between two shapes once this is set (null: it
+    // runs to the end); it is handed to drawShapesUntil.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 class ICanvasPainter {
@@ -142,6 +156,16 @@ public:
     // presented to view; back itself is left as it is.
     virtual void PaintOverlay(const SBackBuffer& back, int showRuler,
                               const std::function<void(SMemDC*)>& feedback, ICanvasView* view) = 0;
+    // The back buffer's picture of request without the rulers, painted whole into out (made the
+    // client size): any thread, when the request is onWorker. False when request.stop ended it
+    // early (out then holds part of a picture).
+    virtual bool PaintContent(const SPaintRequest& request, SBackBuffer& out) = 0;
+    // back shows the page at fromPage (client pixels) and fromZoom (mm per pixel), or nothing when
+    // it is empty: it is made to show the page as request places it, its picture moved and scaled
+    // (the desk and the bare page where it has none), the rulers of request painted over it; then
+    // the frame with request's overlays is presented to view.
+    virtual void PaintMoved(const SPaintRequest& request, SBackBuffer& back, const ::Rect& fromPage,
+                            double fromZoom, ICanvasView* view) = 0;
     // Renders a flattened list into a width x height picture on background and saves it (format
     // by the file's extension). Returns 1 when saved.
     virtual int RenderListToBitmap(CInkPanelApi* ink, CShapeList* flatList, const std::string& path,

@@ -4,6 +4,8 @@
 #include "canvas/core/view/Viewport.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <utility>
 
 #include "canvas/core/services/CanvasSettings.h"
@@ -20,10 +22,34 @@ SPixelRect ToPixelRect(const Rect& r) {
 }
 }  // namespace
 
+// A frame painted on a worker: the request (its drawing holds copies of what it draws) and the
+// pixels it paints into.
+struct CViewport::SFrameJob {
+    SPaintRequest request;
+    SBackBuffer pixels;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+    bool whole = false;  // every shape was drawn (written before done)
+    std::thread worker;
+    ~SFrameJob() {
+        stop.store(true, std::memory_order_relaxed);
+        if (worker.joinable()) worker.join();
+    }
+};
+
 CViewport::CViewport(const SSharedSettings& shared, const SPluginTable& plugins, FrameContent content)
     : shared_(shared), plugins_(plugins), content_(std::move(content)) {}
 
+CViewport::~CViewport() {
+    frame_.reset();
+}
+
 void CViewport::SetView(ICanvasView* view) {
+    if (view != view_) {
+        if (view_) view_->KillTimer(kFrameTimerId);
+        frame_.reset();
+        frameAgain_ = false;
+    }
     view_ = view;
     viewState_.pageW = static_cast<float>(
         vl::FromThousandths(ReadTmpParamInt("CANVAS", "WDITH", vl::ToThousandths(viewState_.pageW))));
@@ -231,33 +257,123 @@ void CViewport::RedrawArea(const RectF& area) {
     Repaint(&r);
 }
 
+SPaintRequest CViewport::Request(bool shapes) {
+    SPixelRect client = GetViewClientRect();
+    SPixelRect page = GetPageRect();
+    SPaintRequest r;
+    r.clientW = client.width;
+    r.clientH = client.height;
+    r.page = Rect(page.x, page.y, page.width, page.height);
+    r.zoom = viewState_.zoom;
+    r.canvasW = viewState_.pageW;
+    r.canvasH = viewState_.pageH;
+    if (plugins_.plantConfig) {
+        SFactoryParam f;
+        plugins_.plantConfig->GetFactoryParam(&f);
+        r.originRight = f.machine.MACHINE_ZERO != 0;
+    }
+    r.showRuler = shared_.showRuler;
+    r.rulerUnit = shared_.rulerUnit;
+    r.wantShapes = shapes;
+    if (content_) content_(r);
+    return r;
+}
+
 void CViewport::Repaint(const Rect* area) {
     ++redrawCount_;
     ICanvasPainter* painter = GetCanvasPainter();
     SPixelRect client = GetViewClientRect();
     if (view_ && painter && client.width > 0 && client.height > 0) {
-        SPixelRect page = GetPageRect();
-        SPaintRequest r;
-        r.clientW = client.width;
-        r.clientH = client.height;
-        r.page = Rect(page.x, page.y, page.width, page.height);
-        r.zoom = viewState_.zoom;
-        if (area) r.area = *area;
-        r.canvasW = viewState_.pageW;
-        r.canvasH = viewState_.pageH;
-        if (plugins_.plantConfig) {
-            SFactoryParam f;
-            plugins_.plantConfig->GetFactoryParam(&f);
-            r.originRight = f.machine.MACHINE_ZERO != 0;
+        SPaintRequest r = Request(true);
+        if (r.onWorker) {
+            // The last picture where the page is now, at once; the new one when the worker is done.
+            painter->PaintMoved(r, backBuffer_, backPage_, backZoom_, view_);
+            backPage_ = r.page;
+            backZoom_ = r.zoom;
+            if (frame_)
+                frameAgain_ = true;
+            else
+                StartFrame(std::move(r));
+        } else {
+            // A frame on this thread takes the place of one on its way.
+            if (frame_ || frameAgain_) {
+                frame_.reset();
+                frameAgain_ = false;
+                view_->KillTimer(kFrameTimerId);
+            }
+            if (area) r.area = *area;
+            painter->Paint(r, backBuffer_, view_);
+            backPage_ = r.page;
+            backZoom_ = r.zoom;
         }
-        r.showRuler = shared_.showRuler;
-        r.rulerUnit = shared_.rulerUnit;
-        if (content_) content_(r);
-        painter->Paint(r, backBuffer_, view_);
         view_->SetScrollSquare(ScrollSquare(viewState_.zoom), viewState_.scrollX, viewState_.scrollY);
     }
     rulerCursorX_ = 0;
     rulerCursorY_ = 0;
+}
+
+void CViewport::StartFrame(SPaintRequest request) {
+    auto job = std::make_unique<SFrameJob>();
+    job->request = std::move(request);
+    job->request.stop = &job->stop;
+    // The pixels of the frame shown before last are painted over (a fresh picture of a full
+    // screen costs more than the copy: the system hands it over page by page).
+    std::swap(job->pixels, spare_);
+    SFrameJob* j = job.get();
+    job->worker = std::thread([j] {
+        if (ICanvasPainter* painter = GetCanvasPainter())
+            j->whole = painter->PaintContent(j->request, j->pixels);
+        j->done.store(true, std::memory_order_release);
+    });
+    frame_ = std::move(job);
+    frameAgain_ = false;
+    view_->SetTimer(kFrameTimerId, kFramePollMs);
+}
+
+void CViewport::AdoptFrame() {
+    std::unique_ptr<SFrameJob> job = std::move(frame_);
+    if (job->worker.joinable()) job->worker.join();
+    ICanvasPainter* painter = GetCanvasPainter();
+    if (!job->whole || !painter || !view_) return;
+    std::swap(spare_, backBuffer_);
+    std::swap(backBuffer_, job->pixels);
+    const Rect page = job->request.page;
+    const double zoom = job->request.zoom;
+    job.reset();
+    // Shown with the rulers and overlays of now, where the page lies now.
+    SPaintRequest now = Request(false);
+    painter->PaintMoved(now, backBuffer_, page, zoom, view_);
+    backPage_ = now.page;
+    backZoom_ = now.zoom;
+}
+
+void CViewport::OnFrameTimer() {
+    if (frame_ && !frame_->done.load(std::memory_order_acquire)) return;
+    if (frame_) AdoptFrame();
+    if (frameAgain_ && view_ && GetCanvasPainter()) {
+        SPaintRequest r = Request(true);
+        if (r.onWorker && r.clientW > 0 && r.clientH > 0) {
+            StartFrame(std::move(r));
+            return;
+        }
+        frameAgain_ = false;
+        Redraw();
+    }
+    frameAgain_ = false;
+    if (!frame_ && view_) view_->KillTimer(kFrameTimerId);
+}
+
+void CViewport::CancelFrame() {
+    if (!frame_) return;
+    frame_.reset();
+    frameAgain_ = true;
+}
+
+void CViewport::FinishFrames() {
+    while (FramePending() && view_) {
+        if (frame_ && frame_->worker.joinable()) frame_->worker.join();
+        OnFrameTimer();
+    }
 }
 
 void CViewport::RestoreViewFromBackBuffer() {

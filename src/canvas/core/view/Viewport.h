@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "canvas/core/services/CanvasServices.h"
 #include "canvas/core/services/CanvasSettings.h"
@@ -39,6 +40,11 @@ struct SViewForPaths {
     int width = 0, height = 0;     // the client area
 };
 
+// The timer a view runs while a frame of its document is painted on a worker: each tick looks
+// in on the frame (OnFrameTimer).
+inline constexpr UINT kFrameTimerId = 1004;
+inline constexpr UINT kFramePollMs = 8;
+
 class CViewport {
 public:
     // Fills the document's part of a repaint's request (called only when a frame is painted).
@@ -46,6 +52,10 @@ public:
     // shared: the owner's shared settings (the rulers' options); plugins: the component's
     // plug-ins (the machine's size and origin, the view's paths). Both outlive the viewport.
     CViewport(const SSharedSettings& shared, const SPluginTable& plugins, FrameContent content);
+    // Stops a frame being painted on a worker and waits for it.
+    ~CViewport();
+    CViewport(const CViewport&) = delete;
+    CViewport& operator=(const CViewport&) = delete;
 
     ICanvasView* GetView() const { return view_; }
     // Sets the window (null: none) and takes the page size remembered in the temporary settings.
@@ -116,6 +126,21 @@ public:
     int GetRedrawCount() const { return redrawCount_; }
     int GetOverlayCount() const { return overlayCount_; }
 
+    // A drawing whose frames take long (the content marks the request onWorker) has its shapes
+    // painted on a worker: a repaint shows at once the last picture moved and scaled to the view
+    // as it is now, with the rulers and overlays of now, and the new picture when the worker is
+    // done (the view's frame timer looks in on it). Repaints asked for meanwhile make one more
+    // frame, from the document as it is when the worker is done.
+    bool FramePending() const { return frame_ != nullptr || frameAgain_; }
+    // The timer's tick: a finished frame is shown (and the next one started when asked for).
+    void OnFrameTimer();
+    // Stops the frame being painted and drops it (a change in place is coming: the worker's copy
+    // of the list would make it copy the shapes it changes); the frame timer paints it again.
+    void CancelFrame();
+    // Waits until no frame is being painted or waited for (tests, and before a picture of the
+    // view is read).
+    void FinishFrames();
+
     // The view as it stands now (a zero scale without a view or a painter).
     SViewForPaths ViewForPaths();
     // Has InkPanel make the view paths of list's shapes for view, as the next frame at its scale
@@ -127,6 +152,12 @@ public:
 private:
     // Redraw, or RedrawArea with area in client pixels.
     void Repaint(const Rect* area);
+    // The request of a repaint of the view as it is now (shapes: with the shapes' drawing).
+    SPaintRequest Request(bool shapes);
+    // Starts painting request on a worker.
+    void StartFrame(SPaintRequest request);
+    // Takes the worker's finished frame into the back buffer and presents it.
+    void AdoptFrame();
     SViewState& CurrentView();
     bool RunView(bool (*op)(SViewState&));
     // One wheel step about the client point (x, y), repainted when the zoom changed.
@@ -142,6 +173,13 @@ private:
     int rulerCursorX_ = 0;
     int rulerCursorY_ = 0;
     SBackBuffer backBuffer_;
+    // The page (client pixels) and zoom the back buffer's picture shows.
+    ::Rect backPage_;
+    double backZoom_ = 0.0;
+    struct SFrameJob;
+    std::unique_ptr<SFrameJob> frame_;  // a frame being painted on a worker
+    bool frameAgain_ = false;           // a repaint was asked for since frame_ was started
+    SBackBuffer spare_;                 // the pixels of the last frame shown before, for the next
     int redrawCount_ = 0;
     int overlayCount_ = 0;
 };
