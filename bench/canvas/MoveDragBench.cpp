@@ -48,10 +48,16 @@ int Bench() {
     doc.ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
     doc.Document().CommitShapeList(ShapeListPtr(MakeShapes(n)), FALSE);
     doc.Viewport().Redraw();
+    doc.Viewport().FinishFrames();
 
+    // A full repaint to the picture presented (the shapes of a document this large are painted
+    // on a worker, which is waited for).
     const int redraws = 5;
     auto t0 = Clock::now();
-    for (int i = 0; i < redraws; ++i) doc.Viewport().Redraw();
+    for (int i = 0; i < redraws; ++i) {
+        doc.Viewport().Redraw();
+        doc.Viewport().FinishFrames();
+    }
     const double redraw = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / redraws;
 
     RectF sel = doc.Document().GetShapes()->GetSelectedRect();

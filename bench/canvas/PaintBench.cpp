@@ -1,6 +1,7 @@
 // Painting a 20,000-shape document at fit zoom into a 1920 x 1080 view: the document's full
 // repaint as the program does it (CCanvas::Redraw: desk, page, grid, the shapes through the real
-// InkPanel, rulers, the frame with the document marker, presented to a view that keeps a copy)
+// InkPanel on a worker, as for every drawing this large, waited for; rulers, the frame with the
+// document marker, presented to a view that keeps a copy)
 // against raw QPainter drawing the same outlines, as polylines in view pixels, into a premultiplied
 // image. Both pictures are checked equal first: the polylines drawn over the document's picture
 // without shapes must give the document's picture with them, pixel for pixel, but for the
@@ -109,23 +110,30 @@ void DrawPolylines(QImage& img, const std::vector<SPolyline>& lines) {
     }
 }
 
+// A full repaint, to the picture presented: a document of this many shapes has its shapes
+// painted on a worker, which is waited for.
+void Repaint(canvas::CCanvas& doc) {
+    doc.Viewport().Redraw();
+    doc.Viewport().FinishFrames();
+}
+
 int Bench(int rounds) {
     BenchView view;
     canvas::CCanvas doc;
     doc.SetWnd(&view);
     doc.DocumentSettings().showGrid = 1;
     doc.ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
-    doc.Viewport().Redraw();
+    Repaint(doc);
     const QImage empty = view.picture.copy();  // desk, page, grid and rulers
     // What a repaint costs besides the shapes.
-    const double bare = vlbench::BestOf(5, [&] { doc.Viewport().Redraw(); });
+    const double bare = vlbench::BestOf(5, [&] { Repaint(doc); });
     CShapeList* shapes = MakeShapes();
     const std::vector<SPolyline> lines = [&] {
         canvas::SPixelRect page = doc.Viewport().GetPageRect();
         return ViewPolylines(shapes, doc.Viewport().GetZoom(), page.x, page.y);
     }();
     doc.Document().CommitShapeList(ShapeListPtr(shapes), FALSE);
-    doc.Viewport().Redraw();
+    Repaint(doc);
 
     // The same picture both ways, but for the document marker at the shapes' top-left corner.
     QImage peer = empty.copy();
@@ -185,7 +193,7 @@ int Bench(int rounds) {
     QImage raw(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     double project = 1e300, plain = 1e300;
     for (int i = 0; i < rounds; ++i) {
-        project = std::min(project, vlbench::BestOf(1, [&] { doc.Viewport().Redraw(); }));
+        project = std::min(project, vlbench::BestOf(1, [&] { Repaint(doc); }));
         plain = std::min(plain, vlbench::BestOf(1, [&] {
                              raw.fill(Qt::white);
                              DrawPolylines(raw, lines);
