@@ -310,11 +310,13 @@ public:
         }
         Key(QEvent::KeyRelease, false);
         Pump(kSettleMs);
-        const double gap = std::max(meter_.LongestMs(), paints_.LongestMs());
+        const double ticks = meter_.LongestMs();
+        const double gap = std::max(ticks, paints_.LongestMs());
         std::printf(
-            "arrow-held (%s): %d presses in %.0f ms, %d repaints, longest gap between repaints %.0f ms\n",
+            "arrow-held (%s): %d presses in %.0f ms, %d repaints, longest gap between repaints %.0f ms, "
+            "between the timer's ticks %.0f ms\n",
             drawing_, kHeldPresses, static_cast<double>(clock.elapsed()) - kSettleMs, paints_.Paints(),
-            paints_.LongestMs());
+            paints_.LongestMs(), ticks);
         return Row("arrow-held", gap, MovedRight(before, kHeldPresses), Why(before, kHeldPresses));
     }
 

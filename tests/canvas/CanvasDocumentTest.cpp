@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "FakeView.h"
@@ -287,6 +288,49 @@ TEST(CanvasDocument, HiddenLayerDeselectsItsShapes) {
     EXPECT_EQ(doc.Document().GetShapes()->GetSelectedCount(0), 1);
     doc.SelectByColor(RGB(1, 2, 3));
     EXPECT_EQ(doc.Document().GetShapes()->GetSelectedCount(0), 0);
+}
+
+// The selection's and the drawing's bounds, kept between two changes, follow every kind of
+// change: each step's answer is the one measured afresh.
+TEST(CanvasDocument, KeptBoundsFollowEveryChange) {
+    Session session({}, {"PassBook"});
+    CCanvas doc;
+    FakeView view;
+    doc.SetWnd(&view);
+    CommitWith(doc, Rect(0, 0, 10, 10, kRed, true));
+    CommitWith(doc, Rect(40, 5, 10, 10, kBlue));
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } kSteps[] = {
+        {"select all", [&] { doc.ExecCommand(CANVAS_CMD_SELECT_ALL, nullptr); }},
+        {"nudge", [&] { doc.NudgeSelection(TRUE, 2.5, 0); }},
+        {"held nudge", [&] { doc.NudgeSelection(FALSE, 0, -1.5); }},
+        {"undo", [&] { doc.ExecCommand(CANVAS_CMD_UNDO, nullptr); }},
+        {"redo", [&] { doc.ExecCommand(CANVAS_CMD_REDO, nullptr); }},
+        {"escape", [&] { doc.OnKeyDown(27, 1, 0); }},
+        {"select by colour", [&] { doc.SelectByColor(kBlue); }},
+        {"commit", [&] { CommitWith(doc, Rect(-20, 30, 5, 5, kRed, true)); }},
+        {"hidden layer",
+         [&] {
+             doc.Document().GetLayers()->FindByColor(kRed)->OUTPUT = 0;
+             doc.LayersChanged();
+         }},
+        {"moved by the command",
+         [&] {
+             float by[2] = {3, 4};
+             doc.ExecCommand(CANVAS_CMD_MOVE_BY, by);
+         }},
+    };
+    for (const auto& step : kSteps) {
+        EXPECT_TRUE(doc.GetSelectedRect().Equals(doc.GetSelectedRect()));  // kept before the step
+        doc.GetShapesRect();
+        step.change();
+        const CShapeList* shapes = doc.Document().GetShapes();
+        const RectF selected = shapes->GetSelectedCount(0) ? shapes->GetSelectedRect() : RectF();
+        EXPECT_TRUE(doc.GetSelectedRect().Equals(selected)) << step.name;
+        EXPECT_TRUE(doc.GetShapesRect().Equals(shapes->GetRect(0))) << step.name;
+    }
 }
 
 TEST(CanvasDocument, ShapesOutsideTheCanvasCountOnce) {

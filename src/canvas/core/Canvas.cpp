@@ -450,9 +450,27 @@ int CCanvas::OnLinkState(int linkType, int online, int) {
     return 0;
 }
 
+CCanvas::SKeptRects& CCanvas::KeptRects() const {
+    if (keptRects_.editCount != document_->EditCount()) {
+        keptRects_ = SKeptRects{};
+        keptRects_.editCount = document_->EditCount();
+    }
+    return keptRects_;
+}
+
 RectF CCanvas::GetSelectedRect() const {
-    if (document_->GetShapes()->GetSelectedCount(0) == 0) return RectF();
-    return document_->GetShapes()->GetSelectedRect();
+    SKeptRects& kept = KeptRects();
+    if (!kept.selected)
+        kept.selected = document_->GetShapes()->GetSelectedCount(0) == 0
+                            ? RectF()
+                            : document_->GetShapes()->GetSelectedRect();
+    return *kept.selected;
+}
+
+RectF CCanvas::GetShapesRect() const {
+    SKeptRects& kept = KeptRects();
+    if (!kept.all) kept.all = document_->GetShapes()->GetRect(0);
+    return *kept.all;
 }
 
 int CCanvas::CountShapesOutsideCanvas() {

@@ -224,7 +224,11 @@ public:
     // The zoom, scrolling, rulers, conversions and repaints of this document's view.
     CViewport& Viewport() override { return viewport_; }
     const CViewport& Viewport() const override { return viewport_; }
+    // The bounds of the selected shapes (an empty rectangle without a selection), and of every
+    // shape: asked for many times between two changes (each frame, the shell's fields), they are
+    // kept until the document changes in any way.
     RectF GetSelectedRect() const;
+    RectF GetShapesRect() const;
     // The shapes not wholly inside the page size last taken.
     int CountShapesOutsideCanvas();
     int EditTextShape() override;
@@ -433,6 +437,16 @@ private:
                         [this](SPaintRequest& request) { FillFrame(request); }};
     std::unique_ptr<CTool> tool_;
     std::unique_ptr<CDocument> document_;
+    // GetSelectedRect and GetShapesRect as last measured, for the document's EditCount then;
+    // dropped at every change the document tells of.
+    struct SKeptRects {
+        uint64_t editCount = 0;
+        std::optional<RectF> selected;
+        std::optional<RectF> all;
+    };
+    mutable SKeptRects keptRects_;
+    // keptRects_ when it still holds for the document (else emptied first).
+    SKeptRects& KeptRects() const;
     // The flattened shapes the snapping looks at, kept between snaps: a drag snaps several times
     // a mouse move. Dropped by every recount (commits, undo, selection changes), in-place nudges
     // and layer changes; also rebuilt when the list or its length changed.

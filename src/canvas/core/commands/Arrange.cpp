@@ -53,6 +53,13 @@ RectF MovableBounds(const CShapeList* list) {
     return box;
 }
 
+// The bounds of moved shapes: their old bounds moved (to within float rounding, far inside a
+// repaint's margin), without measuring every shape again.
+RectF Moved(RectF bounds, double dx, double dy) {
+    bounds.Offset(static_cast<float>(dx), static_cast<float>(dy));
+    return bounds;
+}
+
 // The fraction of a size change that the reference point of OBJECT_XY moves the left (top)
 // edge by: 0 keeps the left edge, 1/2 the centre, 1 the right edge. Values outside 0-8 keep the
 // top left.
@@ -187,7 +194,7 @@ void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
         if (OffsetSelectedUnlocked(clone.get(), dx, dy) == 0) return;
         document_->CommitWithoutRepaint(std::move(clone), FALSE);
         nudgeRevision_ = document_->Revision();
-        viewport_.RedrawArea(RectF::Union(before, MovableBounds(document_->GetShapes())));
+        viewport_.RedrawArea(RectF::Union(before, Moved(before, dx, dy)));
         return;
     }
     DropPreparedMove();  // before the shapes its worker reads move in place
@@ -198,11 +205,7 @@ void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
     if (OffsetSelectedUnlocked(document_->EditShapesInPlace(), dx, dy) == 0) return;
     NotifyToolListChanged();
     PostToView(NOTICE_SELECTION_CHANGED);
-    // The moved shapes' bounds are the old ones moved (to within float rounding, far inside the
-    // repaint's margin), without measuring every shape again.
-    RectF after = before;
-    after.Offset(static_cast<float>(dx), static_cast<float>(dy));
-    viewport_.RedrawArea(RectF::Union(before, after));
+    viewport_.RedrawArea(RectF::Union(before, Moved(before, dx, dy)));
 }
 
 void CCanvas::ResizeSelection(float x, float y, float w, float h) {

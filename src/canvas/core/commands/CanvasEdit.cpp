@@ -18,6 +18,7 @@ void CCanvas::NotifyToolListChanged() {
 }
 
 void CCanvas::OnDocumentCounting() {
+    keptRects_ = SKeptRects{};
     DropPreparedMove();
     InvalidateSnapShapes();
 }
@@ -25,6 +26,7 @@ void CCanvas::OnDocumentCounting() {
 // A frame painted on a worker shares the shapes: it stops first, so that the change copies none
 // of them (the view paints again from the changed list).
 void CCanvas::OnDocumentEditingInPlace() {
+    keptRects_ = SKeptRects{};
     viewport_.CancelFrame();
 }
 
@@ -33,6 +35,7 @@ void CCanvas::OnDocumentCounted() {
 }
 
 void CCanvas::OnDocumentListReplaced() {
+    keptRects_ = SKeptRects{};
     NotifyToolListChanged();
     PostToView(NOTICE_DOC_CHANGED);
 }

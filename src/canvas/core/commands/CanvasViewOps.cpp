@@ -236,7 +236,7 @@ void CCanvas::FillFrame(SPaintRequest& r) {
     CTool* tool = tool_.get();
     if (tool) r.drawOverlay = [tool](SMemDC* mem) { tool->DrawOverlay(mem); };
     if (document_->GetShapes()->GetSelectedCount(1) > 0) {
-        RectF sel = document_->GetShapes()->GetSelectedRect();
+        RectF sel = GetSelectedRect();
         if (tool) {
             r.drawSelection = [tool, sel](SMemDC* mem) { tool->DrawSelectionHandles(mem, sel, 0); };
         } else {
@@ -245,7 +245,7 @@ void CCanvas::FillFrame(SPaintRequest& r) {
         }
     }
     if (document_->GetShapes()->GetCount() > 0) {
-        RectF box = document_->GetShapes()->GetRect(0);
+        RectF box = GetShapesRect();
         Point p = viewport_.MmToPixelPoint(box.X, box.Y);
         r.documentMarker = true;
         r.markerX = p.X;

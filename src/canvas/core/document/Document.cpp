@@ -66,12 +66,16 @@ void CDocument::SyncLayers(BOOL moveBlackLast) {
 }
 
 void CDocument::ApplyCurrentEntry() {
+    TakeCurrentEntry();
+    listener_.OnDocumentRepaint(false);
+}
+
+void CDocument::TakeCurrentEntry() {
     shapes_ = history_->Current();
     ++revision_;
     SyncLayers(FALSE);
     UpdateCounts();
     listener_.OnDocumentListReplaced();
-    listener_.OnDocumentRepaint(false);
 }
 
 void CDocument::ReplaceCurrentContent(ShapeListPtr shapes) {
@@ -91,7 +95,8 @@ int CDocument::Redo() {
 
 int CDocument::Step(bool redo) {
     if (!(redo ? history_->StepForward() : history_->StepBack())) return 0;
-    ApplyCurrentEntry();
+    // One repaint, once the tool has taken the step too.
+    TakeCurrentEntry();
     listener_.OnDocumentStepped(redo);
     listener_.OnDocumentRepaint(false);
     return 1;

@@ -42,8 +42,8 @@ struct SCanvasStats {
 };
 
 // What a document tells whoever shows and edits it. A commit calls OnDocumentCounting,
-// OnDocumentCounted, OnDocumentListReplaced, then OnDocumentRepaint; an undo or redo adds
-// OnDocumentStepped and a second repaint.
+// OnDocumentCounted, OnDocumentListReplaced, then OnDocumentRepaint; an undo or redo tells
+// OnDocumentStepped before its one repaint.
 class IDocumentListener {
 public:
     virtual ~IDocumentListener() = default;
@@ -155,6 +155,8 @@ public:
 private:
     // One step back (redo false) or forward, as Undo and Redo take it.
     int Step(bool redo);
+    // ApplyCurrentEntry without its repaint.
+    void TakeCurrentEntry();
 
     IDocumentListener& listener_;
     std::unique_ptr<CUndoHistory> history_;
