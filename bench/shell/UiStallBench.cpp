@@ -465,13 +465,13 @@ int Run(const std::string& kind, double megabytes) {
         std::printf("the %s drawing could not be written (python3 is needed for the sheet)\n", kind.c_str());
         return 1;
     }
-    // The text-heavy drawing is 3 m wide: it is cut on a large-format machine, whose bed holds it
-    // (on the standard 900 mm bed the import ends with the notice that it lies beyond the bed).
-    if (kind == "texts" &&
-        (!vl::EnsureFolder(rig.pf / "Data") ||
-         !vl::WriteFileAtomic(rig.pf / "Data/FactoryParam.ini",
-                              "[FACTORY_PARAM]\nFILE_FLAG=__FACTORY_PARAM__\n"
-                              "[FACTORY_PARAM_MOTOR]\nMOTOR_SIZE_1=3200\nMOTOR_SIZE_2=3200\n"))) {
+    // Both drawings are wider than the standard 900 mm bed (the text-heavy one is 3 m wide): they
+    // are cut on a large-format machine, whose bed holds them (on the standard bed the import ends
+    // with the notice that the drawing lies beyond it).
+    if (!vl::EnsureFolder(rig.pf / "Data") ||
+        !vl::WriteFileAtomic(rig.pf / "Data/FactoryParam.ini",
+                             "[FACTORY_PARAM]\nFILE_FLAG=__FACTORY_PARAM__\n"
+                             "[FACTORY_PARAM_MOTOR]\nMOTOR_SIZE_1=3200\nMOTOR_SIZE_2=3200\n")) {
         std::printf("the machine's settings could not be written\n");
         return 1;
     }
