@@ -57,8 +57,15 @@ void CDocument::CommitWithoutRepaint(ShapeListPtr list, BOOL moveBlackLast) {
 
 void CDocument::SyncLayers(BOOL moveBlackLast) {
     if (!layers_) return;
-    // The layers only read the shapes' colours: no copy of the drawing.
-    layers_->SyncWithShapes(ShapesFlat(shapes_).get());
+    // The layers only read the shapes' colours: no copy of the drawing, and a list without
+    // groups is read as it is.
+    bool grouped = false;
+    for (int i = 0; i < shapes_->GetCount() && !grouped; ++i)
+        grouped = shapes_->At(i)->GetShapeType() == SHAPE_TYPE_GROUP;
+    if (grouped)
+        layers_->SyncWithShapes(ShapesFlat(shapes_).get());
+    else
+        layers_->SyncWithShapes(shapes_);
     if (moveBlackLast) {
         MoveBlackLayerLast();
         layers_->Activate();

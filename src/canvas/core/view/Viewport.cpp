@@ -320,9 +320,8 @@ void CViewport::StartFrame(SPaintRequest request) {
     // screen costs more than the copy: the system hands it over page by page).
     std::swap(job->pixels, spare_);
     SFrameJob* j = job.get();
-    job->worker = std::thread([j] {
-        if (ICanvasPainter* painter = GetCanvasPainter())
-            j->whole = painter->PaintContent(j->request, j->pixels);
+    job->worker = std::thread([j, painter = GetCanvasPainter()] {
+        if (painter) j->whole = painter->PaintContent(j->request, j->pixels);
         j->done.store(true, std::memory_order_release);
     });
     frame_ = std::move(job);
