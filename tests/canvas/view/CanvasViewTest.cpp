@@ -221,9 +221,9 @@ TEST_F(CanvasView, SnapLinesFollowTheDocumentBetweenMoves) {
 }
 
 // A drawing of many shapes is painted on a worker: a repaint shows the last picture at once (the
-// frame timer runs), the new one once the timer finds the worker done; a change meanwhile is
-// painted after it, and a change in place stops the frame instead of copying the shapes it
-// shares with it.
+// frame timer runs: its tick starts the worker), the new one once the timer finds the worker
+// done; a change meanwhile is painted after it, and a change in place stops the frame instead of
+// copying the shapes it shares with it.
 TEST_F(CanvasView, ManyShapesArePaintedOnAWorker) {
     constexpr int kColumns = 200, kRows = 110;  // 22000 squares of 2 mm, 4 mm apart
     ShapeListPtr clone(doc->Document().GetShapes()->Clone());
@@ -252,6 +252,7 @@ TEST_F(CanvasView, ManyShapesArePaintedOnAWorker) {
     // A move committed while a frame is painted: the picture after it shows the squares moved.
     doc->Viewport().Redraw();
     ASSERT_TRUE(doc->Viewport().FramePending());
+    doc->Viewport().OnFrameTimer();  // the timer's tick starts the worker
     const uint64_t copies = CShape::CopiesMade();
     doc->ExecCommand(CANVAS_CMD_SELECT_ALL, nullptr);
     EXPECT_EQ(CShape::CopiesMade(), copies) << "selected in place while a frame was painted";

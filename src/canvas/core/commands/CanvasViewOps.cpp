@@ -188,7 +188,6 @@ std::shared_ptr<CShapeList> SharedCopy(const CShapeList* list) {
 // set, taken now.
 void FillWorkerFrame(SPaintRequest& r, CInkPanelApi* ink, const CShapeList* shapes, const CShapeList* preview,
                      CPassBookApi* layers, const AttachLineArray& guides) {
-    r.onWorker = true;
     auto guideCopy = std::make_shared<AttachLineArray>();
     for (const auto& g : guides) guideCopy->push_back(std::make_unique<SAttachLine>(*g));
     r.guides = guideCopy.get();
@@ -222,8 +221,10 @@ void CCanvas::FillFrame(SPaintRequest& r) {
         r.context.pLayers = layers && layers->GetCount() > 0 ? layers : nullptr;
         if (document_->GetShapes()->GetCount() >= kWorkerFrameShapes && !r.context.bShowPath) {
             // (Order numbers are texts, which are drawn on this thread.)
-            FillWorkerFrame(r, m.Plugins().inkPanel, document_->GetShapes(), m.Preview(), layers,
-                            document_->GuideLines());
+            r.onWorker = true;
+            if (r.takeCopies)
+                FillWorkerFrame(r, m.Plugins().inkPanel, document_->GetShapes(), m.Preview(), layers,
+                                document_->GuideLines());
         } else {
             r.drawShapes = [this, &m](SDrawContext* ctx) {
                 DrawListFlat(document_->GetShapes(), ctx);

@@ -139,6 +139,9 @@ struct SPaintRequest {
     // Asked of the content: fill drawShapes (false: a request for the page, the rulers and the
     // overlays only).
     bool wantShapes = true;
+    // Asked of the content for a request that may be painted on a worker: take the copies it
+    // needs (false: only say whether it would be, onWorker, and leave drawShapesUntil empty).
+    bool takeCopies = true;
     // Set by the content: drawShapes and guides read only what the request holds (copies made on
     // the user-interface thread), so the back buffer's picture may be painted on a worker while
     // the document changes. Set for drawings whose frames take long.

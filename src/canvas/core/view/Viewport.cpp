@@ -257,7 +257,7 @@ void CViewport::RedrawArea(const RectF& area) {
     Repaint(&r);
 }
 
-SPaintRequest CViewport::Request(bool shapes) {
+SPaintRequest CViewport::Request(bool shapes, bool copies) {
     SPixelRect client = GetViewClientRect();
     SPixelRect page = GetPageRect();
     SPaintRequest r;
@@ -275,6 +275,7 @@ SPaintRequest CViewport::Request(bool shapes) {
     r.showRuler = shared_.showRuler;
     r.rulerUnit = shared_.rulerUnit;
     r.wantShapes = shapes;
+    r.takeCopies = copies;
     if (content_) content_(r);
     return r;
 }
@@ -284,16 +285,15 @@ void CViewport::Repaint(const Rect* area) {
     ICanvasPainter* painter = GetCanvasPainter();
     SPixelRect client = GetViewClientRect();
     if (view_ && painter && client.width > 0 && client.height > 0) {
-        SPaintRequest r = Request(true);
+        SPaintRequest r = Request(true, false);
         if (r.onWorker) {
-            // The last picture where the page is now, at once; the new one when the worker is done.
+            // The last picture where the page is now, at once; the new one when the worker, which
+            // the frame timer starts, is done.
             painter->PaintMoved(r, backBuffer_, backPage_, backZoom_, view_);
             backPage_ = r.page;
             backZoom_ = r.zoom;
-            if (frame_)
-                frameAgain_ = true;
-            else
-                StartFrame(std::move(r));
+            if (!FramePending()) view_->SetTimer(kFrameTimerId, kFramePollMs);
+            frameAgain_ = true;
         } else {
             // A frame on this thread takes the place of one on its way.
             if (frame_ || frameAgain_) {

@@ -128,9 +128,10 @@ public:
 
     // A drawing whose frames take long (the content marks the request onWorker) has its shapes
     // painted on a worker: a repaint shows at once the last picture moved and scaled to the view
-    // as it is now, with the rulers and overlays of now, and the new picture when the worker is
-    // done (the view's frame timer looks in on it). Repaints asked for meanwhile make one more
-    // frame, from the document as it is when the worker is done.
+    // as it is now, with the rulers and overlays of now; the view's frame timer then starts the
+    // worker on copies of the document as it is at its tick (repaints in between, a held key's
+    // moves, make no frame of their own) and shows the new picture when the worker is done.
+    // Repaints asked for meanwhile make one more frame, from the document as it is then.
     bool FramePending() const { return frame_ != nullptr || frameAgain_; }
     // The timer's tick: a finished frame is shown (and the next one started when asked for).
     void OnFrameTimer();
@@ -152,8 +153,9 @@ public:
 private:
     // Redraw, or RedrawArea with area in client pixels.
     void Repaint(const Rect* area);
-    // The request of a repaint of the view as it is now (shapes: with the shapes' drawing).
-    SPaintRequest Request(bool shapes);
+    // The request of a repaint of the view as it is now (shapes: with the shapes' drawing;
+    // copies: with the copies a worker's drawing takes).
+    SPaintRequest Request(bool shapes, bool copies = true);
     // Starts painting request on a worker.
     void StartFrame(SPaintRequest request);
     // Takes the worker's finished frame into the back buffer and presents it.
