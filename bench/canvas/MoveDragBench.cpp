@@ -50,8 +50,8 @@ int Bench() {
     doc.Viewport().Redraw();
     doc.Viewport().FinishFrames();
 
-    // A full repaint to the picture presented (the shapes of a document this large are painted
-    // on a worker, which is waited for).
+    // A full repaint to the picture presented (a worker that paints the shapes of a larger
+    // document is waited for).
     const int redraws = 5;
     auto t0 = Clock::now();
     for (int i = 0; i < redraws; ++i) {

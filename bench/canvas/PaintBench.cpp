@@ -1,7 +1,7 @@
 // Painting a 20,000-shape document at fit zoom into a 1920 x 1080 view: the document's full
 // repaint as the program does it (CCanvas::Redraw: desk, page, grid, the shapes through the real
-// InkPanel on a worker, as for every drawing this large, waited for; rulers, the frame with the
-// document marker, presented to a view that keeps a copy)
+// InkPanel, waited for when a worker paints them; rulers, the frame with the document marker,
+// presented to a view that keeps a copy)
 // against raw QPainter drawing the same outlines, as polylines in view pixels, into a premultiplied
 // image. Both pictures are checked equal first: the polylines drawn over the document's picture
 // without shapes must give the document's picture with them, pixel for pixel, but for the
@@ -110,8 +110,8 @@ void DrawPolylines(QImage& img, const std::vector<SPolyline>& lines) {
     }
 }
 
-// A full repaint, to the picture presented: a document of this many shapes has its shapes
-// painted on a worker, which is waited for.
+// A full repaint, to the picture presented (a worker that paints the shapes of a larger
+// document is waited for).
 void Repaint(canvas::CCanvas& doc) {
     doc.Viewport().Redraw();
     doc.Viewport().FinishFrames();

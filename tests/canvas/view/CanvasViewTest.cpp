@@ -225,7 +225,7 @@ TEST_F(CanvasView, SnapLinesFollowTheDocumentBetweenMoves) {
 // done; a change meanwhile is painted after it, and a change in place stops the frame instead of
 // copying the shapes it shares with it.
 TEST_F(CanvasView, ManyShapesArePaintedOnAWorker) {
-    constexpr int kColumns = 200, kRows = 110;  // 22000 squares of 2 mm, 4 mm apart
+    constexpr int kColumns = 200, kRows = 155;  // 31000 squares of 2 mm, 4 mm apart
     ShapeListPtr clone(doc->Document().GetShapes()->Clone());
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c) {
