@@ -504,17 +504,15 @@ void QtCanvasPainter::PaintMoved(const SPaintRequest& r, SBackBuffer& back, cons
         bare.showRuler = 0;
         PaintBack(bare, img);
         if (!back.pixels.empty() && fromZoom > 0.0 && r.zoom > 0.0) {
-            // The old picture's page (without its rulers) where the page lies now.
+            // The old picture (without its rulers: the new ones are painted over it) moved and
+            // scaled with its page to where the page lies now; what it never showed stays bare.
             const QImage old(reinterpret_cast<const uchar*>(back.pixels.data()), back.width, back.height,
                              back.width * 4, kBackBufferFormat);
             const int left = r.showRuler ? kRulerWidth : 0, top = r.showRuler ? kRulerHeight : 0;
-            QRect source =
-                QRect(left, top, back.width - left, back.height - top)
-                    .intersected(QRect(fromPage.X, fromPage.Y, fromPage.Width + 1, fromPage.Height + 1));
+            const QRect source(left, top, back.width - left, back.height - top);
             if (!source.isEmpty()) {
                 const double k = fromZoom / r.zoom;
                 QPainter p(&img);
-                p.setClipRect(QRect(r.page.X, r.page.Y, r.page.Width + 1, r.page.Height + 1));
                 p.translate(r.page.X, r.page.Y);
                 p.scale(k, k);
                 p.translate(-fromPage.X, -fromPage.Y);
