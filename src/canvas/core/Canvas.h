@@ -180,6 +180,9 @@ public:
     // The selection's new width (height), the point of OBJECT_XY fixed; keep scales the other side.
     void SetSelectionWidth(BOOL keep, double width);
     void SetSelectionHeight(BOOL keep, double height);
+    // The selection's width (width true) or height set to length, the other side kept or scaled
+    // with it (keep), about the reference point of OBJECT_XY.
+    void SetSelectionSide(bool width, BOOL keep, double length);
     // The size dialog's values: filled by OutputSizeRequest, answered by the dialog.
     using SSizeAnswer = canvas::SSizeAnswer;
     // FALSE when there is nothing to size (no selected unlocked shape).

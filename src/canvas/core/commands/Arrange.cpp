@@ -238,25 +238,22 @@ void CCanvas::SelectShapesInRect(BOOL add, float x, float y, float w, float h) {
 }
 
 void CCanvas::SetSelectionWidth(BOOL keep, double width) {
-    if (width <= 0.0 || !HasUnlockedSelection() || document_->GetShapes()->GetSelectedCount(0) == 0) return;
-    RectF r = GetSelectedRect();
-    if (r.Width <= 0.0f) return;
-    double newW = width;
-    double newH = keep ? r.Height * width / r.Width : r.Height;
-    double cx = 0.0, cy = 0.0;
-    ReferenceFractions(settings_.shared.objectXY, cx, cy);
-    double newX = r.X - (newW - r.Width) * cx;
-    double newY = r.Y - (newH - r.Height) * cy;
-    ResizeSelection(static_cast<float>(newX), static_cast<float>(newY), static_cast<float>(newW),
-                    static_cast<float>(newH));
+    SetSelectionSide(true, keep, width);
 }
 
 void CCanvas::SetSelectionHeight(BOOL keep, double height) {
-    if (height <= 0.0 || !HasUnlockedSelection() || document_->GetShapes()->GetSelectedCount(0) == 0) return;
+    SetSelectionSide(false, keep, height);
+}
+
+void CCanvas::SetSelectionSide(bool width, BOOL keep, double length) {
+    if (length <= 0.0 || !HasUnlockedSelection() || document_->GetShapes()->GetSelectedCount(0) == 0) return;
     RectF r = GetSelectedRect();
-    if (r.Height <= 0.0f) return;
-    double newH = height;
-    double newW = keep ? r.Width * height / r.Height : r.Width;
+    const double side = width ? r.Width : r.Height;
+    if (side <= 0.0) return;
+    const double other = width ? r.Height : r.Width;
+    const double otherNew = keep ? other * length / side : other;
+    const double newW = width ? length : otherNew;
+    const double newH = width ? otherNew : length;
     double cx = 0.0, cy = 0.0;
     ReferenceFractions(settings_.shared.objectXY, cx, cy);
     double newX = r.X - (newW - r.Width) * cx;
