@@ -23,9 +23,9 @@
 //   drag-release      the release: the selection moved by the dragged distance
 //   arrow-held        the right arrow held for 3 s at a key-repeat rate of 30 a second, the
 //                     presses arriving by the clock whether or not the window kept up: the worst
-//                     of the timer's gaps and of the gaps between two repaints of the view, from
-//                     the first press to the repaint after the release; the selection moved by
-//                     one nudge step per press
+//                     of the timer's gaps (until the window has settled) and of the gaps between
+//                     two repaints of the view, from the first press to the repaint that shows
+//                     the last one; the selection moved by one nudge step per press
 //   nudge             one press and release of the right arrow: one nudge step
 //   undo              the shell's undo command: the nudge undone
 //   save              a change (a nudge), then the shell's save command into the project file a
@@ -309,14 +309,23 @@ public:
             Pump(2);
         }
         Key(QEvent::KeyRelease, false);
+        const double pressed = static_cast<double>(clock.elapsed());
+        // The repaints count until the one after the last press moved the selection: a frame a
+        // worker paints later shows the same picture painted again (the timer's gaps still count
+        // taking it in).
+        int waited = 0;
+        for (; !MovedRight(before, kHeldPresses) && waited < kSettleMs; ++waited) Pump(1);
+        for (const int seen = paints_.Paints(); paints_.Paints() == seen && waited < kSettleMs; ++waited)
+            Pump(1);
+        const double repaints = paints_.LongestMs();
+        const int paints = paints_.Paints();
         Pump(kSettleMs);
         const double ticks = meter_.LongestMs();
-        const double gap = std::max(ticks, paints_.LongestMs());
+        const double gap = std::max(ticks, repaints);
         std::printf(
             "arrow-held (%s): %d presses in %.0f ms, %d repaints, longest gap between repaints %.0f ms, "
             "between the timer's ticks %.0f ms\n",
-            drawing_, kHeldPresses, static_cast<double>(clock.elapsed()) - kSettleMs, paints_.Paints(),
-            paints_.LongestMs(), ticks);
+            drawing_, kHeldPresses, pressed, paints, repaints, ticks);
         return Row("arrow-held", gap, MovedRight(before, kHeldPresses), Why(before, kHeldPresses));
     }
 

@@ -461,9 +461,7 @@ CCanvas::SKeptRects& CCanvas::KeptRects() const {
 RectF CCanvas::GetSelectedRect() const {
     SKeptRects& kept = KeptRects();
     if (!kept.selected)
-        kept.selected = document_->GetShapes()->GetSelectedCount(0) == 0
-                            ? RectF()
-                            : document_->GetShapes()->GetSelectedRect();
+        kept.selected = GetSelectedCount(0) == 0 ? RectF() : document_->GetShapes()->GetSelectedRect();
     return *kept.selected;
 }
 
@@ -471,6 +469,47 @@ RectF CCanvas::GetShapesRect() const {
     SKeptRects& kept = KeptRects();
     if (!kept.all) kept.all = document_->GetShapes()->GetRect(0);
     return *kept.all;
+}
+
+int CCanvas::GetSelectedCount(int flag) const {
+    SKeptRects& kept = KeptRects();
+    std::optional<int>& count = kept.selectedCount[flag == 0 ? 0 : 1];
+    if (!count) count = document_->GetShapes()->GetSelectedCount(flag == 0 ? 0 : 1);
+    return *count;
+}
+
+RectF CCanvas::GetMovableRect() const {
+    SKeptRects& kept = KeptRects();
+    if (!kept.movable) {
+        RectF box(0, 0, -1, -1);
+        const CShapeList* list = document_->GetShapes();
+        for (int i = 0; i < list->GetCount(); ++i) {
+            const CShape* s = list->At(i);
+            if (!s->IsSelect() || s->IsLock() || s->GetPointCount() == 0) continue;
+            box = box.Width < 0 ? s->GetRect(1) : RectF::Union(box, s->GetRect(1));
+        }
+        kept.movable = box;
+    }
+    return *kept.movable;
+}
+
+void CCanvas::KeepMovedRects(const SKeptRects& was, double dx, double dy) {
+    auto moved = [dx, dy](RectF r) {
+        r.Offset(static_cast<float>(dx), static_cast<float>(dy));
+        return r;
+    };
+    SKeptRects& now = KeptRects();
+    // A move changes no selection.
+    now.selectedCount[0] = was.selectedCount[0];
+    now.selectedCount[1] = was.selectedCount[1];
+    if (was.movable) now.movable = was.movable->Width < 0 ? *was.movable : moved(*was.movable);
+    // The selection moved whole when none of it is locked, the drawing when all of it is selected.
+    const bool selectionMoved =
+        was.selectedCount[0] && was.selectedCount[1] && *was.selectedCount[0] == *was.selectedCount[1];
+    if (selectionMoved && was.selected)
+        now.selected = *was.selectedCount[0] == 0 ? *was.selected : moved(*was.selected);
+    if (selectionMoved && *was.selectedCount[0] == document_->GetShapes()->GetCount() && was.all)
+        now.all = moved(*was.all);
 }
 
 int CCanvas::CountShapesOutsideCanvas() {

@@ -232,6 +232,9 @@ public:
     // kept until the document changes in any way.
     RectF GetSelectedRect() const;
     RectF GetShapesRect() const;
+    // The number of selected shapes (flag 0) or of selected unlocked ones (flag 1), kept as the
+    // bounds are.
+    int GetSelectedCount(int flag) const;
     // The shapes not wholly inside the page size last taken.
     int CountShapesOutsideCanvas();
     int EditTextShape() override;
@@ -446,10 +449,21 @@ private:
         uint64_t editCount = 0;
         std::optional<RectF> selected;
         std::optional<RectF> all;
+        std::optional<RectF> movable;  // the selected unlocked shapes', lead lines included
+        std::optional<int> selectedCount[2];
     };
     mutable SKeptRects keptRects_;
     // keptRects_ when it still holds for the document (else emptied first).
     SKeptRects& KeptRects() const;
+    // The bounds of the selected unlocked shapes with their lead lines (a negative width when
+    // there is none), kept as the others are.
+    RectF GetMovableRect() const;
+    // After a move of the selected unlocked shapes by dx, dy: what was kept before it (was) holds
+    // for the document now, moved where it moved with them.
+    void KeepMovedRects(const SKeptRects& was, double dx, double dy);
+    // moved of the count shapes of the document's list moved by dx, dy: when that is every
+    // shape the view draws, the view shows its last picture of them moved until its next one.
+    void ContentMoved(int moved, int count, double dx, double dy);
     // The flattened shapes the snapping looks at, kept between snaps: a drag snaps several times
     // a mouse move. Dropped by every recount (commits, undo, selection changes), in-place nudges
     // and layer changes; also rebuilt when the list or its length changed.

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QRegion>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -372,27 +373,31 @@ bool QtCanvasPainter::PaintBack(const SPaintRequest& r, QImage& back) {
     for (const QRect& band : desk) p.fillRect(band, deskColour);
     PaintPage(p, r);
     PaintGuideLines(p, r);
-    if (r.drawShapes || r.drawShapesUntil) {
-        SDrawContext ctx = r.context;
-        ctx.pDC = &p;
-        ctx.pGraphics = nullptr;
-        ctx.nOriginX = r.page.X;
-        ctx.nOriginY = r.page.Y;
-        ctx.dScale = r.zoom;
-        // InkPanel skips the shapes outside the area.
-        ctx.nLeft = part ? r.area.X : 0;
-        ctx.nTop = part ? r.area.Y : 0;
-        ctx.nWidth = part ? r.area.Width : r.clientW;
-        ctx.nHeight = part ? r.area.Height : r.clientH;
-        p.save();
-        if (r.drawShapesUntil)
-            r.drawShapesUntil(&ctx, r.stop);
-        else
-            r.drawShapes(&ctx);
-        p.restore();
-    }
+    PaintShapes(p, r);
     if (r.showRuler) PaintRulers(p, r);
     return !(r.stop && r.stop->load(std::memory_order_relaxed));
+}
+
+void QtCanvasPainter::PaintShapes(QPainter& p, const SPaintRequest& r) {
+    if (!r.drawShapes && !r.drawShapesUntil) return;
+    const bool part = r.area.Width > 0 && r.area.Height > 0;
+    SDrawContext ctx = r.context;
+    ctx.pDC = &p;
+    ctx.pGraphics = nullptr;
+    ctx.nOriginX = r.page.X;
+    ctx.nOriginY = r.page.Y;
+    ctx.dScale = r.zoom;
+    // InkPanel skips the shapes outside the area.
+    ctx.nLeft = part ? r.area.X : 0;
+    ctx.nTop = part ? r.area.Y : 0;
+    ctx.nWidth = part ? r.area.Width : r.clientW;
+    ctx.nHeight = part ? r.area.Height : r.clientH;
+    p.save();
+    if (r.drawShapesUntil)
+        r.drawShapesUntil(&ctx, r.stop);
+    else
+        r.drawShapes(&ctx);
+    p.restore();
 }
 
 namespace {
@@ -479,54 +484,44 @@ void QtCanvasPainter::Paint(const SPaintRequest& r, SBackBuffer& back, ICanvasVi
 bool QtCanvasPainter::PaintContent(const SPaintRequest& r, SBackBuffer& out) {
     if (r.clientW <= 0 || r.clientH <= 0) return false;
     out.Resize(r.clientW, r.clientH);
+    std::fill(out.pixels.begin(), out.pixels.end(), 0u);
     QImage img(reinterpret_cast<uchar*>(out.pixels.data()), out.width, out.height, out.width * 4,
                kBackBufferFormat);
     SPaintRequest whole = r;
     whole.area = Rect();
-    whole.showRuler = 0;  // painted with the overlays, on the user-interface thread
-    return PaintBack(whole, img);
+    QPainter p(&img);
+    PaintShapes(p, whole);
+    return !(r.stop && r.stop->load(std::memory_order_relaxed));
 }
 
-void QtCanvasPainter::PaintMoved(const SPaintRequest& r, SBackBuffer& back, const ::Rect& fromPage,
-                                 double fromZoom, ICanvasView* view) {
+void QtCanvasPainter::PaintMoved(const SPaintRequest& r, SBackBuffer& back, const SBackBuffer& layer,
+                                 const ::Rect& fromPage, double fromZoom, int shiftX, int shiftY,
+                                 ICanvasView* view) {
     if (r.clientW <= 0 || r.clientH <= 0 || !QGuiApplication::instance()) return;
-    const bool same = !back.pixels.empty() && back.width == r.clientW && back.height == r.clientH &&
-                      fromZoom == r.zoom && fromPage.X == r.page.X && fromPage.Y == r.page.Y;
-    if (!same) {
-        SBackBuffer moved;
-        moved.Resize(r.clientW, r.clientH);
-        QImage img(reinterpret_cast<uchar*>(moved.pixels.data()), moved.width, moved.height, moved.width * 4,
-                   kBackBufferFormat);
-        SPaintRequest bare = r;
-        bare.area = Rect();
-        bare.drawShapes = nullptr;
-        bare.drawShapesUntil = nullptr;
-        bare.showRuler = 0;
-        PaintBack(bare, img);
-        if (!back.pixels.empty() && fromZoom > 0.0 && r.zoom > 0.0) {
-            // The old picture (without its rulers: the new ones are painted over it) moved and
-            // scaled with its page to where the page lies now; what it never showed stays bare.
-            const QImage old(reinterpret_cast<const uchar*>(back.pixels.data()), back.width, back.height,
-                             back.width * 4, kBackBufferFormat);
-            const int left = r.showRuler ? kRulerWidth : 0, top = r.showRuler ? kRulerHeight : 0;
-            const QRect source(left, top, back.width - left, back.height - top);
-            if (!source.isEmpty()) {
-                const double k = fromZoom / r.zoom;
-                QPainter p(&img);
-                p.translate(r.page.X, r.page.Y);
-                p.scale(k, k);
-                p.translate(-fromPage.X, -fromPage.Y);
-                p.drawImage(QPointF(source.topLeft()), old, source);
-            }
-        }
-        back = std::move(moved);
+    back.Resize(r.clientW, r.clientH);
+    QImage img(reinterpret_cast<uchar*>(back.pixels.data()), back.width, back.height, back.width * 4,
+               kBackBufferFormat);
+    SPaintRequest bare = r;
+    bare.area = Rect();
+    bare.drawShapes = nullptr;
+    bare.drawShapesUntil = nullptr;
+    bare.showRuler = 0;
+    PaintBack(bare, img);
+    QPainter p(&img);
+    if (!layer.pixels.empty() && fromZoom > 0.0 && r.zoom > 0.0) {
+        // The shapes moved and scaled with their page to where it lies now.
+        const QImage shapes(reinterpret_cast<const uchar*>(layer.pixels.data()), layer.width, layer.height,
+                            layer.width * 4, kBackBufferFormat);
+        const double k = fromZoom / r.zoom;
+        p.save();
+        p.translate(r.page.X + shiftX, r.page.Y + shiftY);
+        p.scale(k, k);
+        p.translate(-fromPage.X, -fromPage.Y);
+        p.drawImage(QPointF(0, 0), shapes);
+        p.restore();
     }
-    if (r.showRuler) {
-        QImage img(reinterpret_cast<uchar*>(back.pixels.data()), back.width, back.height, back.width * 4,
-                   kBackBufferFormat);
-        QPainter p(&img);
-        PaintRulers(p, r);
-    }
+    if (r.showRuler) PaintRulers(p, r);
+    p.end();
     if (!view) return;
     QImage& frame = FrameOf(back);
     DrawFrameOverlays(r, frame);

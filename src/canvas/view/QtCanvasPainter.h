@@ -48,7 +48,8 @@ public:
     void PaintOverlay(const SBackBuffer& back, int showRuler, const std::function<void(SMemDC*)>& feedback,
                       ICanvasView* view) override;
     bool PaintContent(const SPaintRequest& request, SBackBuffer& out) override;
-    void PaintMoved(const SPaintRequest& request, SBackBuffer& back, const ::Rect& fromPage, double fromZoom,
+    void PaintMoved(const SPaintRequest& request, SBackBuffer& back, const SBackBuffer& layer,
+                    const ::Rect& fromPage, double fromZoom, int shiftX, int shiftY,
                     ICanvasView* view) override;
     // The overlay refresh's frame (for the tests and the benchmark).
     static QImage OverlayFrame(const SBackBuffer& back, int showRuler,
@@ -59,6 +60,8 @@ public:
     // PaintBack returns false when the request's stop ended the shapes early.
     static bool PaintBack(const SPaintRequest& r, QImage& back);
     static QImage PaintFrame(const SPaintRequest& r, const QImage& back);
+    // The shapes of a request (none without its drawing), within its area when it has one.
+    static void PaintShapes(QPainter& p, const SPaintRequest& r);
 
 private:
     // The frame buffer, reused from repaint to repaint: filled with back's picture.

@@ -224,29 +224,38 @@ TEST_F(CanvasView, SnapLinesFollowTheDocumentBetweenMoves) {
 // frame timer runs: its tick starts the worker), the new one once the timer finds the worker
 // done; a change meanwhile is painted after it, and a change in place stops the frame instead of
 // copying the shapes it shares with it.
-TEST_F(CanvasView, ManyShapesArePaintedOnAWorker) {
-    constexpr int kColumns = 200, kRows = 155;  // 31000 squares of 2 mm, 4 mm apart
-    ShapeListPtr clone(doc->Document().GetShapes()->Clone());
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kColumns; ++c) {
-            auto* s = new CShapeVector();
-            s->SetShapeRect(RectF(10.0f + 4 * c, 10.0f + 4 * r, 2, 2));
-            clone->AddTail(s);
-        }
-    doc->ExecCommand(CANVAS_CMD_ZOOM_ACTUAL, nullptr);  // one pixel a millimetre
-    doc->Viewport().FinishFrames();
-    ASSERT_FALSE(doc->Viewport().FramePending());
-    doc->Document().CommitShapeList(std::move(clone), FALSE);
-    // The left edge of the square at column c, row r, inked or left white.
-    auto inked = [&](int c, int r, float dy = 0) {
-        const Point p = doc->Viewport().MmToPixelPoint(10.0f + 4 * c, 11.0f + 4 * r + dy);
+class ManyShapes : public CanvasView {
+protected:
+    // 31000 squares of 2 mm, 4 mm apart, committed at one pixel a millimetre.
+    void AddSquares() {
+        constexpr int kColumns = 200, kRows = 155;
+        ShapeListPtr clone(doc->Document().GetShapes()->Clone());
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kColumns; ++c) {
+                auto* s = new CShapeVector();
+                s->SetShapeRect(RectF(10.0f + 4 * c, 10.0f + 4 * r, 2, 2));
+                clone->AddTail(s);
+            }
+        doc->ExecCommand(CANVAS_CMD_ZOOM_ACTUAL, nullptr);
+        doc->Viewport().FinishFrames();
+        ASSERT_FALSE(doc->Viewport().FramePending());
+        doc->Document().CommitShapeList(std::move(clone), FALSE);
+    }
+    // The left edge of the square at column c, row r (moved down by dy mm and right by dx mm)
+    // inked in the picture shown, or left white.
+    bool Inked(int c, int r, float dy = 0, float dx = 0) {
+        const Point p = doc->Viewport().MmToPixelPoint(10.0f + 4 * c + dx, 11.0f + 4 * r + dy);
         return (view.picture.pixel(p.X, p.Y) | 0xFF000000u) != qRgb(255, 255, 255);
-    };
+    }
+};
+
+TEST_F(ManyShapes, ArePaintedOnAWorker) {
+    AddSquares();
     ASSERT_TRUE(doc->Viewport().FramePending());
     EXPECT_TRUE(view.IsTimerRunning(canvas::kFrameTimerId));
-    EXPECT_FALSE(inked(3, 3)) << "the last picture, shown while the worker paints";
+    EXPECT_FALSE(Inked(3, 3)) << "the last picture, shown while the worker paints";
     doc->Viewport().FinishFrames();
-    EXPECT_TRUE(inked(3, 3));
+    EXPECT_TRUE(Inked(3, 3));
     EXPECT_FALSE(view.IsTimerRunning(canvas::kFrameTimerId));
 
     // A move committed while a frame is painted: the picture after it shows the squares moved.
@@ -258,8 +267,39 @@ TEST_F(CanvasView, ManyShapesArePaintedOnAWorker) {
     EXPECT_EQ(CShape::CopiesMade(), copies) << "selected in place while a frame was painted";
     doc->MoveSelectionBy(0.0, 300.0);
     doc->Viewport().FinishFrames();
-    EXPECT_TRUE(inked(3, 3, 300.0f));
-    EXPECT_FALSE(inked(3, 3));
+    EXPECT_TRUE(Inked(3, 3, 300.0f));
+    EXPECT_FALSE(Inked(3, 3));
+}
+
+// Every shape moved together (a nudge, a held key's repeats) is shown at once: the last picture
+// moved with them, to the nearest pixel; a move of some of them shows in the worker's next frame.
+TEST_F(ManyShapes, MovedTogetherShowTheLastPictureMoved) {
+    AddSquares();
+    doc->ExecCommand(CANVAS_CMD_SELECT_ALL, nullptr);
+    doc->Viewport().FinishFrames();
+    const QImage still = view.picture.copy();
+    doc->NudgeSelection(TRUE, 2.0, 0.0);  // two pixels
+    const QImage shown = view.picture.copy();
+    EXPECT_NE(shown, still);
+    doc->Viewport().FinishFrames();
+    EXPECT_EQ(view.picture, shown) << "the frame painted afterwards shows what was shown at once";
+    doc->NudgeSelection(FALSE, -2.0, 0.0);  // a held key's repeat, in place
+    EXPECT_EQ(view.picture, still);
+    doc->Viewport().FinishFrames();
+    EXPECT_EQ(view.picture, still);
+
+    // The last square of the first row moved beyond the others: the picture shows it moved
+    // after the frame.
+    doc->OnKeyDown(27, 1, 0);
+    doc->SelectShapesInRect(FALSE, 805.0f, 9.0f, 4.0f, 4.0f);
+    ASSERT_EQ(doc->GetSelectedCount(0), 1);
+    doc->Viewport().FinishFrames();
+    doc->NudgeSelection(TRUE, 100.0, 0.0);
+    EXPECT_TRUE(Inked(199, 0)) << "the last picture as it was";
+    doc->Viewport().FinishFrames();
+    EXPECT_FALSE(Inked(199, 0));
+    EXPECT_TRUE(Inked(199, 0, 0, 100.0f));
+    EXPECT_TRUE(Inked(198, 0));
 }
 
 }  // namespace

@@ -41,18 +41,6 @@ int OffsetSelectedUnlocked(CShapeList* list, double dx, double dy) {
     return moved;
 }
 
-// The bounds (mm, lead lines included) of the selected unlocked shapes of list; a negative width
-// when there is none.
-RectF MovableBounds(const CShapeList* list) {
-    RectF box(0, 0, -1, -1);
-    for (int i = 0; i < list->GetCount(); ++i) {
-        const CShape* s = list->At(i);
-        if (!SelectedUnlocked(s) || s->GetPointCount() == 0) continue;
-        box = box.Width < 0 ? s->GetRect(1) : RectF::Union(box, s->GetRect(1));
-    }
-    return box;
-}
-
 // The bounds of moved shapes: their old bounds moved (to within float rounding, far inside a
 // repaint's margin), without measuring every shape again.
 RectF Moved(RectF bounds, double dx, double dy) {
@@ -89,8 +77,20 @@ void CCanvas::MoveSelectionBy(double dx, double dy) {
     if (Tiny(dx) && Tiny(dy)) return;
     if (document_->GetShapes()->GetCount() == 0) return;
     ShapeListPtr clone = prepared ? std::move(prepared) : ShapeListPtr(document_->GetShapes()->Clone());
-    const bool moved = OffsetSelectedUnlocked(clone.get(), dx, dy) > 0;
-    CommitOrDiscard(std::move(clone), moved);
+    // Kept for the list before the move, they hold moved for the list after it.
+    GetSelectedCount(0);
+    GetSelectedCount(1);
+    const SKeptRects kept = KeptRects();
+    const int moved = OffsetSelectedUnlocked(clone.get(), dx, dy);
+    if (moved == 0) return;
+    document_->CommitWithoutRepaint(std::move(clone), FALSE);
+    KeepMovedRects(kept, dx, dy);
+    ContentMoved(moved, document_->GetShapes()->GetCount(), dx, dy);
+    viewport_.Redraw();
+}
+
+void CCanvas::ContentMoved(int moved, int count, double dx, double dy) {
+    if (moved == count && Module().Preview()->GetCount() == 0) viewport_.MoveContent(dx, dy);
 }
 
 CCanvas::SPreparedMove::~SPreparedMove() {
@@ -187,24 +187,33 @@ void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
     // A repeat moves in place only the step its own first press made: after any commit, undo or
     // redo meanwhile it starts a step of its own, so no other step of the history changes.
     if (!first && (!nudgeRevision_ || *nudgeRevision_ != document_->Revision())) first = TRUE;
+    // The bounds and counts kept for the list hold after the move, moved with the shapes: a held
+    // key measures none of them again.
+    const RectF before = GetMovableRect();
+    GetSelectedCount(0);
+    GetSelectedCount(1);
+    const SKeptRects kept = KeptRects();
+    const int count = document_->GetShapes()->GetCount();
     if (first) {
-        const RectF before = MovableBounds(document_->GetShapes());
         ShapeListPtr clone = TakePreparedMove();
         if (!clone) clone.reset(document_->GetShapes()->Clone());
-        if (OffsetSelectedUnlocked(clone.get(), dx, dy) == 0) return;
+        const int moved = OffsetSelectedUnlocked(clone.get(), dx, dy);
+        if (moved == 0) return;
         document_->CommitWithoutRepaint(std::move(clone), FALSE);
         nudgeRevision_ = document_->Revision();
-        viewport_.RedrawArea(RectF::Union(before, Moved(before, dx, dy)));
-        return;
+        ContentMoved(moved, count, dx, dy);
+    } else {
+        DropPreparedMove();  // before the shapes its worker reads move in place
+        // The snapping's flattened shapes go first: while they share the shapes, a move would
+        // copy them.
+        InvalidateSnapShapes();
+        const int moved = OffsetSelectedUnlocked(document_->EditShapesInPlace(), dx, dy);
+        if (moved == 0) return;
+        NotifyToolListChanged();
+        PostToView(NOTICE_SELECTION_CHANGED);
+        ContentMoved(moved, count, dx, dy);
     }
-    DropPreparedMove();  // before the shapes its worker reads move in place
-    // The snapping's flattened shapes go first: while they share the shapes, a move would copy
-    // them.
-    InvalidateSnapShapes();
-    const RectF before = MovableBounds(document_->GetShapes());
-    if (OffsetSelectedUnlocked(document_->EditShapesInPlace(), dx, dy) == 0) return;
-    NotifyToolListChanged();
-    PostToView(NOTICE_SELECTION_CHANGED);
+    KeepMovedRects(kept, dx, dy);
     viewport_.RedrawArea(RectF::Union(before, Moved(before, dx, dy)));
 }
 

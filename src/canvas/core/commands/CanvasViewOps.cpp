@@ -236,7 +236,7 @@ void CCanvas::FillFrame(SPaintRequest& r) {
     // an unlocked shape); without a tool the generic frame.
     CTool* tool = tool_.get();
     if (tool) r.drawOverlay = [tool](SMemDC* mem) { tool->DrawOverlay(mem); };
-    if (document_->GetShapes()->GetSelectedCount(1) > 0) {
+    if (GetSelectedCount(1) > 0) {
         RectF sel = GetSelectedRect();
         if (tool) {
             r.drawSelection = [tool, sel](SMemDC* mem) { tool->DrawSelectionHandles(mem, sel, 0); };

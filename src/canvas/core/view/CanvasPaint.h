@@ -159,16 +159,19 @@ public:
     // presented to view; back itself is left as it is.
     virtual void PaintOverlay(const SBackBuffer& back, int showRuler,
                               const std::function<void(SMemDC*)>& feedback, ICanvasView* view) = 0;
-    // The back buffer's picture of request without the rulers, painted whole into out (made the
-    // client size): any thread, when the request is onWorker. False when request.stop ended it
-    // early (out then holds part of a picture).
+    // The shapes of request (and its preview) painted whole into out (made the client size) over
+    // transparent pixels, without the desk, the page, the guide lines or the rulers: any thread,
+    // when the request is onWorker. False when request.stop ended it early (out then holds part
+    // of a picture).
     virtual bool PaintContent(const SPaintRequest& request, SBackBuffer& out) = 0;
-    // back shows the page at fromPage (client pixels) and fromZoom (mm per pixel), or nothing when
-    // it is empty: it is made to show the page as request places it, its picture moved and scaled
-    // (the desk and the bare page where it has none), the rulers of request painted over it; then
-    // the frame with request's overlays is presented to view.
-    virtual void PaintMoved(const SPaintRequest& request, SBackBuffer& back, const ::Rect& fromPage,
-                            double fromZoom, ICanvasView* view) = 0;
+    // The picture of a drawing whose shapes are painted on a worker: back is made to show the
+    // desk, the bare page and the guide lines as request places them, and over them layer (shapes
+    // PaintContent painted for fromPage and fromZoom; nothing when empty) moved and scaled with
+    // its page, then moved by (shiftX, shiftY) pixels, and request's rulers; then the frame with
+    // request's overlays is presented to view.
+    virtual void PaintMoved(const SPaintRequest& request, SBackBuffer& back, const SBackBuffer& layer,
+                            const ::Rect& fromPage, double fromZoom, int shiftX, int shiftY,
+                            ICanvasView* view) = 0;
     // Renders a flattened list into a width x height picture on background and saves it (format
     // by the file's extension). Returns 1 when saved.
     virtual int RenderListToBitmap(CInkPanelApi* ink, CShapeList* flatList, const std::string& path,

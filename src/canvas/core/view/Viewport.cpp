@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <utility>
 
@@ -29,7 +30,8 @@ struct CViewport::SFrameJob {
     SBackBuffer pixels;
     std::atomic<bool> stop{false};
     std::atomic<bool> done{false};
-    bool whole = false;  // every shape was drawn (written before done)
+    bool whole = false;                 // every shape was drawn (written before done)
+    double movedX = 0.0, movedY = 0.0;  // the view's moved_ when the frame began
     std::thread worker;
     ~SFrameJob() {
         stop.store(true, std::memory_order_relaxed);
@@ -289,9 +291,7 @@ void CViewport::Repaint(const Rect* area) {
         if (r.onWorker) {
             // The last picture where the page is now, at once; the new one when the worker, which
             // the frame timer starts, is done.
-            painter->PaintMoved(r, backBuffer_, backPage_, backZoom_, view_);
-            backPage_ = r.page;
-            backZoom_ = r.zoom;
+            ShowLayer(r);
             if (!FramePending()) view_->SetTimer(kFrameTimerId, kFramePollMs);
             frameAgain_ = true;
         } else {
@@ -301,10 +301,10 @@ void CViewport::Repaint(const Rect* area) {
                 frameAgain_ = false;
                 view_->KillTimer(kFrameTimerId);
             }
+            // The worker's picture, older than this one, is not shown again.
+            if (!layer_.pixels.empty()) layer_.Free();
             if (area) r.area = *area;
             painter->Paint(r, backBuffer_, view_);
-            backPage_ = r.page;
-            backZoom_ = r.zoom;
         }
         view_->SetScrollSquare(ScrollSquare(viewState_.zoom), viewState_.scrollX, viewState_.scrollY);
     }
@@ -316,6 +316,8 @@ void CViewport::StartFrame(SPaintRequest request) {
     auto job = std::make_unique<SFrameJob>();
     job->request = std::move(request);
     job->request.stop = &job->stop;
+    job->movedX = movedX_;
+    job->movedY = movedY_;
     // The pixels of the frame shown before last are painted over (a fresh picture of a full
     // screen costs more than the copy: the system hands it over page by page).
     std::swap(job->pixels, spare_);
@@ -334,21 +336,45 @@ void CViewport::AdoptFrame() {
     if (job->worker.joinable()) job->worker.join();
     ICanvasPainter* painter = GetCanvasPainter();
     if (!job->whole || !painter || !view_) return;
-    std::swap(spare_, backBuffer_);
-    std::swap(backBuffer_, job->pixels);
-    const Rect page = job->request.page;
-    const double zoom = job->request.zoom;
+    std::swap(spare_, layer_);
+    std::swap(layer_, job->pixels);
+    layerPage_ = job->request.page;
+    layerZoom_ = job->request.zoom;
+    layerMovedX_ = job->movedX;
+    layerMovedY_ = job->movedY;
     job.reset();
     // Shown with the rulers and overlays of now, where the page lies now.
-    SPaintRequest now = Request(false);
-    painter->PaintMoved(now, backBuffer_, page, zoom, view_);
-    backPage_ = now.page;
-    backZoom_ = now.zoom;
+    ShowLayer(Request(false));
+}
+
+void CViewport::ShowLayer(const SPaintRequest& r) {
+    ICanvasPainter* painter = GetCanvasPainter();
+    if (!painter || !view_) return;
+    // The shapes moved since the picture was painted, to the nearest pixel.
+    int shiftX = 0, shiftY = 0;
+    if (r.zoom > 0.0 && !layer_.pixels.empty()) {
+        shiftX = static_cast<int>(std::lround((movedX_ - layerMovedX_) / r.zoom));
+        shiftY = static_cast<int>(std::lround((movedY_ - layerMovedY_) / r.zoom));
+    }
+    painter->PaintMoved(r, backBuffer_, layer_, layerPage_, layerZoom_, shiftX, shiftY, view_);
+}
+
+void CViewport::MoveContent(double dx, double dy) {
+    movedX_ += dx;
+    movedY_ += dy;
+    lastMove_ = std::chrono::steady_clock::now();
 }
 
 void CViewport::OnFrameTimer() {
+    FrameTick(true);
+}
+
+void CViewport::FrameTick(bool waitForMoves) {
     if (frame_ && !frame_->done.load(std::memory_order_acquire)) return;
     if (frame_) AdoptFrame();
+    // While every shape keeps moving (a held key), the last picture shown moved is the picture:
+    // a frame would be stopped by the next move before it is done.
+    if (waitForMoves && frameAgain_ && std::chrono::steady_clock::now() - lastMove_ < kMovesSettle) return;
     if (frameAgain_ && view_ && GetCanvasPainter()) {
         SPaintRequest r = Request(true);
         if (r.onWorker && r.clientW > 0 && r.clientH > 0) {
@@ -371,7 +397,7 @@ void CViewport::CancelFrame() {
 void CViewport::FinishFrames() {
     while (FramePending() && view_) {
         if (frame_ && frame_->worker.joinable()) frame_->worker.join();
-        OnFrameTimer();
+        FrameTick(false);
     }
 }
 

@@ -8,6 +8,7 @@
 // All calls come on the user-interface thread, except PrepareViewPaths.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -141,6 +142,9 @@ public:
     // Waits until no frame is being painted or waited for (tests, and before a picture of the
     // view is read).
     void FinishFrames();
+    // Every shape the view draws moved by (dx, dy) mm, and nothing else changed: until the next
+    // frame the last picture of the shapes is shown moved with them.
+    void MoveContent(double dx, double dy);
 
     // The view as it stands now (a zero scale without a view or a painter).
     SViewForPaths ViewForPaths();
@@ -158,8 +162,13 @@ private:
     SPaintRequest Request(bool shapes, bool copies = true);
     // Starts painting request on a worker.
     void StartFrame(SPaintRequest request);
+    // The frame timer's tick; waitForMoves: no frame is started while every shape keeps moving.
+    void FrameTick(bool waitForMoves);
     // Takes the worker's finished frame into the back buffer and presents it.
     void AdoptFrame();
+    // Shows the worker's last picture of the shapes as request places the page, over the page
+    // and guide lines of now, with its rulers and overlays.
+    void ShowLayer(const SPaintRequest& request);
     SViewState& CurrentView();
     bool RunView(bool (*op)(SViewState&));
     // One wheel step about the client point (x, y), repainted when the zoom changed.
@@ -175,9 +184,18 @@ private:
     int rulerCursorX_ = 0;
     int rulerCursorY_ = 0;
     SBackBuffer backBuffer_;
-    // The page (client pixels) and zoom the back buffer's picture shows.
-    ::Rect backPage_;
-    double backZoom_ = 0.0;
+    // For a drawing painted on a worker: the shapes of the last frame (transparent elsewhere),
+    // the page (client pixels) and zoom it was painted for, and moved_ as it was then.
+    SBackBuffer layer_;
+    ::Rect layerPage_;
+    double layerZoom_ = 0.0;
+    double layerMovedX_ = 0.0, layerMovedY_ = 0.0;
+    // The moves of every shape together (mm, MoveContent) since the view was made, and when the
+    // last one was made. No frame starts until none has come for kMovesSettle (more than a held
+    // key's repeats are apart).
+    double movedX_ = 0.0, movedY_ = 0.0;
+    std::chrono::steady_clock::time_point lastMove_;
+    static constexpr std::chrono::milliseconds kMovesSettle{100};
     struct SFrameJob;
     std::unique_ptr<SFrameJob> frame_;  // a frame being painted on a worker
     bool frameAgain_ = false;           // a repaint was asked for since frame_ was started
