@@ -361,6 +361,41 @@ TEST_F(Arrange, AFirstNudgeWithPreparedCopiesCommitsWhatAPlainNudgeCommits) {
     }
 }
 
+// A large selection has the copies of its move made ahead once the document rests after a change
+// (the view's prepare timer), with the Select tool; a held key's repeat puts that off; a small
+// selection makes none (copying it at the press costs as little).
+TEST_F(Arrange, ALargeSelectionHasItsMoveCopiesMadeAhead) {
+    auto tick = [this] {
+        int id = static_cast<int>(canvas::kPrepareMoveTimerId);
+        Exec(CANVAS_CMD_ON_TIMER, &id);
+    };
+    auto waiting = [this] { return view_.IsTimerRunning(canvas::kPrepareMoveTimerId); };
+    std::vector<SShapeRecipe> many;
+    for (int i = 0; i < canvas::kPrepareMoveShapes; ++i)
+        many.push_back({static_cast<float>(i % 100) * 3, static_cast<float>(i / 100) * 3, 2, 2, true});
+    Load(many);
+    ASSERT_TRUE(waiting());
+    tick();
+    EXPECT_FALSE(waiting());
+    EXPECT_TRUE(Doc().MovePrepared());
+    Doc().NudgeSelection(TRUE, 1, 0);  // takes them; its commit starts the timer again
+    EXPECT_FALSE(Doc().MovePrepared());
+    EXPECT_TRUE(waiting());
+    tick();
+    EXPECT_TRUE(Doc().MovePrepared());
+    Doc().NudgeSelection(FALSE, 1, 0);  // a repeat drops them and waits again
+    EXPECT_FALSE(Doc().MovePrepared());
+    EXPECT_TRUE(waiting());
+    tick();
+    EXPECT_TRUE(Doc().MovePrepared());
+    EXPECT_TRUE(RectNear(RectAt(0), RectF(2, 0, 2, 2)));
+
+    many.pop_back();
+    Load(many);
+    tick();
+    EXPECT_FALSE(Doc().MovePrepared());
+}
+
 TEST_F(Arrange, HeldNudgeIsOneUndoStep) {
     Load({A(true), B()});
     Doc().NudgeSelection(TRUE, 1, 0);

@@ -26,6 +26,7 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/Strings.h"
+#include "platform/Threads.h"
 
 namespace canvas {
 
@@ -63,6 +64,7 @@ void CCanvas::ResetToSelectTool() {
 
 void CCanvas::SetWnd(ICanvasView* view) {
     FlushNudge();  // the timer is the old view's
+    if (ICanvasView* old = viewport_.GetView(); old && old != view) old->KillTimer(kPrepareMoveTimerId);
     viewport_.SetView(view);
 }
 
@@ -335,7 +337,10 @@ int CCanvas::SaveProjectSoon(const std::string& path) {
         ShowSaveFailure(path, 0);
         return SAVE_RESULT_FAILED;
     }
-    write->worker = std::thread([w = write.get()] { w->Write(); });
+    write->worker = std::thread([w = write.get()] {
+        vl::LowerThreadPriority();
+        w->Write();
+    });
     save_ = std::move(write);
     view->SetTimer(kSaveTimerId, kSavePollMs);
     return SAVE_RESULT_WRITING;
@@ -540,13 +545,21 @@ void CCanvas::CmdInitAutoBackup() {
 
 void CCanvas::CmdOnTimer(int timer) {
     // The save timer looks in on a project file being written, the frame timer on a frame
-    // painted on a worker; the nudge timer's work was done on the way in (ExecCommand).
+    // painted on a worker, the prepare timer makes the copies of a move ahead; the nudge
+    // timer's work was done on the way in (ExecCommand).
     if (timer == static_cast<int>(kSaveTimerId)) {
         OnSaveTimer();
         return;
     }
     if (timer == static_cast<int>(kFrameTimerId)) {
         viewport_.OnFrameTimer();
+        return;
+    }
+    if (timer == static_cast<int>(kPrepareMoveTimerId)) {
+        if (ICanvasView* view = viewport_.GetView()) view->KillTimer(kPrepareMoveTimerId);
+        // Below this many shapes the press copies them about as fast as it takes the copies.
+        if (tool_ && tool_->MovesSelection() && GetSelectedCount(1) >= kPrepareMoveShapes)
+            PrepareSelectionMove();
         return;
     }
     OnAutoBackupTimer(this, timer);

@@ -48,6 +48,11 @@ inline constexpr UINT kKeyRepeatFlag = 0x4000;
 // The view timer that looks in on a project file being written on a worker, and how often.
 inline constexpr UINT kSaveTimerId = 1003;
 inline constexpr UINT kSavePollMs = 20;
+// The view timer that prepares the copies of a move once the document has rested a moment after
+// a change (the frame timer is 1004), and from how many selected shapes it does.
+inline constexpr UINT kPrepareMoveTimerId = 1005;
+inline constexpr UINT kPrepareMoveDelayMs = 150;
+inline constexpr int kPrepareMoveShapes = 2000;
 
 struct SProjectWrite;
 
@@ -159,6 +164,7 @@ public:
     // a tool told of a new list) and checked against the shapes when taken: a shape changed since
     // is copied afresh. Copies already prepared for the document's list are kept.
     void PrepareSelectionMove() override;
+    bool MovePrepared() const { return preparedMove_ != nullptr; }
     // Drops the copies PrepareSelectionMove made (waiting for its worker); nothing without any.
     void DropPreparedMove() override;
     // An arrow key of the Select tool: first is the key going down (one undo step); the repeats
@@ -461,6 +467,10 @@ private:
     // After a move of the selected unlocked shapes by dx, dy: what was kept before it (was) holds
     // for the document now, moved where it moved with them.
     void KeepMovedRects(const SKeptRects& was, double dx, double dy);
+    // (Re)starts the timer that prepares the copies of a move of the selection: the first arrow
+    // press or drag after a change (a selection, a commit, an undo) then commits copies made on a
+    // worker instead of copying every selected shape itself. A held key's repeats put it off.
+    void PrepareMoveSoon();
     // moved of the count shapes of the document's list moved by dx, dy: when that is every
     // shape the view draws, the view shows its last picture of them moved until its next one.
     void ContentMoved(int moved, int count, double dx, double dy);

@@ -25,6 +25,7 @@
 #include "platform/Files.h"
 #include "platform/Notice.h"
 #include "platform/Strings.h"
+#include "platform/Threads.h"
 #include "platform/Utf8.h"
 
 namespace canvas {
@@ -344,6 +345,7 @@ BOOL CAutoBackupRegistry::Backup(SBackupEntry& entry) {
             // save.
             writer_ = std::thread(
                 [forge, path = entry.ProjectPath(), list = std::move(shapes), chunk = std::move(layers)]() {
+                    vl::LowerThreadPriority();
                     forge->SaveProject(path.c_str(), list.get(), chunk.get());
                 });
         }

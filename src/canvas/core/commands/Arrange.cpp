@@ -11,6 +11,7 @@
 #include "canvas/core/CanvasModule.h"
 #include "interfaces/CanvasViewApi.h"
 #include "outside/shape/Shape.h"
+#include "platform/Threads.h"
 #include "platform/geometry/Tolerances.h"
 
 namespace canvas {
@@ -118,6 +119,7 @@ void CCanvas::PrepareSelectionMove() {
     prep->copies.assign(prep->stamps.size(), nullptr);
     SPreparedMove* p = prep.get();
     prep->worker = std::thread([p] {
+        vl::LowerThreadPriority();
         const CShapeList* from = p->sources.get();
         for (size_t k = 0; k < p->copies.size() && !p->stop.load(std::memory_order_relaxed); ++k)
             p->copies[k] = from->At(static_cast<int>(k))->CopyForChange();
@@ -212,6 +214,7 @@ void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
         NotifyToolListChanged();
         PostToView(NOTICE_SELECTION_CHANGED);
         ContentMoved(moved, count, dx, dy);
+        PrepareMoveSoon();  // put off while the key repeats: its release prepares them
     }
     KeepMovedRects(kept, dx, dy);
     viewport_.RedrawArea(RectF::Union(before, Moved(before, dx, dy)));

@@ -32,6 +32,11 @@ void CCanvas::OnDocumentEditingInPlace() {
 
 void CCanvas::OnDocumentCounted() {
     PostToView(NOTICE_SELECTION_CHANGED);
+    PrepareMoveSoon();
+}
+
+void CCanvas::PrepareMoveSoon() {
+    if (ICanvasView* view = viewport_.GetView()) view->SetTimer(kPrepareMoveTimerId, kPrepareMoveDelayMs);
 }
 
 void CCanvas::OnDocumentListReplaced() {

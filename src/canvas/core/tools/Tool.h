@@ -79,6 +79,9 @@ public:
     // before may be gone. Called once the new list, its layers and its counts are in place; the
     // tool drops or rebuilds what it keeps and must not commit from here.
     virtual void OnShapeListChanged() {}
+    // The tool moves the selection by a drag or the arrow keys: copies of a large selection are
+    // made ahead for it while the user looks.
+    virtual bool MovesSelection() const { return false; }
 
     IToolHost* GetCanvas() const { return canvas_; }
     bool IsCaptured() const { return captured_ != 0; }

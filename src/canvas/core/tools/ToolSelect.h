@@ -25,6 +25,7 @@ public:
     int OnKeyDown(UINT key) override;
     int OnKeyUp(UINT key) override;
     ETOOL_TYPE GetToolType() const override { return TOOL_TYPE_SELECT; }
+    bool MovesSelection() const override { return true; }
     void DrawSelectionHandles(SMemDC* buffer, RectF rect, int style) override;
     void SetCanvas(IToolHost* canvas) override;
 

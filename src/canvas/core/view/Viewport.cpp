@@ -14,6 +14,7 @@
 #include "interfaces/InkPanelApi.h"
 #include "interfaces/PlantConfigApi.h"
 #include "platform/Numbers.h"
+#include "platform/Threads.h"
 
 namespace canvas {
 
@@ -323,6 +324,7 @@ void CViewport::StartFrame(SPaintRequest request) {
     std::swap(job->pixels, spare_);
     SFrameJob* j = job.get();
     job->worker = std::thread([j, painter = GetCanvasPainter()] {
+        vl::LowerThreadPriority();
         if (painter) j->whole = painter->PaintContent(j->request, j->pixels);
         j->done.store(true, std::memory_order_release);
     });
