@@ -823,6 +823,29 @@ QImage CInkPanelIns::Picture(const vl::Image& image, int level) {
     return slot;
 }
 
+QImage CInkPanelIns::Fitted(const vl::Image& image, const QImage& picture, const QTransform& place,
+                            const QSize& size) {
+    SPicture& e = pictures_[image.ContentStamp()];
+    if (!e.fitted.isNull() && e.fitted.size() == size && e.fittedPlace == place) return e.fitted;
+    const size_t was = static_cast<size_t>(e.fitted.sizeInBytes());
+    e.bytes -= was;
+    pictureBytes_ -= was;
+    QImage copy(size, QImage::Format_ARGB32_Premultiplied);
+    copy.fill(Qt::transparent);
+    {
+        QPainter q(&copy);
+        q.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        q.setTransform(place);
+        q.drawImage(QPointF(0, 0), picture);
+    }
+    e.fitted = copy;
+    e.fittedPlace = place;
+    const size_t bytes = static_cast<size_t>(copy.sizeInBytes());
+    e.bytes += bytes;
+    pictureBytes_ += bytes;
+    return copy;
+}
+
 void CInkPanelIns::DrawImage(const CShapeImage* shape, SFrame& frame) {
     const vl::Image* image = shape->GetImage();
     if (!image || !image->IsValid()) return;
@@ -843,15 +866,41 @@ void CInkPanelIns::DrawImage(const CShapeImage* shape, SFrame& frame) {
     const double scale =
         std::max(std::hypot(device.m11(), device.m12()), std::hypot(device.m21(), device.m22()));
     const int level = ReductionLevel(image->GetWidth(), image->GetHeight(), scale * ratio);
-    QImage picture;
+    // A reduced picture drawn again at the same size and turn, at the same place within a pixel
+    // (repaints at one zoom, scrolls by whole pixels), is drawn from its pixels on screen made the
+    // first time (the same smooth draw into a copy, a pixel's margin around it), moved by whole
+    // pixels: a copy instead of a smooth transform of every pixel it covers.
+    constexpr double kMaxFittedPixels = 4.0e6;
+    QImage picture, fitted;
+    QPoint fittedAt;
     {
         // The canvas view's frame holds the lock already.
         std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
         if (!frame.cached) lock.lock();
         picture = Picture(*image, level);
+        if (!picture.isNull() && scale * ratio < 1.0) {
+            const QTransform onScreen =
+                QTransform::fromScale(w / picture.width(), h / picture.height()) * t * p.combinedTransform();
+            const QRectF area = onScreen.mapRect(QRectF(0, 0, picture.width(), picture.height()));
+            const double left = std::floor(area.left()) - 1, top = std::floor(area.top()) - 1;
+            const double width = std::ceil(area.right()) + 1 - left,
+                         height = std::ceil(area.bottom()) + 1 - top;
+            if (std::isfinite(width) && std::isfinite(height) && width * height <= kMaxFittedPixels &&
+                std::fabs(left) < 1e9 && std::fabs(top) < 1e9) {
+                fittedAt = QPoint(static_cast<int>(left), static_cast<int>(top));
+                fitted = Fitted(*image, picture, onScreen * QTransform::fromTranslate(-left, -top),
+                                QSize(static_cast<int>(width), static_cast<int>(height)));
+            }
+        }
     }
     if (picture.isNull()) return;
     p.save();
+    if (!fitted.isNull()) {
+        p.resetTransform();
+        p.drawImage(fittedAt, fitted);
+        p.restore();
+        return;
+    }
     p.setTransform(t, true);
     if (level > 0) p.scale(w / picture.width(), h / picture.height());
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);

@@ -31,6 +31,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QPointF>
+#include <QTransform>
 #include <QVarLengthArray>
 #include <atomic>
 #include <cstdint>
@@ -126,6 +127,9 @@ private:
     void DrawImage(const CShapeImage* shape, SFrame& frame);
     // The picture converted for drawing, halved level times (under the lock).
     QImage Picture(const vl::Image& image, int level);
+    // That picture (from Picture) drawn smoothly through place into a size pixels large copy,
+    // kept for the next draw through the same place (under the lock).
+    QImage Fitted(const vl::Image& image, const QImage& picture, const QTransform& place, const QSize& size);
     void SweepPictures();
 
     // Pictures converted for drawing: the picture as it is and its halved copies, each made when
@@ -133,6 +137,10 @@ private:
     // recently drawn first past kPictureBytes.
     struct SPicture {
         std::vector<QImage> levels;  // [k]: halved k times (0: full size); null until drawn so
+        // The last reduced draw's pixels on screen (see DrawImage) and the place it was drawn
+        // through.
+        QImage fitted;
+        QTransform fittedPlace;
         uint64_t lastUse = 0;
         size_t bytes = 0;
     };

@@ -154,6 +154,28 @@ TEST_F(ImagePaint, HalvedCopiesShowWhatTheFullPictureShows) {
     }
 }
 
+// A reduced picture is drawn again from its pixels on screen while it stays where it was within a
+// pixel: moved by a part of a pixel, by whole pixels, or turned, it shows what a panel that never
+// drew it shows there.
+TEST_F(ImagePaint, AMovedPictureShowsWhereItIsNow) {
+    constexpr double kScale = 0.9;  // mm per pixel: drawn at about a third of its size
+    list = NewShapeList();
+    CShapeImage* shape = AddPicture(SmoothPicture(240, 180, 24), RectF(5, 4, 60, 45));
+    const auto moves = {+[](CShapeImage& s) { s.Offset(0.3 * kScale, 0.6 * kScale); },
+                        +[](CShapeImage& s) { s.Offset(2 * kScale, -3 * kScale); },
+                        +[](CShapeImage& s) { s.Rotate(10, PointF(30, 25)); }};
+    for (auto move : moves) {
+        const QImage before = Paint(ink, list.get(), kScale);
+        EXPECT_EQ(Paint(ink, list.get(), kScale), before);
+        move(*shape);
+        const QImage after = Paint(ink, list.get(), kScale);
+        EXPECT_GT(MaxDifference(after, before), 0);
+        auto* fresh = FreshPanel();
+        EXPECT_EQ(after, Paint(fresh, list.get(), kScale));
+        UnloadInterface(fresh);
+    }
+}
+
 // Pixels written through the rows, a resample and a colour operation on the shape's picture
 // show in the next paint, at full size and halved: the picture a panel that has never drawn it
 // draws.
