@@ -128,11 +128,12 @@ public:
     int GetOverlayCount() const { return overlayCount_; }
 
     // A drawing whose frames take long (the content marks the request onWorker) has its shapes
-    // painted on a worker: a repaint shows at once the last picture moved and scaled to the view
-    // as it is now, with the rulers and overlays of now; the view's frame timer then starts the
-    // worker on copies of the document as it is at its tick (repaints in between, a held key's
-    // moves, make no frame of their own) and shows the new picture when the worker is done.
-    // Repaints asked for meanwhile make one more frame, from the document as it is then.
+    // painted on a worker: a repaint shows at once the last picture of the shapes moved and
+    // scaled to the view as it is now, over the page, guide lines, rulers and overlays of now; the
+    // view's frame timer then starts the worker on copies of the document as it is at its tick
+    // (repaints in between, a held key's moves, make no frame of their own) and shows the new
+    // picture when the worker is done. Repaints asked for meanwhile make one more frame, from the
+    // document as it is then.
     bool FramePending() const { return frame_ != nullptr || frameAgain_; }
     // The timer's tick: a finished frame is shown (and the next one started when asked for).
     void OnFrameTimer();
