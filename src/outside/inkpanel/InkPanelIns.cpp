@@ -869,7 +869,8 @@ void CInkPanelIns::DrawImage(const CShapeImage* shape, SFrame& frame) {
     // A reduced picture drawn again at the same size and turn, at the same place within a pixel
     // (repaints at one zoom, scrolls by whole pixels), is drawn from its pixels on screen made the
     // first time (the same smooth draw into a copy, a pixel's margin around it), moved by whole
-    // pixels: a copy instead of a smooth transform of every pixel it covers.
+    // pixels: a copy instead of a smooth transform of every pixel it covers. (Not on a device
+    // whose pixels are finer than the painter's: the copy would be made at the painter's.)
     constexpr double kMaxFittedPixels = 4.0e6;
     QImage picture, fitted;
     QPoint fittedAt;
@@ -878,7 +879,7 @@ void CInkPanelIns::DrawImage(const CShapeImage* shape, SFrame& frame) {
         std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
         if (!frame.cached) lock.lock();
         picture = Picture(*image, level);
-        if (!picture.isNull() && scale * ratio < 1.0) {
+        if (!picture.isNull() && scale < 1.0 && ratio == 1.0) {
             const QTransform onScreen =
                 QTransform::fromScale(w / picture.width(), h / picture.height()) * t * p.combinedTransform();
             const QRectF area = onScreen.mapRect(QRectF(0, 0, picture.width(), picture.height()));
