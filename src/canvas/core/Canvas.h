@@ -467,6 +467,9 @@ private:
     // After a move of the selected unlocked shapes by dx, dy: what was kept before it (was) holds
     // for the document now, moved where it moved with them.
     void KeepMovedRects(const SKeptRects& was, double dx, double dy);
+    // What is kept for the list before a move, with the selection's counts (which a move keeps)
+    // measured where they were not.
+    SKeptRects KeptBeforeMove() const;
     // (Re)starts the timer that prepares the copies of a move of the selection: the first arrow
     // press or drag after a change (a selection, a commit, an undo) then commits copies made on a
     // worker instead of copying every selected shape itself. A held key's repeats put it off.

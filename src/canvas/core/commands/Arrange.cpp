@@ -79,15 +79,19 @@ void CCanvas::MoveSelectionBy(double dx, double dy) {
     if (document_->GetShapes()->GetCount() == 0) return;
     ShapeListPtr clone = prepared ? std::move(prepared) : ShapeListPtr(document_->GetShapes()->Clone());
     // Kept for the list before the move, they hold moved for the list after it.
-    GetSelectedCount(0);
-    GetSelectedCount(1);
-    const SKeptRects kept = KeptRects();
+    const SKeptRects kept = KeptBeforeMove();
     const int moved = OffsetSelectedUnlocked(clone.get(), dx, dy);
     if (moved == 0) return;
     document_->CommitWithoutRepaint(std::move(clone), FALSE);
     KeepMovedRects(kept, dx, dy);
     ContentMoved(moved, document_->GetShapes()->GetCount(), dx, dy);
     viewport_.Redraw();
+}
+
+CCanvas::SKeptRects CCanvas::KeptBeforeMove() const {
+    GetSelectedCount(0);
+    GetSelectedCount(1);
+    return KeptRects();
 }
 
 void CCanvas::ContentMoved(int moved, int count, double dx, double dy) {
@@ -192,9 +196,7 @@ void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
     // The bounds and counts kept for the list hold after the move, moved with the shapes: a held
     // key measures none of them again.
     const RectF before = GetMovableRect();
-    GetSelectedCount(0);
-    GetSelectedCount(1);
-    const SKeptRects kept = KeptRects();
+    const SKeptRects kept = KeptBeforeMove();
     const int count = document_->GetShapes()->GetCount();
     if (first) {
         ShapeListPtr clone = TakePreparedMove();
