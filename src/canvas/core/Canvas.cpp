@@ -483,21 +483,6 @@ int CCanvas::GetSelectedCount(int flag) const {
     return *count;
 }
 
-RectF CCanvas::GetMovableRect() const {
-    SKeptRects& kept = KeptRects();
-    if (!kept.movable) {
-        RectF box(0, 0, -1, -1);
-        const CShapeList* list = document_->GetShapes();
-        for (int i = 0; i < list->GetCount(); ++i) {
-            const CShape* s = list->At(i);
-            if (!s->IsSelect() || s->IsLock() || s->GetPointCount() == 0) continue;
-            box = box.Width < 0 ? s->GetRect(1) : RectF::Union(box, s->GetRect(1));
-        }
-        kept.movable = box;
-    }
-    return *kept.movable;
-}
-
 void CCanvas::KeepMovedRects(const SKeptRects& was, double dx, double dy) {
     auto moved = [dx, dy](RectF r) {
         r.Offset(static_cast<float>(dx), static_cast<float>(dy));

@@ -42,6 +42,18 @@ int OffsetSelectedUnlocked(CShapeList* list, double dx, double dy) {
     return moved;
 }
 
+// The bounds (mm, lead lines included) of the selected unlocked shapes of list; a negative width
+// when there is none.
+RectF MovableBounds(const CShapeList* list) {
+    RectF box(0, 0, -1, -1);
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const CShape* s = list->At(i);
+        if (!SelectedUnlocked(s) || s->GetPointCount() == 0) continue;
+        box = box.Width < 0 ? s->GetRect(1) : RectF::Union(box, s->GetRect(1));
+    }
+    return box;
+}
+
 // The bounds of moved shapes: their old bounds moved (to within float rounding, far inside a
 // repaint's margin), without measuring every shape again.
 RectF Moved(RectF bounds, double dx, double dy) {
@@ -86,6 +98,12 @@ void CCanvas::MoveSelectionBy(double dx, double dy) {
     KeepMovedRects(kept, dx, dy);
     ContentMoved(moved, document_->GetShapes()->GetCount(), dx, dy);
     viewport_.Redraw();
+}
+
+RectF CCanvas::GetMovableRect() const {
+    SKeptRects& kept = KeptRects();
+    if (!kept.movable) kept.movable = MovableBounds(document_->GetShapes());
+    return *kept.movable;
 }
 
 CCanvas::SKeptRects CCanvas::KeptBeforeMove() const {
@@ -260,7 +278,7 @@ void CCanvas::SetSelectionHeight(BOOL keep, double height) {
 }
 
 void CCanvas::SetSelectionSide(bool width, BOOL keep, double length) {
-    if (length <= 0.0 || !HasUnlockedSelection() || document_->GetShapes()->GetSelectedCount(0) == 0) return;
+    if (length <= 0.0 || !HasUnlockedSelection() || GetSelectedCount(0) == 0) return;
     RectF r = GetSelectedRect();
     const double side = width ? r.Width : r.Height;
     if (side <= 0.0) return;

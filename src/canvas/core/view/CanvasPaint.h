@@ -96,7 +96,8 @@ void DrawGdipText(const SGdipText& text, COLORREF colour, SMemDC* buffer);
 void DrawSelectionFrame(SMemDC* buffer, int x, int y, int width, int height);
 
 // The document's back buffer: premultiplied 0xAARRGGBB pixels, rows top-down, width x 4 bytes a
-// row. Every repaint covers it whole with opaque pixels.
+// row. Every repaint covers it whole with opaque pixels. (The shapes a worker paints, PaintContent,
+// come in one of these too, transparent where there is no shape.)
 struct SBackBuffer {
     std::vector<uint32_t> pixels;
     int width = 0;
