@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -31,12 +32,15 @@ namespace {
 // the count of its records still in use, and a slab whose count drops to zero is free again as
 // a whole. A record kept for long keeps its slab from being reused, nothing worse. Free slabs
 // go back to the system only when ReleaseFreeSegmentSlabs asks for it.
+// The free slab at the lowest address is carved first: a large job then writes its slabs in
+// ascending order, one after the other where they lie so, which the processor's prefetching
+// follows (the order they were freed in, taken back last first, would run against it at every
+// slab), and a small job keeps taking the same slab.
 constexpr size_t kSlabBytes = 64 * 1024;
 constexpr size_t kSlabRecords = kSlabBytes / sizeof(SSegment) - 1;  // the first holds the header
 
 struct SlabHeader {
     std::atomic<size_t> live;  // records carved and not freed, plus those not carved yet
-    SlabHeader* nextFree;
 };
 static_assert(sizeof(SlabHeader) <= sizeof(SSegment));
 
@@ -50,7 +54,10 @@ SlabHeader* SlabOf(const SSegment* s) {
 
 struct SegmentPool {
     std::mutex mutex;
-    SlabHeader* freeSlabs = nullptr;
+    // The free slabs, a heap with the lowest address on top. Its room grows as slabs are
+    // mapped, so that freeing never allocates.
+    std::vector<SlabHeader*> freeSlabs;
+    size_t mapped = 0;
     uintptr_t regionNext = 0, regionEnd = 0;  // slabs mapped and never handed out yet
 };
 
@@ -66,6 +73,8 @@ constexpr size_t kRegionSlabs = 32;
 
 // The next slab of the region being handed out (called with the pool locked).
 void* MapSlab(SegmentPool& pool) {
+    if (pool.freeSlabs.capacity() < pool.mapped + 1)
+        pool.freeSlabs.reserve(std::max<size_t>(2 * pool.freeSlabs.capacity(), 64));
     if (pool.regionNext == pool.regionEnd) {
         const size_t span = (kRegionSlabs + 1) * kSlabBytes;
         void* mem = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -81,6 +90,7 @@ void* MapSlab(SegmentPool& pool) {
     }
     void* slab = reinterpret_cast<void*>(pool.regionNext);
     pool.regionNext += kSlabBytes;
+    ++pool.mapped;
     return slab;
 }
 
@@ -90,9 +100,10 @@ SlabHeader* TakeSlab() {
     SlabHeader* h = nullptr;
     {
         std::lock_guard<std::mutex> lock(pool.mutex);
-        if (pool.freeSlabs) {
-            h = pool.freeSlabs;
-            pool.freeSlabs = h->nextFree;
+        if (!pool.freeSlabs.empty()) {
+            std::pop_heap(pool.freeSlabs.begin(), pool.freeSlabs.end(), std::greater<>());
+            h = pool.freeSlabs.back();
+            pool.freeSlabs.pop_back();
         }
     }
     if (!h) {
@@ -100,7 +111,6 @@ SlabHeader* TakeSlab() {
         h = new (MapSlab(pool)) SlabHeader;
     }
     h->live.store(kSlabRecords, std::memory_order_relaxed);
-    h->nextFree = nullptr;
     return h;
 }
 
@@ -109,8 +119,8 @@ void Release(SlabHeader* h, size_t n) {
     if (h->live.fetch_sub(n, std::memory_order_acq_rel) != n) return;
     SegmentPool& pool = Pool();
     std::lock_guard<std::mutex> lock(pool.mutex);
-    h->nextFree = pool.freeSlabs;
-    pool.freeSlabs = h;
+    pool.freeSlabs.push_back(h);  // within the room reserved when it was mapped
+    std::push_heap(pool.freeSlabs.begin(), pool.freeSlabs.end(), std::greater<>());
 }
 
 // The thread's slab being carved. Trivial, so that reaching it costs no check of whether it was
@@ -295,10 +305,10 @@ void FreeSegmentRing(SSegment** head) {
 void ReleaseFreeSegmentSlabs() {
     SegmentPool& pool = Pool();
     std::lock_guard<std::mutex> lock(pool.mutex);
-    if (!pool.freeSlabs) return;
-    std::vector<SlabHeader*> freed;
-    for (SlabHeader* h = pool.freeSlabs; h; h = h->nextFree) freed.push_back(h);
-    pool.freeSlabs = nullptr;
+    if (pool.freeSlabs.empty()) return;
+    std::vector<SlabHeader*> freed = pool.freeSlabs;  // the heap keeps its room for later slabs
+    pool.freeSlabs.clear();
+    pool.mapped -= freed.size();
     std::sort(freed.begin(), freed.end());
     // Neighbouring slabs go back together (every unmapping costs the whole process a flush).
     for (size_t i = 0; i < freed.size();) {

@@ -227,6 +227,28 @@ TEST(PathModel, FreeSlabsHandedBackKeepLiveRings) {
     ReleaseFreeSegmentSlabs();
 }
 
+// Slabs freed by a large job are carved again from the lowest address up, so that the next
+// large job writes through memory in one direction (ASan sees a record handed out twice).
+TEST(PathModel, FreedSlabsAreCarvedAgainFromTheLowestAddress) {
+    constexpr int kRecords = 12000;  // about a dozen slabs
+    SSegment* ring = nullptr;
+    for (int i = 0; i < kRecords; ++i) AppendSegment(&ring, NewSegment());
+    FreeSegmentRing(&ring);               // in the order carved
+    std::vector<const SSegment*> starts;  // where the records stop following one another
+    const SSegment* last = nullptr;
+    for (int i = 0; i < kRecords; ++i) {
+        SSegment* s = NewSegment();
+        if (!last || s != last + 1) starts.push_back(s);
+        last = s;
+        AppendSegment(&ring, s);
+    }
+    ASSERT_GE(starts.size(), 10u);
+    // The first is the rest of the thread's slab being carved, wherever it lies.
+    for (size_t i = 2; i < starts.size(); ++i) EXPECT_GT(starts[i], starts[i - 1]) << i;
+    ExpectRingLinked(ring, kRecords);
+    FreeSegmentRing(&ring);
+}
+
 // A run's records lie one after the other and are freed as any others; the unused rest of the
 // thread's last run is carved next, the rest of an older one counts as freed (ASan sees a
 // record handed back twice or freed while in use).

@@ -247,8 +247,13 @@ void FillGrid(const std::vector<GridEdge>& grid, double interval, bool bothWays,
 // The edges placed on the row grid and ordered by their first row, into grid (emptied first);
 // rows of edges that cross no row, lie too far off the grid or are not finite are left out.
 inline void GridEdges(const EdgeSet& edges, double interval, std::vector<GridEdge>& grid) {
+    // Placed in the order given first, then counted into the grid by first row.
+    thread_local std::vector<GridEdge> placed;
+    thread_local std::vector<uint32_t> starts;
+    placed.clear();
+    placed.reserve(edges.Size());
     grid.clear();
-    grid.reserve(edges.Size());
+    int64_t kMin = std::numeric_limits<int64_t>::max(), kMax = std::numeric_limits<int64_t>::min();
     for (const EdgeSet::Edge& e : edges.Edges()) {
         if (!std::isfinite(e.xTop) || !std::isfinite(e.yTop) || !std::isfinite(e.xBot) ||
             !std::isfinite(e.yBot))
@@ -257,10 +262,25 @@ inline void GridEdges(const EdgeSet& edges, double interval, std::vector<GridEdg
         const int64_t k0 = FirstRowAtOrAfter(e.yTop, interval);
         const int64_t k1 = LastRowBefore(e.yBot, interval);
         if (k1 < k0) continue;
-        grid.push_back({k0, k1, e.xTop, e.yTop, (e.xBot - e.xTop) / (e.yBot - e.yTop)});
+        placed.push_back({k0, k1, e.xTop, e.yTop, (e.xBot - e.xTop) / (e.yBot - e.yTop)});
+        kMin = std::min(kMin, k0);
+        kMax = std::max(kMax, k0);
     }
-    std::sort(grid.begin(), grid.end(),
-              [](const GridEdge& a, const GridEdge& b) { return a.kFirst < b.kFirst; });
+    if (placed.empty()) return;
+    // Edges whose first rows lie within a few times their number of rows (an outline filled at
+    // any usual interval) are counted into place, in the order given; others are sorted.
+    const uint64_t rows = static_cast<uint64_t>(kMax) - static_cast<uint64_t>(kMin) + 1;
+    if (rows > 4 * static_cast<uint64_t>(placed.size()) + 4096) {
+        grid.swap(placed);
+        std::sort(grid.begin(), grid.end(),
+                  [](const GridEdge& a, const GridEdge& b) { return a.kFirst < b.kFirst; });
+        return;
+    }
+    starts.assign(rows + 1, 0);
+    for (const GridEdge& e : placed) ++starts[static_cast<size_t>(e.kFirst - kMin) + 1];
+    for (size_t r = 1; r <= rows; ++r) starts[r] += starts[r - 1];
+    grid.resize(placed.size());
+    for (const GridEdge& e : placed) grid[starts[static_cast<size_t>(e.kFirst - kMin)]++] = e;
 }
 
 }  // namespace scanfill::detail

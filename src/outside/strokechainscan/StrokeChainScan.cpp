@@ -112,13 +112,17 @@ public:
 
 private:
     // Spans from pair n on (the pairs taken from the right when Back, moved back by the shift),
-    // the ring linked backwards when Reversed; whether one was written.
+    // the ring linked backwards when Reversed; whether one was written. The row's crossings come
+    // in ascending order, so its spans reach from the leftmost written one's start to the
+    // rightmost one's end: the bounds take those two once, after the row (at every span they
+    // would make a chain of minimum and maximum through the whole row).
     template <bool Reversed, bool Back, typename X, typename Get>
     bool Spans(double y, const X* xs, size_t pairs, size_t n, Get get) {
         SSegment* cur = cur_;
         SSegment* end = end_;
         SSegment* last = last_;
         bool wrote = false;
+        size_t firstPair = 0, lastPair = 0;  // the pairs of the first and the last span written
         // The next record of the run, from a new run when this one is used up.
         auto take = [&cur, &end] {
             if (cur == end) {
@@ -141,10 +145,9 @@ private:
         };
 #if defined(__SSE2__)
         // A span's two x side by side: (a, b) as the row has them, moved back and put in travel
-        // order as a pair; y and z go in as (y, 0) pairs; the bounds are kept as (minX, maxX).
+        // order as a pair; y and z go in as (y, 0) pairs.
         const __m128d shift = _mm_set1_pd(shift_);
         const __m128d yz = _mm_set_pd(0.0, y);
-        __m128d bounds = _mm_set_pd(maxX_, minX_);
         for (; n < pairs; ++n) {
             const size_t i = Back ? pairs - 1 - n : n;
             const __m128d ab = _mm_set_pd(get(xs[2 * i + 1]), get(xs[2 * i]));
@@ -161,15 +164,11 @@ private:
             _mm_storeh_pd(&s->x1, ends);
             _mm_storeu_pd(&s->y1, yz);  // y1, z1
             link(s);
-            // (lo, hi): a span moved back still runs back (b > a, so b - shift >= a - shift);
-            // otherwise a < b ? a : b and a < b ? b : a, as the scalar form below.
-            const __m128d lohi = Back ? span : _mm_unpacklo_pd(_mm_min_pd(ab, ba), _mm_max_pd(ba, ab));
-            bounds = _mm_move_sd(_mm_max_pd(lohi, bounds), _mm_min_pd(lohi, bounds));
+            firstPair = wrote ? firstPair : i;
+            lastPair = i;
             wrote = true;
         }
-        minX_ = _mm_cvtsd_f64(bounds), maxX_ = _mm_cvtsd_f64(_mm_unpackhi_pd(bounds, bounds));
 #else
-        double minX = minX_, maxX = maxX_;
         const double shift = shift_;
         for (; n < pairs; ++n) {
             const size_t i = Back ? pairs - 1 - n : n;
@@ -180,16 +179,21 @@ private:
             s->x0 = Reversed ? x1 : x0, s->y0 = y, s->z0 = 0.0;
             s->x1 = Reversed ? x0 : x1, s->y1 = y, s->z1 = 0.0;
             link(s);
-            // A span moved back still runs back (b > a, so b - shift >= a - shift).
-            const double lo = Back ? x1 : (x0 < x1 ? x0 : x1), hi = Back ? x0 : (x0 < x1 ? x1 : x0);
-            minX = lo < minX ? lo : minX;
-            maxX = hi > maxX ? hi : maxX;
+            firstPair = wrote ? firstPair : i;
+            lastPair = i;
             wrote = true;
         }
-        minX_ = minX, maxX_ = maxX;
 #endif
         cur_ = cur, end_ = end, last_ = last;
-        return wrote;
+        if (!wrote) return false;
+        // Taken from the right, the first span written is the rightmost; one moved back is
+        // moved by the same shift as its record (b > a, so b - shift >= a - shift).
+        const size_t left = Back ? lastPair : firstPair, right = Back ? firstPair : lastPair;
+        const double lo = Back ? get(xs[2 * left]) - shift_ : get(xs[2 * left]);
+        const double hi = Back ? get(xs[2 * right + 1]) - shift_ : get(xs[2 * right + 1]);
+        minX_ = lo < minX_ ? lo : minX_;
+        maxX_ = hi > maxX_ ? hi : maxX_;
+        return true;
     }
 
     void NextRun() {

@@ -348,7 +348,8 @@ TEST(ScanFill, OrderedEdgesGiveTheSpansOfSortingEveryRow) {
                 edges.AddEdge(a.first, a.second, b.first, b.second);
             }
         for (bool bothWays : {true, false}) {
-            const double interval = round % 2 ? 0.25 : 0.07;
+            // Now and then fine enough that the rows outnumber the edges many times over.
+            const double interval = round % 4 == 3 ? 0.003 : round % 2 ? 0.25 : 0.07;
             std::vector<scanfill::Span> got;
             ASSERT_TRUE(scanfill::FillEdges(edges, interval, bothWays, got));
             const std::vector<scanfill::Span> want = SortedRows(polys, interval, bothWays);
