@@ -615,11 +615,16 @@ const CInkPanelIns::SBand& CInkPanelIns::Band(SOutline& outline, SViewPath& view
     auto it = std::find_if(bands.begin(), bands.end(), [&](const SBand& b) { return b.band == frame.band; });
     if (it == bands.end()) {
         // A band not drawn lately takes the place of the one drawn longest ago.
-        if (bands.size() < kKeptBands)
+        if (bands.size() < kKeptBands) {
+            // Room for every band kept, taken with the first: the bands added by the first
+            // zoom notches then move none of those before (for every outline of the drawing,
+            // in the middle of the notch's frame).
+            if (bands.empty()) bands.reserve(kKeptBands);
             it = bands.emplace(bands.end());
-        else
+        } else {
             it = std::min_element(bands.begin(), bands.end(),
                                   [](const SBand& a, const SBand& b) { return a.lastUse < b.lastUse; });
+        }
         // A waiting text's outline is made for this band only: its band keeps the points.
         BuildBand(outline.Path(), frame.band, view.box, !outline.waiting, *it);
         it->at = FirstPoint(outline.Path());
