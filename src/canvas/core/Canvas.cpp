@@ -483,25 +483,6 @@ int CCanvas::GetSelectedCount(int flag) const {
     return *count;
 }
 
-void CCanvas::KeepMovedRects(const SKeptRects& was, double dx, double dy) {
-    auto moved = [dx, dy](RectF r) {
-        r.Offset(static_cast<float>(dx), static_cast<float>(dy));
-        return r;
-    };
-    SKeptRects& now = KeptRects();
-    // A move changes no selection.
-    now.selectedCount[0] = was.selectedCount[0];
-    now.selectedCount[1] = was.selectedCount[1];
-    if (was.movable) now.movable = was.movable->Width < 0 ? *was.movable : moved(*was.movable);
-    // The selection moved whole when none of it is locked, the drawing when all of it is selected.
-    const bool selectionMoved =
-        was.selectedCount[0] && was.selectedCount[1] && *was.selectedCount[0] == *was.selectedCount[1];
-    if (selectionMoved && was.selected)
-        now.selected = *was.selectedCount[0] == 0 ? *was.selected : moved(*was.selected);
-    if (selectionMoved && *was.selectedCount[0] == document_->GetShapes()->GetCount() && was.all)
-        now.all = moved(*was.all);
-}
-
 int CCanvas::CountShapesOutsideCanvas() {
     const SViewState& page = viewport_.State();
     int count = 0;

@@ -112,6 +112,21 @@ CCanvas::SKeptRects CCanvas::KeptBeforeMove() const {
     return KeptRects();
 }
 
+void CCanvas::KeepMovedRects(const SKeptRects& was, double dx, double dy) {
+    SKeptRects& now = KeptRects();
+    // A move changes no selection.
+    now.selectedCount[0] = was.selectedCount[0];
+    now.selectedCount[1] = was.selectedCount[1];
+    if (was.movable) now.movable = was.movable->Width < 0 ? *was.movable : Moved(*was.movable, dx, dy);
+    // The selection moved whole when none of it is locked, the drawing when all of it is selected.
+    const bool selectionMoved =
+        was.selectedCount[0] && was.selectedCount[1] && *was.selectedCount[0] == *was.selectedCount[1];
+    if (selectionMoved && was.selected)
+        now.selected = *was.selectedCount[0] == 0 ? *was.selected : Moved(*was.selected, dx, dy);
+    if (selectionMoved && *was.selectedCount[0] == document_->GetShapes()->GetCount() && was.all)
+        now.all = Moved(*was.all, dx, dy);
+}
+
 void CCanvas::ContentMoved(int moved, int count, double dx, double dy) {
     if (moved == count && Module().Preview()->GetCount() == 0) viewport_.MoveContent(dx, dy);
 }
