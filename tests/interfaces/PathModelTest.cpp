@@ -230,22 +230,24 @@ TEST(PathModel, FreeSlabsHandedBackKeepLiveRings) {
 // Slabs freed by a large job are carved again from the lowest address up, so that the next
 // large job writes through memory in one direction (ASan sees a record handed out twice).
 TEST(PathModel, FreedSlabsAreCarvedAgainFromTheLowestAddress) {
-    constexpr int kRecords = 12000;  // about a dozen slabs
+    // Sixteen slabs or so freed; the next job takes fewer, so that all of them come from the
+    // slabs freed (a slab mapped afresh may lie anywhere).
+    constexpr int kFreed = 16000, kTaken = 10000;
     SSegment* ring = nullptr;
-    for (int i = 0; i < kRecords; ++i) AppendSegment(&ring, NewSegment());
+    for (int i = 0; i < kFreed; ++i) AppendSegment(&ring, NewSegment());
     FreeSegmentRing(&ring);               // in the order carved
     std::vector<const SSegment*> starts;  // where the records stop following one another
     const SSegment* last = nullptr;
-    for (int i = 0; i < kRecords; ++i) {
+    for (int i = 0; i < kTaken; ++i) {
         SSegment* s = NewSegment();
         if (!last || s != last + 1) starts.push_back(s);
         last = s;
         AppendSegment(&ring, s);
     }
-    ASSERT_GE(starts.size(), 10u);
+    ASSERT_GE(starts.size(), 8u);
     // The first is the rest of the thread's slab being carved, wherever it lies.
     for (size_t i = 2; i < starts.size(); ++i) EXPECT_GT(starts[i], starts[i - 1]) << i;
-    ExpectRingLinked(ring, kRecords);
+    ExpectRingLinked(ring, kTaken);
     FreeSegmentRing(&ring);
 }
 
