@@ -30,6 +30,9 @@ endfunction()
 # file alone, which is quicker after an edit of one test file.
 set(VL_TEST_BATCH 8 CACHE STRING "Test sources compiled together in one unit (0 or 1: each file alone)")
 
+# Every test sees the same fonts, the ones the install step installs, whatever else the machine has.
+set(VL_TEST_FONTS "FONTCONFIG_FILE=${CMAKE_SOURCE_DIR}/tests/support/fonts.conf")
+
 # vl_test(Name [QT] SOURCES ... [LIBS ...] [DEPENDS targets...]): a GoogleTest program registered
 # with CTest, one entry per test and one for the whole program shuffled. With QT its main runs a
 # QApplication (offscreen). Tests never need a display and find the program folder through
@@ -59,7 +62,7 @@ function(vl_test name)
   target_compile_definitions(${name} PRIVATE VL_BIN_DIR="${VL_BIN_DIR}"
     VL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_dependencies(${name} vl_data ${A_DEPENDS})
-  set(env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+  set(env "QT_QPA_PLATFORM=offscreen;${VL_TEST_FONTS};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
   # Leaks are looked for in the whole-program pass below, where every test runs once; the scan at
   # the exit of each one-test process would find the same leaks and costs about a fifth of its time.
   string(REPLACE "detect_leaks=1" "detect_leaks=0" env_each "${env}")

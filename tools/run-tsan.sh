@@ -8,6 +8,8 @@ build=$(cd "${1:?build folder}" && pwd)
 shift
 src=$(cd "$(dirname "$0")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
+# The fonts the install step installs and no other, as under CTest.
+export FONTCONFIG_FILE="$src/tests/support/fonts.conf"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$src/tools/tsan.supp ${TSAN_OPTIONS:-}"
 failed=0
 for name in "$@"; do

@@ -111,9 +111,17 @@ protected:
             return true;
         });
     }
-    // The red pixels the widget shows (the test's shapes are red).
-    static int RedPixels(QWidget* widget) {
-        const QImage shot = widget->grab().toImage();
+    // The red pixels (the test's shapes are red) of the sheet the preview shows, drawn by a preview
+    // of the same document and settings at a size of the test's own: the dialog's preview has the
+    // room its buttons leave, which their font decides, and at another scale a thin red line may
+    // fall between two pixels and be drawn pink.
+    static int RedPixels(const CDlgPrintView* shown) {
+        CDlgPrintView view;
+        view.settings = shown->settings;
+        view.Attach(shown->Canvas(), shown->Name(), shown->Draw());
+        view.page = shown->page;
+        view.resize(800, 540);
+        const QImage shot = view.grab().toImage();
         int red = 0;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x)
