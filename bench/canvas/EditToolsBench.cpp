@@ -57,7 +57,7 @@ int BenchEraserHover() {
     doc.SetWnd(&view);
     doc.ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
     CShapeList* list = CShapeList::New();
-    list->AddTail(Polygon(cx, cy, r, n, 0));
+    list->Add(ShapePtr(Polygon(cx, cy, r, n, 0)));
     doc.Document().CommitShapeList(ShapeListPtr(list), FALSE);
     int tool = TOOL_TYPE_ERASER;
     doc.ExecCommand(CANVAS_CMD_SET_TOOL, &tool);
@@ -112,7 +112,7 @@ int BenchFindCorner() {
     CShapeList* list = CShapeList::New();
     std::mt19937 rng(21);
     std::uniform_real_distribution<double> px(0, 1000), py(0, 700), turn(0, 1);
-    for (int i = 0; i < n; ++i) list->AddTail(Polygon(px(rng), py(rng), 5, sides, turn(rng)));
+    for (int i = 0; i < n; ++i) list->Add(ShapePtr(Polygon(px(rng), py(rng), 5, sides, turn(rng))));
     doc.Document().CommitShapeList(ShapeListPtr(list), FALSE);
     canvas::CToolRoundCorner tool;
     tool.SetCanvas(&doc);

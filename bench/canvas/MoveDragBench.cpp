@@ -35,7 +35,7 @@ CShapeList* MakeShapes(int n) {
         else
             s->SetShapeEllipse(r);
         s->Select(i < 20 ? TRUE : FALSE);
-        list->AddTail(s);
+        list->Add(ShapePtr(s));
     }
     return list;
 }

@@ -60,7 +60,7 @@ int Bench() {
     GraphicsPath ring = WavyRing(pieces);
     shape->SetPath(&ring);
     shape->Select(TRUE);
-    list->AddTail(shape);
+    list->Add(ShapePtr(shape));
     doc.Document().CommitShapeList(ShapeListPtr(list), FALSE);
     int tool = TOOL_TYPE_EDIT_NODE;
     doc.ExecCommand(CANVAS_CMD_SET_TOOL, &tool);

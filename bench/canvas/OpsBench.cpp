@@ -96,7 +96,7 @@ int BenchWeld() {
             auto* s = new CShapeVector();
             s->SetShapeRect(RectF(i * 6.0f, (i % 3) * 2.0f, 10, 10));
             s->Select(selected ? TRUE : FALSE);
-            list->AddTail(s);
+            list->Add(ShapePtr(s));
         }
         return list;
     };
@@ -113,13 +113,13 @@ int BenchWeld() {
     RectF chainBox;
     const double peer = BestOf(3, [&] {
         CShapeList* list = squares(false);
-        CShape* acc = list->GetShape(0)->Clone();
+        CShape* acc = list->GetShape(0)->Clone().release();
         for (int i = 1; i < n; ++i) {
             CShapeList* out = CShapeList::New();
             alg->Union(acc, list->GetShape(i), out);
             if (out->GetCount() == 1) {
                 CShape::Release(acc);
-                acc = out->Remove(0);
+                acc = out->Remove(0).release();
             }
             out->DeleteAll();
             CShapeList::Release(out);

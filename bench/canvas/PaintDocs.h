@@ -26,7 +26,7 @@ inline void AddPaintDocument20k(CShapeList* list) {
             s->GetPath()->AddLines(pts, 5);
         }
         s->SetColor(RGB((i * 37) % 256, (i * 91) % 256, (i * 53) % 256));
-        list->AddTail(s);
+        list->Add(ShapePtr(s));
     }
 }
 
@@ -50,7 +50,7 @@ inline long AddPaintDocumentDense(CShapeList* list) {
         auto* s = new CShapeVector();
         s->GetPath()->AddPolygon(pts.data(), n);  // n segments with the closing one
         s->SetColor(colour);
-        list->AddTail(s);
+        list->Add(ShapePtr(s));
         segments += n;
     };
     for (int i = 0; i < 8000; ++i)

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     const RectF box(50, 0, 800, 600);
     auto* photo = new CShapeImage();
     photo->SetImage(MakePhoto(), box);
-    page->AddTail(photo);
+    page->Add(ShapePtr(photo));
 
     SViewState v;
     v.clientW = 1920;

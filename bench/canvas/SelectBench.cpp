@@ -38,7 +38,7 @@ CShapeList* MakeShapes(int n) {
             s->SetShapeRect(r);
         else
             s->SetShapeEllipse(r);
-        list->AddTail(s);
+        list->Add(ShapePtr(s));
     }
     return list;
 }

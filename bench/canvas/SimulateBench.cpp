@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
             s->SetShapeRect(RectF(sx(rng), sy(rng), size(rng), size(rng)));
         else
             s->SetShapeEllipse(RectF(sx(rng), sy(rng), size(rng), size(rng)));
-        list->AddTail(s);
+        list->Add(ShapePtr(s));
     }
     // The preview sheet (A4, turned, 1600 x 1000 client) against a whole-view paint of the
     // same list at fit zoom in the same buffer.
@@ -109,10 +109,8 @@ int main(int argc, char** argv) {
         ctx.nWidth = w;
         ctx.nHeight = h;
         ctx.bPlain = 1;
-        CShapeList* clone = list->Clone();  // the page works on a clone, as printing does
-        ink->DrawShapeList(clone, &ctx);
-        clone->DeleteAll();
-        CShapeList::Release(clone);
+        ShapeListPtr clone = list->Clone();  // the page works on a clone, as printing does
+        ink->DrawShapeList(clone.get(), &ctx);
     };
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
     t0 = std::chrono::steady_clock::now();

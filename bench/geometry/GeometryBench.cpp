@@ -90,7 +90,7 @@ void BenchHitTest() {
             v->SetShapeEllipse(RectF(x, y, 8, 5));
         else
             v->SetShapeRect(RectF(x, y, 8, 5));
-        list->AddTail(v);
+        list->Add(ShapePtr(v));
     }
     const double zoom = 0.1;
     // A point on the last shape's left side hits it first when searching from the top.

@@ -57,7 +57,7 @@ bool BenchJoin(CPathOpsApi* ops) {
     CShapeList* in = CShapeList::New();
     for (int k : order) {
         PointF a(static_cast<float>(k) * 0.5f, 3), b(static_cast<float>(k + 1) * 0.5f, 3);
-        in->AddTail(k % 2 ? Polyline({b, a}, false) : Polyline({a, b}, false));
+        in->Add(ShapePtr(k % 2 ? Polyline({b, a}, false) : Polyline({a, b}, false)));
     }
     CShapeList* out = CShapeList::New();
     bool ok = true;
@@ -82,7 +82,7 @@ bool BenchSort(CCutOrderApi* order) {
     CShapeList* list = CShapeList::New();
     for (int i = 0; i < n; ++i) {
         const float x = pos(rng), y = pos(rng);
-        list->AddTail(Polyline({{x, y}, {x + 3, y}, {x + 3, y + 3}, {x, y + 3}}, true));
+        list->Add(ShapePtr(Polyline({{x, y}, {x + 3, y}, {x + 3, y + 3}, {x, y + 3}}, true)));
     }
     const double ms = BestOf(3, [&] { order->SortNearest(list, 0, 0); });
     const bool ok = list->GetCount() == n;

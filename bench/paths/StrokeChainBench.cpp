@@ -59,7 +59,7 @@ CShapeList* Document() {
         guide.bLeadIn = 1;
         guide.dLeadInLen = 1.0;
         s->SetGuideLine(guide);
-        list->AddTail(s);
+        list->Add(ShapePtr(s));
     }
     return list;
 }
@@ -80,7 +80,7 @@ CShapeList* MillionSegmentDocument() {
         auto* s = static_cast<CShapeVector*>(CShape::NewShape(SHAPE_TYPE_VECTOR));
         s->SetPath(&path);
         s->SetColor(0x0000FF);
-        list->AddTail(s);
+        list->Add(ShapePtr(s));
     }
     return list;
 }
@@ -243,7 +243,7 @@ CShapeList* FilledOutline() {
     CShape* s = CShape::NewShape(SHAPE_TYPE_VECTOR);
     s->SetPath(&path);
     s->SetColor(0x00FF00);
-    list->AddTail(s);
+    list->Add(ShapePtr(s));
     return list;
 }
 

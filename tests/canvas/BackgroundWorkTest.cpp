@@ -139,7 +139,7 @@ class Snapshot : public ::testing::Test {
 protected:
     Snapshot() {
         ShapeListPtr list = NewShapeList();
-        for (int i = 0; i < kShapes; ++i) list->AddTail(Shape(static_cast<COLORREF>(i), i % 2 == 0));
+        for (int i = 0; i < kShapes; ++i) list->Add(ShapePtr(Shape(static_cast<COLORREF>(i), i % 2 == 0)));
         doc.CommitShapeList(std::move(list), FALSE);
         canvas::PushAttachLine(doc.GuideLines(), 0, 15.0);
     }
@@ -165,8 +165,8 @@ TEST_F(Snapshot, KeepsTheDocumentAsTakenWhileTheDocumentChanges) {
     CShapeList* live = doc.EditShapesInPlace();
     live->EditShape(0)->SetColor(500);
     live->EditShape(1)->Select(TRUE);
-    ShapeListPtr more(doc.GetShapes()->Clone());
-    more->AddTail(Shape(600, true));
+    ShapeListPtr more = doc.GetShapes()->Clone();
+    more->Add(ShapePtr(Shape(600, true)));
     doc.CommitShapeList(std::move(more), FALSE);
     canvas::PushAttachLine(doc.GuideLines(), 1, 30.0);
     doc.GuideLines()[0]->pos = 99.0;
@@ -216,7 +216,7 @@ TEST_F(Snapshot, IsReadAndDroppedOnAJobWhileTheDocumentIsEdited) {
             s->SetColor(s->GetColor() + 1000);
             s->Select(TRUE);
         }
-        doc.CommitShapeList(ShapeListPtr(doc.GetShapes()->Clone()), FALSE);
+        doc.CommitShapeList(doc.GetShapes()->Clone(), FALSE);
     }
     job.Wait();
     EXPECT_EQ(sum, static_cast<COLORREF>(kShapes * (kShapes - 1) / 2));

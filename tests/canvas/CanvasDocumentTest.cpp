@@ -53,8 +53,8 @@ CShape* Rect(float x, float y, float w, float h, COLORREF colour, bool selected 
 
 // Commits a clone of the document with one more shape (one undo step).
 void CommitWith(CCanvas& doc, CShape* shape) {
-    ShapeListPtr clone(doc.Document().GetShapes()->Clone());
-    clone->AddTail(shape);
+    ShapeListPtr clone = doc.Document().GetShapes()->Clone();
+    clone->Add(ShapePtr(shape));
     doc.Document().CommitShapeList(std::move(clone), FALSE);
 }
 
@@ -248,7 +248,7 @@ TEST(CanvasDocument, StatisticsAndEnableRulesOnALiveDocument) {
     EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_CLIP));
     EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_BRIDGE));
     // A locked selected shape: unlock on, delete off.
-    ShapeListPtr clone(doc.Document().GetShapes()->Clone());
+    ShapeListPtr clone = doc.Document().GetShapes()->Clone();
     clone->Select(FALSE);
     clone->EditShape(1)->Select(TRUE);
     clone->EditShape(1)->Lock(TRUE);
@@ -269,9 +269,9 @@ TEST(CanvasDocument, HiddenLayerDeselectsItsShapes) {
     CCanvas doc;
     FakeView view;
     doc.SetWnd(&view);
-    ShapeListPtr clone(doc.Document().GetShapes()->Clone());
-    clone->AddTail(Rect(0, 0, 5, 5, kRed, true));
-    clone->AddTail(Rect(10, 0, 5, 5, kBlue, true));
+    ShapeListPtr clone = doc.Document().GetShapes()->Clone();
+    clone->Add(ShapePtr(Rect(0, 0, 5, 5, kRed, true)));
+    clone->Add(ShapePtr(Rect(10, 0, 5, 5, kBlue, true)));
     doc.Document().CommitShapeList(std::move(clone), FALSE);
     EXPECT_EQ(Query(doc, CANVAS_CMD_GET_SELECTED_COUNT), 2);
     doc.Document().GetLayers()->FindByColor(kRed)->OUTPUT = 0;
@@ -336,10 +336,10 @@ TEST(CanvasDocument, KeptBoundsFollowEveryChange) {
 TEST(CanvasDocument, ShapesOutsideTheCanvasCountOnce) {
     Session session({}, {});
     CCanvas doc;
-    ShapeListPtr clone(doc.Document().GetShapes()->Clone());
-    clone->AddTail(Rect(-5, -5, 10, 10, kRed));    // out on two sides
-    clone->AddTail(Rect(10, 10, 10, 10, kRed));    // inside
-    clone->AddTail(Rect(895, 100, 10, 10, kRed));  // out on the right
+    ShapeListPtr clone = doc.Document().GetShapes()->Clone();
+    clone->Add(ShapePtr(Rect(-5, -5, 10, 10, kRed)));    // out on two sides
+    clone->Add(ShapePtr(Rect(10, 10, 10, 10, kRed)));    // inside
+    clone->Add(ShapePtr(Rect(895, 100, 10, 10, kRed)));  // out on the right
     doc.Document().CommitShapeList(std::move(clone), FALSE);
     EXPECT_EQ(doc.CountShapesOutsideCanvas(), 2);
 }
@@ -370,9 +370,9 @@ TEST(CanvasDocument, PasteWithinTheDocumentStepsByTheSelectionSize) {
 TEST(CanvasDocument, PasteIntoAnotherDocumentBringsMissingLayers) {
     Session session({}, {"PassBook"});
     CCanvas source, target;
-    ShapeListPtr clone(source.Document().GetShapes()->Clone());
-    clone->AddTail(Rect(0, 0, 5, 5, kRed, true));
-    clone->AddTail(Rect(10, 0, 5, 5, kBlue, true));
+    ShapeListPtr clone = source.Document().GetShapes()->Clone();
+    clone->Add(ShapePtr(Rect(0, 0, 5, 5, kRed, true)));
+    clone->Add(ShapePtr(Rect(10, 0, 5, 5, kBlue, true)));
     source.Document().CommitShapeList(std::move(clone), FALSE);
     source.Document().GetLayers()->FindByColor(kRed)->cut.CUT_SPEED = 77.0;
     source.Document().GetLayers()->FindByColor(kBlue)->cut.CUT_SPEED = 78.0;
@@ -410,11 +410,11 @@ TEST(CanvasDocument, ClipboardForgetsADestroyedSource) {
 TEST(CanvasDocument, SetLayerKeepsImagesAndLogsWhy) {
     Session session({"Log"}, {"PassBook"});
     CCanvas doc;
-    ShapeListPtr clone(doc.Document().GetShapes()->Clone());
+    ShapeListPtr clone = doc.Document().GetShapes()->Clone();
     auto* image = new CShapeImage();
     image->SetColor(0x010101);
     image->Select(TRUE);
-    clone->AddTail(image);
+    clone->Add(ShapePtr(image));
     doc.Document().CommitShapeList(std::move(clone), FALSE);
     COLORREF palette3 = doc.Document().GetLayers()->GetDefaultColor(3);
     int index = 3;
@@ -623,11 +623,11 @@ TEST(CanvasDocument, WindowCommandsReachTheirWindowsWithTheDocument) {
     EXPECT_TRUE(shown.empty());
 
     // The first selected shape an image: its facts; shapes to simulate: the simulation window.
-    ShapeListPtr clone(doc.Document().GetShapes()->Clone());
+    ShapeListPtr clone = doc.Document().GetShapes()->Clone();
     clone->Select(FALSE);
     auto* image = new CShapeImage();
     image->Select(TRUE);
-    clone->AddTail(image);
+    clone->Add(ShapePtr(image));
     doc.Document().CommitShapeList(std::move(clone), FALSE);
     const std::vector<std::pair<std::string, int>> expected[] = {
         {{"property", 1}}, {{"property", 0}}, {{"print", -1}}, {{"simulation", -1}}};

@@ -51,7 +51,7 @@ std::vector<uint8_t> Bytes(const CShape* s) {
 
 // A document with every kind of shape and attribute the canvas makes, and tuned layers.
 void Fill(CCanvas& doc) {
-    ShapeListPtr list(doc.Document().GetShapes()->Clone());
+    ShapeListPtr list = doc.Document().GetShapes()->Clone();
     auto* rect = new CShapeVector();
     rect->SetShapeRect(RectF(10, 20, 30, 40));
     rect->SetCornerRadio(3.0);
@@ -64,19 +64,19 @@ void Fill(CCanvas& doc) {
     guide.dLeadOutLen = 1.25;
     rect->SetGuideLine(guide);
     rect->Lock(TRUE);
-    list->AddTail(rect);
+    list->Add(ShapePtr(rect));
 
     auto* ellipse = new CShapeVector();
     ellipse->SetShapeEllipse(RectF(100, 100, 50, 25));
     ellipse->SetVectorType(VECTOR_TYPE_ELLIPSE);
     ellipse->SetColor(RGB(0, 0, 255));
-    list->AddTail(ellipse);
+    list->Add(ShapePtr(ellipse));
 
     auto* open = new CShapeVector();
     open->GetPath()->AddLine(PointF(0, 0), PointF(5, 7));
     open->GetPath()->AddBezier(PointF(5, 7), PointF(6, 9), PointF(8, 9), PointF(9, 7));
     open->SetColor(RGB(0, 128, 0));
-    list->AddTail(open);
+    list->Add(ShapePtr(open));
 
     auto* group = new CShapeGroup();
     auto* a = new CShapeVector();
@@ -85,10 +85,10 @@ void Fill(CCanvas& doc) {
     auto* b = new CShapeVector();
     b->SetShapeEllipse(RectF(220, 200, 10, 10));
     b->SetColor(RGB(255, 0, 0));
-    group->GetShapeList()->AddTail(a);
-    group->GetShapeList()->AddTail(b);
+    group->GetShapeList()->Add(ShapePtr(a));
+    group->GetShapeList()->Add(ShapePtr(b));
     group->ResetPath();
-    list->AddTail(group);
+    list->Add(ShapePtr(group));
 
     auto* text = new CShapeText();
     SText t;
@@ -100,14 +100,14 @@ void Fill(CCanvas& doc) {
     text->SetText(t);
     text->Offset(300, 50);
     text->SetColor(RGB(0, 0, 255));
-    list->AddTail(text);
+    list->Add(ShapePtr(text));
     auto* picture = new vl::Image(4, 3, 24);
     picture->SetPixelColor(1, 2, vl::ImageColor::FromColorRef(RGB(10, 200, 30)));
     auto* image = new CShapeImage();
     image->SetImage(picture, RectF(400, 10, 8, 6), "dot.png");
     image->SetColor(0x010101);
     image->Rotate(30.0, PointF(404, 13));
-    list->AddTail(image);
+    list->Add(ShapePtr(image));
     doc.Document().CommitShapeList(std::move(list), FALSE);
 
     SLayerParam* red = doc.Document().GetLayers()->FindByColor(RGB(255, 0, 0));
@@ -122,10 +122,10 @@ void Fill(CCanvas& doc) {
 
 // One more rectangle as one undo step.
 void CommitAnother(CCanvas& doc) {
-    ShapeListPtr list(doc.Document().GetShapes()->Clone());
+    ShapeListPtr list = doc.Document().GetShapes()->Clone();
     auto* rect = new CShapeVector();
     rect->SetShapeRect(RectF(300, 300, 5, 5));
-    list->AddTail(rect);
+    list->Add(ShapePtr(rect));
     doc.Document().CommitShapeList(std::move(list), FALSE);
 }
 
@@ -200,10 +200,10 @@ TEST(CanvasProject, FailedLoadsLeaveTheDocumentAlone) {
     vl::WriteFileAtomic(chunkTail, block);
 
     CCanvas target;
-    ShapeListPtr list(target.Document().GetShapes()->Clone());
+    ShapeListPtr list = target.Document().GetShapes()->Clone();
     auto* keep = new CShapeVector();
     keep->SetShapeRect(RectF(1, 1, 2, 2));
-    list->AddTail(keep);
+    list->Add(ShapePtr(keep));
     target.Document().CommitShapeList(std::move(list), FALSE);
     std::string own = session.folder / "own.vlp";
     ASSERT_TRUE(target.SaveProject(own.c_str()));
@@ -370,7 +370,7 @@ TEST(CanvasProject, SaveWritesASnapshotOnTheWorker) {
     const std::string first = session.folder / "first.vlp";
     doc.ExecCommand(CANVAS_CMD_SELECT_ALL, nullptr);
     // The document as the save finds it (a clone keeps its shapes when the document's move).
-    ShapeListPtr before(doc.Document().GetShapes()->Clone());
+    ShapeListPtr before = doc.Document().GetShapes()->Clone();
     const int steps = doc.Document().GetHistory()->Length();
     float by[2] = {5, 0};
     int task = -1;
@@ -460,7 +460,7 @@ TEST(CanvasProject, BackgroundSaveEndsOnTheViewsTimer) {
         return true;
     };
     doc->ExecCommand(CANVAS_CMD_SELECT_ALL, nullptr);
-    ShapeListPtr saved(doc->Document().GetShapes()->Clone());
+    ShapeListPtr saved = doc->Document().GetShapes()->Clone();
     const canvas::CUndoHistory* history = doc->Document().GetHistory();
     const int steps = history->Length();
     ASSERT_GT(steps, 1);

@@ -76,7 +76,7 @@ protected:
     }
     void LoadShapes(const std::vector<CShape*>& shapes) {
         ShapeListPtr list = NewShapeList();
-        for (CShape* s : shapes) list->AddTail(s);
+        for (CShape* s : shapes) list->Add(ShapePtr(s));
         doc_->Document().CommitShapeList(std::move(list), FALSE);
         doc_->Document().ClearHistory();
     }

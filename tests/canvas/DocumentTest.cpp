@@ -58,8 +58,8 @@ CShape* Square(float x, bool selected) {
 
 // A clone of the document's list with one more shape, selected.
 ShapeListPtr WithOneMore(const CDocument& doc) {
-    ShapeListPtr clone(doc.GetShapes()->Clone());
-    clone->AddTail(Square(static_cast<float>(20 * clone->GetCount()), true));
+    ShapeListPtr clone = doc.GetShapes()->Clone();
+    clone->Add(ShapePtr(Square(static_cast<float>(20 * clone->GetCount()), true)));
     return clone;
 }
 
@@ -159,15 +159,15 @@ TEST_F(Document, TheListenerFindsTheNewListCounted) {
 // nothing is taken out as hidden.
 TEST_F(Document, WithoutLayersEveryShapeIsShown) {
     ShapeListPtr list = NewShapeList();
-    list->AddTail(Square(0, true));
-    list->AddTail(Square(20, false));
+    list->Add(ShapePtr(Square(0, true)));
+    list->Add(ShapePtr(Square(20, false)));
     doc.CommitShapeList(std::move(list), FALSE);
     EXPECT_EQ(doc.GetLayers(), nullptr);
     EXPECT_EQ(doc.GetStats().selected, 1);
-    ShapeReadListPtr selected = doc.CollectSelectedShapes();
+    CShapeView selected = doc.CollectSelectedShapes();
     ASSERT_EQ(selected->GetCount(), 1);
     EXPECT_EQ(selected->At(0), doc.GetShapes()->At(0));
-    ShapeListPtr copy(doc.GetShapes()->Clone());
+    ShapeListPtr copy = doc.GetShapes()->Clone();
     doc.RemoveHiddenLayerShapes(copy.get());
     EXPECT_EQ(copy->GetCount(), 2);
 }

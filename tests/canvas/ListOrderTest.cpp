@@ -130,7 +130,7 @@ CShape* Text() {
 
 CShape* OpenGroup() {
     auto* g = static_cast<CShapeGroup*>(CShape::NewShape(SHAPE_TYPE_GROUP));
-    g->GetShapeList()->AddTail(MakeLine(0, 40, 10, 40, false));
+    g->GetShapeList()->Add(ShapePtr(MakeLine(0, 40, 10, 40, false)));
     g->ResetPath();
     return g;
 }
@@ -185,7 +185,7 @@ TEST_F(ListOrder, SelectOverlapWithoutAlgorithmDoesNothing) {
 TEST_F(ListOrder, AskingAboutTheSelectionCopiesNoShape) {
     Load({{0, 0, 10, 10, true}, {20, 0, 10, 10}});
     Exec(CANVAS_CMD_GROUP);
-    Doc().Document().CommitShapeList(ShapeListPtr(Shapes()->Clone()), FALSE);
+    Doc().Document().CommitShapeList(Shapes()->Clone(), FALSE);
     const CShapeList& list = *Shapes();
     std::vector<const CShape*> before;
     for (int i = 0; i < list.GetCount(); ++i) before.push_back(list.At(i));

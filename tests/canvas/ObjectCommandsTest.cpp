@@ -139,8 +139,8 @@ TEST_F(ObjectCommands, MakeBox) {
     EXPECT_NE(folder_.boxes.texts[0].find("JoinerKit"), std::string::npos);
 
     ShapeListPtr made = NewShapeList();
-    made->AddTail(MakeRect(Recipe(kRowB)));
-    made->AddTail(MakeRect(Recipe(kRowC)));
+    made->Add(ShapePtr(MakeRect(Recipe(kRowB))));
+    made->Add(ShapePtr(MakeRect(Recipe(kRowC))));
     Doc().AddGeneratedShapes(std::move(made));
     ASSERT_EQ(Shapes()->GetCount(), 3);
     EXPECT_EQ(Steps(), 2);

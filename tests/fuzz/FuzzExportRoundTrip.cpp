@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CShape* s = CShape::NewShape(SHAPE_TYPE_VECTOR);
         s->SetPath(&path);
         s->SetColor(RGB(r, g, b));
-        list->AddTail(s);
+        list->Add(ShapePtr(s));
     }
     // What the export writes: figures by colour in order of first appearance, shapes in order.
     std::vector<COLORREF> colours;

@@ -119,11 +119,11 @@ ShapeListPtr Shapes() {
     auto* rect = new CShapeVector();
     rect->SetShapeRect(RectF(10, 20, 30, 40));
     rect->SetColor(RGB(255, 0, 0));
-    list->AddTail(rect);
+    list->Add(ShapePtr(rect));
     auto* open = new CShapeVector();
     open->GetPath()->AddLine(PointF(0, 0), PointF(5, 7));
     open->GetPath()->AddBezier(PointF(5, 7), PointF(6, 9), PointF(8, 9), PointF(9, 7));
-    list->AddTail(open);
+    list->Add(ShapePtr(open));
     return list;
 }
 

@@ -30,7 +30,7 @@ TEST_F(CutOrder, SortNearest) {
     EXPECT_EQ(api_->SortNearest(empty, 0, 0), 0);
     OwnedList one;
     CShape* only = MakeRect(5, 5, 1, 1);
-    one->AddTail(only);
+    one->Add(ShapePtr(only));
     EXPECT_EQ(api_->SortNearest(one, 0, 0), 0);
     EXPECT_EQ(one[0], only);
 
@@ -40,9 +40,9 @@ TEST_F(CutOrder, SortNearest) {
     CShape* far = MakeRect(100, 0, 1, 1);
     CShape* mid = MakeRect(50, 0, 10, 10);
     CShape* line = Poly({{30, 0}, {10, 0}}, false);
-    list->AddTail(far);
-    list->AddTail(mid);
-    list->AddTail(line);
+    list->Add(ShapePtr(far));
+    list->Add(ShapePtr(mid));
+    list->Add(ShapePtr(line));
     EXPECT_EQ(api_->SortNearest(list, 0, 0), 0);
     ASSERT_EQ(list->GetCount(), 3);
     EXPECT_EQ(list[0], line);
@@ -58,10 +58,10 @@ TEST_F(CutOrder, SortInnerFirst) {
     CShape* farCircle = Circle(110, 10, 3);
     CShape* nearSquare = MakeRect(0, 0, 20, 20);
     CShape* nearCircle = Circle(10, 10, 3);
-    list->AddTail(farSquare);
-    list->AddTail(nearSquare);
-    list->AddTail(farCircle);
-    list->AddTail(nearCircle);
+    list->Add(ShapePtr(farSquare));
+    list->Add(ShapePtr(nearSquare));
+    list->Add(ShapePtr(farCircle));
+    list->Add(ShapePtr(nearCircle));
     EXPECT_EQ(api_->SortInnerFirst(list, 0, 0), 0);
     ASSERT_EQ(list->GetCount(), 4);
     EXPECT_EQ(list[0], nearCircle);
@@ -75,9 +75,9 @@ TEST_F(CutOrder, SortInnerFirst) {
     CShape* around = Poly({{-10, -10}, {50, -10}, {50, 50}, {-10, 50}}, false);
     CShape* box = MakeRect(0, 0, 20, 20);
     CShape* inside = Poly({{5, 5}, {15, 15}}, false);
-    open->AddTail(around);
-    open->AddTail(box);
-    open->AddTail(inside);
+    open->Add(ShapePtr(around));
+    open->Add(ShapePtr(box));
+    open->Add(ShapePtr(inside));
     EXPECT_EQ(api_->SortInnerFirst(open, 0, 0), 0);
     ASSERT_EQ(open->GetCount(), 3);
     EXPECT_EQ(open[0], inside);
@@ -93,8 +93,8 @@ TEST_F(CutOrder, ImagesNeverContainOthers) {
     auto* image = static_cast<CShapeImage*>(CShape::NewShape(SHAPE_TYPE_IMAGE));
     image->SetImage(nullptr, RectF(0, 0, 50, 50));
     CShape* square = MakeRect(10, 10, 5, 5);
-    list->AddTail(square);
-    list->AddTail(image);
+    list->Add(ShapePtr(square));
+    list->Add(ShapePtr(image));
     EXPECT_EQ(api_->SortInnerFirst(list, 100, 100), 0);
     EXPECT_EQ(list[0], image);
     EXPECT_EQ(list[1], square);
@@ -105,7 +105,7 @@ TEST_F(CutOrder, StartPointsByNearestVertex) {
     // later one in path order is taken.
     OwnedList list;
     CShape* diamond = Poly({{10, 0}, {0, 10}, {10, 20}, {20, 10}}, true);
-    list->AddTail(diamond);
+    list->Add(ShapePtr(diamond));
     EXPECT_EQ(api_->SetStartPoints(list, START_POINT_MIN_SPACE), 0);
     ExpectPoint(First(diamond), 0, 10);
     EXPECT_TRUE(diamond->IsClose());
@@ -115,8 +115,8 @@ TEST_F(CutOrder, StartPointsByNearestVertex) {
     OwnedList open;
     CShape* text = CShape::NewShape(SHAPE_TYPE_TEXT);
     CShape* line = Poly({{10, 0}, {0, 0}}, false);
-    open->AddTail(text);
-    open->AddTail(line);
+    open->Add(ShapePtr(text));
+    open->Add(ShapePtr(line));
     EXPECT_EQ(api_->SetStartPoints(open, START_POINT_MIN_SPACE), 0);
     ExpectPoint(First(line), 0, 0);
     // The cut rule does the same; the current point then moves to the line's other end, from
@@ -124,8 +124,8 @@ TEST_F(CutOrder, StartPointsByNearestVertex) {
     OwnedList cut;
     CShape* line2 = Poly({{10, 0}, {0, 0}}, false);
     CShape* line3 = Poly({{30, 0}, {12, 0}}, false);
-    cut->AddTail(line2);
-    cut->AddTail(line3);
+    cut->Add(ShapePtr(line2));
+    cut->Add(ShapePtr(line3));
     EXPECT_EQ(api_->SetStartPoints(cut, START_POINT_CUT), 0);
     ExpectPoint(First(line2), 0, 0);
     ExpectPoint(First(line3), 12, 0);
@@ -135,18 +135,18 @@ TEST_F(CutOrder, StartPointsAlongTheApproach) {
     // A line from (-20, 0) to (-10, 0) is cut first; the square is then approached along y = 0
     // and entered at (0, 0), running on along the edge to (10, 0).
     OwnedList list;
-    list->AddTail(Poly({{-20, 0}, {-10, 0}}, false));
+    list->Add(ShapePtr(Poly({{-20, 0}, {-10, 0}}, false)));
     CShape* sq = MakeRect(0, 0, 10, 10);
-    list->AddTail(sq);
+    list->Add(ShapePtr(sq));
     EXPECT_EQ(api_->SetStartPoints(list, static_cast<ESTART_POINT_TYPE>(7)), 0);  // any other value: CUT
     ExpectPoint(First(sq), 0, 0);
     ExpectPoint(sq->GetPath()->Points()[1], 10, 0);
 
     // Approached along y = 10: entered at (0, 10) and run backwards along the edge to (10, 10).
     OwnedList back;
-    back->AddTail(Poly({{-20, 10}, {-10, 10}}, false));
+    back->Add(ShapePtr(Poly({{-20, 10}, {-10, 10}}, false)));
     CShape* sq2 = MakeRect(0, 0, 10, 10);
-    back->AddTail(sq2);
+    back->Add(ShapePtr(sq2));
     EXPECT_EQ(api_->SetStartPoints(back, START_POINT_CUT), 0);
     ExpectPoint(First(sq2), 0, 10);
     ExpectPoint(sq2->GetPath()->Points()[1], 10, 10);
@@ -156,8 +156,8 @@ TEST_F(CutOrder, StartPointsAlongTheApproach) {
 TEST_F(CutOrder, StartPointsOnTheDiagonal) {
     OwnedList list;
     CShape* sq = MakeRect(0, 0, 10, 10);
-    list->AddTail(Poly({{-10, -5}, {-10, -5.001f}}, false));
-    list->AddTail(sq);
+    list->Add(ShapePtr(Poly({{-10, -5}, {-10, -5.001f}}, false)));
+    list->Add(ShapePtr(sq));
     EXPECT_EQ(api_->SetStartPoints(list, START_POINT_CROSS), 0);
     // From about (-10, -5) the approach to (10, 10) is 36.9 degrees off the axis.
     ExpectPoint(First(sq), 10, 10);

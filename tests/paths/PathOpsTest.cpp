@@ -120,8 +120,8 @@ TEST_F(PathOps, InwardOffsetPastTheMiddleGivesNoOutline) {
 
     // In a list the collapsed shape leaves (and is freed); the larger one stays.
     OwnedList list;
-    list->AddTail(MakeRect(0, 0, 10, 10));
-    list->AddTail(MakeRect(20, 0, 20, 20));
+    list->Add(ShapePtr(MakeRect(0, 0, 10, 10)));
+    list->Add(ShapePtr(MakeRect(20, 0, 20, 20)));
     EXPECT_EQ(api_->OffsetList(list, OFFSET_ALL_MINUS, 6), 0);
     ASSERT_EQ(list->GetCount(), 1);
     ExpectRect(list[0]->GetRect(0), 26, 6, 8, 8);
@@ -162,7 +162,7 @@ TEST_F(PathOps, BothSidesOfAnOpenLine) {
 TEST_F(PathOps, RoundCapsNeverTouchTheCallersShapes) {
     // out already holds a shape of the caller's; the caps are welded elsewhere.
     OwnedList out;
-    out->AddTail(MakeRect(100, 100, 5, 5));
+    out->Add(ShapePtr(MakeRect(100, 100, 5, 5)));
     ShapePtr line(Poly({{0, 0}, {10, 0}}, false));
     EXPECT_EQ(api_->OffsetShape(line.get(), OFFSET_SIDE_BOTH, 1, OFFSET_CAP_ROUND, out), 0);
     ASSERT_EQ(out->GetCount(), 2);
@@ -177,8 +177,8 @@ TEST_F(PathOps, OffsetListByLevels) {
     OwnedList list;
     CShape* outer = Circle(0, 0, 20);
     CShape* inner = Circle(0, 0, 10);
-    list->AddTail(outer);
-    list->AddTail(inner);
+    list->Add(ShapePtr(outer));
+    list->Add(ShapePtr(inner));
     EXPECT_EQ(api_->OffsetList(list, OFFSET_OUTER_PLUS, 1), 0);
     ASSERT_EQ(list->GetCount(), 2);
     EXPECT_EQ(list[0], inner);
@@ -190,8 +190,8 @@ TEST_F(PathOps, OffsetListByLevels) {
     OwnedList two;
     CShape* big = MakeRect(0, 0, 50, 50);
     CShape* small = MakeRect(10, 10, 5, 5);
-    two->AddTail(big);
-    two->AddTail(small);
+    two->Add(ShapePtr(big));
+    two->Add(ShapePtr(small));
     EXPECT_EQ(api_->OffsetList(two, static_cast<EOFFSET_TYPE>(9), 1), 0);
     ASSERT_EQ(two->GetCount(), 2);
     EXPECT_EQ(two[0], small);
@@ -258,7 +258,7 @@ struct OffsetDrawing {
         std::vector<PointF> u = {{300, 0}, {300, 10}, {310, 10}, {310, 0}};
         if (!clockwise) std::reverse(u.begin(), u.end());
         cup = Figures({u}, false);
-        for (CShape* s : {plate, hole, island, letter, cup}) list->AddTail(s);
+        for (CShape* s : {plate, hole, island, letter, cup}) list->Add(ShapePtr(s));
     }
 };
 
@@ -345,14 +345,14 @@ TEST_F(PathOps, OffsetShapeSidesMeanWhatTheirTextsSay) {
 TEST_F(PathOps, JoinPaths) {
     const COLORREF blue = RGB(0, 0, 255);
     OwnedList in;
-    in->AddTail(Poly({{1, 0}, {2, 0}}, false));
+    in->Add(ShapePtr(Poly({{1, 0}, {2, 0}}, false)));
     CShape* closed = MakeRect(50, 50, 1, 1);
-    in->AddTail(closed);
-    in->AddTail(Poly({{2, 0}, {3, 0}}, false));
-    in->AddTail(Poly({{0, 0}, {1, 0}}, false));
-    in->AddTail(Poly({{3, 0}, {4, 0}}, false, blue));  // another colour never joins
+    in->Add(ShapePtr(closed));
+    in->Add(ShapePtr(Poly({{2, 0}, {3, 0}}, false)));
+    in->Add(ShapePtr(Poly({{0, 0}, {1, 0}}, false)));
+    in->Add(ShapePtr(Poly({{3, 0}, {4, 0}}, false, blue)));  // another colour never joins
     CShape* text = CShape::NewShape(SHAPE_TYPE_TEXT);
-    in->AddTail(text);
+    in->Add(ShapePtr(text));
     OwnedList out;
     EXPECT_EQ(api_->JoinPaths(in, 0.01, out), 0);
     ASSERT_EQ(out->GetCount(), 4);
@@ -375,8 +375,8 @@ TEST_F(PathOps, JoinPaths) {
     top->GetPath()->AddArc(RectF(-5, -5, 10, 10), 0, 180);
     auto* bottom = static_cast<CShapeVector*>(CShape::NewShape(SHAPE_TYPE_VECTOR));
     bottom->GetPath()->AddArc(RectF(-5, -5, 10, 10), 180, 180);
-    arcs->AddTail(top);
-    arcs->AddTail(bottom);
+    arcs->Add(ShapePtr(top));
+    arcs->Add(ShapePtr(bottom));
     OwnedList circle;
     api_->JoinPaths(arcs, 0.01, circle);
     ASSERT_EQ(circle->GetCount(), 1);
@@ -393,14 +393,14 @@ TEST_F(PathOps, JoinPaths) {
 TEST_F(PathOps, JoinPathsInPlaceEqualsTheCopyWithoutCopying) {
     const COLORREF blue = RGB(0, 0, 255);
     OwnedList in;
-    in->AddTail(Poly({{1, 0}, {2, 0}}, false));
-    in->AddTail(MakeRect(50, 50, 1, 1));
-    in->AddTail(Poly({{2, 0}, {3, 0}, {3, 4}}, false));
-    in->AddTail(Poly({{0, 0}, {1, 0}}, false));
-    in->AddTail(Poly({{3, 4}, {5, 5}}, false, blue));  // another colour never joins
-    in->AddTail(CShape::NewShape(SHAPE_TYPE_TEXT));
-    in->AddTail(Poly({{7, 7}, {9, 7}, {8, 9}, {7.005f, 7}}, false));  // closes within 0.01
-    in->AddTail(Poly({{3, 4}, {0.003f, 0.004f}}, false));             // closes the first chain
+    in->Add(ShapePtr(Poly({{1, 0}, {2, 0}}, false)));
+    in->Add(ShapePtr(MakeRect(50, 50, 1, 1)));
+    in->Add(ShapePtr(Poly({{2, 0}, {3, 0}, {3, 4}}, false)));
+    in->Add(ShapePtr(Poly({{0, 0}, {1, 0}}, false)));
+    in->Add(ShapePtr(Poly({{3, 4}, {5, 5}}, false, blue)));  // another colour never joins
+    in->Add(ShapePtr(CShape::NewShape(SHAPE_TYPE_TEXT)));
+    in->Add(ShapePtr(Poly({{7, 7}, {9, 7}, {8, 9}, {7.005f, 7}}, false)));  // closes within 0.01
+    in->Add(ShapePtr(Poly({{3, 4}, {0.003f, 0.004f}}, false)));             // closes the first chain
     OwnedList copied;
     ASSERT_EQ(api_->JoinPaths(in, 0.01, copied), 0);
 
@@ -434,8 +434,8 @@ TEST_F(PathOps, JoinPathsInPlaceEqualsTheCopyWithoutCopying) {
 
 TEST_F(PathOps, CloseShapes) {
     OwnedList in;
-    in->AddTail(Poly({{0, 0}, {10, 0}, {10, 10}, {0.5, 0}}, false));
-    in->AddTail(Poly({{0, 0}, {10, 0}, {10, 10}, {5, 5}}, false));
+    in->Add(ShapePtr(Poly({{0, 0}, {10, 0}, {10, 10}, {0.5, 0}}, false)));
+    in->Add(ShapePtr(Poly({{0, 0}, {10, 0}, {10, 10}, {5, 5}}, false)));
     OwnedList out;
     EXPECT_EQ(api_->CloseShapes(in, 1.0, out), 0);
     ASSERT_EQ(out->GetCount(), 2);

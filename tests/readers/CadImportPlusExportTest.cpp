@@ -239,9 +239,9 @@ TEST(CadImportPlusExport, LayersPolylinesAndCoordinates) {
 
     ShapeListPtr list(CShapeList::New());
     const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
-    list->AddTail(Vector(red, {{0, 0}, {10, 0}, {10, -5}, {0, -5}}, true));  // a closed rectangle
-    list->AddTail(Vector(blue, {{1, 1}, {2, 2}}, false));
-    list->AddTail(Vector(red, {{10, -5}, {20, -5}}, false));
+    list->Add(ShapePtr(Vector(red, {{0, 0}, {10, 0}, {10, -5}, {0, -5}}, true)));  // a closed rectangle
+    list->Add(ShapePtr(Vector(blue, {{1, 1}, {2, 2}}, false)));
+    list->Add(ShapePtr(Vector(red, {{10, -5}, {20, -5}}, false)));
     GraphicsPath two;  // one shape of two figures
     two.AddLine(0.0f, 0.0f, 1.0f, 0.0f);
     two.StartFigure();
@@ -249,7 +249,7 @@ TEST(CadImportPlusExport, LayersPolylinesAndCoordinates) {
     CShape* s = CShape::NewShape(SHAPE_TYPE_VECTOR);
     s->SetPath(&two);
     s->SetColor(RGB(0, 0, 0));
-    list->AddTail(s);
+    list->Add(ShapePtr(s));
     e = Export(dir, *list);
     ASSERT_EQ(e->rc, 0);
     ASSERT_TRUE(e->read);
@@ -280,12 +280,12 @@ TEST(CadImportPlusExport, AStrictReadingFindsNothingToRepair) {
     vltest::TempDir dir;
     ShapeListPtr list(CShapeList::New());
     for (int i = 0; i < 300; ++i)  // past the last layer too
-        list->AddTail(
-            Vector(RGB(i % 256, i / 256 * 40, 7), {{0, 0}, {float(i), 1}, {2, float(i)}}, i % 2 == 0));
+        list->Add(ShapePtr(
+            Vector(RGB(i % 256, i / 256 * 40, 7), {{0, 0}, {float(i), 1}, {2, float(i)}}, i % 2 == 0)));
     auto* circle = new CShapeVector();
     circle->SetShapeEllipse(RectF(20, -30, 20, 10));
     circle->SetColor(RGB(255, 255, 255));
-    list->AddTail(circle);
+    list->Add(ShapePtr(circle));
     ShapeListPtr none(CShapeList::New());
     for (const CShapeList* shapes : {none.get(), list.get()}) {
         const std::string path = dir / "strict.dxf";
@@ -299,7 +299,7 @@ TEST(CadImportPlusExport, AStrictReadingFindsNothingToRepair) {
     // The checker finds the faults a recovering reader would mend.
     const std::string good = [&] {
         ShapeListPtr one(CShapeList::New());
-        one->AddTail(Vector(RGB(255, 0, 0), {{0, 0}, {1, 1}}, false));
+        one->Add(ShapePtr(Vector(RGB(255, 0, 0), {{0, 0}, {1, 1}}, false)));
         cadplus::ExportDxf(dir / "one.dxf", *one);
         return vl::ReadFileText(dir / "one.dxf").value_or("");
     }();
@@ -335,7 +335,7 @@ TEST(CadImportPlusExport, ColoursReadBackAsTheyWentOut) {
     vltest::TempDir dir;
     ShapeListPtr list(CShapeList::New());
     for (size_t i = 0; i < colours.size(); ++i)
-        list->AddTail(Vector(colours[i], {{float(i), 0}, {float(i), 5}}, false));
+        list->Add(ShapePtr(Vector(colours[i], {{float(i), 0}, {float(i), 5}}, false)));
     auto e = Export(dir, *list);
     ASSERT_EQ(e->rc, 0);
     ASSERT_EQ(e->back.polylines.size(), colours.size());
@@ -374,8 +374,8 @@ TEST(CadImportPlusExport, ColoursReadBackAsTheyWentOut) {
 TEST(CadImportPlusExport, ColoursPastTheLastLayerJoinTheNearest) {
     vltest::TempDir dir;
     ShapeListPtr list(CShapeList::New());
-    for (int i = 0; i < 256; ++i) list->AddTail(Vector(RGB(i, 0, 100), {{0, 0}, {1, float(i)}}, false));
-    list->AddTail(Vector(RGB(200, 1, 101), {{0, 0}, {7, 7}}, false));
+    for (int i = 0; i < 256; ++i) list->Add(ShapePtr(Vector(RGB(i, 0, 100), {{0, 0}, {1, float(i)}}, false)));
+    list->Add(ShapePtr(Vector(RGB(200, 1, 101), {{0, 0}, {7, 7}}, false)));
     auto e = Export(dir, *list);
     ASSERT_EQ(e->rc, 0);
     ASSERT_EQ(e->back.layers.size(), 256u);
@@ -396,10 +396,10 @@ TEST(CadImportPlusExport, RoundTripThroughBothReaders) {
     auto* circle = new CShapeVector();
     circle->SetShapeEllipse(RectF(20, -30, 20, 10));
     circle->SetColor(colours[1]);
-    list->AddTail(Vector(colours[0], {{0, 0}, {10, 0}, {10, -5}}, true));
-    list->AddTail(circle);
-    list->AddTail(Vector(colours[2], {{-5, 7}, {3, 9}}, false));
-    list->AddTail(Vector(colours[3], {{50, 1}, {60, 2}}, false));
+    list->Add(ShapePtr(Vector(colours[0], {{0, 0}, {10, 0}, {10, -5}}, true)));
+    list->Add(ShapePtr(circle));
+    list->Add(ShapePtr(Vector(colours[2], {{-5, 7}, {3, 9}}, false)));
+    list->Add(ShapePtr(Vector(colours[3], {{50, 1}, {60, 2}}, false)));
     const RectF bounds = list->GetRect(0);
     const std::string path = dir / "trip.dxf";
     ASSERT_EQ(cadplus::ExportDxf(path, *list), 0);
@@ -438,7 +438,7 @@ TEST(CadImportPlusExport, RoundTripThroughBothReaders) {
 TEST(CadImportPlusExport, AFailedWriteLeavesTheOldFileWhole) {
     vltest::TempDir dir;
     ShapeListPtr list(CShapeList::New());
-    list->AddTail(Vector(RGB(255, 0, 0), {{0, 0}, {1, 1}}, false));
+    list->Add(ShapePtr(Vector(RGB(255, 0, 0), {{0, 0}, {1, 1}}, false)));
     EXPECT_NE(cadplus::ExportDxf(dir / "no/such/folder/x.dxf", *list), 0);
     // A target that cannot be replaced (a folder of that name) keeps what it holds.
     const std::string kept = dir.Write("busy.dxf/inside.txt", "old");

@@ -295,7 +295,7 @@ TEST(CadImportPlus, OnlyThisImportsShapesAreScaled) {
     GraphicsPath p;
     p.AddLine(1.0f, 1.0f, 2.0f, 1.0f);
     before->SetPath(&p);
-    list->AddTail(before);
+    list->Add(ShapePtr(before));
     ASSERT_EQ(cadplus::ImportData(Drawing(kLine10, "9|$INSUNITS|70|1"), 0, list.get(), nullptr), 0);
     ASSERT_EQ(list->GetCount(), 2);
     ExpectRect(list->GetShape(0)->GetRect(0), 1, 1, 1, 0);
@@ -324,7 +324,7 @@ TEST(CadImportPlus, FilesThatCannotBeReadLeaveTheListAlone) {
     EXPECT_EQ(list->GetCount(), 0);
     // One whose every entity is lost (each damaged) says so instead of success, and adds nothing;
     // one of them taken is a drawing read.
-    list->AddTail(CShape::NewShape(SHAPE_TYPE_VECTOR));
+    list->Add(ShapePtr(CShape::NewShape(SHAPE_TYPE_VECTOR)));
     const std::string lost = "0|LINE|8|0|10|nan|20|0|11|1|21|0|0|CIRCLE|8|0|10|0|20|0|40|1e999";
     EXPECT_EQ(cadplus::ImportData(Drawing(lost), 0, list.get(), nullptr), CADPLUS_IMPORT_DAMAGED);
     EXPECT_EQ(list->GetCount(), 1);

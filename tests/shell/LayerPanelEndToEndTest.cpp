@@ -53,8 +53,8 @@ bool WriteTwoColourProject(const std::string& path) {
     auto* forge = LoadInterfaceAs<CJobForgeApi>("JobForge.dll", false);
     if (!forge) return false;
     CShapeList* shapes = CShapeList::New();
-    shapes->AddTail(Square(10, kRed));
-    shapes->AddTail(Square(50, kBlue));
+    shapes->Add(ShapePtr(Square(10, kRed)));
+    shapes->Add(ShapePtr(Square(50, kBlue)));
     vltest::PluginLayers layers(std::make_shared<passbook::SLayerShared>(path + ".lpl"), nullptr);
     layers.AddLayer(new SLayerParam(kRed));
     layers.AddLayer(new SLayerParam(kBlue));

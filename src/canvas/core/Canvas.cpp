@@ -273,7 +273,7 @@ std::unique_ptr<SProjectWrite> CCanvas::TakeSaveSnapshot(const std::string& path
     write->path = path;
     // As the auto-backup takes it: a clone shares the shapes (a shape changed meanwhile is
     // copied first), and the layer set is its records and its chunk's bytes.
-    write->shapes.reset(document_->GetShapes()->Clone());
+    write->shapes = document_->GetShapes()->Clone();
     CPassBookApi* docLayers = document_->GetLayers();
     write->layers = CLayerSetCopy::Take(docLayers, true);
     if (docLayers && !write->layers) return nullptr;

@@ -497,7 +497,7 @@ private:
         const CShapeList* list = nullptr;
         ShapeListPtr sources;           // the selected unlocked shapes of list, in order, held
         std::vector<uint64_t> stamps;   // their outlines' content stamps when copied
-        std::vector<CShape*> copies;    // one per source, owned until taken
+        std::vector<ShapePtr> copies;   // one per source, until taken
         std::atomic<bool> stop{false};  // dropped: the worker copies no more
         std::thread worker;
         ~SPreparedMove();

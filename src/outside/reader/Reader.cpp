@@ -266,7 +266,7 @@ private:
         if (!shape) return Outcome::CannotRead;
         static_cast<CShapeImage*>(shape.get())
             ->SetImage(image.release(), RectF(0, 0, static_cast<float>(w), static_cast<float>(h)), path);
-        out->AddTail(shape.release());
+        out->Add(std::move(shape));
         return Outcome::Ok;
     }
 };

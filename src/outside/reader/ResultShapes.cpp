@@ -190,7 +190,7 @@ int AppendTexts(const STextItem* texts, CShapeList* out) {
         shape->Offset(t->x, t->y);
         if (t->rotation != 0 && std::isfinite(t->rotation))
             shape->Rotate(-t->rotation, PointF(static_cast<float>(t->x), static_cast<float>(t->y)));
-        out->AddTail(made.release());
+        out->Add(std::move(made));
         ++n;
     }
     return n;
@@ -206,7 +206,7 @@ int AppendResultShapes(const SImportResult& result, CShapeList* out) {
         for (SPath* p : RingRange<SPath>(g->paths)) {
             ShapePtr shape = PathToShape(*p, colour);
             if (!shape) continue;
-            out->AddTail(shape.release());
+            out->Add(std::move(shape));
             ++n;
         }
     }
@@ -238,7 +238,7 @@ int MoveResultShapes(SImportResult& result, CShapeList* out) {
                 sinceRelease = 0;
             }
             if (shape) {
-                out->AddTail(shape.release());
+                out->Add(std::move(shape));
                 ++n;
             }
         }
@@ -303,9 +303,10 @@ int ShapeSink::MoveShapes(SImportResult& result, CShapeList* out) {
             for (size_t i = 0; i < shapes.size(); ++i) {
                 shapes[i]->SetColor(colour);
                 try {
-                    out->AddTail(shapes[i]);
+                    out->Add(ShapePtr(shapes[i]));
                 } catch (...) {
-                    for (size_t k = i; k < shapes.size(); ++k) CShape::Release(shapes[k]);
+                    // shapes[i] went with the handle Add was given.
+                    for (size_t k = i + 1; k < shapes.size(); ++k) CShape::Release(shapes[k]);
                     throw;
                 }
                 ++n;

@@ -187,8 +187,8 @@ uint64_t CShape::CopiesMade() {
     return copiesMade.load(std::memory_order_relaxed);
 }
 
-CShape* CShape::CopyForChange() const {
-    CShape* copy = Clone();
+ShapePtr CShape::CopyForChange() const {
+    ShapePtr copy = Clone();
     copy->TakeIdentity(*this);
     return copy;
 }
@@ -337,7 +337,7 @@ BOOL CShape::Hit(Point pixel, double zoom) const {
     return path_.IsOutlineVisible(p, tol, flat);
 }
 
-CShape* CShape::Clone() const {
+CShape* CShape::MakeClone() const {
     CShapeVector* v = new CShapeVector();
     copiesMade.fetch_add(1, std::memory_order_relaxed);
     v->CopyBase(*this);

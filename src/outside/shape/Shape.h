@@ -19,9 +19,12 @@
 // copy in the list's place, so a change reaches only the list it was made through, as with a deep
 // copy. The pointer EditShape returns is that list's own until the list is cloned or the shape is
 // changed through another list; keep a shape between events by its id (GetId, IndexOf), never by
-// a pointer. Container-only lists (NewShapeRefList) never copy: change a shape through the list
-// that owns it. The count is atomic, so a clone may be read and freed on another thread while the
-// original is edited.
+// a pointer. A CShapeView hands shapes of other lists to readers without holding them. The count is
+// atomic, so a clone may be read and freed on another thread while the original is edited.
+//
+// Ways into a list, three: Add (the list takes over a shape no list owns), AddShared (one more
+// holder of a shape another list holds) and Splice (shapes move from a list, this one included,
+// with that list's holds). None of them copies a shape.
 //
 // Identity: every shape has an id no other shape of the running program has. The copy a list
 // makes of a shared shape to change it keeps the id (a group's members keep theirs), so the same
@@ -44,7 +47,19 @@
 #include "platform/geometry/GraphicsPath.h"
 #include "platform/image/Image.h"
 
+class CShape;
 class CShapeList;
+
+// The owning handles of a shape no list owns (ShapePtr: freed with CShape::Release) and of a list
+// with its shapes (ShapeListPtr: the shapes freed with the container); see the end of this file.
+struct ShapeDeleter {
+    void operator()(CShape* shape) const;
+};
+struct ShapeListDeleter {
+    void operator()(CShapeList* list) const;
+};
+using ShapePtr = std::unique_ptr<CShape, ShapeDeleter>;
+using ShapeListPtr = std::unique_ptr<CShapeList, ShapeListDeleter>;
 
 // A shape's identity (see the note at the top); 0 is no shape.
 using ShapeId = uint64_t;
@@ -102,8 +117,8 @@ public:
     // or inside the box (images, texts).
     virtual BOOL Hit(Point pixel, double zoom) const;
     // A deep, independent copy: kind, path, colour, flags, lead lines and kind-specific data, as a
-    // new shape with an id of its own. The caller owns it.
-    virtual CShape* Clone() const;
+    // new shape with an id of its own, in the caller's handle.
+    ShapePtr Clone() const { return ShapePtr(MakeClone()); }
     // Takes every attribute of another shape of the same kind (FALSE and no change otherwise).
     virtual BOOL Copy(const CShape* from);
     // TRUE when the page point (mm) lies inside the shape's area: inside the closed outline
@@ -206,6 +221,8 @@ protected:
     CShape();
     CShape(const CShape& other);
     CShape& operator=(const CShape&) = delete;
+    // The copy Clone hands out (each kind makes its own).
+    virtual CShape* MakeClone() const;
     // Kind-specific parts of Save/Read (the base writes the common part).
     virtual void SaveBody(vl::ByteWriter& out) const;
     virtual BOOL ReadBody(vl::ByteReader& in, uint32_t version);
@@ -228,7 +245,7 @@ public:
     // The copy a list makes of this shape to change it: the same shape (the id kept, a group's
     // members' too), to take this one's place in a list once changed, as EditShape does. A copy
     // that is to stand beside this shape is a Clone.
-    CShape* CopyForChange() const;
+    ShapePtr CopyForChange() const;
 
 protected:
     // Takes the lead lines (kept only when they differ from SGuideLine's defaults).
@@ -266,7 +283,6 @@ public:
     ~CShapeVector() override;
 
     ESHAPE_TYPE GetShapeType() const override;
-    CShape* Clone() const override;
     BOOL Copy(const CShape* from) override;
 
     // The outline becomes the rectangle (closed, 4 points from the top-left, clockwise on screen;
@@ -288,6 +304,7 @@ public:
 
 protected:
     CShapeVector(const CShapeVector& other);
+    CShape* MakeClone() const override;
     void SaveBody(vl::ByteWriter& out) const override;
     BOOL ReadBody(vl::ByteReader& in, uint32_t version) override;
     void ApplyMatrix(const Matrix& m, bool reverses) override;
@@ -304,7 +321,6 @@ public:
     ~CShapeText() override;
 
     ESHAPE_TYPE GetShapeType() const override;
-    CShape* Clone() const override;
     BOOL Copy(const CShape* from) override;
     BOOL Hit(Point pixel, double zoom) const override;
     BOOL Contains(const PointF& point) const override;
@@ -330,6 +346,7 @@ public:
 
 protected:
     CShapeText(const CShapeText& other);
+    CShape* MakeClone() const override;
     void SaveBody(vl::ByteWriter& out) const override;
     BOOL ReadBody(vl::ByteReader& in, uint32_t version) override;
     void ApplyMatrix(const Matrix& m, bool reverses) override;
@@ -367,7 +384,6 @@ public:
     ~CShapeImage() override;
 
     ESHAPE_TYPE GetShapeType() const override;
-    CShape* Clone() const override;
     BOOL Copy(const CShape* from) override;
     BOOL Hit(Point pixel, double zoom) const override;
     BOOL Contains(const PointF& point) const override;
@@ -399,6 +415,7 @@ public:
 
 protected:
     CShapeImage(const CShapeImage& other);
+    CShape* MakeClone() const override;
     void SaveBody(vl::ByteWriter& out) const override;
     BOOL ReadBody(vl::ByteReader& in, uint32_t version) override;
     void ApplyMatrix(const Matrix& m, bool reverses) override;
@@ -417,7 +434,6 @@ public:
     ~CShapeGroup() override;
 
     ESHAPE_TYPE GetShapeType() const override;
-    CShape* Clone() const override;
     BOOL Copy(const CShape* from) override;
     BOOL Hit(Point pixel, double zoom) const override;
     BOOL Contains(const PointF& point) const override;
@@ -428,24 +444,26 @@ public:
 
     // The members (owned by the group): read only through a const group; a group got for a
     // change (EditShape) changes its members through the other.
-    const CShapeList* GetShapeList() const { return members_; }
-    CShapeList* GetShapeList() { return members_; }
+    const CShapeList* GetShapeList() const { return members_.get(); }
+    CShapeList* GetShapeList() { return members_.get(); }
     // The outline becomes the members' outlines one after the other (call after changing members).
     void ResetPath();
 
 protected:
     CShapeGroup(const CShapeGroup& other);
+    CShape* MakeClone() const override;
     void TakeIdentity(const CShape& original) override;
     void SaveBody(vl::ByteWriter& out) const override;
     BOOL ReadBody(vl::ByteReader& in, uint32_t version) override;
     void ApplyMatrix(const Matrix& m, bool reverses) override;
 
 private:
-    CShapeList* members_;
+    ShapeListPtr members_;
 };
 
-// An ordered list of shapes. The list owns the shapes in it (Delete* free them, Remove* only take
-// them out); Release frees the container only, so empty it first (DeleteAll or RemoveAll).
+// An ordered list of shapes. The list holds the shapes in it (Delete* let go of them, Remove hands
+// one out); Release frees the container only, so empty it first (DeleteAll), or hold the list in
+// a ShapeListPtr.
 class VL_EXPORT CShapeList {
 public:
     static CShapeList* New();
@@ -457,10 +475,10 @@ public:
     CShapeList& operator=(const CShapeList&) = delete;
 
     // A new list holding the same shapes, same order and flags, each shared with this list (see
-    // the sharing note at the top): a pointer per shape. The caller owns it.
-    CShapeList* Clone() const;
-    // A new list with a deep copy (CShape::Clone) of every shape; the caller owns it.
-    CShapeList* CloneDeep() const;
+    // the sharing note at the top): a pointer per shape, in the caller's handle.
+    ShapeListPtr Clone() const;
+    // A new list with a deep copy (CShape::Clone) of every shape, in the caller's handle.
+    ShapeListPtr CloneDeep() const;
 
     int GetCount() const { return static_cast<int>(shapes_.size()); }
     // ---- reading: never copies ----
@@ -481,36 +499,30 @@ public:
     // after the list is cloned.
     CShape* EditShape(int index);
 
-    void AddHead(CShape* shape);
-    void AddTail(CShape* shape);
-    // Appends a shape another list holds, as one more holder of it (see the sharing note).
-    void AddTailShared(const CShape* shape);
-    // Appends a shape another list holds to this container-only list, for reading (a handle of
-    // such a list is a ShapeReadListPtr).
-    void AddTailRef(const CShape* shape);
-    // Appends every pointer of other; other still holds them until its caller calls RemoveAll.
-    void AddTail(CShapeList& other);
-    // Moves the shape at index to the start (head) or the end of to, with this list's hold:
-    // nothing is copied, and to holds it from then on. Both lists own their shapes (neither is
-    // container-only). FALSE for an index out of range.
-    BOOL MoveShapeTo(int index, CShapeList& to, bool head = false);
-    // Moves the shapes of other from index first on (all by default) to the end of this list:
-    // this list holds them from then on, other no longer does.
-    void Splice(CShapeList& other, int first = 0);
-    void AddTail(CShapeList* other);
-    // Inserts at index (clamped to 0..count).
-    void Insert(CShape* shape, int index);
+    // ---- the three ways in; none copies a shape ----
+    // at: the index the (first) shape put in has afterwards, clamped to the end; kEnd, or any
+    // negative index, is the end.
+    static constexpr int kEnd = -1;
+    // Owned: the list takes over a shape no list holds (null is ignored).
+    void Add(ShapePtr shape, int at = kEnd);
+    // Shared: the list becomes one more holder of a shape another list holds (see the sharing
+    // note); the first change through either list copies it.
+    void AddShared(const CShape* shape, int at = kEnd);
+    // Moved: count shapes of from (all from first on by default), in their order, with from's
+    // holds: this list holds them from then on, from no longer does. from may be this list (the
+    // shapes move within it, at counting places once they are taken out): the same shapes stay,
+    // none copied. Indices out of range are clamped.
+    static constexpr int kAll = -1;
+    void Splice(CShapeList& from, int first = 0, int count = kAll, int at = kEnd);
     // The same shapes in a new order: order[k] is the index the shape at k comes from. FALSE, and
     // nothing changes, unless order holds every index once.
     BOOL Reorder(const std::vector<int>& order);
 
     // Take out without freeing: the caller holds the shape from then on. Remove(shape) takes the
     // pointer as it is (one got from EditShape is the list's own, so then the caller's own);
-    // Remove(index) returns the shape made the caller's own (copied first if shared), or null.
+    // Remove(index) hands out the shape made the caller's own (copied first if shared), or null.
     BOOL Remove(CShape* shape);
-    CShape* Remove(int index);
-    void RemoveAll();
-    int RemoveSelectedShapes();  // the number taken out
+    ShapePtr Remove(int index);
     // Take out and free (a shared shape loses this list's hold only).
     BOOL Delete(int index);
     BOOL Delete(CShape* shape);
@@ -522,9 +534,6 @@ public:
     const CShape* GetFirstSelectedShape() const;
     // The index of the first selected shape, or -1.
     int GetFirstSelectedIndex() const;
-    // Appends the selected shapes' pointers to out (out does not own them: RemoveAll it), each
-    // made this list's own for a change (see EditShape).
-    int EditSelectedShapes(CShapeList* out);
     // flag 0: every selected shape; nonzero: selected shapes that are not locked.
     int GetSelectedCount(int flag = 0) const;
 
@@ -549,23 +558,46 @@ public:
     BOOL Save(vl::ByteWriter& out) const;
     BOOL Read(vl::ByteReader& in);
 
-    // Marks the list as a container only (NewShapeRefList): it never copies a shared shape.
-    void SetContainerOnly() { containerOnly_ = true; }
-
 private:
+    friend class CShapeView;
     // The shape at index made this list's own: a shared one is replaced by a copy.
     CShape* Own(size_t index);
+    // Where a shape put in at at goes.
+    size_t PlaceOf(int at) const;
     std::vector<CShape*> shapes_;
-    bool containerOnly_ = false;
+};
+
+// A read-only view of shapes that other lists hold, for readers (a selection, a drawing with its
+// groups opened): it neither holds nor copies nor frees them, and hands them out only as a const
+// list. The lists it was made from must keep the shapes, unchanged, while the view is read, as
+// with any pointer to a shape: make it, read it and drop it within one event or task.
+class VL_EXPORT CShapeView {
+public:
+    CShapeView();
+    ~CShapeView();  // the view only
+    CShapeView(CShapeView&& other) noexcept;
+    CShapeView& operator=(CShapeView&& other) noexcept;
+    CShapeView(const CShapeView&) = delete;
+    CShapeView& operator=(const CShapeView&) = delete;
+
+    // Appends a shape to the view (null is ignored).
+    void Add(const CShape* shape);
+    // The shapes as a list, for reading: every const query of CShapeList, and every reader that
+    // takes a const list.
+    const CShapeList& List() const { return *get(); }
+    const CShapeList* get() const;
+    const CShapeList* operator->() const { return get(); }
+
+private:
+    CShapeList* list_;  // null once moved from (an empty view)
 };
 
 // The owning handle of one shape that no list owns (made by CShape::NewShape, Clone or a kind's
 // constructor): the shape is freed with CShape::Release when the handle goes. A list takes the
-// shape over with release(): list->AddTail(shape.release()).
-struct ShapeDeleter {
-    void operator()(CShape* shape) const { CShape::Release(shape); }
-};
-using ShapePtr = std::unique_ptr<CShape, ShapeDeleter>;
+// shape over with Add: list->Add(std::move(shape)).
+inline void ShapeDeleter::operator()(CShape* shape) const {
+    CShape::Release(shape);
+}
 
 // A shape kept from one event to the next by its identity: its id and where it stood, found again
 // in a list by IndexIn (the place it stood is looked at first). Never a pointer: by the next
@@ -589,33 +621,13 @@ private:
     int at_ = -1;  // where it stood
 };
 
-// Owning handles for a list made by CShapeList::New. ShapeListPtr owns the shapes in it too: it
-// frees them with the container. ShapeRefListPtr holds a container only: its shapes belong to
-// someone else (or have been handed on) and are taken out, not freed, when the handle goes.
-struct ShapeListDeleter {
-    void operator()(CShapeList* list) const {
-        list->DeleteAll();
-        CShapeList::Release(list);
-    }
-};
-struct ShapeRefListDeleter {
-    void operator()(const CShapeList* list) const {
-        CShapeList* container = const_cast<CShapeList*>(list);
-        container->RemoveAll();
-        CShapeList::Release(container);
-    }
-};
-using ShapeListPtr = std::unique_ptr<CShapeList, ShapeListDeleter>;
-using ShapeRefListPtr = std::unique_ptr<CShapeList, ShapeRefListDeleter>;
-// A container of shapes that belong to other lists, held for reading only: nothing of it can be
-// changed through the handle.
-using ShapeReadListPtr = std::unique_ptr<const CShapeList, ShapeRefListDeleter>;
+// The owning handle of a list made by CShapeList::New, with its shapes: it lets go of them with
+// the container.
+inline void ShapeListDeleter::operator()(CShapeList* list) const {
+    list->DeleteAll();
+    CShapeList::Release(list);
+}
 
 inline ShapeListPtr NewShapeList() {
     return ShapeListPtr(CShapeList::New());
-}
-inline ShapeRefListPtr NewShapeRefList() {
-    ShapeRefListPtr list(CShapeList::New());
-    list->SetContainerOnly();
-    return list;
 }

@@ -1,19 +1,16 @@
 #include "Shape.h"
 #include "ShapeIO.h"
 
-CShapeGroup::CShapeGroup() : members_(new CShapeList()) {}
+CShapeGroup::CShapeGroup() : members_(NewShapeList()) {}
 
 CShapeGroup::CShapeGroup(const CShapeGroup& other) : CShape(other), members_(other.members_->CloneDeep()) {}
 
-CShapeGroup::~CShapeGroup() {
-    members_->DeleteAll();
-    delete members_;
-}
+CShapeGroup::~CShapeGroup() = default;
 
 void CShapeGroup::TakeIdentity(const CShape& original) {
     CShape::TakeIdentity(original);
     // A copy holds copies of the original's members, in the same order.
-    const CShapeList* from = static_cast<const CShapeGroup&>(original).members_;
+    const CShapeList* from = static_cast<const CShapeGroup&>(original).members_.get();
     for (int i = 0; i < members_->GetCount() && i < from->GetCount(); ++i)
         members_->EditShape(i)->TakeIdentity(*from->At(i));
 }
@@ -22,7 +19,7 @@ ESHAPE_TYPE CShapeGroup::GetShapeType() const {
     return SHAPE_TYPE_GROUP;
 }
 
-CShape* CShapeGroup::Clone() const {
+CShape* CShapeGroup::MakeClone() const {
     return new CShapeGroup(*this);
 }
 
@@ -30,11 +27,9 @@ BOOL CShapeGroup::Copy(const CShape* from) {
     if (!from || from->GetShapeType() != SHAPE_TYPE_GROUP) return FALSE;
     const CShapeGroup* g = static_cast<const CShapeGroup*>(from);
     if (g == this) return TRUE;
-    CShapeList* copy = g->members_->CloneDeep();
+    ShapeListPtr copy = g->members_->CloneDeep();
     CopyBase(*g);
-    members_->DeleteAll();
-    delete members_;
-    members_ = copy;
+    members_ = std::move(copy);
     return TRUE;
 }
 
@@ -109,14 +104,9 @@ BOOL CShapeGroup::ReadBody(vl::ByteReader& in, uint32_t) {
         in.Fail();
         return FALSE;
     }
-    CShapeList* list = new CShapeList();
-    if (!list->Read(in)) {
-        delete list;
-        return FALSE;
-    }
-    members_->DeleteAll();
-    delete members_;
-    members_ = list;
+    ShapeListPtr list = NewShapeList();
+    if (!list->Read(in)) return FALSE;
+    members_ = std::move(list);
     ResetPath();
     return TRUE;
 }

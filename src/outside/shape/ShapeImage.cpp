@@ -33,7 +33,7 @@ ESHAPE_TYPE CShapeImage::GetShapeType() const {
     return SHAPE_TYPE_IMAGE;
 }
 
-CShape* CShapeImage::Clone() const {
+CShape* CShapeImage::MakeClone() const {
     return new CShapeImage(*this);
 }
 

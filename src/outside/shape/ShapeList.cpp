@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "Shape.h"
 #include "ShapeIO.h"
@@ -37,24 +38,24 @@ CShapeList::CShapeList() = default;
 
 CShapeList::~CShapeList() = default;
 
-CShapeList* CShapeList::Clone() const {
-    CShapeList* out = new CShapeList();
+ShapeListPtr CShapeList::Clone() const {
+    ShapeListPtr out = NewShapeList();
     out->shapes_ = shapes_;
     for (const CShape* s : shapes_) s->owners_.fetch_add(1, std::memory_order_relaxed);
     return out;
 }
 
-CShapeList* CShapeList::CloneDeep() const {
-    CShapeList* out = new CShapeList();
+ShapeListPtr CShapeList::CloneDeep() const {
+    ShapeListPtr out = NewShapeList();
     out->shapes_.reserve(shapes_.size());
-    for (const CShape* s : shapes_) out->shapes_.push_back(s->Clone());
+    for (const CShape* s : shapes_) out->shapes_.push_back(s->Clone().release());
     return out;
 }
 
 CShape* CShapeList::Own(size_t index) {
     CShape* s = shapes_[index];
-    if (containerOnly_ || !s->IsShared()) return s;
-    CShape* copy = s->CopyForChange();
+    if (!s->IsShared()) return s;
+    CShape* copy = s->CopyForChange().release();
     shapes_[index] = copy;
     CShape::Release(s);
     return copy;
@@ -110,57 +111,33 @@ BOOL CShapeList::FindColor(COLORREF colour) const {
     return FALSE;
 }
 
-void CShapeList::AddHead(CShape* shape) {
-    if (shape) shapes_.insert(shapes_.begin(), shape);
+size_t CShapeList::PlaceOf(int at) const {
+    return at < 0 || at > GetCount() ? shapes_.size() : static_cast<size_t>(at);
 }
 
-void CShapeList::AddTail(CShape* shape) {
-    if (shape) shapes_.push_back(shape);
-}
-
-void CShapeList::AddTailShared(const CShape* shape) {
+void CShapeList::Add(ShapePtr shape, int at) {
     if (!shape) return;
+    shapes_.insert(shapes_.begin() + static_cast<std::ptrdiff_t>(PlaceOf(at)), shape.get());
+    shape.release();  // held by the list once in it
+}
+
+void CShapeList::AddShared(const CShape* shape, int at) {
+    if (!shape) return;
+    // The pointer is kept as the list's, but the shape is shared: a change copies it (Own).
+    shapes_.insert(shapes_.begin() + static_cast<std::ptrdiff_t>(PlaceOf(at)), const_cast<CShape*>(shape));
     shape->owners_.fetch_add(1, std::memory_order_relaxed);
-    shapes_.push_back(const_cast<CShape*>(shape));
 }
 
-void CShapeList::AddTailRef(const CShape* shape) {
-    if (!shape) return;
-    if (!containerOnly_) return AddTailShared(shape);  // a list that owns holds what it keeps
-    shapes_.push_back(const_cast<CShape*>(shape));
-}
-
-void CShapeList::AddTail(CShapeList& other) {
-    if (&other == this) return;
-    shapes_.insert(shapes_.end(), other.shapes_.begin(), other.shapes_.end());
-}
-
-void CShapeList::Splice(CShapeList& other, int first) {
-    if (&other == this) return;
-    first = std::clamp(first, 0, other.GetCount());
-    shapes_.insert(shapes_.end(), other.shapes_.begin() + first, other.shapes_.end());
-    other.shapes_.erase(other.shapes_.begin() + first, other.shapes_.end());
-}
-
-BOOL CShapeList::MoveShapeTo(int index, CShapeList& to, bool head) {
-    if (index < 0 || index >= GetCount() || &to == this) return FALSE;
-    CShape* s = shapes_[static_cast<size_t>(index)];
-    shapes_.erase(shapes_.begin() + index);
-    if (head)
-        to.shapes_.insert(to.shapes_.begin(), s);
-    else
-        to.shapes_.push_back(s);
-    return TRUE;
-}
-
-void CShapeList::AddTail(CShapeList* other) {
-    if (other) AddTail(*other);
-}
-
-void CShapeList::Insert(CShape* shape, int index) {
-    if (!shape) return;
-    index = std::clamp(index, 0, GetCount());
-    shapes_.insert(shapes_.begin() + index, shape);
+void CShapeList::Splice(CShapeList& from, int first, int count, int at) {
+    first = std::clamp(first, 0, from.GetCount());
+    const int last = count < 0 ? from.GetCount() : first + std::clamp(count, 0, from.GetCount() - first);
+    if (first == last) return;
+    // Room first, so that nothing can fail once the shapes have left from.
+    if (&from != this) shapes_.reserve(shapes_.size() + static_cast<size_t>(last - first));
+    const auto begin = from.shapes_.begin() + first, end = from.shapes_.begin() + last;
+    std::vector<CShape*> moving(begin, end);
+    from.shapes_.erase(begin, end);
+    shapes_.insert(shapes_.begin() + static_cast<std::ptrdiff_t>(PlaceOf(at)), moving.begin(), moving.end());
 }
 
 BOOL CShapeList::Reorder(const std::vector<int>& order) {
@@ -184,20 +161,10 @@ BOOL CShapeList::Remove(CShape* shape) {
     return TRUE;
 }
 
-CShape* CShapeList::Remove(int index) {
+ShapePtr CShapeList::Remove(int index) {
     CShape* s = EditShape(index);  // the caller may change it: its own
     if (s) shapes_.erase(shapes_.begin() + index);
-    return s;
-}
-
-void CShapeList::RemoveAll() {
-    shapes_.clear();
-}
-
-int CShapeList::RemoveSelectedShapes() {
-    size_t before = shapes_.size();
-    std::erase_if(shapes_, [](const CShape* s) { return s->IsSelect(); });
-    return static_cast<int>(before - shapes_.size());
+    return ShapePtr(s);
 }
 
 BOOL CShapeList::Delete(int index) {
@@ -242,17 +209,6 @@ int CShapeList::GetFirstSelectedIndex() const {
     for (size_t i = 0; i < shapes_.size(); ++i)
         if (shapes_[i]->IsSelect()) return static_cast<int>(i);
     return -1;
-}
-
-int CShapeList::EditSelectedShapes(CShapeList* out) {
-    int n = 0;
-    for (size_t i = 0; i < shapes_.size(); ++i) {
-        if (!shapes_[i]->IsSelect()) continue;
-        CShape* s = Own(i);
-        if (out) out->AddTail(s);
-        ++n;
-    }
-    return n;
 }
 
 int CShapeList::GetSelectedCount(int flag) const {
@@ -314,6 +270,32 @@ void CShapeList::MirrorX(float x) {
 
 void CShapeList::MirrorY(float y) {
     for (size_t i = 0; i < shapes_.size(); ++i) Own(i)->MirrorY(y);
+}
+
+CShapeView::CShapeView() : list_(CShapeList::New()) {}
+
+CShapeView::~CShapeView() {
+    CShapeList::Release(list_);  // the container only: the shapes stay their lists'
+}
+
+const CShapeList* CShapeView::get() const {
+    static const CShapeList kNone;  // what a view moved from shows
+    return list_ ? list_ : &kNone;
+}
+
+CShapeView::CShapeView(CShapeView&& other) noexcept : list_(std::exchange(other.list_, nullptr)) {}
+
+CShapeView& CShapeView::operator=(CShapeView&& other) noexcept {
+    std::swap(list_, other.list_);
+    return *this;
+}
+
+void CShapeView::Add(const CShape* shape) {
+    // Kept as a list's pointer, but handed out only through the const list: never changed,
+    // copied or freed through the view.
+    if (!shape) return;
+    if (!list_) list_ = CShapeList::New();
+    list_->shapes_.push_back(const_cast<CShape*>(shape));
 }
 
 BOOL CShapeList::Save(vl::ByteWriter& out) const {

@@ -415,7 +415,7 @@ ESHAPE_TYPE CShapeText::GetShapeType() const {
     return SHAPE_TYPE_TEXT;
 }
 
-CShape* CShapeText::Clone() const {
+CShape* CShapeText::MakeClone() const {
     return new CShapeText(*this);
 }
 

@@ -26,7 +26,7 @@ ESHAPE_TYPE CShapeVector::GetShapeType() const {
     return SHAPE_TYPE_VECTOR;
 }
 
-CShape* CShapeVector::Clone() const {
+CShape* CShapeVector::MakeClone() const {
     return new CShapeVector(*this);
 }
 

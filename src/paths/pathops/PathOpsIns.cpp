@@ -73,7 +73,7 @@ int Boolean(const CShape* a, const CShape* b, CShapeList* out, BoolOp op) {
         ShapePtr s = NewResultShape(*a);
         const GraphicsPath path = FiguresToPath({{std::move(c), true}});
         s->SetPath(&path);
-        out->AddTail(s.release());
+        out->Add(std::move(s));
     }
     return 0;
 }
@@ -200,7 +200,7 @@ int CPathOpsIns::OffsetShape(const CShape* shape, EOFFSET_SIDE side, double dist
                              CShapeList* out) {
     if (!shape || !out) return 0;
     auto add = [out](ShapePtr s) {
-        if (s) out->AddTail(s.release());
+        if (s) out->Add(std::move(s));
     };
     switch (side) {
         case OFFSET_SIDE_MINUS:
@@ -262,7 +262,7 @@ int CPathOpsIns::OffsetInPlace(CShape* shape, double distance) {
 
 int CPathOpsIns::JoinPaths(const CShapeList* in, double tolerance, CShapeList* out) {
     if (!in || !out) return 0;
-    ShapeListPtr work(in->Clone());
+    ShapeListPtr work = in->Clone();
     const int passing = JoinInList(work.get(), tolerance);
     // The shapes passing through lead out, ahead of what out held; the chains follow it.
     ShapeListPtr chains = NewShapeList(), held = NewShapeList();
@@ -282,9 +282,9 @@ int CPathOpsIns::JoinPathsInPlace(CShapeList* shapes, double tolerance) {
 int CPathOpsIns::CloseShapes(const CShapeList* in, double tolerance, CShapeList* out) {
     if (!in || !out) return 0;
     for (int i = 0; i < in->GetCount(); ++i) {
-        ShapePtr s(in->GetShape(i)->Clone());
+        ShapePtr s = in->GetShape(i)->Clone();
         s->Close(tolerance);
-        out->AddTail(s.release());
+        out->Add(std::move(s));
     }
     return 0;
 }
@@ -308,7 +308,7 @@ int CPathOpsIns::Trim(const CShape* a, const CShape* b, CShapeList* out) {
         s->SetColor(a->GetColor());
         const GraphicsPath path = FiguresToPath({{std::move(piece.pts), piece.closed}});
         s->SetPath(&path);
-        out->AddTail(s.release());
+        out->Add(std::move(s));
     }
     return 0;
 }

@@ -54,7 +54,7 @@ GraphicsPath FiguresToPath(const std::vector<Figure>& figures) {
 ShapePtr NewResultShape(const CShape& src) {
     ShapePtr s;
     if (src.GetShapeType() == SHAPE_TYPE_VECTOR) {
-        s.reset(src.Clone());
+        s = src.Clone();
         static_cast<CShapeVector*>(s.get())->SetVectorType(VECTOR_TYPE_NONE);
     } else {
         s.reset(CShape::NewShape(SHAPE_TYPE_VECTOR));

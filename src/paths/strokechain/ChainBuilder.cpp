@@ -395,7 +395,7 @@ ShapeListPtr SplitTextFigures(const CShape* text) {
         ShapePtr s(CShape::NewShape(SHAPE_TYPE_VECTOR));
         s->SetPath(&figure);
         s->SetColor(text->GetColor());
-        list->AddTail(s.release());
+        list->Add(std::move(s));
     }
     return list;
 }

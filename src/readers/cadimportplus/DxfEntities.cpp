@@ -121,7 +121,7 @@ void ConvertAll(const std::vector<std::unique_ptr<T>>& list, CShapeList* out, do
         if (!s) continue;
         ++ctx.shapesMade;
         e->ApplyColor(s.get(), ctx);
-        out->AddTail(s.release());
+        out->Add(std::move(s));
     }
 }
 
@@ -434,7 +434,7 @@ void CDX_Insert::Expand(double dx, double dy, CShapeList* out, SConvertContext& 
                 return;
             }
             ctx.insertMade += kept;
-            ShapeListPtr copy(tmp->Clone());
+            ShapeListPtr copy = tmp->Clone();
             copy->Offset(ipx + dx + c * colSp, -(ipy + dy) - k * rowSp);
             out->Splice(*copy);
             ctx.shapesMade += kept;

@@ -51,7 +51,7 @@ private:
             gp.AddLines(pts.data(), static_cast<int>(pts.size()));
             if (o.closed) gp.CloseFigure();
             shape->SetPath(&gp);
-            out->AddTail(shape.release());
+            out->Add(std::move(shape));
         });
         target->Splice(*out);
         return whole && !r.image->cutShort ? MARKUP_IMPORT_OK : MARKUP_IMPORT_CUT_SHORT;

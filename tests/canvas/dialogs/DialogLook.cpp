@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         auto* rect = new CShapeVector();
         rect->SetShapeRect(RectF(10, 10, 30, 20));
         rect->Select(TRUE);
-        list->AddTail(rect);
+        list->Add(ShapePtr(rect));
         if (!std::strcmp(which, "effect")) {
             rect->Select(FALSE);
             auto* t = static_cast<CShapeText*>(CShape::NewShape(SHAPE_TYPE_TEXT));
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
             rec.dHeight = 10;
             t->SetText(rec);
             t->Select(TRUE);
-            list->AddTail(t);
+            list->Add(ShapePtr(t));
         }
         doc.Document().CommitShapeList(std::move(list), FALSE);
         bool ok = false;

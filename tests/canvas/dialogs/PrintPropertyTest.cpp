@@ -95,12 +95,12 @@ protected:
         Module().Exit();
     }
     void AddRect(CCanvas& doc, RectF r, bool selected = false) {
-        ShapeListPtr list(doc.Document().GetShapes()->Clone());
+        ShapeListPtr list = doc.Document().GetShapes()->Clone();
         auto* s = new CShapeVector();
         s->SetShapeRect(r);
         s->SetColor(0x0000FF);
         s->Select(selected ? TRUE : FALSE);
-        list->AddTail(s);
+        list->Add(ShapePtr(s));
         doc.Document().CommitShapeList(std::move(list), FALSE);
     }
     // The print dialog's printer writes the PDF file pdf.

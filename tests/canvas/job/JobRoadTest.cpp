@@ -52,8 +52,8 @@ protected:
     // A cut rectangle and an engraved (filled) ellipse.
     void Fill(CCanvas& doc) {
         ShapeListPtr list = NewShapeList();
-        list->AddTail(Rectangle(RectF(10, 10, 40, 30), kRed));
-        list->AddTail(Ellipse(RectF(70, 20, 30, 20), kBlue));
+        list->Add(ShapePtr(Rectangle(RectF(10, 10, 40, 30), kRed)));
+        list->Add(ShapePtr(Ellipse(RectF(70, 20, 30, 20), kBlue)));
         doc.Document().CommitShapeList(std::move(list), FALSE);
         SLayerParam* engrave = doc.Document().GetLayers()->FindByColor(kBlue);
         ASSERT_NE(engrave, nullptr);
@@ -122,11 +122,11 @@ TEST_F(JobRoad, SelectionDownloadWithGroupsSendsWhatIsSelectedOnTop) {
     {
         CCanvas doc;
         ShapeListPtr list = NewShapeList();
-        list->AddTail(Rectangle(RectF(10, 10, 20, 20), kRed));
-        list->AddTail(Rectangle(RectF(40, 10, 20, 20), kBlue));
-        list->AddTail(Ellipse(RectF(70, 10, 20, 20), kGreen));
-        list->AddTail(Rectangle(RectF(10, 40, 20, 20), kYellow));
-        list->AddTail(Ellipse(RectF(40, 40, 20, 20), kPink));
+        list->Add(ShapePtr(Rectangle(RectF(10, 10, 20, 20), kRed)));
+        list->Add(ShapePtr(Rectangle(RectF(40, 10, 20, 20), kBlue)));
+        list->Add(ShapePtr(Ellipse(RectF(70, 10, 20, 20), kGreen)));
+        list->Add(ShapePtr(Rectangle(RectF(10, 40, 20, 20), kYellow)));
+        list->Add(ShapePtr(Ellipse(RectF(40, 40, 20, 20), kPink)));
         doc.Document().CommitShapeList(std::move(list), FALSE);
         auto selectOnly = [&](std::initializer_list<COLORREF> colours) {
             CShapeList* shapes = doc.Document().EditShapesInPlace();
@@ -170,9 +170,9 @@ TEST_F(JobRoad, CalibrationCutJobCutsTheBlackLayerLast) {
     {
         CCanvas doc;
         ShapeListPtr list = NewShapeList();
-        list->AddTail(Rectangle(RectF(0, 0, 100, 100), 0x000000));
-        list->AddTail(Rectangle(RectF(10, 10, 20, 20), kRed));
-        list->AddTail(Ellipse(RectF(50, 50, 20, 20), kBlue));
+        list->Add(ShapePtr(Rectangle(RectF(0, 0, 100, 100), 0x000000)));
+        list->Add(ShapePtr(Rectangle(RectF(10, 10, 20, 20), kRed)));
+        list->Add(ShapePtr(Ellipse(RectF(50, 50, 20, 20), kBlue)));
         doc.Document().CommitShapeList(std::move(list), FALSE);
         CPassBookApi* layers = doc.Document().GetLayers();
         layers->MoveLayer(layers->IndexOf(layers->FindByColor(0x000000)), 0);

@@ -64,7 +64,7 @@ protected:
 
 CShapeList* ListOf(std::initializer_list<CShape*> shapes) {
     CShapeList* l = CShapeList::New();
-    for (CShape* s : shapes) l->AddTail(s);
+    for (CShape* s : shapes) l->Add(ShapePtr(s));
     return l;
 }
 
@@ -114,7 +114,7 @@ TEST_F(JobFixture, BandsAlternateSidesAndPlaceEveryShapeOnce) {
         SCOPED_TRACE(c.name);
         RecordingAlgorithm algo;
         CShapeList* list = CShapeList::New();
-        for (size_t i = 0; i < c.tops.size(); ++i) list->AddTail(Box(10.0f * i, c.tops[i], 1, 1, kRed));
+        for (size_t i = 0; i < c.tops.size(); ++i) list->Add(ShapePtr(Box(10.0f * i, c.tops[i], 1, 1, kRed)));
         SOrderParam o;
         o.CHECK_BLOCK = 1;
         o.BLOCK_TYPE = c.blockType;
@@ -220,7 +220,7 @@ TEST_F(JobFixture, StartPointWalkBeginsAtTheMachineZeroCorner) {
     Module().ChangePlugins([&](SPluginTable& p) { p.plantConfig = &plant; });
     Module().ChangeSettings([](SSharedSettings& s) { s.order.CHECK_START_POINT = 1; });
     CCanvas doc;
-    doc.Document().EditShapesInPlace()->AddTail(Box(0, 0, 40, 30, kRed));
+    doc.Document().EditShapesInPlace()->Add(ShapePtr(Box(0, 0, 40, 30, kRed)));
     for (int zero : {1, 0}) {
         plant.factory.machine.MACHINE_ZERO = zero;
         CChainSet built(&chains);
@@ -238,7 +238,7 @@ TEST_F(JobFixture, StartPointWalkBeginsAtTheMachineZeroCorner) {
 
 TEST_F(JobFixture, BuildWithoutDeskOrChainsLeavesTheSetAlone) {
     CCanvas doc;
-    doc.Document().EditShapesInPlace()->AddTail(Box(0, 0, 4, 3, kRed));
+    doc.Document().EditShapesInPlace()->Add(ShapePtr(Box(0, 0, 4, 3, kRed)));
     SPathSet set{nullptr, 7, 7, 7, 7};
     EXPECT_EQ(BuildOutput(&doc, &set, 1, 0), 0);
     EXPECT_EQ(set.x, 7);
@@ -253,7 +253,7 @@ TEST_F(JobFixture, RotaryReadFailureUsesPulseOneOrStopsTheSelection) {
     SFactoryParam f = ReadBuildFactoryParam(Module(), desk.user);
     EXPECT_EQ(f.motor[1].MOTOR_PULSE_PER_MM, 1.0);
     CCanvas doc;
-    doc.Document().EditShapesInPlace()->AddTail(Box(0, 0, 4, 3, kRed));
+    doc.Document().EditShapesInPlace()->Add(ShapePtr(Box(0, 0, 4, 3, kRed)));
     CChainSet built(&chains);
     EXPECT_EQ(BuildSelectionOutput(&doc, built.Out()), 0);  // nothing selected
     doc.Document().EditShapesInPlace()->Select(TRUE);
@@ -276,7 +276,7 @@ struct SelectionRow {
 
 CShape* GroupOf(std::initializer_list<CShape*> members) {
     auto* g = static_cast<CShapeGroup*>(CShape::NewShape(SHAPE_TYPE_GROUP));
-    for (CShape* m : members) g->GetShapeList()->AddTail(m);
+    for (CShape* m : members) g->GetShapeList()->Add(ShapePtr(m));
     g->ResetPath();
     return g;
 }
@@ -348,8 +348,8 @@ TEST_F(JobFixture, SelectionDownloadFollowsTheTopLevelShapes) {
             a->Lock(row.aLocked);
             g->Select(row.g);
             g->Lock(row.gLocked);
-            doc.Document().EditShapesInPlace()->AddTail(a);
-            doc.Document().EditShapesInPlace()->AddTail(g);
+            doc.Document().EditShapesInPlace()->Add(ShapePtr(a));
+            doc.Document().EditShapesInPlace()->Add(ShapePtr(g));
 
             ShapeListPtr job = SelectionJobShapes(&doc);
             std::vector<float> sent;
@@ -424,7 +424,7 @@ TEST_F(JobFixture, EstimateStepsFailuresAndCleanUp) {
         log = RecordingLog();
         driver.failing = row.failing;
         CCanvas doc;
-        doc.Document().EditShapesInPlace()->AddTail(Box(0, 0, 4, 3, kRed));
+        doc.Document().EditShapesInPlace()->Add(ShapePtr(Box(0, 0, 4, 3, kRed)));
         int ms = 0;
         int rc = EstimateWorkTimeTask(&doc, &ms);
         EXPECT_EQ(rc, *row.failing ? 1005 : 0);
@@ -448,7 +448,7 @@ TEST_F(JobFixture, EstimateFindsItsDocumentByTheCurrentIndex) {
     driver.afterCount = 3;
     driver.afterCurrent = 0;
     CCanvas doc;
-    doc.Document().EditShapesInPlace()->AddTail(Box(0, 0, 4, 3, kRed));
+    doc.Document().EditShapesInPlace()->Add(ShapePtr(Box(0, 0, 4, 3, kRed)));
     int ms = 0;
     EXPECT_EQ(EstimateWorkTimeTask(&doc, &ms), 0);
     std::vector<std::string> tail(driver.calls.end() - 4, driver.calls.end());
@@ -478,7 +478,7 @@ TEST_F(JobFixture, PanelRequests) {
     EXPECT_EQ(boxes.texts, (std::vector<std::string>{nothing, nothing}));
     boxes.texts.clear();
 
-    doc.Document().EditShapesInPlace()->AddTail(Box(0, 0, 4, 3, kRed));
+    doc.Document().EditShapesInPlace()->Add(ShapePtr(Box(0, 0, 4, 3, kRed)));
     doc.DownloadDocument();
     EXPECT_EQ(names, 1);
     EXPECT_EQ(driver.calls, (std::vector<std::string>{"WriteJobFile", "DownloadJobFile"}));
@@ -525,7 +525,7 @@ TEST_F(JobFixture, DownloadSaysWhatItCannotDo) {
     };
     {
         CCanvas doc;
-        doc.Document().EditShapesInPlace()->AddTail(Box(0, 0, 4, 3, kRed));
+        doc.Document().EditShapesInPlace()->Add(ShapePtr(Box(0, 0, 4, 3, kRed)));
         doc.DownloadDocument();
         EXPECT_EQ(names, 0);
         EXPECT_TRUE(driver.calls.empty());
@@ -535,7 +535,7 @@ TEST_F(JobFixture, DownloadSaysWhatItCannotDo) {
         boxes.texts.clear();
         layers.GetAt(0)->OUTPUT = 1;
         const SSizeF area = doc.Viewport().GetCanvasSize();
-        doc.Document().EditShapesInPlace()->AddTail(Box(0, 0, area.width + 50, 3, kRed));
+        doc.Document().EditShapesInPlace()->Add(ShapePtr(Box(0, 0, area.width + 50, 3, kRed)));
         doc.DownloadDocument();
         EXPECT_EQ(names, 1);
         EXPECT_EQ(driver.calls, (std::vector<std::string>{"WriteJobFile", "DownloadJobFile"}));

@@ -137,8 +137,8 @@ struct BackupSession {
         AutoBackups()->WaitForWrites();
     }
     static void AddShape(CCanvas& doc, float x) {
-        ShapeListPtr clone(doc.Document().GetShapes()->Clone());
-        clone->AddTail(Rect(x, 0, 10, 10));
+        ShapeListPtr clone = doc.Document().GetShapes()->Clone();
+        clone->Add(ShapePtr(Rect(x, 0, 10, 10)));
         doc.Document().CommitShapeList(std::move(clone), FALSE);
     }
     HostFolder folder;
@@ -158,8 +158,8 @@ TEST(AutoBackup, TextEditedInAnOpenDialogIsBackedUp) {
     rec.dHeight = 5;
     t->SetText(rec);
     t->Select(TRUE);
-    ShapeListPtr clone(d->Document().GetShapes()->Clone());
-    clone->AddTail(t);
+    ShapeListPtr clone = d->Document().GetShapes()->Clone();
+    clone->Add(ShapePtr(t));
     d->Document().CommitShapeList(std::move(clone), FALSE);
     {
         canvas::CTextModel dialog(d.get());
@@ -415,7 +415,7 @@ TEST(AutoBackup, TextsCopiedWhileTheWriterBuildsThem) {
         t->SetTextAt(record, i % 3);  // placed by its box: the build settles the placement
         t->Offset(i * 10.0, 20.0);
         t->Select(TRUE);
-        list->AddTail(t);
+        list->Add(ShapePtr(t));
     }
     d->Document().CommitShapeList(std::move(list), FALSE);
     ASSERT_TRUE(d->Document().GetShapes()->At(0)->IsOutlinePending());

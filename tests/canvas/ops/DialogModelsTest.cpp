@@ -538,13 +538,13 @@ void Meanwhile(DocSession& s, EMeanwhile what) {
         ASSERT_EQ(s.doc->Document().Undo(), 1);
         return;
     }
-    ShapeListPtr clone(s.Shapes()->Clone());
+    ShapeListPtr clone = s.Shapes()->Clone();
     switch (what) {
         case EMeanwhile::kDeleteOther:
             clone->Delete(0);
             break;
         case EMeanwhile::kAddOther:
-            clone->AddTail(Rect(60, 0, 10, 10));
+            clone->Add(ShapePtr(Rect(60, 0, 10, 10)));
             break;
         case EMeanwhile::kDeleteText:
             clone->Delete(1);

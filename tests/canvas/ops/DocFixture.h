@@ -50,8 +50,8 @@ struct DocSession {
     }
     // Commits a clone of the document with the shapes added (one undo step).
     void Add(std::initializer_list<CShape*> shapes) {
-        ShapeListPtr clone(doc->Document().GetShapes()->Clone());
-        for (CShape* s : shapes) clone->AddTail(s);
+        ShapeListPtr clone = doc->Document().GetShapes()->Clone();
+        for (CShape* s : shapes) clone->Add(ShapePtr(s));
         doc->Document().CommitShapeList(std::move(clone), FALSE);
     }
     const CShapeList* Shapes() const { return doc->Document().GetShapes(); }

@@ -85,7 +85,7 @@ TEST(PathCommands, CommandsLeaveTheShapesTheyDoNotChangeShared) {
         SCOPED_TRACE(c.name);
         DocSession s;
         s.Add({Rect(0, 0, 20, 20, true), Rect(10, 10, 20, 20, true), Rect(100, 100, 5, 5)});
-        ShapeListPtr held(s.Shapes()->Clone());
+        ShapeListPtr held = s.Shapes()->Clone();
         c.run(*s.doc);
         EXPECT_GE(s.Shapes()->FindShape(held->At(2)), 0) << "the unselected square was copied";
     }
@@ -230,8 +230,8 @@ TEST(PathCommands, CommandsThatChangeNothingSayWhy) {
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         DocSession s;
-        ShapeListPtr clone(s.Shapes()->Clone());
-        for (CShape* shape : c.shapes) clone->AddTail(shape);
+        ShapeListPtr clone = s.Shapes()->Clone();
+        for (CShape* shape : c.shapes) clone->Add(ShapePtr(shape));
         s.doc->Document().CommitShapeList(std::move(clone), FALSE);
         const CShapeList* before = s.Shapes();
         const int steps = s.Steps();
@@ -403,7 +403,7 @@ TEST(PathCommands, LeadLinesGoToSelectedVectorsAndGroupsOnly) {
     canvastest::FakeCanvasUi ui;
     DocSession s;
     auto* group = new CShapeGroup();
-    group->GetShapeList()->AddTail(Rect(0, 0, 5, 5));
+    group->GetShapeList()->Add(ShapePtr(Rect(0, 0, 5, 5)));
     group->ResetPath();
     group->Select(TRUE);
     CShape* text = CShape::NewShape(SHAPE_TYPE_TEXT);

@@ -185,7 +185,7 @@ TEST_F(Eraser, HoverOutlinesTheNearestSegmentOfAnEditableShape) {
     // A change of the document's list drops the segment: nothing of the old list is kept.
     Mouse(MOUSE_MOVE, 30.1f, 20);
     ASSERT_NE(Eraser_()->HotSegment(), nullptr);
-    Doc().Document().CommitShapeList(ShapeListPtr(Shapes()->Clone()), FALSE);
+    Doc().Document().CommitShapeList(Shapes()->Clone(), FALSE);
     EXPECT_EQ(Eraser_()->HotSegment(), nullptr);
     // A shape moved in place (as a held arrow key moves it) is measured where it is now, and so is
     // one whose points changed in place.
@@ -419,7 +419,7 @@ TEST_F(RoundCorner, AStalePreviewCommitsNothing) {
     Mouse(MOUSE_MOVE, 30, 10);
     ASSERT_NE(Tool_()->Preview(), nullptr);
     // Another command replaces the list: the preview and its shape are dropped.
-    Doc().Document().CommitShapeList(ShapeListPtr(Shapes()->Clone()), FALSE);
+    Doc().Document().CommitShapeList(Shapes()->Clone(), FALSE);
     EXPECT_EQ(Tool_()->Preview(), nullptr);
     EXPECT_EQ(Tool_()->CornerShape(), nullptr);
     int made = Made();

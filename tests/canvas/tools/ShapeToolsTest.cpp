@@ -321,7 +321,7 @@ CShapeList* TwoFigureDesign() {
     p.AddRectangle(RectF(0, 0, 10, 10));
     p.AddRectangle(RectF(20, 0, 10, 10));
     s->SetPath(&p);
-    list->AddTail(s);
+    list->Add(ShapePtr(s));
     return list;
 }
 

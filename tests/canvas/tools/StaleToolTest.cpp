@@ -483,7 +483,7 @@ TEST_F(HeldShapes, ReadsCopyNoShape) {
         LoadShapes({Polyline({A, B, C, D}, true), canvastest::MakeRect({100, 100, 10, 10}),
                     Polyline({E, F}, false), Text("Hi", 150, 150)});
         UseTool(r.tool);
-        ShapeListPtr held(Shapes()->Clone());  // every shape is shared from here on
+        ShapeListPtr held = Shapes()->Clone();  // every shape is shared from here on
         const uint64_t before = CShape::CopiesMade();
         r.read();
         EXPECT_EQ(CShape::CopiesMade() - before, r.copies);

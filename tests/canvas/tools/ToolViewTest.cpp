@@ -57,11 +57,11 @@ protected:
     // A selected vector shape, made by make, added to the document (one commit).
     template <typename Make>
     void AddSelected(Make make) {
-        ShapeListPtr clone(doc->Document().GetShapes()->Clone());
+        ShapeListPtr clone = doc->Document().GetShapes()->Clone();
         auto* s = new CShapeVector();
         make(*s);
         s->Select(TRUE);
-        clone->AddTail(s);
+        clone->Add(ShapePtr(s));
         doc->Document().CommitShapeList(std::move(clone), FALSE);
     }
     void AddSelectedRect(float x, float y, float w, float h) {
@@ -216,12 +216,12 @@ TEST_F(ToolView, NodeDragFramesAreTheFramesWithTheNodesDrawnAgain) {
 // After the first end point is picked, the connect tool shows a red line from it to the mouse
 // with a red dot on the picked point, as feedback over the back buffer.
 TEST_F(ToolView, ConnectPickShowsARedRubberLineToTheMouse) {
-    ShapeListPtr clone(doc->Document().GetShapes()->Clone());
+    ShapeListPtr clone = doc->Document().GetShapes()->Clone();
     auto* s = new CShapeVector();
     GraphicsPath path;
     path.AddLine(100, 100, 200, 100);
     s->SetPath(&path);
-    clone->AddTail(s);
+    clone->Add(ShapePtr(s));
     doc->Document().CommitShapeList(std::move(clone), FALSE);
     UseTool(TOOL_TYPE_CONNECT);
     QApplication::processEvents();
@@ -249,12 +249,12 @@ TEST_F(ToolView, ConnectPickShowsARedRubberLineToTheMouse) {
 TEST_F(ToolView, GapPreviewIsARedCircleOfTheGapWidth) {
     double width = 60.0;  // mm
     Module().StaticCommand(STATIC_CMD_SET_GAP_WIDTH, &width);
-    ShapeListPtr clone(doc->Document().GetShapes()->Clone());
+    ShapeListPtr clone = doc->Document().GetShapes()->Clone();
     auto* s = new CShapeVector();
     GraphicsPath path;
     path.AddLine(100, 100, 300, 100);
     s->SetPath(&path);
-    clone->AddTail(s);
+    clone->Add(ShapePtr(s));
     doc->Document().CommitShapeList(std::move(clone), FALSE);
     UseTool(TOOL_TYPE_GAP);
     QApplication::processEvents();
@@ -358,8 +358,8 @@ TEST_F(ToolViewWithLayers, ColourBarRecoloursWhatIsShownSelected) {
     text->SetText(t);
     text->Offset(100 - text->GetRect(0).X, 200 - text->GetRect(0).Y);
     text->Select(TRUE);
-    ShapeListPtr clone(doc->Document().GetShapes()->Clone());
-    clone->AddTail(text);
+    ShapeListPtr clone = doc->Document().GetShapes()->Clone();
+    clone->Add(ShapePtr(text));
     doc->Document().CommitShapeList(std::move(clone), FALSE);
     UseTool(TOOL_TYPE_SELECT);
     SetLayer(3);

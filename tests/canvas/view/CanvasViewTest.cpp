@@ -33,10 +33,10 @@ protected:
         canvas::SetCanvasPainter(nullptr);
     }
     void Add(float x, float y, float w, float h) {
-        ShapeListPtr clone(doc->Document().GetShapes()->Clone());
+        ShapeListPtr clone = doc->Document().GetShapes()->Clone();
         auto* s = new CShapeVector();
         s->SetShapeRect(RectF(x, y, w, h));
-        clone->AddTail(s);
+        clone->Add(ShapePtr(s));
         doc->Document().CommitShapeList(std::move(clone), FALSE);
     }
     int Zoom() {
@@ -179,11 +179,11 @@ TEST_F(CanvasView, SnapLinesFollowTheDocumentBetweenMoves) {
     EXPECT_FLOAT_EQ(snapX(200.3f), 200.3f);
 
     // A shape committed between two moves.
-    ShapeListPtr clone(doc->Document().GetShapes()->Clone());
+    ShapeListPtr clone = doc->Document().GetShapes()->Clone();
     auto* s = new CShapeVector();
     s->SetShapeRect(RectF(200, 300, 20, 20));
     s->Select(TRUE);
-    clone->AddTail(s);
+    clone->Add(ShapePtr(s));
     doc->Document().CommitShapeList(std::move(clone), FALSE);
     const canvas::SSnapOptions all{1, 1};
     EXPECT_DOUBLE_EQ(doc->SnapValue(canvas::ATTACH_LEFT, all, 200.3), 200.0);
@@ -229,12 +229,12 @@ protected:
     // 31000 squares of 2 mm, 4 mm apart, committed at one pixel a millimetre.
     void AddSquares() {
         constexpr int kColumns = 200, kRows = 155;
-        ShapeListPtr clone(doc->Document().GetShapes()->Clone());
+        ShapeListPtr clone = doc->Document().GetShapes()->Clone();
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kColumns; ++c) {
                 auto* s = new CShapeVector();
                 s->SetShapeRect(RectF(10.0f + 4 * c, 10.0f + 4 * r, 2, 2));
-                clone->AddTail(s);
+                clone->Add(ShapePtr(s));
             }
         doc->ExecCommand(CANVAS_CMD_ZOOM_ACTUAL, nullptr);
         doc->Viewport().FinishFrames();

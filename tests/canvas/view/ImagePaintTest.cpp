@@ -118,7 +118,7 @@ protected:
     CShapeImage* AddPicture(vl::Image* picture, const RectF& box) {
         auto* shape = new CShapeImage();
         shape->SetImage(picture, box);
-        list->AddTail(shape);
+        list->Add(ShapePtr(shape));
         return shape;
     }
 };

@@ -87,7 +87,7 @@ protected:
         auto* s = new CShapeVector();
         s->SetShapeRect(RectF(x, y, w, h));
         s->SetColor(c);
-        list->AddTail(s);
+        list->Add(ShapePtr(s));
         return s;
     }
     CInkPanelApi* ink = nullptr;
@@ -232,12 +232,12 @@ TEST_F(Painter, PremultipliedBufferHoldsThePlainPicture) {
     auto* ellipse = new CShapeVector();
     ellipse->SetShapeEllipse(RectF(300, 50, 250, 170));
     ellipse->SetColor(RGB(0, 0, 255));
-    list->AddTail(ellipse);
+    list->Add(ShapePtr(ellipse));
     auto* line = new CShapeVector();
     PointF pts[4] = {{600, 500}, {850.5f, 420.25f}, {700, 590}, {610, 450}};
     line->GetPath()->AddLines(pts, 4);
     line->SetColor(RGB(120, 60, 30));
-    list->AddTail(line);
+    list->Add(ShapePtr(line));
     auto* picture = new vl::Image(4, 3, 32);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x) picture->SetPixelColor(x, y, vl::ImageColor(40 * x, 80 * y, 200, 255));
@@ -245,7 +245,7 @@ TEST_F(Painter, PremultipliedBufferHoldsThePlainPicture) {
     auto* image = new CShapeImage();
     const RectF imageBox(650, 100, 120, 90);
     image->SetImage(picture, imageBox);
-    list->AddTail(image);
+    list->Add(ShapePtr(image));
 
     AttachLineArray guides;
     PushAttachLine(guides, 0, 450.0);

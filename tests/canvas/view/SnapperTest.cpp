@@ -24,7 +24,7 @@ struct ShapeListHolder {
         auto* s = new CShapeVector();
         s->SetShapeRect(RectF(x, y, w, h));
         s->Select(selected);
-        list->AddTail(s);
+        list->Add(ShapePtr(s));
         return s;
     }
 };
@@ -203,7 +203,7 @@ void AddVariedShapes(ShapeListHolder& doc) {
         else
             s->SetShapeRect(r);
         s->Select(i % 5 == 0);
-        doc.list->AddTail(s);
+        doc.list->Add(ShapePtr(s));
     }
     for (int i = 0; i < 30; ++i) {
         GraphicsPath path;
@@ -212,7 +212,7 @@ void AddVariedShapes(ShapeListHolder& doc) {
         auto* s = new CShapeVector();
         s->SetPath(&path);
         s->Select(i % 4 == 0);
-        doc.list->AddTail(s);
+        doc.list->Add(ShapePtr(s));
     }
     doc.AddRect(333.3f, 222.2f, 0, 0);
 }

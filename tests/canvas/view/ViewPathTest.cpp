@@ -144,7 +144,7 @@ CShapeVector* AddPolyline(CShapeList* list, const std::vector<PointF>& pts, bool
     else
         s->GetPath()->AddLines(pts.data(), static_cast<int>(pts.size()));
     s->SetColor(c);
-    list->AddTail(s);
+    list->Add(ShapePtr(s));
     return s;
 }
 
@@ -152,7 +152,7 @@ CShapeVector* AddRect(CShapeList* list, float x, float y, float w, float h, COLO
     auto* s = new CShapeVector();
     s->SetShapeRect(RectF(x, y, w, h));
     s->SetColor(c);
-    list->AddTail(s);
+    list->Add(ShapePtr(s));
     return s;
 }
 
@@ -218,7 +218,7 @@ TEST_F(ViewPaths, SimplifiedPictureMatchesTheExactOutlines) {
                  auto* s = new CShapeVector();
                  float d = 0.1f + 0.05f * float(i * i);
                  s->SetShapeEllipse(RectF(2.0f + (i % 8) * 9.0f, 2.0f + (i / 8) * 11.0f, d, d * 0.6f));
-                 l->AddTail(s);
+                 l->Add(ShapePtr(s));
              }
          }},
         {"curve through close points",
@@ -228,7 +228,7 @@ TEST_F(ViewPaths, SimplifiedPictureMatchesTheExactOutlines) {
                  pts.emplace_back(5.0f + i * 0.02f, 40.0f + 3.0f * std::sin(i * 0.05f));
              auto* s = new CShapeVector();
              s->GetPath()->AddCurve(pts.data(), static_cast<int>(pts.size()));
-             l->AddTail(s);
+             l->Add(ShapePtr(s));
          }},
     };
     for (const auto& c : kCases) {
@@ -247,7 +247,7 @@ TEST_F(ViewPaths, SimplifiedPictureMatchesTheExactOutlines) {
         for (double scale : {0.3, 0.55, 0.14}) {
             const double own = std::exp2(std::floor(std::log2(scale) * CInkPanelIns::kBandsPerOctave) /
                                          CInkPanelIns::kBandsPerOctave);
-            ShapeListPtr scaled(l->Clone());
+            ShapeListPtr scaled = l->Clone();
             for (int i = 0; i < scaled->GetCount(); ++i) {
                 Matrix m;
                 m.Scale(static_cast<float>(own / scale), static_cast<float>(own / scale));
@@ -273,7 +273,7 @@ TEST_F(ViewPaths, ZoomingAboutGivesThePicturesOfAFreshPanel) {
     AddPolyline(list.get(), wave, false, RGB(0, 0, 160));
     auto* ellipse = new CShapeVector();
     ellipse->SetShapeEllipse(RectF(40, 8, 18, 11));
-    list->AddTail(ellipse);
+    list->Add(ShapePtr(ellipse));
     AddPolyline(list.get(), {{60.0f, 50.0f}, {60.05f, 50.02f}, {60.02f, 50.06f}}, true);  // a speck
     // 0.25 and 0.26 share a band; 0.9, 1.6 and 0.04 each take one more than the panel keeps.
     for (double scale : {0.25, 0.26, 0.4, 0.25, 0.9, 1.6, 0.04, 0.26, 0.4, 0.1, 0.25}) {
@@ -314,7 +314,7 @@ TEST_F(ViewPaths, StraightFiguresOfEveryMakeDrawAsTheirOutlinesWhereverTheyAre) 
         auto* s = new CShapeVector();
         GraphicsPath path(c.points.data(), c.types.data(), static_cast<int>(c.points.size()));
         s->SetPath(&path);
-        l->AddTail(s);
+        l->Add(ShapePtr(s));
         const QImage drawn = Paint(ink, l.get());
         ExpectSamePicture(drawn, PaintExact(l.get()), 128, 192, c.name);
         EXPECT_EQ(drawn, Fresh(l.get())) << c.name;
@@ -386,11 +386,11 @@ TEST_F(ViewPaths, UndoCopiesZoomsAndScrollsShowWhatTheyHold) {
     record.dHeight = 8;
     text->SetText(record);
     text->Offset(35, 30);
-    list->AddTail(text);
+    list->Add(ShapePtr(text));
     QImage first = Paint(ink, list.get());
 
     // The history's copy before an edit, then the edit on the document's list.
-    ShapeListPtr kept(list->Clone());
+    ShapeListPtr kept = list->Clone();
     list->Offset(4, 4);
     list->EditShape(1)->Rotate(15, PointF(40, 35));
     QImage edited = Paint(ink, list.get());
@@ -451,7 +451,7 @@ TEST_F(ViewPaths, WaitingTextsDrawAsTheirBuiltOutlines) {
         if (t.angle != 0) s->Rotate(t.angle, PointF(t.x, t.y));
         if (t.mirror) s->MirrorX(t.x);
         s->SetColor(RGB(0, 0, 160));
-        list->AddTail(s);
+        list->Add(ShapePtr(s));
     }
     AddRect(list.get(), 2, 2, 30, 6);
     auto waiting = [&] {
@@ -462,7 +462,7 @@ TEST_F(ViewPaths, WaitingTextsDrawAsTheirBuiltOutlines) {
     };
     // The same texts, built as every consumer of points builds them.
     auto built = [&] {
-        ShapeListPtr copy(list->CloneDeep());
+        ShapeListPtr copy = list->CloneDeep();
         for (int i = 0; i < copy->GetCount(); ++i) copy->GetShape(i)->GetPath();
         return copy;
     };
@@ -477,7 +477,7 @@ TEST_F(ViewPaths, WaitingTextsDrawAsTheirBuiltOutlines) {
         EXPECT_EQ(Paint(ink, list.get(), v), Fresh(want.get(), v)) << "plain " << v.scale;
     }
     EXPECT_TRUE(waiting()) << "a plain picture builds no outline";
-    ShapeListPtr stillWaiting(list->CloneDeep());
+    ShapeListPtr stillWaiting = list->CloneDeep();
 
     for (const SView& v : {SView(), zoomed, far, numbered}) {
         EXPECT_EQ(Paint(ink, list.get(), v), Fresh(want.get(), v)) << v.scale;
@@ -521,11 +521,11 @@ TEST_F(ViewPaths, GroupsSkippedOutsideTheViewAndNumberedLikeTheirMembers) {
     far1->SetShapeRect(RectF(500, 500, 10, 10));
     auto* far2 = new CShapeVector();
     far2->SetShapeEllipse(RectF(520, 500, 10, 10));
-    group->GetShapeList()->AddTail(far1);
-    group->GetShapeList()->AddTail(far2);
+    group->GetShapeList()->Add(ShapePtr(far1));
+    group->GetShapeList()->Add(ShapePtr(far2));
     group->ResetPath();
     AddRect(list.get(), 5, 5, 10, 10);
-    list->AddTail(group);
+    list->Add(ShapePtr(group));
     AddRect(list.get(), 30, 5, 10, 10);
     QImage outside = Paint(ink, list.get());
     EXPECT_EQ(outside, Fresh(list.get()));
@@ -545,10 +545,10 @@ TEST_F(ViewPaths, GroupsSkippedOutsideTheViewAndNumberedLikeTheirMembers) {
     for (double dy : {0.0, 900.0}) {
         group->Offset(0, dy);
         ShapeListPtr flat = NewShapeList();
-        flat->AddTail(list->GetShape(0)->Clone());
-        flat->AddTail(far1->Clone());
-        flat->AddTail(far2->Clone());
-        flat->AddTail(list->GetShape(2)->Clone());
+        flat->Add(list->GetShape(0)->Clone());
+        flat->Add(far1->Clone());
+        flat->Add(far2->Clone());
+        flat->Add(list->GetShape(2)->Clone());
         EXPECT_EQ(Paint(ink, list.get(), numbered), Fresh(flat.get(), numbered)) << dy;
     }
 }
@@ -561,17 +561,17 @@ TEST_F(ViewPaths, PreparedAheadOnAnotherThreadThePictureIsTheSame) {
     member->SetShapeEllipse(RectF(40, 20, 12, 9));
     auto* far = new CShapeVector();
     far->SetShapeRect(RectF(600, 600, 10, 10));
-    group->GetShapeList()->AddTail(member);
-    group->GetShapeList()->AddTail(far);
+    group->GetShapeList()->Add(ShapePtr(member));
+    group->GetShapeList()->Add(ShapePtr(far));
     group->ResetPath();
-    auto* farGroup = static_cast<CShapeGroup*>(group->Clone());
+    auto* farGroup = static_cast<CShapeGroup*>(group->Clone().release());
     farGroup->Offset(700, 0);
     AddRect(list.get(), 5, 5, 20, 10);
     std::vector<PointF> wave;
     for (int i = 0; i <= 400; ++i) wave.push_back(PointF(10 + i * 0.1f, 40 + 3 * std::sin(i * 0.2f)));
     AddPolyline(list.get(), wave, false, RGB(0, 0, 160));
-    list->AddTail(group);
-    list->AddTail(farGroup);
+    list->Add(ShapePtr(group));
+    list->Add(ShapePtr(farGroup));
     AddPolyline(list.get(), {{0.01f, 0.01f}, {0.05f, 0.02f}, {0.02f, 0.06f}}, true);  // a speck
 
     SView other;
@@ -590,7 +590,7 @@ TEST_F(ViewPaths, PreparedAheadOnAnotherThreadThePictureIsTheSame) {
     };
     for (const auto& c : kCases) {
         auto* panel = FreshPanel();
-        ShapeListPtr copy(list->Clone());
+        ShapeListPtr copy = list->Clone();
         std::thread worker([&] {
             SDrawContext ctx{};
             ctx.nOriginX = c.prepared.ox;
@@ -641,13 +641,13 @@ protected:
 };
 
 TEST_F(DocumentPicture, EditsUndoAndRedoShowTheDocumentAsItIs) {
-    ShapeListPtr clone(doc->Document().GetShapes()->Clone());
+    ShapeListPtr clone = doc->Document().GetShapes()->Clone();
     auto* a = new CShapeVector();
     a->SetShapeRect(RectF(100, 100, 200, 100));
     auto* b = new CShapeVector();
     b->SetShapeEllipse(RectF(500, 300, 120, 80));
-    clone->AddTail(a);
-    clone->AddTail(b);
+    clone->Add(ShapePtr(a));
+    clone->Add(ShapePtr(b));
     doc->Document().CommitShapeList(std::move(clone), FALSE);
     doc->Document().EditShapesInPlace()->EditShape(0)->Select(TRUE);
     doc->Viewport().Redraw();
@@ -693,14 +693,14 @@ TEST_F(DocumentPicture, AHundredStepsUndoneAndRedoneGiveTheSamePicturesAndBytes)
         seen[doc->Document().GetHistory()->Position()] = {bytes(), view.picture};
     };
     record();
-    ShapeListPtr start(doc->Document().GetShapes()->Clone());
+    ShapeListPtr start = doc->Document().GetShapes()->Clone();
     for (int i = 0; i < 8; ++i) {
         auto* v = new CShapeVector();
         if (i % 2)
             v->SetShapeEllipse(RectF(60.0f + i * 90, 80.0f + (i % 3) * 70, 60, 40));
         else
             v->SetShapeRect(RectF(60.0f + i * 90, 80.0f + (i % 3) * 70, 50, 50));
-        start->AddTail(v);
+        start->Add(ShapePtr(v));
     }
     doc->Document().CommitShapeList(std::move(start), FALSE);
     record();
@@ -766,14 +766,14 @@ TEST_F(DocumentPicture, AHundredStepsUndoneAndRedoneGiveTheSamePicturesAndBytes)
 // shape far away is not drawn again (changed behind the document's back, it still shows as it
 // was), and the part that is painted is the picture a full repaint gives.
 TEST_F(DocumentPicture, AHeldKeyPaintsOnlyWhereTheSelectionWasAndIs) {
-    ShapeListPtr clone(doc->Document().GetShapes()->Clone());
+    ShapeListPtr clone = doc->Document().GetShapes()->Clone();
     auto* moved = new CShapeVector();
     moved->SetShapeRect(RectF(100, 100, 120, 80));
     moved->Select(TRUE);
     auto* far = new CShapeVector();
     far->SetShapeEllipse(RectF(600, 350, 150, 100));
-    clone->AddTail(moved);
-    clone->AddTail(far);
+    clone->Add(ShapePtr(moved));
+    clone->Add(ShapePtr(far));
     doc->Document().CommitShapeList(std::move(clone), FALSE);
     auto pixels = [this](float x, float y, float w, float h) {
         canvas::SPixelRect r = doc->Viewport().MmToPixelRect(x, y, w, h);
@@ -814,7 +814,7 @@ TEST_F(DocumentPicture, ANudgeBeyondTheViewPaintsNothing) {
         auto* s = new CShapeVector();
         s->SetShapeRect(c.at);
         s->Select(TRUE);
-        list->AddTail(s);
+        list->Add(ShapePtr(s));
         doc->Document().CommitShapeList(std::move(list), FALSE);
         const canvas::SPixelRect px = doc->Viewport().MmToPixelRect(c.at.X, c.at.Y, c.at.Width, c.at.Height);
         const QRect margin(px.x - 30, px.y - 30, px.width + 60, px.height + 60);
@@ -840,10 +840,10 @@ TEST_F(DocumentPicture, ImportShowsWhatAFreshPanelShowsAndUndoesToThePictureBefo
         worker.join();
         return r;
     };
-    ShapeListPtr clone(doc->Document().GetShapes()->Clone());
+    ShapeListPtr clone = doc->Document().GetShapes()->Clone();
     auto* a = new CShapeVector();
     a->SetShapeRect(RectF(100, 100, 200, 100));
-    clone->AddTail(a);
+    clone->Add(ShapePtr(a));
     doc->Document().CommitShapeList(std::move(clone), FALSE);
     const QImage before = view.picture;
 

@@ -34,15 +34,15 @@ TEST_F(Algorithm, ForwardsToThePlugins) {
     OwnedList list;
     CShape* far = MakeRect(100, 0, 1, 1);
     CShape* near = MakeRect(10, 0, 1, 1);
-    list->AddTail(far);
-    list->AddTail(near);
+    list->Add(ShapePtr(far));
+    list->Add(ShapePtr(near));
     EXPECT_EQ(api_->SortNearest(list, 0, 0), 0);
     EXPECT_EQ(list[0], near);
     EXPECT_EQ(api_->SetStartPoint(near, 10.5f, -1), 1);
 
     OwnedList pieces;
-    pieces->AddTail(Poly({{0, 0}, {1, 0}}, false));
-    pieces->AddTail(Poly({{1, 0}, {1, 1}}, false));
+    pieces->Add(ShapePtr(Poly({{0, 0}, {1, 0}}, false)));
+    pieces->Add(ShapePtr(Poly({{1, 0}, {1, 1}}, false)));
     EXPECT_EQ(api_->JoinPathsInPlace(pieces, 0.01), 0);
     ASSERT_EQ(pieces->GetCount(), 1);
     ExpectRect(pieces[0]->GetRect(0), 0, 0, 1, 1);
@@ -91,7 +91,7 @@ TEST_F(Algorithm, IsIntersectOfAShapeWithItself) {
     pair->GetPath()->AddPath(&other, FALSE);
     EXPECT_EQ(api_->IsIntersect(pair.get(), pair.get()), 1);
     // An identical copy is another shape: it meets.
-    ShapePtr copy(square->Clone());
+    ShapePtr copy = square->Clone();
     EXPECT_EQ(api_->IsIntersect(square.get(), copy.get()), 1);
 }
 

@@ -169,7 +169,7 @@ TEST(GlyphOutline, TextPlacedByItsBoxBeforeItIsBuilt) {
             s.SetTextAt(rec, align);
             s.Offset(250, -75);
             s.Rotate(-15, PointF(250, -75));
-            std::unique_ptr<CShape> clone(s.Clone());  // a copy made before the outline
+            ShapePtr clone = s.Clone();  // a copy made before the outline
             const std::string what = std::string(c.text) + " align " + std::to_string(align);
             ExpectSameOutline(*old.GetPath(), *s.GetPath(), 1e-3, what);
             ExpectSameOutline(*old.GetPath(), *clone->GetPath(), 1e-3, "clone of " + what);

@@ -112,7 +112,7 @@ TEST(PendingText, AnswersAsTheBuiltOutlineWithoutBuildingIt) {
         const GraphicsPath read(s->ReadOutline(scratch));
         EXPECT_TRUE(s->IsOutlinePending()) << "asking built the outline";
         // A copy made now waits as well and answers the same.
-        std::unique_ptr<CShape> copy(s->Clone());
+        ShapePtr copy = s->Clone();
         EXPECT_TRUE(copy->IsOutlinePending());
 
         const GraphicsPath* built = s->GetPath();
@@ -138,7 +138,7 @@ TEST(PendingText, AnswersFollowEveryPlacementMadeWhileWaiting) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<CShapeText> s = Make(c);
         const RectF first = s->GetRect(0);
-        std::unique_ptr<CShape> before(s->Clone());
+        ShapePtr before = s->Clone();
         s->Offset(-3.75, 11.5);
         s->Rotate(-71, PointF(2, 3));
         const RectF turned = s->GetRect(0);
@@ -164,7 +164,7 @@ TEST(PendingText, ADrawnTextIsBuiltWhenItIsNextMoved) {
         built->GetPath();
         GraphicsPath scratch;
         drawn->ReadOutline(scratch);
-        std::unique_ptr<CShape> copy(drawn->Clone());
+        ShapePtr copy = drawn->Clone();
         for (CShape* s : {static_cast<CShape*>(built.get()), static_cast<CShape*>(drawn.get()), copy.get(),
                           static_cast<CShape*>(unseen.get())})
             Turned(*s);

@@ -34,7 +34,7 @@ TEST(ShapeImage, PlacedPictureCornersHitAndClone) {
     s.GetCorners(c);
     EXPECT_NEAR(c[1].X, 10, 1e-4);  // the top edge now runs downwards
     EXPECT_NEAR(c[1].Y, 90, 1e-4);
-    std::unique_ptr<CShape> clone(s.Clone());
+    ShapePtr clone = s.Clone();
     CShapeImage* ci = static_cast<CShapeImage*>(clone.get());
     ASSERT_NE(ci->GetImage(), nullptr);
     EXPECT_NE(ci->GetImage(), s.GetImage());

@@ -22,17 +22,17 @@ CShapeList* SampleList() {
     g.bLeadOut = 1;
     g.dLeadOutLen = 7.5;
     v->SetGuideLine(g);
-    l->AddTail(v);
+    l->Add(ShapePtr(v));
     CShapeGroup* grp = static_cast<CShapeGroup*>(CShape::NewShape(SHAPE_TYPE_GROUP));
     CShapeVector* e = new CShapeVector();
     e->SetShapeEllipse(RectF(0, 0, 5, 5));
-    grp->GetShapeList()->AddTail(e);
+    grp->GetShapeList()->Add(ShapePtr(e));
     CShape* open = CShape::NewShape(SHAPE_TYPE_VECTOR);
     open->GetPath()->AddLine(0, 0, 3, 4);
     open->GetPath()->SetFillMode(FillModeWinding);
-    grp->GetShapeList()->AddTail(open);
+    grp->GetShapeList()->Add(ShapePtr(open));
     grp->ResetPath();
-    l->AddTail(grp);
+    l->Add(ShapePtr(grp));
     return l;
 }
 

@@ -80,7 +80,7 @@ TEST(Shape, LeadLinesSurviveEveryWayOfCopying) {
         v.SetGuideLine(other);
         v.SetGuideLine(g);
         EXPECT_TRUE(same(v.GetGuideLine(), g)) << i;
-        ShapePtr clone(v.Clone());
+        ShapePtr clone = v.Clone();
         EXPECT_TRUE(same(clone->GetGuideLine(), g)) << i;
         CShapeVector into;
         into.SetGuideLine(other);
@@ -112,7 +112,7 @@ TEST(Shape, CloneIsDeepAndIndependent) {
     g.dLeadInLen = 2.5;
     v.SetGuideLine(g);
     v.SetVectorType(VECTOR_TYPE_RECT);
-    ShapePtr c(v.Clone());
+    ShapePtr c = v.Clone();
     ASSERT_EQ(c->GetShapeType(), SHAPE_TYPE_VECTOR);
     EXPECT_EQ(c->GetColor(), RGB(255, 0, 0));
     EXPECT_TRUE(c->IsSelect());
@@ -130,9 +130,9 @@ TEST(Shape, CloneIsDeepAndIndependent) {
     // Groups clone their members.
     ShapePtr group(CShape::NewShape(SHAPE_TYPE_GROUP));
     CShapeGroup* gr = static_cast<CShapeGroup*>(group.get());
-    gr->GetShapeList()->AddTail(v.Clone());
+    gr->GetShapeList()->Add(v.Clone());
     gr->ResetPath();
-    ShapePtr gc(group->Clone());
+    ShapePtr gc = group->Clone();
     CShapeGroup* gcr = static_cast<CShapeGroup*>(gc.get());
     ASSERT_EQ(gcr->GetShapeList()->GetCount(), 1);
     EXPECT_NE(gcr->GetShapeList()->GetShape(0), gr->GetShapeList()->GetShape(0));
@@ -313,7 +313,7 @@ TEST(Shape, HitPathUiAndTemporaryFlatList) {
     EXPECT_GT(d->Count, 13);
     EXPECT_TRUE(CShape::IsClose(*d));
     for (int i = 0; i < d->Count; ++i) EXPECT_NE(d->Types[i] & PathPointTypePathTypeMask, B);
-    ShapePtr c(e.Clone());
+    ShapePtr c = e.Clone();
     EXPECT_EQ(c->GetPathDataTmp(), nullptr);  // not part of a clone
     e.ExitPathTmp();
     EXPECT_EQ(e.GetPathDataTmp(), nullptr);

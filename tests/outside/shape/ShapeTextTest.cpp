@@ -59,7 +59,7 @@ TEST(ShapeText, SetTextKeepsThePlacementAndGetTextIsACopy) {
     CShapeText::FreeText(copy);
     EXPECT_EQ(copy.pText, nullptr);
 
-    std::unique_ptr<CShape> clone(s.Clone());
+    ShapePtr clone = s.Clone();
     CShapeText* ct = static_cast<CShapeText*>(clone.get());
     EXPECT_NE(ct->GetTextP()->pText, s.GetTextP()->pText);
     EXPECT_STREQ(ct->GetTextP()->pText, "ABAB");

@@ -44,10 +44,10 @@ TEST(PassBookPlugin, LoadedLibrarySynchronisesShapeListsAndRemembersLayers) {
     ASSERT_NE(book, nullptr);
 
     CShapeList* shapes = CShapeList::New();
-    shapes->AddTail(ShapeOf(1, 0x00FF00));
-    shapes->AddTail(ShapeOf(1, 0x0000FF));
-    shapes->AddTail(ShapeOf(0, 0x010101));
-    shapes->AddTail(ShapeOf(1, 0x00FF00));
+    shapes->Add(ShapePtr(ShapeOf(1, 0x00FF00)));
+    shapes->Add(ShapePtr(ShapeOf(1, 0x0000FF)));
+    shapes->Add(ShapePtr(ShapeOf(0, 0x010101)));
+    shapes->Add(ShapePtr(ShapeOf(1, 0x00FF00)));
     book->SyncWithShapes(shapes);
     book->SyncWithShapes(nullptr);
     ASSERT_EQ(book->GetCount(), 3);

@@ -42,14 +42,14 @@ protected:
         auto* s = static_cast<CShapeVector*>(CShape::NewShape(SHAPE_TYPE_VECTOR));
         s->SetShapeRect(RectF(x, y, w, h));
         s->SetColor(color);
-        list_->AddTail(s);
+        list_->Add(ShapePtr(s));
         return s;
     }
     CShape* AddPath(COLORREF color, const GraphicsPath& path) {
         CShape* s = CShape::NewShape(SHAPE_TYPE_VECTOR);
         s->SetPath(&path);
         s->SetColor(color);
-        list_->AddTail(s);
+        list_->Add(ShapePtr(s));
         return s;
     }
     int Build(std::vector<SLayerParam*> layers) {
@@ -217,7 +217,7 @@ TEST_F(Builder, PicturesOfAnImageLayerShareTheirRows) {
         auto* shape = static_cast<CShapeImage*>(CShape::NewShape(SHAPE_TYPE_IMAGE));
         shape->SetImage(img, RectF(x, 0, 4, 2));
         shape->SetColor(kEngrave);
-        list_->AddTail(shape);
+        list_->Add(ShapePtr(shape));
     }
     engrave_.bImageLayer = 1;
     ASSERT_EQ(Build({&engrave_}), 0);

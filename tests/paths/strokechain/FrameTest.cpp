@@ -136,7 +136,7 @@ TEST(Plugin, LoadsBuildsAndFreesThroughItsInterface) {
     auto* rect = static_cast<CShapeVector*>(CShape::NewShape(SHAPE_TYPE_VECTOR));
     rect->SetShapeRect(RectF(5, 5, 10, 10));
     rect->SetColor(0xFF);
-    list->AddTail(rect);
+    list->Add(ShapePtr(rect));
     SLayerParam layer(0xFF);
     EXPECT_EQ(api->BuildChains(list, 0, 0, 0, 0, {&layer}, &user, &factory, TRUE, &out), 0);
     EXPECT_EQ(CountPathGroups(out.groups), 1);

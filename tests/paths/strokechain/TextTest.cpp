@@ -29,7 +29,7 @@ TEST(TextChains, LetterCountersStayOpenAndFiguresStaySeparate) {
     auto* scan = LoadInterfaceAs<CStrokeChainScanApi>(vltest::BinDir() + "StrokeChainScan.so", false);
     ASSERT_NE(scan, nullptr);
     CShapeList* list = CShapeList::New();
-    list->AddTail(Letter("O", 0x01));
+    list->Add(ShapePtr(Letter("O", 0x01)));
     const RectF box = list->GetRect(0);
     ASSERT_GT(box.Height, 5.0f);
     SLayerParam engrave(0x01);

@@ -336,7 +336,7 @@ BOOL CAutoBackupRegistry::Backup(SBackupEntry& entry) {
     if (forge) {
         // The snapshot: a clone shares the shapes (a pointer each), and a shape the document
         // changes meanwhile is copied first, so the writer sees the document as it is now.
-        ShapeListPtr shapes(entry.pCanvas->Document().GetShapes()->Clone());
+        ShapeListPtr shapes = entry.pCanvas->Document().GetShapes()->Clone();
         CPassBookApi* docLayers = entry.pCanvas->Document().GetLayers();
         // The layer set as its layer chunk's bytes: the writer's Save answers with those.
         std::unique_ptr<CLayerSetCopy> layers = CLayerSetCopy::Take(docLayers, true);

@@ -54,6 +54,22 @@ RectF MovableBounds(const CShapeList* list) {
     return box;
 }
 
+// Maps the selected shapes of list (locked ones included) as a whole from the bounds from to the
+// bounds to: each shape keeps its place and size relative to the others (as CShapeList::Resize
+// maps a list). A shape without points stays as it is.
+void ResizeSelected(CShapeList& list, const RectF& from, const RectF& to) {
+    const double sx = from.Width != 0.0f ? static_cast<double>(to.Width) / from.Width : 1.0;
+    const double sy = from.Height != 0.0f ? static_cast<double>(to.Height) / from.Height : 1.0;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (!Selected(list.At(i)) || list.At(i)->GetPointCount() == 0) continue;
+        CShape* s = list.EditShape(i);
+        const RectF b = s->GetRect(0);
+        const double x0 = to.X + (b.X - from.X) * sx, y0 = to.Y + (b.Y - from.Y) * sy;
+        s->Resize(RectF(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(b.Width * sx),
+                        static_cast<float>(b.Height * sy)));
+    }
+}
+
 // The bounds of moved shapes: their old bounds moved (to within float rounding, far inside a
 // repaint's margin), without measuring every shape again.
 RectF Moved(RectF bounds, double dx, double dy) {
@@ -89,7 +105,7 @@ void CCanvas::MoveSelectionBy(double dx, double dy) {
     ShapeListPtr prepared = TakePreparedMove();
     if (Tiny(dx) && Tiny(dy)) return;
     if (document_->GetShapes()->GetCount() == 0) return;
-    ShapeListPtr clone = prepared ? std::move(prepared) : ShapeListPtr(document_->GetShapes()->Clone());
+    ShapeListPtr clone = prepared ? std::move(prepared) : document_->GetShapes()->Clone();
     // Kept for the list before the move, they hold moved for the list after it.
     const SKeptRects kept = KeptBeforeMove();
     const int moved = OffsetSelectedUnlocked(clone.get(), dx, dy);
@@ -134,7 +150,6 @@ void CCanvas::ContentMoved(int moved, int count, double dx, double dy) {
 CCanvas::SPreparedMove::~SPreparedMove() {
     stop.store(true, std::memory_order_relaxed);
     if (worker.joinable()) worker.join();
-    for (CShape* copy : copies) CShape::Release(copy);
 }
 
 void CCanvas::PrepareSelectionMove() {
@@ -147,13 +162,13 @@ void CCanvas::PrepareSelectionMove() {
     for (int i = 0; i < document_->GetShapes()->GetCount(); ++i) {
         const CShape* s = document_->GetShapes()->At(i);
         if (!SelectedUnlocked(s)) continue;
-        prep->sources->AddTailShared(s);
+        prep->sources->AddShared(s);
         // Named here, before the copies carry it: a change made afterwards gives a new one (a
         // text's outline that waits is not built for it).
         prep->stamps.push_back(s->ContentStampAsIs());
     }
     if (prep->stamps.empty()) return;
-    prep->copies.assign(prep->stamps.size(), nullptr);
+    prep->copies.resize(prep->stamps.size());
     SPreparedMove* p = prep.get();
     prep->worker = std::thread([p] {
         vl::LowerThreadPriority();
@@ -180,7 +195,7 @@ ShapeListPtr CCanvas::TakePreparedMove() {
     for (int i = 0; i < document_->GetShapes()->GetCount(); ++i) {
         const CShape* s = document_->GetShapes()->At(i);
         if (!SelectedUnlocked(s)) {
-            out->AddTailShared(s);
+            out->AddShared(s);
             continue;
         }
         // The same outline (a copy of a shape carries its stamp) of the same colour.
@@ -188,7 +203,7 @@ ShapeListPtr CCanvas::TakePreparedMove() {
             s->GetShapeType() != prep->copies[k]->GetShapeType() ||
             s->GetColor() != prep->copies[k]->GetColor())
             return nullptr;
-        out->AddTail(std::exchange(prep->copies[k], nullptr));
+        out->Add(std::move(prep->copies[k]));
         ++k;
     }
     if (k != prep->copies.size()) return nullptr;
@@ -233,7 +248,7 @@ void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
     const int count = document_->GetShapes()->GetCount();
     if (first) {
         ShapeListPtr clone = TakePreparedMove();
-        if (!clone) clone.reset(document_->GetShapes()->Clone());
+        if (!clone) clone = document_->GetShapes()->Clone();
         const int moved = OffsetSelectedUnlocked(clone.get(), dx, dy);
         if (moved == 0) return;
         document_->CommitWithoutRepaint(std::move(clone), FALSE);
@@ -257,16 +272,14 @@ void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
 
 void CCanvas::ResizeSelection(float x, float y, float w, float h) {
     if (!HasUnlockedSelection()) return;
-    ShapeListPtr clone(document_->GetShapes()->Clone());
-    ShapeRefListPtr picked = NewShapeRefList();  // the clone's shapes
-    clone->EditSelectedShapes(picked.get());
-    RectF before = picked->GetRect(0);
+    ShapeListPtr clone = document_->GetShapes()->Clone();
+    RectF before = clone->GetSelectedRect();
     // A flat selection (a horizontal or vertical line) keeps its zero side.
     if (before.Width <= 0.0f) w = before.Width;
     if (before.Height <= 0.0f) h = before.Height;
     RectF target(x, y, w, h);
-    bool changed = picked->GetCount() > 0 && !target.Equals(before);
-    if (changed) picked->Resize(target);
+    bool changed = clone->GetSelectedCount(0) > 0 && !target.Equals(before);
+    if (changed) ResizeSelected(*clone, before, target);
     CommitOrDiscard(std::move(clone), changed);
 }
 
@@ -353,7 +366,7 @@ void CCanvas::CmdMoveTo(ECanvasPlace place) {
 // Every selected shape, locked ones included, lines up with the selection's bounds.
 void CCanvas::CmdAlign(EAlign edge) {
     if (document_->GetShapes()->GetCount() <= 1) return;
-    ShapeListPtr clone(document_->GetShapes()->Clone());
+    ShapeListPtr clone = document_->GetShapes()->Clone();
     RectF R = clone->GetSelectedRect();
     bool changed = false;
     for (int i = 0; i < clone->GetCount(); ++i) {
@@ -393,7 +406,7 @@ void CCanvas::CmdAlign(EAlign edge) {
 void CCanvas::CmdSpacing(EAxis axis, double gap) {
     if (document_->GetShapes()->GetCount() <= 1) return;
     const bool horizontal = axis == EAxis::Horizontal;
-    ShapeListPtr clone(document_->GetShapes()->Clone());
+    ShapeListPtr clone = document_->GetShapes()->Clone();
     bool havePrev = false, changed = false;
     RectF prev;
     for (int i = 0; i < clone->GetCount(); ++i) {
@@ -419,7 +432,7 @@ void CCanvas::CmdSpacing(EAxis axis, double gap) {
 // zero side stays.
 void CCanvas::CmdSameSize(ESameSize what) {
     if (document_->GetShapes()->GetCount() <= 1) return;
-    ShapeListPtr clone(document_->GetShapes()->Clone());
+    ShapeListPtr clone = document_->GetShapes()->Clone();
     const int first = clone->GetFirstSelectedIndex();
     if (first < 0) return;
     RectF F = clone->At(first)->GetRect(0);
@@ -457,33 +470,33 @@ void CCanvas::CmdSameSize(ESameSize what) {
 template <typename Fn>
 void CCanvas::TurnSelection(Fn turn) {
     if (!HasUnlockedSelection()) return;
-    ShapeListPtr clone(document_->GetShapes()->Clone());
-    ShapeRefListPtr picked = NewShapeRefList();  // the clone's shapes
-    clone->EditSelectedShapes(picked.get());
-    turn(*picked, picked->GetRectCenter());
-    const bool changed = picked->GetCount() > 0;
+    ShapeListPtr clone = document_->GetShapes()->Clone();
+    const PointF centre = clone->GetSelectedRect().Center();
+    for (int i = 0; i < clone->GetCount(); ++i)
+        if (Selected(clone->At(i))) turn(*clone->EditShape(i), centre);
+    const bool changed = clone->GetSelectedCount(0) > 0;
     CommitOrDiscard(std::move(clone), changed);
 }
 
 void CCanvas::CmdRotate(int degrees) {
     if (degrees % 360 == 0) return;  // a whole turn changes nothing
-    TurnSelection([degrees](CShapeList& picked, PointF centre) { picked.Rotate(degrees, centre); });
+    TurnSelection([degrees](CShape& shape, PointF centre) { shape.Rotate(degrees, centre); });
 }
 
 void CCanvas::CmdTurn(ETurn turn) {
-    TurnSelection([turn](CShapeList& picked, PointF centre) {
+    TurnSelection([turn](CShape& shape, PointF centre) {
         switch (turn) {
             case ETurn::Left:
-                picked.RotateLeft(centre);
+                shape.RotateLeft(centre);
                 break;
             case ETurn::Right:
-                picked.RotateRight(centre);
+                shape.RotateRight(centre);
                 break;
             case ETurn::MirrorHorz:
-                picked.MirrorX(centre.X);
+                shape.MirrorX(centre.X);
                 break;
             case ETurn::MirrorVert:
-                picked.MirrorY(centre.Y);
+                shape.MirrorY(centre.Y);
                 break;
         }
     });

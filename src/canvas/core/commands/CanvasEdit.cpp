@@ -97,7 +97,7 @@ void CCanvas::CopySelection() {
     clipboard->DeleteAll();
     for (int i = 0; i < document_->GetShapes()->GetCount(); ++i) {
         const CShape* s = document_->GetShapes()->At(i);
-        if (s->IsSelect()) clipboard->AddTail(s->Clone());
+        if (s->IsSelect()) clipboard->Add(s->Clone());
     }
 }
 
@@ -106,7 +106,7 @@ int CCanvas::Paste() {
     const CShapeList* clipboard = m.Clipboard();
     if (!clipboard || clipboard->GetCount() == 0) return 0;
     // New shapes (ids of their own): the clipboard's stay for the next paste.
-    ShapeListPtr pasted(clipboard->CloneDeep());
+    ShapeListPtr pasted = clipboard->CloneDeep();
     if (m.ClipboardSource() == this) {
         RectF r = pasted->GetRect(0);
         pasted->Offset(r.Width, r.Height);
@@ -123,7 +123,7 @@ int CCanvas::Paste() {
             if (document_->GetLayers()->AddLayer(copy) != copy) delete copy;
         }
     }
-    ShapeListPtr doc(document_->GetShapes()->Clone());
+    ShapeListPtr doc = document_->GetShapes()->Clone();
     doc->Select(FALSE);
     pasted->Select(TRUE);
     doc->Splice(*pasted);
@@ -133,7 +133,7 @@ int CCanvas::Paste() {
 }
 
 int CCanvas::SetSelectionColor(COLORREF colour) {
-    ShapeListPtr clone(document_->GetShapes()->Clone());
+    ShapeListPtr clone = document_->GetShapes()->Clone();
     int changed = 0;
     for (int i = 0; i < clone->GetCount(); ++i) {
         const CShape* s = clone->At(i);
@@ -185,7 +185,7 @@ void CCanvas::SetSelectionLayer(int index) {
             return;
         }
     }
-    ShapeListPtr clone(document_->GetShapes()->Clone());
+    ShapeListPtr clone = document_->GetShapes()->Clone();
     int changed = 0;
     for (int i = 0; i < clone->GetCount(); ++i) {
         const CShape* s = clone->At(i);

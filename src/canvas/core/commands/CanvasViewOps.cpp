@@ -180,7 +180,7 @@ constexpr int kWorkerFrameShapes = 30000;
 // read while the document changes.
 std::shared_ptr<CShapeList> SharedCopy(const CShapeList* list) {
     ShapeListPtr copy = NewShapeList();
-    for (int i = 0; list && i < list->GetCount(); ++i) copy->AddTailShared(list->At(i));
+    for (int i = 0; list && i < list->GetCount(); ++i) copy->AddShared(list->At(i));
     return std::shared_ptr<CShapeList>(copy.release(), ShapeListDeleter());
 }
 

@@ -35,8 +35,8 @@ double Hundredths(double v) {
 ShapeListPtr Selection(CCanvas* doc) {
     ShapeListPtr out = NewShapeList();
     if (!doc) return out;
-    ShapeReadListPtr selected = doc->Document().CollectSelectedShapes();
-    for (int i = 0; i < selected->GetCount(); ++i) out->AddTailShared(selected->At(i));
+    CShapeView selected = doc->Document().CollectSelectedShapes();
+    for (int i = 0; i < selected->GetCount(); ++i) out->AddShared(selected->At(i));
     return out;
 }
 
@@ -147,7 +147,7 @@ void COffsetModel::BuildPreview() {
                              static_cast<EOFFSET_CAP>(endType), made.get());
         } else {
             // New shapes beside the ones offset (which may stay): ids of their own.
-            ShapeListPtr clone(selection_->CloneDeep());
+            ShapeListPtr clone = selection_->CloneDeep();
             alg->OffsetList(clone.get(), static_cast<EOFFSET_TYPE>(mode + 1), distance.value * 0.5);
             made->Splice(*clone);
         }
@@ -164,7 +164,7 @@ bool COffsetModel::Ok() {
     else
         vl::settings::Write(OffsetPlace(ex), stored, kOffsetHead, kOffsetLength);
     const CShapeList* doc = doc_->Document().GetShapes();
-    ShapeListPtr clone(doc->Clone());
+    ShapeListPtr clone = doc->Clone();
     if (deleteOld) {
         // Exactly the shapes that were offset, found by their ids (a shape deleted meanwhile is
         // gone already).
@@ -241,7 +241,7 @@ void CPasteArrayModel::BuildPreview() {
         for (int i = 0; i < nrows; ++i) {
             for (int j = 0; j < cols; ++j) {
                 if (i == 0 && j == 0) continue;
-                ShapeListPtr copy(selection_->CloneDeep());  // new shapes, ids of their own
+                ShapeListPtr copy = selection_->CloneDeep();  // new shapes, ids of their own
                 copy->Offset(j * (b.Width + gapH.value), i * (b.Height + gapV.value));
                 made->Splice(*copy);
             }
@@ -261,7 +261,7 @@ bool CPasteArrayModel::Ok() {
         Repaint();
         return true;  // one cell: nothing to add, no undo step
     }
-    CommitWithPreview(ShapeListPtr(doc_->Document().GetShapes()->Clone()));
+    CommitWithPreview(doc_->Document().GetShapes()->Clone());
     return true;
 }
 
@@ -305,7 +305,7 @@ void CRotateCloneModel::BuildPreview() {
         const PointF own = selection_->GetRectCenter();
         double angle = start.value + step.value;
         for (int k = 1; k < static_cast<int>(count.value); ++k, angle += step.value) {
-            ShapeListPtr copy(selection_->CloneDeep());  // new shapes, ids of their own
+            ShapeListPtr copy = selection_->CloneDeep();  // new shapes, ids of their own
             if (rotateShapes) {
                 copy->Rotate(angle, centre);
             } else {
@@ -332,7 +332,7 @@ bool CRotateCloneModel::Ok() {
         Repaint();
         return true;
     }
-    CommitWithPreview(ShapeListPtr(doc_->Document().GetShapes()->Clone()));
+    CommitWithPreview(doc_->Document().GetShapes()->Clone());
     return true;
 }
 
@@ -427,7 +427,7 @@ CTextModel::CTextModel(CCanvas* doc) : CPreviewDialog(doc) {
     CShapeText::FreeText(r);
     sizeIndex = TextSizeIndex(height);
     edited_ = CEditedShape(*first, list->FindShape(first));
-    source_.reset(first->Clone());
+    source_ = first->Clone();
 }
 
 CTextModel::~CTextModel() {
@@ -443,7 +443,7 @@ void CTextModel::PickSize(int index) {
 void CTextModel::BuildPreview() {
     ShapeListPtr made = NewShapeList();
     if (source_ && !text.empty()) {
-        ShapePtr clone(source_->Clone());
+        ShapePtr clone = source_->Clone();
         const RectF before = clone->GetRect(0);
         std::string buffer;
         SText r = Record(*this, buffer);
@@ -455,7 +455,7 @@ void CTextModel::BuildPreview() {
             pieces->Select(TRUE);
             made->Splice(*pieces);
         } else {
-            made->AddTail(clone.release());
+            made->Add(std::move(clone));
         }
     }
     ShowPreview(made.get());
@@ -478,7 +478,7 @@ bool CTextModel::Ok() {
         done_ = refused_ = true;
         return false;
     }
-    ShapeListPtr clone(doc->Clone());
+    ShapeListPtr clone = doc->Clone();
     if (at >= 0) clone->Delete(at);
     clone->Select(FALSE);
     CommitWithPreview(std::move(clone));
@@ -562,7 +562,7 @@ bool CTextEffectModel::Ok() {
         done_ = refused_ = true;
         return false;
     }
-    ShapeListPtr clone(doc->Clone());
+    ShapeListPtr clone = doc->Clone();
     clone->Delete(at);
     clone->Select(FALSE);
     if (CShapeList* p = PreviewList()) {

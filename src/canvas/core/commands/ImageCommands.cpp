@@ -63,7 +63,7 @@ int CCanvas::FirstSelectedImageIndex() const {
 int CCanvas::ReverseImage() {
     int index = FirstSelectedImageIndex();
     if (document_->GetShapes()->GetCount() == 0 || index < 0) return 0;
-    ShapeListPtr clone(document_->GetShapes()->Clone());
+    ShapeListPtr clone = document_->GetShapes()->Clone();
     CShapeImage* image = ImageAt(clone.get(), index);
     if (!image || !image->Reverse()) return 0;
     document_->CommitShapeList(std::move(clone), FALSE);
@@ -88,7 +88,7 @@ bool CCanvas::CanMakeImageDots() const {
 
 int CCanvas::MakeImageDots(UINT dpi) {
     if (!CanMakeImageDots() || dpi == 0) return 0;
-    ShapeListPtr clone(document_->GetShapes()->Clone());
+    ShapeListPtr clone = document_->GetShapes()->Clone();
     // The worker changes the clone's own copy of the picture, which nobody else holds.
     CShapeImage* image = ImageAt(clone.get(), FirstSelectedImageIndex());
     RunCanvasTask(BUSY_TASK_IMAGE_DOT, [image, mmPerDot = 25.4 / dpi] {
@@ -103,7 +103,7 @@ int CCanvas::MakeImageDots(UINT dpi) {
 int CCanvas::CropImage(const std::function<bool(CShapeImage*)>& dialog) {
     int index = FirstSelectedImageIndex();
     if (document_->GetShapes()->GetCount() == 0 || !Module().Plugins().algorithm || index < 0) return 0;
-    ShapeListPtr clone(document_->GetShapes()->Clone());
+    ShapeListPtr clone = document_->GetShapes()->Clone();
     if (!dialog || !dialog(ImageAt(clone.get(), index))) return 0;
     document_->CommitShapeList(std::move(clone), FALSE);
     return 1;
@@ -114,7 +114,7 @@ int CCanvas::CropImage(const std::function<bool(CShapeImage*)>& dialog) {
 int CCanvas::SketchImage() {
     int index = FirstSelectedImageIndex();
     if (document_->GetShapes()->GetCount() == 0 || !Module().Plugins().algorithm || index < 0) return 0;
-    ShapeListPtr clone(document_->GetShapes()->Clone());
+    ShapeListPtr clone = document_->GetShapes()->Clone();
     vl::Image* picture = ImageAt(clone.get(), index)->GetImage();
     if (!picture || !picture->IsValid()) return 0;
     vl::Image a(*picture);
@@ -148,7 +148,7 @@ int CCanvas::TraceImage() {
     CAlgorithmApi* alg = Module().Plugins().algorithm;
     int index = FirstSelectedImageIndex();
     if (document_->GetShapes()->GetCount() == 0 || !alg || index < 0) return 0;
-    ShapeListPtr clone(document_->GetShapes()->Clone());
+    ShapeListPtr clone = document_->GetShapes()->Clone();
     ShapeListPtr traced = NewShapeList();
     TraceImageOutline(ImageRead(clone.get(), index), traced.get());
     if (traced->GetCount() == 0) return 0;

@@ -218,7 +218,7 @@ int TraceImageOutline(const CShapeImage* image, CShapeList* out) {
         else
             path->AddLine(static_cast<float>(last->x0), static_cast<float>(last->y0),
                           static_cast<float>(last->x1), static_cast<float>(last->y1));
-        out->AddTail(shape.release());
+        out->Add(std::move(shape));
         ++made;
     }
     FreePathChain(ring, TRUE);

@@ -31,29 +31,29 @@ void CCanvas::CmdMoveInList(EListMove move) {
     const int n = document_->GetShapes()->GetCount();
     const bool forward = move == EListMove::Next || move == EListMove::Last;
     if (forward ? i >= n - 1 : i <= 0) return;
-    ShapeListPtr clone(document_->GetShapes()->Clone());
-    CShape* moving = clone->Remove(i);
+    ShapeListPtr clone = document_->GetShapes()->Clone();
+    int to = CShapeList::kEnd;
     switch (move) {
         case EListMove::First:
-            clone->AddHead(moving);
+            to = 0;
             break;
         case EListMove::Prev:
-            clone->Insert(moving, i - 1);
+            to = i - 1;
             break;
         case EListMove::Next:
-            clone->Insert(moving, i + 1);
+            to = i + 1;
             break;
         case EListMove::Last:
-            clone->AddTail(moving);
             break;
     }
+    clone->Splice(*clone, i, 1, to);  // the shape itself moves, shared as it was: nothing copied
     document_->CommitShapeList(std::move(clone), FALSE);
 }
 
 // Every shape's direction is reversed, selected or not, locked or not.
 void CCanvas::CmdReverse() {
     if (!document_->GetShapes()->GetFirstSelectedShape()) return;
-    ShapeListPtr clone(document_->GetShapes()->Clone());
+    ShapeListPtr clone = document_->GetShapes()->Clone();
     for (int i = 0; i < clone->GetCount(); ++i) clone->EditShape(i)->ReverseDir();
     document_->CommitShapeList(std::move(clone), FALSE);
 }

@@ -20,7 +20,7 @@ bool SelectedUnlocked(const CShape* s) {
 
 void CCanvas::CmdDelete() {
     if (document_->GetShapes()->GetCount() == 0) return;
-    ShapeListPtr clone(document_->GetShapes()->Clone());
+    ShapeListPtr clone = document_->GetShapes()->Clone();
     const bool deleted = clone->DeleteSelectedShapes() > 0;
     CommitOrDiscard(std::move(clone), deleted);
 }
@@ -29,19 +29,19 @@ void CCanvas::CmdDelete() {
 // order; selected locked shapes stay where they are, deselected.
 void CCanvas::CmdGroup() {
     if (document_->GetShapes()->GetSelectedCount(0) < 2) return;
-    ShapeListPtr clone(document_->GetShapes()->Clone());
+    ShapeListPtr clone = document_->GetShapes()->Clone();
     ShapePtr made(CShape::NewShape(SHAPE_TYPE_GROUP));
     auto* group = static_cast<CShapeGroup*>(made.get());
     CShapeList* members = group->GetShapeList();
     for (int i = clone->GetCount() - 1; i >= 0; --i) {
         if (!SelectedUnlocked(clone->At(i))) continue;
-        members->AddHead(clone->Remove(i));
+        members->Splice(*clone, i, 1, 0);  // the shape itself, with the clone's hold
     }
     if (members->GetCount() == 0) return;  // every selected shape is locked
     group->ResetPath();
     clone->Select(FALSE);
     group->Select(TRUE);
-    clone->AddTail(made.release());
+    clone->Add(std::move(made));
     document_->CommitShapeList(std::move(clone), FALSE);
 }
 
@@ -54,7 +54,7 @@ void CCanvas::CmdUngroup() {
         if (SelectedUnlocked(s) && s->GetShapeType() == SHAPE_TYPE_GROUP) ++groups;
     }
     if (groups == 0) return;
-    ShapeListPtr clone(document_->GetShapes()->Clone());
+    ShapeListPtr clone = document_->GetShapes()->Clone();
     for (int i = clone->GetCount() - 1; i >= 0; --i) {
         const CShape* s = clone->At(i);
         if (!SelectedUnlocked(s) || s->GetShapeType() != SHAPE_TYPE_GROUP) {
@@ -65,7 +65,7 @@ void CCanvas::CmdUngroup() {
         // those whose flag changes are copied.
         const CShapeList* members = static_cast<const CShapeGroup*>(s)->GetShapeList();
         for (int k = 0; k < members->GetCount(); ++k) {
-            clone->AddTailShared(members->At(k));
+            clone->AddShared(members->At(k));
             if (!members->At(k)->IsSelect()) clone->EditShape(clone->GetCount() - 1)->Select(TRUE);
         }
         clone->Delete(i);
@@ -75,7 +75,7 @@ void CCanvas::CmdUngroup() {
 
 int CCanvas::SetSelectionLock(BOOL lock) {
     if (document_->GetShapes()->GetCount() == 0) return 0;
-    ShapeListPtr clone(document_->GetShapes()->Clone());
+    ShapeListPtr clone = document_->GetShapes()->Clone();
     int changed = 0;
     for (int i = 0; i < clone->GetCount(); ++i) {
         const CShape* peek = clone->At(i);
@@ -105,7 +105,7 @@ void CCanvas::CmdMakeBox() {
 
 void CCanvas::AddGeneratedShapes(ShapeListPtr made) {
     if (!made || made->GetCount() == 0) return;
-    ShapeListPtr clone(document_->GetShapes()->Clone());
+    ShapeListPtr clone = document_->GetShapes()->Clone();
     clone->Select(FALSE);
     made->Select(TRUE);
     clone->Splice(*made);

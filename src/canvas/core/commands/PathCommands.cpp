@@ -112,10 +112,10 @@ bool CCanvas::IsOnOutputLayer(const CShape* shape) const {
 // operation that joins nothing does not reorder the drawing.
 int CCanvas::CloseCurves(double tolerance) {
     CAlgorithmApi* alg = Module().Plugins().algorithm;
-    ShapeListPtr clone(document_->GetShapes()->Clone());
-    ShapeRefListPtr selected = NewShapeRefList();  // the clone's selected shapes, read only
+    ShapeListPtr clone = document_->GetShapes()->Clone();
+    CShapeView selected;  // the clone's selected shapes, read only
     for (int i = 0; i < clone->GetCount(); ++i)
-        if (clone->At(i)->IsSelect()) selected->AddTailRef(clone->At(i));
+        if (clone->At(i)->IsSelect()) selected.Add(clone->At(i));
     bool changed = false;
     // The indices of clone whose shapes are closed where they can be: the selected ones, or the
     // joined ones that took their place at the end.
@@ -126,7 +126,7 @@ int CCanvas::CloseCurves(double tolerance) {
         ShapeListPtr joined = NewShapeList();
         alg->JoinPaths(selected.get(), tolerance, joined.get());
         if (joined->GetCount() > 0 && joined->GetCount() < selected->GetCount()) {
-            selected->RemoveAll();
+            selected = CShapeView();  // before the shapes it shows go
             clone->DeleteSelectedShapes();
             candidates.clear();
             for (int k = 0; k < joined->GetCount(); ++k) candidates.push_back(clone->GetCount() + k);
@@ -155,7 +155,7 @@ SGuideLine CCanvas::GetLeadLinePreset() const {
 
 // Every selected vector shape and group (locked or not) takes the lead lines.
 int CCanvas::SetLeadLines(const SGuideLine& guide) {
-    ShapeListPtr clone(document_->GetShapes()->Clone());
+    ShapeListPtr clone = document_->GetShapes()->Clone();
     bool changed = false;
     for (int i = 0; i < clone->GetCount(); ++i) {
         const CShape* peek = clone->At(i);
@@ -195,7 +195,7 @@ int CCanvas::LinkCurves(double tolerance) {
 int CCanvas::CombineSelection(bool intersect) {
     CAlgorithmApi* alg = Module().Plugins().algorithm;
     if (!alg) return 0;
-    ShapeListPtr clone(document_->GetShapes()->Clone());
+    ShapeListPtr clone = document_->GetShapes()->Clone();
     std::vector<int> picked;
     for (int i = 0; i < clone->GetCount(); ++i) {
         const CShape* peek = clone->At(i);
@@ -211,7 +211,7 @@ int CCanvas::CombineSelection(bool intersect) {
     std::vector<SWorkShape> work(picked.size());
     uint64_t nextId = picked.size();
     for (size_t k = picked.size(); k-- > 0;) {
-        ShapePtr s(clone->Remove(picked[k]));
+        ShapePtr s = clone->Remove(picked[k]);
         const RectF bounds = s->GetRect(0);
         work[k] = {std::move(s), bounds, k};
     }
@@ -253,7 +253,7 @@ int CCanvas::CombineSelection(bool intersect) {
                 work.erase(work.begin() + static_cast<std::ptrdiff_t>(j));
                 std::vector<SWorkShape> made;
                 for (int r = 0; r < n; ++r) {
-                    ShapePtr s(result->Remove(0));
+                    ShapePtr s = result->Remove(0);
                     const RectF bounds = s->GetRect(0);
                     made.push_back({std::move(s), bounds, nextId++});
                 }
@@ -278,7 +278,7 @@ int CCanvas::CombineSelection(bool intersect) {
     }
     for (SWorkShape& w : work) {
         w.shape->Select(TRUE);
-        clone->AddTail(w.shape.release());
+        clone->Add(std::move(w.shape));
     }
     document_->CommitShapeList(std::move(clone), FALSE);
     return 1;
@@ -317,7 +317,7 @@ int CCanvas::ClipSelection() {
     for (int i = 0; i < shapes->GetCount(); ++i) {
         if (i == cutterIndex) continue;
         if (!target[static_cast<size_t>(i)]) {
-            result->AddTailShared(shapes->At(i));
+            result->AddShared(shapes->At(i));
             continue;
         }
         ShapeListPtr pieces = NewShapeList();
@@ -325,7 +325,7 @@ int CCanvas::ClipSelection() {
         if (pieces->GetCount() > 0)
             cut->Splice(*pieces);
         else
-            cut->AddTailShared(shapes->At(i));
+            cut->AddShared(shapes->At(i));
     }
     result->Splice(*cut);
     document_->CommitShapeList(std::move(result), FALSE);
@@ -365,7 +365,7 @@ int CCanvas::BridgeSelection() {
                "The selected shape does not cross the outline of the shape it meets.");
         return 0;
     }
-    ShapeListPtr clone(shapes->Clone());
+    ShapeListPtr clone = shapes->Clone();
     clone->Delete(partnerIndex);
     clone->Splice(*pieces);
     document_->CommitShapeList(std::move(clone), FALSE);

@@ -213,7 +213,7 @@ SSheetGeometry PrinterGeometry(int dpiX, int dpiY, const SPrintLayout& l, double
 void DrawPrintPage(CCanvas* canvas, const std::string& /*name*/, void* painter, double scale, int left,
                    int top, int right, int bottom, int column, int row, BOOL turned) {
     if (!canvas || !canvas->Document().GetShapes()) return;
-    ShapeListPtr clone(canvas->Document().GetShapes()->Clone());
+    ShapeListPtr clone = canvas->Document().GetShapes()->Clone();
     RectF r = clone->GetRect(0);
     if (turned) {
         clone->RotateLeft(PointF(r.X, r.Y));

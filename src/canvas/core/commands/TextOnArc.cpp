@@ -63,7 +63,7 @@ void BuildTextOnArc(const SText* text, CShapeList* out, float x, float y, float,
         s->Offset((centre.X - r) - b.X, centre.Y - (b.Y + b.Height / 2.0));
         s->Rotate(start + k * pos, centre);
         pos += widths[i] + gap;
-        out->AddTail(shapes[i].release());
+        out->Add(std::move(shapes[i]));
     }
     ShapePtr pie(CShape::NewShape(SHAPE_TYPE_VECTOR));
     GraphicsPath path;
@@ -72,7 +72,7 @@ void BuildTextOnArc(const SText* text, CShapeList* out, float x, float y, float,
                 static_cast<float>(start + 180.0), static_cast<float>(end - start));
     pie->SetPath(&path);
     pie->Select(TRUE);
-    out->AddTail(pie.release());
+    out->Add(std::move(pie));
 }
 
 }  // namespace canvas

@@ -117,8 +117,8 @@ void CDocument::TruncateRedo() {
     history_->TruncateRedo();
 }
 
-ShapeReadListPtr CDocument::CollectSelectedShapes() const {
-    ShapeRefListPtr out = NewShapeRefList();
+CShapeView CDocument::CollectSelectedShapes() const {
+    CShapeView out;
     for (int i = 0; i < shapes_->GetCount(); ++i) {
         const CShape* s = shapes_->At(i);
         if (!s->IsSelect() || s->IsLock()) continue;
@@ -127,9 +127,9 @@ ShapeReadListPtr CDocument::CollectSelectedShapes() const {
             SLayerParam* layer = layers_->FindByColor(s->GetColor());
             take = layer && layer->OUTPUT;
         }
-        if (take) out->AddTailRef(s);
+        if (take) out.Add(s);
     }
-    return ShapeReadListPtr(out.release());
+    return out;
 }
 
 void CDocument::RemoveHiddenLayerShapes(CShapeList* list) const {
@@ -209,10 +209,10 @@ void CDocument::UpdateCounts() {
 
 void CDocument::AddShapeAndCommit(ShapePtr shape) {
     if (!shape) return;
-    ShapeListPtr clone(shapes_->Clone());
+    ShapeListPtr clone = shapes_->Clone();
     clone->Select(FALSE);
     shape->Select(TRUE);
-    clone->AddTail(shape.release());
+    clone->Add(std::move(shape));
     CommitShapeList(std::move(clone), FALSE);
 }
 
@@ -225,7 +225,7 @@ ShapeListPtr CloneShapesFlat(const CShapeList* list) {
             ShapeListPtr inner = CloneShapesFlat(static_cast<const CShapeGroup*>(s)->GetShapeList());
             out->Splice(*inner);
         } else {
-            out->AddTailShared(s);  // copied when either side changes it
+            out->AddShared(s);  // copied when either side changes it
         }
     }
     return out;
@@ -233,21 +233,21 @@ ShapeListPtr CloneShapesFlat(const CShapeList* list) {
 
 namespace {
 
-void AddFlat(const CShapeList* list, CShapeList* out) {
+void AddFlat(const CShapeList* list, CShapeView& out) {
     for (int i = 0; i < list->GetCount(); ++i) {
         const CShape* s = list->At(i);
         if (s->GetShapeType() == SHAPE_TYPE_GROUP)
             AddFlat(static_cast<const CShapeGroup*>(s)->GetShapeList(), out);
         else
-            out->AddTail(const_cast<CShape*>(s));  // a container for reading (see ShapesFlat)
+            out.Add(s);
     }
 }
 
 }  // namespace
 
-ShapeRefListPtr ShapesFlat(const CShapeList* list) {
-    ShapeRefListPtr out = NewShapeRefList();
-    if (list) AddFlat(list, out.get());
+CShapeView ShapesFlat(const CShapeList* list) {
+    CShapeView out;
+    if (list) AddFlat(list, out);
     return out;
 }
 

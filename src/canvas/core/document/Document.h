@@ -145,7 +145,7 @@ public:
     // The document's shapes that a command on the selection works on, for reading (the handle
     // frees none, and nothing is copied): every unlocked shape that is a selected group, or
     // selected and on a layer whose output is on.
-    ShapeReadListPtr CollectSelectedShapes() const;
+    CShapeView CollectSelectedShapes() const;
     // Drops from list the shapes whose colour has a layer with OUTPUT 0 (a list that owns its
     // shapes lets go of its hold on them).
     void RemoveHiddenLayerShapes(CShapeList* list) const;
@@ -177,9 +177,9 @@ private:
 // A clone of list with every group replaced by its members (recursively); the shapes are shared
 // with list (copied by whichever side changes one).
 ShapeListPtr CloneShapesFlat(const CShapeList* list);
-// The shapes of list with every group replaced by its members (recursively), as pointers: the
+// The shapes of list with every group replaced by its members (recursively), in a view: the
 // shapes stay list's and may be shared with other lists, so they are for reading only.
-ShapeRefListPtr ShapesFlat(const CShapeList* list);
+CShapeView ShapesFlat(const CShapeList* list);
 // Deletes from list the shapes whose path has fewer than two points.
 void DropDegenerateShapes(CShapeList* list);
 

@@ -15,7 +15,7 @@ std::optional<SDocumentSnapshot> TakeDocumentSnapshot(const CDocument& doc, ESna
     CPassBookApi* docLayers = doc.GetLayers();
     snap.layers = CLayerSetCopy::Take(docLayers, layers == ESnapshotLayers::RecordsAndChunk);
     if (docLayers && !snap.layers) return std::nullopt;
-    snap.shapes = std::shared_ptr<const CShapeList>(doc.GetShapes()->Clone(), ShapeListDeleter());
+    snap.shapes = std::shared_ptr<const CShapeList>(doc.GetShapes()->Clone());
     auto guides = std::make_shared<AttachLineArray>();
     guides->reserve(doc.GuideLines().size());
     for (const auto& g : doc.GuideLines()) guides->push_back(std::make_unique<SAttachLine>(*g));

@@ -193,7 +193,7 @@ int CImportTask::ReadSpreadsheet(CShapeList* out, const char* path, BOOL xml) {
                 }
                 double dx = colOffset - x0 + ((r % 2) ? l.oddOffset : 0.0);
                 shape->Offset(dx, rowOffset - y0);
-                out->AddTail(shape.release());
+                out->Add(std::move(shape));
             }
             colOffset += l.offsetHorz;
         }
@@ -225,7 +225,7 @@ int CImportTask::Read(const char* path) {
 }
 
 void CImportTask::CommitImported(ShapeListPtr imported, bool repaintLater) {
-    ShapeListPtr clone(document_.GetShapes()->Clone());
+    ShapeListPtr clone = document_.GetShapes()->Clone();
     clone->Select(FALSE);
     clone->Splice(*imported);
     if (repaintLater)

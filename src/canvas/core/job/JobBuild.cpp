@@ -109,8 +109,7 @@ int BuildOutput(const SJobSource& source, SPathSet* out, BOOL keepScanOffsets, B
     if (vectorOnly)
         for (SLayerParam& l : layerCopies) l.WORK_TYPE = 0;
     const SSharedSettings& settings = source.settings;
-    ShapeListPtr list =
-        OrderCopy(ShapeListPtr(source.shapes->Clone()), layers, settings, user, plugins.algorithm);
+    ShapeListPtr list = OrderCopy(source.shapes->Clone(), layers, settings, user, plugins.algorithm);
 
     RectF all = list->GetRect(0);
     bool leftOut = false;
@@ -163,7 +162,7 @@ SOutputExtent DocumentOutputExtent(CCanvas* doc) {
     SOutputExtent out;
     if (!doc) return out;
     CPassBookApi* layers = doc->Document().GetLayers();
-    ShapeRefListPtr flat = ShapesFlat(doc->Document().GetShapes());  // read only: nothing is copied
+    CShapeView flat = ShapesFlat(doc->Document().GetShapes());  // read only: nothing is copied
     for (int i = 0; i < flat->GetCount(); ++i) {
         const CShape* s = flat->At(i);
         // Without a layer set every shape counts (the build then decides).
@@ -178,9 +177,9 @@ SOutputExtent DocumentOutputExtent(CCanvas* doc) {
 ShapeListPtr SelectionJobShapes(CCanvas* doc) {
     if (!doc || doc->Document().GetShapes()->GetSelectedCount(1) == 0) return NewShapeList();
     const CShapeList* shapes = doc->Document().GetShapes();
-    ShapeRefListPtr top = NewShapeRefList();  // read only: the document's shapes are not copied
+    CShapeView top;  // read only: the document's shapes are not copied
     for (int i = 0; i < shapes->GetCount(); ++i)
-        if (shapes->At(i)->IsSelect()) top->AddTailRef(shapes->At(i));
+        if (shapes->At(i)->IsSelect()) top.Add(shapes->At(i));
     ShapeListPtr out = CloneShapesFlat(top.get());
     if (CPassBookApi* layers = doc->Document().GetLayers()) {
         for (int i = out->GetCount() - 1; i >= 0; --i) {
@@ -209,8 +208,7 @@ int BuildSelectionOutput(const SJobSource& source, SPathSet* out) {
     CPassBookApi* layers = source.layerSet.get();
     std::vector<SLayerParam> layerCopies = source.layers;
     const SSharedSettings& settings = source.settings;
-    ShapeListPtr list =
-        OrderCopy(ShapeListPtr(source.shapes->Clone()), layers, settings, user, plugins.algorithm);
+    ShapeListPtr list = OrderCopy(source.shapes->Clone(), layers, settings, user, plugins.algorithm);
     RectF all = list->GetRect(0);
     plugins.strokeChain->BuildChains(list.get(), all.X, all.Y, all.Width, all.Height,
                                      LayerPointers(layerCopies), &user, &factory, ReadRotateSweepSetting(),

@@ -58,7 +58,7 @@ void OrderInBands(CShapeList* list, const SOrderParam& o, CShapeList* output, CA
         for (int i = list->GetCount() - 1; i >= 0; --i) {
             double shapeTop = list->GetShape(i)->GetRect(0).Y;
             bool inBand = oneBand || (topDown ? shapeTop < top + b + 1.0 : shapeTop > top - 1.0);
-            if (inBand) list->MoveShapeTo(i, *band, true);
+            if (inBand) band->Splice(*list, i, 1, 0);
         }
         if (band->GetCount() > 0) {
             double sx = fromLeft ? x - 1.0 : x + w + 1.0;
@@ -83,7 +83,7 @@ void OrderInBands(CShapeList* list, const SOrderParam& o, CShapeList* output, CA
 
 ShapeListPtr OrderByLayer(const CShapeList* list, CPassBookApi* layers, const SOrderParam& o,
                           CAlgorithmApi* algorithm) {
-    ShapeListPtr work(list->Clone());
+    ShapeListPtr work = list->Clone();
     if (OrderTrivially(work.get(), layers, o, algorithm)) return work;
     ShapeListPtr result = NewShapeList();
     const int count = layers->GetCount();
@@ -93,7 +93,7 @@ ShapeListPtr OrderByLayer(const CShapeList* list, CPassBookApi* layers, const SO
         ShapeListPtr part = NewShapeList();
         for (int i = 0; i < work->GetCount();) {
             if (work->GetShape(i)->GetColor() == layer->COLOR)
-                work->MoveShapeTo(i, *part);
+                part->Splice(*work, i, 1);
             else
                 ++i;
         }
@@ -115,7 +115,7 @@ ShapeListPtr OrderByLayer(const CShapeList* list, CPassBookApi* layers, const SO
 
 ShapeListPtr OrderByShape(const CShapeList* list, CPassBookApi* layers, const SOrderParam& o,
                           CAlgorithmApi* algorithm) {
-    ShapeListPtr work(list->Clone());
+    ShapeListPtr work = list->Clone();
     if (OrderTrivially(work.get(), layers, o, algorithm)) return work;
     if (o.CHECK_BLOCK) {
         ShapeListPtr banded = NewShapeList();
@@ -139,7 +139,7 @@ void ExpandTextsForCut(CShapeList* list, CPassBookApi* layers, CAlgorithmApi* al
         SLayerParam* layer =
             s->GetShapeType() == SHAPE_TYPE_TEXT ? layers->FindByColor(s->GetColor()) : nullptr;
         if (!layer || (layer->WORK_TYPE != 0 && layer->WORK_TYPE != 1)) {
-            list->MoveShapeTo(0, *out);
+            out->Splice(*list, 0, 1);
             continue;
         }
         ShapeListPtr figures = SplitShapeFigures(s);
@@ -168,7 +168,7 @@ ShapeListPtr SplitShapeFigures(const CShape* shape) {
             ShapePtr v(CShape::NewShape(SHAPE_TYPE_VECTOR));
             v->SetPath(&figure);
             v->SetColor(shape->GetColor());
-            out->AddTail(v.release());
+            out->Add(std::move(v));
         }
         start = end;
     }

@@ -95,7 +95,7 @@ int CToolConnect::OnLButtonDown(float x, float y, UINT) {
         canvas_->Viewport().Redraw();
         return 1;
     }
-    ShapeListPtr clone(shapes->Clone());
+    ShapeListPtr clone = shapes->Clone();
     clone->Select(FALSE);
     CShape* f = clone->EditShape(index);
     CShape* g = clone->EditShape(hit.index);

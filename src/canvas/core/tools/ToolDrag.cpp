@@ -66,7 +66,7 @@ void CToolDrag::BuildFloatingList(const CShapeList* source) {
             for (int k = 0; k < pieces->GetCount(); ++k) RemoveRepeatedPoints(pieces->EditShape(k));
             floating_->Splice(*pieces);
         } else {
-            floating_->AddTail(s->Clone());
+            floating_->Add(s->Clone());
         }
     }
 }
@@ -111,7 +111,7 @@ int CToolDrag::DropFloating() {
     }
     std::string docName = canvas_->GetName();
     CleanImportedShapes(floating_.get(), canvas_->Services().Plugins().algorithm);
-    ShapeListPtr clone(canvas_->Document().GetShapes()->Clone());
+    ShapeListPtr clone = canvas_->Document().GetShapes()->Clone();
     clone->Select(FALSE);
     floating_->Select(TRUE);
     clone->Splice(*floating_);

@@ -454,7 +454,7 @@ int CToolEditNode::OnLButtonUp(float x, float y, UINT flags) {
         const CShapeList* doc = canvas_->Document().GetShapes();
         const int i = record.shape.IndexIn(doc);
         if (i >= 0) {
-            ShapeListPtr clone(doc->Clone());
+            ShapeListPtr clone = doc->Clone();
             clone->EditShape(i)->SetPath(path.get());
             // The commit's notice rebuilds the nodes from the clone.
             canvas_->Document().CommitShapeList(std::move(clone), FALSE);

@@ -109,7 +109,7 @@ int CToolEraser::OnMouseMove(float x, float y, UINT flags) {
 void CToolEraser::Hover(float x, float y) {
     const CShape* shape = nullptr;
     {
-        ShapeReadListPtr editable = canvas_->Document().CollectSelectedShapes();
+        CShapeView editable = canvas_->Document().CollectSelectedShapes();
         shape = editable->At(
             ::HitTest(editable.get(), FALSE, Point(Px(x), Px(y)), canvas_->Viewport().GetZoom()));
     }
@@ -146,7 +146,7 @@ void CToolEraser::Hover(float x, float y) {
 
 int CToolEraser::OnLButtonDblClk(float x, float y, UINT) {
     if (!canvas_ || UnlockedSelected() == 0) return 1;
-    ShapeListPtr clone(canvas_->Document().GetShapes()->Clone());
+    ShapeListPtr clone = canvas_->Document().GetShapes()->Clone();
     const Point pixel(Px(x), Px(y));
     const double zoom = canvas_->Viewport().GetZoom();
     bool changed = false;
@@ -162,10 +162,10 @@ int CToolEraser::OnLButtonDblClk(float x, float y, UINT) {
             auto* v = static_cast<CShapeVector*>(s);
             v->SetVectorType(VECTOR_TYPE_NONE);
             if (r.hasSplit) {
-                ShapePtr piece(s->Clone());
+                ShapePtr piece = s->Clone();
                 piece->SetPath(&r.split);
                 piece->Select(TRUE);
-                clone->Insert(piece.release(), i + 1);
+                clone->Add(std::move(piece), i + 1);
             }
             s->SetPath(&r.path);
             s->Select(TRUE);

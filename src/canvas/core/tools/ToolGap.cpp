@@ -210,7 +210,7 @@ void CToolGap::DrawGapCursor(float x, float y) {
 void CToolGap::CutGap(float x, float y) {
     if (!canvas_) return;
     const double width = Shared().gapWidth;
-    ShapeListPtr clone(canvas_->Document().GetShapes()->Clone());
+    ShapeListPtr clone = canvas_->Document().GetShapes()->Clone();
     const Point pixel(Px(x), Px(y));
     const double zoom = canvas_->Viewport().GetZoom();
     bool changed = false;
@@ -236,10 +236,10 @@ void CToolGap::CutGap(float x, float y) {
         clone->Select(FALSE);
         s->Select(TRUE);
         if (r.hasSplit) {
-            ShapePtr piece(s->Clone());
+            ShapePtr piece = s->Clone();
             piece->SetPath(&r.split);
             piece->Select(TRUE);
-            clone->Insert(piece.release(), k + 1);
+            clone->Add(std::move(piece), k + 1);
         }
         break;
     }

@@ -32,7 +32,7 @@ int CToolOrder::OnLButtonDblClk(float x, float y, UINT) {
     if (index < 0 || Shapes()->At(index)->GetShapeType() != SHAPE_TYPE_VECTOR) return 1;
     CAlgorithmApi* alg = canvas_->Services().Plugins().algorithm;
     if (!alg) return 1;
-    ShapeListPtr clone(Shapes()->Clone());
+    ShapeListPtr clone = Shapes()->Clone();
     CShape* target = clone->EditShape(index);
     if (alg->SetStartPoint(target, x, y)) {
         clone->Select(FALSE);

@@ -42,8 +42,8 @@ void CToolRotate::RebuildCopies() {
     copies_ = NewShapeList();
     if (!canvas_) return;
     // Shared with the document: the turn of the preview copies them (keeping their ids).
-    ShapeReadListPtr set = canvas_->Document().CollectSelectedShapes();
-    for (int i = 0; i < set->GetCount(); ++i) copies_->AddTailShared(set->GetShape(i));
+    CShapeView set = canvas_->Document().CollectSelectedShapes();
+    for (int i = 0; i < set->GetCount(); ++i) copies_->AddShared(set->GetShape(i));
 }
 
 int CToolRotate::OnMouseMove(float x, float y, UINT flags) {
@@ -51,8 +51,8 @@ int CToolRotate::OnMouseMove(float x, float y, UINT flags) {
         copies_.reset();
         RectF r;
         {
-            ShapeReadListPtr set = canvas_ ? canvas_->Document().CollectSelectedShapes() : nullptr;
-            if (!set || set->GetCount() == 0) return CToolSelect::OnMouseMove(x, y, flags);
+            CShapeView set = canvas_ ? canvas_->Document().CollectSelectedShapes() : CShapeView();
+            if (set->GetCount() == 0) return CToolSelect::OnMouseMove(x, y, flags);
             r = set->GetRect(0);
         }
         Point p = PixelPoint(x, y);
@@ -120,7 +120,7 @@ int CToolRotate::OnLButtonUp(float x, float y, UINT flags) {
         std::vector<int> indices;
         for (int i = 0; i < copies_->GetCount(); ++i)
             indices.push_back(doc->IndexOf(copies_->At(i)->GetId()));
-        ShapeListPtr clone(doc->Clone());
+        ShapeListPtr clone = doc->Clone();
         std::sort(indices.rbegin(), indices.rend());
         for (int i : indices)
             if (i >= 0) clone->Delete(i);

@@ -250,7 +250,7 @@ const CShape* CToolRoundCorner::FindCorner(int px, int py, double zoom) {
     const CShape* found = nullptr;
     SCornerPick pick;
     {
-        ShapeReadListPtr candidates = canvas_->Document().CollectSelectedShapes();
+        CShapeView candidates = canvas_->Document().CollectSelectedShapes();
         for (int i = 0; i < candidates->GetCount() && !found; ++i) {
             const CShape* s = candidates->GetShape(i);
             if (s->GetShapeType() != SHAPE_TYPE_VECTOR) continue;
@@ -262,7 +262,7 @@ const CShape* CToolRoundCorner::FindCorner(int px, int py, double zoom) {
     if (found) {
         GraphicsPath rounded(*found->GetPath());
         if (BuildFilletPath(pick.point, rounded, radius)) {
-            preview.reset(found->Clone());
+            preview = found->Clone();
             preview->SetPath(&rounded);
         } else {
             found = nullptr;
@@ -298,7 +298,7 @@ int CToolRoundCorner::OnLButtonDown(float x, float y, UINT flags) {
             canvas_->Viewport().Redraw();
             return 1;
         }
-        ShapeListPtr clone(Shapes()->Clone());
+        ShapeListPtr clone = Shapes()->Clone();
         CShape* target = clone->EditShape(index);
         target->SetPath(preview_->GetPath());
         if (target->GetShapeType() == SHAPE_TYPE_VECTOR)

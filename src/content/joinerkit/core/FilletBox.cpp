@@ -67,7 +67,7 @@ void AddSlit(CShapeList* list, double x, double y0, double y1) {
     std::vector<PointF> pts;
     AppendPoint(pts, x, y0);
     AppendPoint(pts, x, y1);
-    list->AddTail(NewOpenVector(pts).release());
+    list->Add(NewOpenVector(pts));
 }
 
 PointF LastPoint(const CShape* shape) {
@@ -195,7 +195,7 @@ int GenerateFilletBox(CShapeList* list, SFilletBoxParam p) {
     std::reverse(bottom.begin(), bottom.end());
     std::vector<PointF> outline = top;
     for (const PointF& pt : bottom) AppendPoint(outline, pt.X, pt.Y);
-    list->AddTail(NewClosedVector(outline).release());
+    list->Add(NewClosedVector(outline));
 
     const int lids = (p.bNoTop == 0) + (p.bNoBottom == 0);
     if (lids == 0) {
@@ -209,14 +209,14 @@ int GenerateFilletBox(CShapeList* list, SFilletBoxParam p) {
     const RectF strip = list->GetRect(0);
     list->Offset(box.X - strip.X, box.GetBottom() + kLidGap - strip.Y);
     if (lids == 2) {
-        ShapePtr other(lid->Clone());
+        ShapePtr other = lid->Clone();
         other->Offset(box.Width + kLidGap, 0);
         const RectF moved = other->GetRect(0);
         other->MirrorX(moved.X + moved.Width / 2);
-        list->AddTail(lid.release());
-        list->AddTail(other.release());
+        list->Add(std::move(lid));
+        list->Add(std::move(other));
     } else {
-        list->AddTail(lid.release());
+        list->Add(std::move(lid));
     }
     return 1;
 }

@@ -34,7 +34,7 @@ int MakeGear(int first, CShapeList* list, SGearData gear1, SGearData gear2, doub
     boreShape->GetPath()->AddEllipse(static_cast<float>(centre.X - bore / 2),
                                      static_cast<float>(centre.Y - bore / 2), static_cast<float>(bore),
                                      static_cast<float>(bore));
-    list->AddTail(boreShape.release());
+    list->Add(std::move(boreShape));
 
     std::vector<PointF> flank;
     const PointF root =
@@ -49,14 +49,14 @@ int MakeGear(int first, CShapeList* list, SGearData gear1, SGearData gear2, doub
 
     ShapePtr tooth = NewOpenVector(flank);
     tooth->Rotate(-90.0 / z, PointF(0, 0));
-    ShapePtr mirrored(tooth->Clone());
+    ShapePtr mirrored = tooth->Clone();
     mirrored->ReverseDir();
     mirrored->MirrorY(0.0f);
     AppendConnected(tooth.get(), mirrored.get());
 
-    ShapePtr outline(tooth->Clone());
+    ShapePtr outline = tooth->Clone();
     for (int i = 1; i < z; ++i) {
-        ShapePtr turned(tooth->Clone());
+        ShapePtr turned = tooth->Clone();
         turned->Rotate(i * 360.0 / z, PointF(0, 0));
         AppendConnected(outline.get(), turned.get());
     }
@@ -69,7 +69,7 @@ int MakeGear(int first, CShapeList* list, SGearData gear1, SGearData gear2, doub
         outline->MirrorX(static_cast<float>(a));
         outline->Rotate(180.0 / z2 - angle, centre);
     }
-    list->AddTail(outline.release());
+    list->Add(std::move(outline));
     return 1;
 }
 

@@ -104,7 +104,7 @@ void AddLabel(CShapeList* list, const CShape* face, const std::string& text, dou
     static_cast<CShapeText*>(label.get())->SetText(rec);
     const PointF want = face->GetRect(0).Center(), have = label->GetRect(0).Center();
     label->Offset(want.X - have.X, want.Y - have.Y);
-    list->AddTail(label.release());
+    list->Add(std::move(label));
 }
 
 }  // namespace
@@ -154,26 +154,26 @@ int GenerateRectBox(SRectBoxParam p, CShapeList* list) {
     const double w = p.dWidth + grow, h = p.dHeight + grow, d = p.dDepth + grow;
 
     CShape* front = MakeFrontFace(p.bNoTop, p.bNoBottom, 0, 0, w - 2 * t, h, e, -t, t, k).release();
-    list->AddTail(front);
+    list->Add(ShapePtr(front));
     MoveTo(front, 0, 0);
     double rowBottom = front->GetRect(0).GetBottom();
 
     CShape* side = MakeSideFace(p.bNoTop, p.bNoBottom, 0, 0, h, d - 2 * t, e, -t, -t, k).release();
-    list->AddTail(side);
+    list->Add(ShapePtr(side));
     side->RotateLeft(PointF(0, 0));
     MoveTo(side, front->GetRect(0).GetRight() + kFaceGap, 0);
     rowBottom = std::max<double>(rowBottom, side->GetRect(0).GetBottom());
 
     CShape* lid = MakeLidFace(0, 0, w - 2 * t, d - 2 * t, e, t, t, k).release();
-    list->AddTail(lid);
+    list->Add(ShapePtr(lid));
     MoveTo(lid, side->GetRect(0).GetRight() + kFaceGap, 0);
     rowBottom = std::max<double>(rowBottom, lid->GetRect(0).GetBottom());
 
     rowBottom += kFaceGap;
     for (int i = 0; i < 3; ++i) {
-        ShapePtr copy(list->GetShape(i)->Clone());
+        ShapePtr copy = list->GetShape(i)->Clone();
         copy->Offset(0, rowBottom);
-        list->AddTail(copy.release());
+        list->Add(std::move(copy));
     }
 
     const double labelHeight = std::min({w, h, d}) / 10.0;

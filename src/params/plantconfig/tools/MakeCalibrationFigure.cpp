@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
 
     ShapeListPtr shapes = NewShapeList();
     auto* square = static_cast<CShapeVector*>(CShape::NewShape(SHAPE_TYPE_VECTOR));
-    shapes->AddTail(square);  // the list owns it from here
+    shapes->Add(ShapePtr(square));  // the list owns it from here
     const double side = plantconfig::kCalibrationSide;
     square->SetShapeRect(RectF(0, 0, side, side));
     square->SetColor(RGB(255, 0, 0));

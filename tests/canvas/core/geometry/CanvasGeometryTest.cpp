@@ -107,9 +107,9 @@ TEST(HitTest, OrderAndLayerOutput) {
     ShapeListPtr owned = NewShapeList();
     CShapeList* list = owned.get();
     CShape* a = NewRectShape(0, 0, 10, 10).release();
-    list->AddTail(a);
+    list->Add(ShapePtr(a));
     CShape* b = NewRectShape(0, 0, 10, 10).release();
-    list->AddTail(b);
+    list->Add(ShapePtr(b));
     b->SetColor(RGB(255, 0, 0));
     Point onEdge(50, 0);
     const double zoom = 0.1;
@@ -121,10 +121,10 @@ TEST(HitTest, OrderAndLayerOutput) {
     LayerOutputTest outputs = [](COLORREF c) { return c != RGB(255, 0, 0); };
     EXPECT_EQ(HitTest(list, FALSE, onEdge, zoom, outputs), list->FindShape(a));
     CShapeGroup* g = static_cast<CShapeGroup*>(CShape::NewShape(SHAPE_TYPE_GROUP));
-    g->GetShapeList()->AddTail(NewRectShape(0, 0, 10, 10).release());
+    g->GetShapeList()->Add(NewRectShape(0, 0, 10, 10));
     g->ResetPath();
     g->SetColor(RGB(255, 0, 0));
-    list->AddTail(g);
+    list->Add(ShapePtr(g));
     EXPECT_EQ(HitTest(list, FALSE, onEdge, zoom, outputs), list->FindShape(g));
 }
 
