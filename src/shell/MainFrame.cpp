@@ -999,10 +999,11 @@ void CMainFrame::ChooseMoreColour(ViewCore& view) {
     QWidget* button = more ? colorBar_->widgetForAction(more) : nullptr;
     const QRect anchor = button ? QRect(button->mapToGlobal(QPoint(0, 0)), button->size())
                                 : QRect(mapToGlobal(QPoint(0, height())), QSize(1, 1));
-    CDlgColorMore popup(view.colorIndex, anchor, this);
+    CDlgColorMore popup(app_.colorIndex, anchor, this);
     if (popup.exec() == QDialog::Accepted) {
-        view.colorIndex = popup.Selection();
-        view.Exec(CANVAS_CMD_SET_LAYER, &view.colorIndex);
+        int index = popup.Selection();
+        app_.colorIndex = index;
+        view.Exec(CANVAS_CMD_SET_LAYER, &index);
     }
 }
 

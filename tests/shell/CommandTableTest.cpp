@@ -315,7 +315,7 @@ TEST_F(CommandTest, UpdateRulesOverHostAnswers) {
     // The colour popup's button is checked for the palette colours 4-19 except 10.
     for (auto [index, checked] :
          std::vector<std::pair<int, bool>>{{3, false}, {4, true}, {10, false}, {11, true}}) {
-        docs.active->colorIndex = index;
+        app.colorIndex = index;
         EXPECT_EQ(Ui(ID_COLOR_MORE).checked, checked) << index;
     }
 }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTableWidget>
 #include <QTest>
 
+#include "shell/MainFrame.h"
 #include "shell/core/ShellIds.h"
 #include "support/MainWindowRig.h"
 
@@ -59,4 +61,36 @@ TEST(ToolsEndToEnd, DrawUndoRedoAndMoveARectangle) {
     const auto back = SelectedRect(core);
     EXPECT_GT(back[0], moved[0]);
     EXPECT_LT(back[0], nudged[0]);
+}
+
+// The colour chosen on the colour bar is the colour of the shapes drawn next, in a new document
+// too, and the bar of the new document shows it: the rectangle lands in that colour's layer.
+TEST(ToolsEndToEnd, NewDocumentDrawsInTheColourItsBarShows) {
+    vltest::MainWindowRig w;
+    ASSERT_TRUE(w.CreateWithDocument());
+    CMainFrame& frame = *w.frame;
+    frame.ActionFor(ID_COLOR_FIRST + 2)->trigger();
+    frame.RunCommand(ID_FILE_NEW);
+    QApplication::processEvents();
+    ASSERT_NE(frame.ActiveView(), w.core);
+    frame.UpdateCommandUi();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(frame.ActionFor(ID_COLOR_FIRST + i)->isChecked(), i == 2) << i;
+
+    QWidget* s = frame.ActiveTavloView()->Surface();
+    frame.ActionFor(ID_MODE_RECT)->trigger();
+    const QPoint a(s->width() / 3, s->height() / 3), b = a + QPoint(120, 80);
+    QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, a);
+    QTest::mouseMove(s, a + QPoint(60, 40));
+    QTest::mouseMove(s, b);
+    QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, b);
+    QApplication::processEvents();
+    ASSERT_EQ(frame.ActiveView()->QueryInt(CANVAS_CMD_GET_COUNT), 1);
+    ASSERT_NE(frame.RightPanel()->layerPanel, nullptr);
+    auto* layers = frame.RightPanel()->layerPanel->findChild<QTableWidget*>();
+    ASSERT_NE(layers, nullptr);
+    ASSERT_EQ(layers->rowCount(), 1);
+    const QImage shot = layers->viewport()->grab().toImage();
+    const QColor shown =
+        shot.pixelColor(layers->columnViewportPosition(1) + 4, layers->rowViewportPosition(0) + 4);
+    EXPECT_EQ(shown, QColor(255, 171, 11)) << "the bar's third colour";
 }

@@ -71,6 +71,9 @@ struct AppState {
     int eraserChoice = 0;   // written by the eraser panel
     double gapWidth = 1.0;  // mm, written by the eraser panel
     int lineChoice = 0;     // written by the line panel
+    // The layer colour last chosen by the colour commands: the canvas draws the new shapes of
+    // every document in it, so the colour bar shows it whichever document is in front.
+    int colorIndex = 0;
     CSheetHostApi* host = nullptr;
     std::string textFile;  // the current language's Main.ini
     CLangMgr langs;

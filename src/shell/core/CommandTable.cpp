@@ -39,8 +39,8 @@ void SelectTool(CommandContext& ctx, int tool) {
 }
 
 void SetColor(CommandContext& ctx, int index) {
-    ctx.view->colorIndex = index;
-    ctx.view->Exec(CANVAS_CMD_SET_LAYER, &ctx.view->colorIndex);
+    ctx.app.colorIndex = index;
+    ctx.view->Exec(CANVAS_CMD_SET_LAYER, &index);
 }
 
 // ---- handlers (view commands run only with a view) ----
@@ -587,10 +587,10 @@ CommandUi UpdateCommand(int id, CommandContext& ctx) {
             ui.checked = StaticQuery(ctx, STATIC_CMD_GET_RULER_UNIT) == row->u1;
             break;
         case UpdateRule::CheckedColor:
-            ui.checked = v->colorIndex == id - ID_COLOR_FIRST;
+            ui.checked = ctx.app.colorIndex == id - ID_COLOR_FIRST;
             break;
         case UpdateRule::ColorMore:
-            ui.checked = !(v->colorIndex < 4 || v->colorIndex == 10);
+            ui.checked = !(ctx.app.colorIndex < 4 || ctx.app.colorIndex == 10);
             break;
         case UpdateRule::PaneShown:
             ui.checked = ctx.shell.IsPaneShown(static_cast<Pane>(row->u1));

@@ -94,8 +94,6 @@ public:
     // The view's drawing hook: the first call fits the canvas width, later ones redraw.
     void OnDraw();
 
-    int colorIndex = 0;  // the layer colour last chosen by the colour commands
-
 private:
     // The canvas wrote the document's project file: path, title and recent list follow it.
     void Saved();
