@@ -255,7 +255,6 @@ CMainFrame::CMainFrame(AppState& app, const std::string& programPath) : app_(app
 
 CMainFrame::~CMainFrame() {
     qApp->removeEventFilter(this);
-    app_.recent.onChange = nullptr;
     if (inbox_) inbox_->Close();
     // Views release their canvases before the host goes.
     for (QMdiSubWindow* sub : mdi_ ? mdi_->subWindowList() : QList<QMdiSubWindow*>()) delete sub;
@@ -341,9 +340,10 @@ void CMainFrame::BuildRibbon() {
     int origin = 0;
     if (app_.host) app_.host->StaticCommand(STATIC_CMD_GET_OBJECT_XY, &origin);
     if (!shell::BuildRibbon(*ribbon_, app_, origin)) return;
+    setWindowIcon(QIcon(ribbon_->Images().application));
+    // The list shown is the one of the start: a document opened or saved later enters the
+    // profile's list, and so the list of the next start.
     RefillRecentList(*ribbon_, app_.recent.Paths(), recentPaths_);
-    // A document opened or saved shows in the list at once, not at the next start.
-    app_.recent.onChange = [this] { RefillRecentList(*ribbon_, app_.recent.Paths(), recentPaths_); };
     InitGapEdits(*ribbonEdits_);
 }
 
@@ -571,7 +571,6 @@ LRESULT CMainFrame::OnCanvasNotify(UINT msg, WPARAM code, LPARAM lParam) {
 
 void CMainFrame::ShowConnectionState(bool connected, int link) {
     connected_ = connected;
-    link_ = link;
     const char* key = connected ? (link ? "CONNECT_YES_TCP" : "CONNECT_YES_USB") : "CONNECT_NO";
     statusLink_->SetIcon(connected ? kConnectedIcon : kDisconnectedIcon);
     statusLink_->SetText(Q(app_.Text("MAINFRAME", key)));
@@ -579,8 +578,8 @@ void CMainFrame::ShowConnectionState(bool connected, int link) {
 }
 
 void CMainFrame::RefreshConnectionTexts() {
-    // The link kind stays in the text after a language switch ("已连接(网络)", not "已连接").
-    const char* key = connected_ ? (link_ ? "CONNECT_YES_TCP" : "CONNECT_YES_USB") : "CONNECT_NO";
+    // The texts of the new language: the link kind is told again by the next notice.
+    const char* key = connected_ ? "CONNECT_YES" : "CONNECT_NO";
     statusLink_->SetText(Q(app_.Text("MAINFRAME", key)));
     statusMgr_->setText(Q(app_.Text("MAINFRAME", "CONNECT_MGR")));
 }
@@ -856,8 +855,6 @@ void CMainFrame::OpenProjectDialog() {
 
 void CMainFrame::OpenRecent(int index) {
     if (index < 0 || static_cast<size_t>(index) >= recentPaths_.size()) return;
-    // A copy: opening moves the file to the top of the list, which refills recentPaths_ while the
-    // path is still in use (a reference would then name the file now at that place).
     const std::string path = recentPaths_[static_cast<size_t>(index)];
     OpenDocumentFile(path);
 }
@@ -877,21 +874,15 @@ void CMainFrame::TogglePane(Pane pane) {
                 extraWindow_->hide();
             } else {
                 HideToolPanels();
-                // Beside its button, at the top of that button, clear of the rulers.
+                // Its left at the document view's left (at the tool bar's right without a view),
+                // its top at the top of the button that opens it.
                 QAction* own = ActionFor(IDC_BTN_TOOLBAR_EX);
                 QWidget* button = own ? toolBar_->widgetForAction(own) : nullptr;
                 const int top =
                     button ? button->mapToGlobal(QPoint(0, 0)).y() : toolBar_->mapToGlobal(QPoint(0, 0)).y();
-                QPoint at(toolBar_->mapToGlobal(QPoint(toolBar_->width(), 0)).x(), top);
-                if (activeView_) {
-                    QPoint corner = activeView_->Surface()->mapToGlobal(QPoint(0, 0));
-                    int rulers = 1;
-                    if (app_.host) app_.host->StaticCommand(STATIC_CMD_GET_SHOW_RULER, &rulers);
-                    if (rulers)
-                        corner += QPoint(canvas::CCanvasViewWidget::RulerStrips().width(),
-                                         canvas::CCanvasViewWidget::RulerStrips().height());
-                    at = QPoint(corner.x() + 2, std::max(top, corner.y() + 2));
-                }
+                const int left = activeView_ ? activeView_->mapToGlobal(QPoint(0, 0)).x()
+                                             : toolBar_->mapToGlobal(QPoint(toolBar_->width(), 0)).x();
+                const QPoint at(left, top);
                 extraWindow_->move(at);
                 extraWindow_->show();
             }

@@ -199,7 +199,6 @@ private:
     bool ownsHost_ = false;
     bool maxMode_ = true;
     bool connected_ = false;
-    int link_ = 0;             // the link of the last connection notice: 0 serial/USB, 1 network
     bool maximising_ = false;  // KeepDocumentsMaximised is at work
     CTavloView* activeView_ = nullptr;
     QMdiArea* mdi_ = nullptr;

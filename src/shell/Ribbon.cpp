@@ -1,6 +1,7 @@
 #include "Ribbon.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QMenu>
@@ -162,7 +163,7 @@ void CMFCRibbonButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect r = rect();
     const bool on = isEnabled();
-    PaintFace(p, *this, r, on && hot_, on && (pressed_ || menu_), checked_);
+    PaintFace(p, *this, r, on && hot_, on && (pressed_ || listShown_), checked_);
     QPen textPen(on ? QColor(0x20, 0x20, 0x20) : QColor(0xA0, 0xA0, 0xA0));
     auto& images = bar_->Images();
     if (look_ == Look::Window) {
@@ -255,9 +256,25 @@ void CMFCRibbonButton::DropDown() {
     QMenu* menu = BuildElementMenu(*bar_, *this, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu_ = menu;
-    QObject::connect(menu, &QMenu::aboutToHide, this, [this] { update(); });
+    listShown_ = true;
+    QObject::connect(menu, &QMenu::aboutToHide, this, [this] { ListClosed(); });
     menu->popup(mapToGlobal(QPoint(0, height())));
     update();
+}
+
+void CMFCRibbonButton::ListClosed() {
+    listShown_ = false;
+    FollowPointer();
+}
+
+void CMFCRibbonButton::FollowPointer() {
+    hot_ = isVisible() && rect().contains(mapFromGlobal(QCursor::pos()));
+    update();
+}
+
+void CMFCRibbonButton::changeEvent(QEvent* e) {
+    CMFCRibbonBaseElement::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange) FollowPointer();
 }
 
 QMenu* BuildElementMenu(CMFCRibbonBarEx& bar, const CMFCRibbonBaseElement& element, QWidget* parent) {
@@ -356,8 +373,16 @@ void CMFCRibbonGallery::DropDown() {
         grid->addWidget(item, i / 3, i % 3);
     }
     popup_ = popup;
+    popupObject_ = popup;
+    popup->installEventFilter(this);
     popup->move(mapToGlobal(QPoint(0, height())));
     popup->show();
+}
+
+bool CMFCRibbonGallery::eventFilter(QObject* watched, QEvent* event) {
+    // Compared as objects: a popup being destroyed is no longer a QFrame.
+    if (event->type() == QEvent::Hide && watched == popupObject_) ListClosed();
+    return CMFCRibbonButton::eventFilter(watched, event);
 }
 
 CMFCRibbonRichEditCtrlEx::CMFCRibbonRichEditCtrlEx(CMFCRibbonEditEx* element, QWidget* parent)

@@ -41,6 +41,9 @@ struct RibbonImages {
     QPixmap small;    // 16 x 16 each
     QPixmap window;   // 16 x 16 each: the window buttons
     QPixmap palette;  // 32 wide each: the origin palette
+    // 16 x 16 in 16 colours: the application button's own image, which the main window shows
+    // as its icon (the button itself draws the logo file).
+    QPixmap application;
     static QPixmap Cut(const QPixmap& strip, int index, int width, int height);
 };
 
@@ -113,9 +116,16 @@ protected:
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
     virtual void DropDown();
+    void changeEvent(QEvent*) override;
+    // The button's list closed. An open list takes every pointer move and a disabled button
+    // hears none: after either the pointer may have left unnoticed, so the highlight follows
+    // where the pointer is now.
+    void ListClosed();
+    void FollowPointer();
 
     Look look_;
     bool hot_ = false, pressed_ = false;
+    bool listShown_ = false;  // the drop-down menu is open
     int windowIcon_ = -1;
     QPointer<QMenu> menu_;
 };
@@ -151,11 +161,13 @@ public:
 
 protected:
     void DropDown() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int selected_ = 0;
     int count_;
     QPointer<QFrame> popup_;
+    const QObject* popupObject_ = nullptr;  // the popup last opened, as its event filter sees it
 };
 
 class CMFCRibbonEditEx;

@@ -174,6 +174,7 @@ bool BuildRibbon(CMFCRibbonBarEx& bar, const AppState& app, int origin) {
     images.large = QPixmap(":/ribbon/large32.png");
     images.small = QPixmap(":/ribbon/small16.png");
     images.palette = QPixmap(":/ribbon/origin32.png");
+    images.application = QPixmap(":/ribbon/app16.png");
 
     const QString title = Q(app.Text("COMMON", "SOFTNAME")) + QString(" V%1.%2.%3").arg(1).arg(5).arg(79);
     bar.SetApplicationButton(title, Q(app.programFolder) + "res/logo24.png", QSize(180, 26));

@@ -1,6 +1,7 @@
 #include "TavloView.h"
 
 #include <QCloseEvent>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -10,6 +11,7 @@
 #include "interfaces/InputCodes.h"
 #include "shell/core/AppState.h"
 #include "shell/core/CommandTable.h"
+#include "shell/core/OpenDocument.h"
 
 namespace shell {
 
@@ -139,7 +141,12 @@ CChildFrame* CChildFrame::Of(const QWidget* view) {
 }
 
 void CChildFrame::closeEvent(QCloseEvent* e) {
-    if (view_->Core().ConfirmClose())
+    // The question names the document as its tab does ("Untitled (2)" among several untitled).
+    std::vector<ViewCore*> views;
+    if (QMdiArea* area = mdiArea())
+        for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
+            if (auto* frame = dynamic_cast<CChildFrame*>(sub)) views.push_back(&frame->view_->Core());
+    if (view_->Core().ConfirmClose(CloseQuestionName(views, &view_->Core())))
         e->accept();
     else
         e->ignore();

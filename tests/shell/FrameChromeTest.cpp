@@ -19,6 +19,7 @@
 #include "ShellFixture.h"
 #include "platform/MessageBox.h"
 #include "shell/MainFrame.h"
+#include "shell/Ribbon.h"
 #include "shell/StatusPane.h"
 #include "shell/TavloView.h"
 #include "shell/ToolBarEx.h"
@@ -93,7 +94,7 @@ void ExpectIconShown(CStatusPane* pane, int index) {
 }  // namespace
 
 // The cursor position carries its image; the link state shows the connected image with the link's
-// text, the disconnected one otherwise, from the canvas's notices; a language switch keeps it.
+// text, the disconnected one otherwise, from the canvas's notices; a language switch keeps the state.
 TEST_F(ChromeTest, StatusBarShowsTheCursorAndTheLinkWithTheirImages) {
     auto* xy = frame->findChild<CStatusPane*>("StatusXY");
     auto* link = frame->findChild<CStatusPane*>("StatusLink");
@@ -116,11 +117,16 @@ TEST_F(ChromeTest, StatusBarShowsTheCursorAndTheLinkWithTheirImages) {
         EXPECT_EQ(frame->StatusIcon(ID_STATUS_CONNECTION), c.icon) << c.notice;
         EXPECT_EQ(frame->StatusText(ID_STATUS_CONNECTION), c.text) << c.notice;
     }
+    // A language switch shows the connected state's own text, with the connected image.
     host.frame->Send(WM_CANVAS_NOTIFY, NOTICE_CONNECTION, 11);
-    frame->RefreshConnectionTexts();  // a language switch keeps the link kind
-    EXPECT_EQ(frame->StatusText(ID_STATUS_CONNECTION), "TCP");
+    frame->RefreshConnectionTexts();
+    EXPECT_EQ(frame->StatusText(ID_STATUS_CONNECTION), "On");
     EXPECT_EQ(frame->StatusIcon(ID_STATUS_CONNECTION), 3);
     ExpectIconShown(link, 3);
+    host.frame->Send(WM_CANVAS_NOTIFY, NOTICE_CONNECTION, 1);
+    frame->RefreshConnectionTexts();
+    EXPECT_EQ(frame->StatusText(ID_STATUS_CONNECTION), "Off");
+    EXPECT_EQ(frame->StatusIcon(ID_STATUS_CONNECTION), 4);
     // Each pane is wide enough for its longest text beside its image.
     EXPECT_GE(link->width(), link->fontMetrics().horizontalAdvance("Disconnect") + 16);
 }
@@ -204,6 +210,14 @@ TEST_F(ChromeTest, WindowListSavesAndClosesTheChosenDocuments) {
     EXPECT_EQ(list->item(0)->text(), "gear");
 }
 
+// The main window's icon is the application button's image.
+TEST_F(ChromeTest, MainWindowShowsTheApplicationImage) {
+    const QImage image =
+        frame->Ribbon()->Images().application.toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(16, 16));
+    EXPECT_EQ(frame->windowIcon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32), image);
+}
+
 // Two pixels of border at the left and top, one at the right and bottom, around the view.
 TEST_F(ChromeTest, ChildFrameDrawsItsBorderAroundTheView) {
     CTavloView* view = frame->ActiveTavloView();
@@ -251,9 +265,9 @@ TEST_F(ChromeTest, ToolBarsKeepTheirMinimumSize) {
     EXPECT_GE(colours->height(), 16);
 }
 
-// The extra-tools bar floats beside the document, level with the tool bar's button that opens it,
-// clear of the rulers.
-TEST_F(ChromeTest, ExtraToolsBarOpensLevelWithItsButton) {
+// The extra-tools bar floats with its left at the document view's left, level with the tool
+// bar's button that opens it; without a document at the tool bar's right.
+TEST_F(ChromeTest, ExtraToolsBarOpensAtTheViewLevelWithItsButton) {
     host.staticAnswers[STATIC_CMD_GET_SHOW_RULER] = 1;
     QToolBar* tools = frame->findChild<QToolBar*>("ToolBar");
     QWidget* opener = tools->widgetForAction(frame->ActionFor(IDC_BTN_TOOLBAR_EX));
@@ -262,9 +276,17 @@ TEST_F(ChromeTest, ExtraToolsBarOpensLevelWithItsButton) {
     QWidget* bar = frame->findChild<QToolBar*>("ExtraBar")->window();
     ASSERT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->pos().y(), opener->mapToGlobal(QPoint(0, 0)).y());
-    const QPoint surface = frame->ActiveTavloView()->Surface()->mapToGlobal(QPoint(0, 0));
-    EXPECT_GT(bar->pos().x(), surface.x() + canvas::CCanvasViewWidget::RulerStrips().width());
-    EXPECT_LT(bar->pos().x(), surface.x() + canvas::CCanvasViewWidget::RulerStrips().width() + 10);
+    EXPECT_EQ(bar->pos().x(), frame->ActiveTavloView()->mapToGlobal(QPoint(0, 0)).x());
+    frame->RunCommand(IDC_BTN_TOOLBAR_EX);
+    ASSERT_FALSE(bar->isVisible());
+
+    for (ViewCore* v : frame->Views()) frame->CloseView(v);
+    QApplication::processEvents();
+    ASSERT_EQ(frame->ActiveView(), nullptr);
+    frame->RunCommand(IDC_BTN_TOOLBAR_EX);
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->pos().x(), tools->mapToGlobal(QPoint(tools->width(), 0)).x());
+    EXPECT_EQ(bar->pos().y(), opener->mapToGlobal(QPoint(0, 0)).y());
 }
 
 // Command 57664, which no element sends: the help menu with the course, the web site, contact

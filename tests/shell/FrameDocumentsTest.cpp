@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include "shell/MainFrame.h"
 #include "shell/Ribbon.h"
 #include "shell/TavloView.h"
+#include "shell/WindowList.h"
 #include "shell/core/AppState.h"
 #include "shell/core/ShellIds.h"
 #include "shell/core/ViewCore.h"
@@ -32,6 +34,11 @@ class FrameTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        Start();
+    }
+    // The main window made (again, as at the program's next start) and shown with one document.
+    void Start() {
+        frame.reset();
         frame = std::make_unique<CMainFrame>(app, "/x/Vorlenta");
         ASSERT_TRUE(frame->Create());
         frame->resize(1100, 760);
@@ -192,41 +199,105 @@ TEST_F(FrameTest, ExitAsksForEachModifiedDocumentWithItsTabShown) {
     EXPECT_EQ(asked, expected);
 }
 
-// The list of recent documents follows every file opened, at once; a file that did not open
-// (a project the canvas could not read, an import that brought nothing) is said and not listed.
-TEST_F(FrameTest, RecentDocumentsFollowWhatOpened) {
+// Closing one document from the window list asks about it by the name its tab shows, as the
+// exit does.
+TEST_F(FrameTest, WindowListCloseNamesTheDocumentAsItsTab) {
+    app.textFile = tmp.Write("Main.ini", "[MAINFRAME]\nCLOSE_TIP=Save it?\n");
+    for (int i = 0; i < 2; ++i) frame->RunCommand(ID_FILE_NEW);
+    const std::vector<ViewCore*> views = frame->Views();
+    ASSERT_EQ(views.size(), 3u);
+    host.Enable(H(views[1]), CANVAS_CMD_UNDO);
+    CMFCWindowsManagerDialog dlg(app, *frame, frame.get());
+    ASSERT_EQ(dlg.List()->count(), 3);
+    EXPECT_EQ(dlg.List()->item(1)->text(), "Untitled (2)");
+    dlg.List()->clearSelection();
+    dlg.List()->item(1)->setSelected(true);
+    std::vector<std::string> asked;
+    vl::SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+        asked.push_back(text);
+        return vl::IDNO;
+    });
+    dlg.OnCloseWindows();
+    vl::SetMessageBoxHandler(nullptr);
+    EXPECT_EQ(asked, std::vector<std::string>{"Save it?\nUntitled (2)"});
+    EXPECT_EQ(frame->Views(), (std::vector<ViewCore*>{views[0], views[2]}));
+}
+
+// The colour bar shows the one colour new shapes take, in every document: a new document and
+// the document brought to the front show the colour chosen last, wherever it was chosen.
+TEST_F(FrameTest, ColourBarShowsTheColourChosenLastInEveryDocument) {
+    auto checkedColour = [&](const char* step) {
+        SCOPED_TRACE(step);
+        frame->UpdateCommandUi();
+        std::vector<int> checked;
+        for (int i = 0; i < 4; ++i)
+            if (frame->ActionFor(ID_COLOR_FIRST + i)->isChecked()) checked.push_back(i);
+        if (frame->ActionFor(ID_COLOR_MORE)->isChecked()) checked.push_back(-1);
+        return checked;
+    };
+    ASSERT_EQ(checkedColour("start"), std::vector<int>{0});
+    ViewCore* first = frame->ActiveView();
+    frame->RunCommand(ID_COLOR_FIRST + 2);
+    frame->RunCommand(ID_FILE_NEW);
+    ViewCore* second = frame->ActiveView();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(checkedColour("after New"), std::vector<int>{2});
+    frame->RunCommand(ID_COLOR_FIRST + 1);
+    frame->Activate(first);
+    EXPECT_EQ(checkedColour("first document in front"), std::vector<int>{1});
+    frame->RunCommand(ID_COLOR_FIRST + 3);
+    frame->Activate(second);
+    EXPECT_EQ(checkedColour("second document in front"), std::vector<int>{3});
+    // Each choice went to the canvas of the document in front when it was made.
+    std::vector<std::pair<intptr_t, int>> layers;
+    for (const HostCall& c : host.Of("Exec"))
+        if (c.code == CANVAS_CMD_SET_LAYER) layers.push_back({c.handle, c.value});
+    EXPECT_EQ(layers, (std::vector<std::pair<intptr_t, int>>{{H(first), 2}, {H(second), 1}, {H(first), 3}}));
+}
+
+// The list of recent documents is the one of the start: a file opened while the program runs
+// enters the profile's list and shows at the next start; a file that did not open (a project the
+// canvas could not read, an import that brought nothing) is said and never enters the list.
+TEST_F(FrameTest, RecentDocumentsListTheFilesOfTheStart) {
     vltest::MessageBoxRecorder boxes;
     const std::string a = tmp.Write("a.vlp", "x"), b = tmp.Write("b.dxf", "x");
     const std::string bad = tmp.Write("bad.vlp", "x"), empty = tmp.Write("empty.dxf", "x");
     host.unreadable = {bad, empty};
-    CMFCRibbonBaseElement* recent = frame->Ribbon()->FindByID(ID_FILE_RECENT);
-    ASSERT_NE(recent, nullptr);
     auto listed = [&] {
         std::vector<std::string> names;
-        for (const auto& item : recent->SubItems()) names.push_back(item->GetText().toStdString());
+        CMFCRibbonBaseElement* recent = frame->Ribbon()->FindByID(ID_FILE_RECENT);
+        EXPECT_NE(recent, nullptr);
+        if (recent)
+            for (const auto& item : recent->SubItems()) names.push_back(item->GetText().toStdString());
         return names;
     };
     ASSERT_TRUE(listed().empty());
     frame->OpenDocumentFile(a);
-    EXPECT_EQ(listed(), (std::vector<std::string>{"a.vlp"}));
     frame->OpenDocumentFile(b);
-    EXPECT_EQ(listed(), (std::vector<std::string>{"b.dxf", "a.vlp"}));
+    EXPECT_TRUE(listed().empty()) << "opened while the program runs";
     EXPECT_TRUE(boxes.texts.empty());
-
     frame->OpenDocumentFile(bad);
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_NE(boxes.texts[0].find(bad), std::string::npos) << boxes.texts[0];
     frame->OpenDocumentFile(empty);
-    EXPECT_EQ(listed(), (std::vector<std::string>{"b.dxf", "a.vlp"}));
     EXPECT_EQ(app.recent.Paths(), (std::vector<std::string>{b, a}));
+
+    // The profile keeps the list for the next start, which shows it.
+    app.recent.Flush();
+    shell::RecentFiles stored;
+    stored.Load();
+    EXPECT_EQ(stored.Paths(), (std::vector<std::string>{b, a}));
+    Start();
+    EXPECT_EQ(listed(), (std::vector<std::string>{"b.dxf", "a.vlp"}));
 }
 
-// A document opened from the list takes the name of the file opened, though opening moves that
-// file to the top of the list (and another file to the place clicked).
+// A document opened from the list takes the name of the file opened; opening moves that file to
+// the top of the next start's list.
 TEST_F(FrameTest, RecentDocumentOpensUnderItsOwnName) {
     const std::string plate = tmp.Write("plate.vlp", "x"), part = tmp.Write("part.dxf", "x");
     app.recent.Add(plate);
     app.recent.Add(part);
+    Start();
     ASSERT_EQ(frame->RecentPaths(), (std::vector<std::string>{part, plate}));
     frame->OpenRecent(1);
     ASSERT_NE(frame->ActiveView(), nullptr);
@@ -235,5 +306,6 @@ TEST_F(FrameTest, RecentDocumentOpensUnderItsOwnName) {
     CChildFrame* sub = CChildFrame::Of(frame->ActiveTavloView());
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->windowTitle().toStdString(), "plate.vlp");
-    EXPECT_EQ(frame->RecentPaths(), (std::vector<std::string>{plate, part}));
+    EXPECT_EQ(frame->RecentPaths(), (std::vector<std::string>{part, plate})) << "the list of the start";
+    EXPECT_EQ(app.recent.Paths(), (std::vector<std::string>{plate, part}));
 }

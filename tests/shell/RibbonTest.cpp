@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QImage>
 #include <QMdiArea>
 #include <QMenu>
@@ -13,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <map>
+#include <set>
 
 #include "FakeSheetHost.h"
 #include "platform/ProfileStore.h"
@@ -115,6 +118,14 @@ TEST_F(RibbonTest, PanelsHoldTheirElementsInOrder) {
     EXPECT_EQ(tabs, (std::vector<std::pair<int, int>>{{ID_APP_HIDE, 5}, {ID_APP_MAX, 3}, {ID_APP_EXIT, 6}}));
     EXPECT_EQ(bar->TabElements().back()->geometry().right(), bar->width() - 1);
     EXPECT_EQ(bar->ApplicationText(), "Vorlenta V1.5.79");
+    // The application button's image: 16 x 16, 16 colours at most, a picture on it.
+    const QImage appImage = bar->Images().application.toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(appImage.size(), QSize(16, 16));
+    std::set<QRgb> colours;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) colours.insert(appImage.pixel(x, y));
+    EXPECT_GE(colours.size(), 3u);
+    EXPECT_LE(colours.size(), 16u);
     EXPECT_EQ(bar->ApplicationButtonRect().size(), QSize(180, bar->TabRowHeight() - 1));
 
     // Buttons send their ids; drop-downs open their lists instead.
@@ -135,6 +146,42 @@ TEST_F(RibbonTest, PanelsHoldTheirElementsInOrder) {
     bar->UpdateStates();
     EXPECT_FALSE(bar->FindByID(IDC_BTN_REDO)->isEnabled());
     EXPECT_TRUE(bar->FindByID(IDC_BTN_LOCK_WH)->IsChecked());
+}
+
+// A button is highlighted while the pointer is on it, and only then: neither a drop-down whose
+// list closed with the pointer elsewhere nor a button disabled while hovered (Undo after its
+// last step) and enabled again keeps the highlight it had.
+TEST_F(RibbonTest, ButtonsLoseTheirHighlightOnceThePointerHasGone) {
+    auto bar = Build();
+    const QPoint away = bar->mapToGlobal(QPoint(bar->width() - 200, bar->height() + 300));
+    QCursor::setPos(away);
+    QApplication::processEvents();
+    auto face = [](QWidget* w) { return w->grab().toImage(); };
+    for (int id : {IDC_BTN_FILE, IDC_BTN_ADV, IDC_BTN_HELP, IDC_BTN_UNDO}) {
+        SCOPED_TRACE(id);
+        auto* button = static_cast<CMFCRibbonButton*>(bar->FindByID(id));
+        ASSERT_NE(button, nullptr);
+        const QImage plain = face(button);
+        QCursor::setPos(button->mapToGlobal(button->rect().center()));
+        QEnterEvent enter(button->rect().center(), button->rect().center(), QCursor::pos());
+        QApplication::sendEvent(button, &enter);
+        ASSERT_NE(face(button), plain) << "highlighted under the pointer";
+        if (button->IsDropDown()) {
+            button->Click();
+            ASSERT_NE(button->OpenMenu(), nullptr);
+            QCursor::setPos(away);  // the pointer goes to the list and on
+            button->OpenMenu()->close();
+        } else {
+            owner.states[id] = CommandUi{true, false, false};
+            bar->UpdateStates();
+            QCursor::setPos(away);  // a disabled button hears no leave
+            owner.states.erase(id);
+            bar->UpdateStates();
+            ASSERT_TRUE(button->isEnabled());
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(face(button), plain);
+    }
 }
 
 TEST_F(RibbonTest, TextsComeFromMainIniOrAreEmpty) {

@@ -262,8 +262,8 @@ TEST_F(WindowTest, ConnectionNoticesShowInTheStatusBar) {
     EXPECT_EQ(frame.StatusText(ID_STATUS_CONNECTION), "TCP");
     frame.ShowConnectionState(true, 0);
     EXPECT_EQ(frame.StatusText(ID_STATUS_CONNECTION), "USB");
-    frame.RefreshConnectionTexts();  // a language switch keeps the link kind
-    EXPECT_EQ(frame.StatusText(ID_STATUS_CONNECTION), "USB");
+    frame.RefreshConnectionTexts();  // a language switch: connected, without the link kind
+    EXPECT_EQ(frame.StatusText(ID_STATUS_CONNECTION), "On");
     EXPECT_EQ(frame.StatusText(ID_STATUS_CONNECT_MGR), "Link");
     frame.ShowConnectionState(false, 1);
     EXPECT_EQ(frame.StatusText(ID_STATUS_CONNECTION), "Off");

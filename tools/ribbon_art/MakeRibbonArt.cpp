@@ -412,7 +412,15 @@ int main(int argc, char** argv) {
     QDir().mkpath(res), QDir().mkpath(data + "/main");
     std::map<int, Glyph> palette;
     for (int i = 0; i < 9; ++i) palette[i] = [i](QPainter& p) { Origin(p, i); };
-    QImage app16 = Logo(16);
+    // The application button's image: 16 x 16 in 16 colours (transparency one of them).
+    QVector<QRgb> sixteen = {qRgba(0, 0, 0, 0), kPaper.rgb(), kBlue.rgb(), kOrange.rgb()};
+    for (int i = 1; sixteen.size() < 16; ++i) {
+        const double t = i / 13.0;
+        sixteen.push_back(qRgb(kBlue.red() + (kPaper.red() - kBlue.red()) * t,
+                               kBlue.green() + (kPaper.green() - kBlue.green()) * t,
+                               kBlue.blue() + (kPaper.blue() - kBlue.blue()) * t));
+    }
+    QImage app16 = Logo(16).convertToFormat(QImage::Format_Indexed8, sixteen, Qt::ThresholdDither);
     QImage origins(9 * 32, 32, QImage::Format_RGB888);
     origins.fill(QColor(0xEE, 0xEE, 0xEE));
     QPainter(&origins).drawImage(0, 0, Strip(9, 32, palette));

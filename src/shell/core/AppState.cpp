@@ -134,7 +134,6 @@ void RecentFiles::Add(const std::string& path) {
         values.emplace_back(RecentKey(i), std::move(value));
     }
     writer_->Put(std::move(values), vl::profile::StorePath());
-    if (onChange) onChange();
 }
 
 void RecentFiles::Flush() {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,8 +50,6 @@ public:
     // Puts the path first (an equal entry moves up), keeps ten, hands the list to the writer.
     void Add(const std::string& path);
     const std::vector<std::string>& Paths() const { return paths_; }
-    // Called after every Add (the main window refills its list of recent documents); empty: none.
-    std::function<void()> onChange;
     // Waits until the last list handed over is in the profile.
     void Flush();
 
