@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QRegion>
@@ -150,9 +151,18 @@ void PaintRulers(QPainter& p, const SPaintRequest& r) {
 
     // The corner with the unit.
     FillArea(p, 0, 0, kRulerWidth, kRulerHeight, kRulerColor);
-    p.setFont(RulerFont(12));
+    // "inch" is wider than the corner in many fonts at 12 pixels: a smaller size keeps the name
+    // inside the box instead of running over the rulers.
+    const QString unit = QString::fromLatin1(RulerUnitName(r.rulerUnit));
+    QFont font = RulerFont(12);
+    for (int px = 11; px >= 7 && QFontMetrics(font).horizontalAdvance(unit) > kRulerWidth - 2; --px)
+        font.setPixelSize(px);
+    p.save();
+    p.setClipRect(QRect(0, 0, kRulerWidth, kRulerHeight), Qt::IntersectClip);  // within what is repainted
+    p.setFont(font);
     p.setPen(text);
-    p.drawText(QRect(0, 0, kRulerWidth, kRulerHeight), Qt::AlignCenter, RulerUnitName(r.rulerUnit));
+    p.drawText(QRect(0, 0, kRulerWidth, kRulerHeight), Qt::AlignCenter, unit);
+    p.restore();
 }
 
 }  // namespace

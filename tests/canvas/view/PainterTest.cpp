@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <set>
 
 #include "PictureView.h"
@@ -151,6 +152,27 @@ TEST_F(Painter, GridGuideLinesAndRulers) {
         r.gridStep = step;
         QImage plain = PaintBack(r);
         EXPECT_EQ(At(plain, gx, pg.Y + pg.Height / 2), Rgb(kPageColor)) << step;
+    }
+}
+
+// The corner names the ruler unit inside its box, a pixel clear of each side, for both units.
+TEST_F(Painter, RulerCornerHoldsItsUnitName) {
+    for (int unit : {0, 1}) {
+        SCOPED_TRACE(unit);
+        SPaintRequest r = Request();
+        r.rulerUnit = unit;
+        const QImage img = PaintBack(r);
+        int left = kRulerWidth, right = -1, inked = 0;
+        for (int y = 0; y < kRulerHeight; ++y)
+            for (int x = 0; x < kRulerWidth; ++x)
+                if (At(img, x, y) != Rgb(kRulerColor)) {
+                    ++inked;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        EXPECT_GT(inked, 10) << "the name is written";
+        EXPECT_GE(left, 1);
+        EXPECT_LE(right, kRulerWidth - 2);
     }
 }
 
