@@ -109,19 +109,7 @@ SCraftChecks CDlgName::Crafts() const {
 }
 
 void CDlgName::accept() {
-    const int refusal = NameDialogRefusal(hasFolder_ ? folder_.c_str() : nullptr, Names(), Crafts());
-    if (refusal == -1) {
-        QDialog::accept();
-        return;
-    }
-    // OK that does nothing says why: the name the language needs, or a craft.
-    static const char* const kLabelKeys[3] = {"IDC_STATIC_CHS", "IDC_STATIC_CHT", "IDC_STATIC_ENG"};
-    const std::string text = refusal == -2
-                                 ? LangText("DLG_NAME", "MSG_NO_CRAFT", "Check at least one craft.")
-                                 : FillIn(LangText("DLG_NAME", "MSG_NAME_NEEDED", "Enter the name (%s)."),
-                                          {LangText("DLG_NAME", kLabelKeys[refusal], "")});
-    vl::MessageBox(text, LangText("DLG_NAME", "TITLE"), vl::MB_OK | vl::MB_ICONWARNING);
-    if (refusal >= 0) edits_[static_cast<size_t>(refusal)]->setFocus();
+    if (NameDialogAccepts(hasFolder_ ? folder_.c_str() : nullptr, Names(), Crafts())) QDialog::accept();
 }
 
 // ---- CDlgLibMgr ---------------------------------------------------------------------------------

@@ -78,8 +78,8 @@ TEST_F(Library, ListsFollowTheLayerTheTubeAndTheUnit) {
         int type, power, unit;
         std::vector<std::string> listed;
     };
-    for (const Case& c : {Case{0, 80, 1, {"25.40 mm", "5.00 mm"}}, Case{2, 30, 1, {"3.00 mm", "5.00 mm"}},
-                          Case{0, 80, 0, {"1.00 in", "0.20 in"}}}) {
+    for (const Case& c : {Case{0, 80, 1, {"25.40", "5.00"}}, Case{2, 30, 1, {"3.00", "5.00"}},
+                          Case{0, 80, 0, {"1.00", "0.20"}}}) {
         CLibraryEditor e(lib, layer, 0, c.unit);
         e.SetTube(c.type, c.power);
         std::vector<std::string> listed;
@@ -99,8 +99,7 @@ TEST_F(Library, ListsFollowTheLayerTheTubeAndTheUnit) {
     EXPECT_EQ(Rows(dialog.Materials()), (QStringList{"Acrylic", "Wood", QString::fromUtf8("<添加材料>")}));
     EXPECT_EQ(dialog.Materials()->currentRow(), 0);
     EXPECT_EQ(Rows(dialog.Crafts()).size(), 4);
-    EXPECT_EQ(Rows(dialog.Thicknesses()),
-              (QStringList{"25.40 mm", "5.00 mm", QString::fromUtf8("<添加厚度>")}));
+    EXPECT_EQ(Rows(dialog.Thicknesses()), (QStringList{"25.40", "5.00", QString::fromUtf8("<添加厚度>")}));
     EXPECT_EQ(dialog.Thicknesses()->currentRow(), 1);
     EXPECT_TRUE(dialog.OkButton()->isEnabled());
     dialog.Materials()->setCurrentRow(1);
@@ -213,7 +212,7 @@ TEST_F(Library, ThicknessesAreAddedWithTheirRecordAndDeleted) {
     dialog.AddThickness();
     entered = 4;
     dialog.AddThickness();  // the tube has 4 mm already: nothing
-    EXPECT_EQ(Rows(dialog.Thicknesses()).mid(0, 2), (QStringList{"2.00 mm", "4.00 mm"}));
+    EXPECT_EQ(Rows(dialog.Thicknesses()).mid(0, 2), (QStringList{"2.00", "4.00"}));
     EXPECT_EQ(dialog.Thicknesses()->currentRow(), 0) << "the new thickness is selected";
     ASSERT_EQ(lib.cutRecords.size(), 2u);
     EXPECT_EQ(lib.cutRecords[0]->key.thickness, 4);
@@ -324,14 +323,17 @@ TEST(NameDialog, LanguageDecidesWhichNameIsNeeded) {
         EXPECT_EQ(NameDialogAccepts(c.folder, c.names, c.crafts), c.accepted);
         vltest::MessageBoxRecorder boxes;
         CDlgName d(c.names, c.crafts, c.folder);
+        d.show();
+        d.setResult(-1);
         d.accept();
         EXPECT_EQ(d.result() == QDialog::Accepted, c.accepted);
-        // An OK that is refused says why.
-        EXPECT_EQ(boxes.texts.size(), c.accepted ? 0u : 1u);
+        // An OK that is refused does nothing: no message, the dialog stays open.
+        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_EQ(d.isVisible(), !c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(d.result(), -1);
+        }
     }
-    EXPECT_EQ(NameDialogRefusal("Chs", {"", "b", "c"}, all), 0);
-    EXPECT_EQ(NameDialogRefusal("Eng", {"a", "b", ""}, all), 2);
-    EXPECT_EQ(NameDialogRefusal("Chs", {"a", "", ""}, none), -2);
     CDlgName d(SLibNames{std::string(70, 'n'), "", ""}, SCraftChecks{true}, "Chs");
     EXPECT_EQ(d.Names()[0].size(), 63u);
 }

@@ -10,18 +10,14 @@
 
 namespace passbook {
 
-int NameDialogRefusal(const char* folder, const SLibNames& names, const SCraftChecks& crafts) {
-    if (std::none_of(crafts.begin(), crafts.end(), [](bool b) { return b; })) return -2;
-    if (!folder) return -1;
+bool NameDialogAccepts(const char* folder, const SLibNames& names, const SCraftChecks& crafts) {
+    if (std::none_of(crafts.begin(), crafts.end(), [](bool b) { return b; })) return false;
+    if (!folder) return true;
     int required = -1;
     if (strcasecmp(folder, "CHS") == 0) required = 0;
     if (strcasecmp(folder, "TWS") == 0) required = 1;
     if (strcasecmp(folder, "ENG") == 0 || strcasecmp(folder, "EN") == 0) required = 2;
-    return required >= 0 && names[static_cast<size_t>(required)].empty() ? required : -1;
-}
-
-bool NameDialogAccepts(const char* folder, const SLibNames& names, const SCraftChecks& crafts) {
-    return NameDialogRefusal(folder, names, crafts) == -1;
+    return required < 0 || !names[static_cast<size_t>(required)].empty();
 }
 
 CLibraryEditor::CLibraryEditor(SParamLibrary& library, const SLayerParam& layer, int nameIndex, int unit)
@@ -83,7 +79,7 @@ int CLibraryEditor::InitialThickness(const std::vector<SLibThickness*>& rows) co
 
 std::string CLibraryEditor::ThicknessText(double mm) const {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f %s", ToShownLength(mm, unit_), unit_ == 1 ? "mm" : "in");
+    std::snprintf(buf, sizeof buf, "%.2f", ToShownLength(mm, unit_));
     return buf;
 }
 

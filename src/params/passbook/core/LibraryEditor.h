@@ -19,11 +19,9 @@ namespace passbook {
 using SCraftChecks = std::array<bool, 4>;
 
 // The name dialog's OK rule: at least one craft checked and, when the language folder is
-// "CHS", "TWS" or "ENG"/"EN" (any case), that language's name not empty.
+// "CHS", "TWS" or "ENG"/"EN" (any case), that language's name not empty. An OK it refuses does
+// nothing: the dialog stays open as it is.
 bool NameDialogAccepts(const char* languageFolder, const SLibNames& names, const SCraftChecks& crafts);
-// Why the rule refuses: -1 when it accepts, -2 when no craft is checked, else the index of the
-// name that is needed and empty (0 simplified Chinese, 1 traditional Chinese, 2 English).
-int NameDialogRefusal(const char* languageFolder, const SLibNames& names, const SCraftChecks& crafts);
 
 class CLibraryEditor {
 public:
@@ -46,7 +44,7 @@ public:
     int InitialCraft(const std::vector<int>& crafts) const;
     std::vector<SLibThickness*> ThicknessesOffered(int m, int craft) const;
     int InitialThickness(const std::vector<SLibThickness*>& rows) const;
-    // "%.2f" of the thickness in the unit, with the unit ("3.00 mm", "0.12 in").
+    // "%.2f" of the thickness in the unit ("3.00" in millimetres, "1.00" for 25.4 mm in inches).
     std::string ThicknessText(double mm) const;
 
     SLibKey KeyFor(int m, int craft, double thickness) const;
