@@ -30,20 +30,6 @@ TEST(GalleryModel, GalleryListFile) {
     EXPECT_EQ(ReadGalleries(longName, dir.path(), "EN")[0].name.size(), 62u);
 }
 
-TEST(GalleryModel, ShownNamesLeaveTheOrderingNumberOut) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"8.自定义图库", "自定义图库"},
-        {"8.Custom designs", "Custom designs"},
-        {"12. Boxes", "Boxes"},
-        {"Boxes", "Boxes"},
-        {"8.", "8."},
-        {"3D prints", "3D prints"},
-        {"", ""},
-        {"1.5 mm plates", "1.5 mm plates"},
-    };
-    for (const auto& [name, shown] : cases) EXPECT_EQ(ShownGalleryName(name), shown) << name;
-}
-
 TEST(GalleryModel, DesignsAndTitles) {
     vltest::TempDir dir;
     for (const char* name : {"a.b.vlp", "a.b.vlp~.bmp", "x.vlp", "x.vlp~.BMP", "star.dxf", "~.bmp"})

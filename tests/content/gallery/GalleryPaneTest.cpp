@@ -68,7 +68,7 @@ protected:
         program_ = std::make_unique<vltest::ProgramFolder>(std::vector<std::string>{"Lang"});
         dir_ = program_->path();
         Write("Gallery/Gallery.ini",
-              "[GALLERY_CONFIG]\nCOUNT=2\nGALLERY1_FOLDER=Custom\nGALLERY1_NAME_EN=Custom designs\n"
+              "[GALLERY_CONFIG]\nCOUNT=2\nGALLERY1_FOLDER=Custom\nGALLERY1_NAME_EN=8.Custom designs\n"
               "GALLERY1_NAME_CHS=8.自定义图库\nGALLERY2_FOLDER=Boxes\nGALLERY2_NAME_CHS=盒子\n");
         Write("Gallery/Custom/a.b.vlp", "a");
         Write("Gallery/Custom/star.dxf", "star");
@@ -114,7 +114,7 @@ protected:
 TEST_F(GalleryPane, GalleriesAndDesigns) {
     QComboBox* combo = pane_->Galleries();
     ASSERT_EQ(combo->count(), 2);
-    EXPECT_EQ(combo->itemText(0), "Custom designs");
+    EXPECT_EQ(combo->itemText(0), "8.Custom designs");               // each name as the list file gives it
     EXPECT_EQ(combo->itemText(1), "");                               // no English name
     EXPECT_EQ(Titles(), (std::vector<std::string>{"a.b", "star"}));  // x.vlp~.BMP never listed
     EXPECT_EQ(owner_.size, QSize(76, 76));
@@ -145,7 +145,7 @@ TEST_F(GalleryPane, GalleriesAndDesigns) {
     SLanguage chs("Chs");
     api_->SetLanguage(&chs);
     SetLangFile(&chs, "Gallery.ini");
-    EXPECT_EQ(combo->itemText(0), "自定义图库");  // the ordering number is not shown
+    EXPECT_EQ(combo->itemText(0), "8.自定义图库");
     EXPECT_EQ(combo->itemText(1), "盒子");
     EXPECT_EQ(static_cast<QLabel*>(FindControl(pane_, 6044))->text(), "图库:");
 }

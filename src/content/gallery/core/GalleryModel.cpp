@@ -66,17 +66,6 @@ std::vector<SGalleryEntry> ReadGalleries(const std::string& listFile, const std:
     return out;
 }
 
-std::string ShownGalleryName(const std::string& name) {
-    size_t i = 0;
-    while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i;
-    if (i == 0 || i >= name.size() || name[i] != '.') return name;
-    ++i;
-    while (i < name.size() && name[i] == ' ') ++i;
-    // "1.5 mm plates" is a name of its own, not a number and a name.
-    if (i >= name.size() || (name[i] >= '0' && name[i] <= '9')) return name;
-    return name.substr(i);
-}
-
 bool IsThumbnailName(std::string_view name) {
     if (name.size() < 5) return false;
     std::string tail(name.substr(name.size() - 5));

@@ -32,10 +32,6 @@ std::string LangKey(const SLanguage* lang);
 std::vector<SGalleryEntry> ReadGalleries(const std::string& listFile, const std::string& programFolder,
                                          const std::string& langKey);
 
-// The name the drop-down shows: the list file's name without the number that orders the galleries
-// ("8.Custom designs" shows "Custom designs"); a name that is nothing but the number stays whole.
-std::string ShownGalleryName(const std::string& name);
-
 bool IsThumbnailName(std::string_view fileName);  // ends in "~.bmp", any letter case
 std::string ThumbnailOf(const std::string& designPath);
 // Full paths of the designs in the folder, by name; none when it cannot be read.

@@ -121,7 +121,7 @@ void CDlgGallery::LoadGalleries() {
     combo_->clear();
     const std::string folder = GetModuleFolder();
     entries_ = ReadGalleries(folder + "Gallery/Gallery.ini", folder, LangKey(GetLanguage()));
-    for (const SGalleryEntry& e : entries_) combo_->addItem(Q(ShownGalleryName(e.name)));
+    for (const SGalleryEntry& e : entries_) combo_->addItem(Q(e.name));
     if (combo_->count() > 0) combo_->setCurrentIndex(0);
     LoadItems();
 }
