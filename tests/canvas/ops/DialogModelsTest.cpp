@@ -316,9 +316,11 @@ TEST(DialogModels, PasteArrayGridAndLimits) {
     {
         canvas::CPasteArrayModel m(s.doc.get());
         EXPECT_DOUBLE_EQ(m.columns.value, 1);
-        ASSERT_TRUE(m.Ok());  // one cell: no copies, no undo step
+        ASSERT_TRUE(m.Ok());  // one cell: no copies, an unchanged document committed
     }
-    EXPECT_EQ(s.Steps(), steps);
+    EXPECT_EQ(s.Steps(), steps + 1);
+    EXPECT_EQ(s.Shapes()->GetCount(), 1);
+    EXPECT_EQ(canvas::Module().Preview()->GetCount(), 0);
     {
         canvas::CPasteArrayModel m(s.doc.get());
         m.columns.value = 3;
@@ -335,7 +337,7 @@ TEST(DialogModels, PasteArrayGridAndLimits) {
         m.rows.value = 2;
         ASSERT_TRUE(m.Ok());
     }
-    EXPECT_EQ(s.Steps(), steps + 1);
+    EXPECT_EQ(s.Steps(), steps + 2);
     const CShapeList* list = s.Shapes();
     ASSERT_EQ(list->GetCount(), 6);
     const float expect[5][2] = {{15, 0}, {30, 0}, {0, 10}, {15, 10}, {30, 10}};
@@ -387,9 +389,10 @@ TEST(DialogModels, RotatedCopiesKeepOrientationOnTheCircle) {
     EXPECT_DOUBLE_EQ(m.centreX.value, 80);
     EXPECT_DOUBLE_EQ(m.centreY.value, 20);
     m.count.value = 1;
-    const int steps = s.Steps();
+    const int steps = s.Steps(), shapes = s.Shapes()->GetCount();
     EXPECT_TRUE(m.Ok());
-    EXPECT_EQ(s.Steps(), steps);  // no copies, no step
+    EXPECT_EQ(s.Steps(), steps + 1);  // no copies, an unchanged document committed
+    EXPECT_EQ(s.Shapes()->GetCount(), shapes);
 }
 
 TEST(DialogModels, NewTextDefaultsRememberAndCommit) {

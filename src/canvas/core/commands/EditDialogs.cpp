@@ -257,10 +257,7 @@ bool CPasteArrayModel::Ok() {
         TmpParamSection(kArray),
         SArrayStored{gapH.value, gapV.value, static_cast<int>(rows.value), static_cast<int>(columns.value)},
         kArrayKeys);
-    if (PreviewList() && PreviewList()->GetCount() == 0) {
-        Repaint();
-        return true;  // one cell: nothing to add, no undo step
-    }
+    // One cell (or no copy) adds nothing, and OK still commits its step: one undo step per OK.
     CommitWithPreview(doc_->Document().GetShapes()->Clone());
     return true;
 }
@@ -328,10 +325,7 @@ bool CRotateCloneModel::Ok() {
         TmpParamSection(kRotate),
         SRotateStored{start.value, step.value, static_cast<int>(count.value), rotateShapes, relativeCentre},
         kRotateKeys);
-    if (PreviewList() && PreviewList()->GetCount() == 0) {
-        Repaint();
-        return true;
-    }
+    // One cell (or no copy) adds nothing, and OK still commits its step: one undo step per OK.
     CommitWithPreview(doc_->Document().GetShapes()->Clone());
     return true;
 }
