@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "canvas/dialogs/CanvasDialogs.h"
 #include "canvas/dialogs/CanvasUiQt.h"
 #include "canvas/dialogs/DlgEdit.h"
+#include "canvas/dialogs/DlgValues.h"
 #include "common/LangText.h"
 #include "common/qt/DialogText.h"
 #include "platform/Files.h"
@@ -70,6 +72,38 @@ TEST_F(DialogWindows, SizeDialogFollowsTypedPercent) {
     EXPECT_DOUBLE_EQ(a.width, 50);
     EXPECT_DOUBLE_EQ(a.height, 25);
     EXPECT_DOUBLE_EQ(a.percentWidth, 50);
+}
+
+// The order options: the block switch, direction and height sit in their captioned group box;
+// clearing the switch disables the other two at once and keeps what they hold.
+TEST_F(DialogWindows, OrderDialogGroupsTheBlockOptions) {
+    canvas::SOrderParam options;
+    options.CHECK_BLOCK = 1;
+    options.BLOCK_TYPE = 1;
+    options.BLOCK_COUNT = 7.5;
+    options.CHECK_START_POINT = 1;
+    QString caption;
+    std::vector<int> outside;
+    bool disabledAtOnce = false;
+    ModalAnswer<QDialog> answer([&](QDialog* d) {
+        auto* box = qobject_cast<QGroupBox*>(FindControl(d, 4313));
+        ASSERT_NE(box, nullptr);
+        caption = box->title();
+        for (int id : {4270, 4273, 4272, 4274, 4275})
+            if (!box->isAncestorOf(FindControl(d, id))) outside.push_back(id);
+        Click(d, 4270);
+        disabledAtOnce = !FindControl(d, 4273)->isEnabled() && !FindControl(d, 4272)->isEnabled();
+        Click(d, 1);
+    });
+    ASSERT_TRUE(canvas::RunOrderDialog(options));
+    EXPECT_TRUE(answer.Answered());
+    EXPECT_FALSE(caption.isEmpty());
+    EXPECT_EQ(caption.toStdString(), LangText("DLG_ORDER", "IDC_CHECK_ORDER", "?"));
+    EXPECT_TRUE(outside.empty()) << outside.front();
+    EXPECT_TRUE(disabledAtOnce);
+    EXPECT_EQ(options.CHECK_BLOCK, 0);
+    EXPECT_EQ(options.BLOCK_TYPE, 1);
+    EXPECT_DOUBLE_EQ(options.BLOCK_COUNT, 7.5);
 }
 
 TEST_F(DialogWindows, CropDialogDraggedWithTheMouse) {

@@ -1,7 +1,8 @@
 // The shared dialog controls: button faces and their nine-slice drawing, the label's gradient and
-// text rules, the drawn slider's channel and thumb, the font list's order.
+// text rules, the drawn slider's channel and thumb, the font list's order and focus rectangle.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFontDatabase>
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <array>
 #include <set>
@@ -290,6 +292,36 @@ TEST(FontComboBox, FillsFromTheInstalledFaces) {
         EXPECT_FALSE(chinese && otherSeen) << name.toStdString();
     }
     EXPECT_EQ(box.view()->sizeHintForRow(0), CFontComboBox::kRowHeight);
+    // The row with the focus has a dotted rectangle along its edge, selected or not; other rows
+    // keep a plain edge.
+    for (bool selected : {false, true}) {
+        SCOPED_TRACE(selected);
+        auto row = [&](bool focus) {
+            QImage img(200, CFontComboBox::kRowHeight, QImage::Format_ARGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            QStyleOptionViewItem option;
+            option.initFrom(box.view());
+            option.rect = img.rect();
+            option.state = QStyle::State_Enabled;
+            if (selected) option.state |= QStyle::State_Selected;
+            if (focus) option.state |= QStyle::State_HasFocus;
+            box.itemDelegate()->paint(&p, option, box.model()->index(0, 0));
+            return img;
+        };
+        const QImage plain = row(false), focused = row(true);
+        const QRgb background = plain.pixel(100, 0);
+        int dots = 0;
+        for (int x = 20; x < 200; ++x) {
+            EXPECT_EQ(plain.pixel(x, 0), background) << x;
+            dots += focused.pixel(x, 0) != background;
+        }
+        EXPECT_GT(dots, 40);
+        EXPECT_LT(dots, 140) << "dotted, not solid";
+        int right = 0;
+        for (int y = 0; y < CFontComboBox::kRowHeight; ++y) right += focused.pixel(199, y) != background;
+        EXPECT_GT(right, 3) << "and down the right end";
+    }
     QImage mark = CFontComboBox::TrueTypeMark();
     EXPECT_EQ(mark.size(), QSize(15, 12));
     EXPECT_EQ(qAlpha(mark.pixel(14, 0)), 0);  // transparent around the mark

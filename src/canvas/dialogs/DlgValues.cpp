@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "canvas/core/CanvasModule.h"
 #include "canvas/core/commands/DialogModels.h"
@@ -205,12 +207,26 @@ bool RunOrderDialog(SOrderParam& options) {
     CCanvasDialog dlg("DLG_ORDER");
     dlg.setObjectName("CDlgOrder");
     CFieldBinder binder(&dlg);
-    QCheckBox* block = dlg.AddCheck(4270, "IDC_CHECK_BLOCK");
-    auto* direction = new QComboBox(&dlg);
+    // The block options in their group box: the switch, the direction and the height.
+    auto* blockBox = new QGroupBox(&dlg);
+    SetControlId(blockBox, 4313);
+    auto* blockLayout = new QGridLayout(blockBox);
+    auto* block = new QCheckBox(blockBox);
+    SetControlId(block, 4270);
+    blockLayout->addWidget(block, 0, 0, 1, 2);
+    auto* direction = new QComboBox(blockBox);
     SetControlId(direction, 4273);
-    dlg.AddRow(4274, "IDC_STATIC_BLOCK_TYPE", direction);
-    auto* height = NewField(&dlg, 4272);
-    dlg.AddRow(4275, "IDC_STATIC_BLOCK_HEIGHT", height);
+    auto* height = NewField(blockBox, 4272);
+    const int blockLabels[2] = {4274, 4275};
+    QWidget* const blockFields[2] = {direction, height};
+    for (int i = 0; i < 2; ++i) {
+        auto* label = new QLabel(blockBox);
+        SetControlId(label, blockLabels[i]);
+        blockLayout->addWidget(label, i + 1, 0);
+        blockLayout->addWidget(blockFields[i], i + 1, 1);
+    }
+    blockLayout->setColumnStretch(1, 1);
+    dlg.AddWide(blockBox);
     auto* rulesBox = new QGroupBox(&dlg);
     SetControlId(rulesBox, 4314);
     auto* rulesLayout = new QVBoxLayout(rulesBox);
@@ -222,6 +238,11 @@ bool RunOrderDialog(SOrderParam& options) {
     dlg.AddWide(rulesBox);
     dlg.Finish();
     const std::string& ini = GetLangFile();
+    const std::pair<int, const char*> blockTexts[] = {{4313, "IDC_CHECK_ORDER"},
+                                                      {4270, "IDC_CHECK_BLOCK"},
+                                                      {4274, "IDC_STATIC_BLOCK_TYPE"},
+                                                      {4275, "IDC_STATIC_BLOCK_HEIGHT"}};
+    for (const auto& [id, key] : blockTexts) SetDlgItemTextFromIni(&dlg, ini, "DLG_ORDER", id, key, "");
     SetDlgItemTextFromIni(&dlg, ini, "DLG_ORDER", 4314, "IDC_CHECK_START_POINT", "");
     for (int i = 0; i < 3; ++i) SetDlgItemTextFromIni(&dlg, ini, "DLG_ORDER", ruleIds[i], ruleKeys[i], "");
     direction->addItem(QString::fromStdString(LangText("DLG_ORDER", "BLOCK_TOP_TO_BOTTOM")));

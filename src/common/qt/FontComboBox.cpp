@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPen>
 #include <QStyledItemDelegate>
 #include <set>
 
@@ -24,7 +25,15 @@ public:
         const QRect r = option.rect;
         const bool selected = option.state & QStyle::State_Selected;
         p->fillRect(r, selected ? option.palette.highlight() : option.palette.base());
-        p->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
+        const QColor ink =
+            selected ? option.palette.highlightedText().color() : option.palette.text().color();
+        if (option.state & QStyle::State_HasFocus) {
+            // The row with the keyboard focus: a dotted rectangle along its edge.
+            p->setPen(QPen(ink, 1, Qt::DotLine));
+            p->setBrush(Qt::NoBrush);
+            p->drawRect(r.adjusted(0, 0, -1, -1));
+        }
+        p->setPen(ink);
         p->drawImage(r.left(), r.top() + (r.height() - mark_.height()) / 2, mark_);
         int left = r.left() + 17;
         const QString name = index.data(Qt::DisplayRole).toString();
