@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DxfHatchFixtures.h"
 #include "SheetFixtures.h"
 #include "ShxFontGen.h"
 #include "StitchFixtures.h"
@@ -52,6 +53,11 @@ void Dxf() {
             Seed("dxf", f, *b);
             Seed("dxf_plus", f, *b);
         }
+    }
+    // Hatches and dimensions, plain and hostile.
+    for (const dxftest::NamedDxf& f : dxftest::HatchDimensionDrawings()) {
+        Seed("dxf", f.name, f.dxf);
+        Seed("dxf_plus", f.name, f.dxf);
     }
     Seed("dxf", "dashed-insert.dxf",
          "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n0\nLTYPE\n2\nD\n73\n2\n40\n2\n49\n1\n49\n-1\n0\nENDTAB\n"

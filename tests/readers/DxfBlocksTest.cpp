@@ -124,6 +124,7 @@ TEST(DxfBlocks, HugeArraysStopAtTheBudget) {
     ASSERT_EQ(
         cadimport::ParseDrawing(Drawing("0|INSERT|8|0|2|M|70|10000|71|10000|44|1|45|1", "", "", blocks), d),
         cadimport::LoadStatus::Ok);
+    cadimport::BuildLayerOutputs(d);
     cadimport::Converter conv(d, nullptr, 0.8);
     conv.SetInsertBudget(20000);
     STextItem* texts = nullptr;

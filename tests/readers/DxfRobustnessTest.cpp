@@ -5,7 +5,10 @@
 #include <new>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "DxfHatchFixtures.h"
 #include "DxfTestUtil.h"
 #include "platform/Files.h"
 #include "readers/cadimport/DxfConvert.h"
@@ -20,11 +23,17 @@ std::string Fixture(const char* name) {
     return text.value_or("");
 }
 
+// The fixture files, and a drawing of hatches and dimensions.
+std::vector<std::pair<std::string, std::string>> Drawings() {
+    return {{"r12.dxf", Fixture("r12.dxf")},
+            {"ac1027.dxf", Fixture("ac1027.dxf")},
+            {"hatch-dimension.dxf", HatchDimensionDrawings()[0].dxf}};
+}
+
 }  // namespace
 
 TEST(DxfRobustness, EveryPrefixImports) {
-    for (const char* name : {"r12.dxf", "ac1027.dxf"}) {
-        const std::string full = Fixture(name);
+    for (const auto& [name, full] : Drawings()) {
         // Every byte of the smaller file; line by line (and the byte after) for the larger one.
         const bool everyByte = full.size() < 8000;
         for (size_t n = 0; n <= full.size(); ++n) {
@@ -48,8 +57,7 @@ TEST(DxfRobustness, ChangedBytesImport) {
     const char* replacements[] = {"1e308",  "-1e308", "nan",      "inf",    "2147483647", "-2147483648",
                                   "0",      "-1",     "99999999", "1e-300", "",           "SECTION",
                                   "ENDSEC", "BLOCK",  "INSERT",   "0"};
-    for (const char* name : {"r12.dxf", "ac1027.dxf"}) {
-        const std::string full = Fixture(name);
+    for (const auto& [name, full] : Drawings()) {
         std::uniform_int_distribution<size_t> pos(0, full.size() - 1);
         std::uniform_int_distribution<int> byte(0, 255), count(1, 8), pick(0, 15), mode(0, 2);
         for (int round = 0; round < 400; ++round) {

@@ -149,44 +149,130 @@ SPathGroup* Converter::TakeGroups() {
     return g;
 }
 
-void Converter::Run(STextItem** textTail, std::vector<Container>* release) {
+void Converter::Run(STextItem** textTail, std::vector<SLayerOutput>* release) {
     textTail_ = textTail;
+    CopyLineTypeTable(d_, lineTypes_);
     Ctx top;
-    for (size_t i = 0; i < d_.layers.size() && i < d_.layerContent.size(); ++i) {
-        Container* spent = release && i < release->size() ? &(*release)[i] : nullptr;
-        if (d_.layers[i].on) ConvertContainer(d_.layerContent[i], top, true, spent);
-        if (spent) *spent = Container();
+    const std::vector<SLayerOutputCopy> outputs = CopyLayerOutputs(d_);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        SLayerOutput* spent = release && i < release->size() ? &(*release)[i] : nullptr;
+        if (outputs[i].on) ConvertItems(*outputs[i].shared, top, spent);
+        if (spent) *spent = SLayerOutput();
     }
     HandOver();
 }
 
-void Converter::ConvertContainer(const Container& c, const Ctx& ctx, bool topLevel, Container* spent) {
-    // A layer's entities go out kind by kind; a block's content in the order its parts are
-    // drawn.
-    if (topLevel) {
-        // With spent (c itself, writable), each kind's records go as soon as they are converted.
-        auto all = [&](auto kind, auto&& f) {
-            for (const auto& e : c.*kind) {
-                if (cutShort_) break;
-                f(e);
-            }
-            if (spent) spent->*kind = {};
-        };
-        all(&Container::points, [&](const auto& e) { DoPoint(e, ctx); });
-        all(&Container::lines, [&](const auto& e) { DoLine(e, ctx, false); });
-        all(&Container::xlines, [&](const auto& e) { DoLine(e, ctx, true); });
-        all(&Container::mlines, [&](const auto& e) { DoMLine(e, ctx); });
-        all(&Container::polylines, [&](const auto& e) { DoPolyline(e, ctx, false); });
-        all(&Container::lwpolylines, [&](const auto& e) { DoPolyline(e, ctx, true); });
-        all(&Container::splines, [&](const auto& e) { DoSpline(e, ctx); });
-        all(&Container::arcs, [&](const auto& e) { DoArc(e, ctx); });
-        all(&Container::circles, [&](const auto& e) { DoCircle(e, ctx); });
-        all(&Container::ellipses, [&](const auto& e) { DoEllipse(e, ctx); });
-        all(&Container::texts, [&](const auto& e) { DoText(e, ctx); });
-        all(&Container::mtexts, [&](const auto& e) { DoMText(e, ctx); });
-        all(&Container::inserts, [&](const auto& e) { DoInsert(e, ctx); });
-        return;
+namespace {
+// Frees a container's records of one output kind.
+void ClearKind(Container& c, EDXF_KIND kind) {
+    switch (kind) {
+        case DXF_KIND_POINT:
+            c.points = {};
+            break;
+        case DXF_KIND_LINE:
+            c.lines = {};
+            break;
+        case DXF_KIND_XLINE:
+            c.xlines = {};
+            break;
+        case DXF_KIND_MLINE:
+            c.mlines = {};
+            break;
+        case DXF_KIND_POLYLINE:
+            c.polylines = {};
+            break;
+        case DXF_KIND_LWPOLYLINE:
+            c.lwpolylines = {};
+            break;
+        case DXF_KIND_SPLINE:
+            c.splines = {};
+            break;
+        case DXF_KIND_ARC:
+            c.arcs = {};
+            break;
+        case DXF_KIND_CIRCLE:
+            c.circles = {};
+            break;
+        case DXF_KIND_ELLIPSE:
+            c.ellipses = {};
+            break;
+        case DXF_KIND_TEXT:
+            c.texts = {};
+            break;
+        case DXF_KIND_MTEXT:
+            c.mtexts = {};
+            break;
+        case DXF_KIND_INSERT:
+            c.inserts = {};
+            break;
+        case DXF_KIND_HATCH:
+            c.hatches = {};
+            break;
+        case DXF_KIND_DIMENSION:
+            c.dimensions = {};
+            break;
+        case DXF_KIND_RESERVED:
+            break;
     }
+}
+}  // namespace
+
+void Converter::ConvertItems(const SLayerOutput& o, const Ctx& ctx, SLayerOutput* spent) {
+    // With spent (o itself, writable), each kind's records go as soon as they are converted.
+    bool any = false;
+    EDXF_KIND last = DXF_KIND_POINT;
+    for (const SOutputItem& it : o.items) {
+        if (cutShort_) break;
+        if (spent && any && it.kind != last) ClearKind(spent->records, last);
+        any = true;
+        last = it.kind;
+        switch (it.kind) {
+            case DXF_KIND_POINT:
+                DoPoint(it.Record<PointEntity>(), ctx);
+                break;
+            case DXF_KIND_LINE:
+            case DXF_KIND_XLINE:  // already a segment
+                DoLine(it.Record<LineEntity>(), ctx, false);
+                break;
+            case DXF_KIND_MLINE:
+                if (it.group) ConvertMLineGroup(*it.group, ctx);
+                break;
+            case DXF_KIND_POLYLINE:
+                DoPolyline(it.Record<PolylineEntity>(), ctx, false);
+                break;
+            case DXF_KIND_LWPOLYLINE:
+                DoPolyline(it.Record<PolylineEntity>(), ctx, true);
+                break;
+            case DXF_KIND_SPLINE:
+                DoSpline(it.Record<SplineEntity>(), ctx);
+                break;
+            case DXF_KIND_ARC:
+                DoArc(it.Record<ArcEntity>(), ctx);
+                break;
+            case DXF_KIND_CIRCLE:
+                DoCircle(it.Record<CircleEntity>(), ctx);
+                break;
+            case DXF_KIND_ELLIPSE:
+                DoEllipse(it.Record<EllipseEntity>(), ctx);
+                break;
+            case DXF_KIND_TEXT:
+                DoText(it.Record<TextEntity>(), ctx);
+                break;
+            case DXF_KIND_MTEXT:
+                DoMText(it.Record<MTextEntity>(), ctx);
+                break;
+            case DXF_KIND_INSERT:
+                if (it.group) DoInsert(it.Record<InsertEntity>(), ctx, it.group->block);
+                break;
+            case DXF_KIND_HATCH:  // a hatch's boundary and a dimension's block give no paths
+            case DXF_KIND_DIMENSION:
+            case DXF_KIND_RESERVED:
+                break;
+        }
+    }
+}
+
+void Converter::ConvertContainer(const Container& c, const Ctx& ctx) {
     auto each = [&](const auto& v, auto&& f) {
         for (const auto& e : v) {
             if (cutShort_) return;
@@ -206,8 +292,9 @@ void Converter::ConvertContainer(const Container& c, const Ctx& ctx, bool topLev
     each(c.ellipses, [&](const auto& e) { DoEllipse(e, ctx); });
     each(c.polylines, [&](const auto& e) { DoPolyline(e, ctx, false); });
     each(c.mlines, [&](const auto& e) { DoMLine(e, ctx); });
-    each(c.inserts, [&](const auto& e) { DoInsert(e, ctx); });
+    each(c.inserts, [&](const auto& e) { DoInsert(e, ctx, d_.FindBlock(e.block)); });
     each(c.splines, [&](const auto& e) { DoSpline(e, ctx); });
+    // A block's hatches give no paths.
 }
 
 bool Converter::CountInserted(const Ctx& ctx) {
@@ -291,7 +378,7 @@ Converter::LineTypeUse Converter::LineTypeOf(const EntityHeader& h, const Ctx& c
     LineTypeUse use;
     use.scale = h.lineTypeScale > 0 ? h.lineTypeScale : 1.0;
     const std::string name = Upper(LineTypeNameOf(h, ctx));
-    for (const LineType& t : d_.lineTypes) {
+    for (const LineType& t : lineTypes_) {
         if (Upper(t.name) != name) continue;
         use.lt = &t;
         if (t.dashes.size() < 2)
@@ -642,12 +729,16 @@ void Converter::DoPolyline(const PolylineEntity& e, const Ctx& ctx, bool lw) {
     const Affine m = e.h.mirrored ? ctx.m * kMirrorX : ctx.m;
     for (const PolyVertex& pv : e.v)
         if (!Inside(m, {pv.x, pv.y})) return;
-    std::vector<PolyVertex> v = e.v;
+    // A closed polyline runs back to its first vertex (one of a layer's output already does).
+    std::vector<PolyVertex> closedCopy;
     if (e.closed) {
-        PolyVertex first = v.front();
+        closedCopy.reserve(e.v.size() + 1);
+        closedCopy = e.v;
+        PolyVertex first = closedCopy.front();
         first.bulge = 0;
-        v.push_back(first);
+        closedCopy.push_back(first);
     }
+    const std::vector<PolyVertex>& v = e.closed ? closedCopy : e.v;
     const double stretch = std::sqrt(m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d);
     // A bulge counts when its arc is a real one: not flat, over a chord that is not a speck,
     // with a radius within reach (a flatter arc is drawn straight).
@@ -809,26 +900,17 @@ void Converter::DoSpline(const SplineEntity& e, const Ctx& ctx) {
 }
 
 void Converter::DoMLine(const MLineEntity& e, const Ctx& ctx) {
-    if (e.v.empty()) return;
-    size_t elements = 0;
-    for (const auto& v : e.v) elements = std::max(elements, v.params.size());
-    const int color = ColorOf(e.h, ctx);
-    const LineTypeUse lt = LineTypeOf(e.h, ctx);
-    auto unit = [](const DxfPoint& p) {
-        const double l = std::hypot(p.x, p.y);
-        return l > 0 ? Pt{p.x / l, p.y / l} : Pt{0, 0};
-    };
-    for (size_t j = 0; j < elements; ++j) {
-        std::vector<Pt> pts;
-        for (const auto& v : e.v) {
-            const double t0 = j < v.params.size() && !v.params[j].empty() ? v.params[j][0] : 0;
-            const double t1 = j < v.params.size() && v.params[j].size() > 1 ? v.params[j][1] : 0;
-            const Pt mu = unit(v.miter), du = unit(v.dir);
-            pts.push_back(ctx.m.Apply({v.p.x + t0 * mu.x + t1 * du.x, v.p.y + t0 * mu.y + t1 * du.y}));
-        }
-        if ((e.flags & 2) && !pts.empty()) pts.push_back(pts.front());
+    ConvertMLineGroup(*BuildMLineGroup(e), ctx);
+}
+
+void Converter::ConvertMLineGroup(const SEntityGroup& g, const Ctx& ctx) {
+    std::vector<Pt> pts;
+    for (const PolylineEntity& line : g.bucket.polylines) {
+        pts.clear();
+        for (const PolyVertex& v : line.v) pts.push_back(ctx.m.Apply({v.x, v.y}));
+        // An element line beyond reach leaves out the multiline's remaining elements.
         if (!std::all_of(pts.begin(), pts.end(), [&](Pt q) { return Inside(q); })) return;
-        EmitPolyline(pts, color, lt);
+        EmitPolyline(pts, ColorOf(line.h, ctx), LineTypeOf(line.h, ctx));
     }
 }
 
@@ -942,8 +1024,7 @@ void Converter::DoMText(const MTextEntity& e, const Ctx& ctx) {
     AppendText(t);
 }
 
-void Converter::DoInsert(const InsertEntity& e, const Ctx& ctx) {
-    const Block* b = d_.FindBlock(e.block);
+void Converter::DoInsert(const InsertEntity& e, const Ctx& ctx, const Block* b) {
     if (!b) return;
     const size_t bi = static_cast<size_t>(b - d_.blocks.data());
     // A block that contains itself, directly or not, is drawn once at each level only.
@@ -964,7 +1045,7 @@ void Converter::DoInsert(const InsertEntity& e, const Ctx& ctx) {
         for (int c = 0; c < cols && inserted_ <= budget_ && !cutShort_; ++c) {
             const Affine cell = Affine::Translate(c * e.columnSpacing, r * e.rowSpacing);
             in.m = ctx.m * place * cell * scaleBase;
-            ConvertContainer(b->content, in, false);
+            ConvertContainer(b->content, in);
             ++inserted_;
         }
     }

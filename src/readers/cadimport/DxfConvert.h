@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DxfModel.h"
+#include "DxfOutput.h"
 #include "Geometry.h"
 #include "ShxRead.h"
 #include "interfaces/AciColors.h"
@@ -55,10 +56,12 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    // Converts every entity of every layer that is on. Groups carry their colour key in their
-    // index field; texts are appended after *textTail. With release (the drawing's own
-    // layerContent), each layer's records are freed once they are converted.
-    void Run(STextItem** textTail, std::vector<Container>* release = nullptr);
+    // Converts the items of every layer output that is on (the drawing's outputs, built by
+    // BuildLayerOutputs), layer by layer in index order; HATCH and DIMENSION items give nothing.
+    // Groups carry their colour key in their index field; texts are appended after *textTail.
+    // With release (the drawing's own outputs), each layer's records are freed once they are
+    // converted.
+    void Run(STextItem** textTail, std::vector<SLayerOutput>* release = nullptr);
     // The folder of the SHX fonts TEXT and MTEXT in big fonts are drawn with (the program
     // folder's "Template/" unless set; ends with '/').
     void SetFontFolder(const std::string& folder);
@@ -95,8 +98,11 @@ private:
         double scale = 1;
     };
 
-    // spent: the same container as c, given when its records may be freed as they are done.
-    void ConvertContainer(const Container& c, const Ctx& ctx, bool topLevel, Container* spent = nullptr);
+    // A layer's items in order; spent: the same output, given when its records may be freed as
+    // they are done.
+    void ConvertItems(const SLayerOutput& o, const Ctx& ctx, SLayerOutput* spent);
+    // A block's content, in the order its parts are drawn.
+    void ConvertContainer(const Container& c, const Ctx& ctx);
     bool Visible(const EntityHeader& h, const Ctx& ctx) const;
     int EffectiveLayer(const EntityHeader& h, const Ctx& ctx) const;
     // The entity's colour key.
@@ -126,7 +132,8 @@ private:
     void DoCircle(const CircleEntity& e, const Ctx& ctx);
     void DoEllipse(const EllipseEntity& e, const Ctx& ctx);
     void DoMLine(const MLineEntity& e, const Ctx& ctx);
-    void DoInsert(const InsertEntity& e, const Ctx& ctx);
+    void ConvertMLineGroup(const SEntityGroup& g, const Ctx& ctx);
+    void DoInsert(const InsertEntity& e, const Ctx& ctx, const Block* b);
     void DoSpline(const SplineEntity& e, const Ctx& ctx);
 
     // Output primitives (drawing coordinates).
@@ -151,6 +158,7 @@ private:
     SPathGroup* GroupOf(int color, bool sorted);
 
     const Drawing& d_;
+    std::vector<LineType> lineTypes_;  // the drawing's table, copied when Run starts
     CCurveKitApi* kit_;
     double factor_;
     SPathGroup* groups_ = nullptr;

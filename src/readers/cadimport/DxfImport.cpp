@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "DxfConvert.h"
+#include "DxfOutput.h"
 #include "DxfParser.h"
 #include "platform/geometry/DrawingUnits.h"
 
@@ -17,12 +18,13 @@ STextItem* Placeholder() {
 
 int Finish(Drawing& d, int unit, SImportResult* out, CCurveKitApi* kit, STextItem* head,
            CImportPathSink* sink) {
+    BuildLayerOutputs(d);
     const double scale = vl::geom::DxfDrawingMm(d.insUnits, unit);
     Converter conv(d, kit, SegmentFactor(kImportQuality) / scale);
     conv.SetCoordinateLimit(vl::geom::kMaxCoordinateMm / scale);
     if (sink) conv.SetPathSink(sink, scale);
-    conv.Run(&head->next, &d.layerContent);  // each layer's records go once converted
-    out->groups = conv.TakeGroups();         // freed with the result should anything below throw
+    conv.Run(&head->next, &d.outputs);  // each layer's records go once converted
+    out->groups = conv.TakeGroups();    // freed with the result should anything below throw
     if (scale != 1.0) {
         ScalePathGroups(scale, 0, 0, out->groups);
         for (STextItem* t = head->next; t; t = t->next) {

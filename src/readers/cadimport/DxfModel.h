@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -65,6 +66,7 @@ struct ArcEntity {
     DxfPoint c;
     double r = 0;
     double start = 0, end = 0;  // degrees, counter-clockwise from start to end
+    int direction = 1;          // a hatch's arc edge: 1 counter-clockwise, 0 clockwise (group 73)
 };
 
 struct CircleEntity {
@@ -130,6 +132,27 @@ struct InsertEntity {
     double columnSpacing = 0, rowSpacing = 0;
 };
 
+// HATCH: its boundary as read. Polyline loops keep their vertices and bulges (closed flag: group
+// 73); the edges of all its edge loops share the four edge lists. An ellipse edge's angles are
+// degrees as read and its counter-clockwise flag (73) stands in extrusionZ. Pattern and fill
+// groups are not kept.
+struct HatchEntity {
+    EntityHeader h;  // the layer alone
+    std::vector<PolylineEntity> loops;
+    std::vector<LineEntity> lines;
+    std::vector<ArcEntity> arcs;
+    std::vector<EllipseEntity> ellipses;
+    std::vector<SplineEntity> splines;
+};
+
+// DIMENSION: the block that draws it, and its two points.
+struct DimensionEntity {
+    EntityHeader h;      // the layer alone
+    DxfPoint p;          // definition point (10)
+    std::string block;   // (2)
+    DxfPoint textPoint;  // (11)
+};
+
 // Records of one kind in the order they came, kept in blocks that never move: adding a record
 // copies none of those before it (a growing array would copy them all every time it doubles),
 // and only the last block has room to spare. Blocks double up to about 64 KiB. They come from the
@@ -166,6 +189,13 @@ public:
     }
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
+
+    // Every record, to be changed in place.
+    template <class F>
+    void Each(F&& f) {
+        for (Block& b : blocks_)
+            for (size_t i = 0; i < b.used; ++i) f(b.data[i]);
+    }
 
     class const_iterator {
     public:
@@ -217,25 +247,30 @@ private:
     size_t size_ = 0;
 };
 
-// The entities of one layer (top level) or of one block, each kind in file order.
+// The entities of one layer (top level) or of one block, each kind in file order. Sixteen slots;
+// the seventh is one no reader fills. A block holds no DIMENSION; its INSERTs are the blocks it
+// nests.
 struct Container {
     RecordList<PointEntity> points;
     RecordList<LineEntity> lines;
     RecordList<LineEntity> xlines;
     RecordList<MLineEntity> mlines;
     RecordList<PolylineEntity> polylines;
-    RecordList<PolylineEntity> lwpolylines;
     RecordList<SplineEntity> splines;
-    RecordList<ArcEntity> arcs;
-    RecordList<CircleEntity> circles;
+    // (no reader fills the seventh slot)
     RecordList<EllipseEntity> ellipses;
+    RecordList<CircleEntity> circles;
+    RecordList<ArcEntity> arcs;
+    RecordList<DimensionEntity> dimensions;
     RecordList<TextEntity> texts;
     RecordList<MTextEntity> mtexts;
+    RecordList<PolylineEntity> lwpolylines;
     RecordList<InsertEntity> inserts;
+    RecordList<HatchEntity> hatches;
     size_t Count() const {
         return points.size() + lines.size() + xlines.size() + mlines.size() + polylines.size() +
-               lwpolylines.size() + splines.size() + arcs.size() + circles.size() + ellipses.size() +
-               texts.size() + mtexts.size() + inserts.size();
+               splines.size() + ellipses.size() + circles.size() + arcs.size() + dimensions.size() +
+               texts.size() + mtexts.size() + lwpolylines.size() + inserts.size() + hatches.size();
     }
 };
 
@@ -270,6 +305,87 @@ struct Block {
     Container content;
 };
 
+// ---- the per-layer output the conversion walks ----------------------------------------------
+
+// The kinds of output items, in the order a layer's items come.
+enum EDXF_KIND : uint8_t {
+    DXF_KIND_POINT = 0,
+    DXF_KIND_LINE = 1,
+    DXF_KIND_XLINE = 2,
+    DXF_KIND_MLINE = 3,
+    DXF_KIND_POLYLINE = 4,
+    DXF_KIND_LWPOLYLINE = 5,
+    DXF_KIND_SPLINE = 6,
+    DXF_KIND_ARC = 7,
+    DXF_KIND_CIRCLE = 8,
+    DXF_KIND_ELLIPSE = 9,
+    DXF_KIND_RESERVED = 10,  // never made
+    DXF_KIND_TEXT = 11,
+    DXF_KIND_MTEXT = 12,
+    DXF_KIND_INSERT = 13,
+    DXF_KIND_HATCH = 14,
+    DXF_KIND_DIMENSION = 15,
+};
+
+struct SEntityGroup;
+
+// The records a sub-group holds, by slot: 0 points, 1 lines (also hatch line edges and a
+// dimension's lines), 2 lines made from XLINEs, 3 POLYLINEs (also MLINE element lines), 4 arcs,
+// 5 circles, 6 ellipses, 8 TEXTs, 9 MTEXTs, 12 LWPOLYLINEs (also hatch loops), 13 splines, 15
+// sub-groups. Slots 7, 10 and 11 stay empty, and so does 14: texts in big fonts are drawn when
+// they are converted.
+struct SEntityBucket {
+    std::vector<PointEntity> points;
+    std::vector<LineEntity> lines;
+    std::vector<LineEntity> xlines;
+    std::vector<PolylineEntity> polylines;
+    std::vector<ArcEntity> arcs;
+    std::vector<CircleEntity> circles;
+    std::vector<EllipseEntity> ellipses;
+    std::vector<TextEntity> texts;
+    std::vector<MTextEntity> mtexts;
+    std::vector<PolylineEntity> lwpolylines;
+    std::vector<SplineEntity> splines;
+    std::vector<std::unique_ptr<SEntityGroup>> groups;
+};
+
+// A sub-group: "MLINE" (its element lines), "HATCH" (its edges and closed loops), "DIMENSION"
+// (its block's lines, polylines, arcs and texts), or for an INSERT the block's upper-case name
+// with the block itself, which the conversion draws through the insert's placement.
+struct SEntityGroup {
+    std::string name;
+    SEntityBucket bucket;
+    const Block* block = nullptr;
+};
+
+// One entity of a layer as the conversion takes it. An item of a plain kind hands on one record,
+// prepared: an XLINE already a segment, a closed polyline already back at its first vertex. The
+// record is its layer output's own (moved there from the layer's container, never copied).
+// MLINE, HATCH, DIMENSION and INSERT items hand on a sub-group instead (none for a DIMENSION or
+// INSERT whose block is missing).
+struct SOutputItem {
+    int layer = 0;
+    EDXF_KIND kind = DXF_KIND_POINT;
+    uint8_t flag = 0;  // MLINE, POLYLINE, LWPOLYLINE: their flags (bit 0 closed); CIRCLE, ELLIPSE: 1
+    int index = 0;     // among the layer's entities of its kind, in file order
+    const void* record = nullptr;
+    std::unique_ptr<SEntityGroup> group;
+    template <class T>
+    const T& Record() const {
+        return *static_cast<const T*>(record);
+    }
+};
+
+// One layer's output: the layer as the table has it and its items, kind by kind.
+struct SLayerOutput {
+    std::string name;
+    int color = 0;
+    bool on = true;
+    std::string lineType;
+    std::vector<SOutputItem> items;
+    Container records;  // what the items hand on
+};
+
 struct Drawing {
     std::string version;     // $ACADVER
     std::string codePage;    // $DWGCODEPAGE
@@ -284,6 +400,7 @@ struct Drawing {
     std::vector<TextStyle> styles;
     std::vector<Container> layerContent;  // one per layer index
     std::vector<Block> blocks;
+    std::vector<SLayerOutput> outputs;  // one per layer index, once built (BuildLayerOutputs)
     std::unordered_map<std::string, size_t> blockByName;  // upper-case name -> first block
     std::unordered_map<std::string, size_t> layerByName;  // exact name -> index
     // The line type names entities give, each kept once.

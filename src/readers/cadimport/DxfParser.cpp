@@ -343,6 +343,10 @@ private:
     void ReadMText(Container* block, std::string_view kind);
     void ReadMLine(Container* block, std::string_view kind);
     void ReadInsert(Container* block, std::string_view kind);
+    void ReadHatch(Container* block, std::string_view kind);
+    void ReadDimension(Container* block, std::string_view kind);
+    // Group 8 (and 67) of the kinds whose records keep their layer alone.
+    bool LayerOnly(const Group& g, EntityHeader& h) { return (g.code == 8 || g.code == 67) && Common(g, h); }
 
     std::string Text(std::string_view raw) { return dec_.Decode(raw); }
     void SetupDecoder() {
@@ -648,8 +652,7 @@ bool Parser::TextField(const Group& f, E& e, DxfPoint& second, bool& hasSecond) 
     }
 }
 
-// The readers of the kinds that give paths; HATCH, DIMENSION and every other kind are passed
-// over.
+// The readers of the kinds kept; every other kind is passed over.
 const Parser::EntityKind Parser::kEntityKinds[] = {
     {"LINE", &Parser::ReadLine},
     {"XLINE", &Parser::ReadLine},
@@ -664,6 +667,8 @@ const Parser::EntityKind Parser::kEntityKinds[] = {
     {"MTEXT", &Parser::ReadMText},
     {"MLINE", &Parser::ReadMLine},
     {"INSERT", &Parser::ReadInsert},
+    {"HATCH", &Parser::ReadHatch},
+    {"DIMENSION", &Parser::ReadDimension},
 };
 
 void Parser::Entities(Container* block, std::string_view endMarker) {
@@ -679,7 +684,8 @@ void Parser::Entities(Container* block, std::string_view endMarker) {
         paper_ = false;
         hasLayer_ = false;
         notFinite_ = false;
-        if (const EntityKind* reader = Find(kEntityKinds, kind)) {
+        const EntityKind* reader = Find(kEntityKinds, kind);
+        if (reader && !(block && kind == "DIMENSION")) {  // a block draws no dimensions
             (this->*reader->read)(block, kind);
         } else {
             Fields([](const Group&) {});
@@ -970,6 +976,186 @@ void Parser::ReadInsert(Container* block, std::string_view) {
         }
     });
     Keep(block, std::move(e), &Container::inserts);
+}
+
+// A HATCH's boundary: each group 92 starts a loop, read as a polyline loop (bit 2 of the 92, or
+// any loop of this hatch read so) or as an edge loop. A polyline loop ends when its count (93) of
+// vertices has come (with their bulges, when it has any); an edge loop when its count (93) of
+// edges (72, each up to the next 72 or 97) has. Counts only bound what is kept: nothing is
+// allocated by them, and the groups that come decide the rest. A group 92 where a loop goes on
+// starts the next loop.
+void Parser::ReadHatch(Container* block, std::string_view) {
+    HatchEntity e;
+    enum class At { Top, Poly, EdgeCount, EdgeWait, Edge };
+    At at = At::Top;
+    bool polyLoops = false;
+    long long count = 0, index = 0, bulges = 0;  // of a polyline loop
+    long long edges = 0, edgesSeen = 0;          // of an edge loop
+    int edgeType = 0;
+    long long splinePoints = 0, splineKnots = 0;  // counts of a spline edge (96, 95)
+    long long takeXY = 0, takeKnots = 0;          // groups still to be taken as they come
+    auto count64 = [](const Group& f) { return std::max<long long>(0, ToInt(f.value)); };
+    auto startEdge = [&](int type) {
+        edgeType = type;
+        ++edgesSeen;
+        splinePoints = splineKnots = takeXY = takeKnots = 0;
+        if (type == 1) e.lines.emplace_back();
+        if (type == 2) e.arcs.emplace_back();
+        if (type == 3) e.ellipses.emplace_back();
+        if (type == 4) e.splines.emplace_back();
+        at = At::Edge;
+    };
+    auto edgeGroup = [&](const Group& f) {
+        switch (edgeType) {
+            case 1: {
+                LineEntity& l = e.lines.back();
+                if (!PointField(f, 10, l.p0)) PointField(f, 11, l.p1);
+                break;
+            }
+            case 2: {
+                ArcEntity& a = e.arcs.back();
+                if (f.code == 10 || f.code == 20)
+                    PointField(f, 10, a.c);
+                else if (f.code == 40)
+                    a.r = Real(f.value);
+                else if (f.code == 50)
+                    a.start = Real(f.value);
+                else if (f.code == 51)
+                    a.end = Real(f.value);
+                else if (f.code == 73)
+                    a.direction = ToInt(f.value) != 0 ? 1 : 0;
+                break;
+            }
+            case 3: {
+                EllipseEntity& el = e.ellipses.back();
+                if (f.code == 10 || f.code == 20)
+                    PointField(f, 10, el.c);
+                else if (f.code == 11 || f.code == 21)
+                    PointField(f, 11, el.major);
+                else if (f.code == 40)
+                    el.ratio = Real(f.value);
+                else if (f.code == 50)
+                    el.start = Real(f.value);
+                else if (f.code == 51)
+                    el.end = Real(f.value);
+                else if (f.code == 73)
+                    el.extrusionZ = ToInt(f.value);
+                break;
+            }
+            case 4: {
+                SplineEntity& sp = e.splines.back();
+                if (takeXY > 0) {  // control points: pairs of groups, whatever their codes
+                    const bool x = takeXY % 2 == 0;
+                    --takeXY;
+                    if (x && static_cast<long long>(sp.control.size()) < splinePoints)
+                        sp.control.push_back({Real(f.value), 0, 0});
+                    else if (!x && !sp.control.empty())
+                        sp.control.back().y = Real(f.value);
+                } else if (takeKnots > 0) {  // knots: groups, whatever their codes
+                    --takeKnots;
+                    sp.knots.push_back(Real(f.value));
+                } else if (f.code == 96) {
+                    splinePoints = count64(f);
+                    ReserveGiven(sp.control, f);
+                } else if (f.code == 95) {
+                    splineKnots = count64(f);
+                    ReserveGiven(sp.knots, f);
+                } else if (f.code == 10) {
+                    if (splinePoints > 0) {
+                        sp.control.push_back({Real(f.value), 0, 0});
+                        takeXY = 2 * splinePoints - 1;
+                    }
+                } else if (f.code == 40) {
+                    if (splineKnots > 0 && sp.knots.empty()) {
+                        sp.knots.push_back(Real(f.value));
+                        takeKnots = splineKnots - 1;
+                    }
+                }
+                break;
+            }
+            default:  // an edge type there is none of: its groups are passed over
+                break;
+        }
+    };
+    Fields([&](const Group& f) {
+        if (f.code == 92 && !(at == At::Edge && (takeXY > 0 || takeKnots > 0))) {
+            at = (ToInt(f.value) & 2) || polyLoops ? At::Poly : At::EdgeCount;
+            if (at == At::Poly) {
+                polyLoops = true;
+                e.loops.emplace_back();
+                count = index = bulges = 0;
+            }
+            return;
+        }
+        switch (at) {
+            case At::Top:
+                LayerOnly(f, e.h);
+                return;
+            case At::Poly: {
+                PolylineEntity& loop = e.loops.back();
+                if (f.code == 93) {
+                    count = count64(f);
+                    index = bulges = 0;
+                    loop.v.clear();
+                    ReserveGiven(loop.v, f);
+                } else if (f.code == 73) {
+                    loop.closed = ToInt(f.value) == 1;
+                } else if (f.code == 10) {
+                    if (index < count) {
+                        if (static_cast<long long>(loop.v.size()) <= index) loop.v.emplace_back();
+                        loop.v[index].x = Real(f.value);
+                    }
+                } else if (f.code == 20) {
+                    if (index < count) {
+                        if (static_cast<long long>(loop.v.size()) <= index) loop.v.emplace_back();
+                        loop.v[index].y = Real(f.value);
+                        loop.v[index].z = 0;
+                        ++index;
+                    }
+                    if (index >= count && bulges == 0) at = At::Top;
+                } else if (f.code == 42) {
+                    if (index > 0) loop.v[index - 1].bulge = Real(f.value);
+                    ++bulges;
+                    if (index >= count) at = At::Top;
+                } else if (f.code == 97) {  // what follows a loop: its vertices are all there
+                    at = At::Top;
+                }
+                return;
+            }
+            case At::EdgeCount:
+                if (f.code == 93) {
+                    edges = count64(f);
+                    edgesSeen = 0;
+                    at = edges > 0 ? At::EdgeWait : At::Top;
+                }
+                return;
+            case At::EdgeWait:
+                if (f.code == 72) startEdge(ToInt(f.value));
+                return;
+            case At::Edge:
+                if ((f.code == 72 || f.code == 97) && takeXY == 0 && takeKnots == 0) {
+                    if (edgesSeen >= edges)
+                        at = At::Top;
+                    else if (f.code == 72)
+                        startEdge(ToInt(f.value));
+                    else
+                        at = At::EdgeWait;
+                    return;
+                }
+                edgeGroup(f);
+                return;
+        }
+    });
+    Keep(block, std::move(e), &Container::hatches);
+}
+
+void Parser::ReadDimension(Container* block, std::string_view) {
+    DimensionEntity e;
+    Fields([&](const Group& f) {
+        if (LayerOnly(f, e.h) || PointField(f, 10, e.p) || PointField(f, 11, e.textPoint)) return;
+        if (f.code == 2) e.block = std::string(f.value);
+    });
+    Keep(block, std::move(e), &Container::dimensions);
 }
 
 }  // namespace
