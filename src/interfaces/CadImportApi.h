@@ -14,7 +14,8 @@
 // - Text items: (x, y) lies on the base line of the text's last line (for a single line, the
 //   insertion point), at its left end, middle or right end by the alignment; y is already
 //   negated (page y). Rotation is in degrees, counter-clockwise as seen in the drawing; height
-//   in millimetres; lines are separated by line feeds.
+//   in millimetres (of the capitals where capitalHeight says so, else the font's em size);
+//   lines are separated by line feeds.
 #pragma once
 
 #include <cstring>
@@ -34,6 +35,8 @@ struct STextItem {
     int color = 0;          // ACI colour index
     char* style = nullptr;  // font or style name; may be null
     int alignment = 0;      // 0 left; 1 centre; 2 or -1 right (TEXT 72 / MTEXT attachment)
+    // The height is that of the capitals (a DXF text's), not the font's em size (Illustrator's).
+    bool capitalHeight = false;
     STextItem* next = nullptr;
 };
 

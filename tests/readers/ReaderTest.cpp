@@ -340,6 +340,77 @@ TEST_F(ReaderPlugin, DxfDrawingBecomesShapes) {
     EXPECT_TRUE(boxes.texts.empty());
 }
 
+// A DXF text's height is that of its capitals: a TEXT 10 high of capitals comes out with capitals
+// 10 high in whatever face the outline is drawn with, standing where its justification puts its
+// base line (a top-justified one's capitals end at its alignment point). Every row of the
+// justification table (groups 72 0-5 and 73 0-3), straight and turned.
+TEST_F(ReaderPlugin, DxfTextCapitalsAreAsHighAsTheDrawingSays) {
+    const double height = 10;
+    for (double rotation : {0.0, 90.0}) {
+        for (int h = 0; h <= 5; ++h) {
+            for (int v = 0; v <= 3; ++v) {
+                SCOPED_TRACE("72 = " + std::to_string(h) + ", 73 = " + std::to_string(v) + ", turned " +
+                             std::to_string(rotation));
+                const std::string dxf =
+                    dxftest::Drawing("0|TEXT|8|0|10|1|20|2|11|9|21|20|40|10|50|" + std::to_string(rotation) +
+                                     "|72|" + std::to_string(h) + "|73|" + std::to_string(v) + "|1|HHH");
+                ShapeList out;
+                ASSERT_EQ(
+                    api->Import(dir.Write("t.dxf", dxf).c_str(), FILE_TYPE_DXF, IMPORT_UNIT_MM, 1, out.list),
+                    0);
+                ASSERT_EQ(out.list->GetCount(), 1);
+                const CShape* text = out.list->GetShape(0);
+                ASSERT_EQ(text->GetShapeType(), SHAPE_TYPE_TEXT);
+                // The base line's point in the drawing.
+                double x = 1, y = 2;
+                if (!((h == 0 && v == 0) || h == 3 || h == 5)) {
+                    const double down = (h == 4 || v == 2) ? height / 2 : v == 3 ? height : 0;
+                    x = 9 + (rotation == 90 ? down : 0);
+                    y = 20 - (rotation == 0 ? down : 0);
+                }
+                const RectF box = text->GetRect(0);  // page y is the drawing's -y
+                if (rotation == 0) {
+                    EXPECT_NEAR(box.Height, height, 0.1);
+                    EXPECT_NEAR(box.Y + box.Height, -y, 1e-3);
+                    EXPECT_NEAR(box.Y, -(y + height), 0.1);
+                } else {  // the capitals rise towards the drawing's -x
+                    EXPECT_NEAR(box.Width, height, 0.1);
+                    EXPECT_NEAR(box.X + box.Width, x, 1e-3);
+                    EXPECT_NEAR(box.X, x - height, 0.1);
+                }
+            }
+        }
+    }
+}
+
+// Texts of other sources keep their height as the font's em size: their capitals come out
+// lower than it.
+TEST(ReaderShapes, OnlyCapitalHeightsAreTurnedIntoEmSizes) {
+    for (bool capitals : {false, true}) {
+        SCOPED_TRACE(capitals);
+        STextItem head;
+        STextItem* item = new STextItem();
+        head.next = item;
+        SetTextItemText("HHH", item);
+        item->height = 10;
+        item->capitalHeight = capitals;
+        SImportResult result{};
+        result.texts = &head;
+        ShapeList out;
+        ASSERT_EQ(reader::AppendResultShapes(result, out.list), 1);
+        const auto* text = static_cast<const CShapeText*>(out.list->GetShape(0));
+        const RectF box = text->GetRect(0);
+        if (capitals) {
+            EXPECT_NEAR(box.Height, 10, 0.1);
+            EXPECT_GT(text->GetTextP()->dHeight, 10);
+        } else {
+            EXPECT_EQ(text->GetTextP()->dHeight, 10);
+            EXPECT_LT(box.Height, 10);
+        }
+        FreeTextItems(item);
+    }
+}
+
 TEST_F(ReaderPlugin, WhiteDxfColoursBecomeBlackShapes) {
     // Colour 0 outside a block, 7, 256 on a colour-7 layer and 1-6, plus a white text.
     std::string e;

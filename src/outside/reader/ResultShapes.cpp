@@ -166,8 +166,23 @@ COLORREF GroupColour(const SImportResult& result, const SPathGroup* g) {
                : RGB(0, 0, 0);
 }
 
+// The height of a capital H of the text's font over the font's em size, as the text outline
+// gives it (0 when it gives none).
+double CapitalsPerEm(const SText& rec) {
+    constexpr double kEm = 100.0;
+    static const char kH[] = "H";
+    SText probe = rec;
+    probe.pText = const_cast<char*>(kH);
+    probe.dHeight = kEm;
+    CShapeText h;
+    h.SetTextAt(probe, 0);
+    const RectF box = h.GetRect(0);
+    return box.Height > 0 && std::isfinite(box.Height) ? box.Height / kEm : 0.0;
+}
+
 int AppendTexts(const STextItem* texts, CShapeList* out) {
     int n = 0;
+    std::vector<std::pair<std::string, double>> capitals;  // per face, measured once
     for (const STextItem* t = texts; t; t = t->next) {
         if (!t->text || !*t->text || !std::isfinite(t->x) || !std::isfinite(t->y) || !(t->height > 0) ||
             !std::isfinite(t->height))
@@ -180,6 +195,15 @@ int AppendTexts(const STextItem* texts, CShapeList* out) {
         const std::string face = FaceNameOfStyle(t->style);
         std::strncpy(rec.szFaceName, face.c_str(), sizeof rec.szFaceName - 1);
         rec.dHeight = t->height;
+        // A DXF text's height is its capitals': the em size is the one whose capitals are that high
+        // in the face the outline is drawn with.
+        if (t->capitalHeight) {
+            auto known = std::find_if(capitals.begin(), capitals.end(),
+                                      [&](const auto& c) { return c.first == rec.szFaceName; });
+            if (known == capitals.end())
+                known = capitals.insert(capitals.end(), {rec.szFaceName, CapitalsPerEm(rec)});
+            if (known->second > 0) rec.dHeight = t->height / known->second;
+        }
         // The insertion point is the outline's bottom left end, middle or right end; the
         // outline itself is built when first needed.
         const int align = t->alignment == 1 || t->alignment == 4    ? 1

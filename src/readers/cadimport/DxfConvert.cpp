@@ -984,6 +984,7 @@ void Converter::DoText(const TextEntity& e, const Ctx& ctx) {
     t->x = p.x;
     t->y = -p.y;
     t->height = MappedHeight(ctx.m, e.rotation, e.height);
+    t->capitalHeight = true;
     t->rotation = ctx.inBlock ? MappedAngle(ctx.m, e.rotation) : e.rotation;
     t->alignment = e.hJust;
     const TextStyle* st = d_.FindStyle(e.style);
@@ -1014,6 +1015,7 @@ void Converter::DoMText(const MTextEntity& e, const Ctx& ctx) {
     t->y = -p.y;
     t->rotation = ctx.inBlock ? MappedAngle(ctx.m, rot) : rot;
     t->height = MappedHeight(ctx.m, rot, e.height);
+    t->capitalHeight = true;
     t->alignment = e.column;
     if (!c.font.empty()) {
         SetTextItemStyle(c.font.c_str(), t);
