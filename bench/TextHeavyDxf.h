@@ -12,7 +12,9 @@ namespace vlbench {
 
 struct Counts {
     long lines = 0, circles = 0, arcs = 0, polylines = 0, splines = 0, texts = 0, inserts = 0;
+    long hatches = 0, dimensions = 0;  // which give no paths
     long Total() const { return lines + circles + arcs + polylines + splines + texts + inserts; }
+    long All() const { return Total() + hatches + dimensions; }
 };
 
 // Writes the text-heavy drawing of about megabytes MB to path and returns what it holds.

@@ -1,9 +1,10 @@
-// DXF import speed and memory on two drawings of about 50 MB: a text-heavy one (TextHeavyDxf.h)
+// DXF import speed and memory on three drawings of about 50 MB: a text-heavy one (TextHeavyDxf.h)
 // (lines, circles, arcs, bulged polylines, splines, 10 % texts, block inserts on eight layers, one
-// of them dashed) and a cutting sheet from bench/canvas/make_big_dxf.py (dense closed outlines with
-// holes, slots and labels). Each is imported whole, as the program does it: CImportTask::Read
-// with the build's plug-ins (the Reader with CadImport and CurveKit, the shapes and their text
-// outlines, degenerate shapes dropped, joins and closes through Algorithm, the commit into the
+// of them dashed), a cutting sheet from bench/canvas/make_big_dxf.py (dense closed outlines with
+// holes, slots and labels) and a sheet of hatches and dimensions (HatchDimensionDxf.h), which the
+// reader reads and prepares without making paths of them. Each is imported whole, as the program does it:
+// CImportTask::Read with the build's plug-ins (the Reader with CadImport and CurveKit, the shapes and their
+// text outlines, degenerate shapes dropped, joins and closes through Algorithm, the commit into the
 // document), against dxflib's bare parse of the same file (callbacks that only count). The
 // text-heavy one is also read by CadImportPlus (dxflib's parse, then shapes) against the same bare
 // parse. Every run has a child process of its own, so each peak memory is its own; the runs take
@@ -38,6 +39,7 @@
 #include <system_error>
 
 #include "BenchTiming.h"
+#include "HatchDimensionDxf.h"
 #include "TextHeavyDxf.h"
 #include "canvas/InkPanelHost.h"
 #include "canvas/core/Canvas.h"
@@ -81,6 +83,8 @@ Counts CountEntities(const std::string& path) {
         if (value == "SPLINE") ++c.splines;
         if (value == "TEXT") ++c.texts;
         if (value == "INSERT") ++c.inserts;
+        if (value == "HATCH") ++c.hatches;
+        if (value == "DIMENSION") ++c.dimensions;
     }
     return c;
 }
@@ -95,6 +99,9 @@ public:
     void addSpline(const DL_SplineData&) override { ++c.splines; }
     void addText(const DL_TextData&) override { ++c.texts; }
     void addInsert(const DL_InsertData&) override { ++c.inserts; }
+    void addHatch(const DL_HatchData&) override { ++c.hatches; }
+    void addDimAlign(const DL_DimensionData&, const DL_DimAlignedData&) override { ++c.dimensions; }
+    void addDimLinear(const DL_DimensionData&, const DL_DimLinearData&) override { ++c.dimensions; }
 };
 
 // What a child reports: a count, the seconds of its timed work, its memory, and for shapes their
@@ -305,7 +312,7 @@ ChildOut BareParse(const std::string& path) {
         CountingAdapter a;
         DL_Dxf dxf;
         if (!dxf.in(path, &a)) return -1L;
-        return a.c.Total();
+        return a.c.All();
     });
 }
 
@@ -341,9 +348,9 @@ void PrintDrawing(const Drawing& d) {
     auto mbOf = [](long kb) { return kb / 1024.0; };
     std::printf(
         "%s: %.1f MB, %ld entities (%ld lines, %ld circles, %ld arcs, %ld polylines, %ld splines, %ld "
-        "texts, %ld inserts)\n",
-        d.name, d.mb, d.want.Total(), d.want.lines, d.want.circles, d.want.arcs, d.want.polylines,
-        d.want.splines, d.want.texts, d.want.inserts);
+        "texts, %ld inserts, %ld hatches, %ld dimensions)\n",
+        d.name, d.mb, d.want.All(), d.want.lines, d.want.circles, d.want.arcs, d.want.polylines,
+        d.want.splines, d.want.texts, d.want.inserts, d.want.hatches, d.want.dimensions);
     std::printf(
         "  whole import: %.3f s, %.1f MB/s, peak %.1f MB over the %.1f MB before it, %ld shapes "
         "(%ld texts, %ld points) holding %.1f MB; ratio %.2f, memory %.2f x the file\n",
@@ -388,6 +395,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     parts.want = CountEntities(parts.path);
+    Drawing hatched{"hatches and dimensions",
+                    "/tmp/vl_bench_readers_hatched_" + std::to_string(::getpid()) + ".dxf"};
+    hatched.want = vlbench::WriteHatchDimensionDxf(hatched.path, mb);
 
     bool ok = true;
     {
@@ -401,7 +411,7 @@ int main(int argc, char** argv) {
         else
             std::printf("text-heavy drawing shown: the import and first paint failed\n");
     }
-    for (Drawing* d : {&texts, &parts}) {
+    for (Drawing* d : {&texts, &parts, &hatched}) {
         d->mb = static_cast<double>(std::filesystem::file_size(d->path)) / 1e6;
         d->reference = InChild([&] { return ReferenceImport(folder, d->path); });
         // The runs take turns, each its own child; the best of the same number of rounds counts.
@@ -412,10 +422,12 @@ int main(int argc, char** argv) {
         }
         PrintDrawing(*d);
         // The answers: every entity parsed; a shape per entity at least (bulged polylines and
-        // dashed layers give more), a text shape per text; the reference's shapes, one by one.
-        const long blockEntities = d == &texts ? 2 : 0;
+        // dashed layers give more), a text shape per text, none for hatches and dimensions; the
+        // reference's shapes, one by one. dxflib also sees the blocks' lines and texts: the
+        // text-heavy drawing's block has two, every dimension's three.
+        const long blockEntities = d == &texts ? 2 : d == &hatched ? 3 * d->want.dimensions : 0;
         const bool same = !d->failed && d->bare.ok && d->whole.ok && d->reference.ok &&
-                          d->bare.items == d->want.Total() + blockEntities &&
+                          d->bare.items == d->want.All() + blockEntities &&
                           d->whole.items >= d->want.Total() && d->whole.texts == d->want.texts &&
                           d->whole.items == d->reference.items && d->whole.points == d->reference.points &&
                           d->whole.digest == d->reference.digest &&
@@ -435,12 +447,14 @@ int main(int argc, char** argv) {
     }
     std::remove(texts.path.c_str());
     std::remove(parts.path.c_str());
+    std::remove(hatched.path.c_str());
     if (!ok) return 1;
-    // The rows: the worse of the two drawings.
+    // The rows: the worst of the three drawings.
     auto ratio = [](const Drawing& d) { return d.whole.seconds / d.bare.seconds; };
     auto memory = [](const Drawing& d) { return (d.whole.peakKb - d.whole.baseKb) * 1024.0 / 1e6 / d.mb; };
-    std::printf("RATIO dxf-50mb %.2f <=1.0\n", std::max(ratio(texts), ratio(parts)));
-    std::printf("RATIO dxf-50mb-memory %.2f <=3\n", std::max(memory(texts), memory(parts)));
+    std::printf("RATIO dxf-50mb %.2f <=1.0\n", std::max({ratio(texts), ratio(parts), ratio(hatched)}));
+    std::printf("RATIO dxf-50mb-memory %.2f <=3\n",
+                std::max({memory(texts), memory(parts), memory(hatched)}));
     std::printf("RATIO cadimportplus-import-to-dxflib-parse %.2f <=1.5\n",
                 texts.plus.seconds / texts.bare.seconds);
     return 0;

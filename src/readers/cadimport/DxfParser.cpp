@@ -305,11 +305,12 @@ private:
     void DefaultLayer(EntityHeader& h);
     // Room for the count a group announces (a count group comes before its items), up to a
     // few items: a false count costs little.
+    // extra: room for as many more (a closed polyline's output repeats its first vertex).
     template <class V>
-    static void ReserveGiven(V& v, const Group& f) {
+    static void ReserveGiven(V& v, const Group& f, int extra = 0) {
         constexpr int kMaxReserved = 16;
         const int n = ToInt(f.value);
-        if (n > 0) v.reserve(std::min(n, kMaxReserved));
+        if (n > 0) v.reserve(std::min(n, kMaxReserved) + extra);
     }
     // A real value of the entity being read: ToDouble's, and a value that is a number but not a
     // finite one refuses the entity.
@@ -778,7 +779,7 @@ void Parser::ReadLwPolyline(Container* block, std::string_view) {
                 e.closed = (ToInt(f.value) & 1) != 0;
                 break;
             case 90:
-                ReserveGiven(e.v, f);
+                ReserveGiven(e.v, f, 1);
                 break;
             default:
                 break;
