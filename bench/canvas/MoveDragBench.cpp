@@ -48,7 +48,7 @@ int Bench() {
     doc.ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
     doc.Document().CommitShapeList(ShapeListPtr(MakeShapes(n)), FALSE);
     doc.Viewport().Redraw();
-    doc.Viewport().FinishFrames();
+    doc.Viewport().Frames().Finish();
 
     // A full repaint to the picture presented (a worker that paints the shapes of a larger
     // document is waited for).
@@ -56,7 +56,7 @@ int Bench() {
     auto t0 = Clock::now();
     for (int i = 0; i < redraws; ++i) {
         doc.Viewport().Redraw();
-        doc.Viewport().FinishFrames();
+        doc.Viewport().Frames().Finish();
     }
     const double redraw = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / redraws;
 

@@ -114,7 +114,7 @@ void DrawPolylines(QImage& img, const std::vector<SPolyline>& lines) {
 // document is waited for).
 void Repaint(canvas::CCanvas& doc) {
     doc.Viewport().Redraw();
-    doc.Viewport().FinishFrames();
+    doc.Viewport().Frames().Finish();
 }
 
 int Bench(int rounds) {

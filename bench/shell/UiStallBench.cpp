@@ -26,6 +26,10 @@
 //                     of the timer's gaps (until the window has settled) and of the gaps between
 //                     two repaints of the view, from the first press to the repaint that shows
 //                     the last one; the selection moved by one nudge step per press
+//   taps-8, taps-20   taps of the right arrow, each a press and its release (no auto-repeat),
+//                     8 (20) a second for 2 s, posted by the clock whether or not the window kept
+//                     up: the worst of the timer's gaps until the window has settled; the selection
+//                     moved by one nudge step per tap
 //   nudge             one press and release of the right arrow: one nudge step
 //   undo              the shell's undo command: the nudge undone
 //   save              a change (a nudge), then the shell's save command into the project file a
@@ -80,6 +84,8 @@ constexpr int kMovePauseMs = 20;
 // A held key: 30 presses a second for 3 seconds.
 constexpr int kRepeatsPerSecond = 30;
 constexpr int kHeldPresses = 3 * kRepeatsPerSecond;
+// Separate taps of an arrow key, for this long at each rate.
+constexpr int kTapSeconds = 2;
 
 // The longest gap between the ticks of a 10 ms timer on this (the user-interface) thread since
 // the last Reset.
@@ -329,6 +335,32 @@ public:
         return Row("arrow-held", gap, MovedRight(before, kHeldPresses), Why(before, kHeldPresses));
     }
 
+    // Taps of the right arrow, perSecond a second by the clock: each press is released half way to
+    // the next one.
+    bool Taps(int perSecond) {
+        const Rect before = SelectedRect();
+        const int taps = kTapSeconds * perSecond;
+        const int keys = 2 * taps;  // presses and releases, in turn
+        QElapsedTimer clock;
+        meter_.Reset();
+        clock.start();
+        int posted = 0;
+        while (posted < keys) {
+            const int due = std::min<int>(keys, 1 + static_cast<int>(clock.elapsed() * 2 * perSecond / 1000));
+            for (; posted < due; ++posted)
+                Key(posted % 2 == 0 ? QEvent::KeyPress : QEvent::KeyRelease, false);
+            Pump(2);
+        }
+        const double pressed = static_cast<double>(clock.elapsed());
+        for (int waited = 0; !MovedRight(before, taps) && waited < 30000; ++waited) Pump(1);
+        Pump(kSettleMs);
+        const double gap = meter_.LongestMs();
+        std::printf("taps-%d (%s): %d taps in %.0f ms, longest gap between the timer's ticks %.0f ms\n",
+                    perSecond, drawing_, taps, pressed, gap);
+        const std::string action = "taps-" + std::to_string(perSecond);
+        return Row(action.c_str(), gap, MovedRight(before, taps), Why(before, taps));
+    }
+
     // One tap of the right arrow.
     bool Nudge() {
         const Rect before = SelectedRect();
@@ -499,8 +531,8 @@ int Run(const std::string& kind, double megabytes) {
     }
     Pump(kSettleMs);
     Session s(*rig.frame, *view, kind.c_str(), rig.pf.path());
-    bool ok = s.Import(drawing) && s.Zoom() && s.SelectAll() && s.Drag() && s.ArrowHeld() && s.Nudge() &&
-              s.Undo() && s.Save() && s.AutoBackup(rig.pf / "AutoBackup");
+    bool ok = s.Import(drawing) && s.Zoom() && s.SelectAll() && s.Drag() && s.ArrowHeld() && s.Taps(8) &&
+              s.Taps(20) && s.Nudge() && s.Undo() && s.Save() && s.AutoBackup(rig.pf / "AutoBackup");
     if (!rig.boxes.texts.empty()) {
         std::printf("message boxes came up:");
         for (const std::string& t : rig.boxes.texts) std::printf(" \"%s\"", t.c_str());

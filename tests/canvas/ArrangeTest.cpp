@@ -363,7 +363,9 @@ TEST_F(Arrange, AFirstNudgeWithPreparedCopiesCommitsWhatAPlainNudgeCommits) {
 
 // A large selection has the copies of its move made ahead once the document rests after a change
 // (the view's prepare timer), with the Select tool; a held key's repeat puts that off; a small
-// selection makes none (copying it at the press costs as little).
+// selection makes none (copying it at the press costs as little). A move starts a run of moves:
+// the next move of the same shapes is made in place and wants no copies until another change
+// ends the run.
 TEST_F(Arrange, ALargeSelectionHasItsMoveCopiesMadeAhead) {
     auto tick = [this] {
         int id = static_cast<int>(canvas::kPrepareMoveTimerId);
@@ -378,13 +380,15 @@ TEST_F(Arrange, ALargeSelectionHasItsMoveCopiesMadeAhead) {
     tick();
     EXPECT_FALSE(waiting());
     EXPECT_TRUE(Doc().MovePrepared());
-    Doc().NudgeSelection(TRUE, 1, 0);  // takes them; its commit starts the timer again
+    Doc().NudgeSelection(TRUE, 1, 0);  // takes them
     EXPECT_FALSE(Doc().MovePrepared());
+    tick();
+    EXPECT_FALSE(Doc().MovePrepared()) << "the next move goes on with the run in place";
+    Doc().NudgeSelection(FALSE, 1, 0);  // a repeat, in place: it waits again
     EXPECT_TRUE(waiting());
     tick();
-    EXPECT_TRUE(Doc().MovePrepared());
-    Doc().NudgeSelection(FALSE, 1, 0);  // a repeat drops them and waits again
     EXPECT_FALSE(Doc().MovePrepared());
+    Exec(CANVAS_CMD_SELECT_ALL);  // a change in place ends the run
     EXPECT_TRUE(waiting());
     tick();
     EXPECT_TRUE(Doc().MovePrepared());
@@ -394,6 +398,52 @@ TEST_F(Arrange, ALargeSelectionHasItsMoveCopiesMadeAhead) {
     Load(many);
     tick();
     EXPECT_FALSE(Doc().MovePrepared());
+}
+
+// Taps of an arrow key, each a press and its release: every tap is an undo step of its own, and
+// after the first the shapes move in place, so no tap copies a shape or has copies made for the
+// next one, and none is lost. Undo takes the taps back one by one, redo brings them again, and a
+// tap after an undo goes on from there.
+TEST_F(Arrange, TapsOfAnArrowKeyAreStepsOfTheirOwnThatCopyNoShape) {
+    Load({A(true), B(), C(true)});
+    Doc().ExecCommand(CANVAS_CMD_FIT_CANVAS_WIDTH, nullptr);
+    auto tap = [this] {
+        Doc().OnKeyDown(VK_RIGHT, 1, 0);
+        Doc().OnKeyUp(VK_RIGHT, 1, 0);
+    };
+    auto movedBy = [this](float dx) {
+        return RectNear(RectAt(0), RectF(kA.X + dx, kA.Y, kA.Width, kA.Height)) && RectNear(RectAt(1), kB) &&
+               RectNear(RectAt(2), RectF(kC.X + dx, kC.Y, kC.Width, kC.Height));
+    };
+    const int steps = Steps();
+    tap();
+    const float step = RectAt(0).X - kA.X;
+    ASSERT_GT(step, 0.0f);
+    const uint64_t copies = CShape::CopiesMade();
+    constexpr int kTaps = 6;
+    for (int i = 1; i < kTaps; ++i) {
+        tap();
+        EXPECT_FALSE(Doc().MovePrepared()) << "tap " << i;
+    }
+    EXPECT_EQ(CShape::CopiesMade(), copies);
+    EXPECT_EQ(Steps(), steps + kTaps);
+    EXPECT_TRUE(movedBy(kTaps * step));
+    for (int i = kTaps - 1; i >= 3; --i) {
+        ASSERT_EQ(Doc().Document().Undo(), 1);
+        EXPECT_TRUE(movedBy(static_cast<float>(i) * step)) << "undone to tap " << i;
+    }
+    ASSERT_EQ(Doc().Document().Redo(), 1);
+    EXPECT_TRUE(movedBy(4 * step));
+    // A tap after the undo: the steps undone are gone, the tap is the next one.
+    tap();
+    EXPECT_EQ(Steps(), steps + 5);
+    EXPECT_TRUE(movedBy(5 * step));
+    EXPECT_EQ(CShape::CopiesMade(), copies);
+    for (int i = 4; i >= 0; --i) {
+        ASSERT_EQ(Doc().Document().Undo(), 1);
+        EXPECT_TRUE(movedBy(static_cast<float>(i) * step)) << "undone to tap " << i;
+    }
+    EXPECT_EQ(Steps(), steps + 5);
 }
 
 TEST_F(Arrange, HeldNudgeIsOneUndoStep) {

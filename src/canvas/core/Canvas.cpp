@@ -518,7 +518,7 @@ void CCanvas::CmdOnTimer(int timer) {
         return;
     }
     if (timer == static_cast<int>(kFrameTimerId)) {
-        viewport_.OnFrameTimer();
+        viewport_.Frames().OnTimer();
         return;
     }
     if (timer == static_cast<int>(kPrepareMoveTimerId)) {

@@ -502,6 +502,11 @@ private:
         std::thread worker;
         ~SPreparedMove();
     };
+    // Moves the selected unlocked shapes by (dx, dy) as one undo step: in place when the move goes
+    // on with the run of moves of the same shapes (CDocument::CanMoveInPlace), else committed
+    // from copies (the prepared ones when they were made for the shapes as they are). The number
+    // moved.
+    int MoveSelectionAsStep(double dx, double dy);
     // The document's list with its selected unlocked shapes replaced by the prepared copies;
     // null (the copies dropped) when none were prepared for the shapes as they are now.
     ShapeListPtr TakePreparedMove();

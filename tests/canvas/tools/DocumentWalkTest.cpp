@@ -1,13 +1,17 @@
 // A random walk through a document's life: edits, tool gestures, selections, held arrow keys,
 // undo and redo, and auto-backups taken while the walk goes on. After every step each undo step
 // still holds what it held when it was made (selection flags aside; a held arrow key moves its own
-// step), and every backup, once written, is the document as it was at its timer. The walk is
-// seeded and bounded; its seed is printed, and VL_WALK_SEED=N replays it.
+// step; the steps of a run of moves share one list, moved back and forth in place, and are seen
+// while it stands at them, to within a float's rounding of the moves), and every backup, once written, is the
+// document as it was at its timer. The walk is seeded and bounded; its seed is printed, and VL_WALK_SEED=N
+// replays it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,7 +32,8 @@ constexpr UINT kLeftKey = 37, kRightKey = 39;
 
 // What an undo step holds, selection flags aside: each shape's id, kind, colour, lock and outline
 // (a group's members in turn).
-void PutShape(vl::ByteWriter& w, const CShape& s) {
+// coords (when given) gets the offset of every coordinate written.
+void PutShape(vl::ByteWriter& w, const CShape& s, std::vector<size_t>* coords = nullptr) {
     w.WriteU32(static_cast<uint32_t>(s.GetId()));
     w.WriteU32(static_cast<uint32_t>(s.GetId() >> 32));
     w.WriteU32(static_cast<uint32_t>(s.GetShapeType()));
@@ -37,13 +42,15 @@ void PutShape(vl::ByteWriter& w, const CShape& s) {
     const GraphicsPath* p = s.GetPath();
     w.WriteU32(static_cast<uint32_t>(p->GetPointCount()));
     for (int i = 0; i < p->GetPointCount(); ++i) {
+        if (coords) coords->push_back(w.Size());
         w.Write(p->Points()[i].X);
+        if (coords) coords->push_back(w.Size());
         w.Write(p->Points()[i].Y);
         w.Write(p->Types()[i]);
     }
     if (s.GetShapeType() == SHAPE_TYPE_GROUP) {
         const CShapeList* members = static_cast<const CShapeGroup&>(s).GetShapeList();
-        for (int i = 0; i < members->GetCount(); ++i) PutShape(w, *members->At(i));
+        for (int i = 0; i < members->GetCount(); ++i) PutShape(w, *members->At(i), coords);
     }
 }
 
@@ -63,11 +70,38 @@ bool IdsUnique(const CShapeList& list) {
     return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
 }
 
-std::vector<uint8_t> Held(const CShapeList& list) {
+std::vector<uint8_t> Held(const CShapeList& list, std::vector<size_t>* coords = nullptr) {
     vl::ByteWriter w;
     w.WriteU32(static_cast<uint32_t>(list.GetCount()));
-    for (int i = 0; i < list.GetCount(); ++i) PutShape(w, *list.At(i));
+    for (int i = 0; i < list.GetCount(); ++i) PutShape(w, *list.At(i), coords);
     return w.Take();
+}
+
+// The steps of a run of moves share one list, moved back and forth in place: such a step holds
+// what it held to within a float's rounding of the moves (mm).
+constexpr float kMovedInPlaceMm = 1e-3f;
+
+// Whether list holds what held says, exactly or (near) with its outlines' coordinates within
+// kMovedInPlaceMm.
+bool HoldsWhatItHeld(const CShapeList& list, const std::vector<uint8_t>& held, bool near) {
+    std::vector<size_t> coords;
+    const std::vector<uint8_t> now = Held(list, &coords);
+    if (!near || now.size() != held.size()) return now == held;
+    size_t next = 0;  // the next coordinate's offset in coords
+    for (size_t at = 0; at < now.size();) {
+        if (next < coords.size() && coords[next] == at) {
+            float a = 0, b = 0;
+            std::memcpy(&a, &now[at], sizeof a);
+            std::memcpy(&b, &held[at], sizeof b);
+            if (!(std::fabs(a - b) <= kMovedInPlaceMm)) return false;
+            at += sizeof a;
+            ++next;
+            continue;
+        }
+        if (now[at] != held[at]) return false;
+        ++at;
+    }
+    return true;
 }
 
 class DocumentWalk : public HeldShapes {
@@ -230,10 +264,13 @@ TEST_F(DocumentWalk, EveryStepKeepsWhatItHeldAndEveryBackupIsItsMoment) {
         }
         ASSERT_EQ(held.size(), static_cast<size_t>(History().Length()));
         EXPECT_TRUE(IdsUnique(*Shapes())) << "two shapes of the document have one id";
-        for (int i = 0; i < History().Length(); ++i)
-            EXPECT_TRUE(Held(*History().At(i)) == held[static_cast<size_t>(i)])
+        for (int i = 0; i < History().Length(); ++i) {
+            if (!History().Shows(i)) continue;  // a step of a run, while its list stands at another
+            EXPECT_TRUE(
+                HoldsWhatItHeld(*History().At(i), held[static_cast<size_t>(i)], History().InMoveRun(i)))
                 << "undo step " << i << " of " << History().Length() << " changed (at "
                 << History().Position() << ")";
+        }
     }
     CheckBackup();
 }

@@ -2,6 +2,8 @@
 // to the view, and snapping with the document's settings.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "PictureView.h"
 #include "canvas/FakeView.h"
 #include "canvas/HostFixture.h"
@@ -226,9 +228,10 @@ TEST_F(CanvasView, SnapLinesFollowTheDocumentBetweenMoves) {
 // copying the shapes it shares with it.
 class ManyShapes : public CanvasView {
 protected:
-    // 31000 squares of 2 mm, 4 mm apart, committed at one pixel a millimetre.
+    // Five rows of squares more than a drawing painted on a worker has (31000 squares of 2 mm, 4 mm
+    // apart), committed at one pixel a millimetre.
     void AddSquares() {
-        constexpr int kColumns = 200, kRows = 155;
+        constexpr int kColumns = 200, kRows = canvas::kWorkerFrameShapes / kColumns + 5;
         ShapeListPtr clone = doc->Document().GetShapes()->Clone();
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kColumns; ++c) {
@@ -237,8 +240,8 @@ protected:
                 clone->Add(ShapePtr(s));
             }
         doc->ExecCommand(CANVAS_CMD_ZOOM_ACTUAL, nullptr);
-        doc->Viewport().FinishFrames();
-        ASSERT_FALSE(doc->Viewport().FramePending());
+        doc->Viewport().Frames().Finish();
+        ASSERT_FALSE(doc->Viewport().Frames().Pending());
         doc->Document().CommitShapeList(std::move(clone), FALSE);
     }
     // The left edge of the square at column c, row r (moved down by dy mm and right by dx mm)
@@ -251,24 +254,60 @@ protected:
 
 TEST_F(ManyShapes, ArePaintedOnAWorker) {
     AddSquares();
-    ASSERT_TRUE(doc->Viewport().FramePending());
+    ASSERT_TRUE(doc->Viewport().Frames().Pending());
     EXPECT_TRUE(view.IsTimerRunning(canvas::kFrameTimerId));
     EXPECT_FALSE(Inked(3, 3)) << "the last picture, shown while the worker paints";
-    doc->Viewport().FinishFrames();
+    doc->Viewport().Frames().Finish();
     EXPECT_TRUE(Inked(3, 3));
     EXPECT_FALSE(view.IsTimerRunning(canvas::kFrameTimerId));
 
     // A move committed while a frame is painted: the picture after it shows the squares moved.
     doc->Viewport().Redraw();
-    ASSERT_TRUE(doc->Viewport().FramePending());
-    doc->Viewport().OnFrameTimer();  // the timer's tick starts the worker
+    ASSERT_TRUE(doc->Viewport().Frames().Pending());
+    doc->Viewport().Frames().OnTimer();  // the timer's tick starts the worker
     const uint64_t copies = CShape::CopiesMade();
     doc->ExecCommand(CANVAS_CMD_SELECT_ALL, nullptr);
     EXPECT_EQ(CShape::CopiesMade(), copies) << "selected in place while a frame was painted";
     doc->MoveSelectionBy(0.0, 300.0);
-    doc->Viewport().FinishFrames();
+    doc->Viewport().Frames().Finish();
     EXPECT_TRUE(Inked(3, 3, 300.0f));
     EXPECT_FALSE(Inked(3, 3));
+}
+
+// While every shape keeps moving (a held key's repeats) the last picture shown moved is the
+// picture: the frame timer starts no frame until no move has come for the settling time, counted
+// from the last move on the renderer's clock.
+TEST_F(ManyShapes, NoFrameStartsWhileEveryShapeKeepsMoving) {
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    canvas::CFrameRenderer& frames = doc->Viewport().Frames();
+    frames.SetClock([&now] { return now; });
+    AddSquares();
+    doc->ExecCommand(CANVAS_CMD_SELECT_ALL, nullptr);
+    frames.Finish();
+    const auto settle = canvas::CFrameRenderer::kMovesSettle;
+    const std::chrono::milliseconds justUnder = settle - std::chrono::milliseconds(1);
+
+    const QImage still = view.picture.copy();
+    doc->NudgeSelection(TRUE, 2.0, 0.0);  // two pixels
+    ASSERT_TRUE(frames.Pending());
+    frames.OnTimer();
+    EXPECT_FALSE(frames.Painting()) << "no time has passed since the move";
+    now += justUnder;
+    frames.OnTimer();
+    EXPECT_FALSE(frames.Painting());
+    doc->NudgeSelection(FALSE, 2.0, 0.0);  // a repeat: the wait starts again
+    const QImage shown = view.picture.copy();
+    EXPECT_NE(shown, still);
+    now += justUnder;
+    frames.OnTimer();
+    EXPECT_FALSE(frames.Painting()) << "the settling time counts from the last move";
+    EXPECT_TRUE(frames.Pending());
+    now += std::chrono::milliseconds(1);
+    frames.OnTimer();
+    EXPECT_TRUE(frames.Painting()) << "the moves have settled";
+    frames.Finish();
+    EXPECT_FALSE(frames.Pending());
+    EXPECT_EQ(view.picture, shown) << "the frame shows what was shown at once";
 }
 
 // Every shape moved together (a nudge, a held key's repeats) is shown at once: the last picture
@@ -276,16 +315,16 @@ TEST_F(ManyShapes, ArePaintedOnAWorker) {
 TEST_F(ManyShapes, MovedTogetherShowTheLastPictureMoved) {
     AddSquares();
     doc->ExecCommand(CANVAS_CMD_SELECT_ALL, nullptr);
-    doc->Viewport().FinishFrames();
+    doc->Viewport().Frames().Finish();
     const QImage still = view.picture.copy();
     doc->NudgeSelection(TRUE, 2.0, 0.0);  // two pixels
     const QImage shown = view.picture.copy();
     EXPECT_NE(shown, still);
-    doc->Viewport().FinishFrames();
+    doc->Viewport().Frames().Finish();
     EXPECT_EQ(view.picture, shown) << "the frame painted afterwards shows what was shown at once";
     doc->NudgeSelection(FALSE, -2.0, 0.0);  // a held key's repeat, in place
     EXPECT_EQ(view.picture, still);
-    doc->Viewport().FinishFrames();
+    doc->Viewport().Frames().Finish();
     EXPECT_EQ(view.picture, still);
 
     // The last square of the first row moved beyond the others: the picture shows it moved
@@ -293,10 +332,10 @@ TEST_F(ManyShapes, MovedTogetherShowTheLastPictureMoved) {
     doc->OnKeyDown(27, 1, 0);
     doc->SelectShapesInRect(FALSE, 805.0f, 9.0f, 4.0f, 4.0f);
     ASSERT_EQ(doc->GetSelectedCount(0), 1);
-    doc->Viewport().FinishFrames();
+    doc->Viewport().Frames().Finish();
     doc->NudgeSelection(TRUE, 100.0, 0.0);
     EXPECT_TRUE(Inked(199, 0)) << "the last picture as it was";
-    doc->Viewport().FinishFrames();
+    doc->Viewport().Frames().Finish();
     EXPECT_FALSE(Inked(199, 0));
     EXPECT_TRUE(Inked(199, 0, 0, 100.0f));
     EXPECT_TRUE(Inked(198, 0));

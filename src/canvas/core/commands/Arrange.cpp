@@ -1,11 +1,13 @@
 // Moving, aligning, spacing, sizing, turning and mirroring the selection, and the selection
 // helpers the tools call (nudges, rubber-band selection, numeric width and height).
 //
-// Every edit clones the document, changes the clone and commits it as one undo step; a clone
-// the command left as it was is released, so a command that changes nothing adds no step.
+// Every edit but a move clones the document, changes the clone and commits it as one undo step;
+// a clone the command left as it was is released, so a command that changes nothing adds no
+// step. Moves of the selection go on in place with the run of moves before them (CDocument).
 #include <cfloat>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
@@ -31,12 +33,14 @@ bool SelectedUnlocked(const CShape* s) {
     return s->IsSelect() && !s->IsLock();
 }
 
-// Offsets the selected unlocked shapes of list; the number moved.
-int OffsetSelectedUnlocked(CShapeList* list, double dx, double dy) {
+// Offsets the selected unlocked shapes of list; the number moved. at (when given) gets their
+// indices.
+int OffsetSelectedUnlocked(CShapeList* list, double dx, double dy, std::vector<int>* at = nullptr) {
     int moved = 0;
     for (int i = 0; i < list->GetCount(); ++i) {
         if (!SelectedUnlocked(list->At(i))) continue;
         list->EditShape(i)->Offset(dx, dy);
+        if (at) at->push_back(i);
         ++moved;
     }
     return moved;
@@ -102,15 +106,12 @@ void CCanvas::CommitOrDiscard(ShapeListPtr clone, bool changed) {
 // ---------------------------------------------------------------- the tools' selection helpers
 
 void CCanvas::MoveSelectionBy(double dx, double dy) {
-    ShapeListPtr prepared = TakePreparedMove();
     if (Tiny(dx) && Tiny(dy)) return;
     if (document_->GetShapes()->GetCount() == 0) return;
-    ShapeListPtr clone = prepared ? std::move(prepared) : document_->GetShapes()->Clone();
     // Kept for the list before the move, they hold moved for the list after it.
     const SKeptRects kept = KeptBeforeMove();
-    const int moved = OffsetSelectedUnlocked(clone.get(), dx, dy);
+    const int moved = MoveSelectionAsStep(dx, dy);
     if (moved == 0) return;
-    document_->CommitWithoutRepaint(std::move(clone), FALSE);
     KeepMovedRects(kept, dx, dy);
     ContentMoved(moved, document_->GetShapes()->GetCount(), dx, dy);
     viewport_.Redraw();
@@ -144,7 +145,26 @@ void CCanvas::KeepMovedRects(const SKeptRects& was, double dx, double dy) {
 }
 
 void CCanvas::ContentMoved(int moved, int count, double dx, double dy) {
-    if (moved == count && Module().Preview()->GetCount() == 0) viewport_.MoveContent(dx, dy);
+    if (moved == count && Module().Preview()->GetCount() == 0) viewport_.Frames().MoveContent(dx, dy);
+}
+
+int CCanvas::MoveSelectionAsStep(double dx, double dy) {
+    if (document_->CanMoveInPlace(SelectedUnlocked)) {
+        DropPreparedMove();  // before the shapes its worker reads move in place
+        // The snapping's flattened shapes go first: while they share the shapes, a move would
+        // copy them.
+        InvalidateSnapShapes();
+        const int moved = document_->MoveInPlace(dx, dy, true);
+        PostToView(NOTICE_SELECTION_CHANGED);  // where the selection lies
+        return moved;
+    }
+    ShapeListPtr clone = TakePreparedMove();
+    if (!clone) clone = document_->GetShapes()->Clone();
+    std::vector<int> at;
+    const int moved = OffsetSelectedUnlocked(clone.get(), dx, dy, &at);
+    if (moved == 0) return 0;
+    document_->CommitMove(std::move(clone), at);
+    return moved;
 }
 
 CCanvas::SPreparedMove::~SPreparedMove() {
@@ -153,6 +173,11 @@ CCanvas::SPreparedMove::~SPreparedMove() {
 }
 
 void CCanvas::PrepareSelectionMove() {
+    // The next move of the shapes a run of moves moves is made in place: it takes no copies.
+    if (document_->CanMoveInPlace(SelectedUnlocked)) {
+        DropPreparedMove();
+        return;
+    }
     // Copies prepared for this list are kept: taking them checks them against the shapes.
     if (preparedMove_ && preparedMove_->list == document_->GetShapes()) return;
     DropPreparedMove();
@@ -212,7 +237,8 @@ ShapeListPtr CCanvas::TakePreparedMove() {
 
 // The first step of a held key is an undo step of its own; the repeats move the current list in
 // place, so undoing once returns the shapes to where they were before the key went down. Either
-// way only where the moved shapes were and are now is painted again.
+// way only where the moved shapes were and are now is painted again. Taps of an arrow, each a
+// step of its own, go on with the run of moves of the first (in place, no copy of the shapes).
 void CCanvas::NudgeSelectionSoon(double dx, double dy) {
     ICanvasView* view = viewport_.GetView();
     if (!view) {
@@ -246,12 +272,13 @@ void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
     const RectF before = GetMovableRect();
     const SKeptRects kept = KeptBeforeMove();
     const int count = document_->GetShapes()->GetCount();
+    // A step of a run of moves holds its move: a repeat that cannot add to it (another change came
+    // in place meanwhile) makes a step of its own.
+    const bool inRun = document_->CanMoveInPlace(SelectedUnlocked);
+    if (!first && !inRun && document_->GetHistory()->InMoveRun()) first = TRUE;
     if (first) {
-        ShapeListPtr clone = TakePreparedMove();
-        if (!clone) clone = document_->GetShapes()->Clone();
-        const int moved = OffsetSelectedUnlocked(clone.get(), dx, dy);
+        const int moved = MoveSelectionAsStep(dx, dy);
         if (moved == 0) return;
-        document_->CommitWithoutRepaint(std::move(clone), FALSE);
         nudgeRevision_ = document_->Revision();
         ContentMoved(moved, count, dx, dy);
     } else {
@@ -259,7 +286,8 @@ void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
         // The snapping's flattened shapes go first: while they share the shapes, a move would
         // copy them.
         InvalidateSnapShapes();
-        const int moved = OffsetSelectedUnlocked(document_->EditShapesInPlace(), dx, dy);
+        const int moved = inRun ? document_->MoveInPlace(dx, dy, false)
+                                : OffsetSelectedUnlocked(document_->EditShapesInPlace(), dx, dy);
         if (moved == 0) return;
         NotifyToolListChanged();
         PostToView(NOTICE_SELECTION_CHANGED);

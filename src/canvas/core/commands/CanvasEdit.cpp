@@ -27,7 +27,7 @@ void CCanvas::OnDocumentCounting() {
 // of them (the view paints again from the changed list).
 void CCanvas::OnDocumentEditingInPlace() {
     keptRects_ = SKeptRects{};
-    viewport_.CancelFrame();
+    viewport_.Frames().Cancel();
 }
 
 void CCanvas::OnDocumentCounted() {

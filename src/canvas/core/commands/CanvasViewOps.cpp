@@ -172,10 +172,6 @@ void CCanvas::ComputeAlignFlags(SSnapOptions options, int flags[6], float x, flo
 
 namespace {
 
-// Drawings of at least this many shapes have their frames painted on a worker (a frame of such a
-// drawing takes about as long as the window may stand still, or longer).
-constexpr int kWorkerFrameShapes = 30000;
-
 // A list sharing list's shapes (whichever side changes a shape copies it first), for a worker to
 // read while the document changes.
 std::shared_ptr<CShapeList> SharedCopy(const CShapeList* list) {

@@ -55,6 +55,29 @@ void CDocument::CommitWithoutRepaint(ShapeListPtr list, BOOL moveBlackLast) {
     listener_.OnDocumentListReplaced();
 }
 
+void CDocument::CommitMove(ShapeListPtr list, const std::vector<int>& moved) {
+    if (!list) return;
+    CommitWithoutRepaint(std::move(list), FALSE);
+    history_->StartMoveRun(moved);
+    moveRunEdits_ = EditCount();
+}
+
+int CDocument::MoveInPlace(double dx, double dy, bool newStep) {
+    // A frame painted on a worker shares the shapes: it stops first.
+    listener_.OnDocumentEditingInPlace();
+    const int moved = history_->MoveInPlace(dx, dy, newStep);
+    if (newStep) {
+        // Another step is the document's: the same list, whose counts a move keeps.
+        ++revision_;
+        shapes_ = history_->Current();
+        listener_.OnDocumentListReplaced();
+    } else {
+        ++inPlaceEdits_;
+    }
+    moveRunEdits_ = EditCount();
+    return moved;
+}
+
 void CDocument::SyncLayers(BOOL moveBlackLast) {
     if (!layers_) return;
     // The layers only read the shapes' colours: no copy of the drawing, and a list without
@@ -87,6 +110,8 @@ void CDocument::TakeCurrentEntry() {
 
 void CDocument::ReplaceCurrentContent(ShapeListPtr shapes) {
     if (!shapes) return;
+    history_->LeaveMoveRun();
+    shapes_ = history_->Current();
     shapes_->DeleteAll();
     shapes_->Splice(*shapes);
     ++revision_;
@@ -101,9 +126,13 @@ int CDocument::Redo() {
 }
 
 int CDocument::Step(bool redo) {
+    // A step within a run of moves moves the shapes of the document's list in place.
+    if (history_->StepMovesInPlace(redo)) listener_.OnDocumentEditingInPlace();
     if (!(redo ? history_->StepForward() : history_->StepBack())) return 0;
     // One repaint, once the tool has taken the step too.
     TakeCurrentEntry();
+    // A move after the step goes on with the run it landed in.
+    moveRunEdits_ = EditCount();
     listener_.OnDocumentStepped(redo);
     listener_.OnDocumentRepaint(false);
     return 1;

@@ -4,14 +4,18 @@
 // of views or tools: it tells its listener what changed and the canvas that composes it does the
 // rest.
 //
-// A document is never edited in place: every edit clones the list, changes the clone and commits
-// it (CommitShapeList), one undo step per edit. All calls come on the UI thread.
+// Every edit but the selection and moves clones the list, changes the clone and commits it
+// (CommitShapeList), one undo step per edit; moves of the same shapes one after another are made
+// in place, each an undo step of its own (CommitMove, MoveInPlace). All calls come on the UI
+// thread.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "canvas/core/document/UndoHistory.h"
 #include "canvas/core/view/Snapper.h"
 #include "interfaces/WinTypes.h"
 #include "outside/shape/Shape.h"
@@ -22,8 +26,6 @@ class CPassBookModuleApi;
 struct SLayerParam;
 
 namespace canvas {
-
-class CUndoHistory;
 
 // The twelve counters of the document's statistics, as UpdateCounts fills them.
 struct SCanvasStats {
@@ -122,6 +124,23 @@ public:
     void CommitShapeListRepaintLater(ShapeListPtr list, BOOL moveBlackLast);
     // The same without a repaint: the caller paints what the change touched.
     void CommitWithoutRepaint(ShapeListPtr list, BOOL moveBlackLast);
+    // A commit of a move: list is the document's list with the shapes at moved (indices,
+    // ascending) moved, as copies of their own. It starts a run of moves of those shapes
+    // (CUndoHistory): while nothing else changes the list, the next moves of the same shapes are
+    // made in place (MoveInPlace), each still an undo step of its own.
+    void CommitMove(ShapeListPtr list, const std::vector<int>& moved);
+    // Whether MoveInPlace may move the shapes that pick selects: the document's list is that of
+    // a run of moves, changed by nothing but its moves since, and the picked shapes are the
+    // run's.
+    template <typename Pick>
+    bool CanMoveInPlace(Pick pick) const {
+        return moveRunEdits_ == EditCount() && history_->RunMovesExactly(pick);
+    }
+    // Moves the run's shapes by (dx, dy) in place: as an undo step of its own (newStep; the list
+    // is replaced as far as listeners go), or as part of the current step (a held key's
+    // repeats: an edit in place). Only after CanMoveInPlace. Returns the number moved; the
+    // caller repaints.
+    int MoveInPlace(double dx, double dy, bool newStep);
     // Makes the history's current entry the document without adding a step (undo and redo).
     void ApplyCurrentEntry();
     // An opened project's shapes take the place of the current entry's (no step is added and the
@@ -170,6 +189,9 @@ private:
     bool layersChanged_ = false;
     uint64_t layerChanges_ = 0;
     uint64_t inPlaceEdits_ = 0;
+    // EditCount after the last move of the current run of moves: another count means another
+    // change came since, and the run does not go on.
+    uint64_t moveRunEdits_ = ~uint64_t{0};
     uint64_t savedChanges_ = 0;
     AttachLineArray guideLines_;
 };

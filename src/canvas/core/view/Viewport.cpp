@@ -4,9 +4,7 @@
 #include "canvas/core/view/Viewport.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <thread>
 #include <utility>
 
 #include "canvas/core/services/CanvasSettings.h"
@@ -14,7 +12,6 @@
 #include "interfaces/InkPanelApi.h"
 #include "interfaces/PlantConfigApi.h"
 #include "platform/Numbers.h"
-#include "platform/Threads.h"
 
 namespace canvas {
 
@@ -24,35 +21,13 @@ SPixelRect ToPixelRect(const Rect& r) {
 }
 }  // namespace
 
-// A frame painted on a worker: the request (its drawing holds copies of what it draws) and the
-// pixels it paints into.
-struct CViewport::SFrameJob {
-    SPaintRequest request;
-    SBackBuffer pixels;
-    std::atomic<bool> stop{false};
-    std::atomic<bool> done{false};
-    bool whole = false;                 // every shape was drawn (written before done)
-    double movedX = 0.0, movedY = 0.0;  // the view's moved_ when the frame began
-    std::thread worker;
-    ~SFrameJob() {
-        stop.store(true, std::memory_order_relaxed);
-        if (worker.joinable()) worker.join();
-    }
-};
-
 CViewport::CViewport(const SSharedSettings& shared, const SPluginTable& plugins, FrameContent content)
     : shared_(shared), plugins_(plugins), content_(std::move(content)) {}
 
-CViewport::~CViewport() {
-    frame_.reset();
-}
+CViewport::~CViewport() = default;
 
 void CViewport::SetView(ICanvasView* view) {
-    if (view != view_) {
-        if (view_) view_->KillTimer(kFrameTimerId);
-        frame_.reset();
-        frameAgain_ = false;
-    }
+    frames_.SetView(view);
     view_ = view;
     viewState_.pageW = static_cast<float>(
         vl::FromThousandths(ReadTmpParamInt("CANVAS", "WDITH", vl::ToThousandths(viewState_.pageW))));
@@ -290,20 +265,9 @@ void CViewport::Repaint(const Rect* area) {
     if (view_ && painter && client.width > 0 && client.height > 0) {
         SPaintRequest r = Request(true, false);
         if (r.onWorker) {
-            // The last picture where the page is now, at once; the new one when the worker, which
-            // the frame timer starts, is done.
-            ShowLayer(r);
-            if (!FramePending()) view_->SetTimer(kFrameTimerId, kFramePollMs);
-            frameAgain_ = true;
+            frames_.ShowNow(r);
         } else {
-            // A frame on this thread takes the place of one on its way.
-            if (frame_ || frameAgain_) {
-                frame_.reset();
-                frameAgain_ = false;
-                view_->KillTimer(kFrameTimerId);
-            }
-            // The worker's picture, older than this one, is not shown again.
-            if (!layer_.pixels.empty()) layer_.Free();
+            frames_.PaintingHere();
             if (area) r.area = *area;
             painter->Paint(r, backBuffer_, view_);
         }
@@ -311,96 +275,6 @@ void CViewport::Repaint(const Rect* area) {
     }
     rulerCursorX_ = 0;
     rulerCursorY_ = 0;
-}
-
-void CViewport::StartFrame(SPaintRequest request) {
-    auto job = std::make_unique<SFrameJob>();
-    job->request = std::move(request);
-    job->request.stop = &job->stop;
-    job->movedX = movedX_;
-    job->movedY = movedY_;
-    // The pixels of the frame shown before last are painted over (a fresh picture of a full
-    // screen costs more than the copy: the system hands it over page by page).
-    std::swap(job->pixels, spare_);
-    SFrameJob* j = job.get();
-    job->worker = std::thread([j, painter = GetCanvasPainter()] {
-        vl::LowerThreadPriority();
-        if (painter) j->whole = painter->PaintContent(j->request, j->pixels);
-        j->done.store(true, std::memory_order_release);
-    });
-    frame_ = std::move(job);
-    frameAgain_ = false;
-    view_->SetTimer(kFrameTimerId, kFramePollMs);
-}
-
-void CViewport::AdoptFrame() {
-    std::unique_ptr<SFrameJob> job = std::move(frame_);
-    if (job->worker.joinable()) job->worker.join();
-    ICanvasPainter* painter = GetCanvasPainter();
-    if (!job->whole || !painter || !view_) return;
-    std::swap(spare_, layer_);
-    std::swap(layer_, job->pixels);
-    layerPage_ = job->request.page;
-    layerZoom_ = job->request.zoom;
-    layerMovedX_ = job->movedX;
-    layerMovedY_ = job->movedY;
-    job.reset();
-    // Shown with the rulers and overlays of now, where the page lies now.
-    ShowLayer(Request(false));
-}
-
-void CViewport::ShowLayer(const SPaintRequest& r) {
-    ICanvasPainter* painter = GetCanvasPainter();
-    if (!painter || !view_) return;
-    // The shapes moved since the picture was painted, to the nearest pixel.
-    int shiftX = 0, shiftY = 0;
-    if (r.zoom > 0.0 && !layer_.pixels.empty()) {
-        shiftX = static_cast<int>(std::lround((movedX_ - layerMovedX_) / r.zoom));
-        shiftY = static_cast<int>(std::lround((movedY_ - layerMovedY_) / r.zoom));
-    }
-    painter->PaintMoved(r, backBuffer_, layer_, layerPage_, layerZoom_, shiftX, shiftY, view_);
-}
-
-void CViewport::MoveContent(double dx, double dy) {
-    movedX_ += dx;
-    movedY_ += dy;
-    lastMove_ = std::chrono::steady_clock::now();
-}
-
-void CViewport::OnFrameTimer() {
-    FrameTick(true);
-}
-
-void CViewport::FrameTick(bool waitForMoves) {
-    if (frame_ && !frame_->done.load(std::memory_order_acquire)) return;
-    if (frame_) AdoptFrame();
-    // While every shape keeps moving (a held key), the last picture shown moved is the picture:
-    // a frame would be stopped by the next move before it is done.
-    if (waitForMoves && frameAgain_ && std::chrono::steady_clock::now() - lastMove_ < kMovesSettle) return;
-    if (frameAgain_ && view_ && GetCanvasPainter()) {
-        SPaintRequest r = Request(true);
-        if (r.onWorker && r.clientW > 0 && r.clientH > 0) {
-            StartFrame(std::move(r));
-            return;
-        }
-        frameAgain_ = false;
-        Redraw();
-    }
-    frameAgain_ = false;
-    if (!frame_ && view_) view_->KillTimer(kFrameTimerId);
-}
-
-void CViewport::CancelFrame() {
-    if (!frame_) return;
-    frame_.reset();
-    frameAgain_ = true;
-}
-
-void CViewport::FinishFrames() {
-    while (FramePending() && view_) {
-        if (frame_ && frame_->worker.joinable()) frame_->worker.join();
-        FrameTick(false);
-    }
 }
 
 void CViewport::RestoreViewFromBackBuffer() {

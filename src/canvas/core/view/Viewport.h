@@ -4,7 +4,8 @@
 // overlay counts, and the conversions between millimetres and client pixels. The ruler options
 // come from the owner's shared settings, read at each use. What a frame shows
 // of the document (grid, guide lines, shapes, the tool's figure, the selection) is filled in by
-// the document's frame callback. Every operation that needs a window does nothing without one.
+// the document's frame callback; a drawing whose frames take long has them painted on a worker by
+// its frame renderer (CFrameRenderer). Every operation that needs a window does nothing without one.
 // All calls come on the user-interface thread, except PrepareViewPaths.
 #pragma once
 
@@ -15,6 +16,7 @@
 #include "canvas/core/services/CanvasServices.h"
 #include "canvas/core/services/CanvasSettings.h"
 #include "canvas/core/view/CanvasPaint.h"
+#include "canvas/core/view/FrameRenderer.h"
 #include "canvas/core/view/ViewGeometry.h"
 #include "interfaces/WinTypes.h"
 #include "platform/geometry/GeomTypes.h"
@@ -40,11 +42,6 @@ struct SViewForPaths {
     int originX = 0, originY = 0;  // the page's origin, client pixels
     int width = 0, height = 0;     // the client area
 };
-
-// The timer a view runs while a frame of its document is painted on a worker: each tick looks
-// in on the frame (OnFrameTimer).
-inline constexpr UINT kFrameTimerId = 1004;
-inline constexpr UINT kFramePollMs = 8;
 
 class CViewport {
 public:
@@ -127,25 +124,10 @@ public:
     int GetRedrawCount() const { return redrawCount_; }
     int GetOverlayCount() const { return overlayCount_; }
 
-    // A drawing whose frames take long (the content marks the request onWorker) has its shapes
-    // painted on a worker: a repaint shows at once the last picture of the shapes moved and
-    // scaled to the view as it is now, over the page, guide lines, rulers and overlays of now; the
-    // view's frame timer then starts the worker on copies of the document as it is at its tick
-    // (repaints in between, a held key's moves, make no frame of their own) and shows the new
-    // picture when the worker is done. Repaints asked for meanwhile make one more frame, from the
-    // document as it is then.
-    bool FramePending() const { return frame_ != nullptr || frameAgain_; }
-    // The timer's tick: a finished frame is shown (and the next one started when asked for).
-    void OnFrameTimer();
-    // Stops the frame being painted and drops it (a change in place is coming: the worker's copy
-    // of the list would make it copy the shapes it changes); the frame timer paints it again.
-    void CancelFrame();
-    // Waits until no frame is being painted or waited for (tests, and before a picture of the
-    // view is read).
-    void FinishFrames();
-    // Every shape the view draws moved by (dx, dy) mm, and nothing else changed: until the next
-    // frame the last picture of the shapes is shown moved with them.
-    void MoveContent(double dx, double dy);
+    // The frames painted on a worker for a drawing whose frames take long (the content marks the
+    // request onWorker), and the last picture shown meanwhile.
+    CFrameRenderer& Frames() { return frames_; }
+    const CFrameRenderer& Frames() const { return frames_; }
 
     // The view as it stands now (a zero scale without a view or a painter).
     SViewForPaths ViewForPaths();
@@ -161,15 +143,6 @@ private:
     // The request of a repaint of the view as it is now (shapes: with the shapes' drawing;
     // copies: with the copies a worker's drawing takes).
     SPaintRequest Request(bool shapes, bool copies = true);
-    // Starts painting request on a worker.
-    void StartFrame(SPaintRequest request);
-    // The frame timer's tick; waitForMoves: no frame is started while every shape keeps moving.
-    void FrameTick(bool waitForMoves);
-    // Takes the worker's finished frame into the back buffer and presents it.
-    void AdoptFrame();
-    // Shows the worker's last picture of the shapes as request places the page, over the page
-    // and guide lines of now, with its rulers and overlays.
-    void ShowLayer(const SPaintRequest& request);
     SViewState& CurrentView();
     bool RunView(bool (*op)(SViewState&));
     // One wheel step about the client point (x, y), repainted when the zoom changed.
@@ -185,22 +158,8 @@ private:
     int rulerCursorX_ = 0;
     int rulerCursorY_ = 0;
     SBackBuffer backBuffer_;
-    // For a drawing painted on a worker: the shapes of the last frame (transparent elsewhere),
-    // the page (client pixels) and zoom it was painted for, and moved_ as it was then.
-    SBackBuffer layer_;
-    ::Rect layerPage_;
-    double layerZoom_ = 0.0;
-    double layerMovedX_ = 0.0, layerMovedY_ = 0.0;
-    // The moves of every shape together (mm, MoveContent) since the view was made, and when the
-    // last one was made. No frame starts until none has come for kMovesSettle (more than a held
-    // key's repeats are apart).
-    double movedX_ = 0.0, movedY_ = 0.0;
-    std::chrono::steady_clock::time_point lastMove_;
-    static constexpr std::chrono::milliseconds kMovesSettle{100};
-    struct SFrameJob;
-    std::unique_ptr<SFrameJob> frame_;  // a frame being painted on a worker
-    bool frameAgain_ = false;           // a repaint was asked for since frame_ was started
-    SBackBuffer spare_;                 // the pixels of the last frame shown before, for the next
+    CFrameRenderer frames_{backBuffer_, [this](bool shapes) { return Request(shapes); },
+                           [this] { Redraw(); }};
     int redrawCount_ = 0;
     int overlayCount_ = 0;
 };
