@@ -1,6 +1,8 @@
 // Moving, aligning, spacing, sizing and turning the selection, on a few rectangles.
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <thread>
 
 #include "CommandFixture.h"
 #include "interfaces/InputCodes.h"
@@ -420,11 +422,13 @@ TEST_F(Arrange, TapsOfAnArrowKeyAreStepsOfTheirOwnThatCopyNoShape) {
     const float step = RectAt(0).X - kA.X;
     ASSERT_GT(step, 0.0f);
     const uint64_t copies = CShape::CopiesMade();
+    const int redraws = Doc().Viewport().GetRedrawCount();
     constexpr int kTaps = 6;
     for (int i = 1; i < kTaps; ++i) {
         tap();
         EXPECT_FALSE(Doc().MovePrepared()) << "tap " << i;
     }
+    EXPECT_EQ(Doc().Viewport().GetRedrawCount() - redraws, kTaps - 1);
     EXPECT_EQ(CShape::CopiesMade(), copies);
     EXPECT_EQ(Steps(), steps + kTaps);
     EXPECT_TRUE(movedBy(kTaps * step));
@@ -444,6 +448,36 @@ TEST_F(Arrange, TapsOfAnArrowKeyAreStepsOfTheirOwnThatCopyNoShape) {
         EXPECT_TRUE(movedBy(static_cast<float>(i) * step)) << "undone to tap " << i;
     }
     EXPECT_EQ(Steps(), steps + 5);
+}
+
+// A press while the copies of a move are still being made on a worker does not wait for them:
+// the worker stops, the press takes what it made and copies the rest itself, and the tap is a
+// step of its own, as without copies. (The gate holds the worker at its second copy until it is
+// told to stop: a press that waited for every copy would never return.)
+TEST_F(Arrange, APressWhileTheMoveCopiesAreBeingMadeDoesNotWaitForThem) {
+    std::vector<SShapeRecipe> many;
+    for (int i = 0; i < 40; ++i) many.push_back({static_cast<float>(i) * 3, 0, 2, 2, true});
+    Load(many);
+    std::atomic<int> asked{0};
+    Doc().SetMoveCopyGate([&asked](const std::atomic<bool>& stop) {
+        if (asked.fetch_add(1) == 0) return;
+        while (!stop.load()) std::this_thread::yield();
+    });
+    Doc().PrepareSelectionMove();
+    ASSERT_TRUE(Doc().MovePrepared());
+    const int steps = Steps();
+    Doc().OnKeyDown(VK_RIGHT, 1, 0);
+    Doc().OnKeyUp(VK_RIGHT, 1, 0);
+    Doc().SetMoveCopyGate(nullptr);
+    EXPECT_FALSE(Doc().MovePrepared());
+    EXPECT_EQ(Steps(), steps + 1);
+    const float step = RectAt(0).X;
+    ASSERT_GT(step, 0.0f);
+    for (int i = 0; i < Shapes()->GetCount(); ++i)
+        EXPECT_TRUE(RectNear(RectAt(i), RectF(static_cast<float>(i) * 3 + step, 0, 2, 2))) << i;
+    ASSERT_EQ(Doc().Document().Undo(), 1);
+    for (int i = 0; i < Shapes()->GetCount(); ++i)
+        EXPECT_TRUE(RectNear(RectAt(i), RectF(static_cast<float>(i) * 3, 0, 2, 2))) << i;
 }
 
 TEST_F(Arrange, HeldNudgeIsOneUndoStep) {

@@ -47,7 +47,7 @@ CCanvas::~CCanvas() {
     // Nobody may reach this document once it is gone: active canvas, device panel, clipboard.
     services_.OnDocumentDestroyed(this);
     RemoveAutoBackup(this);
-    if (pendingNudge_.count && viewport_.GetView()) viewport_.GetView()->KillTimer(kNudgeTimerId);
+    if (!pendingNudges_.empty() && viewport_.GetView()) viewport_.GetView()->KillTimer(kNudgeTimerId);
     DropPreparedMove();  // its worker reads the history's shapes
     tool_.reset();
     document_.reset();

@@ -165,17 +165,24 @@ public:
     // is copied afresh. Copies already prepared for the document's list are kept.
     void PrepareSelectionMove() override;
     bool MovePrepared() const { return preparedMove_ != nullptr; }
+    // Tests: called on the worker before each copy it makes, with the flag that stops it.
+    void SetMoveCopyGate(std::function<void(const std::atomic<bool>& stop)> gate) {
+        moveCopyGate_ = std::move(gate);
+    }
     // Drops the copies PrepareSelectionMove made (waiting for its worker); nothing without any.
     void DropPreparedMove() override;
     // An arrow key of the Select tool: first is the key going down (one undo step); the repeats
     // of a held key move the current list in place, so a held key is one undo step.
     void NudgeSelection(BOOL first, double dx, double dy) override;
-    // A repeat of a held arrow key: the move waits for the window's next turn (a timer of no
-    // delay on the view), so repeats that queued up while the window was busy move the
-    // selection once, by their sum, with one repaint. Any other input or command, and every
-    // NudgeSelection, makes a waiting move first. Without a view it moves at once.
-    void NudgeSelectionSoon(double dx, double dy) override;
-    // Makes the waiting move of NudgeSelectionSoon now; nothing without one.
+    // A press (newStep) or a repeat of a held arrow key whose move may wait for the window's next
+    // turn (a timer of no delay on the view), so that the moves that queued up while the window
+    // was busy move the selection once, by their sum, with one repaint: the repeats of a held
+    // key, and the taps that go on with a run of moves (CDocument::MoveInPlace), each of which
+    // stays an undo step of its own. Any other press moves at once. Any input or command but an
+    // arrow key, and every NudgeSelection, makes the waiting moves first. Without a view the
+    // move is made at once.
+    void NudgeSelectionSoon(double dx, double dy, bool newStep) override;
+    // Makes the waiting moves of NudgeSelectionSoon now; nothing without any.
     void FlushNudge();
     // The selected shapes scaled and moved together into (x, y, w, h); one undo step. Nothing
     // without a selected unlocked shape; a flat selection keeps its zero side.
@@ -497,7 +504,7 @@ private:
         const CShapeList* list = nullptr;
         ShapeListPtr sources;           // the selected unlocked shapes of list, in order, held
         std::vector<uint64_t> stamps;   // their outlines' content stamps when copied
-        std::vector<ShapePtr> copies;   // one per source, until taken
+        std::vector<ShapePtr> copies;   // one per source (null: not made), until taken
         std::atomic<bool> stop{false};  // dropped: the worker copies no more
         std::thread worker;
         ~SPreparedMove();
@@ -507,19 +514,22 @@ private:
     // from copies (the prepared ones when they were made for the shapes as they are). The number
     // moved.
     int MoveSelectionAsStep(double dx, double dy);
-    // The document's list with its selected unlocked shapes replaced by the prepared copies;
+    // The document's list with its selected unlocked shapes replaced by the prepared copies,
+    // without waiting for the worker: it stops, and the shapes it did not copy yet stand in the
+    // list shared (the move's change copies them);
     // null (the copies dropped) when none were prepared for the shapes as they are now.
     ShapeListPtr TakePreparedMove();
     std::unique_ptr<SPreparedMove> preparedMove_;
+    std::function<void(const std::atomic<bool>& stop)> moveCopyGate_;
     // The document's revision after the first press of a held arrow key committed its step: the
     // repeats move that step's list in place while it is still the document's.
     std::optional<uint64_t> nudgeRevision_;
-    // The repeats of a held arrow key waiting for the view's nudge timer.
-    struct SPendingNudge {
-        double dx = 0, dy = 0;
-        int count = 0;
-    };
-    SPendingNudge pendingNudge_;
+    // The moves of arrow keys waiting for the view's nudge timer, in turn (a held key's repeats
+    // summed into one).
+    std::vector<CDocument::SMoveStep> pendingNudges_;
+    // Makes the waiting moves in place in one pass; false (nothing moved) when they do not go on
+    // with a run of moves.
+    bool MoveRunBy(const std::vector<CDocument::SMoveStep>& moves);
     // The snapshot of the document for path (nothing when it cannot be taken).
     std::unique_ptr<SProjectWrite> TakeSaveSnapshot(const std::string& path);
     // A save's outcome on the document (the user-interface thread): ESAVE_RESULT.

@@ -195,11 +195,14 @@ void CCanvas::PrepareSelectionMove() {
     if (prep->stamps.empty()) return;
     prep->copies.resize(prep->stamps.size());
     SPreparedMove* p = prep.get();
-    prep->worker = std::thread([p] {
+    prep->worker = std::thread([p, gate = moveCopyGate_] {
         vl::LowerThreadPriority();
         const CShapeList* from = p->sources.get();
-        for (size_t k = 0; k < p->copies.size() && !p->stop.load(std::memory_order_relaxed); ++k)
+        for (size_t k = 0; k < p->copies.size(); ++k) {
+            if (gate) gate(p->stop);
+            if (p->stop.load(std::memory_order_relaxed)) break;
             p->copies[k] = from->At(static_cast<int>(k))->CopyForChange();
+        }
         // Held no longer: a change made through the list afterwards copies none of them.
         p->sources.reset();
     });
@@ -213,6 +216,8 @@ void CCanvas::DropPreparedMove() {
 ShapeListPtr CCanvas::TakePreparedMove() {
     if (!preparedMove_) return nullptr;
     std::unique_ptr<SPreparedMove> prep = std::move(preparedMove_);
+    // What is made is taken: a press does not wait for the rest.
+    prep->stop.store(true, std::memory_order_relaxed);
     prep->worker.join();
     if (prep->list != document_->GetShapes()) return nullptr;
     ShapeListPtr out = NewShapeList();
@@ -223,9 +228,15 @@ ShapeListPtr CCanvas::TakePreparedMove() {
             out->AddShared(s);
             continue;
         }
+        if (k >= prep->copies.size() || s->ContentStampAsIs() != prep->stamps[k]) return nullptr;
+        // Not copied yet: the list shares it, and the move's change copies it.
+        if (!prep->copies[k]) {
+            out->AddShared(s);
+            ++k;
+            continue;
+        }
         // The same outline (a copy of a shape carries its stamp) of the same colour.
-        if (k >= prep->copies.size() || s->ContentStampAsIs() != prep->stamps[k] ||
-            s->GetShapeType() != prep->copies[k]->GetShapeType() ||
+        if (s->GetShapeType() != prep->copies[k]->GetShapeType() ||
             s->GetColor() != prep->copies[k]->GetColor())
             return nullptr;
         out->Add(std::move(prep->copies[k]));
@@ -239,23 +250,62 @@ ShapeListPtr CCanvas::TakePreparedMove() {
 // place, so undoing once returns the shapes to where they were before the key went down. Either
 // way only where the moved shapes were and are now is painted again. Taps of an arrow, each a
 // step of its own, go on with the run of moves of the first (in place, no copy of the shapes).
-void CCanvas::NudgeSelectionSoon(double dx, double dy) {
+void CCanvas::NudgeSelectionSoon(double dx, double dy, bool newStep) {
     ICanvasView* view = viewport_.GetView();
-    if (!view) {
-        NudgeSelection(FALSE, dx, dy);
+    // A press that starts a step of another kind (a commit) moves now, after the waiting ones.
+    if (!view || (newStep && pendingNudges_.empty() && !document_->CanMoveInPlace(SelectedUnlocked))) {
+        NudgeSelection(newStep ? TRUE : FALSE, dx, dy);
         return;
     }
-    if (pendingNudge_.count == 0) view->SetTimer(kNudgeTimerId, 0);
-    pendingNudge_.dx += dx;
-    pendingNudge_.dy += dy;
-    ++pendingNudge_.count;
+    if (pendingNudges_.empty()) view->SetTimer(kNudgeTimerId, 0);
+    if (!newStep && !pendingNudges_.empty()) {
+        pendingNudges_.back().dx += dx;
+        pendingNudges_.back().dy += dy;
+    } else {
+        pendingNudges_.push_back(CDocument::SMoveStep{dx, dy, newStep});
+    }
 }
 
 void CCanvas::FlushNudge() {
-    if (pendingNudge_.count == 0) return;
-    const SPendingNudge move = std::exchange(pendingNudge_, SPendingNudge{});
+    if (pendingNudges_.empty()) return;
+    std::vector<CDocument::SMoveStep> moves = std::exchange(pendingNudges_, {});
     if (ICanvasView* view = viewport_.GetView()) view->KillTimer(kNudgeTimerId);
-    NudgeSelection(FALSE, move.dx, move.dy);
+    // A repeat moves in place only the step its own first press made (see NudgeSelection).
+    if (!moves.front().newStep && (!nudgeRevision_ || *nudgeRevision_ != document_->Revision()))
+        moves.front().newStep = true;
+    if (MoveRunBy(moves)) return;
+    for (const CDocument::SMoveStep& m : moves) NudgeSelection(m.newStep ? TRUE : FALSE, m.dx, m.dy);
+}
+
+bool CCanvas::MoveRunBy(const std::vector<CDocument::SMoveStep>& moves) {
+    if (document_->GetShapes()->GetCount() == 0 || !document_->CanMoveInPlace(SelectedUnlocked)) return false;
+    double dx = 0.0, dy = 0.0;
+    bool stepped = false;
+    for (const CDocument::SMoveStep& m : moves) {
+        dx += m.dx;
+        dy += m.dy;
+        stepped = stepped || m.newStep;
+    }
+    const RectF before = GetMovableRect();
+    const SKeptRects kept = KeptBeforeMove();
+    const int count = document_->GetShapes()->GetCount();
+    DropPreparedMove();  // before the shapes its worker reads move in place
+    // The snapping's flattened shapes go first: while they share the shapes, a move would copy
+    // them.
+    InvalidateSnapShapes();
+    const int moved = document_->MoveInPlace(moves);
+    if (moved == 0) return true;
+    if (stepped) {
+        nudgeRevision_ = document_->Revision();
+    } else {
+        NotifyToolListChanged();
+        PrepareMoveSoon();  // put off while the key repeats
+    }
+    PostToView(NOTICE_SELECTION_CHANGED);
+    ContentMoved(moved, count, dx, dy);
+    KeepMovedRects(kept, dx, dy);
+    viewport_.RedrawArea(RectF::Union(before, Moved(before, dx, dy)));
+    return true;
 }
 
 void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {

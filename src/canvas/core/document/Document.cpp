@@ -62,19 +62,30 @@ void CDocument::CommitMove(ShapeListPtr list, const std::vector<int>& moved) {
     moveRunEdits_ = EditCount();
 }
 
-int CDocument::MoveInPlace(double dx, double dy, bool newStep) {
+int CDocument::MoveInPlace(const std::vector<SMoveStep>& moves) {
+    if (moves.empty() || !history_->InMoveRun()) return 0;
+    const bool checked = runChecked_ == EditCount();
     // A frame painted on a worker shares the shapes: it stops first.
     listener_.OnDocumentEditingInPlace();
-    const int moved = history_->MoveInPlace(dx, dy, newStep);
-    if (newStep) {
+    double dx = 0.0, dy = 0.0;
+    bool stepped = false;
+    for (const SMoveStep& m : moves) {
+        history_->AddMove(m.dx, m.dy, m.newStep);
         // Another step is the document's: the same list, whose counts a move keeps.
-        ++revision_;
+        if (m.newStep) ++revision_;
+        stepped = stepped || m.newStep;
+        dx += m.dx;
+        dy += m.dy;
+    }
+    const int moved = history_->MoveRun(dx, dy);
+    if (!stepped) ++inPlaceEdits_;
+    moveRunEdits_ = EditCount();
+    // A move changes no selection.
+    if (checked) runChecked_ = EditCount();
+    if (stepped) {
         shapes_ = history_->Current();
         listener_.OnDocumentListReplaced();
-    } else {
-        ++inPlaceEdits_;
     }
-    moveRunEdits_ = EditCount();
     return moved;
 }
 

@@ -129,18 +129,29 @@ public:
     // (CUndoHistory): while nothing else changes the list, the next moves of the same shapes are
     // made in place (MoveInPlace), each still an undo step of its own.
     void CommitMove(ShapeListPtr list, const std::vector<int>& moved);
-    // Whether MoveInPlace may move the shapes that pick selects: the document's list is that of
-    // a run of moves, changed by nothing but its moves since, and the picked shapes are the
-    // run's.
+    // Whether MoveInPlace may move the shapes that pick selects (the same rule at every call):
+    // the document's list is that of a run of moves, changed by nothing but its moves since, and
+    // the picked shapes are the run's. Looked at once per change of the document.
     template <typename Pick>
     bool CanMoveInPlace(Pick pick) const {
-        return moveRunEdits_ == EditCount() && history_->RunMovesExactly(pick);
+        if (moveRunEdits_ != EditCount()) return false;
+        if (runChecked_ == EditCount()) return true;
+        if (!history_->RunMovesExactly(pick)) return false;
+        runChecked_ = EditCount();
+        return true;
     }
-    // Moves the run's shapes by (dx, dy) in place: as an undo step of its own (newStep; the list
-    // is replaced as far as listeners go), or as part of the current step (a held key's
-    // repeats: an edit in place). Only after CanMoveInPlace. Returns the number moved; the
+    // One move of MoveInPlace: an undo step of its own (newStep), or part of the step before it
+    // (a held key's repeats).
+    struct SMoveStep {
+        double dx = 0.0, dy = 0.0;
+        bool newStep = false;
+    };
+    // Moves the run's shapes in place by the moves in turn, each step of its own an undo step,
+    // in one pass by their sum. With a new step the list is replaced as far as listeners go,
+    // else it was edited in place. Only after CanMoveInPlace. Returns the number moved; the
     // caller repaints.
-    int MoveInPlace(double dx, double dy, bool newStep);
+    int MoveInPlace(const std::vector<SMoveStep>& moves);
+    int MoveInPlace(double dx, double dy, bool newStep) { return MoveInPlace({SMoveStep{dx, dy, newStep}}); }
     // Makes the history's current entry the document without adding a step (undo and redo).
     void ApplyCurrentEntry();
     // An opened project's shapes take the place of the current entry's (no step is added and the
@@ -192,6 +203,8 @@ private:
     // EditCount after the last move of the current run of moves: another count means another
     // change came since, and the run does not go on.
     uint64_t moveRunEdits_ = ~uint64_t{0};
+    // EditCount when the run's shapes were last found to be the picked ones.
+    mutable uint64_t runChecked_ = ~uint64_t{0};
     uint64_t savedChanges_ = 0;
     AttachLineArray guideLines_;
 };

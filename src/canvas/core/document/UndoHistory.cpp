@@ -97,19 +97,23 @@ int CUndoHistory::MoveRunShapes(SMoveRun& run, double dx, double dy) {
     return moved;
 }
 
-int CUndoHistory::MoveInPlace(double dx, double dy, bool newStep) {
-    if (!InMoveRun()) return 0;
+void CUndoHistory::AddMove(double dx, double dy, bool newStep) {
+    if (!InMoveRun()) return;
     std::shared_ptr<SMoveRun> run = entries_[static_cast<size_t>(position_)].run;
     if (newStep) {
         TruncateRedo();
-        entries_.push_back(SEntry{nullptr, run, dx, dy});
+        entries_.push_back(SEntry{nullptr, std::move(run), dx, dy});
         position_ = Length() - 1;
     } else if (!entries_[static_cast<size_t>(position_)].list) {
         // The first step has a list of its own: what it moves is undone by the step before it.
         entries_[static_cast<size_t>(position_)].dx += dx;
         entries_[static_cast<size_t>(position_)].dy += dy;
     }
-    return MoveRunShapes(*run, dx, dy);
+}
+
+int CUndoHistory::MoveRun(double dx, double dy) {
+    if (!InMoveRun()) return 0;
+    return MoveRunShapes(*entries_[static_cast<size_t>(position_)].run, dx, dy);
 }
 
 void CUndoHistory::LeaveMoveRun() {

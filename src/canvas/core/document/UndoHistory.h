@@ -49,10 +49,12 @@ public:
     // continues only with the same shapes).
     template <typename Pick>
     bool RunMovesExactly(Pick pick) const;
-    // Moves the run's shapes of the current list by (dx, dy) in place, as a new step after the
-    // position (newStep, the steps after it dropped) or as part of the current step. Only while
-    // InMoveRun. Returns the number of shapes moved.
-    int MoveInPlace(double dx, double dy, bool newStep);
+    // Adds a step after the position (the steps after it dropped) whose move from the step before
+    // is (dx, dy), or (newStep false) adds the move to the current step. Only while InMoveRun; the
+    // shapes are moved by MoveRun.
+    void AddMove(double dx, double dy, bool newStep);
+    // Moves the run's shapes of the current list by (dx, dy) in place; the number moved.
+    int MoveRun(double dx, double dy);
     // The current step keeps its list as it is but leaves its run: a change of the list that is
     // no move is coming (the steps after the position are dropped first).
     void LeaveMoveRun();

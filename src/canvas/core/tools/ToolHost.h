@@ -37,8 +37,9 @@ public:
     virtual void PrepareSelectionMove() = 0;
     virtual void DropPreparedMove() = 0;
     virtual void NudgeSelection(BOOL first, double dx, double dy) = 0;
-    // A held arrow key's repeat: moved on the window's next turn, repeats summed.
-    virtual void NudgeSelectionSoon(double dx, double dy) = 0;
+    // An arrow key's press (newStep: an undo step of its own) or a held key's repeat, moved now or
+    // on the window's next turn (see CCanvas).
+    virtual void NudgeSelectionSoon(double dx, double dy, bool newStep) = 0;
     virtual void ResizeSelection(float x, float y, float w, float h) = 0;
     virtual void SelectShapesInRect(BOOL add, float x, float y, float w, float h) = 0;
 

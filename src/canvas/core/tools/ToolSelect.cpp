@@ -378,10 +378,7 @@ int CToolSelect::OnKeyDown(UINT key) {
     if (UnlockedSelected() == 0) return 0;
     BOOL first = static_cast<int>(key) != lastArrowKey_;
     lastArrowKey_ = static_cast<int>(key);
-    if (first)
-        canvas_->NudgeSelection(TRUE, dx, dy);
-    else
-        canvas_->NudgeSelectionSoon(dx, dy);
+    canvas_->NudgeSelectionSoon(dx, dy, first != FALSE);
     return 1;
 }
 
