@@ -91,8 +91,10 @@ enum EBUSY_TASK : int {
     BUSY_TASK_CALC_WORK_TIME = 3,
     BUSY_TASK_SAVE_UFILE = 4,
     BUSY_TASK_IMAGE_DOT = 5,
-    BUSY_TASK_SIMULATION = 6,  // the chains of the simulation window
-    BUSY_TASK_SAVE_PROJECT = 7,
+    // Tasks of this system's own, numbered apart from the ones above, which every peer knows
+    // (6 to 99 name no task: their progress text is empty).
+    BUSY_TASK_SIMULATION = 100,  // the chains of the simulation window
+    BUSY_TASK_SAVE_PROJECT = 101,
 };
 
 // Drawing unit the DXF readers assume (factor 1, 10, 25.4).

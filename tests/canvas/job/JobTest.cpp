@@ -552,10 +552,15 @@ TEST_F(JobFixture, TaskTextsAndTaskNumbers) {
     int ran = 0;
     CCanvasTask owner([&ran] { return ++ran; });
     char text[256], button[32];
-    std::memset(text, 'x', sizeof text);
-    owner.GetTexts(8, text, button);
-    EXPECT_STREQ(text, "");
-    EXPECT_STREQ(button, LangText("DLG_THREAD", "IDC_BTN_STOP", "?").c_str());
+    // A number that names no task (6 is the first past the common ones) has no progress text,
+    // and the stop caption all the same.
+    for (int task : {6, 7, 8, 99, -1}) {
+        std::memset(text, 'x', sizeof text);
+        std::memset(button, 'x', sizeof button);
+        owner.GetTexts(task, text, button);
+        EXPECT_STREQ(text, "") << task;
+        EXPECT_STREQ(button, LangText("DLG_THREAD", "IDC_BTN_STOP", "?").c_str()) << task;
+    }
     owner.GetTexts(1, text, button);
     EXPECT_STREQ(text, LangText("DLG_THREAD", "THREAD_DOWNLOAD", "?").c_str());
     owner.GetTexts(BUSY_TASK_SIMULATION, text, button);

@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "canvas/core/services/CanvasUi.h"
 #include "common/LangText.h"
+#include "interfaces/SharedEnums.h"
 #include "platform/Utf8.h"
 
 namespace canvas {
@@ -31,14 +33,21 @@ int CCanvasTask::Stop(void*) {
 }
 
 int CCanvasTask::GetTexts(int task, char* text, char* button) {
-    static const char* const kKeys[] = {
-        "THREAD_IMPORT_FILES", "THREAD_DOWNLOAD",  "THREAD_DOWNLOAD_SELECTED", "THREAD_CALC_WORK_TIME",
-        "THREAD_SAVE_UFILE",   "THREAD_IMAGE_DOT", "THREAD_TRANSFER_DATA",     "THREAD_SAVE_PROJECT"};
-    constexpr int kTasks = static_cast<int>(sizeof kKeys / sizeof kKeys[0]);
+    static constexpr std::pair<int, const char*> kKeys[] = {
+        {BUSY_TASK_IMPORT_FILES, "THREAD_IMPORT_FILES"},
+        {BUSY_TASK_DOWNLOAD, "THREAD_DOWNLOAD"},
+        {BUSY_TASK_DOWNLOAD_SELECTED, "THREAD_DOWNLOAD_SELECTED"},
+        {BUSY_TASK_CALC_WORK_TIME, "THREAD_CALC_WORK_TIME"},
+        {BUSY_TASK_SAVE_UFILE, "THREAD_SAVE_UFILE"},
+        {BUSY_TASK_IMAGE_DOT, "THREAD_IMAGE_DOT"},
+        {BUSY_TASK_SIMULATION, "THREAD_TRANSFER_DATA"},
+        {BUSY_TASK_SAVE_PROJECT, "THREAD_SAVE_PROJECT"},
+    };
     if (button) CopyText(button, 32, LangText("DLG_THREAD", "IDC_BTN_STOP", ""));
     if (text) {
-        std::string t =
-            (task >= 0 && task < kTasks) ? LangText("DLG_THREAD", kKeys[task], "") : std::string();
+        std::string t;
+        for (const auto& [number, key] : kKeys)
+            if (number == task) t = LangText("DLG_THREAD", key, "");
         CopyText(text, 256, t);
     }
     return 0;
