@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "interfaces/LogApi.h"
+#include "platform/ThreadSanitizer.h"
 #include "platform/Utf8.h"
 
 CCtrlBridgeIns::CCtrlBridgeIns()
@@ -187,7 +188,15 @@ int CCtrlBridgeIns::PollLinkStatus(int* linkKind, int* online, SMachinePos* pos)
     int result = lastOnline_;
     // An operation that did not disable polling may hold the link: never probe through it.
     Lock lock(opLock_, std::defer_lock);
-    if (lock.try_lock_for(std::chrono::milliseconds(200))) {
+#ifdef VL_THREAD_SANITIZER
+    // The sanitizer follows a timed lock only by the system clock (the steady one's call is not
+    // intercepted): the same wait, so that it sees the lock taken.
+    const bool locked =
+        lock.try_lock_until(std::chrono::system_clock::now() + std::chrono::milliseconds(200));
+#else
+    const bool locked = lock.try_lock_for(std::chrono::milliseconds(200));
+#endif
+    if (locked) {
         if (connected_) {
             result = 1;
         } else {

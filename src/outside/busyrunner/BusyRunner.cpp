@@ -17,6 +17,7 @@
 
 #include "BusyRunnerControl.h"
 #include "interfaces/BusyRunnerApi.h"
+#include "platform/qt/HandOver.h"
 
 namespace {
 
@@ -74,8 +75,7 @@ int RunWithWindow(CBusyRunnerOwner* owner, int task, void* data, const SFixedTex
     std::thread worker([&] {
         result = owner->Run(task, data);
         finished = true;
-        QMetaObject::invokeMethod(
-            &dialog, [&dialog] { dialog.done(QDialog::Accepted); }, Qt::QueuedConnection);
+        vl::PostTo(&dialog, [&dialog] { dialog.done(QDialog::Accepted); });
     });
     // Escape or the window manager may end exec early: the window shows again until the task ends.
     while (!finished) dialog.exec();

@@ -13,6 +13,7 @@
 #include "interfaces/DriverApi.h"
 #include "interfaces/FaultBookApi.h"
 #include "interfaces/MachineHubApi.h"
+#include "platform/qt/HandOver.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ private:
             f();
             return;
         }
-        QMetaObject::invokeMethod(&uiContext_, std::move(f), Qt::QueuedConnection);
+        vl::PostTo(&uiContext_, std::move(f));
     }
 
     void Report(SLinkState state) {

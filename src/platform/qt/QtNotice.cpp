@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "platform/MessageBox.h"
+#include "platform/qt/HandOver.h"
 
 namespace vl {
 
@@ -14,18 +15,14 @@ QtNoticeTarget::QtNoticeTarget(NoticeHandler handler, QObject* parent)
 LRESULT QtNoticeTarget::Send(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (QThread::currentThread() == thread()) return handler_ ? handler_(msg, wParam, lParam) : 0;
     LRESULT result = 0;
-    QMetaObject::invokeMethod(
-        this, [&] { result = handler_ ? handler_(msg, wParam, lParam) : 0; }, Qt::BlockingQueuedConnection);
+    CallOn(this, [&] { result = handler_ ? handler_(msg, wParam, lParam) : 0; });
     return result;
 }
 
 void QtNoticeTarget::Post(UINT msg, WPARAM wParam, LPARAM lParam) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, msg, wParam, lParam] {
-            if (handler_) handler_(msg, wParam, lParam);
-        },
-        Qt::QueuedConnection);
+    PostTo(this, [this, msg, wParam, lParam] {
+        if (handler_) handler_(msg, wParam, lParam);
+    });
 }
 
 QtTimerHost::QtTimerHost(TimerHandler handler, QObject* parent)
@@ -91,8 +88,7 @@ void InstallQtMessageBox() {
         };
         if (!qApp || QThread::currentThread() == qApp->thread()) return show();
         int r = IDOK;
-        QMetaObject::invokeMethod(
-            qApp, [&] { r = show(); }, Qt::BlockingQueuedConnection);
+        CallOn(qApp, [&] { r = show(); });
         return r;
     });
 }

@@ -3,18 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <set>
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
+#include "canvas/core/backup/AutoBackup.h"
 #include "canvas/core/job/DeviceOps.h"
 #include "canvas/core/job/JobBuild.h"
 #include "canvas/core/job/JobSeams.h"
 #include "canvas/core/services/CanvasSettings.h"
+#include "canvas/core/view/Viewport.h"
+#include "canvas/view/CanvasViewWidget.h"
+#include "canvas/view/QtCanvasPainter.h"
 #include "common/LangText.h"
+#include "interfaces/BusyRunnerApi.h"
 #include "interfaces/DriverApi.h"
 #include "interfaces/MachineHubApi.h"
 #include "interfaces/PassBookApi.h"
@@ -25,6 +32,7 @@
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
 #include "support/CanvasRoad.h"
+#include "support/RoadDrawings.h"
 
 using namespace canvas;
 
@@ -282,4 +290,81 @@ TEST_F(JobRoad, DevicePanelStartShowsTheMaintenanceTipTheMachineHasEarned) {
     EXPECT_TRUE(tips[0].lens);
     EXPECT_FALSE(tips[0].dust || tips[0].oil || tips[0].water);  // not a week yet
     EXPECT_EQ(ReadTmpParamInt("DEVICE_INFO", "TIME_CLEAN_LENS", -1), 1);
+}
+
+namespace {
+
+// A task of the busy window that returns only after the window's timers have fired, so that
+// their handlers run on the window's thread beside the task on its worker, ordered with it by
+// nothing but what the program itself hands over.
+class TaskBesideTimers final : public CBusyRunnerOwner {
+public:
+    TaskBesideTimers(CBusyRunnerOwner* task, std::shared_future<void> fired) : task_(task), fired_(fired) {}
+    int Run(int task, void* data) override {
+        const int result = task_->Run(task, data);
+        fired_.wait();
+        return result;
+    }
+    int Stop(void* data) override { return task_->Stop(data); }
+    int GetTexts(int task, char* text, char* button) override { return task_->GetTexts(task, text, button); }
+
+private:
+    CBusyRunnerOwner* task_;
+    std::shared_future<void> fired_;
+};
+
+}  // namespace
+
+// A drawing imported into a document shown in a view and downloaded, every long task on the busy
+// window's worker while the view's timers (its frame, its backup) fire and the view is painted
+// again on the window's thread.
+TEST_F(JobRoad, ImportAndDownloadInAViewRunBesideItsTimers) {
+    CanvasModule& m = Module();
+    ASSERT_NE(m.Plugins().ctrlBridge, nullptr);
+    m.Plugins().ctrlBridge->SetNetworkLink("127.0.0.1");
+    const std::string dxf = f.folder() + "plate.dxf";
+    ASSERT_TRUE(vl::WriteFileAtomic(dxf, vltest::DxfRectangle(100, 50)));
+    canvas::SetCanvasPainter(&canvas::QtPainterInstance());
+    struct PainterReset {
+        ~PainterReset() { canvas::SetCanvasPainter(nullptr); }
+    } painterReset;
+    {
+        CCanvas doc;
+        CCanvasViewWidget view;
+        view.resize(640, 480);
+        view.SetCanvas(&doc);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        doc.ExecCommand(CANVAS_CMD_INIT_AUTO_BACKUP, nullptr);
+        int tasks = 0;
+        ui.runTask = [&](CBusyRunnerOwner* owner, int task) {
+            ++tasks;
+            for (UINT id : {kFrameTimerId, kAutoBackupTimerId}) view.SetTimer(id, 0);
+            // Started after the view's timers and due with them, it fires after them: it paints
+            // the document again and lets the task end.
+            std::promise<void> fired;
+            QTimer last;
+            last.setSingleShot(true);
+            QObject::connect(&last, &QTimer::timeout, [&] {
+                doc.Viewport().Redraw();
+                fired.set_value();
+            });
+            last.start(0);
+            TaskBesideTimers beside(owner, fired.get_future().share());
+            return BusyRunnerRun(&beside, task, nullptr, 0);
+        };
+        doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
+        ASSERT_EQ(doc.Document().GetShapes()->GetCount(), 1);
+        EXPECT_NEAR(doc.Document().GetShapes()->GetRect(0).Width, 100.0, 1e-3);
+        boxes.texts.clear();
+        const int imported = tasks;
+        doc.DownloadDocument();
+        EXPECT_GT(imported, 0);
+        EXPECT_GT(tasks, imported);
+        ui.runTask = nullptr;
+        view.SetCanvas(nullptr);
+    }
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], LangText("MSG", "EC_DEVICE_DOWNLOAD_OK", "?"));
+    EXPECT_EQ(f.sim.Documents().size(), 1u);
 }
