@@ -32,9 +32,12 @@
 //                     moved by one nudge step per tap
 //   nudge             one press and release of the right arrow: one nudge step
 //   undo              the shell's undo command: the nudge undone
-//   save              a change (a nudge), then the shell's save command into the project file a
-//                     save as (not timed, waited for) gave the document: the file was written
-//                     again and the document is unchanged since
+//   save-as           the first save of the imported (untitled) drawing: the shell's save as,
+//                     its dialog answered with a new project file, until the file is written:
+//                     the file is there and the document has no undo steps left
+//   save              a change (a nudge), then the shell's save command into the project file the
+//                     save as gave the document: the file was written again and the document is
+//                     unchanged since
 //   auto-backup       a change (a nudge, not timed), then the backup timer's command: the
 //                     backup's project file exists
 //
@@ -379,22 +382,34 @@ public:
         return Row("undo", gap, MovedRight(before, -1), Why(before, -1));
     }
 
-    // Save as into the folder (not timed), a nudge, then the timed save into the same file.
-    bool Save() {
+    // The first save of the imported drawing: the shell's save as, its dialog answered with a
+    // file in the folder, until the file is written and the document is that file.
+    bool SaveAs() {
         const std::string project = (folder_ / "saved.vlp").string();
+        meter_.Reset();
         {
             vltest::ModalAnswer<QFileDialog> answer([project](QFileDialog* dialog) {
                 dialog->selectFile(QString::fromStdString(project));
                 static_cast<QDialog*>(dialog)->accept();
             });
             frame_.RunCommand(shell::ID_FILE_SAVE_AS);
-            Pump(kSettleMs);
+            Pump(kTickMs);
         }
         std::error_code ec;
         // The file is written in the background.
         for (int waited = 0; (!fs::exists(project, ec) || CanUndo()) && waited < 120000; waited += kTickMs)
             Pump(kTickMs);
-        if (!fs::exists(project, ec) || CanUndo()) return Row("save", 0, false, "the save as wrote no file");
+        Pump(kSettleMs);
+        const double gap = meter_.LongestMs();
+        return Row("save-as", gap, fs::exists(project, ec) && fs::file_size(project, ec) > 0 && !CanUndo(),
+                   "the save as wrote no file, or the document kept its undo steps");
+    }
+
+    // A nudge, then the timed save into the file the save as gave the document.
+    bool Save() {
+        const std::string project = (folder_ / "saved.vlp").string();
+        std::error_code ec;
+        if (!fs::exists(project, ec)) return Row("save", 0, false, "the save as wrote no file");
         Tap();
         const std::string was = Bytes(project);
         const auto stamp = fs::last_write_time(project, ec);
@@ -532,7 +547,8 @@ int Run(const std::string& kind, double megabytes) {
     Pump(kSettleMs);
     Session s(*rig.frame, *view, kind.c_str(), rig.pf.path());
     bool ok = s.Import(drawing) && s.Zoom() && s.SelectAll() && s.Drag() && s.ArrowHeld() && s.Taps(8) &&
-              s.Taps(20) && s.Nudge() && s.Undo() && s.Save() && s.AutoBackup(rig.pf / "AutoBackup");
+              s.Taps(20) && s.Nudge() && s.Undo() && s.SaveAs() && s.Save() &&
+              s.AutoBackup(rig.pf / "AutoBackup");
     if (!rig.boxes.texts.empty()) {
         std::printf("message boxes came up:");
         for (const std::string& t : rig.boxes.texts) std::printf(" \"%s\"", t.c_str());

@@ -548,6 +548,85 @@ TEST(CanvasProject, BackgroundSaveEndsOnTheViewsTimer) {
     EXPECT_TRUE(vl::FileExists(b));
 }
 
+// The first save of a document that has no file (made new, or imported) is written on the worker
+// as a later save is: the name is asked first, and until the file is whole the document is as it
+// was (no path, its name, changed, every undo step). A failure names the file and why and leaves
+// it so; a success makes the file the document's.
+TEST(CanvasProject, UntitledSaveAsWritesOnTheWorkerAndKeepsTheDocumentUntilTheFileIsWhole) {
+    Session session({"JobForge", "PassBook"});
+    const std::string plain = session.folder / "plain.txt";
+    ASSERT_TRUE(vl::WriteFileAtomic(plain, std::string("not a folder")));
+    struct Case {
+        const char* what;
+        std::string chosen;
+        int result;
+        std::string message;  // after the file's line; empty for a success
+    };
+    const Case cases[] = {
+        {"a folder that does not exist", session.folder / "no/such/folder/x.vlp", SAVE_RESULT_FAILED,
+         "文件夹不存在。"},
+        {"a path under a regular file", plain + "/x.vlp", SAVE_RESULT_FAILED, ""},
+        {"a new file", session.folder / "first.vlp", SAVE_RESULT_SAVED, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        canvastest::FakeView view;
+        CCanvas doc;
+        doc.SetWnd(&view);
+        doc.SetName("铭牌 3");
+        Fill(doc);
+        CommitAnother(doc);
+        const canvas::CUndoHistory* history = doc.Document().GetHistory();
+        std::vector<const CShapeList*> lists;
+        for (int i = 0; i < history->Length(); ++i) lists.push_back(history->At(i));
+        ASSERT_GT(lists.size(), 1u);
+        const int position = history->Position();
+        std::string proposed;
+        session.ui.saveProjectAs = [&](std::string& p) {
+            proposed = p;
+            p = c.chosen;
+            return true;
+        };
+        session.folder.boxes.texts.clear();
+
+        int result = SAVE_RESULT_WRITING;
+        doc.ExecCommand(CANVAS_CMD_SAVE_AS, &result);
+        EXPECT_EQ(result, SAVE_RESULT_WRITING) << "the window goes on at once";
+        EXPECT_EQ(vl::FileNameOf(proposed), "铭牌 3.vlp") << "the name is asked first";
+        ASSERT_TRUE(doc.IsSaving());
+        // Being written: the document is as it was.
+        EXPECT_EQ(doc.Document().GetPath(), "");
+        EXPECT_EQ(doc.GetName(), "铭牌 3");
+        EXPECT_TRUE(doc.Document().ChangedSinceSave());
+        EXPECT_EQ(history->Length(), static_cast<int>(lists.size()));
+        EXPECT_TRUE(session.folder.boxes.texts.empty());
+
+        EXPECT_EQ(doc.FinishSave(), c.result);
+        EXPECT_EQ(doc.GetName(), "铭牌 3");
+        if (c.result == SAVE_RESULT_SAVED) {
+            EXPECT_TRUE(session.folder.boxes.texts.empty());
+            EXPECT_EQ(doc.Document().GetPath(), c.chosen);
+            EXPECT_FALSE(doc.Document().ChangedSinceSave());
+            EXPECT_EQ(history->Length(), 1);
+            EXPECT_EQ(view.Count(NOTICE_SAVED, false), 1);
+            continue;
+        }
+        ASSERT_EQ(session.folder.boxes.texts.size(), 1u);
+        const std::string& text = session.folder.boxes.texts[0];
+        EXPECT_EQ(text.rfind("保存文件失败！\n" + c.chosen + "\n", 0), 0u) << text;
+        if (!c.message.empty()) {
+            EXPECT_EQ(text, "保存文件失败！\n" + c.chosen + "\n" + c.message);
+        }
+        EXPECT_FALSE(vl::FileExists(c.chosen));
+        EXPECT_EQ(doc.Document().GetPath(), "");
+        EXPECT_TRUE(doc.Document().ChangedSinceSave());
+        ASSERT_EQ(history->Length(), static_cast<int>(lists.size()));
+        for (int i = 0; i < history->Length(); ++i) EXPECT_EQ(history->At(i), lists[i]) << i;
+        EXPECT_EQ(history->Position(), position);
+        EXPECT_EQ(view.Count(NOTICE_SAVED, false), 0);
+    }
+}
+
 // A change made in the layer panel leaves no undo step: the document keeps a mark of it, which a
 // save or an open clears and a failed save or open keeps. Undo and redo leave it alone.
 TEST(CanvasProject, LayerPanelChangesMarkTheDocumentUntilSavedOrOpened) {

@@ -209,7 +209,7 @@ TEST(SaveEndToEnd, SuffixFollowsTheNameNotItsFolders) {
     EXPECT_EQ(view->Title(), "sign.vlp");
     EXPECT_EQ(view->PathName(), folder + "/sign.vlp");
     EXPECT_FALSE(view->IsModified());
-    EXPECT_TRUE(rig.boxes.texts.empty());
+    EXPECT_TRUE(rig.boxes.texts.empty()) << (rig.boxes.texts.empty() ? "" : rig.boxes.texts[0]);
 }
 
 // After a crash, "open all": the project saved in the user's folder comes back under its own
@@ -266,8 +266,10 @@ TEST(RestoreEndToEnd, RestoredDocumentsGoOnAsTheOnesTheyWere) {
     EXPECT_EQ(plate->Title(), "plate.vlp");
     EXPECT_FALSE(plate->IsModified());
     const auto left = FilesBelow(backups);
-    EXPECT_EQ(std::count(left.begin(), left.end(), "plate.vlp.vlp"), 0) << "the restored backup is gone";
-    EXPECT_EQ(std::count(left.begin(), left.end(), "square.dxf.vlp"), 1) << "kept until let go";
+    // Each document's backup is its folder's one project file: the restored plate's is gone, the
+    // square's is kept until let go.
+    EXPECT_EQ(std::count(left.begin(), left.end(), "backup.vlp"), 1) << "the restored backup is gone";
+    EXPECT_EQ(left.size(), 2u) << "the square's backup and its origin record";
 
     // Closing asks for the unsaved one only; "No" lets it go, and its backup with it.
     rig.boxes.texts.clear();

@@ -8,8 +8,9 @@
 #include <utility>
 
 #include "canvas/core/backup/AutoBackup.h"
-#include "canvas/core/document/LayerSetCopy.h"
+#include "canvas/core/document/DocumentSnapshot.h"
 #include "canvas/core/io/FileImport.h"
+#include "canvas/core/services/BackgroundJob.h"
 #include "canvas/core/services/CanvasSettings.h"
 #include "canvas/core/services/CanvasTask.h"
 #include "canvas/core/services/CanvasUi.h"
@@ -26,7 +27,6 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/Strings.h"
-#include "platform/Threads.h"
 
 namespace canvas {
 
@@ -226,28 +226,22 @@ BOOL CCanvas::OpenProjectAs(const char* file, const std::string& path) {
     return TRUE;
 }
 
-// A save's snapshot and its write: the worker fills in rc and error and drops the snapshot, then
-// sets done; everything else is the user-interface thread's.
+// A save: the document's snapshot and its write on a background job. The job fills in rc and
+// error and drops the snapshot; everything else is the user-interface thread's.
 struct SProjectWrite {
     CJobForgeApi* forge = nullptr;
     std::string path;
-    uint64_t revision = 0;  // the document's when the snapshot was taken
-    uint64_t changes = 0;   // its ChangeCount then
+    SDocumentSnapshot snapshot;
     bool layersChanged = false;
-    ShapeListPtr shapes;
-    std::unique_ptr<CLayerSetCopy> layers;
     int rc = -1;
     int error = 0;  // errno of a failed write; 0 when the system gave none
-    std::atomic<bool> done{false};
-    std::thread worker;
+    CBackgroundJob job;
 
     void Write() {
         errno = 0;
-        rc = forge->SaveProject(path.c_str(), shapes.get(), layers.get());
+        rc = forge->SaveProject(path.c_str(), snapshot.shapes.get(), snapshot.layers.get());
         error = rc != 0 ? errno : 0;
-        shapes.reset();
-        layers.reset();
-        done = true;
+        snapshot.Release();
     }
 };
 
@@ -268,21 +262,17 @@ void ShowSaveFailure(const std::string& path, int error) {
 std::unique_ptr<SProjectWrite> CCanvas::TakeSaveSnapshot(const std::string& path) {
     CJobForgeApi* forge = services_.Plugins().jobForge;
     if (path.empty() || !forge) return nullptr;
+    std::optional<SDocumentSnapshot> snapshot =
+        TakeDocumentSnapshot(*document_, ESnapshotLayers::RecordsAndChunk);
+    if (!snapshot) return nullptr;
     auto write = std::make_unique<SProjectWrite>();
     write->forge = forge;
     write->path = path;
-    // As the auto-backup takes it: a clone shares the shapes (a shape changed meanwhile is
-    // copied first), and the layer set is its records and its chunk's bytes.
-    write->shapes = document_->GetShapes()->Clone();
-    CPassBookApi* docLayers = document_->GetLayers();
-    write->layers = CLayerSetCopy::Take(docLayers, true);
-    if (docLayers && !write->layers) return nullptr;
-    write->revision = document_->Revision();
+    write->snapshot = std::move(*snapshot);
     // A layer change made while the file is written marks the document again; a failed write
     // puts the mark back.
     write->layersChanged = document_->LayersChangedSinceSave();
     document_->SetLayersChanged(false);
-    write->changes = document_->ChangeCount();
     // A held arrow's next repeat commits a step of its own, so the history shows that the
     // document moved on from the snapshot.
     nudgeRevision_.reset();
@@ -297,10 +287,10 @@ int CCanvas::EndSave(SProjectWrite& write) {
     }
     document_->SetPath(write.path);
     // A change committed while the file was written is not in it: the history stays whole.
-    if (document_->Revision() == write.revision) document_->ClearHistory();
+    if (document_->Revision() == write.snapshot.revision) document_->ClearHistory();
     // What the file holds is the content saved: a change since (a commit or a layer change) keeps
     // the document changed.
-    if (document_->ChangeCount() == write.changes) document_->MarkSaved();
+    if (document_->ChangeCount() == write.snapshot.changes) document_->MarkSaved();
     RememberProjectFolder(write.path);
     OnDocumentSaved(this);
     return SAVE_RESULT_SAVED;
@@ -337,10 +327,7 @@ int CCanvas::SaveProjectSoon(const std::string& path) {
         ShowSaveFailure(path, 0);
         return SAVE_RESULT_FAILED;
     }
-    write->worker = std::thread([w = write.get()] {
-        vl::LowerThreadPriority();
-        w->Write();
-    });
+    write->job.Start([w = write.get()](const std::atomic<bool>&) { w->Write(); });
     save_ = std::move(write);
     view->SetTimer(kSaveTimerId, kSavePollMs);
     return SAVE_RESULT_WRITING;
@@ -350,14 +337,13 @@ int CCanvas::FinishSave() {
     if (!save_) return SAVE_RESULT_CANCELLED;
     if (ICanvasView* view = viewport_.GetView()) view->KillTimer(kSaveTimerId);
     std::unique_ptr<SProjectWrite> write = std::move(save_);
-    if (!write->done) {
+    if (!write->job.Finished()) {
         RunCanvasTask(BUSY_TASK_SAVE_PROJECT, [w = write.get()] {
-            w->worker.join();
+            w->job.Wait();
             return 0;
         });
-    } else {
-        write->worker.join();
     }
+    write->job.Wait();
     const int result = EndSave(*write);
     if (result == SAVE_RESULT_SAVED) SendToView(NOTICE_SAVED, 0);
     if (nextSave_) SaveProjectSoon(std::exchange(nextSave_, std::nullopt).value());
@@ -367,7 +353,7 @@ int CCanvas::FinishSave() {
 void CCanvas::OnSaveTimer() {
     if (!save_) {
         if (ICanvasView* view = viewport_.GetView()) view->KillTimer(kSaveTimerId);
-    } else if (save_->done) {
+    } else if (save_->job.Finished()) {
         FinishSave();
     }
 }

@@ -2,7 +2,9 @@
 // crash, with the build's JobForge writing the project files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 
 #include "DocFixture.h"
 #include "canvas/core/backup/AutoBackup.h"
@@ -169,7 +171,7 @@ TEST(AutoBackup, TextEditedInAnOpenDialogIsBackedUp) {
     }
     const std::string folder = AutoBackups()->Live()[0]->szFolder;
     CCanvas reopened;
-    ASSERT_TRUE(reopened.OpenProject(vl::JoinPath(folder, "Held.vlp").c_str()));
+    ASSERT_TRUE(reopened.OpenProject(vl::JoinPath(folder, canvas::kBackupProjectFile).c_str()));
     ASSERT_EQ(reopened.Document().GetShapes()->GetCount(), 2);
     EXPECT_EQ(reopened.Document().GetShapes()->GetShape(1)->GetShapeType(), SHAPE_TYPE_TEXT);
 
@@ -198,15 +200,15 @@ TEST(AutoBackup, TwoDocumentsInOneSecondGetTwoFoldersAndCloseOnlyTheirOwn) {
     BackupSession::AddShape(*d2, 0);
     BackupSession::Fire(*d1);
     BackupSession::Fire(*d2);
-    EXPECT_TRUE(vl::FileExists(vl::JoinPath(f1, "First.vlp")));
-    EXPECT_TRUE(vl::FileExists(vl::JoinPath(f2, "Second.vlp")));
+    EXPECT_TRUE(vl::FileExists(vl::JoinPath(f1, canvas::kBackupProjectFile)));
+    EXPECT_TRUE(vl::FileExists(vl::JoinPath(f2, canvas::kBackupProjectFile)));
     std::string list = *vl::ReadFileText(s.folder / "AutoBackup.tmp");
     EXPECT_NE(list.find("First"), std::string::npos);
     EXPECT_NE(list.find("Second"), std::string::npos);
 
     d1.reset();  // closing the first deletes its folder only
     EXPECT_FALSE(vl::FolderExists(f1));
-    EXPECT_TRUE(vl::FileExists(vl::JoinPath(f2, "Second.vlp")));
+    EXPECT_TRUE(vl::FileExists(vl::JoinPath(f2, canvas::kBackupProjectFile)));
     ASSERT_EQ(live.size(), 1u);
     BackupSession::AddShape(*d2, 20);  // the next backup (of a change) rewrites the list
     BackupSession::Fire(*d2);
@@ -233,12 +235,14 @@ TEST(AutoBackup, TimerRulesAndSwitchingOff) {
     EXPECT_FALSE(canvas::OnAutoBackupTimer(doc.get(), 1002));
     EXPECT_TRUE(canvas::OnAutoBackupTimer(doc.get(), 1001));
     AutoBackups()->WaitForWrites();
-    EXPECT_TRUE(vl::FileExists(vl::JoinPath(folder, "Doc.vlp")));
+    EXPECT_TRUE(vl::FileExists(vl::JoinPath(folder, canvas::kBackupProjectFile)));
 
-    // A renamed document is saved under its new (safe) name.
+    // A renamed document keeps its one file; the list takes the new (safe) name.
     doc->SetName("a/b");
     BackupSession::Fire(*doc);
-    EXPECT_TRUE(vl::FileExists(vl::JoinPath(folder, "a_b.vlp")));
+    EXPECT_EQ(vl::ListFiles(folder).size(), 2u);  // the project file and the origin record
+    EXPECT_STREQ(AutoBackups()->Live()[0]->szName, "a_b");
+    EXPECT_NE(vl::ReadFileText(s.folder / "AutoBackup.tmp")->find("a_b"), std::string::npos);
 
     // Off: the entry and its folder go, the list is written empty, timers do nothing.
     SAutoBackup off = Settings(0, 5);
@@ -262,7 +266,7 @@ TEST(AutoBackup, SavedDocumentsKeepNoBackup) {
     FakeView v;
     auto d = s.NewDoc(v, "Plate");
     const std::string folder = AutoBackups()->Live()[0]->szFolder;
-    const std::string backup = vl::JoinPath(folder, "Plate.vlp");
+    const std::string backup = vl::JoinPath(folder, canvas::kBackupProjectFile);
     BackupSession::Fire(*d);
     EXPECT_FALSE(vl::FileExists(backup)) << "a new untouched document";
 
@@ -371,6 +375,85 @@ TEST(AutoBackup, CrashAndRestoreEndToEnd) {
     EXPECT_TRUE(offered.empty());
 }
 
+// An untitled document renamed by a language switch keeps one backup file, is not written again
+// while unchanged (whatever its name and however often the timer fires), and comes back after a
+// crash under the name it had last.
+TEST(AutoBackup, OneBackupFileAcrossALanguageSwitch) {
+    canvastest::FakeCanvasUi ui;
+    BackupSession s;
+    FakeView v;
+    auto d = s.NewDoc(v, "Untitled");
+    BackupSession::AddShape(*d, 0);
+    BackupSession::Fire(*d);
+    const std::string folder = AutoBackups()->Live()[0]->szFolder;
+    const std::string file = AutoBackups()->Live()[0]->ProjectPath();
+    ASSERT_TRUE(vl::FileExists(file));
+    // Marked: a rewrite would replace the mark.
+    ASSERT_TRUE(vl::WriteFileAtomic(file, std::string("mark")));
+    for (const char* name : {"未命名", "未命名", "Untitled", "未命名"}) {
+        d->SetName(name);
+        BackupSession::Fire(*d);
+        EXPECT_EQ(*vl::ReadFileText(file), "mark") << "written again as " << name;
+        EXPECT_EQ(vl::ListFiles(folder).size(), 2u) << name;  // the project file and the origin record
+    }
+    BackupSession::AddShape(*d, 20);
+    BackupSession::Fire(*d);
+    EXPECT_NE(*vl::ReadFileText(file), "mark");
+    EXPECT_EQ(vl::ListFiles(folder).size(), 2u);
+
+    Module().Exit();
+    Module().Init(&s.host, WM_CANVAS_NOTIFY);
+    std::vector<std::string> offered;
+    ui.autoRestore = [&](canvas::BackupEntries& entries) {
+        for (const auto& e : entries) offered.push_back(e->szName);
+        return true;
+    };
+    Module().StaticCommand(STATIC_CMD_AUTO_RESTORE, nullptr);
+    EXPECT_EQ(offered, (std::vector<std::string>{"未命名"}));
+    ASSERT_EQ(s.host.restored.size(), 1u);
+    EXPECT_EQ(s.host.restored[0].name, "未命名");
+    CCanvas back;
+    SRestoredDoc doc = s.host.restored[0];
+    back.ExecCommand(CANVAS_CMD_RESTORE, &doc);
+    ASSERT_EQ(doc.result, 1);
+    EXPECT_EQ(back.Document().GetShapes()->GetCount(), 2);
+}
+
+// A folder kept by an earlier run may hold a backup under each name the document had ("Untitled"
+// and "未命名" across a language switch): the newest is restored, whichever the list names.
+TEST(AutoBackup, TheNewestBackupOfAFolderIsRestored) {
+    canvastest::FakeCanvasUi ui;
+    for (const bool listedIsNewer : {true, false}) {
+        BackupSession s;
+        const std::string folder = s.folder / "AutoBackup/20261214093000123";
+        ASSERT_TRUE(vl::EnsureFolder(s.folder / "AutoBackup") && vl::EnsureFolder(folder));
+        // One shape in the older file, two in the newer.
+        const std::string listed = vl::JoinPath(folder, "Untitled.vlp");
+        const std::string other = vl::JoinPath(folder, "未命名.vlp");
+        CCanvas d;
+        for (const std::string& path : {listedIsNewer ? other : listed, listedIsNewer ? listed : other}) {
+            BackupSession::AddShape(d, 10.0f * d.Document().GetShapes()->GetCount());
+            ASSERT_EQ(Module().Plugins().jobForge->SaveProject(path.c_str(), d.Document().GetShapes(),
+                                                               d.Document().GetLayers()),
+                      0);
+        }
+        const auto now = std::filesystem::last_write_time(listedIsNewer ? listed : other);
+        std::filesystem::last_write_time(listedIsNewer ? other : listed, now - std::chrono::hours(1));
+        Module().Exit();
+        s.folder.dir_.Write("AutoBackup.tmp", "ABUP" + U32(0) + U32(1) + Entry("Untitled", folder) + "ABUP");
+        Module().Init(&s.host, WM_CANVAS_NOTIFY);
+        ui.autoRestore = [](canvas::BackupEntries&) { return true; };
+        Module().StaticCommand(STATIC_CMD_AUTO_RESTORE, nullptr);
+        ASSERT_EQ(s.host.restored.size(), 1u) << listedIsNewer;
+        EXPECT_EQ(s.host.restored[0].backup, listedIsNewer ? listed : other);
+        CCanvas back;
+        SRestoredDoc doc = s.host.restored[0];
+        back.ExecCommand(CANVAS_CMD_RESTORE, &doc);
+        ASSERT_EQ(doc.result, 1);
+        EXPECT_EQ(back.Document().GetShapes()->GetCount(), 2) << listedIsNewer;
+    }
+}
+
 TEST(AutoBackup, RestoreOfferSkipsMissingFilesAndDeleteAllOpensNothing) {
     canvastest::FakeCanvasUi ui;
     HostFolder folder({});
@@ -456,7 +539,7 @@ TEST(AutoBackup, TheBackupHoldsTheDocumentAsItWasAtTheTimer) {
     d->SetSelectionColor(RGB(0, 200, 0));
     AutoBackups()->WaitForWrites();
 
-    auto backup = vl::ReadFileBytes(vl::JoinPath(AutoBackups()->Live()[0]->szFolder, "Snap.vlp"), 1u << 24);
+    auto backup = vl::ReadFileBytes(AutoBackups()->Live()[0]->ProjectPath(), 1u << 24);
     ASSERT_TRUE(backup);
     EXPECT_EQ(*backup, *vl::ReadFileBytes(expected, 1u << 24));
 }

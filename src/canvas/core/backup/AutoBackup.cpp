@@ -13,7 +13,7 @@
 
 #include "canvas/core/document/Document.h"
 #include "canvas/core/document/DocumentHost.h"
-#include "canvas/core/document/LayerSetCopy.h"
+#include "canvas/core/document/DocumentSnapshot.h"
 #include "canvas/core/services/CanvasUi.h"
 #include "canvas/core/view/Viewport.h"
 #include "common/Utils.h"
@@ -25,7 +25,6 @@
 #include "platform/Files.h"
 #include "platform/Notice.h"
 #include "platform/Strings.h"
-#include "platform/Threads.h"
 #include "platform/Utf8.h"
 
 namespace canvas {
@@ -166,7 +165,24 @@ std::optional<SBackupOrigin> ReadBackupOrigin(const std::string& folder) {
 }
 
 std::string SBackupEntry::ProjectPath() const {
-    return vl::JoinPath(szFolder, std::string(szName) + ".vlp");
+    return vl::JoinPath(szFolder, kBackupProjectFile);
+}
+
+std::string NewestBackupProject(const std::string& folder) {
+    std::string newest;
+    std::filesystem::file_time_type newestTime{};
+    for (const std::string& f : vl::ListFiles(folder)) {
+        if (!vl::EndsWithNoCase(f, ".vlp")) continue;
+        const std::string path = vl::JoinPath(folder, f);
+        std::error_code ec;
+        const auto time = std::filesystem::last_write_time(path, ec);
+        if (ec) continue;
+        if (newest.empty() || time > newestTime || (time == newestTime && f == kBackupProjectFile)) {
+            newest = path;
+            newestTime = time;
+        }
+    }
+    return newest;
 }
 
 std::string BackupFileName(const std::string& documentName) {
@@ -194,7 +210,7 @@ CAutoBackupRegistry::~CAutoBackupRegistry() {
 }
 
 void CAutoBackupRegistry::WaitForWrites() {
-    if (writer_.joinable()) writer_.join();
+    writer_.Wait();
 }
 
 BOOL CAutoBackupRegistry::LoadAutoBackupList() {
@@ -306,9 +322,10 @@ BOOL CAutoBackupRegistry::OnTimer(IDocumentHost* canvas, int timerId) {
     const CDocument& doc = canvas->Document();
     if (!doc.ChangedSinceSave())
         DropBackupFiles(entry);
-    else if (doc.EditCount() != entry.backedUpEdits ||
-             BackupFileName(canvas->Document().GetName()) != entry.szName)
+    else if (doc.EditCount() != entry.backedUpEdits)
         Backup(entry);
+    else if (BackupFileName(doc.GetName()) != entry.szName)
+        Rename(entry);
     StartTimer(entry);
     return TRUE;
 }
@@ -330,32 +347,38 @@ void CAutoBackupRegistry::DropBackupFiles(const SBackupEntry& entry) {
 BOOL CAutoBackupRegistry::Backup(SBackupEntry& entry) {
     if (!settings_.bEnable || !entry.pCanvas) return FALSE;
     WaitForWrites();
-    SetField(entry.szName, kNameMax, BackupFileName(entry.pCanvas->Document().GetName()));
-    entry.backedUpEdits = entry.pCanvas->Document().EditCount();
+    const CDocument& doc = entry.pCanvas->Document();
+    SetField(entry.szName, kNameMax, BackupFileName(doc.GetName()));
+    entry.backedUpEdits = doc.EditCount();
     CJobForgeApi* forge = services_.Plugins().jobForge;
     if (forge) {
-        // The snapshot: a clone shares the shapes (a pointer each), and a shape the document
-        // changes meanwhile is copied first, so the writer sees the document as it is now.
-        ShapeListPtr shapes = entry.pCanvas->Document().GetShapes()->Clone();
-        CPassBookApi* docLayers = entry.pCanvas->Document().GetLayers();
-        // The layer set as its layer chunk's bytes: the writer's Save answers with those.
-        std::unique_ptr<CLayerSetCopy> layers = CLayerSetCopy::Take(docLayers, true);
-        if (!docLayers || layers) {
+        // The snapshot shares the shapes (a shape the document changes meanwhile is copied first),
+        // so the writer sees the document as it is now; the layer set goes as its chunk's bytes.
+        if (std::optional<SDocumentSnapshot> snap =
+                TakeDocumentSnapshot(doc, ESnapshotLayers::RecordsAndChunk)) {
+            entry.backedUpEdits = snap->edits;
             // JobForge writes through a temporary file, so the previous backup survives a failed
             // save.
-            writer_ = std::thread(
-                [forge, path = entry.ProjectPath(), list = std::move(shapes), chunk = std::move(layers)]() {
-                    vl::LowerThreadPriority();
-                    forge->SaveProject(path.c_str(), list.get(), chunk.get());
+            writer_.Start(
+                [forge, path = entry.ProjectPath(), s = std::move(*snap)](const std::atomic<bool>&) mutable {
+                    forge->SaveProject(path.c_str(), s.shapes.get(), s.layers.get());
+                    s.Release();  // the shapes let go of here, not on the window's thread
                 });
         }
+        // Which document this is, for a restore after a crash (its path and name, not the
+        // backup's).
+        WriteBackupOrigin(entry.szFolder, {doc.GetPath(), doc.GetName()});
     }
-    // Which document this is, for a restore after a crash (its path and name, not the backup's).
-    if (forge)
-        WriteBackupOrigin(entry.szFolder,
-                          {entry.pCanvas->Document().GetPath(), entry.pCanvas->Document().GetName()});
     SaveAutoBackupList();
     return TRUE;
+}
+
+void CAutoBackupRegistry::Rename(SBackupEntry& entry) {
+    SetField(entry.szName, kNameMax, BackupFileName(entry.pCanvas->Document().GetName()));
+    if (!vl::FileExists(entry.ProjectPath())) return;
+    const CDocument& doc = entry.pCanvas->Document();
+    WriteBackupOrigin(entry.szFolder, {doc.GetPath(), doc.GetName()});
+    SaveAutoBackupList();
 }
 
 void CAutoBackupRegistry::RemoveAutoBackup(IDocumentHost* canvas) {
@@ -376,7 +399,7 @@ void CAutoBackupRegistry::RemoveAutoBackup(IDocumentHost* canvas) {
 
 void CAutoBackupRegistry::PrepareRestoreList(BackupEntries& out) {
     for (const auto& e : restore_)
-        if (vl::FileExists(e->ProjectPath())) out.push_back(std::make_unique<SBackupEntry>(*e));
+        if (!NewestBackupProject(e->szFolder).empty()) out.push_back(std::make_unique<SBackupEntry>(*e));
     restore_.clear();
 }
 
@@ -405,7 +428,7 @@ bool CAutoBackupRegistry::IsOwnBackupFolder(const std::string& path) const {
 
 SRestoredDoc CAutoBackupRegistry::RestoredDocOf(const SBackupEntry& entry) const {
     SRestoredDoc doc;
-    doc.backup = entry.ProjectPath();
+    doc.backup = NewestBackupProject(entry.szFolder);
     doc.name = entry.szName;
     if (auto origin = ReadBackupOrigin(entry.szFolder)) {
         if (!origin->name.empty()) doc.name = origin->name;

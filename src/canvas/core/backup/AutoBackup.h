@@ -5,8 +5,11 @@
 //
 // "AutoBackup.tmp" (unsigned 32-bit little-endian integers, no padding): "ABUP", version 0,
 // entry count n, n x (name length, name bytes, folder length, folder bytes; no terminators),
-// "ABUP". A backup's project file is "<folder>/<name>.vlp"; beside it "origin.abup" says which
-// document it is (see SBackupOrigin).
+// "ABUP". The name is the document's as the restore offer shows it. A backup's project file is
+// "<folder>/backup.vlp" whatever the document is called (its name changes with the language of an
+// untitled document, and with a save as), so a document has one backup file; beside it
+// "origin.abup" says which document it is (see SBackupOrigin). A folder kept from an earlier run
+// may hold project files of other names: the newest of them is the backup (NewestBackupProject).
 //
 // The list file is outside input: a folder it names is only ever deleted or taken over when it is
 // one of ours (IsOwnBackupFolder). A restored document goes on as the document it came from
@@ -15,17 +18,18 @@
 // closed.
 //
 // Everything runs on the user-interface thread except the writing of a backup's project file:
-// the timer takes a snapshot (the document's list cloned, which shares its shapes, and the layer
-// chunk's bytes) and one writer thread saves it, so the window does not wait for the file.
+// the timer takes a snapshot of the document (SDocumentSnapshot: its shapes shared, its layer set
+// with the layer chunk's bytes) and one background job writes it, so the window does not wait for
+// the file.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "canvas/core/services/BackgroundJob.h"
 #include "canvas/core/services/BackupEntry.h"
 #include "canvas/core/services/CanvasServices.h"
 #include "interfaces/CanvasApi.h"
@@ -39,6 +43,7 @@ class IDocumentHost;
 inline constexpr UINT kAutoBackupTimerId = 1001;
 inline constexpr const char* kAutoBackupListFile = "AutoBackup.tmp";
 inline constexpr const char* kBackupOriginFile = "origin.abup";
+inline constexpr const char* kBackupProjectFile = "backup.vlp";
 
 // The document a backup was made of: "ABOR", version 0, path length, path bytes, name length,
 // name bytes, "ABOR" (unsigned 32-bit little-endian integers, no terminators).
@@ -78,11 +83,12 @@ public:
     // The timer: backs up a document whose drawing changed since it was saved and that changed in
     // any way since its last backup (a document that is its project file keeps no backup: a crash
     // would bring it back as changed; a selection alone is no change from the saved file)
-    // and restarts the timer. FALSE for another timer, with backups off or for a document without
-    // entry.
+    // and restarts the timer. A document only renamed since its last backup (an untitled one
+    // after a language switch) keeps its file; its new name goes into the origin record and the
+    // list. FALSE for another timer, with backups off or for a document without entry.
     BOOL OnTimer(IDocumentHost* canvas, int timerId);
     // Takes a snapshot of the entry's document for its folder and rewrites the list file; the
-    // project file is written on the writer thread (WaitForWrites waits for it). The previous
+    // project file is written on the writer job (WaitForWrites waits for it). The previous
     // backup stays until the new one is written. FALSE with backups off.
     BOOL Backup(SBackupEntry& entry);
     // Returns once the backup being written (if any) is on disk.
@@ -120,6 +126,9 @@ public:
 
 private:
     void StartTimer(SBackupEntry& entry);
+    // The entry's document was renamed since its last backup: the name goes into the list and,
+    // when the backup's file is there, into the origin record (the file stays as it is).
+    void Rename(SBackupEntry& entry);
     // The backup's project files and origin record go; the folder stays the entry's.
     void DropBackupFiles(const SBackupEntry& entry);
     UINT IntervalMs() const;
@@ -138,7 +147,7 @@ private:
         std::string file;
     };
     std::vector<SRestored> restored_;
-    std::thread writer_;  // the write of the last snapshot, joined before the next
+    CBackgroundJob writer_;  // the write of the last snapshot, waited for before the next
 };
 
 // The module's registry between Init and Exit; null otherwise.
@@ -152,6 +161,10 @@ BOOL OnAutoBackupTimer(IDocumentHost* canvas, int timerId);
 void RemoveAutoBackup(IDocumentHost* canvas);
 // The document was saved (its restored backup, if any, is no longer needed).
 void OnDocumentSaved(IDocumentHost* canvas);
+
+// The backup project file of a folder: the newest ".vlp" file in it (backup.vlp when times are
+// equal); empty when it holds none.
+std::string NewestBackupProject(const std::string& folder);
 
 // The file-name form of a document name: characters a file name cannot hold become '_', "."
 // and ".." and an empty name become "_", and the result is cut to 63 bytes on a character

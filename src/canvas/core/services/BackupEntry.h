@@ -12,13 +12,13 @@ class IDocumentHost;
 
 // One backup: the document's name and its backup folder.
 struct SBackupEntry {
-    char szName[64] = {};              // at most 63 bytes
+    char szName[64] = {};              // the document's name as a file name, at most 63 bytes
     char szFolder[260] = {};           // at most 259 bytes
     IDocumentHost* pCanvas = nullptr;  // null for entries read from the list file
     int bTimerSet = 0;
     uint64_t backedUpEdits = 0;  // the document's EditCount the backup in the folder holds
 
-    // "<folder>/<name>.vlp"
+    // "<folder>/backup.vlp", where the backups of the entry's document are written
     std::string ProjectPath() const;
 };
 
