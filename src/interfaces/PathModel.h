@@ -70,6 +70,11 @@ VL_EXPORT void DeletePath(SPath* p);  // the path record only, not its segments
 // Frees the group *p (not its paths) and sets *p to null; nothing for null.
 VL_EXPORT void DeletePathGroup(SPathGroup** p);
 
+// Segments are carved from slabs of kSegmentSlabBytes, aligned to their size; a slab's first
+// record's room holds its count, the rest are records.
+inline constexpr size_t kSegmentSlabBytes = 64 * 1024;
+inline constexpr size_t kSegmentSlabRecords = kSegmentSlabBytes / sizeof(SSegment) - 1;
+
 // Up to max records (at least one) lying one after the other in memory, from the slab
 // the thread is carving; *count receives how many. A writer that knows its segments come one
 // after the other takes them so rather than one call per record. Unlike NewSegment's, the

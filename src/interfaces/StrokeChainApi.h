@@ -35,6 +35,7 @@ public:
 
 // The chains of one BuildChains call, owned: given back to the plug-in's FreeChains when the
 // handle goes or is reset, so no road forgets the call or makes it twice. Moved, never copied.
+// Without the plug-in (a null api) the handle frees what was put in it itself.
 //     CChainSet chains(api);
 //     api->BuildChains(..., chains.Out());
 class CChainSet {
@@ -71,7 +72,10 @@ public:
     }
     // Gives the chains back now (an empty set needs no call) and leaves the set zeroed.
     void Reset() {
-        if (api_ && set_.groups) api_->FreeChains(set_.groups);
+        if (api_ && set_.groups)
+            api_->FreeChains(set_.groups);
+        else
+            FreePathGroupRing(&set_.groups);
         set_ = SPathSet{};
     }
 

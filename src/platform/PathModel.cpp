@@ -36,8 +36,8 @@ namespace {
 // ascending order, one after the other where they lie so, which the processor's prefetching
 // follows (the order they were freed in, taken back last first, would run against it at every
 // slab), and a small job keeps taking the same slab.
-constexpr size_t kSlabBytes = 64 * 1024;
-constexpr size_t kSlabRecords = kSlabBytes / sizeof(SSegment) - 1;  // the first holds the header
+constexpr size_t kSlabBytes = kSegmentSlabBytes;
+constexpr size_t kSlabRecords = kSegmentSlabRecords;  // the first record's room holds the header
 
 struct SlabHeader {
     std::atomic<size_t> live;  // records carved and not freed, plus those not carved yet

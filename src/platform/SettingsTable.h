@@ -9,6 +9,7 @@
 //     };
 //     vl::settings::Read(place, rec, kBoxKeys);   // a missing key leaves its field as it was
 //     vl::settings::Write(place, rec, kBoxKeys);  // every key in one write of the file
+//     vl::settings::WriteKey(place, rec, kBoxKeys[0]);  // one row, when its field changed
 #pragma once
 
 #include <span>
@@ -55,6 +56,7 @@ enum class EStored {
     Parts,  // a double field (a length or an angle) as whole parts (thousandths, ...),
             // rounded to nearest
     Text,   // a std::string field as it is
+    Real,   // a double field as a decimal text (one that does not parse reads as 0)
 };
 
 template <class Rec>
@@ -101,6 +103,17 @@ template <auto... Path>
 constexpr SKey<detail::Owner<Path...>> Text(std::string_view key) {
     return {key, EStored::Text, 1, nullptr, nullptr, &detail::Field<Path...>};
 }
+template <auto... Path>
+constexpr SKey<detail::Owner<Path...>> Real(std::string_view key) {
+    return {key, EStored::Real, 1, nullptr, &detail::Field<Path...>, nullptr};
+}
+
+// The value of a whole-number row's field (the accessors take the record to change it; this
+// only reads through one).
+template <class Rec>
+int IntOf(const SKey<Rec>& k, const Rec& rec) {
+    return k.intField(const_cast<Rec&>(rec));
+}
 
 namespace detail {
 template <class Rec>
@@ -120,6 +133,11 @@ void ReadTable(const CPlace& place, Rec& rec, std::span<const SKey<Rec>> table) 
             case EStored::Text: {
                 std::string& f = k.textField(rec);
                 f = place.GetString(k.key, f);
+                break;
+            }
+            case EStored::Real: {
+                double& f = k.realField(rec);
+                f = ParseDouble(place.GetString(k.key, FormatShortest(f))).value_or(0.0);
                 break;
             }
         }
@@ -142,6 +160,9 @@ void TableValues(const Rec& rec, std::span<const SKey<Rec>> table,
             case EStored::Text:
                 values.emplace_back(k.key, k.textField(r));
                 break;
+            case EStored::Real:
+                values.emplace_back(k.key, FormatShortest(k.realField(r)));
+                break;
         }
     }
 }
@@ -160,6 +181,12 @@ bool Write(const CPlace& place, const Rec& rec, const Tables&... tables) {
     std::vector<std::pair<std::string_view, CPlace::Value>> values;
     (detail::TableValues(rec, std::span<const SKey<Rec>>(tables), values), ...);
     return place.WriteAll(values);
+}
+
+// Writes one row of a table (the one whose field changed).
+template <class Rec>
+bool WriteKey(const CPlace& place, const Rec& rec, const SKey<Rec>& key) {
+    return Write(place, rec, std::span<const SKey<Rec>>(&key, 1));
 }
 
 }  // namespace vl::settings

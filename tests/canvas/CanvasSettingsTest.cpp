@@ -26,15 +26,24 @@ TEST(CanvasSettings, DocumentDefaultsWithoutFile) {
     EXPECT_EQ(canvas::ReadRotateSweepSetting(), 1);
 }
 
-TEST(CanvasSettings, WritersReachTheFileAtOnce) {
+// A stored option reaches the file at once, alone: the other options of the record stay out.
+TEST(CanvasSettings, StoredRowsReachTheFileAtOnce) {
     vltest::ProgramFolder pf;
-    canvas::WriteShowGrid(1);
-    canvas::WriteKeepRatio(0);
-    canvas::WriteOrderMan(1);
+    canvas::SDocumentSettings doc;
+    doc.showGrid = 1;
+    doc.keepRatio = 0;
+    canvas::StoreCfgSetting(doc, canvas::cfg::kShowGrid);
+    canvas::StoreCfgSetting(doc, canvas::cfg::kKeepRatio);
+    canvas::SSharedSettings shared;
+    shared.orderMan = 1;
+    canvas::StoreCfgSetting(shared, canvas::cfg::kOrderMan);
     EXPECT_EQ(vl::ini::GetInt("APP_CFG", "KEY_SHOW_GRID", -1, pf / "cfg.ini"), 1);
     EXPECT_EQ(vl::ini::GetInt("APP_CFG", "KEY_KEEP_RATIO", -1, pf / "cfg.ini"), 0);
     EXPECT_EQ(vl::ini::GetInt("APP_CFG", "KEY_ORDER_MAN", -1, pf / "cfg.ini"), 1);
+    EXPECT_FALSE(vl::ini::HasKey("APP_CFG", "KEY_ATTACH_LINE", pf / "cfg.ini"));
+    EXPECT_FALSE(vl::ini::HasKey("APP_CFG", "KEY_RULER_UNIT", pf / "cfg.ini"));
     EXPECT_EQ(canvas::ReadDocumentSettings().showGrid, 1);
+    EXPECT_EQ(canvas::ReadDocumentSettings().keepRatio, 0);
 }
 
 // Lengths go through whole thousandths; rounding keeps values that binary floating point
@@ -48,7 +57,9 @@ TEST(CanvasSettings, ThousandthsRoundTrip) {
     } cases[] = {{0.25, 250},   {0.0004, 0}, {0.29, 290},     {2.5, 2500},
                  {1.001, 1001}, {0.0, 0},    {12.3456, 12346}};
     for (const Case& c : cases) {
-        canvas::WriteAttachDist(c.mm);
+        canvas::SDocumentSettings doc;
+        doc.attachDistance = c.mm;
+        canvas::StoreCfgSetting(doc, canvas::cfg::kAttachDist);
         EXPECT_EQ(vl::ini::GetInt("APP_CFG", "KEY_ATTACH_DIST", -1, pf / "cfg.ini"), c.stored) << c.mm;
         EXPECT_DOUBLE_EQ(canvas::ReadDocumentSettings().attachDistance, c.stored / 1000.0) << c.mm;
         canvas::WriteTmpParamMm("DLG_ORDER", "BLOCK_COUNT", c.mm);

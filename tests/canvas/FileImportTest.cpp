@@ -16,6 +16,7 @@
 #include "canvas/core/io/FileImport.h"
 #include "canvas/core/job/DeviceOps.h"
 #include "canvas/core/job/JobBuild.h"
+#include "canvas/core/job/PltWriter.h"
 #include "common/LangText.h"
 #include "interfaces/BusyRunnerApi.h"
 #include "outside/shape/Shape.h"

@@ -23,9 +23,8 @@ using canvastest::SShapeRecipe;
 
 // The profile store in a temporary file for the fixture's life.
 struct TempProfile {
-    TempProfile() { vl::profile::SetStorePath(dir / "profile.ini"); }
-    ~TempProfile() { vl::profile::SetStorePath(""); }
     vltest::TempDir dir;
+    vltest::ProfileStoreAt store{dir / "profile.ini"};
 };
 
 class BoxCommand : public CommandFixture {

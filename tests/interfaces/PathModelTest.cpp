@@ -230,9 +230,11 @@ TEST(PathModel, FreeSlabsHandedBackKeepLiveRings) {
 // Slabs freed by a large job are carved again from the lowest address up, so that the next
 // large job writes through memory in one direction (ASan sees a record handed out twice).
 TEST(PathModel, FreedSlabsAreCarvedAgainFromTheLowestAddress) {
-    // Sixteen slabs or so freed; the next job takes fewer, so that all of them come from the
-    // slabs freed (a slab mapped afresh may lie anywhere).
-    constexpr int kFreed = 16000, kTaken = 10000;
+    // Sixteen slabs freed; the next job takes ten, so that all of them come from the slabs freed
+    // (a slab mapped afresh may lie anywhere).
+    constexpr size_t kFreedSlabs = 16, kTakenSlabs = 10;
+    constexpr int kFreed = static_cast<int>(kFreedSlabs * kSegmentSlabRecords);
+    constexpr int kTaken = static_cast<int>(kTakenSlabs * kSegmentSlabRecords);
     SSegment* ring = nullptr;
     for (int i = 0; i < kFreed; ++i) AppendSegment(&ring, NewSegment());
     FreeSegmentRing(&ring);               // in the order carved
@@ -244,7 +246,9 @@ TEST(PathModel, FreedSlabsAreCarvedAgainFromTheLowestAddress) {
         last = s;
         AppendSegment(&ring, s);
     }
-    ASSERT_GE(starts.size(), 8u);
+    // One start in every slab taken (its first record's room is its header): two may be partly
+    // taken, the thread's slab and the last.
+    ASSERT_GE(starts.size(), kTakenSlabs - 2);
     // The first is the rest of the thread's slab being carved, wherever it lies.
     for (size_t i = 2; i < starts.size(); ++i) EXPECT_GT(starts[i], starts[i - 1]) << i;
     ExpectRingLinked(ring, kTaken);

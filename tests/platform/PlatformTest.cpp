@@ -282,7 +282,7 @@ TEST(DynLib, MapsDllNamesIntoTheProgramFolder) {
 
 TEST(ProfileStore, KeepsValuesUnderKeyPaths) {
     vltest::TempDir dir;
-    profile::SetStorePath(dir / "profile.ini");
+    const vltest::ProfileStoreAt store(dir / "profile.ini");
     EXPECT_EQ(profile::GetString("SOFTWARE\\Vorlenta\\Plugin\\Default", "", "none"), "none");
     ASSERT_TRUE(profile::WriteString("SOFTWARE\\Vorlenta\\Plugin\\Default", "", "/opt/v/Vorlenta"));
     ASSERT_TRUE(profile::WriteString("Settings", "Text", "  two\nlines \\ kept  "));
@@ -292,12 +292,11 @@ TEST(ProfileStore, KeepsValuesUnderKeyPaths) {
     EXPECT_EQ(profile::GetInt("Settings", "Width", 0), 1280);
     EXPECT_TRUE(profile::DeleteValue("Settings", "Width"));
     EXPECT_EQ(profile::GetInt("Settings", "Width", 3), 3);
-    profile::SetStorePath("");
 }
 
 TEST(ProfileStore, ListsSubKeysOnceInFileOrder) {
     vltest::TempDir dir;
-    profile::SetStorePath(dir / "profile.ini");
+    const vltest::ProfileStoreAt store(dir / "profile.ini");
     ASSERT_TRUE(profile::WriteString("SOFTWARE\\Maker\\App\\R2\\P1", "Location", "/opt/a"));
     ASSERT_TRUE(profile::WriteString("SOFTWARE\\Maker\\App\\R1", "Version", "1"));
     ASSERT_TRUE(profile::WriteString("software\\maker\\app\\r2\\P2", "Location", "/opt/b"));
@@ -307,5 +306,4 @@ TEST(ProfileStore, ListsSubKeysOnceInFileOrder) {
     EXPECT_EQ(profile::SubKeys("SOFTWARE\\Maker"), (std::vector<std::string>{"App", "Application"}));
     EXPECT_TRUE(profile::SubKeys("SOFTWARE\\Maker\\App\\R1").empty());
     EXPECT_TRUE(profile::SubKeys("SOFTWARE\\Other").empty());
-    profile::SetStorePath("");
 }

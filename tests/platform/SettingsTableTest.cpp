@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/Files.h"
-#include "platform/ProfileStore.h"
 #include "platform/SettingsTable.h"
 #include "support/TestSupport.h"
 
@@ -20,7 +19,8 @@ struct SRecord {
         double length = 1.5;
         int count = 2;
     } inner;
-    double width = 0.5;  // kept in tenths
+    double width = 0.5;                 // kept in tenths
+    double ratio = 13.57, scale = 1.0;  // kept as decimal texts
 };
 using SInner = SRecord::SInner;
 
@@ -34,13 +34,15 @@ constexpr vs::SKey<SRecord> kKeys[] = {
 constexpr vs::SKey<SRecord> kMoreKeys[] = {
     vs::Int<&SRecord::inner, &SInner::count>("INNER.COUNT"),
     vs::Parts<10, &SRecord::width>("WIDTH"),
+    vs::Real<&SRecord::ratio>("RATIO"),
+    vs::Real<&SRecord::scale>("SCALE"),
 };
 
 }  // namespace
 
 TEST(SettingsTable, IniSectionKeepsTheTablesOrderAndForms) {
     vltest::TempDir dir;
-    const std::string path = dir.Write("cfg.ini", "[OTHER]\nKEEP=1\n[REC]\nNAME=old\n");
+    const std::string path = dir.Write("cfg.ini", "[OTHER]\nKEEP=1\n[REC]\nNAME=old\nSCALE=wide\n");
     const vs::CPlace place = vs::CPlace::IniSection(path, "REC");
     SRecord r;
     // Missing keys leave their fields as they are; a stored one replaces its field.
@@ -50,6 +52,8 @@ TEST(SettingsTable, IniSectionKeepsTheTablesOrderAndForms) {
     EXPECT_EQ(r.name, "old");
     EXPECT_EQ(r.inner.count, 2);
     EXPECT_EQ(r.width, 0.5);
+    EXPECT_EQ(r.ratio, 13.57);
+    EXPECT_EQ(r.scale, 0.0);  // not a number
 
     r.flag = -4;
     r.size = 0.0026;  // rounds to 3 thousandths
@@ -57,10 +61,12 @@ TEST(SettingsTable, IniSectionKeepsTheTablesOrderAndForms) {
     r.inner.length = 12.3456;
     r.inner.count = 9;
     r.width = 1.26;  // rounds to 13 tenths
+    r.ratio = 0.1;
+    r.scale = -2.5e-7;
     ASSERT_TRUE(vs::Write(place, r, kKeys, kMoreKeys));
     EXPECT_EQ(vl::ReadFileText(path),
-              "[OTHER]\nKEEP=1\n[REC]\nNAME=a b\nFLAG=-4\nSIZE=3\nINNER.LENGTH=12346\n"
-              "INNER.COUNT=9\nWIDTH=13\n");
+              "[OTHER]\nKEEP=1\n[REC]\nNAME=a b\nSCALE=-2.5e-07\nFLAG=-4\nSIZE=3\nINNER.LENGTH=12346\n"
+              "INNER.COUNT=9\nWIDTH=13\nRATIO=0.1\n");
     SRecord back;
     vs::Read(place, back, kKeys, kMoreKeys);
     EXPECT_EQ(back.flag, -4);
@@ -69,11 +75,13 @@ TEST(SettingsTable, IniSectionKeepsTheTablesOrderAndForms) {
     EXPECT_EQ(back.inner.length, 12.346);
     EXPECT_EQ(back.inner.count, 9);
     EXPECT_EQ(back.width, 1.3);
+    EXPECT_EQ(back.ratio, 0.1);
+    EXPECT_EQ(back.scale, -2.5e-7);
 }
 
 TEST(SettingsTable, ProfileKeyStoresTextsEscapedAndNumbersPlain) {
     vltest::TempDir dir;
-    vl::profile::SetStorePath(dir / "profile.ini");
+    const vltest::ProfileStoreAt store(dir / "profile.ini");
     const vs::CPlace place = vs::CPlace::ProfileKey("Software\\Vorlenta\\Test");
     SRecord r;
     r.name = "two\nlines";
@@ -85,5 +93,4 @@ TEST(SettingsTable, ProfileKeyStoresTextsEscapedAndNumbersPlain) {
     vs::Read(place, back, kKeys);
     EXPECT_EQ(back.name, "two\nlines");
     EXPECT_EQ(back.size, 2.25);
-    vl::profile::SetStorePath("");
 }

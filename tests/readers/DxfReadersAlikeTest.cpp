@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -228,16 +229,35 @@ bool LastFigureClosed(const CShape& s) {
     return p.GetPointCount() > 0 && (p.Types()[p.GetPointCount() - 1] & PathPointTypeCloseSubpath) != 0;
 }
 
+// A drawing of one entity, and whether the closing rule makes its figure closed.
+struct SClosingCase {
+    const char* what;
+    std::string entity;
+    bool closed;
+};
+
+// Each case's entity in a drawing with header, through both readers: it imports as one shape
+// whose last figure is closed as the case says; then more(case, shapes) checks what else a test
+// asks of it.
+template <class More>
+void ExpectClosingRule(std::span<const SClosingCase> cases, const std::string& header, More more) {
+    for (const SClosingCase& c : cases) {
+        for (ReaderImport& r : ImportBoth(Drawing(c.entity, header))) {
+            SCOPED_TRACE(std::string(c.what) + ", " + r.reader);
+            EXPECT_EQ(r.rc, 0);
+            ASSERT_EQ(r.shapes->GetCount(), 1);
+            EXPECT_EQ(LastFigureClosed(*r.shapes->GetShape(0)), c.closed);
+            more(c, *r.shapes);
+        }
+    }
+}
+
 }  // namespace
 
 // A whole ellipse, a whole arc and a circle are closed figures in both readers; a part of an
 // ellipse is open.
 TEST(DxfReadersAlike, WholeEllipsesAndArcsAreClosedFigures) {
-    struct Case {
-        const char* what;
-        std::string entity;
-        bool closed;
-    } cases[] = {
+    const SClosingCase cases[] = {
         {"whole ellipse", "0|ELLIPSE|8|0|10|5|20|5|11|10|21|0|40|0.5|41|0|42|6.283185307179586", true},
         {"whole ellipse, turned and from its middle",
          "0|ELLIPSE|8|0|10|5|20|5|11|3|21|4|40|0.3|41|3.141592653589793|42|9.42477796076938", true},
@@ -247,26 +267,16 @@ TEST(DxfReadersAlike, WholeEllipsesAndArcsAreClosedFigures) {
         {"arc of a whole turn", "0|ARC|8|0|10|0|20|0|40|5|50|0|51|360", true},
         {"circle", "0|CIRCLE|8|0|10|0|20|0|40|5", true},
     };
-    for (const Case& c : cases) {
-        for (ReaderImport& r : ImportBoth(Drawing(c.entity))) {
-            SCOPED_TRACE(std::string(c.what) + ", " + r.reader);
-            EXPECT_EQ(r.rc, 0);
-            ASSERT_EQ(r.shapes->GetCount(), 1);
-            EXPECT_EQ(LastFigureClosed(*r.shapes->GetShape(0)), c.closed);
-            EXPECT_EQ(Figures(*r.shapes->GetShape(0)->GetPath()), 1);
-        }
-    }
+    ExpectClosingRule(cases, "", [](const SClosingCase&, const CShapeList& shapes) {
+        EXPECT_EQ(Figures(*shapes.GetShape(0)->GetPath()), 1);
+    });
 }
 
 // One closing rule: a figure whose ends meet within the closing tolerance is closed, whether it
 // is an arc a hair short of its turn or a polyline back at its start, and the same figures come
 // back closed (and the others open) when the export of the import is read again.
 TEST(DxfReadersAlike, OneClosingRuleOnImportAndReimport) {
-    struct Case {
-        const char* what;
-        std::string entity;
-        bool closed;
-    } cases[] = {
+    const SClosingCase cases[] = {
         {"arc of 359.99999 degrees, radius 1", "0|ARC|8|0|10|0|20|0|40|1|50|0|51|359.99999", true},
         {"arc of 359.99999 degrees, radius 100 off the origin",
          "0|ARC|8|0|10|50|20|50|40|100|50|0|51|359.99999", true},
@@ -280,22 +290,16 @@ TEST(DxfReadersAlike, OneClosingRuleOnImportAndReimport) {
         {"line", "0|LINE|8|0|10|0|20|0|11|10|21|0", false},
     };
     vltest::TempDir dir;
-    for (const Case& c : cases) {
-        for (ReaderImport& r : ImportBoth(Drawing(c.entity, "9|$INSUNITS|70|4"))) {
-            SCOPED_TRACE(std::string(c.what) + ", " + r.reader);
-            EXPECT_EQ(r.rc, 0);
-            ASSERT_EQ(r.shapes->GetCount(), 1);
-            EXPECT_EQ(LastFigureClosed(*r.shapes->GetShape(0)), c.closed);
-            const std::string path = dir / "again.dxf";
-            ASSERT_EQ(cadplus::ExportDxf(path, *r.shapes), 0);
-            const std::string text = vl::ReadFileText(path).value_or("");
-            for (ReaderImport& back : ImportBoth(text)) {
-                SCOPED_TRACE(std::string("read back by ") + back.reader);
-                ASSERT_EQ(back.shapes->GetCount(), 1);
-                EXPECT_EQ(LastFigureClosed(*back.shapes->GetShape(0)), c.closed);
-            }
+    ExpectClosingRule(cases, "9|$INSUNITS|70|4", [&dir](const SClosingCase& c, const CShapeList& shapes) {
+        const std::string path = dir / "again.dxf";
+        ASSERT_EQ(cadplus::ExportDxf(path, shapes), 0);
+        const std::string text = vl::ReadFileText(path).value_or("");
+        for (ReaderImport& back : ImportBoth(text)) {
+            SCOPED_TRACE(std::string("read back by ") + back.reader);
+            ASSERT_EQ(back.shapes->GetCount(), 1);
+            EXPECT_EQ(LastFigureClosed(*back.shapes->GetShape(0)), c.closed);
         }
-    }
+    });
 }
 
 // A value that is not a finite number (nan, inf, 1e999) refuses its entity in both readers, as a

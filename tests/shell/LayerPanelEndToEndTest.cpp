@@ -127,7 +127,7 @@ TEST(LayerPanelEndToEnd, LibraryChoiceAndOutputSwitchReachTheController) {
     const std::string project = f.folder() + "two.vlp";
     ASSERT_TRUE(WriteTwoColourProject(project));
     vltest::MessageBoxRecorder boxes;
-    vl::profile::SetStorePath(f.folder() + "profile.ini");
+    const vltest::ProfileStoreAt store(f.folder() + "profile.ini");
     AppState app;
     app.programFolder = f.folder();
     app.LoadLanguages();
@@ -231,5 +231,4 @@ TEST(LayerPanelEndToEnd, LibraryChoiceAndOutputSwitchReachTheController) {
         EXPECT_FALSE(view->ConfirmClose());
         EXPECT_EQ(boxes.texts.size(), before + 1);
     }
-    vl::profile::SetStorePath("");
 }

@@ -54,7 +54,7 @@ std::pair<int, int> ParseKeys(const std::string& text) {
 
 TEST(ShellDialogs, ColourPopupCellsPickAndAnOutsideClickCancels) {
     vltest::TempDir tmp;
-    vl::profile::SetStorePath(tmp / "profile.ini");
+    const vltest::ProfileStoreAt store(tmp / "profile.ini");
     FakeSheetHost host;
     AppState app;
     app.programFolder = tmp.path();
@@ -86,7 +86,6 @@ TEST(ShellDialogs, ColourPopupCellsPickAndAnOutsideClickCancels) {
             EXPECT_EQ(sent, c.sent) << c.click.x() << "," << c.click.y();
         }
     }
-    vl::profile::SetStorePath("");
 }
 
 TEST(ShellDialogs, ColourPopupSitsOnTheAnchorAndFollowsTheMouse) {

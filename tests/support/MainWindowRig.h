@@ -51,16 +51,8 @@ public:
         return true;
     }
 
-    // The profile store points into the program folder while the rig lives.
-    struct Profile {
-        explicit Profile(const std::string& path) { vl::profile::SetStorePath(path); }
-        ~Profile() { vl::profile::SetStorePath(""); }
-        Profile(const Profile&) = delete;
-        Profile& operator=(const Profile&) = delete;
-    };
-
     ProgramFolder pf{{"Lang", "res"}};
-    Profile profile{pf / "profile.ini"};
+    ProfileStoreAt profile{pf / "profile.ini"};  // the profile store in the program folder
     MessageBoxRecorder boxes;
     shell::AppState app;
     std::unique_ptr<shell::CMainFrame> frame;

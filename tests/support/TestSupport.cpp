@@ -8,6 +8,7 @@
 
 #include "platform/DynLib.h"
 #include "platform/MessageBox.h"
+#include "platform/ProfileStore.h"
 
 namespace fs = std::filesystem;
 
@@ -65,6 +66,14 @@ ProgramFolder::ProgramFolder(const std::vector<std::string>& dataFolders) {
 
 ProgramFolder::~ProgramFolder() {
     vl::SetProgramFolder("");
+}
+
+ProfileStoreAt::ProfileStoreAt(const std::string& path) {
+    vl::profile::SetStorePath(path);
+}
+
+ProfileStoreAt::~ProfileStoreAt() {
+    vl::profile::SetStorePath("");
 }
 
 MessageBoxRecorder::MessageBoxRecorder(int a) : answer(a) {

@@ -1,5 +1,6 @@
 // Helpers for the tests: a temporary folder that cleans up after itself, a program folder
-// pointed at a temporary copy, and a message-box recorder.
+// pointed at a temporary copy, a profile store in a file of the test's, and a message-box
+// recorder.
 #pragma once
 
 #include <sys/types.h>
@@ -38,6 +39,16 @@ public:
 
 private:
     TempDir dir_;
+};
+
+// Points the profile store (platform/ProfileStore.h) at the given file and back at its default
+// when destroyed, however the test leaves its scope.
+class ProfileStoreAt {
+public:
+    explicit ProfileStoreAt(const std::string& path);
+    ~ProfileStoreAt();
+    ProfileStoreAt(const ProfileStoreAt&) = delete;
+    ProfileStoreAt& operator=(const ProfileStoreAt&) = delete;
 };
 
 // The cap on a wait for an event that comes within milliseconds on an idle machine: far beyond

@@ -174,9 +174,8 @@ int CCanvas::OnKeyUp(UINT key, UINT, UINT) {
 BOOL CCanvas::LoadProjectFile(const char* path) {
     const SPluginTable& plugins = services_.Plugins();
     if (!path || !plugins.jobForge) return FALSE;
-    ShapeListPtr loaded = NewShapeList();
-    if (plugins.jobForge->LoadProject(path, loaded.get(), document_->GetLayers()) != 0) return FALSE;
-    DropDegenerateShapes(loaded.get());
+    ShapeListPtr loaded = ReadProjectShapes(*plugins.jobForge, path, document_->GetLayers());
+    if (!loaded) return FALSE;
     document_->ReplaceCurrentContent(std::move(loaded));
     SUserParam user;
     if (plugins.accountDesk) plugins.accountDesk->GetUserParam(&user);

@@ -21,6 +21,7 @@
 #include "canvas/core/services/CanvasServices.h"
 #include "canvas/core/services/CanvasSettings.h"
 #include "canvas/core/services/CanvasUi.h"
+#include "canvas/core/services/ViewTimers.h"
 #include "canvas/core/tools/ToolHost.h"
 #include "canvas/core/view/CanvasPaint.h"
 #include "canvas/core/view/Snapper.h"
@@ -41,16 +42,12 @@ class CImportTask;
 class CTool;
 struct SCommandSetting;
 
-// The view timer of a held arrow key's waiting move (the auto-backup's is 1001).
-inline constexpr UINT kNudgeTimerId = 1002;
 // OnKeyDown's flags: the press is an auto-repeat of a held key.
 inline constexpr UINT kKeyRepeatFlag = 0x4000;
-// The view timer that looks in on a project file being written on a worker, and how often.
-inline constexpr UINT kSaveTimerId = 1003;
+// How often the save timer (ViewTimers.h) looks in on a project file being written on a worker.
 inline constexpr UINT kSavePollMs = 20;
-// The view timer that prepares the copies of a move once the document has rested a moment after
-// a change (the frame timer is 1004), and from how many selected shapes it does.
-inline constexpr UINT kPrepareMoveTimerId = 1005;
+// How long the document rests after a change before the copies of a move are prepared
+// (kPrepareMoveTimerId), and from how many selected shapes they are.
 inline constexpr UINT kPrepareMoveDelayMs = 150;
 inline constexpr int kPrepareMoveShapes = 2000;
 

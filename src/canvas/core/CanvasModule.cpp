@@ -36,13 +36,11 @@ constexpr const char* kCanvasSection = "CANVAS";
 constexpr const char* kOrderSection = "DLG_ORDER";
 constexpr const char* kTextFile = "Canvas.ini";
 
-// The shared settings the module reads at its start and writes at its end, each key once: the
-// ruler in cfg.ini's APP_CFG, the rest in Data/tmpParam.ini.
+// The shared settings of Data/tmpParam.ini, read at the module's start and written at its end
+// (those of cfg.ini are in CanvasSettings.h).
 using S = SSharedSettings;
 using O = SOrderParam;
 using vl::settings::Int;
-constexpr vl::settings::SKey<S> kRulerKeys[] = {Int<&S::rulerUnit>(kKeyRulerUnit),
-                                                Int<&S::showRuler>(kKeyShowRuler)};
 constexpr vl::settings::SKey<S> kCanvasKeys[] = {Int<&S::objectXY>("OBJECT_XY")};
 constexpr vl::settings::SKey<S> kOrderKeys[] = {Int<&S::order, &O::CHECK_ORDER>("CHECK_ORDER"),
                                                 Int<&S::order, &O::CHECK_IN_TO_OUT>("CHECK_IN_TO_OUT"),
@@ -86,7 +84,7 @@ void CanvasModule::ResetState() {
 
 void CanvasModule::ReadSettings() {
     settings_.showPath = 0;  // never taken from cfg.ini
-    settings_.orderMan = ReadCfgInt(kKeyOrderMan, 0);
+    vl::settings::Read(CfgSection(), settings_, cfg::kStartKeys);
     vl::settings::Read(TmpParamSection(kCanvasSection), settings_, kCanvasKeys);
     vl::settings::Read(TmpParamSection(kOrderSection), settings_, kOrderKeys);
     SOrderParam& order = settings_.order;
@@ -97,7 +95,7 @@ void CanvasModule::ReadSettings() {
 }
 
 void CanvasModule::WriteSettings() {
-    vl::settings::Write(CfgSection(), settings_, kRulerKeys);
+    vl::settings::Write(CfgSection(), settings_, cfg::kRulerKeys);
     vl::settings::Write(TmpParamSection(kCanvasSection), settings_, kCanvasKeys);
     vl::settings::Write(TmpParamSection(kOrderSection), settings_, kOrderKeys);
 }
@@ -113,9 +111,6 @@ int CanvasModule::Init(vl::INoticeTarget* hostTarget, UINT msg) {
     ReadSettings();
     std::string folder = GetModuleFolder();
     for (const char* sub : {"Log", "Data", "PluginFile"}) EnsureFolder((folder + sub).c_str());
-    settings_.rulerUnit = 1;
-    settings_.showRuler = 1;
-    vl::settings::Read(CfgSection(), settings_, kRulerKeys);
     LoadPlugins();
     CreateSharedLists();
     galleryOwner_ = std::make_unique<CModuleGalleryOwner>();
@@ -200,7 +195,7 @@ void CanvasModule::SetRulerUnit(int unit) {
     ChangeSettings([unit](SSharedSettings& s) { s.rulerUnit = unit; });
     if (plugins_.passBook) plugins_.passBook->SetUnit(unit);
     if (plugins_.machineHub) plugins_.machineHub->SetUnit(unit);
-    WriteRulerUnit(unit);
+    StoreCfgSetting(settings_, cfg::kRulerUnit);
 }
 
 void CanvasModule::BroadcastLanguage(SLanguage* lang) {
@@ -273,7 +268,7 @@ constexpr CanvasModule::SStaticRow CanvasModule::kStaticCommands[kStaticCommandC
          if (!data) return;
          const int show = *static_cast<int*>(data);
          m.ChangeSettings([show](SSharedSettings& s) { s.showRuler = show; });
-         WriteShowRuler(show);
+         StoreCfgSetting(m.settings_, cfg::kShowRuler);
      }},
     {STATIC_CMD_DEVICE_STARTUP,
      [](CanvasModule& m, void*) {

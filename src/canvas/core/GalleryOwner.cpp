@@ -6,6 +6,7 @@
 #include "canvas/core/io/FileImport.h"
 #include "canvas/core/tools/ToolDrag.h"
 #include "interfaces/CanvasViewApi.h"
+#include "interfaces/PassBookApi.h"
 #include "interfaces/ReaderApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
@@ -19,21 +20,28 @@ CGalleryDesign::~CGalleryDesign() {
 }
 
 void CGalleryDesign::Clear() {
-    canvas_.reset();
     list_.reset();
+    project_ = false;
 }
 
 bool CGalleryDesign::Load(const char* path) {
     Clear();
     if (!path) return false;
     const EFILE_TYPE type = GetFileTypeFromPath(path);
+    const SPluginTable& plugins = services_.Plugins();
     if (type == FILE_TYPE_VLP) {
-        auto doc = std::make_unique<CCanvas>(ReadDocumentSettings(), services_);
-        if (!doc->LoadProjectFile(path)) return false;
-        canvas_ = std::move(doc);
+        // Only the shapes are kept: the project's layers are read into a set of their own, as a
+        // document reads them (a damaged one fails the load), and dropped.
+        if (!plugins.jobForge) return false;
+        CPassBookApi* layers = plugins.passBook ? plugins.passBook->NewPassBook(nullptr) : nullptr;
+        ShapeListPtr shapes = ReadProjectShapes(*plugins.jobForge, path, layers);
+        if (layers) plugins.passBook->DeletePassBook(layers);
+        if (!shapes) return false;
+        list_ = std::move(shapes);
+        project_ = true;
         return true;
     }
-    CReaderApi* reader = services_.Plugins().reader;
+    CReaderApi* reader = plugins.reader;
     if (!reader) return false;
     ShapeListPtr list = NewShapeList();
     reader->Import(path, type, IMPORT_UNIT_MM, 1, list.get());
@@ -43,7 +51,7 @@ bool CGalleryDesign::Load(const char* path) {
 }
 
 CShapeList* CGalleryDesign::Shapes() {
-    return canvas_ ? canvas_->Document().EditShapesInPlace() : list_.get();
+    return list_.get();
 }
 
 std::string GalleryDesignName(const char* designPath) {

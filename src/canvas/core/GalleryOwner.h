@@ -14,8 +14,8 @@ namespace canvas {
 class CCanvas;
 class CToolDrag;
 
-// A design file loaded for the gallery. A project (".vlp") goes through JobForge into a
-// temporary document (with its after-open step); any other file through Reader into a list.
+// A design file loaded for the gallery as a list of shapes: a project (".vlp") through JobForge
+// (its layers read and dropped), any other file through Reader.
 class CGalleryDesign {
 public:
     explicit CGalleryDesign(ICanvasServices& services = ComponentServices());
@@ -26,17 +26,15 @@ public:
     // False when the file could not be loaded (no JobForge or Reader, a failed read, or a file
     // that gave no shapes); nothing is kept then.
     bool Load(const char* path);
-    bool IsProject() const { return canvas_ != nullptr; }
+    bool IsProject() const { return project_; }
     // The loaded shapes (owned here); null before a successful Load.
     CShapeList* Shapes();
-    // The temporary document of a project; null for other files.
-    CCanvas* ProjectCanvas() const { return canvas_.get(); }
 
 private:
     void Clear();
     ICanvasServices& services_;
-    std::unique_ptr<CCanvas> canvas_;
     ShapeListPtr list_;
+    bool project_ = false;
 };
 
 // The name a dragged design takes: the file name without its folder and without everything

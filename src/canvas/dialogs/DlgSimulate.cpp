@@ -81,7 +81,8 @@ private:
     CDlgSimulate* dlg_;
 };
 
-CDlgSimulate::CDlgSimulate(CCanvas* canvas, QWidget* parent) : QDialog(parent), canvas_(canvas) {
+CDlgSimulate::CDlgSimulate(CCanvas* canvas, QWidget* parent)
+    : QDialog(parent), canvas_(canvas), chains_(Module().Plugins().strokeChain) {
     EnsureSharedButtonImages();
     elapsed_.start();
     clock_ = [this] { return elapsed_.nsecsElapsed() / 1e6; };
@@ -218,20 +219,22 @@ void CDlgSimulate::Prepare() {
     fit_ = FitSimulation(hasShapes, box.Width, box.Height, 0, 0, area_->width(), area_->height());
     // The worker reads only what it is handed here: the builder, or the document as it is now.
     std::shared_ptr<const SJobSource> source;
-    if (canvas_ && !build_) source = std::make_shared<const SJobSource>(TakeJobSource(canvas_));
-    CSimChains built;
+    if (canvas_ && !build_)
+        source = std::make_shared<const SJobSource>(TakeJobSourceAndResetSweepMinPower(canvas_));
+    CChainSet built(Module().Plugins().strokeChain);
     SSimStats stats;
-    const int rc = RunCanvasTask(BUSY_TASK_SIMULATION,
-                                 [build = build_, source, pixelsPerMm = fit_.pixelsPerMm, &built, &stats] {
-                                     if (build)
-                                         build(built.set);
-                                     else if (source)
-                                         BuildSimulationOutput(*source, &built.set);
-                                     stats = ComputeSimStats(built.set.groups, pixelsPerMm);
-                                     return 0;
-                                 });
+    const int rc =
+        RunCanvasTask(BUSY_TASK_SIMULATION,
+                      [build = build_, source, pixelsPerMm = fit_.pixelsPerMm, out = built.Out(), &stats] {
+                          if (build)
+                              build(*out);
+                          else if (source)
+                              BuildSimulationOutput(*source, out);
+                          stats = ComputeSimStats(out->groups, pixelsPerMm);
+                          return 0;
+                      });
     preparing_ = false;
-    std::swap(chains_.set, built.set);
+    chains_ = std::move(built);
     stats_ = stats;
     if (rc != 0) {
         QDialog::reject();
@@ -249,7 +252,7 @@ void CDlgSimulate::Prepare() {
     };
     SFactoryParam factory;
     if (CPlantConfigApi* plant = Module().Plugins().plantConfig) plant->GetFactoryParam(&factory);
-    workSeconds_ = EstimateSimSeconds(chains_.set.groups, speedOf, factory.speed.SPEED_CUT_SPEED_SPACE);
+    workSeconds_ = EstimateSimSeconds(chains_.Groups(), speedOf, factory.speed.SPEED_CUT_SPEED_SPACE);
     readOuts_[0]->SetText(QString::fromStdString(FormatSimSize(stats_)));
     readOuts_[2]->SetText(QString::fromStdString(FormatSimLength(stats_.airMm)));
     readOuts_[1]->SetText(QString::fromStdString(FormatSimLength(stats_.cutMm)));
@@ -278,7 +281,7 @@ void CDlgSimulate::OnStart() {
         SLayerParam* layer = layers ? layers->FindByColor(colour) : nullptr;
         return layer ? SimDrawKind(true, layer->bImageLayer, layer->WORK_TYPE) : SimDrawKind(false, 0, 0);
     };
-    run_ = std::make_unique<CSimRun>(chains_.set.groups, fit_, stats_.totalPixels, kindOf);
+    run_ = std::make_unique<CSimRun>(chains_.Groups(), fit_, stats_.totalPixels, kindOf);
     runImage_ = QImage(area_->size(), QImage::Format_RGB32);
     runImage_.fill(Qt::white);
     budgetMs_ = 0.0;
@@ -363,7 +366,7 @@ void CDlgSimulate::PaintArea(QImage& target) {
         target.fill(Qt::white);
         if (built_ && !run_) {
             CImageSink sink(target);
-            DrawSimStillPreview(chains_.set.groups, fit_, progressPos_, stats_.totalPixels, sink);
+            DrawSimStillPreview(chains_.Groups(), fit_, progressPos_, stats_.totalPixels, sink);
         }
     }
     if (fit_.boxWidth == 0) return;

@@ -18,6 +18,7 @@
 
 #include "canvas/core/job/JobBuild.h"
 #include "canvas/core/job/SimulateModel.h"
+#include "interfaces/StrokeChainApi.h"
 
 class CDrawSlider;
 class CLabel;
@@ -82,7 +83,7 @@ private:
     void SetTexts();
 
     CCanvas* canvas_;
-    CSimChains chains_;
+    CChainSet chains_;  // the chains of the last build, handed back to StrokeChain
     SSimStats stats_;
     double workSeconds_ = 0.0;
     SSimFit fit_;

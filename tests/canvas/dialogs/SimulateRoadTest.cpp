@@ -60,7 +60,7 @@ TEST(SimulateRoad, DevicePanelOpensTheSimulationAndTheDocumentPrints) {
         SSimStats expected;
         {
             CChainSet chains(m.Plugins().strokeChain);
-            BuildSimulationOutput(TakeJobSource(&doc), chains.Out());
+            BuildSimulationOutput(TakeJobSourceAndResetSweepMinPower(&doc), chains.Out());
             expected = ComputeSimStats(chains.Groups(), 1.0);
         }
         ASSERT_GT(expected.cutMm, 300.0);

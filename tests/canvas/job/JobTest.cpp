@@ -9,6 +9,7 @@
 #include "JobDoubles.h"
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
+#include "canvas/core/geometry/CanvasGeometry.h"
 #include "canvas/core/io/FileImport.h"
 #include "canvas/core/job/DeviceOps.h"
 #include "canvas/core/job/JobBuild.h"
@@ -674,11 +675,13 @@ TEST_F(JobFixture, SpreadsheetMovesToItsBackupFolderAfterAWrite) {
         doc.Import().SetSheet({true, sheet, 1, r.folder});
         SPathSet set = EmptyPathSet();
         SUserParam user;
-        WriteJobFileChecked(TakeJobSource(&doc), &set, 1, &user, (folder / "j.hv").c_str());
+        WriteJobFileChecked(TakeJobSourceAndResetSweepMinPower(&doc), &set, 1, &user,
+                            (folder / "j.hv").c_str());
         EXPECT_EQ(vl::FileExists(r.folder + "/list.csv"), r.moved);
         EXPECT_EQ(vl::FileExists(sheet), !r.moved);
         // The flags stay: a second write finds nothing to move and changes nothing.
-        WriteJobFileChecked(TakeJobSource(&doc), &set, 1, &user, (folder / "j.hv").c_str());
+        WriteJobFileChecked(TakeJobSourceAndResetSweepMinPower(&doc), &set, 1, &user,
+                            (folder / "j.hv").c_str());
         EXPECT_EQ(vl::FileExists(r.folder + "/list.csv"), r.moved);
         std::filesystem::remove(sheet);
     }

@@ -106,8 +106,8 @@ TEST_F(SelectTool, HandlesResizeAndAFlatLineStretches) {
 }
 
 TEST_F(SelectTool, GuideLinesFromTheTopRuler) {
-    canvas::WriteAttachLine(0);
     Doc().DocumentSettings().attachLine = 0;
+    canvas::StoreCfgSetting(Doc().Settings().document, canvas::cfg::kAttachLine);
     Load({});
     // A click on the ruler makes nothing.
     MouseAtPixel(MOUSE_LBUTTON_DOWN, 400, 10);
@@ -124,7 +124,7 @@ TEST_F(SelectTool, GuideLinesFromTheTopRuler) {
     EXPECT_NEAR(g.pos, Mm(400, 300).Y, 0.6);
     EXPECT_EQ(g.pos, g.pos2);
     EXPECT_EQ(Doc().Settings().document.attachLine, 1);
-    EXPECT_EQ(canvas::ReadCfgInt(canvas::kKeyAttachLine, 0), 1);
+    EXPECT_EQ(canvas::ReadDocumentSettings().attachLine, 1);
     // Dragged back onto the ruler it is gone.
     MouseAtPixel(MOUSE_MOVE, 400, 300);
     MouseAtPixel(MOUSE_LBUTTON_DOWN, 400, 300);

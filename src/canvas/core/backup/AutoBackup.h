@@ -32,6 +32,7 @@
 #include "canvas/core/services/BackgroundJob.h"
 #include "canvas/core/services/BackupEntry.h"
 #include "canvas/core/services/CanvasServices.h"
+#include "canvas/core/services/ViewTimers.h"
 #include "interfaces/CanvasApi.h"
 #include "interfaces/ParamRecords.h"
 #include "interfaces/WinTypes.h"
@@ -40,7 +41,6 @@ namespace canvas {
 
 class IDocumentHost;
 
-inline constexpr UINT kAutoBackupTimerId = 1001;
 inline constexpr const char* kAutoBackupListFile = "AutoBackup.tmp";
 inline constexpr const char* kBackupOriginFile = "origin.abup";
 inline constexpr const char* kBackupProjectFile = "backup.vlp";

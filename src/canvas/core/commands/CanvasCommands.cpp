@@ -20,22 +20,27 @@
 namespace canvas {
 
 // An option of the document or of all documents that a GET command reads and its SET command
-// changes and stores in the settings; both rows point to the same one.
+// changes and stores at once; both rows point at the option's row of the settings table.
 struct SCommandSetting {
     enum class ERepaint { Never, Always, WhenSelected };
-    int SDocumentSettings::*own;   // the document's option, or null
-    int SSharedSettings::*shared;  // else the shared option
-    void (*store)(int value);
-    ERepaint repaint;  // after a change
+    const vl::settings::SKey<SDocumentSettings>* own;   // the document's option, or null
+    const vl::settings::SKey<SSharedSettings>* shared;  // else the shared option
+    ERepaint repaint;                                   // after a change
 
     int Get(const CCanvas& doc) const {
-        return own ? doc.Settings().document.*own : doc.Settings().shared.*shared;
+        return own ? vl::settings::IntOf(*own, doc.Settings().document)
+                   : vl::settings::IntOf(*shared, doc.Settings().shared);
     }
     void Set(CCanvas& doc, int value) const {
-        if (own)
-            doc.DocumentSettings().*own = value;
-        else
-            Module().ChangeSettings([field = shared, value](SSharedSettings& s) { s.*field = value; });
+        if (own) {
+            own->intField(doc.DocumentSettings()) = value;
+            StoreCfgSetting(doc.Settings().document, *own);
+        } else {
+            Module().ChangeSettings([row = shared, value](SSharedSettings& s) {
+                row->intField(s) = value;
+                StoreCfgSetting(s, *row);
+            });
+        }
     }
 };
 
@@ -43,17 +48,13 @@ namespace {
 
 using ERepaint = SCommandSetting::ERepaint;
 
-constexpr SCommandSetting kKeepRatio{&SDocumentSettings::keepRatio, nullptr, &WriteKeepRatio,
-                                     ERepaint::WhenSelected};
-constexpr SCommandSetting kAttachShape{&SDocumentSettings::attachShape, nullptr, &WriteAttachShape,
-                                       ERepaint::Never};
-constexpr SCommandSetting kAttachLine{&SDocumentSettings::attachLine, nullptr, &WriteAttachLine,
-                                      ERepaint::Always};
-constexpr SCommandSetting kAttachGrid{&SDocumentSettings::attachGrid, nullptr, &WriteAttachGrid,
-                                      ERepaint::Always};
-constexpr SCommandSetting kShowPath{nullptr, &SSharedSettings::showPath, &WriteShowPath, ERepaint::Always};
-constexpr SCommandSetting kOrderMan{nullptr, &SSharedSettings::orderMan, &WriteOrderMan, ERepaint::Always};
-constexpr SCommandSetting kShowGrid{&SDocumentSettings::showGrid, nullptr, &WriteShowGrid, ERepaint::Always};
+constexpr SCommandSetting kKeepRatio{&cfg::kKeepRatio, nullptr, ERepaint::WhenSelected};
+constexpr SCommandSetting kAttachShape{&cfg::kAttachShape, nullptr, ERepaint::Never};
+constexpr SCommandSetting kAttachLine{&cfg::kAttachLine, nullptr, ERepaint::Always};
+constexpr SCommandSetting kAttachGrid{&cfg::kAttachGrid, nullptr, ERepaint::Always};
+constexpr SCommandSetting kShowPath{nullptr, &cfg::kShowPath, ERepaint::Always};
+constexpr SCommandSetting kOrderMan{nullptr, &cfg::kOrderMan, ERepaint::Always};
+constexpr SCommandSetting kShowGrid{&cfg::kShowGrid, nullptr, ERepaint::Always};
 
 }  // namespace
 
@@ -472,7 +473,6 @@ void CCanvas::CmdSetTool(std::optional<int> id) {
 
 void CCanvas::CmdSetSetting(const SCommandSetting* setting, int value) {
     setting->Set(*this, value);
-    setting->store(value);
     if (setting->repaint == ERepaint::Always ||
         (setting->repaint == ERepaint::WhenSelected && document_->GetShapes()->GetSelectedCount(0) > 0))
         viewport_.Redraw();
@@ -486,7 +486,7 @@ void CCanvas::CmdAttachDistance() {
 
 void CCanvas::SetAttachDistance(double mm) {
     settings_.document.attachDistance = mm;
-    WriteAttachDist(mm);
+    StoreCfgSetting(settings_.document, cfg::kAttachDist);
 }
 
 void CCanvas::CmdSetPolygonSides(int sides) {

@@ -10,7 +10,6 @@
 #include "canvas/core/Canvas.h"
 #include "canvas/core/commands/TextOnArc.h"
 #include "canvas/core/geometry/CanvasGeometry.h"
-#include "canvas/core/job/JobOrder.h"
 #include "canvas/core/services/CanvasSettings.h"
 #include "common/LangText.h"
 #include "interfaces/AlgorithmApi.h"
@@ -61,30 +60,15 @@ void RefuseGone(CPreviewDialog& dialog) {
 
 // ---- the shape an editing dialog started from ----
 
-CEditedShape::CEditedShape(const CShape& shape, int index)
-    : copy_(shape.Clone()), id_(shape.GetId()), index_(index) {
-    form_[0] = StreamForm(*copy_, false);
-    form_[1] = StreamForm(*copy_, true);
-}
-
-bool CEditedShape::Same(const CShape& other) const {
-    if (other.GetShapeType() != copy_->GetShapeType()) return false;
+int FindUnchanged(const CShapeList& list, const ShapeRef& ref, const CShape& copy) {
+    const int at = ref.IndexIn(&list);
+    if (at < 0) return -1;
+    const CShape& now = *list.At(at);
+    if (now.GetShapeType() != copy.GetShapeType()) return -1;
     vl::ByteWriter out;
-    other.Save(out);
-    return out.Bytes() == form_[other.IsSelect() ? 1 : 0];
-}
-
-int CEditedShape::FindIn(const CShapeList& list) const {
-    if (!copy_) return -1;
-    // The shape itself, unless it changed meanwhile.
-    if (const int at = list.IndexOf(id_, index_); at >= 0) return Same(*list.At(at)) ? at : -1;
-    if (const CShape* at = list.GetShape(index_); at && Same(*at)) return index_;
-    int found = -1;
-    for (int i = 0; i < list.GetCount(); ++i) {
-        if (i == index_ || !Same(*list.GetShape(i))) continue;
-        if (found < 0 || std::abs(i - index_) < std::abs(found - index_)) found = i;
-    }
-    return found;
+    now.Save(out);
+    ShapePtr probe = copy.Clone();
+    return out.Bytes() == StreamForm(*probe, now.IsSelect() != FALSE) ? at : -1;
 }
 
 // ---- offsets ----
@@ -420,7 +404,7 @@ CTextModel::CTextModel(CCanvas* doc) : CPreviewDialog(doc) {
     height = r.dHeight;
     CShapeText::FreeText(r);
     sizeIndex = TextSizeIndex(height);
-    edited_ = CEditedShape(*first, list->FindShape(first));
+    edited_ = ShapeRef(*list, list->FindShape(first));
     source_ = first->Clone();
 }
 
@@ -465,7 +449,7 @@ bool CTextModel::Ok() {
     if (done_ || !source_ || !CanOk()) return false;
     BuildPreview();
     const CShapeList* doc = doc_->Document().GetShapes();
-    const int at = Editing() ? edited_.FindIn(*doc) : -1;
+    const int at = Editing() ? FindUnchanged(*doc, edited_, *source_) : -1;
     if (Editing() && at < 0) {
         RefuseGone(*this);
         Remember();
@@ -511,7 +495,8 @@ CTextEffectModel::CTextEffectModel(CCanvas* doc) : CPreviewDialog(doc) {
     for (int i = 0; i < list->GetCount(); ++i) {
         const CShape* sh = list->GetShape(i);
         if (sh->IsSelect() && sh->GetShapeType() == SHAPE_TYPE_TEXT) {
-            edited_ = CEditedShape(*sh, i);
+            edited_ = ShapeRef(*list, i);
+            text_ = sh->Clone();
             break;
         }
     }
@@ -535,7 +520,7 @@ bool CTextEffectModel::SetEnd(const std::string& typed) {
 
 void CTextEffectModel::BuildPreview() {
     ShapeListPtr made = NewShapeList();
-    if (const CShape* text = edited_.Copy()) {
+    if (const CShape* text = text_.get()) {
         const RectF r = text->GetRect(0);
         SText rec = *static_cast<const CShapeText*>(text)->GetTextP();
         BuildTextOnArc(&rec, made.get(), r.X, r.Y, r.Width, r.Height, start.value, end.value, r.Width);
@@ -550,7 +535,7 @@ bool CTextEffectModel::Ok() {
                         SEffectStored{static_cast<int>(end.value), static_cast<int>(start.value)},
                         kEffectKeys);
     const CShapeList* doc = doc_->Document().GetShapes();
-    const int at = edited_.FindIn(*doc);
+    const int at = FindUnchanged(*doc, edited_, *text_);
     if (at < 0) {
         RefuseGone(*this);
         done_ = refused_ = true;

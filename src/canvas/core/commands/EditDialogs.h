@@ -11,31 +11,12 @@
 
 namespace canvas {
 
-// The document shape an editing dialog started from, found again when the dialog commits. Other
-// commits may replace the document's list (and so every shape in it) while a dialog is open: the
-// dialog keeps a copy of the shape as it was, its id and its place. At OK the shape is the one
-// with that id when it still equals the copy; when no shape has the id any more (a project read
-// again), the one at that place when it equals the copy, else the nearest equal shape elsewhere.
-// Equal means the same stream form (kind, outline, colour, lock, lead lines, the kind's data),
-// selection aside. None: the shape was changed or deleted meanwhile, and the dialog commits
-// nothing.
-class CEditedShape {
-public:
-    CEditedShape() = default;
-    // shape stands at index of the document's list.
-    CEditedShape(const CShape& shape, int index);
-    // The copy of the shape as it was (owned here); null for a default-made one.
-    const CShape* Copy() const { return copy_.get(); }
-    // The shape's index in list, or -1 when no shape of list equals the copy.
-    int FindIn(const CShapeList& list) const;
-
-private:
-    bool Same(const CShape& other) const;
-    ShapePtr copy_;
-    std::vector<uint8_t> form_[2];  // the copy's stream form deselected [0] and selected [1]
-    ShapeId id_ = kNoShapeId;
-    int index_ = -1;
-};
+// The document shape an editing dialog started from is kept by its identity (ShapeRef) beside a
+// copy of it as it was: other commits may replace the document's list (and so every shape in it)
+// while a dialog is open. At OK it is the shape with that id when it still equals the copy: the
+// same stream form (kind, outline, colour, lock, lead lines, the kind's data), selection aside.
+// -1 when it was changed or deleted meanwhile: the dialog then commits nothing.
+int FindUnchanged(const CShapeList& list, const ShapeRef& ref, const CShape& copy);
 
 // CDlgParallel (ex false: every selected vector shape by a nesting mode) and CDlgParallelEx (ex
 // true: the one selected vector shape to a side with an end type); half the entered distance.
@@ -84,9 +65,6 @@ public:
     SNumberField start, step, count, centreX, centreY;
     int rotateShapes = 1;
     int relativeCentre = 1;
-    // The selection's centre, in hundredths.
-    double SelectionCentreX() const { return selX_; }
-    double SelectionCentreY() const { return selY_; }
     // The relative-centre box was clicked (the flag already changed): the fields are converted.
     void RelativeCentreChanged();
     void BuildPreview();
@@ -94,8 +72,8 @@ public:
     bool Ok();
 
 private:
-    ShapeListPtr selection_;  // the shapes copied, as the dialog found them
-    double selX_ = 0.0, selY_ = 0.0;
+    ShapeListPtr selection_;          // the shapes copied, as the dialog found them
+    double selX_ = 0.0, selY_ = 0.0;  // the selection's centre, in hundredths
 };
 
 // The text-size table of the text dialog.
@@ -111,7 +89,7 @@ int TextSizeIndex(double height);
 
 // CDlgText: a new text at a point, or the document's first selected text edited. The model
 // previews from its own copy and leaves the document alone until OK, which commits once: the new
-// text is added, or the edited text (found again, see CEditedShape) gives way to the new one.
+// text is added, or the edited text (found again, see FindUnchanged) gives way to the new one.
 class CTextModel : public CPreviewDialog {
 public:
     // A new text with its top-left at (x, y) mm, from the remembered text, face and height.
@@ -120,7 +98,7 @@ public:
     explicit CTextModel(CCanvas* doc);
     ~CTextModel() override;
     bool Valid() const { return source_ != nullptr; }
-    bool Editing() const { return edited_.Copy() != nullptr; }
+    bool Editing() const { return edited_.IsSet(); }
 
     std::string text;  // as typed, lines separated by "\r\n"
     std::string face;
@@ -144,19 +122,19 @@ public:
 private:
     void Remember() const;
     ShapePtr source_;  // what the preview starts from: the new text, or a copy of the edited one
-    CEditedShape edited_;
+    ShapeRef edited_;  // the edited text, none for a new one
     bool done_ = false;
     bool refused_ = false;
 };
 
 // CDlgTextEffect: the selected text laid out along an arc from the start to the end angle. The
-// model previews from its own copy; OK replaces the text (found again, see CEditedShape) by its
+// model previews from its own copy; OK replaces the text (found again, see FindUnchanged) by its
 // characters in one commit.
 class CTextEffectModel : public CPreviewDialog {
 public:
     explicit CTextEffectModel(CCanvas* doc);
     ~CTextEffectModel() override;
-    bool Valid() const { return edited_.Copy() != nullptr; }
+    bool Valid() const { return text_ != nullptr; }
     SNumberField start, end;  // whole degrees: start 0-180, end start-360
     // The fields' rules, checked when a field is left: true when the value was taken.
     bool SetStart(const std::string& typed);
@@ -168,7 +146,8 @@ public:
     bool Refused() const { return refused_; }
 
 private:
-    CEditedShape edited_;
+    ShapePtr text_;    // a copy of the text as it was
+    ShapeRef edited_;  // the text in the document
     bool done_ = false;
     bool refused_ = false;
 };

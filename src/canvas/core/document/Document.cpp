@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "canvas/core/document/UndoHistory.h"
+#include "interfaces/JobForgeApi.h"
 #include "interfaces/PassBookApi.h"
 #include "outside/shape/Shape.h"
 
@@ -36,23 +37,22 @@ void CDocument::MoveBlackLayerLast() {
 }
 
 void CDocument::CommitShapeList(ShapeListPtr list, BOOL moveBlackLast) {
-    if (!list) return;
-    CommitWithoutRepaint(std::move(list), moveBlackLast);
-    listener_.OnDocumentRepaint(false);
+    CommitAndRepaint(std::move(list), moveBlackLast, false);
 }
 
 void CDocument::CommitShapeListRepaintLater(ShapeListPtr list, BOOL moveBlackLast) {
+    CommitAndRepaint(std::move(list), moveBlackLast, true);
+}
+
+void CDocument::CommitAndRepaint(ShapeListPtr list, BOOL moveBlackLast, bool later) {
     if (!list) return;
     CommitWithoutRepaint(std::move(list), moveBlackLast);
-    listener_.OnDocumentRepaint(true);
+    listener_.OnDocumentRepaint(later);
 }
 
 void CDocument::CommitWithoutRepaint(ShapeListPtr list, BOOL moveBlackLast) {
-    shapes_ = history_->Push(std::move(list));
-    ++revision_;
-    SyncLayers(moveBlackLast);
-    UpdateCounts();
-    listener_.OnDocumentListReplaced();
+    history_->Push(std::move(list));
+    TakeCurrentEntry(moveBlackLast);
 }
 
 void CDocument::CommitMove(ShapeListPtr list, const std::vector<int>& moved) {
@@ -107,14 +107,14 @@ void CDocument::SyncLayers(BOOL moveBlackLast) {
 }
 
 void CDocument::ApplyCurrentEntry() {
-    TakeCurrentEntry();
+    TakeCurrentEntry(FALSE);
     listener_.OnDocumentRepaint(false);
 }
 
-void CDocument::TakeCurrentEntry() {
+void CDocument::TakeCurrentEntry(BOOL moveBlackLast) {
     shapes_ = history_->Current();
     ++revision_;
-    SyncLayers(FALSE);
+    SyncLayers(moveBlackLast);
     UpdateCounts();
     listener_.OnDocumentListReplaced();
 }
@@ -141,7 +141,7 @@ int CDocument::Step(bool redo) {
     if (history_->StepMovesInPlace(redo)) listener_.OnDocumentEditingInPlace();
     if (!(redo ? history_->StepForward() : history_->StepBack())) return 0;
     // One repaint, once the tool has taken the step too.
-    TakeCurrentEntry();
+    TakeCurrentEntry(FALSE);
     // A move after the step goes on with the run it landed in.
     moveRunEdits_ = EditCount();
     listener_.OnDocumentStepped(redo);
@@ -295,6 +295,13 @@ void DropDegenerateShapes(CShapeList* list) {
     if (!list) return;
     for (int i = list->GetCount() - 1; i >= 0; --i)
         if (list->At(i)->GetPointCount() < 2) list->Delete(i);
+}
+
+ShapeListPtr ReadProjectShapes(CJobForgeApi& jobForge, const char* path, CPassBookApi* layers) {
+    ShapeListPtr loaded = NewShapeList();
+    if (!path || jobForge.LoadProject(path, loaded.get(), layers) != 0) return nullptr;
+    DropDegenerateShapes(loaded.get());
+    return loaded;
 }
 
 }  // namespace canvas

@@ -20,6 +20,7 @@
 #include "interfaces/WinTypes.h"
 #include "outside/shape/Shape.h"
 
+class CJobForgeApi;
 class CPassBookApi;
 class CPassBookOwner;
 class CPassBookModuleApi;
@@ -185,8 +186,12 @@ public:
 private:
     // One step back (redo false) or forward, as Undo and Redo take it.
     int Step(bool redo);
-    // ApplyCurrentEntry without its repaint.
-    void TakeCurrentEntry();
+    // A commit, then the repaint on the view's next turn (later) or now.
+    void CommitAndRepaint(ShapeListPtr list, BOOL moveBlackLast, bool later);
+    // The history's current entry becomes the document's list (a commit's, or undo's and redo's
+    // without their repaint): a new revision, the layers synchronised (SyncLayers), the counts
+    // taken again, the listener told.
+    void TakeCurrentEntry(BOOL moveBlackLast);
 
     IDocumentListener& listener_;
     std::unique_ptr<CUndoHistory> history_;
@@ -217,5 +222,8 @@ ShapeListPtr CloneShapesFlat(const CShapeList* list);
 CShapeView ShapesFlat(const CShapeList* list);
 // Deletes from list the shapes whose path has fewer than two points.
 void DropDegenerateShapes(CShapeList* list);
+// A project file's shapes as a document opens them: read through jobForge (its layers into
+// layers, when given), the degenerate ones dropped. Null when the file cannot be read.
+ShapeListPtr ReadProjectShapes(CJobForgeApi& jobForge, const char* path, CPassBookApi* layers);
 
 }  // namespace canvas

@@ -83,6 +83,31 @@ ShapePtr NewTextShape(const SText* text, float x, float y) {
     return s;
 }
 
+ShapeListPtr SplitShapeFigures(const CShape* shape) {
+    ShapeListPtr out = NewShapeList();
+    if (!shape) return out;
+    const GraphicsPath* path = shape->GetPath();
+    const int n = path->GetPointCount();
+    const PointF* pts = path->Points();
+    const BYTE* types = path->Types();
+    int start = 0;
+    while (start < n) {
+        int end = start + 1;
+        while (end < n && (types[end] & PathPointTypePathTypeMask) != PathPointTypeStart) ++end;
+        GraphicsPath figure;
+        figure.SetPathData(pts + start, types + start, end - start);
+        RectF r = figure.GetBounds();
+        if (r.Width > 0.01f || r.Height > 0.01f) {
+            ShapePtr v(CShape::NewShape(SHAPE_TYPE_VECTOR));
+            v->SetPath(&figure);
+            v->SetColor(shape->GetColor());
+            out->Add(std::move(v));
+        }
+        start = end;
+    }
+    return out;
+}
+
 int HitTest(const CShapeList* list, BOOL fromFirst, Point point, double tolerance,
             const LayerOutputTest& outputs) {
     if (!list) return -1;

@@ -30,6 +30,11 @@ ShapePtr NewIsogonShape(float cx, float cy, float px, float py, int sides);
 // A text shape whose bounding box starts at (x, y); null for a null record or an empty text.
 ShapePtr NewTextShape(const SText* text, float x, float y);
 
+// A new list with one vector shape (the shape's colour) per figure of its path; figures at most
+// 0.01 mm wide and high are dropped. Empty for a null shape. (A tool's drop, a text effect and a
+// job's cut of its texts take shapes apart through it.)
+ShapeListPtr SplitShapeFigures(const CShape* shape);
+
 // ---- hit test ----
 
 // Tells whether shapes of a colour may be picked (their layer's output is on). Empty: all may.

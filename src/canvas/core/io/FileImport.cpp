@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "canvas/core/job/PltWriter.h"
 #include "canvas/core/services/CanvasTask.h"
 #include "canvas/core/services/CanvasUi.h"
 #include "common/LangText.h"
@@ -21,8 +22,8 @@
 #include "outside/shape/Shape.h"
 #include "outside/sheetreader/SheetReader.h"
 #include "platform/Files.h"
-#include "platform/IniFile.h"
 #include "platform/Numbers.h"
+#include "platform/SettingsTable.h"
 #include "platform/Utf8.h"
 
 namespace canvas {
@@ -122,31 +123,32 @@ namespace {
 
 struct SSheetLayout {
     int rows = 0, cols = 0;
-    std::string face;
+    std::string face = "黑体";
     double itemWidth = 18, itemHeight = 2, offsetHorz = 200, offsetVert = 13.57, oddOffset = 0;
     int backup = 0;
     std::string backupFolder;
 };
 
+using L = SSheetLayout;
+constexpr vl::settings::SKey<L> kSheetLayoutKeys[] = {
+    vl::settings::Int<&L::rows>("ROW"),
+    vl::settings::Int<&L::cols>("COL"),
+    vl::settings::Text<&L::face>("FACENAME"),
+    vl::settings::Real<&L::itemWidth>("ITEM_WIDTH"),
+    vl::settings::Real<&L::itemHeight>("ITEM_HEIGHT"),
+    vl::settings::Real<&L::offsetHorz>("OFFSET_HORZ"),
+    vl::settings::Real<&L::offsetVert>("OFFSET_VERT"),
+    vl::settings::Real<&L::oddOffset>("ODD_OFFSET"),
+    vl::settings::Int<&L::backup>("IF_BACKUP_FILE"),
+    vl::settings::Text<&L::backupFolder>("BACKUP_FOLDER"),
+};
+
+// Data/CustomCfg.ini's CUSTOM_CFG_EXCEL, each text through a 64-byte buffer.
 SSheetLayout ReadSheetLayout() {
-    const std::string ini = GetModuleFolder() + "Data/CustomCfg.ini";
-    const char* sec = "CUSTOM_CFG_EXCEL";
-    auto str = [&](const char* key, const char* def) {
-        // each value through a 64-byte buffer
-        return vl::Utf8CutBytes(vl::ini::GetString(sec, key, def, ini), 63);
-    };
-    auto num = [&](const char* key, const char* def) { return vl::ParseDouble(str(key, def)).value_or(0.0); };
     SSheetLayout l;
-    l.rows = vl::AtoI(str("ROW", "0"));
-    l.cols = vl::AtoI(str("COL", "0"));
-    l.face = str("FACENAME", "黑体");
-    l.itemWidth = num("ITEM_WIDTH", "18");
-    l.itemHeight = num("ITEM_HEIGHT", "2");
-    l.offsetHorz = num("OFFSET_HORZ", "200");
-    l.offsetVert = num("OFFSET_VERT", "13.57");
-    l.oddOffset = num("ODD_OFFSET", "0");
-    l.backup = vl::AtoI(str("IF_BACKUP_FILE", "0"));
-    l.backupFolder = str("BACKUP_FOLDER", "");
+    vl::settings::Read(
+        vl::settings::CPlace::IniSection(GetModuleFolder() + "Data/CustomCfg.ini", "CUSTOM_CFG_EXCEL", 64), l,
+        kSheetLayoutKeys);
     return l;
 }
 

@@ -1,6 +1,6 @@
 // Files in and out of a document: the file type by extension, the import task (spreadsheets read
-// here, everything else through Reader), the cleaning, fitting and centring of what came in, the
-// HPGL plotter file and the save into the custom gallery.
+// here, everything else through Reader), the cleaning, fitting and centring of what came in, and
+// the names a save or an export proposes. The plotter file is written by job/PltWriter.h.
 #pragma once
 
 #include <string>
@@ -57,8 +57,6 @@ public:
     const std::string& Error() const { return error_; }
     // The file the last import that brought shapes came from ("" before any).
     const std::string& Source() const { return source_; }
-    // The size of what the last import brought (0 x 0 when nothing came), mm.
-    SizeF ImportedSize() const { return imported_; }
 
 private:
     // What an import needs of the document, taken on the user-interface thread.
@@ -90,17 +88,8 @@ private:
 // dropping without it). Returns 1.
 int CleanImportedShapes(CShapeList* list, CAlgorithmApi* algorithm);
 
-// The plotter file's text for the chains; height is the document's height (the file's y points
-// up). Each group is drawn with the pen of its colour (PlotterPenOf). With origin (x, y in mm on
-// the drawing), a comment after the header names where the file's origin lay, for the import.
-// A set without groups and origin gives the 161-byte header and "SP0;".
-std::string FormatPlt(const SPathSet& set, double height, const double* origin = nullptr);
-// The pen of a layer colour: palette colour i has pen i + 1; other colours take the pens after
-// the palette's, in the order others (the colours met so far) gets them.
-int PlotterPenOf(COLORREF colour, std::vector<COLORREF>& others);
-// The comment text the plotter file's origin follows ("<text> <x> <y>", mm).
-inline constexpr const char* kPltOriginComment = "Vorlenta origin";
-// Whether the plotter file at path is one written with that comment (its drawing's place).
+// Whether the plotter file at path is one written with the origin comment (kPltOriginComment,
+// job/PltWriter.h): the file names its drawing's place.
 bool PltNamesItsPlace(const char* path);
 
 // path with ext appended unless it already ends in ext (any case).

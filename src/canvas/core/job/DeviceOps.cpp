@@ -112,7 +112,7 @@ int DownloadWith(CCanvas* doc, int task, const RectF& job) {
     std::memcpy(param.szName, name.data(), name.size());
     param.nRepeat = 1;
     const bool selection = task == BUSY_TASK_DOWNLOAD_SELECTED;
-    auto source = std::make_shared<const SJobSource>(TakeJobSource(doc, selection));
+    auto source = std::make_shared<const SJobSource>(TakeJobSourceAndResetSweepMinPower(doc, selection));
     int rc = RunCanvasTask(task, [source, param, selection] {
         return selection ? DownloadSelectionTask(*source, param) : DownloadTask(*source, param);
     });
@@ -178,11 +178,11 @@ int DownloadSelectionTask(const SJobSource& source, const SDownloadParam& param)
 }
 
 int DownloadSelectionTask(CCanvas* doc, SDownloadParam* param) {
-    return param ? DownloadSelectionTask(TakeJobSource(doc, true), *param) : 0;
+    return param ? DownloadSelectionTask(TakeJobSourceAndResetSweepMinPower(doc, true), *param) : 0;
 }
 
 int EstimateWorkTimeTask(CCanvas* doc, int* ms) {
-    return EstimateWorkTimeTask(TakeJobSource(doc), ms);
+    return EstimateWorkTimeTask(TakeJobSourceAndResetSweepMinPower(doc), ms);
 }
 
 int EstimateWorkTimeTask(const SJobSource& source, int* ms) {
@@ -251,7 +251,7 @@ int SaveJobFileTask(const SJobSource& source, const char* path, BOOL forcePerLay
 }
 
 int SaveJobFileTask(CCanvas* doc, const char* path, BOOL forcePerLayer) {
-    return SaveJobFileTask(TakeJobSource(doc), path, forcePerLayer);
+    return SaveJobFileTask(TakeJobSourceAndResetSweepMinPower(doc), path, forcePerLayer);
 }
 
 // ---- long-task interface ----
@@ -325,7 +325,7 @@ int CCanvas::SaveJobFile(const char* path) {
     char buffer[260];
     std::memset(buffer, 0, sizeof buffer);
     if (path) std::strncpy(buffer, path, sizeof buffer - 1);
-    auto source = std::make_shared<const SJobSource>(TakeJobSource(this));
+    auto source = std::make_shared<const SJobSource>(TakeJobSourceAndResetSweepMinPower(this));
     RunCanvasTask(BUSY_TASK_SAVE_UFILE,
                   [source, file = std::string(buffer)] { return SaveJobFileTask(*source, file.c_str(), 0); });
     return 0;
@@ -343,7 +343,7 @@ int CCanvas::EstimateWorkTime() {
     if (document_->GetShapes()->GetCount() == 0) return 0;
     CanvasModule& m = Module();
     int ms = 0;
-    auto source = std::make_shared<const SJobSource>(TakeJobSource(this));
+    auto source = std::make_shared<const SJobSource>(TakeJobSourceAndResetSweepMinPower(this));
     int rc =
         RunCanvasTask(BUSY_TASK_CALC_WORK_TIME, [source, &ms] { return EstimateWorkTimeTask(*source, &ms); });
     if (rc != 0) {

@@ -32,6 +32,16 @@ ShapeListPtr OrderCopy(ShapeListPtr copy, CPassBookApi* layers, const SSharedSet
     return ordered ? std::move(ordered) : std::move(copy);
 }
 
+// Moves the start points of the built chains as the order options ask (not while the operator
+// orders by hand), nearest to the machine's zero corner.
+void OptimizeStartPoints(CStrokeChainApi& strokeChain, const SSharedSettings& settings,
+                         const SFactoryParam& factory, std::vector<SLayerParam>& layerCopies, SPathSet* out) {
+    if (settings.orderMan || !settings.order.CHECK_START_POINT) return;
+    const float x = factory.machine.MACHINE_ZERO ? static_cast<float>(out->width) : 0.0f;
+    strokeChain.OptimizeStartPoints(out, static_cast<ESTART_POINT_TYPE>(settings.order.START_POINT),
+                                    LayerPointers(layerCopies), x, 0.0f);
+}
+
 }  // namespace
 
 std::vector<SLayerParam> CopyLayerParams(CPassBookApi* layers) {
@@ -74,7 +84,7 @@ SFactoryParam ReadBuildFactoryParam(ICanvasServices& services, const SUserParam&
     return factory;
 }
 
-SJobSource TakeJobSource(CCanvas* doc, bool selection) {
+SJobSource TakeJobSourceAndResetSweepMinPower(CCanvas* doc, bool selection) {
     SJobSource source;
     source.selection = selection;
     source.shapes = NewShapeList();
@@ -140,18 +150,13 @@ int BuildOutput(const SJobSource& source, SPathSet* out, BOOL keepScanOffsets, B
         out->width += dx;
         out->height += dy;
     }
-    if (!settings.orderMan && settings.order.CHECK_START_POINT) {
-        float x = factory.machine.MACHINE_ZERO ? static_cast<float>(out->width) : 0.0f;
-        plugins.strokeChain->OptimizeStartPoints(out,
-                                                 static_cast<ESTART_POINT_TYPE>(settings.order.START_POINT),
-                                                 LayerPointers(layerCopies), x, 0.0f);
-    }
+    OptimizeStartPoints(*plugins.strokeChain, settings, factory, layerCopies, out);
     return 0;
 }
 
 int BuildOutput(CCanvas* doc, SPathSet* out, BOOL keepScanOffsets, BOOL vectorOnly) {
     if (!doc || !out) return 0;
-    return BuildOutput(TakeJobSource(doc), out, keepScanOffsets, vectorOnly);
+    return BuildOutput(TakeJobSourceAndResetSweepMinPower(doc), out, keepScanOffsets, vectorOnly);
 }
 
 int BuildSimulationOutput(const SJobSource& source, SPathSet* out) {
@@ -213,18 +218,13 @@ int BuildSelectionOutput(const SJobSource& source, SPathSet* out) {
     plugins.strokeChain->BuildChains(list.get(), all.X, all.Y, all.Width, all.Height,
                                      LayerPointers(layerCopies), &user, &factory, ReadRotateSweepSetting(),
                                      out);
-    if (!settings.orderMan && settings.order.CHECK_START_POINT) {
-        float x = factory.machine.MACHINE_ZERO ? static_cast<float>(out->width) : 0.0f;
-        plugins.strokeChain->OptimizeStartPoints(out,
-                                                 static_cast<ESTART_POINT_TYPE>(settings.order.START_POINT),
-                                                 LayerPointers(layerCopies), x, 0.0f);
-    }
+    OptimizeStartPoints(*plugins.strokeChain, settings, factory, layerCopies, out);
     return 0;
 }
 
 int BuildSelectionOutput(CCanvas* doc, SPathSet* out) {
     if (!doc || !out) return 0;
-    return BuildSelectionOutput(TakeJobSource(doc, true), out);
+    return BuildSelectionOutput(TakeJobSourceAndResetSweepMinPower(doc, true), out);
 }
 
 }  // namespace canvas

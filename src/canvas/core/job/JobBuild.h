@@ -25,9 +25,9 @@ inline SPathSet EmptyPathSet() {
     return SPathSet{nullptr, 0.0, 0.0, 0.0, 0.0};
 }
 
-// What a job is built from, taken on the user-interface thread (TakeJobSource): the work may
-// then go to a worker, which reads nothing of the document. The shapes are shared with the
-// document, so they stay as they were taken whatever the document does meanwhile.
+// What a job is built from, taken on the user-interface thread (TakeJobSourceAndResetSweepMinPower): the work
+// may then go to a worker, which reads nothing of the document. The shapes are shared with the document, so
+// they stay as they were taken whatever the document does meanwhile.
 struct SJobSource {
     ShapeListPtr shapes;              // flattened (groups replaced by their members)
     std::vector<SLayerParam> layers;  // the layer parameters the chains are built with
@@ -45,7 +45,7 @@ struct SJobSource {
 };
 // The whole document's job source, or the selection's. The live layer set's sweep minimum
 // powers are reset here (ResetSweepMinPower), after the parameters for the chains are copied.
-SJobSource TakeJobSource(CCanvas* doc, bool selection = false);
+SJobSource TakeJobSourceAndResetSweepMinPower(CCanvas* doc, bool selection = false);
 
 // The whole document. keepScanOffsets 0 switches the scan-offset table off; vectorOnly makes
 // every layer copy a cut layer and leaves images out. Shapes of layers whose output is off are

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "canvas/core/geometry/CanvasGeometry.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/AlgorithmApi.h"
 #include "interfaces/PassBookApi.h"
@@ -148,31 +149,6 @@ void ExpandTextsForCut(CShapeList* list, CPassBookApi* layers, CAlgorithmApi* al
         list->Delete(0);
     }
     list->Splice(*out);
-}
-
-ShapeListPtr SplitShapeFigures(const CShape* shape) {
-    ShapeListPtr out = NewShapeList();
-    if (!shape) return out;
-    const GraphicsPath* path = shape->GetPath();
-    const int n = path->GetPointCount();
-    const PointF* pts = path->Points();
-    const BYTE* types = path->Types();
-    int start = 0;
-    while (start < n) {
-        int end = start + 1;
-        while (end < n && (types[end] & PathPointTypePathTypeMask) != PathPointTypeStart) ++end;
-        GraphicsPath figure;
-        figure.SetPathData(pts + start, types + start, end - start);
-        RectF r = figure.GetBounds();
-        if (r.Width > 0.01f || r.Height > 0.01f) {
-            ShapePtr v(CShape::NewShape(SHAPE_TYPE_VECTOR));
-            v->SetPath(&figure);
-            v->SetColor(shape->GetColor());
-            out->Add(std::move(v));
-        }
-        start = end;
-    }
-    return out;
 }
 
 ShapeListPtr OrderForOutput(SOrderParam options, CPassBookApi* layers, const CShapeList* list,

@@ -33,8 +33,5 @@ ShapeListPtr OrderByShape(const CShapeList* list, CPassBookApi* layers, const SO
 void OrderInBands(CShapeList* list, const SOrderParam& options, CShapeList* output, CAlgorithmApi* algorithm);
 // Replaces every text on a cut layer (work types 0 and 1) by its figures, inner ones first.
 void ExpandTextsForCut(CShapeList* list, CPassBookApi* layers, CAlgorithmApi* algorithm);
-// A new list with one vector shape (the shape's colour) per figure of its path; figures at most
-// 0.01 mm wide and high are dropped. Empty for a null shape.
-ShapeListPtr SplitShapeFigures(const CShape* shape);
 
 }  // namespace canvas

@@ -1,4 +1,6 @@
 // The HPGL plotter file, the DXF export and the save into the custom gallery.
+#include "canvas/core/job/PltWriter.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "canvas/core/CanvasModule.h"
 #include "interfaces/StrokeChainApi.h"
 
 namespace canvas {
@@ -224,16 +223,6 @@ bool CSimRun::Next(ISimSink& sink, SStep& step) {
         Advance();
     }
     return true;
-}
-
-CSimChains::~CSimChains() {
-    CanvasModule& m = Module();
-    // The ring was built by StrokeChain and goes back to it, also when empty.
-    if (m.Plugins().strokeChain)
-        m.Plugins().strokeChain->FreeChains(set.groups);
-    else
-        FreePathGroupRing(&set.groups);
-    set.groups = nullptr;
 }
 
 }  // namespace canvas

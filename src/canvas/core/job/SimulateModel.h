@@ -102,14 +102,4 @@ private:
     int drawn_ = 0;
 };
 
-// The chains' ring of a simulation, handed back to StrokeChain when the holder goes.
-class CSimChains {
-public:
-    CSimChains() = default;
-    ~CSimChains();
-    CSimChains(const CSimChains&) = delete;
-    CSimChains& operator=(const CSimChains&) = delete;
-    SPathSet set{nullptr, 0.0, 0.0, 0.0, 0.0};
-};
-
 }  // namespace canvas

@@ -8,7 +8,8 @@ namespace canvas {
 
 namespace {
 constexpr int kTmpParamBufSize = 256;
-}
+constexpr const char* kAppCfg = "APP_CFG";
+}  // namespace
 
 std::string GetCfgIniPath() {
     return GetModuleFolder() + "cfg.ini";
@@ -21,30 +22,13 @@ vl::settings::CPlace CfgSection() {
     return vl::settings::CPlace::IniSection(GetCfgIniPath(), kAppCfg);
 }
 
-int ReadCfgInt(std::string_view key, int def) {
-    return vl::ini::GetInt(kAppCfg, key, def, GetCfgIniPath());
-}
-
-void WriteCfgInt(std::string_view key, int value) {
-    vl::ini::WriteInt(kAppCfg, key, value, GetCfgIniPath());
-}
-
-void WriteAttachDist(double mm) {
-    WriteCfgInt(kKeyAttachDist, vl::ToThousandths(mm));
-}
-
 int ReadRotateSweepSetting() {
-    return ReadCfgInt(kKeyEnableRotateSweep, 1);
+    return vl::ini::GetInt(kAppCfg, "KEY_ENABLE_ROTATE_SWP", 1, GetCfgIniPath());
 }
 
 SDocumentSettings ReadDocumentSettings() {
     SDocumentSettings s;
-    s.keepRatio = ReadCfgInt(kKeyKeepRatio, 1);
-    s.attachDistance = vl::FromThousandths(ReadCfgInt(kKeyAttachDist, 0));
-    s.attachLine = ReadCfgInt(kKeyAttachLine, 1);
-    s.attachShape = ReadCfgInt(kKeyAttachShape, 1);
-    s.attachGrid = ReadCfgInt(kKeyAttachGrid, 0);
-    s.showGrid = ReadCfgInt(kKeyShowGrid, 0);
+    vl::settings::Read(CfgSection(), s, cfg::kDocumentKeys);
     return s;
 }
 

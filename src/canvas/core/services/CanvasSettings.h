@@ -12,57 +12,11 @@
 
 namespace canvas {
 
-constexpr const char* kAppCfg = "APP_CFG";
-constexpr const char* kKeyShowPath = "KEY_SHOW_PATH";
-constexpr const char* kKeyOrderMan = "KEY_ORDER_MAN";
-constexpr const char* kKeyRulerUnit = "KEY_RULER_UNIT";
-constexpr const char* kKeyShowRuler = "KEY_SHOW_RULER";
-constexpr const char* kKeyKeepRatio = "KEY_KEEP_RATIO";
-constexpr const char* kKeyAttachDist = "KEY_ATTACH_DIST";
-constexpr const char* kKeyAttachLine = "KEY_ATTACH_LINE";
-constexpr const char* kKeyAttachShape = "KEY_ATTACH_SHAPE";
-constexpr const char* kKeyAttachGrid = "KEY_ATTACH_GRID";
-constexpr const char* kKeyShowGrid = "KEY_SHOW_GRID";
-constexpr const char* kKeyEnableRotateSweep = "KEY_ENABLE_ROTATE_SWP";
-
 std::string GetCfgIniPath();    // <program folder>cfg.ini
 std::string GetTmpParamPath();  // <program folder>Data/tmpParam.ini
 
 // cfg.ini's APP_CFG as the place of a settings table (SettingsTable.h).
 vl::settings::CPlace CfgSection();
-// [APP_CFG] key as an integer, def when missing.
-int ReadCfgInt(std::string_view key, int def);
-// Writers of single APP_CFG keys ("%d").
-void WriteCfgInt(std::string_view key, int value);
-inline void WriteShowPath(int v) {
-    WriteCfgInt(kKeyShowPath, v);
-}
-inline void WriteOrderMan(int v) {
-    WriteCfgInt(kKeyOrderMan, v);
-}
-inline void WriteRulerUnit(int v) {
-    WriteCfgInt(kKeyRulerUnit, v);
-}
-inline void WriteShowRuler(int v) {
-    WriteCfgInt(kKeyShowRuler, v);
-}
-inline void WriteKeepRatio(int v) {
-    WriteCfgInt(kKeyKeepRatio, v);
-}
-inline void WriteAttachLine(int v) {
-    WriteCfgInt(kKeyAttachLine, v);
-}
-inline void WriteAttachShape(int v) {
-    WriteCfgInt(kKeyAttachShape, v);
-}
-inline void WriteAttachGrid(int v) {
-    WriteCfgInt(kKeyAttachGrid, v);
-}
-inline void WriteShowGrid(int v) {
-    WriteCfgInt(kKeyShowGrid, v);
-}
-// Stored as thousandths, rounded to nearest (0.25 -> 250; 0.0004 -> 0).
-void WriteAttachDist(double mm);
 // [APP_CFG] KEY_ENABLE_ROTATE_SWP, default 1 (read at each job build).
 int ReadRotateSweepSetting();
 
@@ -75,6 +29,23 @@ struct SDocumentSettings {
     int attachGrid = 0;
     int showGrid = 0;
 };
+
+// The document options in cfg.ini's APP_CFG, each row declared once: every new document reads
+// the table (ReadDocumentSettings), the command that changes an option writes its row at once
+// (StoreCfgSetting).
+namespace cfg {
+using D = SDocumentSettings;
+inline constexpr vl::settings::SKey<D> kKeepRatio = vl::settings::Int<&D::keepRatio>("KEY_KEEP_RATIO");
+// Thousandths, rounded to nearest (0.25 -> 250; 0.0004 -> 0).
+inline constexpr vl::settings::SKey<D> kAttachDist = vl::settings::Mm<&D::attachDistance>("KEY_ATTACH_DIST");
+inline constexpr vl::settings::SKey<D> kAttachLine = vl::settings::Int<&D::attachLine>("KEY_ATTACH_LINE");
+inline constexpr vl::settings::SKey<D> kAttachShape = vl::settings::Int<&D::attachShape>("KEY_ATTACH_SHAPE");
+inline constexpr vl::settings::SKey<D> kAttachGrid = vl::settings::Int<&D::attachGrid>("KEY_ATTACH_GRID");
+inline constexpr vl::settings::SKey<D> kShowGrid = vl::settings::Int<&D::showGrid>("KEY_SHOW_GRID");
+inline constexpr vl::settings::SKey<D> kDocumentKeys[] = {kKeepRatio,   kAttachDist, kAttachLine,
+                                                          kAttachShape, kAttachGrid, kShowGrid};
+}  // namespace cfg
+
 SDocumentSettings ReadDocumentSettings();
 
 // The job-order options (section DLG_ORDER of Data/tmpParam.ini), in their record order.
@@ -103,6 +74,26 @@ struct SSharedSettings {
     COLORREF drawColor = 0x000000;  // the colour of new shapes
     SUserParam user;                // the user settings read at start-up
 };
+
+// The shared options in cfg.ini's APP_CFG, each row declared once. The module reads kStartKeys
+// at its start and writes kRulerKeys at its end; the command that changes one of the four writes
+// its row at once (StoreCfgSetting). Whether paths are drawn is written but never read back:
+// every start draws none.
+namespace cfg {
+using S = SSharedSettings;
+inline constexpr vl::settings::SKey<S> kShowPath = vl::settings::Int<&S::showPath>("KEY_SHOW_PATH");
+inline constexpr vl::settings::SKey<S> kOrderMan = vl::settings::Int<&S::orderMan>("KEY_ORDER_MAN");
+inline constexpr vl::settings::SKey<S> kRulerUnit = vl::settings::Int<&S::rulerUnit>("KEY_RULER_UNIT");
+inline constexpr vl::settings::SKey<S> kShowRuler = vl::settings::Int<&S::showRuler>("KEY_SHOW_RULER");
+inline constexpr vl::settings::SKey<S> kStartKeys[] = {kOrderMan, kRulerUnit, kShowRuler};
+inline constexpr vl::settings::SKey<S> kRulerKeys[] = {kRulerUnit, kShowRuler};
+}  // namespace cfg
+
+// Writes one row of a cfg.ini table above (the option a command changed) at once.
+template <class Rec>
+void StoreCfgSetting(const Rec& settings, const vl::settings::SKey<Rec>& key) {
+    vl::settings::WriteKey(CfgSection(), settings, key);
+}
 
 // The settings one document works with, handed to it as a value: its own options (given when it
 // is made) and the shared ones (given by the module).

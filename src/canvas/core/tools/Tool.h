@@ -1,8 +1,9 @@
 // The drawing-tool interface of a document and what all tools share (the factory is in
 // ToolFactory.h). Every document has exactly one current tool; the document hands it mouse
-// events in page millimetres and key events, and the tool changes the document only by
-// committing a new shape list (CDocument::CommitShapeList), so every finished gesture is one undo
-// step.
+// events in page millimetres and key events. The tool changes the shapes by committing a new
+// shape list (CDocument::CommitShapeList), so every finished gesture is one undo step; what it
+// changes in place adds no step: the selection flags (ClickSelect, SelectOnly, ClearSelection),
+// and the select tool's guide lines and the guide-line snapping it turns on.
 //
 // Feedback while the mouse moves is drawn by an overlay refresh (CViewport::RefreshOverlay): a
 // copy of the back buffer with the tool's figure on top is shown; the document and the back
@@ -85,7 +86,6 @@ public:
 
     IToolHost* GetCanvas() const { return canvas_; }
     bool IsCaptured() const { return captured_ != 0; }
-    bool IsPanning() const { return panning_ != 0; }
     // The tool's own cursor and the one shown on a snapped point (ECANVAS_CURSOR).
     int GetCursor() const { return cursor_; }
 
@@ -93,7 +93,6 @@ protected:
     // Gives the tool its own pan delegate (most tools do) or takes it away.
     void MakePanDelegate();
     void DropPanDelegate();
-    CToolMove* PanDelegate() const { return pan_.get(); }
     // While panning with a delegate: the delegate's move result (nonzero ends the caller's work).
     int PanMove(float x, float y, UINT flags);
 

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "canvas/core/geometry/CanvasGeometry.h"
 #include "canvas/core/io/FileImport.h"
-#include "canvas/core/job/JobOrder.h"
 #include "canvas/core/tools/ToolHost.h"
 #include "interfaces/CanvasViewApi.h"
 #include "platform/geometry/PlaneGeometry.h"

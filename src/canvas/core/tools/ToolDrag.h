@@ -30,7 +30,6 @@ public:
     void CancelFloating() { floating_.reset(); }
 
     CShapeList* Floating() const { return floating_.get(); }
-    const std::string& DesignName() const { return name_; }
 
 private:
     void BuildFloatingList(const CShapeList* source);

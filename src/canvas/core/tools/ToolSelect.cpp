@@ -43,7 +43,7 @@ CToolSelect::~CToolSelect() = default;
 
 void CToolSelect::SetCanvas(IToolHost* canvas) {
     CTool::SetCanvas(canvas);
-    if (rotate_) rotate_->SetCanvas(canvas);
+    if (state_ == EState::Rotation) rotate_->SetCanvas(canvas);
 }
 
 template <typename Fn>
@@ -51,6 +51,7 @@ int CToolSelect::ToRotation(Fn fn) {
     fn(*rotate_);
     if (UnlockedSelected() == 0) {
         rotate_.reset();
+        state_ = EState::Idle;
         if (canvas_) canvas_->Viewport().Redraw();
     }
     return 1;
@@ -64,7 +65,7 @@ int CToolSelect::SelectionHandleAt(float x, float y) const {
 }
 
 int CToolSelect::OnLButtonDown(float x, float y, UINT flags) {
-    if (rotate_) return ToRotation([&](CToolRotate& r) { r.OnLButtonDown(x, y, flags); });
+    if (state_ == EState::Rotation) return ToRotation([&](CToolRotate& r) { r.OnLButtonDown(x, y, flags); });
     if (!canvas_) return CTool::OnLButtonDown(x, y, flags);
     startX_ = curX_ = x;
     startY_ = curY_ = y;
@@ -107,7 +108,7 @@ int CToolSelect::OnLButtonDown(float x, float y, UINT flags) {
 }
 
 int CToolSelect::OnMouseMove(float x, float y, UINT flags) {
-    if (rotate_) return ToRotation([&](CToolRotate& r) { r.OnMouseMove(x, y, flags); });
+    if (state_ == EState::Rotation) return ToRotation([&](CToolRotate& r) { r.OnMouseMove(x, y, flags); });
     if (PanMove(x, y, flags)) return 1;
     if (!canvas_) return 0;
     if (state_ != EState::Idle) {
@@ -188,6 +189,7 @@ void CToolSelect::DragStep(float x, float y, UINT flags) {
             ResizePreview();
             break;
         case EState::Idle:
+        case EState::Rotation:
             break;
     }
 }
@@ -267,13 +269,13 @@ void CToolSelect::DropGuide() {
     newGuide_.reset();
     guide_ = nullptr;
     canvas_->DocumentSettings().attachLine = 1;
-    WriteAttachLine(1);
+    StoreCfgSetting(canvas_->Settings().document, cfg::kAttachLine);
     SetViewCursor(CANVAS_CURSOR_ARROW);
     canvas_->Viewport().Redraw();
 }
 
 int CToolSelect::OnLButtonUp(float x, float y, UINT flags) {
-    if (rotate_) return ToRotation([&](CToolRotate& r) { r.OnLButtonUp(x, y, flags); });
+    if (state_ == EState::Rotation) return ToRotation([&](CToolRotate& r) { r.OnLButtonUp(x, y, flags); });
     curX_ = x;
     curY_ = y;
     const EState ending = state_;
@@ -318,7 +320,8 @@ int CToolSelect::OnLButtonUp(float x, float y, UINT flags) {
 }
 
 int CToolSelect::OnLButtonDblClk(float x, float y, UINT flags) {
-    if (rotate_) return ToRotation([&](CToolRotate& r) { r.OnLButtonDblClk(x, y, flags); });
+    if (state_ == EState::Rotation)
+        return ToRotation([&](CToolRotate& r) { r.OnLButtonDblClk(x, y, flags); });
     if (!canvas_) return 1;
     if (guide_ && canvas_->Settings().document.attachLine && guide_ != newGuide_.get()) {
         bool vertical = IsVerticalLine(*guide_) != 0;
@@ -341,6 +344,7 @@ int CToolSelect::OnLButtonDblClk(float x, float y, UINT flags) {
         }
         rotate_ = std::make_unique<CToolRotate>();
         rotate_->SetCanvas(canvas_);
+        state_ = EState::Rotation;
         canvas_->Viewport().Redraw();
         return 1;
     }
@@ -350,7 +354,7 @@ int CToolSelect::OnLButtonDblClk(float x, float y, UINT flags) {
 }
 
 int CToolSelect::OnKeyDown(UINT key) {
-    if (rotate_) return ToRotation([&](CToolRotate& r) { r.OnKeyDown(key); });
+    if (state_ == EState::Rotation) return ToRotation([&](CToolRotate& r) { r.OnKeyDown(key); });
     if (!canvas_ || canvas_->Document().GetShapes()->GetCount() == 0) return 0;
     if (key == VK_DELETE) {
         canvas_->ExecCommand(CANVAS_CMD_DELETE, nullptr);
@@ -383,7 +387,7 @@ int CToolSelect::OnKeyDown(UINT key) {
 }
 
 int CToolSelect::OnKeyUp(UINT key) {
-    if (rotate_) return ToRotation([&](CToolRotate& r) { r.OnKeyUp(key); });
+    if (state_ == EState::Rotation) return ToRotation([&](CToolRotate& r) { r.OnKeyUp(key); });
     const bool nudged = lastArrowKey_ != -1;
     lastArrowKey_ = -1;
     // The next press of an arrow takes copies made meanwhile.
@@ -392,7 +396,7 @@ int CToolSelect::OnKeyUp(UINT key) {
 }
 
 void CToolSelect::DrawSelectionHandles(SMemDC* buffer, RectF rect, int style) {
-    if (rotate_) {
+    if (state_ == EState::Rotation) {
         rotate_->DrawSelectionHandles(buffer, rect, style);
         return;
     }

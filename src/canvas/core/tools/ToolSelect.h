@@ -29,14 +29,16 @@ public:
     void DrawSelectionHandles(SMemDC* buffer, RectF rect, int style) override;
     void SetCanvas(IToolHost* canvas) override;
 
-    bool InRotationMode() const { return rotate_ != nullptr; }
+    bool InRotationMode() const { return state_ == EState::Rotation; }
     // The guide line being dragged or hovered (a line of the canvas or a new one), or null.
     const SAttachLine* Guide() const { return guide_; }
 
 protected:
     // What the press started: nothing (Idle), a rubber band (Band), a move of the selection
     // (Move), a resize by one of the outer handles (Resize) or the drag of a guide line (Guide).
-    enum class EState { Idle, Band, Move, Resize, Guide };
+    // Or the rotation mode (Rotation), which a double click inside the selection starts: every
+    // event then goes to the rotation tool (rotate_) until nothing is selected.
+    enum class EState { Idle, Band, Move, Resize, Guide, Rotation };
 
     explicit CToolSelect(ETOOL_TYPE type);
     // The selection handle under the mouse (all nine), -1 without a selection.
@@ -62,7 +64,7 @@ private:
     void MovePreview();
     void ResizePreview();
 
-    std::unique_ptr<CToolRotate> rotate_;
+    std::unique_ptr<CToolRotate> rotate_;  // in the rotation mode only
 };
 
 // The rotation tool: the selected shapes turn about the centre of their bounding box while one

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "canvas/core/services/ViewTimers.h"
 #include "canvas/core/view/CanvasPaint.h"
 #include "interfaces/WinTypes.h"
 #include "platform/geometry/GeomTypes.h"
@@ -21,9 +22,8 @@ class ICanvasView;
 
 namespace canvas {
 
-// The timer a view runs while a frame of its document is painted on a worker: each tick looks
-// in on the frame (CFrameRenderer::OnTimer).
-inline constexpr UINT kFrameTimerId = 1004;
+// How often the frame timer (kFrameTimerId, ViewTimers.h) looks in on a frame painted on a
+// worker (CFrameRenderer::OnTimer).
 inline constexpr UINT kFramePollMs = 8;
 // Drawings of at least this many shapes have their frames painted on a worker (a frame of such a
 // drawing takes about as long as the window may stand still, or longer).

@@ -112,7 +112,6 @@ public:
     bool Matches(const SSnapSource& src, SSnapOptions options) const;
     void Build(const SSnapSource& src, SSnapOptions options);
     void Clear();
-    bool IsBuilt() const { return built_; }
     // The candidates in gathering order (GatherSnapLines).
     const SnapLines& Lines() const { return lines_; }
 

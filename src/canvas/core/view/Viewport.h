@@ -15,6 +15,7 @@
 
 #include "canvas/core/services/CanvasServices.h"
 #include "canvas/core/services/CanvasSettings.h"
+#include "canvas/core/services/ViewTimers.h"
 #include "canvas/core/view/CanvasPaint.h"
 #include "canvas/core/view/FrameRenderer.h"
 #include "canvas/core/view/ViewGeometry.h"
