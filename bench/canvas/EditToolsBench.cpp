@@ -53,7 +53,7 @@ int BenchEraserHover() {
     const int n = 20000;
     const double cx = 150, cy = 100, r = 80;
     BenchView view;
-    canvas::CCanvas doc;
+    canvas::CCanvas doc(canvas::Module());
     doc.SetWnd(&view);
     doc.ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
     CShapeList* list = CShapeList::New();
@@ -108,7 +108,7 @@ int BenchEraserHover() {
 
 int BenchFindCorner() {
     const int n = 1000, sides = 8;
-    canvas::CCanvas doc;
+    canvas::CCanvas doc(canvas::Module());
     CShapeList* list = CShapeList::New();
     std::mt19937 rng(21);
     std::uniform_real_distribution<double> px(0, 1000), py(0, 700), turn(0, 1);

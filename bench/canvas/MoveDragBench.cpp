@@ -43,7 +43,7 @@ CShapeList* MakeShapes(int n) {
 int Bench() {
     const int n = 20000;
     BenchView view;
-    canvas::CCanvas doc;
+    canvas::CCanvas doc(canvas::Module());
     doc.SetWnd(&view);
     doc.ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
     doc.Document().CommitShapeList(ShapeListPtr(MakeShapes(n)), FALSE);

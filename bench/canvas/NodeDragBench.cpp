@@ -52,7 +52,7 @@ GraphicsPath WavyRing(int pieces) {
 int Bench() {
     const int pieces = 6666;
     BenchView view;
-    canvas::CCanvas doc;
+    canvas::CCanvas doc(canvas::Module());
     doc.SetWnd(&view);
     doc.ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
     CShapeList* list = CShapeList::New();

@@ -103,7 +103,7 @@ int BenchWeld() {
     int welded = 0;
     RectF weldBox;
     const double command = BestOf(3, [&] {
-        canvas::CCanvas doc;
+        canvas::CCanvas doc(canvas::Module());
         doc.Document().CommitShapeList(ShapeListPtr(squares(true)), FALSE);
         doc.ExecCommand(CANVAS_CMD_WELD, nullptr);
         welded = doc.Document().GetShapes()->GetCount();

@@ -119,7 +119,7 @@ void Repaint(canvas::CCanvas& doc) {
 
 int Bench(int rounds) {
     BenchView view;
-    canvas::CCanvas doc;
+    canvas::CCanvas doc(canvas::Module());
     doc.SetWnd(&view);
     doc.DocumentSettings().showGrid = 1;
     doc.ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);

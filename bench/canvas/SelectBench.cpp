@@ -54,7 +54,7 @@ int BenchSelectOverlap() {
         std::printf("Algorithm not loaded; no timing\n");
         return 1;
     }
-    canvas::CCanvas doc;
+    canvas::CCanvas doc(canvas::Module());
     doc.Document().CommitShapeList(ShapeListPtr(MakeShapes(n)), FALSE);
     const CShapeList* shapes = doc.Document().GetShapes();
 

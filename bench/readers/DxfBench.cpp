@@ -244,7 +244,7 @@ ChildOut WithCanvasModule(const ImportFolder& folder, F f) {
 // The whole import into a new document, as the import command runs it.
 ChildOut WholeImport(const ImportFolder& folder, const std::string& path) {
     return WithCanvasModule(folder, [&] {
-        auto doc = std::make_unique<canvas::CCanvas>();
+        auto doc = std::make_unique<canvas::CCanvas>(canvas::Module());
         ChildOut o = Timed([&] {
             doc->Import().Read(path.c_str());
             return doc->Import().Error().empty() ? static_cast<long>(doc->Document().GetShapes()->GetCount())
@@ -266,7 +266,7 @@ ChildOut PaintedImport(const ImportFolder& folder, const std::string& path) {
     canvas::SetCanvasPainter(&canvas::QtPainterInstance());
     ChildOut o = WithCanvasModule(folder, [&] {
         vlbench::BenchView view;
-        auto doc = std::make_unique<canvas::CCanvas>();
+        auto doc = std::make_unique<canvas::CCanvas>(canvas::Module());
         doc->SetWnd(&view);
         doc->ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
         doc->Viewport().Redraw();

@@ -22,7 +22,7 @@ VL_EXTERN_C BOOL DllPreTranslateMessage(MSG*) {
 }
 
 VL_EXTERN_C void* NewInterface() {
-    return static_cast<CCanvasApi*>(new canvas::CCanvas());
+    return static_cast<CCanvasApi*>(new canvas::CCanvas(canvas::Module()));
 }
 
 VL_EXTERN_C void ReleaseInterface(void* p) {

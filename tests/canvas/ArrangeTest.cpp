@@ -641,7 +641,7 @@ TEST_F(Arrange, AttachDistance) {
     EXPECT_DOUBLE_EQ(Doc().Settings().document.attachDistance, 2.5);
     Doc().SetAttachDistance(3.25);
     EXPECT_DOUBLE_EQ(Doc().Settings().document.attachDistance, 3.25);
-    canvas::CCanvas next;
+    canvas::CCanvas next(canvas::Module());
     EXPECT_DOUBLE_EQ(next.Settings().document.attachDistance, 3.25);
 }
 

@@ -92,7 +92,8 @@ TEST_P(CanvasTextFit, EveryDialogShowsItsTextsWhole) {
              BackupEntries e;
              e.push_back(std::make_unique<SBackupEntry>());
              std::strcpy(e.back()->szName, "Untitled-1");
-             RunAutoRestoreDialog(e);
+             CAutoBackupRegistry registry(Module());
+             RunAutoRestoreDialog(registry, e);
          }},
         {"name",
          [] {

@@ -204,7 +204,7 @@ TEST_F(DialogWindows, DeleteAllKeepsAForeignFolder) {
     }
     canvas::CQtCanvasUi ui;
     ModalAnswer<QDialog> answer([&](QDialog* d) { Click(d, 4379); });
-    EXPECT_FALSE(ui.AskAutoRestore(entries));
+    EXPECT_FALSE(ui.AskAutoRestore(*canvas::Module().BackupRegistry(), entries));
     EXPECT_TRUE(entries.empty());
     EXPECT_FALSE(vl::FolderExists(ours));
     EXPECT_TRUE(vl::FileExists(foreign + "/Plate.vlp"));

@@ -68,7 +68,7 @@ int Query(CCanvas& doc, int cmd) {
 
 TEST(CanvasDocument, NewDocumentAndPageGeometry) {
     Session session({}, {"PassBook"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     EXPECT_EQ(doc.GetName(), "Untitled");
     char path[260];
     std::memset(path, 'x', sizeof path);
@@ -100,7 +100,7 @@ TEST(CanvasDocument, NewDocumentAndPageGeometry) {
 TEST(CanvasDocument, ViewReadsTheCanvasSizeInThousandths) {
     Session session({}, {});
     session.folder.dir_.Write("Data/tmpParam.ini", "[CANVAS]\nWDITH=1200000\nHEIGHT=800500\n");
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     FakeView view;
     doc.SetWnd(&view);
     EXPECT_FLOAT_EQ(doc.Viewport().GetCanvasSize().width, 1200.0f);
@@ -109,7 +109,7 @@ TEST(CanvasDocument, ViewReadsTheCanvasSizeInThousandths) {
 
 TEST(CanvasDocument, MouseReachesTheToolInMillimetres) {
     Session session({}, {});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     // Without a view the tool still gets the events and nothing is sent.
     doc.OnMouse(MOUSE_LBUTTON_DOWN, 0, 10, 10);
     EXPECT_TRUE(doc.GetTool()->IsCaptured());
@@ -131,7 +131,7 @@ TEST(CanvasDocument, MouseReachesTheToolInMillimetres) {
 
 TEST(CanvasDocument, EscapeReturnsToSelectionAndArrowsScroll) {
     Session session({}, {"PassBook"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     FakeView view;
     doc.SetWnd(&view);
     CommitWith(doc, Rect(0, 0, 10, 10, kRed, true));
@@ -152,7 +152,7 @@ TEST(CanvasDocument, EscapeReturnsToSelectionAndArrowsScroll) {
 // has a tool for its mouse and key events.
 TEST(CanvasDocument, UnknownOrMissingToolFallsBackToSelection) {
     Session session({}, {});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     for (int id : {11, 18, 100, -5}) {
         int edit = TOOL_TYPE_EDIT_NODE;
         doc.ExecCommand(CANVAS_CMD_SET_TOOL, &edit);
@@ -172,7 +172,7 @@ TEST(CanvasDocument, UnknownOrMissingToolFallsBackToSelection) {
 // two undos and a new commit leave three entries, not four.)
 TEST(CanvasDocument, HistoryTable) {
     Session session({}, {"PassBook"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     struct Step {
         const char* op;
         int length, position;
@@ -211,7 +211,7 @@ TEST(CanvasDocument, HistoryTable) {
 
 TEST(CanvasDocument, CommitSynchronisesLayersAndTellsTheView) {
     Session session({}, {"PassBook"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     FakeView view;
     doc.SetWnd(&view);
     ASSERT_NE(doc.Document().GetLayers(), nullptr);
@@ -226,7 +226,7 @@ TEST(CanvasDocument, CommitSynchronisesLayersAndTellsTheView) {
     EXPECT_EQ(view.Count(NOTICE_DOC_CHANGED, true), 3);
     EXPECT_GT(doc.Viewport().GetRedrawCount(), redraws);
     // A new document's first commit enables undo.
-    CCanvas other;
+    CCanvas other(canvas::Module());
     EXPECT_FALSE(other.IsCommandEnabled(CANVAS_CMD_UNDO));
     CommitWith(other, Rect(0, 0, 5, 5, kRed));
     EXPECT_TRUE(other.IsCommandEnabled(CANVAS_CMD_UNDO));
@@ -238,7 +238,7 @@ TEST(CanvasDocument, CommitSynchronisesLayersAndTellsTheView) {
 
 TEST(CanvasDocument, StatisticsAndEnableRulesOnALiveDocument) {
     Session session({}, {"PassBook"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     CommitWith(doc, Rect(10, 10, 20, 30, kRed, true));
     EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_PARALLEL_EX));
     EXPECT_FALSE(doc.IsCommandEnabled(CANVAS_CMD_CLIP));
@@ -266,7 +266,7 @@ TEST(CanvasDocument, StatisticsAndEnableRulesOnALiveDocument) {
 
 TEST(CanvasDocument, HiddenLayerDeselectsItsShapes) {
     Session session({}, {"PassBook"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     FakeView view;
     doc.SetWnd(&view);
     ShapeListPtr clone = doc.Document().GetShapes()->Clone();
@@ -294,7 +294,7 @@ TEST(CanvasDocument, HiddenLayerDeselectsItsShapes) {
 // change: each step's answer is the one measured afresh.
 TEST(CanvasDocument, KeptBoundsFollowEveryChange) {
     Session session({}, {"PassBook"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     FakeView view;
     doc.SetWnd(&view);
     CommitWith(doc, Rect(0, 0, 10, 10, kRed, true));
@@ -335,7 +335,7 @@ TEST(CanvasDocument, KeptBoundsFollowEveryChange) {
 
 TEST(CanvasDocument, ShapesOutsideTheCanvasCountOnce) {
     Session session({}, {});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     ShapeListPtr clone = doc.Document().GetShapes()->Clone();
     clone->Add(ShapePtr(Rect(-5, -5, 10, 10, kRed)));    // out on two sides
     clone->Add(ShapePtr(Rect(10, 10, 10, 10, kRed)));    // inside
@@ -348,7 +348,7 @@ TEST(CanvasDocument, ShapesOutsideTheCanvasCountOnce) {
 
 TEST(CanvasDocument, PasteWithinTheDocumentStepsByTheSelectionSize) {
     Session session({}, {"PassBook"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     CommitWith(doc, Rect(10, 10, 20, 30, kRed, true));
     EXPECT_FALSE(doc.IsCommandEnabled(CANVAS_CMD_PASTE));
     doc.ExecCommand(CANVAS_CMD_COPY, nullptr);
@@ -369,7 +369,7 @@ TEST(CanvasDocument, PasteWithinTheDocumentStepsByTheSelectionSize) {
 
 TEST(CanvasDocument, PasteIntoAnotherDocumentBringsMissingLayers) {
     Session session({}, {"PassBook"});
-    CCanvas source, target;
+    CCanvas source(canvas::Module()), target(canvas::Module());
     ShapeListPtr clone = source.Document().GetShapes()->Clone();
     clone->Add(ShapePtr(Rect(0, 0, 5, 5, kRed, true)));
     clone->Add(ShapePtr(Rect(10, 0, 5, 5, kBlue, true)));
@@ -392,14 +392,14 @@ TEST(CanvasDocument, PasteIntoAnotherDocumentBringsMissingLayers) {
 // The clipboard outlives the document it was copied from; a paste must not reach that document.
 TEST(CanvasDocument, ClipboardForgetsADestroyedSource) {
     Session session({}, {"PassBook"});
-    auto source = std::make_unique<CCanvas>();
+    auto source = std::make_unique<CCanvas>(canvas::Module());
     CommitWith(*source, Rect(0, 0, 5, 5, kRed, true));
     source->Document().GetLayers()->FindByColor(kRed)->cut.CUT_SPEED = 77.0;
     source->CopySelection();
     EXPECT_EQ(Module().ClipboardSource(), source.get());
     source.reset();
     EXPECT_EQ(Module().ClipboardSource(), nullptr);
-    CCanvas target;
+    CCanvas target(canvas::Module());
     ASSERT_EQ(target.Paste(), 1);
     EXPECT_EQ(target.Document().GetShapes()->GetCount(), 1);
     ASSERT_NE(target.Document().GetLayers()->FindByColor(kRed), nullptr);  // made by the synchronisation
@@ -409,7 +409,7 @@ TEST(CanvasDocument, ClipboardForgetsADestroyedSource) {
 
 TEST(CanvasDocument, SetLayerKeepsImagesAndLogsWhy) {
     Session session({"Log"}, {"PassBook"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     ShapeListPtr clone = doc.Document().GetShapes()->Clone();
     auto* image = new CShapeImage();
     image->SetColor(0x010101);
@@ -455,7 +455,7 @@ TEST(CanvasDocument, SetLayerKeepsImagesAndLogsWhy) {
 
 TEST(CanvasDocument, SetColorLeavesImagesAndSkipsEmptyEdits) {
     Session session({}, {"PassBook"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     int colour = static_cast<int>(kBlue);
     doc.ExecCommand(CANVAS_CMD_SET_COLOR, &colour);
     EXPECT_EQ(doc.Document().GetHistory()->Length(), 1);  // nothing selected: no step
@@ -471,7 +471,7 @@ TEST(CanvasDocument, SetColorLeavesImagesAndSkipsEmptyEdits) {
 // the palette commands, which belong to the layer plug-in, do nothing.
 TEST(CanvasDocument, WorksWithoutTheLayerPlugin) {
     Session session({}, {});
-    CCanvas doc, other;
+    CCanvas doc(canvas::Module()), other(canvas::Module());
     EXPECT_EQ(doc.Document().GetLayers(), nullptr);
     CommitWith(doc, Rect(0, 0, 10, 10, kRed, true));
     EXPECT_EQ(Query(doc, CANVAS_CMD_GET_SELECTED_COUNT), 1);
@@ -495,12 +495,12 @@ TEST(CanvasDocument, WorksWithoutTheLayerPlugin) {
 
 TEST(CanvasDocument, DocumentSettingsReachOnlyNewDocuments) {
     Session session({}, {});
-    CCanvas first, second;
+    CCanvas first(canvas::Module()), second(canvas::Module());
     int on = 1;
     first.ExecCommand(CANVAS_CMD_SET_SHOW_GRID, &on);
     EXPECT_EQ(Query(first, CANVAS_CMD_GET_SHOW_GRID), 1);
     EXPECT_EQ(Query(second, CANVAS_CMD_GET_SHOW_GRID), 0);
-    CCanvas third;
+    CCanvas third(canvas::Module());
     EXPECT_EQ(Query(third, CANVAS_CMD_GET_SHOW_GRID), 1);
     first.ExecCommand(CANVAS_CMD_SET_ORDER_MAN, &on);
     EXPECT_EQ(Query(second, CANVAS_CMD_GET_ORDER_MAN), 1);  // process-wide
@@ -517,7 +517,7 @@ TEST(CanvasDocument, DocumentSettingsReachOnlyNewDocuments) {
 // keeps it, and the view is repainted where the option shows.
 TEST(CanvasDocument, OptionSwitchesAreReadBackStoredAndShown) {
     Session session({}, {});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     struct Case {
         int get, set;
         const char* key;
@@ -558,7 +558,7 @@ TEST(CanvasDocument, OptionSwitchesAreReadBackStoredAndShown) {
 // The active-canvas pointer and the device panel's owner are cleared when that document dies.
 TEST(CanvasDocument, ActiveCanvasIsClearedWhenItsDocumentDies) {
     Session session({"MachineHub", "AccountDesk"}, {"PassBook"});
-    auto doc = std::make_unique<CCanvas>();
+    auto doc = std::make_unique<CCanvas>(canvas::Module());
     FakeView view;
     doc->SetWnd(&view);
     doc->ExecCommand(CANVAS_CMD_ACTIVATE, nullptr);
@@ -566,13 +566,13 @@ TEST(CanvasDocument, ActiveCanvasIsClearedWhenItsDocumentDies) {
     RECT r = Module().GetActiveViewScreenRect();
     EXPECT_EQ(r.left, 100);
     ProbeTake();
-    CCanvas other;
+    CCanvas other(canvas::Module());
     doc.reset();
     EXPECT_EQ(Module().GetActiveCanvas(), nullptr);
     EXPECT_EQ(ProbeTake(), (std::vector<std::string>{"MachineHub.SetActiveCanvas(0)"}));
     // Another document's death leaves the active one alone.
     other.Activate();
-    { CCanvas third; }
+    { CCanvas third(canvas::Module()); }
     EXPECT_EQ(Module().GetActiveCanvas(), &other);
     Module().StaticCommand(STATIC_CMD_USER_DIALOG, nullptr);  // repaints the active one
     EXPECT_EQ(other.Viewport().GetRedrawCount(), 1);
@@ -582,7 +582,7 @@ TEST(CanvasDocument, ActiveCanvasIsClearedWhenItsDocumentDies) {
 
 TEST(CanvasDocument, LinkStateGoesToTheHostWindow) {
     Session session({}, {});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     doc.OnLinkState(LINK_NETWORK, 1, 0);
     ASSERT_EQ(session.host.sent.size(), 1u);
     EXPECT_EQ(session.host.sent[0], std::make_pair(static_cast<int>(NOTICE_CONNECTION), 11));
@@ -592,7 +592,7 @@ TEST(CanvasDocument, LinkStateGoesToTheHostWindow) {
 
 TEST(CanvasDocument, WindowCommandsReachTheirWindowsWithTheDocument) {
     Session session({}, {"PassBook"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     canvastest::FakeCanvasUi ui;
     std::vector<std::pair<std::string, int>> shown;  // window, kind
     std::vector<CCanvas*> docs;

@@ -131,7 +131,7 @@ void CommitAnother(CCanvas& doc) {
 
 TEST(CanvasProject, SaveAndReloadKeepEveryShapeAttributeAndLayer) {
     Session session({"JobForge", "PassBook"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     Fill(doc);
     ASSERT_EQ(doc.Document().GetShapes()->GetCount(), 6);
     ASSERT_GT(doc.Document().GetShapes()->GetShape(4)->GetPath()->GetPointCount(),
@@ -142,7 +142,7 @@ TEST(CanvasProject, SaveAndReloadKeepEveryShapeAttributeAndLayer) {
     EXPECT_EQ(doc.Document().GetHistory()->Length(), 1);
     EXPECT_FALSE(doc.IsCommandEnabled(CANVAS_CMD_UNDO));
 
-    CCanvas copy;
+    CCanvas copy(canvas::Module());
     ASSERT_TRUE(copy.OpenProject(path.c_str()));
     EXPECT_EQ(copy.Document().GetPath(), path);
     EXPECT_EQ(Module().GetActiveCanvas(), &copy);
@@ -171,7 +171,7 @@ TEST(CanvasProject, SaveAndReloadKeepEveryShapeAttributeAndLayer) {
 
 TEST(CanvasProject, FailedLoadsLeaveTheDocumentAlone) {
     Session session({"JobForge", "PassBook"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     Fill(doc);
     std::string good = session.folder / "good.vlp";
     ASSERT_TRUE(doc.SaveProject(good.c_str()));
@@ -199,7 +199,7 @@ TEST(CanvasProject, FailedLoadsLeaveTheDocumentAlone) {
     std::string chunkTail = session.folder / "chunk-tail.vlp";
     vl::WriteFileAtomic(chunkTail, block);
 
-    CCanvas target;
+    CCanvas target(canvas::Module());
     ShapeListPtr list = target.Document().GetShapes()->Clone();
     auto* keep = new CShapeVector();
     keep->SetShapeRect(RectF(1, 1, 2, 2));
@@ -223,11 +223,11 @@ TEST(CanvasProject, FailedLoadsLeaveTheDocumentAlone) {
 // and their counts are in place; a failed open changes nothing and tells nothing.
 TEST(CanvasProject, OpeningTellsTheCurrentTool) {
     Session session({"JobForge", "PassBook"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     Fill(doc);
     std::string path = session.folder / "told.vlp";
     ASSERT_TRUE(doc.SaveProject(path.c_str()));
-    CCanvas copy;
+    CCanvas copy(canvas::Module());
     auto owned = std::make_unique<vltest::CListNoticeTool>();
     vltest::CListNoticeTool* tool = owned.get();
     copy.SetTool(std::move(owned));
@@ -244,15 +244,15 @@ TEST(CanvasProject, OpeningTellsTheCurrentTool) {
 // width, as a new document does at its first paint.
 TEST(CanvasProject, OpeningFitsTheViewToTheCanvasWidth) {
     Session session({"JobForge", "PassBook"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     Fill(doc);
     std::string path = session.folder / "fit.vlp";
     ASSERT_TRUE(doc.SaveProject(path.c_str()));
     canvastest::FakeView freshView(1240, 720), usedView(1240, 720);
-    CCanvas fresh;
+    CCanvas fresh(canvas::Module());
     fresh.SetWnd(&freshView);
     fresh.ExecCommand(CANVAS_CMD_FIT_CANVAS_WIDTH, nullptr);
-    CCanvas used;
+    CCanvas used(canvas::Module());
     used.SetWnd(&usedView);
     used.ExecCommand(CANVAS_CMD_FIT_CANVAS_WIDTH, nullptr);
     used.ExecCommand(CANVAS_CMD_ZOOM_IN, nullptr);
@@ -268,7 +268,7 @@ TEST(CanvasProject, OpeningFitsTheViewToTheCanvasWidth) {
 
 TEST(CanvasProject, SaveAsNamesAndFailures) {
     Session session({"JobForge", "PassBook"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     Fill(doc);
     std::string chosen = session.folder / "plain";
     std::string proposed;
@@ -307,7 +307,7 @@ TEST(CanvasProject, SaveAsNamesAndFailures) {
 
     // Cancel changes nothing; CANVAS_CMD_SAVE of a document whose file exists saves in place.
     session.ui.saveProjectAs = [](std::string&) { return false; };
-    CCanvas fresh;
+    CCanvas fresh(canvas::Module());
     fresh.ExecCommand(CANVAS_CMD_SAVE, &result);
     EXPECT_EQ(result, SAVE_RESULT_CANCELLED);
     EXPECT_EQ(fresh.Document().GetPath(), "");
@@ -365,7 +365,7 @@ TEST(CanvasProject, ProposedFilesAndWriteFailureReasons) {
 // the layer mark as they were.
 TEST(CanvasProject, SaveWritesASnapshotOnTheWorker) {
     Session session({"JobForge", "PassBook"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     Fill(doc);
     const std::string first = session.folder / "first.vlp";
     doc.ExecCommand(CANVAS_CMD_SELECT_ALL, nullptr);
@@ -398,7 +398,7 @@ TEST(CanvasProject, SaveWritesASnapshotOnTheWorker) {
     EXPECT_EQ(doc.Document().GetPath(), first);
     EXPECT_EQ(doc.Document().GetHistory()->Length(), steps + 1);
     EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_UNDO));
-    CCanvas saved;
+    CCanvas saved(canvas::Module());
     ASSERT_TRUE(saved.OpenProject(first.c_str()));
     ASSERT_EQ(saved.Document().GetShapes()->GetCount(), before->GetCount());
     int movedSince = 0;
@@ -450,7 +450,7 @@ TEST(CanvasProject, SaveWritesASnapshotOnTheWorker) {
 TEST(CanvasProject, BackgroundSaveEndsOnTheViewsTimer) {
     Session session({"JobForge", "PassBook"});
     canvastest::FakeView view;
-    auto doc = std::make_unique<CCanvas>();
+    auto doc = std::make_unique<CCanvas>(canvas::Module());
     doc->SetWnd(&view);
     Fill(*doc);
     const std::string a = session.folder / "a.vlp", b = session.folder / "b.vlp";
@@ -488,7 +488,7 @@ TEST(CanvasProject, BackgroundSaveEndsOnTheViewsTimer) {
     EXPECT_EQ(view.Count(NOTICE_SAVED, false), 1);
     EXPECT_EQ(history->Length(), steps + 1);
     {
-        CCanvas read;
+        CCanvas read(canvas::Module());
         ASSERT_TRUE(read.OpenProject(a.c_str()));
         ASSERT_EQ(read.Document().GetShapes()->GetCount(), saved->GetCount());
         for (int i = 0; i < saved->GetCount(); ++i) {
@@ -636,7 +636,7 @@ TEST(CanvasProject, LayerPanelChangesMarkTheDocumentUntilSavedOrOpened) {
         d.ExecCommand(CANVAS_CMD_GET_LAYERS_CHANGED, &v);
         return v;
     };
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     EXPECT_EQ(changed(doc), 0);
     Fill(doc);
     EXPECT_EQ(changed(doc), 0) << "shape edits are told by the history";
@@ -670,7 +670,7 @@ TEST(CanvasProject, UntitledDocumentSavedThroughTheSaveAsWindow) {
     Session session({"JobForge", "PassBook"});
     canvas::CQtCanvasUi windows;
     canvas::ICanvasUi* before = canvas::SetCanvasUi(&windows);
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     Fill(doc);
     ASSERT_EQ(doc.Document().GetPath(), "");
     const std::string typed = session.folder / "untitled";
@@ -687,7 +687,7 @@ TEST(CanvasProject, UntitledDocumentSavedThroughTheSaveAsWindow) {
     ASSERT_EQ(doc.Document().GetPath(), typed + ".vlp");
     EXPECT_FALSE(doc.IsCommandEnabled(CANVAS_CMD_UNDO));
 
-    CCanvas copy;
+    CCanvas copy(canvas::Module());
     ASSERT_TRUE(copy.OpenProject(doc.Document().GetPath().c_str()));
     ASSERT_EQ(copy.Document().GetShapes()->GetCount(), doc.Document().GetShapes()->GetCount());
     for (int i = 0; i < doc.Document().GetShapes()->GetCount(); ++i) {
@@ -696,7 +696,7 @@ TEST(CanvasProject, UntitledDocumentSavedThroughTheSaveAsWindow) {
         EXPECT_EQ(Bytes(a), Bytes(copy.Document().GetShapes()->GetShape(i))) << "shape " << i;
     }
 
-    CCanvas fresh;
+    CCanvas fresh(canvas::Module());
     {
         vltest::ModalAnswer<QFileDialog> answer([](QFileDialog* dialog) { dialog->reject(); });
         fresh.ExecCommand(CANVAS_CMD_SAVE, nullptr);
@@ -708,7 +708,7 @@ TEST(CanvasProject, UntitledDocumentSavedThroughTheSaveAsWindow) {
 
 TEST(CanvasProject, LongPathsAreCutForTheShellsBuffer) {
     Session session({"JobForge", "PassBook"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     Fill(doc);
     std::string folder = session.folder / (std::string(120, 'a') + "/" + std::string(60, 'b') + "/");
     ASSERT_TRUE(vl::EnsureFolderTree(folder));
@@ -729,7 +729,7 @@ TEST(CanvasProject, LongPathsAreCutForTheShellsBuffer) {
 
 TEST(CanvasProject, WithoutJobForgeNothingIsSavedOrOpened) {
     Session session({"PassBook"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     Fill(doc);
     std::string path = session.folder / "x.vlp";
     EXPECT_FALSE(doc.SaveProject(path.c_str()));

@@ -54,7 +54,7 @@ protected:
     // reals: the build's own plug-ins to load, by library name.
     explicit CommandFixture(const std::vector<std::string>& reals) : folder_({}, reals) {
         canvas::Module().Init(&host_, WM_CANVAS_NOTIFY);
-        doc_ = std::make_unique<canvas::CCanvas>();
+        doc_ = std::make_unique<canvas::CCanvas>(canvas::Module());
         doc_->SetWnd(&view_);
     }
     ~CommandFixture() override {

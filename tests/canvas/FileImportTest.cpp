@@ -80,7 +80,7 @@ TEST(FileTypes, ExtensionAddedOnlyWhenMissing) {
 
 TEST(FileImport, WideDrawingArrivesFittedCentredSelectedAsOneStep) {
     Session s({"Reader", "CadImport"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     const std::string dxf = s.folder.dir_.Write("wide.dxf", DxfRectangle(6600, 1000));
     const int steps = doc.Document().GetHistory()->Length();
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
@@ -103,7 +103,7 @@ TEST(FileImport, WideDrawingArrivesFittedCentredSelectedAsOneStep) {
 // shapes in place and selected; a missing file tells nothing.
 TEST(FileImport, ImportTellsTheCurrentToolOnce) {
     Session s({"Reader", "CadImport"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     auto owned = std::make_unique<vltest::CListNoticeTool>();
     vltest::CListNoticeTool* tool = owned.get();
     doc.SetTool(std::move(owned));
@@ -133,7 +133,7 @@ TEST(FileImport, LinesJoinAndCloseAndArriveWithoutThePathPlugIn) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         Session s(c.reals);
-        CCanvas doc;
+        CCanvas doc(canvas::Module());
         const std::string dxf = s.folder.dir_.Write("square.dxf", DxfRectangle(100, 100));
         doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
         const CShapeList* shapes = doc.Document().GetShapes();
@@ -155,7 +155,7 @@ TEST(FileImport, TextsArriveUnbuiltWithTheBoundsAndCountsOfTheirOutlines) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         Session s({"Reader", "CadImport", "Algorithm", "PathOps", "CutOrder"});
-        CCanvas doc;
+        CCanvas doc(canvas::Module());
         auto num = [&](double v) { return std::to_string(v * c.scale); };
         std::string dxf = DxfRectangle(200 * c.scale, 100 * c.scale);
         dxf.resize(dxf.size() - std::string("0\nENDSEC\n0\nEOF\n").size());
@@ -202,7 +202,7 @@ TEST(FileImport, TextsArriveUnbuiltWithTheBoundsAndCountsOfTheirOutlines) {
 
 TEST(FileImport, TallDrawingIsFittedByItsHeightAndMissingFilesImportNothing) {
     Session s({"Reader", "CadImport"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     const std::string dxf = s.folder.dir_.Write("tall.dxf", DxfRectangle(1000, 6600));
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
     RectF b = doc.Document().GetShapes()->GetRect(0);
@@ -216,7 +216,7 @@ TEST(FileImport, TallDrawingIsFittedByItsHeightAndMissingFilesImportNothing) {
 
 TEST(FileImport, CutOffDrawingShowsWhyAndAddsNoStep) {
     Session s({"Reader", "CadImport", "CurveKit"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     const std::string whole = DxfRectangle(10, 10);
     const std::string dxf = s.folder.dir_.Write("cut.dxf", whole.substr(0, whole.find("ENTITIES")));
     const int steps = doc.Document().GetHistory()->Length();
@@ -231,7 +231,7 @@ TEST(FileImport, OnlyTheUserInterfaceThreadChangesTheDocument) {
     // The import runs on BusyRunner's worker while the window may repaint the document; the
     // worker only prepares the shapes, the commit follows once the task is back.
     Session s({"Reader", "CadImport"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     const std::string dxf = s.folder.dir_.Write("r.dxf", DxfRectangle(100, 50));
     const int steps = doc.Document().GetHistory()->Length();
     int stepsWhenTheWorkerWasDone = -1;
@@ -252,7 +252,7 @@ TEST(FileImport, OnlyTheUserInterfaceThreadChangesTheDocument) {
 // is damaged.
 TEST(FileImport, DxfCutInHalfBringsItsFirstHalfAndSaysSo) {
     Session s({"Reader", "CadImport", "CadImportPlus", "CurveKit"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     const std::string whole = DxfRectangle(100, 50);
     const std::string path = s.folder.dir_.Write("half.dxf", whole.substr(0, whole.size() / 2));
     const int steps = doc.Document().GetHistory()->Length();
@@ -302,7 +302,7 @@ void SetLayout(const HostFolder& f, const char* key, const char* value) {
 TEST_P(SheetImport, CellsBecomeTextShapesLaidOutByTheSettings) {
     const bool xml = GetParam();
     Session s({});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     std::vector<sheetfix::Cell> cells = {
         {0, 0, "A", false, 0}, {0, 1, "B", false, 0}, {1, 0, "C", false, 0}, {1, 1, "D", false, 0}};
     std::string path = WriteSheet(s.folder, xml, "grid", cells);
@@ -347,7 +347,7 @@ TEST_P(SheetImport, CellsBecomeTextShapesLaidOutByTheSettings) {
 TEST_P(SheetImport, ThroughTheCommandAndLongTextsCutOnACharacterBoundary) {
     const bool xml = GetParam();
     Session s({});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     std::string longText;
     for (int i = 0; i < 200; ++i) longText += "字";
     std::string path = WriteSheet(s.folder, xml, "long", {{0, 0, longText, false, 0}, {0, 1, "x", false, 0}});
@@ -367,7 +367,7 @@ TEST_P(SheetImport, ThroughTheCommandAndLongTextsCutOnACharacterBoundary) {
 TEST_P(SheetImport, UnreadableWorkbookShowsWhyAndImportsNothing) {
     const bool xml = GetParam();
     Session s({});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     std::string path = s.folder.dir_.Write(xml ? "bad.xlsx" : "bad.xls", std::string(2000, 'z'));
     const int steps = doc.Document().GetHistory()->Length();
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(path.c_str()));
@@ -385,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, SheetImport, ::testing::Values(true, false),
 // picture, say) still reads workbooks: the reader starts as a program of its own.
 TEST(SheetImportXls, AProgramLargerThanTheReadersMemoryLimitStillReadsWorkbooks) {
     Session s({});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     const std::string path =
         WriteSheet(s.folder, false, "big", {{0, 0, "A", false, 0}, {0, 1, "B", false, 0}});
     const size_t big = 2 * vl::sheet::kXlsChildMemory;  // address space taken, not used
@@ -459,7 +459,7 @@ TEST(PltFile, EachLayerHasThePenOfItsColour) {
 
 TEST(PltFile, WritePltReportsEmptyDocumentsAndUnwritableFiles) {
     Session s({});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     EXPECT_FALSE(doc.WritePlt((s.folder / "empty.plt").c_str()));
     EXPECT_FALSE(vl::FileExists(s.folder / "empty.plt"));
     auto rect = std::make_unique<CShapeVector>();
@@ -493,7 +493,7 @@ TEST(PltFile, WritePltReportsEmptyDocumentsAndUnwritableFiles) {
 
 TEST(DxfFile, ExportWritesTheDocumentAndReportsAFailure) {
     Session s({"Reader", "CadImportPlus"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     auto rect = std::make_unique<CShapeVector>();
     rect->SetShapeRect(RectF(0, 0, 10, 20));
     doc.Document().AddShapeAndCommit(ShapePtr(rect.release()));
@@ -520,7 +520,7 @@ TEST(CoreMessages, GoThroughTheWindowInterface) {
     std::vector<std::string> messages, notices;
     s.ui.message = [&](const std::string& text) { messages.push_back(text); };
     s.ui.notice = [&](const std::string& text) { notices.push_back(text); };
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     auto rect = std::make_unique<CShapeVector>();
     rect->SetShapeRect(RectF(0, 0, 10, 20));
     doc.Document().AddShapeAndCommit(ShapePtr(rect.release()));
@@ -542,7 +542,7 @@ TEST(CoreMessages, GoThroughTheWindowInterface) {
 
 TEST(Gallery, NamesAreCheckedAndExistingDesignsKept) {
     Session s({"JobForge"});
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     auto rect = std::make_unique<CShapeVector>();
     rect->SetShapeRect(RectF(0, 0, 10, 10));
     doc.Document().AddShapeAndCommit(ShapePtr(rect.release()));

@@ -111,7 +111,9 @@ public:
     bool RunPasteArray(canvas::CCanvas* d) override { return pasteArray && pasteArray(d); }
     bool RunRotateClone(canvas::CCanvas* d) override { return rotateClone && rotateClone(d); }
     bool RunTextEffect(canvas::CCanvas* d) override { return textEffect && textEffect(d); }
-    bool AskAutoRestore(canvas::BackupEntries& e) override { return autoRestore && autoRestore(e); }
+    bool AskAutoRestore(const canvas::CAutoBackupRegistry&, canvas::BackupEntries& e) override {
+        return autoRestore && autoRestore(e);
+    }
 
 private:
     canvas::ICanvasUi* previous_;

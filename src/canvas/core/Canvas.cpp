@@ -30,7 +30,7 @@
 
 namespace canvas {
 
-CCanvas::CCanvas() : CCanvas(ReadDocumentSettings()) {}
+CCanvas::CCanvas(ICanvasServices& services) : CCanvas(ReadDocumentSettings(), services) {}
 
 CCanvas::CCanvas(const SDocumentSettings& options, ICanvasServices& services) : services_(services) {
     settings_.document = options;
@@ -38,7 +38,15 @@ CCanvas::CCanvas(const SDocumentSettings& options, ICanvasServices& services) : 
                                             services_.Plugins().passBook);
     import_ = std::make_unique<CImportTask>(*document_, viewport_, services_);
     SetTool(NewTool(TOOL_TYPE_SELECT));
-    services_.OnDocumentCreated(this);
+    services_.OnDocumentCreated(this, *this);
+}
+
+void CCanvas::RedrawView() {
+    viewport_.Redraw();
+}
+
+RECT CCanvas::ViewScreenRect() const {
+    return viewport_.GetView() ? viewport_.GetView()->GetScreenRect() : RECT{};
 }
 
 CCanvas::~CCanvas() {
@@ -46,7 +54,7 @@ CCanvas::~CCanvas() {
     WaitForSaves();
     // Nobody may reach this document once it is gone: active canvas, device panel, clipboard.
     services_.OnDocumentDestroyed(this);
-    RemoveAutoBackup(this);
+    if (CAutoBackupRegistry* r = services_.BackupRegistry()) r->RemoveAutoBackup(this);
     if (!pendingNudges_.empty() && viewport_.GetView()) viewport_.GetView()->KillTimer(kNudgeTimerId);
     DropPreparedMove();  // its worker reads the history's shapes
     tool_.reset();
@@ -521,7 +529,7 @@ void CCanvas::CmdRestore(SRestoredDoc& restored) {
     restored.result = 0;
     if (!OpenProjectAs(restored.backup.c_str(), restored.path)) return;
     document_->SetName(restored.name);
-    if (CAutoBackupRegistry* r = AutoBackups()) r->AdoptRestored(this, restored.backup);
+    if (CAutoBackupRegistry* r = services_.BackupRegistry()) r->AdoptRestored(this, restored.backup);
     restored.result = 1;
 }
 

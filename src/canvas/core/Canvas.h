@@ -58,13 +58,14 @@ class CCanvas : public CCanvasApi,
                 public CMachineHubOwner,
                 public CRulerOwner,
                 public IToolHost,
-                private IDocumentListener {
+                private IDocumentListener,
+                private IServedDocument {
 public:
-    // A document of the component with the options stored in the settings file
-    // (ReadDocumentSettings).
-    CCanvas();
+    // A document with the options stored in the settings file (ReadDocumentSettings), lent
+    // services (which outlive it).
+    explicit CCanvas(ICanvasServices& services);
     // A document with options, lent services (which outlive it).
-    explicit CCanvas(const SDocumentSettings& options, ICanvasServices& services = ComponentServices());
+    CCanvas(const SDocumentSettings& options, ICanvasServices& services);
     ~CCanvas() override;
 
     // CCanvasApi
@@ -326,10 +327,11 @@ public:
     static const SCommandRow kCommandTable[kCanvasCommandCount];
 
 private:
-    // Only the module hands a document the shared options (CanvasModule::ChangeSettings changes
-    // them for every document at once), so no document's copy can drift from the others.
-    friend class CanvasModule;
-    void SetSharedSettings(const SSharedSettings& shared) { settings_.shared = shared; }
+    // IServedDocument: only the services' holder hands a document the shared options (it
+    // changes them for every document at once), so no document's copy can drift from the others.
+    void SetSharedSettings(const SSharedSettings& shared) override { settings_.shared = shared; }
+    void RedrawView() override;
+    RECT ViewScreenRect() const override;
 
     void ResetToSelectTool();
     // The document's part of a frame of the viewport: grid, guide lines, shapes through InkPanel,
@@ -538,7 +540,7 @@ private:
 };
 
 // Renders a list into a thumbnail picture file through the painter and InkPanel (1 when saved).
-int RenderListToBitmap(const CShapeList* list, const std::string& bmpPath, COLORREF background, int width,
-                       int height);
+int RenderListToBitmap(CInkPanelApi* ink, const CShapeList* list, const std::string& bmpPath,
+                       COLORREF background, int width, int height);
 
 }  // namespace canvas

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "Canvas.h"
 #include "canvas/core/GalleryOwner.h"
 #include "canvas/core/backup/AutoBackup.h"
 #include "canvas/core/job/JobSeams.h"
@@ -50,6 +49,15 @@ constexpr vl::settings::SKey<S> kOrderKeys[] = {Int<&S::order, &O::CHECK_ORDER>(
                                                 Int<&S::order, &O::BLOCK_TYPE>("BLOCK_TYPE"),
                                                 vl::settings::Mm<&S::order, &O::BLOCK_COUNT>("BLOCK_COUNT")};
 
+// The test jobs the factory and user dialogs ask for, built on the component's services.
+int ComponentCutJob(const char* projectPath, const char* jobPath, double power) {
+    return MakeCutJob(Module(), projectPath, jobPath, power);
+}
+
+int ComponentSweepJob(const char* projectPath, const char* jobPath, double speed, double power) {
+    return MakeSweepJob(Module(), projectPath, jobPath, speed, power);
+}
+
 template <typename T>
 void Unload(T*& plugin) {
     if (plugin) UnloadInterface(plugin);
@@ -60,10 +68,6 @@ void Unload(T*& plugin) {
 CanvasModule& Module() {
     static CanvasModule module;
     return module;
-}
-
-ICanvasServices& ComponentServices() {
-    return Module();
 }
 
 CanvasModule::CanvasModule() = default;
@@ -113,11 +117,11 @@ int CanvasModule::Init(vl::INoticeTarget* hostTarget, UINT msg) {
     for (const char* sub : {"Log", "Data", "PluginFile"}) EnsureFolder((folder + sub).c_str());
     LoadPlugins();
     CreateSharedLists();
-    galleryOwner_ = std::make_unique<CModuleGalleryOwner>();
+    galleryOwner_ = std::make_unique<CModuleGalleryOwner>(*this);
     settings_.user = SUserParam();
     if (plugins_.accountDesk) plugins_.accountDesk->GetUserParam(&settings_.user);
-    autoBackup_ = std::make_unique<CAutoBackupRegistry>();
-    ApplyAutoBackupSettings(&settings_.user.sAutoBackup);
+    autoBackup_ = std::make_unique<CAutoBackupRegistry>(*this);
+    autoBackup_->ApplySettings(settings_.user.sAutoBackup);
     started_ = true;
     PublishSettings();
     return 0;
@@ -233,12 +237,12 @@ constexpr CanvasModule::SStaticRow CanvasModule::kStaticCommands[kStaticCommandC
      }},
     {STATIC_CMD_FACTORY_DIALOG,
      [](CanvasModule& m, void*) {
-         if (m.plugins_.plantConfig) m.plugins_.plantConfig->ShowFactoryDialog(m.language_, &MakeCutJob);
+         if (m.plugins_.plantConfig) m.plugins_.plantConfig->ShowFactoryDialog(m.language_, &ComponentCutJob);
      }},
     {STATIC_CMD_USER_DIALOG,
      [](CanvasModule& m, void*) {
          if (!m.plugins_.accountDesk) return;
-         m.plugins_.accountDesk->ShowUserDialog(m.language_, &MakeSweepJob);
+         m.plugins_.accountDesk->ShowUserDialog(m.language_, &ComponentSweepJob);
          m.RefreshAutoBackupSettings();
          m.RedrawActiveCanvas();
      }},
@@ -304,7 +308,10 @@ constexpr CanvasModule::SStaticRow CanvasModule::kStaticCommands[kStaticCommandC
      [](CanvasModule& m, void*) {
          if (m.plugins_.passBook) m.plugins_.passBook->MergeSetupLibrary();
      }},
-    {STATIC_CMD_AUTO_RESTORE, [](CanvasModule&, void*) { AutoRestore(); }},
+    {STATIC_CMD_AUTO_RESTORE,
+     [](CanvasModule& m, void*) {
+         if (m.autoBackup_) m.autoBackup_->AutoRestore();
+     }},
 };
 
 namespace {
@@ -340,16 +347,22 @@ void CanvasModule::ChangeSettings(const std::function<void(SSharedSettings&)>& e
 }
 
 void CanvasModule::PublishSettings() {
-    for (CCanvas* doc : documents_) doc->SetSharedSettings(settings_);
+    for (const SOpenDocument& open : documents_) open.served->SetSharedSettings(settings_);
 }
 
-void CanvasModule::OnDocumentCreated(CCanvas* doc) {
-    documents_.push_back(doc);
-    doc->SetSharedSettings(settings_);
+void CanvasModule::OnDocumentCreated(CCanvas* doc, IServedDocument& served) {
+    documents_.push_back({doc, &served});
+    served.SetSharedSettings(settings_);
+}
+
+IServedDocument* CanvasModule::Served(const CCanvas* doc) const {
+    for (const SOpenDocument& open : documents_)
+        if (open.doc == doc) return open.served;
+    return nullptr;
 }
 
 void CanvasModule::OnDocumentDestroyed(CCanvas* doc) {
-    std::erase(documents_, doc);
+    std::erase_if(documents_, [doc](const SOpenDocument& open) { return open.doc == doc; });
     if (clipboardSource_ == doc) clipboardSource_ = nullptr;
     if (galleryOwner_) galleryOwner_->OnDocumentDestroyed(doc);
     if (activeCanvas_ == doc) {
@@ -365,7 +378,7 @@ void CanvasModule::SetActiveCanvas(CCanvas* doc) {
 void CanvasModule::RefreshAutoBackupSettings() {
     SUserParam fresh;
     if (plugins_.accountDesk) plugins_.accountDesk->GetUserParam(&fresh);
-    ApplyAutoBackupSettings(&fresh.sAutoBackup);
+    if (autoBackup_) autoBackup_->ApplySettings(fresh.sAutoBackup);
 }
 
 void CanvasModule::CreateSharedLists() {
@@ -379,7 +392,7 @@ void CanvasModule::FreeSharedLists() {
 }
 
 void CanvasModule::RedrawActiveCanvas() {
-    if (activeCanvas_) activeCanvas_->Viewport().Redraw();
+    if (IServedDocument* active = Served(activeCanvas_)) active->RedrawView();
 }
 
 LRESULT CanvasModule::NotifyHost(int code, LPARAM data) const {
@@ -387,8 +400,8 @@ LRESULT CanvasModule::NotifyHost(int code, LPARAM data) const {
 }
 
 RECT CanvasModule::GetActiveViewScreenRect() const {
-    if (!activeCanvas_ || !activeCanvas_->Viewport().GetView()) return RECT{};
-    return activeCanvas_->Viewport().GetView()->GetScreenRect();
+    IServedDocument* active = Served(activeCanvas_);
+    return active ? active->ViewScreenRect() : RECT{};
 }
 
 }  // namespace canvas

@@ -57,18 +57,18 @@ public:
     // interface, CanvasUi).
     void ShowMessageText(const char* key) override;
     // Shows the out-of-platform text for 1006; other codes show nothing.
-    void ShowRunBoxResult(int code);
+    void ShowRunBoxResult(int code) override;
     // A warning the user does not see: the Log with level 2 and source "src\Canvas.cpp".
-    void LogWarning(const char* text, int line);
+    void LogWarning(const char* text, int line) override;
 
     // The options all documents share.
     const SSharedSettings& Settings() const override { return settings_; }
     // Changes the shared options and hands every open document the new value.
-    void ChangeSettings(const std::function<void(SSharedSettings&)>& edit);
+    void ChangeSettings(const std::function<void(SSharedSettings&)>& edit) override;
 
     // Documents register while they live so that nothing keeps a pointer to a dead one; a new
     // document is handed the shared options.
-    void OnDocumentCreated(CCanvas* doc) override;
+    void OnDocumentCreated(CCanvas* doc, IServedDocument& served) override;
     void OnDocumentDestroyed(CCanvas* doc) override;
     void SetActiveCanvas(CCanvas* doc) override;
     CCanvas* GetActiveCanvas() const override { return activeCanvas_; }
@@ -90,13 +90,13 @@ public:
     std::recursive_mutex& DriverLock() override { return driverLock_; }
     // Made by Init, freed by Exit (null outside them): clones of the copied shapes, and the open
     // editing dialog's preview.
-    CShapeList* Clipboard() const { return clipboard_.get(); }
-    CShapeList* Preview() const { return preview_.get(); }
+    CShapeList* Clipboard() const override { return clipboard_.get(); }
+    CShapeList* Preview() const override { return preview_.get(); }
     // The document the clipboard's shapes came from; null once it is gone.
-    CCanvas* ClipboardSource() const { return clipboardSource_; }
-    void SetClipboardSource(CCanvas* doc) { clipboardSource_ = doc; }
+    CCanvas* ClipboardSource() const override { return clipboardSource_; }
+    void SetClipboardSource(CCanvas* doc) override { clipboardSource_ = doc; }
     // The shell's language record (kept alive by the shell); null until it sends one.
-    SLanguage* Language() const { return language_; }
+    SLanguage* Language() const override { return language_; }
     // The auto-backup registry: made by Init (reading the list file of an earlier run), freed
     // by Exit.
     CAutoBackupRegistry* BackupRegistry() const override { return autoBackup_.get(); }
@@ -126,7 +126,13 @@ private:
     SLanguage* language_ = nullptr;
     std::unique_ptr<CAutoBackupRegistry> autoBackup_;
     SSharedSettings settings_;
-    std::vector<CCanvas*> documents_;  // the open documents, in order of making
+    // The open documents, in order of making: each by its name and what the module asks of it.
+    struct SOpenDocument {
+        CCanvas* doc;
+        IServedDocument* served;
+    };
+    std::vector<SOpenDocument> documents_;
+    IServedDocument* Served(const CCanvas* doc) const;
     std::unique_ptr<CModuleGalleryOwner> galleryOwner_;
     CCanvas* activeCanvas_ = nullptr;
 };

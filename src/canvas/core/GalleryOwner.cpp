@@ -66,7 +66,10 @@ BOOL CModuleGalleryOwner::MakeThumbnail(const char* designPath, const char* bmpP
     CGalleryDesign design(services_);
     if (!design.Load(designPath)) return FALSE;
     if (design.IsProject()) design.Shapes()->Select(FALSE);
-    return RenderListToBitmap(design.Shapes(), bmpPath, background, width, height) ? TRUE : FALSE;
+    return RenderListToBitmap(services_.Plugins().inkPanel, design.Shapes(), bmpPath, background, width,
+                              height)
+               ? TRUE
+               : FALSE;
 }
 
 CModuleGalleryOwner::CModuleGalleryOwner(ICanvasServices& services)

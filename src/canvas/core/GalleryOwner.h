@@ -18,7 +18,7 @@ class CToolDrag;
 // (its layers read and dropped), any other file through Reader.
 class CGalleryDesign {
 public:
-    explicit CGalleryDesign(ICanvasServices& services = ComponentServices());
+    explicit CGalleryDesign(ICanvasServices& services);
     ~CGalleryDesign();
     CGalleryDesign(const CGalleryDesign&) = delete;
     CGalleryDesign& operator=(const CGalleryDesign&) = delete;
@@ -44,7 +44,7 @@ std::string GalleryDesignName(const char* designPath);
 class CModuleGalleryOwner : public CGalleryOwner {
 public:
     // The gallery's owner for the documents of services.
-    explicit CModuleGalleryOwner(ICanvasServices& services = ComponentServices());
+    explicit CModuleGalleryOwner(ICanvasServices& services);
     ~CModuleGalleryOwner() override;
 
     // Renders the design into a bitmap file of width x height pixels on background. FALSE (and

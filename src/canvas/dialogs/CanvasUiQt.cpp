@@ -175,9 +175,9 @@ bool CQtCanvasUi::RunTextEffect(CCanvas* doc) {
     return RunTextEffectDialog(doc);
 }
 
-bool CQtCanvasUi::AskAutoRestore(BackupEntries& entries) {
-    if (!Windowed()) return ICanvasUi::AskAutoRestore(entries);
-    return RunAutoRestoreDialog(entries);
+bool CQtCanvasUi::AskAutoRestore(const CAutoBackupRegistry& registry, BackupEntries& entries) {
+    if (!Windowed()) return ICanvasUi::AskAutoRestore(registry, entries);
+    return RunAutoRestoreDialog(registry, entries);
 }
 
 }  // namespace canvas

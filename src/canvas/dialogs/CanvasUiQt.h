@@ -34,7 +34,7 @@ public:
     bool RunPasteArray(CCanvas* doc) override;
     bool RunRotateClone(CCanvas* doc) override;
     bool RunTextEffect(CCanvas* doc) override;
-    bool AskAutoRestore(BackupEntries& entries) override;
+    bool AskAutoRestore(const CAutoBackupRegistry& registry, BackupEntries& entries) override;
 };
 
 }  // namespace canvas

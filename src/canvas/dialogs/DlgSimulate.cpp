@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasModule.h"
 #include "canvas/core/job/DeviceOps.h"
 #include "canvas/core/job/JobBuild.h"
 #include "canvas/core/services/CanvasSettings.h"
@@ -82,7 +81,7 @@ private:
 };
 
 CDlgSimulate::CDlgSimulate(CCanvas* canvas, QWidget* parent)
-    : QDialog(parent), canvas_(canvas), chains_(Module().Plugins().strokeChain) {
+    : QDialog(parent), canvas_(canvas), chains_(canvas ? canvas->Services().Plugins().strokeChain : nullptr) {
     EnsureSharedButtonImages();
     elapsed_.start();
     clock_ = [this] { return elapsed_.nsecsElapsed() / 1e6; };
@@ -221,7 +220,7 @@ void CDlgSimulate::Prepare() {
     std::shared_ptr<const SJobSource> source;
     if (canvas_ && !build_)
         source = std::make_shared<const SJobSource>(TakeJobSourceAndResetSweepMinPower(canvas_));
-    CChainSet built(Module().Plugins().strokeChain);
+    CChainSet built(canvas_ ? canvas_->Services().Plugins().strokeChain : nullptr);
     SSimStats stats;
     const int rc =
         RunCanvasTask(BUSY_TASK_SIMULATION,
@@ -251,7 +250,8 @@ void CDlgSimulate::Prepare() {
         return IsVectorWorkType(l->WORK_TYPE) && !l->bImageLayer ? l->cut.CUT_SPEED : l->sweep.SWEEP_SPEED;
     };
     SFactoryParam factory;
-    if (CPlantConfigApi* plant = Module().Plugins().plantConfig) plant->GetFactoryParam(&factory);
+    CPlantConfigApi* plant = canvas_ ? canvas_->Services().Plugins().plantConfig : nullptr;
+    if (plant) plant->GetFactoryParam(&factory);
     workSeconds_ = EstimateSimSeconds(chains_.Groups(), speedOf, factory.speed.SPEED_CUT_SPEED_SPACE);
     readOuts_[0]->SetText(QString::fromStdString(FormatSimSize(stats_)));
     readOuts_[2]->SetText(QString::fromStdString(FormatSimLength(stats_.airMm)));

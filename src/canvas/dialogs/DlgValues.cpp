@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "canvas/core/CanvasModule.h"
 #include "canvas/core/commands/DialogModels.h"
 #include "canvas/dialogs/FieldBinder.h"
 #include "common/LangText.h"
@@ -339,7 +338,7 @@ bool RunImageDotsDialog(UINT current, UINT& dpi) {
 
 // ---- restore offer ----
 
-bool RunAutoRestoreDialog(BackupEntries& entries) {
+bool RunAutoRestoreDialog(const CAutoBackupRegistry& registry, BackupEntries& entries) {
     QDialog dlg;
     dlg.setObjectName("CDlgAutoResotre");
     dlg.setWindowTitle(QString::fromStdString(LangText("DLG_AUTO_RESTORE", "TITLE", "自动恢复")));
@@ -366,7 +365,7 @@ bool RunAutoRestoreDialog(BackupEntries& entries) {
     dlg.resize(480, 360);
     QObject::connect(open, &QPushButton::clicked, &dlg, &QDialog::accept);
     QObject::connect(remove, &QPushButton::clicked, &dlg, [&] {
-        DeleteRestoreFolders(entries);
+        DeleteRestoreFolders(registry, entries);
         dlg.reject();
     });
     return DoModalInModule(&dlg) == QDialog::Accepted;

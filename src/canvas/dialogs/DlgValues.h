@@ -7,11 +7,13 @@
 
 namespace canvas {
 
+class CAutoBackupRegistry;
+
 bool RunOneParamDialog(EONE_PARAM_TYPE kind, double& value);
 bool RunSizeDialog(SSizeAnswer& answer);
 bool RunGuideLineDialog(SGuideLine& guide);
 bool RunOrderDialog(SOrderParam& options);
 bool RunImageDotsDialog(UINT current, UINT& dpi);
-bool RunAutoRestoreDialog(BackupEntries& entries);
+bool RunAutoRestoreDialog(const CAutoBackupRegistry& registry, BackupEntries& entries);
 
 }  // namespace canvas

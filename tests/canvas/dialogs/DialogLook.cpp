@@ -8,6 +8,7 @@
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
+#include "canvas/core/backup/AutoBackup.h"
 #include "canvas/core/job/DeviceOps.h"
 #include "canvas/core/services/CanvasUi.h"
 #include "canvas/dialogs/DlgEdit.h"
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
             std::strncpy(e->szName, name, sizeof e->szName - 1);
             entries.push_back(std::move(e));
         }
-        return RunAutoRestoreDialog(entries) ? 0 : 1;
+        CAutoBackupRegistry registry(Module());
+        return RunAutoRestoreDialog(registry, entries) ? 0 : 1;
     }
     if (!std::strcmp(which, "crop")) {
         auto* picture = new vl::Image(400, 100, 24);
@@ -103,7 +105,7 @@ int main(int argc, char** argv) {
         !std::strcmp(which, "text") || !std::strcmp(which, "effect")) {
         Module().Init(nullptr, 0);
         SetLangFile(&lang, "Canvas.ini");  // Init sets the component's default language
-        CCanvas doc;
+        CCanvas doc(canvas::Module());
         ShapeListPtr list = NewShapeList();
         auto* rect = new CShapeVector();
         rect->SetShapeRect(RectF(10, 10, 30, 20));

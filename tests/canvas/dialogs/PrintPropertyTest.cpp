@@ -150,7 +150,7 @@ struct NamedView : canvastest::FakeView {
 }  // namespace
 
 TEST_F(WithCanvas, PrintsTheSheetsOfThePreviewToPdf) {
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     AddRect(doc, RectF(0, 0, 500, 200));
     const std::string pdf = folder / "out.pdf";
     PrintToPdf(pdf);
@@ -190,7 +190,7 @@ TEST_F(WithCanvas, PrintsTheSheetsOfThePreviewToPdf) {
 // small squares fall on four of them; the two blank sheets are neither previewed nor printed, and
 // the footers count the four.
 TEST_F(WithCanvas, BlankSheetsAreNeitherPreviewedNorPrinted) {
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     // Sheet (column, row) has its printable 277 x 190 mm from (277 column, 190 row).
     const struct { float x, y; } squares[] = {{0, 0}, {733, 362}, {643, 133}, {453, 319}, {263, 133}};
     for (const auto& q : squares) AddRect(doc, RectF(q.x, q.y, 10, 10));
@@ -241,7 +241,7 @@ TEST_F(WithCanvas, PrintedPagesLieAsTheOrientationSays) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(n);
-        CCanvas doc;
+        CCanvas doc(canvas::Module());
         AddRect(doc, c.drawing);
         const std::string pdf = folder / ("orientation" + std::to_string(n++) + ".pdf");
         PrintToPdf(pdf);
@@ -273,7 +273,7 @@ TEST_F(WithCanvas, PrintedPagesLieAsTheOrientationSays) {
 
 // The page setup opens beside the sheet when there is room, never over the page's edge.
 TEST_F(WithCanvas, PageSetupOpensBesideTheSheet) {
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     AddRect(doc, RectF(0, 0, 100, 150));  // one portrait sheet
     CDlgPrint dlg;
     dlg.Attach(&doc, "plate", &DrawPrintPage);
@@ -290,7 +290,7 @@ TEST_F(WithCanvas, PageSetupOpensBesideTheSheet) {
 }
 
 TEST_F(WithCanvas, SettingsAreCheckedRememberedAndRestartThePreview) {
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     AddRect(doc, RectF(0, 0, 500, 200));
     {
         CDlgPrint dlg;
@@ -326,7 +326,7 @@ TEST_F(WithCanvas, SettingsAreCheckedRememberedAndRestartThePreview) {
 }
 
 TEST_F(WithCanvas, DocumentFactsAndTheImageFactsOfAVectorSelection) {
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     NamedView view;
     doc.SetWnd(&view);
     AddRect(doc, RectF(10, 10, 40, 20), true);

@@ -43,7 +43,7 @@ TEST(SimulateRoad, DevicePanelOpensTheSimulationAndTheDocumentPrints) {
     ASSERT_NE(m.Plugins().machineHub, nullptr);
     ASSERT_NE(m.Plugins().strokeChain, nullptr);
     {
-        CCanvas doc;
+        CCanvas doc(canvas::Module());
         doc.Activate();
         const std::string dxf = folder / "plate.dxf";
         {

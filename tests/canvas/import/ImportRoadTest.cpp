@@ -85,7 +85,7 @@ TEST_F(ImportRoad, ImportedDrawingReachesTheControllerSegmentForSegment) {
     m.Plugins().ctrlBridge->SetNetworkLink("127.0.0.1");
     int segments = 0;
     {
-        CCanvas doc;
+        CCanvas doc(canvas::Module());
         doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
         // The four lines were joined into one closed outline.
         ASSERT_EQ(doc.Document().GetShapes()->GetCount(), 1);
@@ -118,7 +118,7 @@ TEST_F(ImportRoad, ImportedDrawingReachesTheControllerSegmentForSegment) {
 }
 
 TEST_F(ImportRoad, PlotterFileOfTheImportedDrawingAndOfPicturesOnly) {
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(dxf.c_str()));
     ASSERT_EQ(doc.Document().GetShapes()->GetCount(), 1);
     const std::string plt = f.folder() + "out.plt";
@@ -137,7 +137,7 @@ TEST_F(ImportRoad, PlotterFileOfTheImportedDrawingAndOfPicturesOnly) {
     EXPECT_EQ(text.substr(text.size() - 4), "SP0;");
 
     // Pictures are left out of the plotter file: the header and the pen reset remain.
-    CCanvas pictures;
+    CCanvas pictures(canvas::Module());
     ShapePtr image(CShape::NewShape(SHAPE_TYPE_IMAGE));
     ASSERT_NE(image, nullptr);
     image->Resize(RectF(0, 0, 20, 20));
@@ -153,7 +153,7 @@ TEST_F(ImportRoad, PlotterFileOfTheImportedDrawingAndOfPicturesOnly) {
 TEST_F(ImportRoad, PictureArrivesAsAnImageShapeOnTheImageLayer) {
     const std::string bmp = f.folder() + "dot.BMP";
     ASSERT_TRUE(vl::WriteFileAtomic(bmp, Bmp2x2()));
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     ASSERT_NE(doc.Document().GetLayers(), nullptr);
     doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(bmp.c_str()));
     ASSERT_EQ(doc.Document().GetShapes()->GetCount(), 1);
@@ -183,7 +183,7 @@ TEST_F(ImportRoad, SvgAndIllustratorRectanglesArriveAlike) {
     COLORREF colour[2] = {};
     const std::string files[2] = {svg, ai};
     for (int i = 0; i < 2; ++i) {
-        CCanvas doc;
+        CCanvas doc(canvas::Module());
         doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(files[i].c_str()));
         ASSERT_EQ(doc.Document().GetShapes()->GetCount(), 1) << files[i];
         const CShape* s = doc.Document().GetShapes()->GetShape(0);
@@ -202,7 +202,7 @@ TEST_F(ImportRoad, SvgAndIllustratorRectanglesArriveAlike) {
 // The suite's own plotter file reads back through the import to the outlines it was written from,
 // within a plotter unit: polylines open and closed, a curve flattened by the job build, odd sizes.
 TEST_F(ImportRoad, PlotterFileReadsBackToTheSameOutlines) {
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     auto add = [&](std::vector<PointF> pts, bool closed, bool ellipse = false) {
         ShapePtr s(CShape::NewShape(SHAPE_TYPE_VECTOR));
         GraphicsPath gp;
@@ -242,7 +242,7 @@ TEST_F(ImportRoad, PlotterFileReadsBackToTheSameOutlines) {
 
     const std::string plt = f.folder() + "round.plt";
     ASSERT_TRUE(doc.WritePlt(plt.c_str()));
-    CCanvas back;
+    CCanvas back(canvas::Module());
     back.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(plt.c_str()));
     EXPECT_TRUE(boxes.texts.empty());
     const CShapeList* shapes = back.Document().GetShapes();
@@ -288,7 +288,7 @@ TEST_F(ImportRoad, PlotterFileReadsBackToTheSameOutlines) {
 // outline where it was on the canvas.
 TEST_F(ImportRoad, PlotterFileKeepsColoursAndPlace) {
     const COLORREF colours[5] = {0x000000, 0x3C46E4, 0x0BABFF, 0xF48244, 0x008000};
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     for (int i = 0; i < 5; ++i) {
         auto rect = std::make_unique<CShapeVector>();
         rect->SetShapeRect(RectF(100.0f + 30 * i, 200.0f + 10 * i, 20, 15));
@@ -297,7 +297,7 @@ TEST_F(ImportRoad, PlotterFileKeepsColoursAndPlace) {
     }
     const std::string plt = f.folder() + "colours.plt";
     ASSERT_TRUE(doc.WritePlt(plt.c_str()));
-    CCanvas back;
+    CCanvas back(canvas::Module());
     back.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(plt.c_str()));
     EXPECT_TRUE(boxes.texts.empty());
     const CShapeList* shapes = back.Document().GetShapes();
@@ -323,7 +323,7 @@ TEST_F(ImportRoad, PlotterFileKeepsColoursAndPlace) {
     const std::string foreign = f.folder() + "foreign.plt";
     ASSERT_TRUE(
         vl::WriteFileAtomic(foreign, "IN;SP1;PU4000,-8000;PD8000,-8000,8000,-12000,4000,-12000,4000,-8000;"));
-    CCanvas other;
+    CCanvas other(canvas::Module());
     other.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(foreign.c_str()));
     ASSERT_EQ(other.Document().GetShapes()->GetCount(), 1);
     const RectF all = other.Document().GetShapes()->GetRect(0);
@@ -335,7 +335,7 @@ TEST_F(ImportRoad, PlotterFileKeepsColoursAndPlace) {
 // A drawing larger than the bed comes in (centred, as every import) and the operator is told it
 // reaches beyond the bed, with both sizes; one that fits is not remarked on.
 TEST_F(ImportRoad, ADrawingLargerThanTheBedIsSaidAtImport) {
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     const SSizeF bed = doc.Viewport().GetCanvasSize();
     const std::string big = f.folder() + "big.dxf";
     ASSERT_TRUE(vl::WriteFileAtomic(big, vltest::DxfRectangle(bed.width + 100, 50)));

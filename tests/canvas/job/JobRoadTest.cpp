@@ -79,7 +79,7 @@ TEST_F(JobRoad, DownloadReachesTheControllerWithPensCutsAndScanRows) {
     ASSERT_NE(m.Plugins().ctrlBridge, nullptr);
     m.Plugins().ctrlBridge->SetNetworkLink("127.0.0.1");
     {
-        CCanvas doc;
+        CCanvas doc(canvas::Module());
         Fill(doc);
         boxes.texts.clear();  // the plug-ins this build lacks
         doc.DownloadDocument();
@@ -128,7 +128,7 @@ TEST_F(JobRoad, SelectionDownloadWithGroupsSendsWhatIsSelectedOnTop) {
     m.Plugins().ctrlBridge->SetNetworkLink("127.0.0.1");
     constexpr COLORREF kGreen = 0x00FF00, kYellow = 0x00FFFF, kPink = 0xFF00FF;
     {
-        CCanvas doc;
+        CCanvas doc(canvas::Module());
         ShapeListPtr list = NewShapeList();
         list->Add(ShapePtr(Rectangle(RectF(10, 10, 20, 20), kRed)));
         list->Add(ShapePtr(Rectangle(RectF(40, 10, 20, 20), kBlue)));
@@ -176,7 +176,7 @@ TEST_F(JobRoad, CalibrationCutJobCutsTheBlackLayerLast) {
     ASSERT_NE(Module().Plugins().jobForge, nullptr);
     const std::string project = f.folder() + "figure.vlp", job = f.folder() + "figure.hv";
     {
-        CCanvas doc;
+        CCanvas doc(canvas::Module());
         ShapeListPtr list = NewShapeList();
         list->Add(ShapePtr(Rectangle(RectF(0, 0, 100, 100), 0x000000)));
         list->Add(ShapePtr(Rectangle(RectF(10, 10, 20, 20), kRed)));
@@ -187,7 +187,7 @@ TEST_F(JobRoad, CalibrationCutJobCutsTheBlackLayerLast) {
         ASSERT_EQ(layers->GetAt(0)->COLOR, 0x000000u);
         ASSERT_TRUE(doc.SaveProject(project.c_str()));
     }
-    ASSERT_EQ(MakeCutJob(project.c_str(), job.c_str(), 42.0), 0);
+    ASSERT_EQ(MakeCutJob(canvas::Module(), project.c_str(), job.c_str(), 42.0), 0);
     auto bytes = vl::ReadFileBytes(job);
     ASSERT_TRUE(bytes.has_value());
     std::vector<mk::job::Record> records;
@@ -207,7 +207,7 @@ TEST_F(JobRoad, CalibrationCutJobCutsTheBlackLayerLast) {
 TEST_F(JobRoad, LayerSwitchedOffKeepsTheOthersInPlace) {
     CanvasModule& m = Module();
     ASSERT_NE(m.Plugins().strokeChain, nullptr);
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     Fill(doc);
     doc.Document().GetLayers()->FindByColor(kBlue)->WORK_TYPE = EWORK_CUT_CUT;
     auto firstPoint = [&](const SPathSet& set, double& x, double& y) {
@@ -246,7 +246,7 @@ TEST_F(JobRoad, FrameRunsTheDrawingsOutlineOnTheMachine) {
     m.Plugins().ctrlBridge->SetNetworkLink("127.0.0.1");
     f.sim.SetPanelSpeed(80);
     f.sim.SetPosition(200, 100);
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     Fill(doc);  // 10..100 mm across, 10..40 mm down
     boxes.texts.clear();
     ASSERT_EQ(doc.RunBox(), 0);
@@ -283,7 +283,7 @@ TEST_F(JobRoad, DevicePanelStartShowsTheMaintenanceTipTheMachineHasEarned) {
     f.sim.SetCounter(mk::proto::kCounterWorkTime, 5 * 3600);
     std::vector<SMaintenanceDue> tips;
     ui.maintenanceTip = [&](const SMaintenanceDue& due) { tips.push_back(due); };
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     doc.Activate();
     m.Plugins().machineHub->Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tips.empty(); }, vltest::kEventWaitMs));
@@ -329,7 +329,7 @@ TEST_F(JobRoad, ImportAndDownloadInAViewRunBesideItsTimers) {
         ~PainterReset() { canvas::SetCanvasPainter(nullptr); }
     } painterReset;
     {
-        CCanvas doc;
+        CCanvas doc(canvas::Module());
         CCanvasViewWidget view;
         view.resize(640, 480);
         view.SetCanvas(&doc);

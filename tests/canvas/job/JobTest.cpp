@@ -220,7 +220,7 @@ TEST_F(JobFixture, StartPointWalkBeginsAtTheMachineZeroCorner) {
     StubPlant plant;
     Module().ChangePlugins([&](SPluginTable& p) { p.plantConfig = &plant; });
     Module().ChangeSettings([](SSharedSettings& s) { s.order.CHECK_START_POINT = 1; });
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     doc.Document().EditShapesInPlace()->Add(ShapePtr(Box(0, 0, 40, 30, kRed)));
     for (int zero : {1, 0}) {
         plant.factory.machine.MACHINE_ZERO = zero;
@@ -238,7 +238,7 @@ TEST_F(JobFixture, StartPointWalkBeginsAtTheMachineZeroCorner) {
 }
 
 TEST_F(JobFixture, BuildWithoutDeskOrChainsLeavesTheSetAlone) {
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     doc.Document().EditShapesInPlace()->Add(ShapePtr(Box(0, 0, 4, 3, kRed)));
     SPathSet set{nullptr, 7, 7, 7, 7};
     EXPECT_EQ(BuildOutput(&doc, &set, 1, 0), 0);
@@ -253,7 +253,7 @@ TEST_F(JobFixture, RotaryReadFailureUsesPulseOneOrStopsTheSelection) {
     driver.failCode = 1010;
     SFactoryParam f = ReadBuildFactoryParam(Module(), desk.user);
     EXPECT_EQ(f.motor[1].MOTOR_PULSE_PER_MM, 1.0);
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     doc.Document().EditShapesInPlace()->Add(ShapePtr(Box(0, 0, 4, 3, kRed)));
     CChainSet built(&chains);
     EXPECT_EQ(BuildSelectionOutput(&doc, built.Out()), 0);  // nothing selected
@@ -337,7 +337,7 @@ TEST_F(JobFixture, SelectionDownloadFollowsTheTopLevelShapes) {
             return true;
         };
         {
-            CCanvas doc;
+            CCanvas doc(canvas::Module());
             CShape* a = Box(0, 0, 4, 4, kRed);
             CShape* b = Box(10, 0, 4, 4, row.bHidden ? kDark : kGreen);
             CShape* c = Box(20, 0, 4, 4, row.bHidden ? kDark : kGreen);
@@ -424,7 +424,7 @@ TEST_F(JobFixture, EstimateStepsFailuresAndCleanUp) {
         driver = RecordingDriver();
         log = RecordingLog();
         driver.failing = row.failing;
-        CCanvas doc;
+        CCanvas doc(canvas::Module());
         doc.Document().EditShapesInPlace()->Add(ShapePtr(Box(0, 0, 4, 3, kRed)));
         int ms = 0;
         int rc = EstimateWorkTimeTask(&doc, &ms);
@@ -448,7 +448,7 @@ TEST_F(JobFixture, EstimateFindsItsDocumentByTheCurrentIndex) {
     driver.current = 2;
     driver.afterCount = 3;
     driver.afterCurrent = 0;
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     doc.Document().EditShapesInPlace()->Add(ShapePtr(Box(0, 0, 4, 3, kRed)));
     int ms = 0;
     EXPECT_EQ(EstimateWorkTimeTask(&doc, &ms), 0);
@@ -467,7 +467,7 @@ TEST_F(JobFixture, PanelRequests) {
         name = typed;
         return true;
     };
-    CCanvas doc;
+    CCanvas doc(canvas::Module());
     doc.DownloadDocument();
     doc.RunBox();
     doc.EstimateWorkTime();
@@ -525,7 +525,7 @@ TEST_F(JobFixture, DownloadSaysWhatItCannotDo) {
         return true;
     };
     {
-        CCanvas doc;
+        CCanvas doc(canvas::Module());
         doc.Document().EditShapesInPlace()->Add(ShapePtr(Box(0, 0, 4, 3, kRed)));
         doc.DownloadDocument();
         EXPECT_EQ(names, 0);
@@ -611,7 +611,7 @@ TEST_F(JobFixture, MaintenanceCounters) {
         WriteTmpParamInt("DEVICE_INFO", "TIME_CLEAN_DUST", r.dust);
         WriteTmpParamInt("DEVICE_INFO", "TIME_ADD_OIL", r.oil);
         WriteTmpParamInt("DEVICE_INFO", "TIME_CHANGE_WATER", r.water);
-        SMaintenanceDue due = CheckMaintenanceAt(now);
+        SMaintenanceDue due = CheckMaintenanceAt(canvas::Module(), now);
         EXPECT_EQ(due.lens, r.want.lens);
         EXPECT_EQ(due.dust, r.want.dust);
         EXPECT_EQ(due.oil, r.want.oil);
@@ -638,11 +638,13 @@ TEST_F(JobFixture, InitMaintenanceWritesOnlyOnce) {
 }
 
 TEST_F(JobFixture, JobMakersRefuseMissingOrUnreadableProjects) {
-    EXPECT_EQ(MakeSweepJob((folder / "none.vlp").c_str(), (folder / "j.hv").c_str(), 100, 20), 2);
-    EXPECT_EQ(MakeCutJob((folder / "none.vlp").c_str(), (folder / "j.hv").c_str(), 20), 2);
+    EXPECT_EQ(
+        MakeSweepJob(canvas::Module(), (folder / "none.vlp").c_str(), (folder / "j.hv").c_str(), 100, 20), 2);
+    EXPECT_EQ(MakeCutJob(canvas::Module(), (folder / "none.vlp").c_str(), (folder / "j.hv").c_str(), 20), 2);
     std::string junk = folder.path() + "junk.vlp";
     vl::WriteFileAtomic(junk, std::string("not a project"));
-    EXPECT_NE(MakeCutJob(junk.c_str(), (folder / "j.hv").c_str(), 20), 0);  // no JobForge here
+    EXPECT_NE(MakeCutJob(canvas::Module(), junk.c_str(), (folder / "j.hv").c_str(), 20),
+              0);  // no JobForge here
     EXPECT_FALSE(vl::FileExists(folder / "j.hv"));
 }
 
@@ -671,7 +673,7 @@ TEST_F(JobFixture, SpreadsheetMovesToItsBackupFolderAfterAWrite) {
         if (r.writeFails) driver.failing = "WriteJobFile";
         std::string sheet = folder.path() + "list.csv";
         vl::WriteFileAtomic(sheet, std::string("a,b\n"));
-        CCanvas doc;
+        CCanvas doc(canvas::Module());
         doc.Import().SetSheet({true, sheet, 1, r.folder});
         SPathSet set = EmptyPathSet();
         SUserParam user;

@@ -15,7 +15,6 @@
 
 namespace {
 
-using canvas::AutoBackups;
 using canvas::CAutoBackupRegistry;
 using canvas::CCanvas;
 using canvas::Module;
@@ -80,7 +79,7 @@ TEST(AutoBackup, ListFileCases) {
         SCOPED_TRACE(c.name);
         HostFolder folder({});
         const std::string file = folder / "AutoBackup.tmp";
-        CAutoBackupRegistry registry;  // no file yet
+        CAutoBackupRegistry registry(canvas::Module());  // no file yet
         folder.dir_.Write("AutoBackup.tmp", c.content);
         EXPECT_EQ(registry.LoadAutoBackupList(), c.loaded ? TRUE : FALSE);
         EXPECT_EQ(registry.RestoreList().size(), c.entries);
@@ -121,13 +120,13 @@ struct BackupSession {
     BackupSession() : folder({}, {"JobForge"}) {
         Module().Init(&host, WM_CANVAS_NOTIFY);
         SAutoBackup on = Settings(1, 5);
-        canvas::ApplyAutoBackupSettings(&on);
+        canvas::Module().BackupRegistry()->ApplySettings(on);
     }
     ~BackupSession() {
         if (Module().IsStarted()) Module().Exit();
     }
     std::unique_ptr<CCanvas> NewDoc(FakeView& view, const std::string& name) {
-        auto doc = std::make_unique<CCanvas>();
+        auto doc = std::make_unique<CCanvas>(canvas::Module());
         doc->SetWnd(&view);
         doc->SetName(name);
         doc->ExecCommand(CANVAS_CMD_INIT_AUTO_BACKUP, nullptr);
@@ -136,7 +135,7 @@ struct BackupSession {
     // The timer, and the wait for the writer thread's file.
     static void Fire(CCanvas& doc, int id = 1001) {
         doc.ExecCommand(CANVAS_CMD_ON_TIMER, &id);
-        AutoBackups()->WaitForWrites();
+        canvas::Module().BackupRegistry()->WaitForWrites();
     }
     static void AddShape(CCanvas& doc, float x) {
         ShapeListPtr clone = doc.Document().GetShapes()->Clone();
@@ -169,15 +168,15 @@ TEST(AutoBackup, TextEditedInAnOpenDialogIsBackedUp) {
         BackupSession::Fire(*d);
         EXPECT_EQ(d->Document().GetShapes()->GetCount(), 2);
     }
-    const std::string folder = AutoBackups()->Live()[0]->szFolder;
-    CCanvas reopened;
+    const std::string folder = canvas::Module().BackupRegistry()->Live()[0]->szFolder;
+    CCanvas reopened(canvas::Module());
     ASSERT_TRUE(reopened.OpenProject(vl::JoinPath(folder, canvas::kBackupProjectFile).c_str()));
     ASSERT_EQ(reopened.Document().GetShapes()->GetCount(), 2);
     EXPECT_EQ(reopened.Document().GetShapes()->GetShape(1)->GetShapeType(), SHAPE_TYPE_TEXT);
 
     canvas::BackupEntries entries;
-    entries.push_back(std::make_unique<canvas::SBackupEntry>(*AutoBackups()->Live()[0]));
-    EXPECT_EQ(canvas::DeleteRestoreFolders(entries), 1);
+    entries.push_back(std::make_unique<canvas::SBackupEntry>(*canvas::Module().BackupRegistry()->Live()[0]));
+    EXPECT_EQ(canvas::DeleteRestoreFolders(*canvas::Module().BackupRegistry(), entries), 1);
     EXPECT_FALSE(vl::FolderExists(folder));
 }
 
@@ -186,7 +185,7 @@ TEST(AutoBackup, TwoDocumentsInOneSecondGetTwoFoldersAndCloseOnlyTheirOwn) {
     FakeView v1, v2;
     auto d1 = s.NewDoc(v1, "First");
     auto d2 = s.NewDoc(v2, "Second");
-    const auto& live = AutoBackups()->Live();
+    const auto& live = canvas::Module().BackupRegistry()->Live();
     ASSERT_EQ(live.size(), 2u);
     std::string f1 = live[0]->szFolder, f2 = live[1]->szFolder;
     EXPECT_NE(f1, f2);
@@ -221,11 +220,11 @@ TEST(AutoBackup, TimerRulesAndSwitchingOff) {
     BackupSession s;
     SAutoBackup quick = Settings(1, 0, s.folder / "mine/");
     vl::EnsureFolder(s.folder / "mine");
-    canvas::ApplyAutoBackupSettings(&quick);
+    canvas::Module().BackupRegistry()->ApplySettings(quick);
     FakeView view;
     auto doc = s.NewDoc(view, "Doc");
     EXPECT_EQ(view.timers[1001], 60000u);  // under one minute counts as one
-    std::string folder = AutoBackups()->Live()[0]->szFolder;
+    std::string folder = canvas::Module().BackupRegistry()->Live()[0]->szFolder;
     EXPECT_EQ(vl::FolderOf(folder), s.folder / "mine/");
 
     BackupSession::AddShape(*doc, 0);
@@ -234,29 +233,29 @@ TEST(AutoBackup, TimerRulesAndSwitchingOff) {
     EXPECT_FALSE(vl::FileExists(s.folder / "AutoBackup.tmp"));
     EXPECT_FALSE(canvas::OnAutoBackupTimer(doc.get(), 1002));
     EXPECT_TRUE(canvas::OnAutoBackupTimer(doc.get(), 1001));
-    AutoBackups()->WaitForWrites();
+    canvas::Module().BackupRegistry()->WaitForWrites();
     EXPECT_TRUE(vl::FileExists(vl::JoinPath(folder, canvas::kBackupProjectFile)));
 
     // A renamed document keeps its one file; the list takes the new (safe) name.
     doc->SetName("a/b");
     BackupSession::Fire(*doc);
     EXPECT_EQ(vl::ListFiles(folder).size(), 2u);  // the project file and the origin record
-    EXPECT_STREQ(AutoBackups()->Live()[0]->szName, "a_b");
+    EXPECT_STREQ(canvas::Module().BackupRegistry()->Live()[0]->szName, "a_b");
     EXPECT_NE(vl::ReadFileText(s.folder / "AutoBackup.tmp")->find("a_b"), std::string::npos);
 
     // Off: the entry and its folder go, the list is written empty, timers do nothing.
     SAutoBackup off = Settings(0, 5);
-    canvas::ApplyAutoBackupSettings(&off);
-    EXPECT_TRUE(AutoBackups()->Live().empty());
+    canvas::Module().BackupRegistry()->ApplySettings(off);
+    EXPECT_TRUE(canvas::Module().BackupRegistry()->Live().empty());
     EXPECT_FALSE(vl::FolderExists(folder));
     EXPECT_EQ(vl::ReadFileText(s.folder / "AutoBackup.tmp")->size(), 16u);
     EXPECT_FALSE(canvas::OnAutoBackupTimer(doc.get(), 1001));
 
     // Without a view there is no timer, but the entry is there.
-    CCanvas headless;
+    CCanvas headless(canvas::Module());
     headless.ExecCommand(CANVAS_CMD_INIT_AUTO_BACKUP, nullptr);
-    EXPECT_EQ(AutoBackups()->Live().size(), 1u);
-    EXPECT_EQ(AutoBackups()->Live()[0]->bTimerSet, 0);
+    EXPECT_EQ(canvas::Module().BackupRegistry()->Live().size(), 1u);
+    EXPECT_EQ(canvas::Module().BackupRegistry()->Live()[0]->bTimerSet, 0);
 }
 
 // Only a document changed since it was saved (or made) is backed up, and once per change: a
@@ -265,7 +264,7 @@ TEST(AutoBackup, SavedDocumentsKeepNoBackup) {
     BackupSession s;
     FakeView v;
     auto d = s.NewDoc(v, "Plate");
-    const std::string folder = AutoBackups()->Live()[0]->szFolder;
+    const std::string folder = canvas::Module().BackupRegistry()->Live()[0]->szFolder;
     const std::string backup = vl::JoinPath(folder, canvas::kBackupProjectFile);
     BackupSession::Fire(*d);
     EXPECT_FALSE(vl::FileExists(backup)) << "a new untouched document";
@@ -304,16 +303,16 @@ TEST(AutoBackup, SavedDocumentsKeepNoBackup) {
     // A crash now offers only what changed since the save.
     Module().Exit();
     Module().Init(&s.host, WM_CANVAS_NOTIFY);
-    ASSERT_EQ(AutoBackups()->RestoreList().size(), 1u);
+    ASSERT_EQ(canvas::Module().BackupRegistry()->RestoreList().size(), 1u);
 
     // Opened from its file, a document is unchanged until edited.
-    CCanvas opened;
+    CCanvas opened(canvas::Module());
     FakeView v2;
     opened.SetWnd(&v2);
     ASSERT_TRUE(opened.OpenProject(own.c_str()));
     opened.ExecCommand(CANVAS_CMD_INIT_AUTO_BACKUP, nullptr);
     BackupSession::Fire(opened);
-    const std::string openedFolder = AutoBackups()->Live().back()->szFolder;
+    const std::string openedFolder = canvas::Module().BackupRegistry()->Live().back()->szFolder;
     EXPECT_TRUE(vl::ListFiles(openedFolder).empty());
 }
 
@@ -335,7 +334,7 @@ TEST(AutoBackup, CrashAndRestoreEndToEnd) {
     // The crash: the component goes without the documents being closed.
     Module().Exit();
     Module().Init(&s.host, WM_CANVAS_NOTIFY);
-    ASSERT_EQ(AutoBackups()->RestoreList().size(), 2u);
+    ASSERT_EQ(canvas::Module().BackupRegistry()->RestoreList().size(), 2u);
     EXPECT_FALSE(vl::FileExists(s.folder / "AutoBackup.tmp"));  // read once, then gone
 
     std::vector<std::string> offered;
@@ -355,7 +354,7 @@ TEST(AutoBackup, CrashAndRestoreEndToEnd) {
     EXPECT_EQ(s.host.restored[1].name, "铭牌");
     std::vector<CCanvas*> before = {d1.get(), d2.get()};
     for (size_t i = 0; i < 2; ++i) {
-        CCanvas reopened;
+        CCanvas reopened(canvas::Module());
         SRestoredDoc doc = s.host.restored[i];
         reopened.ExecCommand(CANVAS_CMD_RESTORE, &doc);
         ASSERT_EQ(doc.result, 1) << doc.backup;
@@ -385,8 +384,8 @@ TEST(AutoBackup, OneBackupFileAcrossALanguageSwitch) {
     auto d = s.NewDoc(v, "Untitled");
     BackupSession::AddShape(*d, 0);
     BackupSession::Fire(*d);
-    const std::string folder = AutoBackups()->Live()[0]->szFolder;
-    const std::string file = AutoBackups()->Live()[0]->ProjectPath();
+    const std::string folder = canvas::Module().BackupRegistry()->Live()[0]->szFolder;
+    const std::string file = canvas::Module().BackupRegistry()->Live()[0]->ProjectPath();
     ASSERT_TRUE(vl::FileExists(file));
     // Marked: a rewrite would replace the mark.
     ASSERT_TRUE(vl::WriteFileAtomic(file, std::string("mark")));
@@ -504,10 +503,10 @@ TEST(AutoBackup, TextsCopiedWhileTheWriterBuildsThem) {
     ASSERT_TRUE(d->Document().GetShapes()->At(0)->IsOutlinePending());
     ASSERT_TRUE(canvas::OnAutoBackupTimer(d.get(), 1001));
     EXPECT_EQ(d->SetSelectionColor(RGB(0, 0, 255)), 1);
-    AutoBackups()->WaitForWrites();
+    canvas::Module().BackupRegistry()->WaitForWrites();
     // The copies and the saved texts lie where the texts were put.
-    CCanvas back;
-    ASSERT_TRUE(back.OpenProject(AutoBackups()->Live()[0]->ProjectPath().c_str()));
+    CCanvas back(canvas::Module());
+    ASSERT_TRUE(back.OpenProject(canvas::Module().BackupRegistry()->Live()[0]->ProjectPath().c_str()));
     ASSERT_EQ(back.Document().GetShapes()->GetCount(), 100);
     for (int i = 0; i < 100; i += 33) {
         const RectF want = d->Document().GetShapes()->At(i)->GetRect(0);
@@ -537,9 +536,9 @@ TEST(AutoBackup, TheBackupHoldsTheDocumentAsItWasAtTheTimer) {
     d->NudgeSelection(FALSE, 5, 5);
     d->Document().EditShapesInPlace()->Select(TRUE);
     d->SetSelectionColor(RGB(0, 200, 0));
-    AutoBackups()->WaitForWrites();
+    canvas::Module().BackupRegistry()->WaitForWrites();
 
-    auto backup = vl::ReadFileBytes(AutoBackups()->Live()[0]->ProjectPath(), 1u << 24);
+    auto backup = vl::ReadFileBytes(canvas::Module().BackupRegistry()->Live()[0]->ProjectPath(), 1u << 24);
     ASSERT_TRUE(backup);
     EXPECT_EQ(*backup, *vl::ReadFileBytes(expected, 1u << 24));
 }

@@ -678,7 +678,7 @@ TEST(DialogModels, DeleteAllTouchesOnlyBackupFolders) {
     std::strcpy(e->szFolder, link.c_str());
     entries.push_back(std::move(e));
 
-    EXPECT_EQ(canvas::DeleteRestoreFolders(entries), 2);
+    EXPECT_EQ(canvas::DeleteRestoreFolders(*canvas::Module().BackupRegistry(), entries), 2);
     EXPECT_TRUE(entries.empty());
     for (const Case& c : cases) EXPECT_EQ(vl::FileExists(c.real + "/" + c.file), !c.deleted) << c.name;
     EXPECT_TRUE(vl::FileExists(target + "/Plate.vlp"));

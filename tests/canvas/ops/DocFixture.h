@@ -41,7 +41,7 @@ inline std::vector<std::string> GeometryPlugins() {
 struct DocSession {
     explicit DocSession(const std::vector<std::string>& reals = GeometryPlugins()) : folder({}, reals) {
         canvas::Module().Init(&host, WM_CANVAS_NOTIFY);
-        doc = std::make_unique<canvas::CCanvas>();
+        doc = std::make_unique<canvas::CCanvas>(canvas::Module());
         doc->SetWnd(&view);
     }
     ~DocSession() {

@@ -38,7 +38,7 @@ TEST(GalleryOwner, ThumbnailsOfProjectsAndDrawings) {
     ASSERT_TRUE(s.doc->SaveProject(project.c_str()));
     const std::string drawing = s.folder.dir_.Write("square.dxf", DxfSquare());
 
-    CModuleGalleryOwner owner;
+    CModuleGalleryOwner owner(canvas::Module());
     for (const std::string& design : {project, drawing}) {
         SCOPED_TRACE(design);
         const std::string bmp = s.folder / (vl::FileNameOf(design) + ".bmp");
@@ -62,7 +62,7 @@ TEST(GalleryOwner, ThumbnailOfADesignThatFailsWritesNothing) {
     DocSession s({"JobForge", "InkPanel", "Reader", "CadImport"});
     s.folder.dir_.Write("broken.vlp", "not a project");
     s.folder.dir_.Write("empty.dxf", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
-    CModuleGalleryOwner owner;
+    CModuleGalleryOwner owner(canvas::Module());
     for (const char* name : {"broken.vlp", "missing.vlp", "empty.dxf", "missing.dxf"}) {
         const std::string bmp = s.folder / "thumb.bmp";
         EXPECT_FALSE(owner.MakeThumbnail((s.folder / name).c_str(), bmp.c_str(), 76, 76, kBackground))
@@ -76,10 +76,10 @@ TEST(GalleryOwner, WithoutJobForgeOrReaderNothingLoads) {
     DocSession s({"InkPanel"});
     s.Add({Rect(0, 0, 10, 10)});
     s.folder.dir_.Write("square.dxf", DxfSquare());
-    canvas::CGalleryDesign design;
+    canvas::CGalleryDesign design(canvas::Module());
     EXPECT_FALSE(design.Load((s.folder / "square.dxf").c_str()));
     EXPECT_FALSE(design.Load((s.folder / "any.vlp").c_str()));
-    CModuleGalleryOwner owner;
+    CModuleGalleryOwner owner(canvas::Module());
     EXPECT_FALSE(
         owner.MakeThumbnail((s.folder / "square.dxf").c_str(), (s.folder / "t.bmp").c_str(), 76, 76, 0));
     EXPECT_FALSE(vl::FileExists(s.folder / "t.bmp"));
@@ -96,7 +96,7 @@ TEST(GalleryOwner, DesignNames) {
 
 TEST(GalleryOwner, CanvasRectWithoutAnActiveCanvasIsEmpty) {
     DocSession s(std::vector<std::string>{});
-    CModuleGalleryOwner owner;
+    CModuleGalleryOwner owner(canvas::Module());
     RECT r = owner.GetCanvasRect();
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.top, 0);

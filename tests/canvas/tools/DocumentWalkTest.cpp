@@ -148,9 +148,10 @@ protected:
         backups_.push_back(expected);
     }
     void CheckBackup() {
-        canvas::AutoBackups()->WaitForWrites();
+        canvas::Module().BackupRegistry()->WaitForWrites();
         if (backups_.empty()) return;
-        const auto got = vl::ReadFileBytes(canvas::AutoBackups()->Live()[0]->ProjectPath(), 1u << 24);
+        const auto got =
+            vl::ReadFileBytes(canvas::Module().BackupRegistry()->Live()[0]->ProjectPath(), 1u << 24);
         const auto want = vl::ReadFileBytes(backups_.back(), 1u << 24);
         ASSERT_TRUE(got && want);
         EXPECT_TRUE(*got == *want) << "backup " << backups_.size() << " is not the document at its timer";

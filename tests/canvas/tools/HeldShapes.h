@@ -39,7 +39,7 @@ protected:
         SAutoBackup on{};
         on.bEnable = 1;
         on.nMinutes = 5;
-        canvas::ApplyAutoBackupSettings(&on);
+        canvas::Module().BackupRegistry()->ApplySettings(on);
         canvas::InitAutoBackup(&Doc());
     }
     ~HeldShapes() override { canvas::SetCanvasPainter(nullptr); }

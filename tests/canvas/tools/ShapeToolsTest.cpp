@@ -359,7 +359,7 @@ TEST_F(ShapeTools, DroppedDesignIsOneUndoStepAndNamesTheDocument) {
 TEST_F(ShapeTools, DocumentDestroyedDuringADrag) {
     canvas::CModuleGalleryOwner* owner = canvas::Module().GetGalleryOwner();
     ASSERT_NE(owner, nullptr);
-    auto doc = std::make_unique<canvas::CCanvas>();
+    auto doc = std::make_unique<canvas::CCanvas>(canvas::Module());
     owner->DragTool()->SetCanvas(doc.get());
     CShapeList* design = TwoFigureDesign();
     owner->DragTool()->SetDragDesign("box", design);

@@ -244,7 +244,7 @@ const SHolder kHolders[] = {
     {"nobody", [](HeldShapes&) {}, [](HeldShapes&) {}},
     // The timer's snapshot, written on the writer thread; the wait lets the writer free it.
     {"backup", [](HeldShapes& t) { ASSERT_TRUE(canvas::OnAutoBackupTimer(&t.Doc(), 1001)); },
-     [](HeldShapes&) { canvas::AutoBackups()->WaitForWrites(); }},
+     [](HeldShapes&) { canvas::Module().BackupRegistry()->WaitForWrites(); }},
     {"prepared move", [](HeldShapes& t) { t.Doc().PrepareSelectionMove(); }, [](HeldShapes&) {}},
     {"snapping rebuilt",
      [](HeldShapes& t) {

@@ -35,7 +35,7 @@ protected:
           }) {
         canvas::SetCanvasPainter(&canvas::QtPainterInstance());
         Module().Init(&host, WM_CANVAS_NOTIFY);
-        doc = std::make_unique<CCanvas>();
+        doc = std::make_unique<CCanvas>(canvas::Module());
         widget.resize(800, 600);
         widget.SetCanvas(doc.get());
         widget.show();

@@ -26,7 +26,7 @@ protected:
     CanvasView() : folder({}, {"InkPanel"}) {
         canvas::SetCanvasPainter(&canvas::QtPainterInstance());
         Module().Init(&host, WM_CANVAS_NOTIFY);
-        doc = std::make_unique<CCanvas>();
+        doc = std::make_unique<CCanvas>(canvas::Module());
         doc->SetWnd(&view);
     }
     ~CanvasView() override {
@@ -102,7 +102,7 @@ TEST_F(CanvasView, WheelScrollBarsAndArrowKeys) {
     EXPECT_EQ(doc->Viewport().GetScrollX(), 0);
     doc->OnHScroll(1, 0, nullptr);
     EXPECT_EQ(doc->Viewport().GetScrollX(), 1240 / 20);
-    CCanvas lone;  // no view: nothing happens
+    CCanvas lone(canvas::Module());  // no view: nothing happens
     EXPECT_EQ(lone.OnMouseWheel(0, 120, 0, 0), FALSE);
     lone.ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
     EXPECT_DOUBLE_EQ(lone.Viewport().GetZoom(), 1.0);

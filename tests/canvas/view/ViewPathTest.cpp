@@ -613,7 +613,7 @@ protected:
     DocumentPicture() : folder({}, {"InkPanel", "Reader", "CadImport"}) {
         canvas::SetCanvasPainter(&canvas::QtPainterInstance());
         canvas::Module().Init(&host, WM_CANVAS_NOTIFY);
-        doc = std::make_unique<canvas::CCanvas>();
+        doc = std::make_unique<canvas::CCanvas>(canvas::Module());
         doc->SetWnd(&view);
         doc->ExecCommand(CANVAS_CMD_FIT_CANVAS, nullptr);
     }

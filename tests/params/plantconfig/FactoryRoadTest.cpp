@@ -64,7 +64,7 @@ TEST(FactoryRoad, TravelChangedInTheFactoryDialogReachesControllerFileAndPage) {
     SLanguage lang("En");
     m.StaticCommand(STATIC_CMD_SET_LANGUAGE, &lang);
     {
-        CCanvas before;
+        CCanvas before(canvas::Module());
         EXPECT_EQ(before.Viewport().GetCanvasSize().width, 900.0f);  // no record file yet
     }
 
@@ -117,7 +117,7 @@ TEST(FactoryRoad, TravelChangedInTheFactoryDialogReachesControllerFileAndPage) {
                                  f.folder() + "Data/FactoryParam.ini", 64),
               "600.000000");
     {
-        CCanvas after;
+        CCanvas after(canvas::Module());
         const SSizeF page = after.Viewport().GetCanvasSize();
         EXPECT_EQ(page.width, 600.0f);
         EXPECT_EQ(page.height, 900.0f);

@@ -442,7 +442,7 @@ SRestoredDoc CAutoBackupRegistry::RestoredDocOf(const SBackupEntry& entry) const
 void CAutoBackupRegistry::AutoRestore() {
     BackupEntries offer;
     PrepareRestoreList(offer);
-    if (offer.empty() || !CanvasUi().AskAutoRestore(offer)) return;
+    if (offer.empty() || !CanvasUi().AskAutoRestore(*this, offer)) return;
     std::vector<SRestoredDoc> docs;
     for (const auto& e : offer) docs.push_back(RestoredDocOf(*e));
     if (!docs.empty()) services_.NotifyHost(NOTICE_RESTORE_FILES, reinterpret_cast<LPARAM>(&docs));
@@ -491,33 +491,27 @@ void CAutoBackupRegistry::DocumentSaved(IDocumentHost* canvas) {
 
 // ---- entry points ----
 
-CAutoBackupRegistry* AutoBackups() {
-    return ComponentServices().BackupRegistry();
+namespace {
+CAutoBackupRegistry* RegistryOf(IDocumentHost* canvas) {
+    return canvas ? canvas->Services().BackupRegistry() : nullptr;
 }
-
-void ApplyAutoBackupSettings(const SAutoBackup* settings) {
-    if (CAutoBackupRegistry* r = AutoBackups(); r && settings) r->ApplySettings(*settings);
-}
-
-void AutoRestore() {
-    if (CAutoBackupRegistry* r = AutoBackups()) r->AutoRestore();
-}
+}  // namespace
 
 void InitAutoBackup(IDocumentHost* canvas) {
-    if (CAutoBackupRegistry* r = AutoBackups()) r->InitAutoBackup(canvas);
+    if (CAutoBackupRegistry* r = RegistryOf(canvas)) r->InitAutoBackup(canvas);
 }
 
 BOOL OnAutoBackupTimer(IDocumentHost* canvas, int timerId) {
-    CAutoBackupRegistry* r = AutoBackups();
+    CAutoBackupRegistry* r = RegistryOf(canvas);
     return r ? r->OnTimer(canvas, timerId) : FALSE;
 }
 
 void RemoveAutoBackup(IDocumentHost* canvas) {
-    if (CAutoBackupRegistry* r = AutoBackups()) r->RemoveAutoBackup(canvas);
+    if (CAutoBackupRegistry* r = RegistryOf(canvas)) r->RemoveAutoBackup(canvas);
 }
 
 void OnDocumentSaved(IDocumentHost* canvas) {
-    if (CAutoBackupRegistry* r = AutoBackups()) r->DocumentSaved(canvas);
+    if (CAutoBackupRegistry* r = RegistryOf(canvas)) r->DocumentSaved(canvas);
 }
 
 }  // namespace canvas

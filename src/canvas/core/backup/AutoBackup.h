@@ -62,7 +62,7 @@ class CAutoBackupRegistry {
 public:
     // Settings (on, 10 minutes, default folder), then the list file is read. The backups are
     // written and the restore offered through services.
-    explicit CAutoBackupRegistry(ICanvasServices& services = ComponentServices());
+    explicit CAutoBackupRegistry(ICanvasServices& services);
     ~CAutoBackupRegistry();
 
     // Reads the list file into the restore list. FALSE without a file, with a foreign leading
@@ -77,6 +77,8 @@ public:
     // folder and the list file rewritten empty; on: every document with a view (re)starts its
     // timer.
     void ApplySettings(const SAutoBackup& settings);
+    // The services the backups are written and the restore offered through.
+    ICanvasServices& Services() const { return services_; }
     // A new document: its own new folder "<base>/<yyyymmddhhmmss><ms tick>" (a suffix when that
     // name is taken), its entry, and its timer when backups are on and it has a view.
     void InitAutoBackup(IDocumentHost* canvas);
@@ -150,12 +152,8 @@ private:
     CBackgroundJob writer_;  // the write of the last snapshot, waited for before the next
 };
 
-// The module's registry between Init and Exit; null otherwise.
-CAutoBackupRegistry* AutoBackups();
-
-// Entry points of the module and of the document's commands (nothing without a registry).
-void ApplyAutoBackupSettings(const SAutoBackup* settings);
-void AutoRestore();
+// Entry points of the document's commands, on the registry of the services the document was lent
+// (nothing without one).
 void InitAutoBackup(IDocumentHost* canvas);
 BOOL OnAutoBackupTimer(IDocumentHost* canvas, int timerId);
 void RemoveAutoBackup(IDocumentHost* canvas);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasModule.h"
 #include "interfaces/CanvasViewApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/Threads.h"
@@ -145,7 +144,7 @@ void CCanvas::KeepMovedRects(const SKeptRects& was, double dx, double dy) {
 }
 
 void CCanvas::ContentMoved(int moved, int count, double dx, double dy) {
-    if (moved == count && Module().Preview()->GetCount() == 0) viewport_.Frames().MoveContent(dx, dy);
+    if (moved == count && services_.Preview()->GetCount() == 0) viewport_.Frames().MoveContent(dx, dy);
 }
 
 int CCanvas::MoveSelectionAsStep(double dx, double dy) {

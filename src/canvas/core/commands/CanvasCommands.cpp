@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasModule.h"
 #include "canvas/core/services/CanvasSettings.h"
 #include "canvas/core/tools/Tool.h"
 #include "canvas/core/tools/ToolFactory.h"
@@ -36,7 +35,7 @@ struct SCommandSetting {
             own->intField(doc.DocumentSettings()) = value;
             StoreCfgSetting(doc.Settings().document, *own);
         } else {
-            Module().ChangeSettings([row = shared, value](SSharedSettings& s) {
+            doc.Services().ChangeSettings([row = shared, value](SSharedSettings& s) {
                 row->intField(s) = value;
                 StoreCfgSetting(s, *row);
             });
@@ -490,11 +489,11 @@ void CCanvas::SetAttachDistance(double mm) {
 }
 
 void CCanvas::CmdSetPolygonSides(int sides) {
-    Module().ChangeSettings([sides](SSharedSettings& s) { s.polygonSides = sides; });
+    services_.ChangeSettings([sides](SSharedSettings& s) { s.polygonSides = sides; });
 }
 
 void CCanvas::CmdSetCornerRadius(double radius) {
-    Module().ChangeSettings([radius](SSharedSettings& s) { s.cornerRadius = radius; });
+    services_.ChangeSettings([radius](SSharedSettings& s) { s.cornerRadius = radius; });
 }
 
 }  // namespace canvas

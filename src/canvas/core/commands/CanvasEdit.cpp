@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasModule.h"
 #include "canvas/core/document/UndoHistory.h"
 #include "canvas/core/services/CanvasUi.h"
 #include "canvas/core/tools/Tool.h"
@@ -83,17 +82,16 @@ SCommandState CCanvas::GetCommandState() const {
     s.hasHistory = history != nullptr;
     s.undoPosition = history ? history->Position() : 0;
     s.historyLength = history ? history->Length() : 0;
-    const CShapeList* clip = Module().Clipboard();
+    const CShapeList* clip = services_.Clipboard();
     s.clipboardEmpty = !clip || clip->GetCount() == 0;
     s.manualOrder = settings_.shared.orderMan != 0;
     return s;
 }
 
 void CCanvas::CopySelection() {
-    CanvasModule& m = Module();
-    CShapeList* clipboard = m.Clipboard();
+    CShapeList* clipboard = services_.Clipboard();
     if (!clipboard) return;
-    m.SetClipboardSource(this);
+    services_.SetClipboardSource(this);
     clipboard->DeleteAll();
     for (int i = 0; i < document_->GetShapes()->GetCount(); ++i) {
         const CShape* s = document_->GetShapes()->At(i);
@@ -102,18 +100,17 @@ void CCanvas::CopySelection() {
 }
 
 int CCanvas::Paste() {
-    CanvasModule& m = Module();
-    const CShapeList* clipboard = m.Clipboard();
+    const CShapeList* clipboard = services_.Clipboard();
     if (!clipboard || clipboard->GetCount() == 0) return 0;
     // New shapes (ids of their own): the clipboard's stay for the next paste.
     ShapeListPtr pasted = clipboard->CloneDeep();
-    if (m.ClipboardSource() == this) {
+    if (services_.ClipboardSource() == this) {
         RectF r = pasted->GetRect(0);
         pasted->Offset(r.Width, r.Height);
-    } else if (m.ClipboardSource() && document_->GetLayers()) {
+    } else if (services_.ClipboardSource() && document_->GetLayers()) {
         // The target takes the source's parameters for colours it has no layer for. A source
         // that was closed is forgotten (ClipboardSource() null): its layers are gone with it.
-        CPassBookApi* from = m.ClipboardSource()->Document().GetLayers();
+        CPassBookApi* from = services_.ClipboardSource()->Document().GetLayers();
         int count = from ? from->GetCount() : 0;
         for (int i = 0; i < count; ++i) {
             SLayerParam* src = from->GetAt(static_cast<unsigned>(i));
@@ -148,12 +145,11 @@ int CCanvas::SetSelectionColor(COLORREF colour) {
 }
 
 void CCanvas::SetSelectionLayer(int index) {
-    CanvasModule& m = Module();
     if (index < 0 || index > 20) return;
     if (document_->GetShapes()->GetSelectedCount(0) == 0) {
         if (index < 20 && document_->GetLayers()) {
             const COLORREF pen = document_->GetLayers()->GetDefaultColor(index);
-            m.ChangeSettings([pen](SSharedSettings& s) { s.drawColor = pen; });
+            services_.ChangeSettings([pen](SSharedSettings& s) { s.drawColor = pen; });
         }
         return;
     }
@@ -163,7 +159,7 @@ void CCanvas::SetSelectionLayer(int index) {
     } else {
         if (!document_->GetLayers()) return;  // the palette belongs to the layer plug-in
         colour = document_->GetLayers()->GetDefaultColor(index);
-        m.ChangeSettings([colour](SSharedSettings& s) { s.drawColor = colour; });
+        services_.ChangeSettings([colour](SSharedSettings& s) { s.drawColor = colour; });
     }
     int selected = 0, images = 0;
     for (int i = 0; i < document_->GetShapes()->GetCount(); ++i) {
@@ -173,15 +169,15 @@ void CCanvas::SetSelectionLayer(int index) {
         if (!s->IsLock() && s->GetShapeType() == SHAPE_TYPE_IMAGE) ++images;
     }
     if (images == selected) {
-        m.LogWarning("图像不能设置为图形图层！", __LINE__);
+        services_.LogWarning("图像不能设置为图形图层！", __LINE__);
         return;
     }
     if (images > 0) {
-        m.LogWarning("选中对象中包含图像与图形，只修改图形的颜色", __LINE__);
+        services_.LogWarning("选中对象中包含图像与图形，只修改图形的颜色", __LINE__);
     } else {
         SLayerParam* layer = document_->LayerOf(colour);
         if (layer && layer->bImageLayer) {
-            m.LogWarning("图形不能设置为图像图层", __LINE__);
+            services_.LogWarning("图形不能设置为图像图层", __LINE__);
             return;
         }
     }

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasModule.h"
 #include "canvas/core/document/LayerSetCopy.h"
 #include "canvas/core/tools/Tool.h"
 #include "interfaces/AccountDeskApi.h"
@@ -91,9 +90,8 @@ double CCanvas::GetEdgeGap() const {
 }
 
 double CCanvas::GetGridStep() const {
-    CanvasModule& m = Module();
     SUserParam user = settings_.shared.user;
-    if (m.Plugins().accountDesk) m.Plugins().accountDesk->GetUserParam(&user);
+    if (services_.Plugins().accountDesk) services_.Plugins().accountDesk->GetUserParam(&user);
     return user.dGridStep;
 }
 
@@ -200,15 +198,14 @@ void FillWorkerFrame(SPaintRequest& r, CInkPanelApi* ink, const CShapeList* shap
 }  // namespace
 
 void CCanvas::FillFrame(SPaintRequest& r) {
-    CanvasModule& m = Module();
     r.showGrid = settings_.document.showGrid;
     r.gridStep = GetGridStep();
     r.attachLine = settings_.document.attachLine;
     r.guides = &document_->GuideLines();
-    if (m.Plugins().inkPanel && r.wantShapes) {
+    if (services_.Plugins().inkPanel && r.wantShapes) {
         SUserParam user;
         int shapeOrder = 0;
-        if (m.Plugins().accountDesk && m.Plugins().accountDesk->GetUserParam(&user) == 0)
+        if (services_.Plugins().accountDesk && services_.Plugins().accountDesk->GetUserParam(&user) == 0)
             shapeOrder = user.nOrderMode == 1;
         r.context.bShowPath = settings_.shared.showPath;
         r.context.bShapeOrder = shapeOrder;
@@ -219,12 +216,12 @@ void CCanvas::FillFrame(SPaintRequest& r) {
             // (Order numbers are texts, which are drawn on this thread.)
             r.onWorker = true;
             if (r.takeCopies)
-                FillWorkerFrame(r, m.Plugins().inkPanel, document_->GetShapes(), m.Preview(), layers,
-                                document_->GuideLines());
+                FillWorkerFrame(r, services_.Plugins().inkPanel, document_->GetShapes(), services_.Preview(),
+                                layers, document_->GuideLines());
         } else {
-            r.drawShapes = [this, &m](SDrawContext* ctx) {
+            r.drawShapes = [this](SDrawContext* ctx) {
                 DrawListFlat(document_->GetShapes(), ctx);
-                DrawListFlat(m.Preview(), ctx);
+                DrawListFlat(services_.Preview(), ctx);
             };
         }
     }
@@ -257,7 +254,7 @@ bool CCanvas::IsColourOutput(COLORREF colour) const {
 }
 
 void CCanvas::DrawListFlat(const CShapeList* list, SDrawContext* ctx) {
-    CInkPanelApi* ink = Module().Plugins().inkPanel;
+    CInkPanelApi* ink = services_.Plugins().inkPanel;
     if (!ink || !list || list->GetCount() == 0) return;
     // InkPanel draws groups member by member itself (and skips those outside the view whole);
     // the shapes are drawn where they are, and keep their view paths from frame to frame.
@@ -265,7 +262,7 @@ void CCanvas::DrawListFlat(const CShapeList* list, SDrawContext* ctx) {
 }
 
 void CCanvas::DrawShapeInView(const CShape* shape, SMemDC* buffer) {
-    CInkPanelApi* ink = Module().Plugins().inkPanel;
+    CInkPanelApi* ink = services_.Plugins().inkPanel;
     if (!ink || !shape || !buffer || !buffer->dc) return;
     SPixelRect page = viewport_.GetPageRect();
     SDrawContext ctx{};
@@ -281,13 +278,12 @@ void CCanvas::DrawShapeInView(const CShape* shape, SMemDC* buffer) {
     ink->DrawShape(shape, &ctx);
 }
 
-int RenderListToBitmap(const CShapeList* list, const std::string& bmpPath, COLORREF background, int width,
-                       int height) {
+int RenderListToBitmap(CInkPanelApi* ink, const CShapeList* list, const std::string& bmpPath,
+                       COLORREF background, int width, int height) {
     ICanvasPainter* painter = GetCanvasPainter();
     if (!painter) return 0;
     ShapeListPtr copy = CloneShapesFlat(list);
-    int saved = painter->RenderListToBitmap(Module().Plugins().inkPanel, copy.get(), bmpPath, background,
-                                            width, height);
+    int saved = painter->RenderListToBitmap(ink, copy.get(), bmpPath, background, width, height);
     return saved;
 }
 

@@ -63,6 +63,14 @@ std::string SNumberField::Text() const {
 
 // ---- preview ----
 
+CShapeList* CPreviewDialog::PreviewList() const {
+    return doc_ ? doc_->Services().Preview() : nullptr;
+}
+
+void CPreviewDialog::ShowMessageText(const char* key) const {
+    if (doc_) doc_->Services().ShowMessageText(key);
+}
+
 void CPreviewDialog::ClearPreview() {
     if (CShapeList* p = PreviewList()) p->DeleteAll();
 }
@@ -377,18 +385,17 @@ RectF CImageCropModel::CropMm() const {
 
 // ---- restore offer ----
 
-int DeleteRestoreFolders(BackupEntries& entries) {
+int DeleteRestoreFolders(const CAutoBackupRegistry& registry, BackupEntries& entries) {
     int deleted = 0;
-    const CAutoBackupRegistry* registry = AutoBackups();
     for (const auto& e : entries) {
         // The list file names the folders: only one of ours is deleted, never a folder it points
         // at elsewhere.
-        if (registry && registry->IsOwnBackupFolder(e->szFolder)) {
+        if (registry.IsOwnBackupFolder(e->szFolder)) {
             vl::DeleteFolderTree(e->szFolder);
             ++deleted;
         } else if (vl::FolderExists(e->szFolder)) {
-            Module().LogWarning((std::string("自动备份目录未删除(不是备份目录): ") + e->szFolder).c_str(),
-                                __LINE__);
+            registry.Services().LogWarning(
+                (std::string("自动备份目录未删除(不是备份目录): ") + e->szFolder).c_str(), __LINE__);
         }
     }
     entries.clear();

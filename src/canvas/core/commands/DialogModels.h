@@ -6,13 +6,15 @@
 
 #include <string>
 
-#include "canvas/core/CanvasModule.h"
+#include "canvas/core/services/BackupEntry.h"
+#include "canvas/core/services/CanvasSettings.h"
 #include "canvas/core/services/CanvasUi.h"
 #include "outside/shape/Shape.h"
 
 namespace canvas {
 
 class CCanvas;
+class CAutoBackupRegistry;
 
 // One number field. Reread is the rule of a field that drives a preview, run when the field
 // loses the focus: an empty text keeps the value; otherwise the text is read as a number (text
@@ -49,14 +51,16 @@ public:
     CPreviewDialog& operator=(const CPreviewDialog&) = delete;
 
     CCanvas* Doc() const { return doc_; }
-    // The component's preview list (made by Init).
-    static CShapeList* PreviewList() { return Module().Preview(); }
+    // The preview list the document's services lend (null without one).
+    CShapeList* PreviewList() const;
+    // Shows [MSG] key of the component's text file through the document's services.
+    void ShowMessageText(const char* key) const;
     // Cancel: the preview emptied (its shapes freed) and the canvas repainted.
     virtual void Cancel();
 
 protected:
     // Empties the preview list, freeing its shapes.
-    static void ClearPreview();
+    void ClearPreview();
     // Moves the shapes of made into the preview list (made is emptied, not released) and repaints.
     void ShowPreview(CShapeList* made);
     // Appends the preview's shapes to clone (a clone of the document) and commits it as one undo
@@ -171,6 +175,6 @@ private:
 // of ours (CAutoBackupRegistry::IsOwnBackupFolder: directly in a folder the backups are made in,
 // named as the backup names folders, holding only backup files); any other is kept and logged.
 // Returns the number deleted.
-int DeleteRestoreFolders(BackupEntries& entries);
+int DeleteRestoreFolders(const CAutoBackupRegistry& registry, BackupEntries& entries);
 
 }  // namespace canvas

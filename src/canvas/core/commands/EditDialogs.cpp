@@ -53,7 +53,7 @@ std::vector<uint8_t> StreamForm(CShape& shape, bool selected) {
 // the user is told.
 void RefuseGone(CPreviewDialog& dialog) {
     dialog.CPreviewDialog::Cancel();
-    Module().ShowMessageText("MSG_EDITED_SHAPE_GONE");
+    dialog.ShowMessageText("MSG_EDITED_SHAPE_GONE");
 }
 
 }  // namespace
@@ -123,7 +123,7 @@ bool COffsetModel::HasShapes() const {
 }
 
 void COffsetModel::BuildPreview() {
-    CAlgorithmApi* alg = Module().Plugins().algorithm;
+    CAlgorithmApi* alg = doc_->Services().Plugins().algorithm;
     ShapeListPtr made = NewShapeList();
     if (alg && HasShapes()) {
         if (ex) {

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasModule.h"
 #include "canvas/core/commands/ImageTrace.h"
 #include "canvas/core/job/DeviceOps.h"
 #include "common/Utils.h"
@@ -82,7 +81,7 @@ UINT CCanvas::FirstImageDpi() const {
 
 bool CCanvas::CanMakeImageDots() const {
     int index = FirstSelectedImageIndex();
-    if (document_->GetShapes()->GetCount() == 0 || !Module().Plugins().algorithm || index < 0) return false;
+    if (document_->GetShapes()->GetCount() == 0 || !services_.Plugins().algorithm || index < 0) return false;
     return ImageRead(document_->GetShapes(), index)->GetBpp() != 1;
 }
 
@@ -91,8 +90,8 @@ int CCanvas::MakeImageDots(UINT dpi) {
     ShapeListPtr clone = document_->GetShapes()->Clone();
     // The worker changes the clone's own copy of the picture, which nobody else holds.
     CShapeImage* image = ImageAt(clone.get(), FirstSelectedImageIndex());
-    RunCanvasTask(BUSY_TASK_IMAGE_DOT, [image, mmPerDot = 25.4 / dpi] {
-        if (CAlgorithmApi* alg = Module().Plugins().algorithm) alg->ImageToDots(image, mmPerDot);
+    RunCanvasTask(BUSY_TASK_IMAGE_DOT, [image, mmPerDot = 25.4 / dpi, alg = services_.Plugins().algorithm] {
+        if (alg) alg->ImageToDots(image, mmPerDot);
         return 0;
     });
     KeepDotsPicture(image->GetImage());
@@ -102,7 +101,7 @@ int CCanvas::MakeImageDots(UINT dpi) {
 
 int CCanvas::CropImage(const std::function<bool(CShapeImage*)>& dialog) {
     int index = FirstSelectedImageIndex();
-    if (document_->GetShapes()->GetCount() == 0 || !Module().Plugins().algorithm || index < 0) return 0;
+    if (document_->GetShapes()->GetCount() == 0 || !services_.Plugins().algorithm || index < 0) return 0;
     ShapeListPtr clone = document_->GetShapes()->Clone();
     if (!dialog || !dialog(ImageAt(clone.get(), index))) return 0;
     document_->CommitShapeList(std::move(clone), FALSE);
@@ -113,7 +112,7 @@ int CCanvas::CropImage(const std::function<bool(CShapeImage*)>& dialog) {
 // v = a + a n / (256 - n), and every pixel becomes that grey.
 int CCanvas::SketchImage() {
     int index = FirstSelectedImageIndex();
-    if (document_->GetShapes()->GetCount() == 0 || !Module().Plugins().algorithm || index < 0) return 0;
+    if (document_->GetShapes()->GetCount() == 0 || !services_.Plugins().algorithm || index < 0) return 0;
     ShapeListPtr clone = document_->GetShapes()->Clone();
     vl::Image* picture = ImageAt(clone.get(), index)->GetImage();
     if (!picture || !picture->IsValid()) return 0;
@@ -145,7 +144,7 @@ int CCanvas::SketchImage() {
 }
 
 int CCanvas::TraceImage() {
-    CAlgorithmApi* alg = Module().Plugins().algorithm;
+    CAlgorithmApi* alg = services_.Plugins().algorithm;
     int index = FirstSelectedImageIndex();
     if (document_->GetShapes()->GetCount() == 0 || !alg || index < 0) return 0;
     ShapeListPtr clone = document_->GetShapes()->Clone();

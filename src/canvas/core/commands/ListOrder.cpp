@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasModule.h"
 #include "interfaces/AlgorithmApi.h"
 #include "outside/shape/Shape.h"
 
@@ -61,7 +60,7 @@ void CCanvas::CmdReverse() {
 void CCanvas::CmdPathOrder() {
     SOrderParam options = settings_.shared.order;
     if (CanvasUi().AskOrder(this, options))
-        Module().ChangeSettings([&options](SSharedSettings& s) { s.order = options; });
+        services_.ChangeSettings([&options](SSharedSettings& s) { s.order = options; });
 }
 
 void CCanvas::CmdSelectRule(ESelectRule rule) {
@@ -98,7 +97,7 @@ void CCanvas::CmdSelectRule(ESelectRule rule) {
 // meet and are not asked about. False (nothing changed) with fewer than two shapes or without
 // Algorithm.
 bool CCanvas::SelectOverlapping() {
-    CAlgorithmApi* algorithm = Module().Plugins().algorithm;
+    CAlgorithmApi* algorithm = services_.Plugins().algorithm;
     CShapeList* shapes = document_->EditShapesInPlace();
     int n = shapes->GetCount();
     if (n < 2 || !algorithm) return false;

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasModule.h"
 #include "common/PluginLoader.h"
 #include "interfaces/JoinerKitApi.h"
 #include "outside/shape/Shape.h"
@@ -97,8 +96,7 @@ void CCanvas::CmdLock(ELock lock) {
 void CCanvas::CmdMakeBox() {
     auto* kit = LoadInterfaceAs<CJoinerKitApi>("JoinerKit.dll", true);
     if (!kit) return;
-    CanvasModule& m = Module();
-    ShapeListPtr made(kit->RunDialog(m.Plugins().inkPanel, m.Language()));
+    ShapeListPtr made(kit->RunDialog(services_.Plugins().inkPanel, services_.Language()));
     AddGeneratedShapes(std::move(made));
     UnloadInterface(kit);
 }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasModule.h"
 #include "common/LangText.h"
 #include "interfaces/AlgorithmApi.h"
 #include "interfaces/PassBookApi.h"
@@ -111,7 +110,7 @@ bool CCanvas::IsOnOutputLayer(const CShape* shape) const {
 // within the tolerance. The selected shapes are only replaced when something was joined, so an
 // operation that joins nothing does not reorder the drawing.
 int CCanvas::CloseCurves(double tolerance) {
-    CAlgorithmApi* alg = Module().Plugins().algorithm;
+    CAlgorithmApi* alg = services_.Plugins().algorithm;
     ShapeListPtr clone = document_->GetShapes()->Clone();
     CShapeView selected;  // the clone's selected shapes, read only
     for (int i = 0; i < clone->GetCount(); ++i)
@@ -173,7 +172,7 @@ int CCanvas::SetLeadLines(const SGuideLine& guide) {
 // Every shape of the drawing takes part, selected or not; the joined list becomes the document
 // when at least two curves were joined into one.
 int CCanvas::LinkCurves(double tolerance) {
-    CAlgorithmApi* alg = Module().Plugins().algorithm;
+    CAlgorithmApi* alg = services_.Plugins().algorithm;
     if (!alg) return 0;
     ShapeListPtr result = NewShapeList();
     int rc = alg->JoinPaths(document_->GetShapes(), tolerance, result.get());
@@ -193,7 +192,7 @@ int CCanvas::LinkCurves(double tolerance) {
 // merge is not computed again until one of its shapes changes. The result is committed whenever a
 // pair was replaced, also when the count stayed (an intersection in two pieces).
 int CCanvas::CombineSelection(bool intersect) {
-    CAlgorithmApi* alg = Module().Plugins().algorithm;
+    CAlgorithmApi* alg = services_.Plugins().algorithm;
     if (!alg) return 0;
     ShapeListPtr clone = document_->GetShapes()->Clone();
     std::vector<int> picked;
@@ -287,7 +286,7 @@ int CCanvas::CombineSelection(bool intersect) {
 // The one selected vector shape cuts every vector shape of an output layer it meets and leaves
 // the drawing itself.
 int CCanvas::ClipSelection() {
-    CAlgorithmApi* alg = Module().Plugins().algorithm;
+    CAlgorithmApi* alg = services_.Plugins().algorithm;
     if (!alg) return 0;
     if (document_->GetShapes()->GetSelectedCount(0) != 1 ||
         !IsVector(document_->GetShapes()->GetFirstSelectedShape())) {
@@ -335,7 +334,7 @@ int CCanvas::ClipSelection() {
 // The one selected output shape trims the first vector shape of an output layer it meets; the
 // trimming shape stays.
 int CCanvas::BridgeSelection() {
-    CAlgorithmApi* alg = Module().Plugins().algorithm;
+    CAlgorithmApi* alg = services_.Plugins().algorithm;
     if (!alg) return 0;
     const CShapeList* shapes = document_->GetShapes();
     const CShape* bridge =
@@ -390,7 +389,7 @@ void CCanvas::CmdParallel(EOffsetDialog dialog) {
 }
 
 void CCanvas::CmdLinkCurves() {
-    if (!Module().Plugins().algorithm) return;
+    if (!services_.Plugins().algorithm) return;
     double tolerance = 0.0;
     if (CanvasUi().AskOneValue(this, ONE_PARAM_GRAPHIC_LINK, tolerance)) LinkCurves(tolerance);
 }

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasModule.h"
 #include "canvas/core/services/CanvasSettings.h"
 #include "interfaces/InkPanelApi.h"
 #include "outside/shape/Shape.h"

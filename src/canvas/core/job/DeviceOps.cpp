@@ -8,7 +8,6 @@
 #include <mutex>
 
 #include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasModule.h"
 #include "canvas/core/io/FileImport.h"
 #include "canvas/core/job/DriverCall.h"
 #include "canvas/core/job/JobBuild.h"
@@ -37,19 +36,24 @@ constexpr const char* kDeviceInfo = "DEVICE_INFO";
 constexpr long long kWeek = 3600LL * 24 * 7;
 constexpr int kLensBlockSeconds = 14400;
 
-// Runs one driver call under the lock with polling held off; 1005 without the driver.
+// Runs one driver call of a job source's task under the lock with polling held off; 1005
+// without the driver or without the source's services.
 template <typename F>
-int WithDriver(F&& call) {
-    return canvas::WithDriver(Module(), std::forward<F>(call));
+int WithDriver(const SJobSource& source, F&& call) {
+    if (!source.services) return DRIVER_ERR_FAILED;
+    return canvas::WithDriver(*source.services, std::forward<F>(call));
 }
 
 void Pause(int ms) {
     CanvasUi().Pause(ms);
 }
 
-void LogDeviceError(const char* text, int line) {
-    CanvasModule& m = Module();
-    if (m.Plugins().log) m.Plugins().log->WriteError(text, kDeviceSource, line);
+void LogDeviceError(ICanvasServices& services, const char* text, int line) {
+    if (services.Plugins().log) services.Plugins().log->WriteError(text, kDeviceSource, line);
+}
+
+void LogDeviceError(const SJobSource& source, const char* text, int line) {
+    if (source.services) LogDeviceError(*source.services, text, line);
 }
 
 // The chains of a task, given back to the StrokeChain that builds them when the task ends.
@@ -82,22 +86,22 @@ int WriteAndDownload(const SJobSource& source, CChainSet& chains, const SDownloa
                      SUserParam* user) {
     std::string path = JobPathFor(param.szName);
     int rc = WriteJobFileChecked(source, &chains.Set(), param.nRepeat, user, path.c_str());
-    if (rc == 0) rc = WithDriver([&](CDriverApi& d) { return d.DownloadJobFile(path.c_str()); });
+    if (rc == 0) rc = WithDriver(source, [&](CDriverApi& d) { return d.DownloadJobFile(path.c_str()); });
     vl::DeleteFile(path);
     return rc;
 }
 
 // A download or frame with no shape to send runs nothing; the operator is told why the machine
 // stays idle. Returns 0, as the requests do.
-int SayNothingToOutput() {
-    Module().ShowMessageText("EC_DEVICE_NOTHING_TO_OUTPUT");
+int SayNothingToOutput(ICanvasServices& services) {
+    services.ShowMessageText("EC_DEVICE_NOTHING_TO_OUTPUT");
     return 0;
 }
 
 // Name dialog, then the download task; the result shown. job: the extent of what is sent; a job
 // larger than the work area is downloaded, and the operator is told the machine will not run it.
 int DownloadWith(CCanvas* doc, int task, const RectF& job) {
-    CanvasModule& m = Module();
+    ICanvasServices& m = doc->Services();
     std::string name = ReadTmpParamString("CANVAS", "DOC_TITLE");
     if (!CanvasUi().DownloadName(name)) return 0;
     if (!IsUsableDocumentName(name)) {
@@ -116,7 +120,7 @@ int DownloadWith(CCanvas* doc, int task, const RectF& job) {
     int rc = RunCanvasTask(task, [source, param, selection] {
         return selection ? DownloadSelectionTask(*source, param) : DownloadTask(*source, param);
     });
-    if (rc == kNothingToOutput) return SayNothingToOutput();
+    if (rc == kNothingToOutput) return SayNothingToOutput(m);
     if (rc != 0) {
         if (m.Plugins().faultBook) m.Plugins().faultBook->ShowError(rc);
         return 0;
@@ -135,9 +139,9 @@ int DownloadWith(CCanvas* doc, int task, const RectF& job) {
     return 0;
 }
 
-bool HasDesk() {
-    CanvasModule& m = Module();
-    return m.Plugins().accountDesk && m.Plugins().strokeChain;
+bool HasDesk(const SJobSource& source) {
+    return source.services && source.services->Plugins().accountDesk &&
+           source.services->Plugins().strokeChain;
 }
 
 }  // namespace
@@ -148,10 +152,11 @@ bool IsUsableDocumentName(const std::string& name) {
 
 int WriteJobFileChecked(const SJobSource& source, SPathSet* set, int repeat, SUserParam* user,
                         const char* path) {
-    CanvasModule& m = Module();
-    std::lock_guard g(m.DriverLock());  // the spreadsheet moves under the same lock
-    int rc = WithDriver(
-        [&](CDriverApi& d) { return d.WriteJobFile(source.layerSet.get(), set, repeat, user, path); });
+    if (!source.services) return DRIVER_ERR_FAILED;
+    std::lock_guard g(source.services->DriverLock());  // the spreadsheet moves under the same lock
+    int rc = WithDriver(source, [&](CDriverApi& d) {
+        return d.WriteJobFile(source.layerSet.get(), set, repeat, user, path);
+    });
     if (rc == 0) MoveSheetToBackup(source.sheet);
     return rc;
 }
@@ -159,7 +164,7 @@ int WriteJobFileChecked(const SJobSource& source, SPathSet* set, int repeat, SUs
 // ---- tasks ----
 
 int DownloadTask(const SJobSource& source, const SDownloadParam& param) {
-    if (!HasDesk()) return DRIVER_ERR_FAILED;
+    if (!HasDesk(source)) return DRIVER_ERR_FAILED;
     SUserParam user = source.user;
     CChainSet chains = TaskChains(source);
     const int rc = BuildOutput(source, chains.Out(), 1, 0);
@@ -168,7 +173,7 @@ int DownloadTask(const SJobSource& source, const SDownloadParam& param) {
 }
 
 int DownloadSelectionTask(const SJobSource& source, const SDownloadParam& param) {
-    if (!HasDesk()) return DRIVER_ERR_FAILED;
+    if (!HasDesk(source)) return DRIVER_ERR_FAILED;
     if (source.shapes->GetCount() == 0) return kNothingToOutput;
     SUserParam user = source.user;
     CChainSet chains = TaskChains(source);
@@ -186,7 +191,7 @@ int EstimateWorkTimeTask(CCanvas* doc, int* ms) {
 }
 
 int EstimateWorkTimeTask(const SJobSource& source, int* ms) {
-    if (!HasDesk()) return DRIVER_ERR_FAILED;
+    if (!HasDesk(source)) return DRIVER_ERR_FAILED;
     SUserParam user = source.user;
     CChainSet chains = TaskChains(source);
     int rc = BuildOutput(source, chains.Out(), 1, 0);
@@ -195,56 +200,56 @@ int EstimateWorkTimeTask(const SJobSource& source, int* ms) {
     rc = WriteJobFileChecked(source, &chains.Set(), 0, &user, path.c_str());
     int count = 0, current = 0;
     if (rc != 0) {
-        LogDeviceError("保存脱机文档失败", 85);
+        LogDeviceError(source, "保存脱机文档失败", 85);
     } else {
         Pause(500);
-        rc = WithDriver([&](CDriverApi& d) { return d.GetDocumentCount(&count, &current); });
-        if (rc != 0) LogDeviceError("读取文档个数失败", 81);
+        rc = WithDriver(source, [&](CDriverApi& d) { return d.GetDocumentCount(&count, &current); });
+        if (rc != 0) LogDeviceError(source, "读取文档个数失败", 81);
     }
     if (rc == 0) {
         Pause(500);
-        rc = WithDriver([&](CDriverApi& d) { return d.DownloadJobFile(path.c_str()); });
-        if (rc != 0) LogDeviceError("导入文档失败", 77);
+        rc = WithDriver(source, [&](CDriverApi& d) { return d.DownloadJobFile(path.c_str()); });
+        if (rc != 0) LogDeviceError(source, "导入文档失败", 77);
     }
     if (rc == 0) {
         // The download makes its document current; a leftover document of the same name is
         // dropped by it, so the count alone does not tell where the new one is.
         int newCount = 0, index = -1;
-        if (WithDriver([&](CDriverApi& d) { return d.GetDocumentCount(&newCount, &index); }) != 0 ||
+        if (WithDriver(source, [&](CDriverApi& d) { return d.GetDocumentCount(&newCount, &index); }) != 0 ||
             index < 0) {
             newCount = count + 1;
             index = count;
         }
         Pause(1000);
-        rc = WithDriver([&](CDriverApi& d) { return d.EstimateDocumentTime(index); });
+        rc = WithDriver(source, [&](CDriverApi& d) { return d.EstimateDocumentTime(index); });
         if (rc != 0) {
             Pause(100);
-            LogDeviceError("工时预算失败", 70);
+            LogDeviceError(source, "工时预算失败", 70);
         } else {
             Pause(1000);
             int t = 0;
-            rc = WithDriver([&](CDriverApi& d) { return d.GetDocumentTime(index, &t); });
+            rc = WithDriver(source, [&](CDriverApi& d) { return d.GetDocumentTime(index, &t); });
             if (rc != 0)
-                LogDeviceError("读取工时失败", 65);
+                LogDeviceError(source, "读取工时失败", 65);
             else if (ms)
                 *ms = t;
         }
-        WithDriver([&](CDriverApi& d) { return d.DeleteDocument(index); });
+        WithDriver(source, [&](CDriverApi& d) { return d.DeleteDocument(index); });
         Pause(100);
-        WithDriver([&](CDriverApi& d) { return d.SetCurrentDocument(current); });
+        WithDriver(source, [&](CDriverApi& d) { return d.SetCurrentDocument(current); });
     }
     vl::DeleteFile(path);
     return rc;
 }
 
 int SaveJobFileTask(const SJobSource& source, const char* path, BOOL forcePerLayer) {
-    if (!HasDesk()) return 0;
+    if (!HasDesk(source)) return 0;
     SUserParam user = source.user;
     if (forcePerLayer) user.nOrderMode = 0;
     CChainSet chains = TaskChains(source);
     int rc = BuildOutput(source, chains.Out(), 1, 0);
     if (rc == 0)
-        rc = WithDriver([&](CDriverApi& d) {
+        rc = WithDriver(source, [&](CDriverApi& d) {
             return d.WriteJobFileOffline(source.layerSet.get(), &chains.Set(), 0, &user, path);
         });
     return rc;
@@ -258,8 +263,7 @@ int SaveJobFileTask(CCanvas* doc, const char* path, BOOL forcePerLayer) {
 
 // ---- maintenance ----
 
-SMaintenanceDue CheckMaintenanceAt(long long now) {
-    CanvasModule& m = Module();
+SMaintenanceDue CheckMaintenanceAt(ICanvasServices& m, long long now) {
     SMaintenanceDue due;
     long long start = static_cast<unsigned int>(ReadTmpParamInt(kDeviceInfo, "TIME_SYSTEM_TICKCOUNT", 0));
     if (start == 0) {
@@ -273,7 +277,7 @@ SMaintenanceDue CheckMaintenanceAt(long long now) {
     long long weeks = (now - start) / kWeek;
     SMachineInfo info;
     std::memset(&info, 0, sizeof info);
-    int rc = WithDriver([&](CDriverApi& d) { return d.ReadMachineInfo(&info); });
+    int rc = canvas::WithDriver(m, [&](CDriverApi& d) { return d.ReadMachineInfo(&info); });
     if (rc == 0) {
         int lens = info.nWorkTime / kLensBlockSeconds;
         if (ReadTmpParamInt(kDeviceInfo, "TIME_CLEAN_LENS", -1) < lens) {
@@ -306,13 +310,13 @@ void InitMaintenance() {
 int CCanvas::DownloadDocument() {
     // Every layer's output off leaves nothing to send: said before a name is asked for.
     const SOutputExtent job = DocumentOutputExtent(this);
-    if (job.count == 0) return SayNothingToOutput();
+    if (job.count == 0) return SayNothingToOutput(services_);
     return DownloadWith(this, BUSY_TASK_DOWNLOAD, job.bounds);
 }
 
 int CCanvas::DownloadSelection() {
     ShapeListPtr selected = SelectionJobShapes(this);
-    if (selected->GetCount() == 0) return SayNothingToOutput();
+    if (selected->GetCount() == 0) return SayNothingToOutput(services_);
     return DownloadWith(this, BUSY_TASK_DOWNLOAD_SELECTED, selected->GetRect(0));
 }
 
@@ -332,22 +336,21 @@ int CCanvas::SaveJobFile(const char* path) {
 }
 
 int CCanvas::RunBox() {
-    if (document_->GetShapes()->GetCount() == 0) return SayNothingToOutput();
+    if (document_->GetShapes()->GetCount() == 0) return SayNothingToOutput(services_);
     RectF r = document_->GetShapes()->GetRect(0);
-    int rc = WithDriver([&](CDriverApi& d) { return d.RunBox(r.Width, r.Height); });
-    Module().ShowRunBoxResult(rc);
+    int rc = canvas::WithDriver(services_, [&](CDriverApi& d) { return d.RunBox(r.Width, r.Height); });
+    services_.ShowRunBoxResult(rc);
     return 0;
 }
 
 int CCanvas::EstimateWorkTime() {
     if (document_->GetShapes()->GetCount() == 0) return 0;
-    CanvasModule& m = Module();
     int ms = 0;
     auto source = std::make_shared<const SJobSource>(TakeJobSourceAndResetSweepMinPower(this));
     int rc =
         RunCanvasTask(BUSY_TASK_CALC_WORK_TIME, [source, &ms] { return EstimateWorkTimeTask(*source, &ms); });
     if (rc != 0) {
-        if (m.Plugins().faultBook) m.Plugins().faultBook->ShowError(rc);
+        if (services_.Plugins().faultBook) services_.Plugins().faultBook->ShowError(rc);
     } else {
         // The time with its label: a bare "00:01:27" says nothing of what it is.
         const std::string text =
@@ -358,7 +361,7 @@ int CCanvas::EstimateWorkTime() {
 }
 
 int CCanvas::CheckMaintenance() {
-    SMaintenanceDue due = CheckMaintenanceAt(static_cast<long long>(std::time(nullptr)));
+    SMaintenanceDue due = CheckMaintenanceAt(services_, static_cast<long long>(std::time(nullptr)));
     if (due.Any()) CanvasUi().ShowMaintenanceTip(due);
     return 0;
 }

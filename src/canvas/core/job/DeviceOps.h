@@ -55,6 +55,7 @@ struct SMaintenanceDue {
     bool lens = false, dust = false, oil = false, water = false;
     bool Any() const { return lens || dust || oil || water; }
 };
-SMaintenanceDue CheckMaintenanceAt(long long now);
+// The driver is asked through services.
+SMaintenanceDue CheckMaintenanceAt(ICanvasServices& services, long long now);
 
 }  // namespace canvas

@@ -3,7 +3,6 @@
 #include <functional>
 
 #include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasModule.h"
 #include "canvas/core/job/DeviceOps.h"
 #include "canvas/core/job/JobSeams.h"
 #include "interfaces/AccountDeskApi.h"
@@ -20,18 +19,18 @@ namespace {
 // project that does not load gives 1005 and writes nothing. afterOpen: the document's own open
 // step (remembered layer parameters and, with them, the black layer last, so a per-layer job cuts
 // it last); else the shapes as they are, without degenerate ones.
-int MakeJob(const char* projectPath, const char* jobPath, bool afterOpen,
+int MakeJob(ICanvasServices& services, const char* projectPath, const char* jobPath, bool afterOpen,
             const std::function<void(SLayerParam&)>& setLayer) {
     if (!projectPath || !vl::FileExists(projectPath)) return 2;
     if (!jobPath) return DRIVER_ERR_FAILED;
-    CanvasModule& m = Module();
-    if (!m.Plugins().jobForge) return DRIVER_ERR_FAILED;
-    CCanvas doc;
+    if (!services.Plugins().jobForge) return DRIVER_ERR_FAILED;
+    CCanvas doc(ReadDocumentSettings(), services);
     if (afterOpen) {
         if (!doc.LoadProjectFile(projectPath)) return DRIVER_ERR_FAILED;
     } else {
         ShapeListPtr loaded = NewShapeList();
-        if (m.Plugins().jobForge->LoadProject(projectPath, loaded.get(), doc.Document().GetLayers()) != 0)
+        if (services.Plugins().jobForge->LoadProject(projectPath, loaded.get(), doc.Document().GetLayers()) !=
+            0)
             return DRIVER_ERR_FAILED;
         DropDegenerateShapes(loaded.get());
         doc.Document().ReplaceCurrentContent(std::move(loaded));
@@ -47,8 +46,8 @@ int MakeJob(const char* projectPath, const char* jobPath, bool afterOpen,
 
 }  // namespace
 
-int MakeCutJob(const char* projectPath, const char* jobPath, double power) {
-    return MakeJob(projectPath, jobPath, true, [power](SLayerParam& l) {
+int MakeCutJob(ICanvasServices& services, const char* projectPath, const char* jobPath, double power) {
+    return MakeJob(services, projectPath, jobPath, true, [power](SLayerParam& l) {
         l.cut.laser[0].ENABLE = 1;
         l.cut.laser[0].POWER_MAX = power;
         l.cut.laser[0].POWER_MIN = power;
@@ -56,8 +55,9 @@ int MakeCutJob(const char* projectPath, const char* jobPath, double power) {
     });
 }
 
-int MakeSweepJob(const char* projectPath, const char* jobPath, double speed, double power) {
-    return MakeJob(projectPath, jobPath, false, [speed, power](SLayerParam& l) {
+int MakeSweepJob(ICanvasServices& services, const char* projectPath, const char* jobPath, double speed,
+                 double power) {
+    return MakeJob(services, projectPath, jobPath, false, [speed, power](SLayerParam& l) {
         l.sweep.laser[0].ENABLE = 1;
         l.sweep.laser[0].POWER_MAX = power;
         l.sweep.laser[1].ENABLE = 0;

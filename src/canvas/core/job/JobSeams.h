@@ -6,10 +6,14 @@
 
 namespace canvas {
 
-// Cut and sweep test jobs for the factory and user dialogs: (project, job file, [speed,] power).
-// 2 when the project file does not exist; until job building exists, 1005 (nothing written).
-int MakeCutJob(const char* projectPath, const char* jobPath, double power);
-int MakeSweepJob(const char* projectPath, const char* jobPath, double speed, double power);
+class ICanvasServices;
+
+// Cut and sweep test jobs for the factory and user dialogs: (project, job file, [speed,] power),
+// built by a document of its own on the services given. 2 when the project file does not exist;
+// 1005 (nothing written) without JobForge or when the project does not load.
+int MakeCutJob(ICanvasServices& services, const char* projectPath, const char* jobPath, double power);
+int MakeSweepJob(ICanvasServices& services, const char* projectPath, const char* jobPath, double speed,
+                 double power);
 // Maintenance counters in Data/tmpParam.ini [DEVICE_INFO].
 void InitMaintenance();
 

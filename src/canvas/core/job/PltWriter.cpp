@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "canvas/core/Canvas.h"
-#include "canvas/core/CanvasModule.h"
 #include "canvas/core/io/FileImport.h"
 #include "canvas/core/job/JobBuild.h"
 #include "canvas/core/services/CanvasUi.h"
@@ -80,7 +79,7 @@ std::string FormatPlt(const SPathSet& set, double height, const double* origin) 
 
 BOOL CCanvas::WritePlt(const char* path) {
     if (!path || !document_->GetShapes() || document_->GetShapes()->GetCount() == 0) return FALSE;
-    CChainSet chains(Module().Plugins().strokeChain);
+    CChainSet chains(services_.Plugins().strokeChain);
     BuildOutput(this, chains.Out(), 0, 1);
     const RectF bounds = document_->GetShapes()->GetRect(0);
     // The chains start at the drawing's corner and the file's y points up from its lower edge:
@@ -99,7 +98,7 @@ void CCanvas::CmdExport(EExportFormat format) {
         ProposedFilePath(document_->GetName(), project.empty() ? import_->Source() : project, ext);
     if (!CanvasUi().ExportPath(ext, path) || path.empty()) return;
     path = WithExtension(path, ext);
-    CReaderApi* reader = Module().Plugins().reader;
+    CReaderApi* reader = services_.Plugins().reader;
     const bool ok = plt ? WritePlt(path.c_str()) == TRUE
                         : reader && reader->ExportDxf(path.c_str(), document_->GetShapes()) == 0;
     if (!ok) CanvasUi().ShowMessage("操作失败!");
@@ -118,14 +117,14 @@ void CCanvas::CmdExportToGallery() {
         CanvasUi().ShowMessage("操作失败，\"" + name + "\" 已存在!");
         return;
     }
-    CanvasModule& m = Module();
     vl::EnsureFolderTree(GetModuleFolder() + "Gallery/Custom");
-    if (!m.Plugins().jobForge || m.Plugins().jobForge->SaveProject(path.c_str(), document_->GetShapes(),
-                                                                   document_->GetLayers()) != 0) {
+    if (!services_.Plugins().jobForge ||
+        services_.Plugins().jobForge->SaveProject(path.c_str(), document_->GetShapes(),
+                                                  document_->GetLayers()) != 0) {
         CanvasUi().ShowMessage("操作失败!");
         return;
     }
-    if (m.Plugins().gallery) m.Plugins().gallery->RefreshCustomGallery();
+    if (services_.Plugins().gallery) services_.Plugins().gallery->RefreshCustomGallery();
 }
 
 }  // namespace canvas

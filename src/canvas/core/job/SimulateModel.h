@@ -9,6 +9,8 @@
 
 #include "interfaces/PathModel.h"
 
+class CStrokeChainApi;
+
 namespace canvas {
 
 // Where the run and the preview put their ink.

@@ -89,7 +89,7 @@ bool ICanvasUi::RunRotateClone(CCanvas*) {
 bool ICanvasUi::RunTextEffect(CCanvas*) {
     return false;
 }
-bool ICanvasUi::AskAutoRestore(BackupEntries&) {
+bool ICanvasUi::AskAutoRestore(const CAutoBackupRegistry&, BackupEntries&) {
     return false;
 }
 

@@ -18,6 +18,7 @@ struct SGuideLine;
 namespace canvas {
 
 class CCanvas;
+class CAutoBackupRegistry;
 struct SMaintenanceDue;
 struct SOrderParam;
 
@@ -103,9 +104,9 @@ public:
     virtual bool RunPasteArray(CCanvas* doc);
     virtual bool RunRotateClone(CCanvas* doc);
     virtual bool RunTextEffect(CCanvas* doc);
-    // The restore offer after a crash: may delete and free entries ("delete all"); true to open
-    // what is left.
-    virtual bool AskAutoRestore(BackupEntries& entries);
+    // The restore offer after a crash: may delete and free entries ("delete all", through the
+    // registry that offers them); true to open what is left.
+    virtual bool AskAutoRestore(const CAutoBackupRegistry& registry, BackupEntries& entries);
 };
 
 // The installed interface, or the default one.

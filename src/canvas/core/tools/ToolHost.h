@@ -24,7 +24,6 @@ class IToolHost : public IDocumentHost {
 public:
     virtual const SCanvasSettings& Settings() const = 0;
     virtual SDocumentSettings& DocumentSettings() = 0;
-    virtual ICanvasServices& Services() const = 0;
     virtual std::string GetName() = 0;
     virtual void SetName(const std::string& name) = 0;
     // A command of the document's command table, as a menu would give it.
