@@ -629,7 +629,7 @@ void CMainFrame::Activate(ViewCore* core) {
 }
 
 ViewCore* CMainFrame::CreateDocument() {
-    auto* view = new CTavloView(app_, this);
+    auto* view = new CTavloView(app_, this, this);
     auto* child = new CChildFrame(view);
     mdi_->addSubWindow(child);
     // The area shows the next tab in the state the closed one leaves: maximise it again.

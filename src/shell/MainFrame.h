@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shell/Ribbon.h"
+#include "shell/TavloView.h"
 #include "shell/ToolPanels.h"
 #include "shell/ViewPrinter.h"
 #include "shell/WindowList.h"
@@ -63,7 +64,8 @@ class CMainFrame : public QMainWindow,
                    public IViewOwner,
                    public ICommandShell,
                    public IRibbonOwner,
-                   public IWindowListOwner {
+                   public IWindowListOwner,
+                   public IViewFrame {
 public:
     // ownsHost: the frame loads SheetHost itself; with a host already in app (tests) it uses
     // that one and never unloads it.
@@ -90,13 +92,13 @@ public:
     ViewCore* OpenDocumentFile(const std::string& path);
     ViewCore* OpenStartupFiles(const std::vector<std::string>& paths);
     CTavloView* ActiveTavloView() const { return activeView_; }
-    void SetActiveView(CTavloView* view);
-    void ViewDestroyed(CTavloView* view);
+    void SetActiveView(CTavloView* view) override;
+    void ViewDestroyed(CTavloView* view) override;
     // The keyboard goes back to the active view's drawing surface (after a dialog or a ribbon
     // box is done), unless a modal window or a popup is still open.
     void FocusActiveView();
     // Every visible option panel is placed over the active view and hidden.
-    void HideToolPanels();
+    void HideToolPanels() override;
     // Moves the panel (keeping its size) onto the active view's top-left corner.
     void PlaceToolPanel(QWidget* panel);
     CToolPanel* ToolPanel(PanelKind kind) const { return toolPanels_[static_cast<int>(kind)]; }

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "MainFrame.h"
 #include "interfaces/CanvasApi.h"
 #include "interfaces/InputCodes.h"
 #include "shell/core/AppState.h"
@@ -43,11 +42,11 @@ void CHostInput::Redraw() {
     core_.OnDraw();
 }
 
-CTavloView::CTavloView(AppState& app, CMainFrame* frame, QWidget* parent)
+CTavloView::CTavloView(AppState& app, IViewFrame* frame, IViewOwner* owner, QWidget* parent)
     : CCanvasViewWidget([this](UINT msg, WPARAM w, LPARAM l) { return OnNotice(msg, w, l); }, parent),
       frame_(frame) {
     setMinimumSize(100, 80);
-    core_ = std::make_unique<ViewCore>(app, frame, this);
+    core_ = std::make_unique<ViewCore>(app, owner, this);
     input_ = std::make_unique<CHostInput>(*core_);
     SetInput(input_.get());
     core_->Exec(CANVAS_CMD_INIT_AUTO_BACKUP);

@@ -11,11 +11,26 @@
 
 #include "canvas/view/CanvasInput.h"
 #include "canvas/view/CanvasViewWidget.h"
+#include "shell/core/CommandRow.h"
 #include "shell/core/ViewCore.h"
 
 namespace shell {
 
-class CMainFrame;
+class CTavloView;
+
+// What a view asks of the window that holds it: it says when it becomes the active view and when
+// it goes, Esc hides the option panels, and its context menu runs the window's commands.
+class IViewFrame {
+public:
+    virtual void SetActiveView(CTavloView* view) = 0;
+    virtual void ViewDestroyed(CTavloView* view) = 0;
+    virtual void HideToolPanels() = 0;
+    virtual void RunCommand(int id) = 0;
+    virtual CommandUi CommandState(int id) = 0;
+
+protected:
+    ~IViewFrame() = default;
+};
 
 // The view's input seam in the shell: the host with the view's canvas handle.
 class CHostInput final : public canvas::ICanvasInput {
@@ -38,7 +53,8 @@ private:
 
 class CTavloView : public canvas::CCanvasViewWidget {
 public:
-    CTavloView(AppState& app, CMainFrame* frame, QWidget* parent = nullptr);
+    // frame and owner (the document's, see ViewCore) may be null.
+    CTavloView(AppState& app, IViewFrame* frame, IViewOwner* owner, QWidget* parent = nullptr);
     ~CTavloView() override;
 
     ViewCore& Core() { return *core_; }
@@ -55,7 +71,7 @@ protected:
 private:
     LRESULT OnNotice(UINT msg, WPARAM wParam, LPARAM lParam);
 
-    CMainFrame* frame_;
+    IViewFrame* frame_;
     std::unique_ptr<ViewCore> core_;
     std::unique_ptr<CHostInput> input_;
 };

@@ -15,26 +15,11 @@
 #include <vector>
 
 #include "installer/core/HostBitness.h"
+#include "installer/core/InstallFailure.h"
 
 namespace installer {
 
 struct CAddinInstallerApp;
-
-enum class EInstallFailure {
-    MissingSource,   // file: add-in file name, folder: the installer's folder
-    Mismatch,        // file: library, folder: target folder; class or processor differs from the host's
-    CopyFailed,      // file: add-in file name, folder: target folder
-    NoFolder,        // folder: a host folder that is not an existing absolute folder
-    UnknownVersion,  // folder: an Illustrator installation whose path names none of the versions
-    UnknownHost,     // file: the host program, folder: its installation; class not readable
-};
-
-struct SInstallFailure {
-    EInstallFailure kind;
-    std::string file;
-    std::string folder;
-    bool operator==(const SInstallFailure&) const = default;
-};
 
 struct SInstallResult {
     bool found = false;  // at least one installation of the host was found

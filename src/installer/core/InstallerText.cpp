@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "installer/core/AddinInstall.h"
+#include "installer/core/InstallFailure.h"
 
 namespace installer {
 namespace {

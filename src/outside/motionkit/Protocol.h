@@ -39,7 +39,7 @@
 #include <vector>
 
 #include "interfaces/Export.h"
-#include "outside/motionkit/MotionKit.h"
+#include "outside/motionkit/MotionKitTypes.h"
 
 namespace vl {
 class ByteReader;

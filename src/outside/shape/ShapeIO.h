@@ -1,9 +1,11 @@
 // Stream helpers shared by the shape classes (inside the library only).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-#include "Shape.h"
+#include "platform/ByteIO.h"
+#include "platform/geometry/GraphicsPath.h"
 
 namespace shapeio {
 

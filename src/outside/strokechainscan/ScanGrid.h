@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "ScanFill.h"
+#include "ScanEdges.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

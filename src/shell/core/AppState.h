@@ -10,17 +10,11 @@
 #include <vector>
 
 #include "LangMgr.h"
+#include "ProfileSettings.h"
 
 class CSheetHostApi;
 
 namespace shell {
-
-// The application's profile: "Software\<registry key>\Vorlenta\<section>" in the profile store.
-std::string AppProfileKey(std::string_view section);
-int GetProfileInt(std::string_view section, std::string_view key, int def);
-bool WriteProfileInt(std::string_view section, std::string_view key, int value);
-std::string GetProfileString(std::string_view section, std::string_view key, std::string_view def);
-bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value);
 
 // Settings kept in the application's profile, each with its key and unit in one place.
 // The gap of the distribution commands (mm; 5 until one was remembered).

@@ -12,11 +12,6 @@
 
 namespace shell {
 
-void SayCannotOpen(const AppState& app, const std::string& path) {
-    std::string text = app.Text("MAINFRAME", "OPEN_FAILED", "无法打开文件:");
-    vl::MessageBox(text + "\n" + path, "", vl::MB_OK | vl::MB_ICONWARNING);
-}
-
 namespace {
 bool IsReadableFile(const std::string& path) {
     if (path.empty() || !vl::FileExists(path) || vl::FolderExists(path)) return false;

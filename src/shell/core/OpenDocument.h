@@ -25,10 +25,6 @@ public:
     virtual ViewCore* CreateDocument() = 0;
 };
 
-// The message that names a file the shell cannot open (missing, a folder, unreadable or not a
-// project the canvas could read).
-void SayCannotOpen(const AppState& app, const std::string& path);
-
 // ".vlp" at the end, in any case.
 bool IsProjectPath(const std::string& path);
 

@@ -4,12 +4,19 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
-#include "AppState.h"
 #include "platform/SettingsTable.h"
 
 namespace shell {
+
+// The application's profile: "Software\<registry key>\Vorlenta\<section>" in the profile store.
+std::string AppProfileKey(std::string_view section);
+int GetProfileInt(std::string_view section, std::string_view key, int def);
+bool WriteProfileInt(std::string_view section, std::string_view key, int value);
+std::string GetProfileString(std::string_view section, std::string_view key, std::string_view def);
+bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value);
 
 // A section of the application's profile (AppProfileKey) and its keys.
 template <class Rec, size_t N>

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "AppState.h"
-#include "CommandTable.h"
+#include "CommandRow.h"
 #include "ShellIds.h"
 #include "ViewCore.h"
 #include "interfaces/CanvasApi.h"

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "AppState.h"
-#include "OpenDocument.h"
 #include "interfaces/CanvasApi.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -11,6 +10,12 @@
 #include "platform/Utf8.h"
 
 namespace shell {
+
+void SayCannotOpen(const AppState& app, const std::string& path) {
+    std::string text = app.Text("MAINFRAME", "OPEN_FAILED", "无法打开文件:");
+    vl::MessageBox(text + "\n" + path, "", vl::MB_OK | vl::MB_ICONWARNING);
+}
+
 namespace {
 int g_viewCount = 0;
 constexpr size_t kPathBuf = 260;

@@ -17,6 +17,10 @@ namespace shell {
 struct AppState;
 class ViewCore;
 
+// The message that names a file the shell cannot open (missing, a folder, unreadable or not a
+// project the canvas could read).
+void SayCannotOpen(const AppState& app, const std::string& path);
+
 // What a document needs of the main frame (selection and cursor displays, option panels).
 class IViewOwner {
 public:
