@@ -571,7 +571,7 @@ TEST(CanvasProject, UntitledSaveAsWritesOnTheWorkerAndKeepsTheDocumentUntilTheFi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         canvastest::FakeView view;
-        CCanvas doc;
+        CCanvas doc(canvas::Module());
         doc.SetWnd(&view);
         doc.SetName("铭牌 3");
         Fill(doc);

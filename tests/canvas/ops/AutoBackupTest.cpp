@@ -411,7 +411,7 @@ TEST(AutoBackup, OneBackupFileAcrossALanguageSwitch) {
     EXPECT_EQ(offered, (std::vector<std::string>{"未命名"}));
     ASSERT_EQ(s.host.restored.size(), 1u);
     EXPECT_EQ(s.host.restored[0].name, "未命名");
-    CCanvas back;
+    CCanvas back(canvas::Module());
     SRestoredDoc doc = s.host.restored[0];
     back.ExecCommand(CANVAS_CMD_RESTORE, &doc);
     ASSERT_EQ(doc.result, 1);
@@ -429,7 +429,7 @@ TEST(AutoBackup, TheNewestBackupOfAFolderIsRestored) {
         // One shape in the older file, two in the newer.
         const std::string listed = vl::JoinPath(folder, "Untitled.vlp");
         const std::string other = vl::JoinPath(folder, "未命名.vlp");
-        CCanvas d;
+        CCanvas d(canvas::Module());
         for (const std::string& path : {listedIsNewer ? other : listed, listedIsNewer ? listed : other}) {
             BackupSession::AddShape(d, 10.0f * d.Document().GetShapes()->GetCount());
             ASSERT_EQ(Module().Plugins().jobForge->SaveProject(path.c_str(), d.Document().GetShapes(),
@@ -445,7 +445,7 @@ TEST(AutoBackup, TheNewestBackupOfAFolderIsRestored) {
         Module().StaticCommand(STATIC_CMD_AUTO_RESTORE, nullptr);
         ASSERT_EQ(s.host.restored.size(), 1u) << listedIsNewer;
         EXPECT_EQ(s.host.restored[0].backup, listedIsNewer ? listed : other);
-        CCanvas back;
+        CCanvas back(canvas::Module());
         SRestoredDoc doc = s.host.restored[0];
         back.ExecCommand(CANVAS_CMD_RESTORE, &doc);
         ASSERT_EQ(doc.result, 1);
