@@ -67,7 +67,7 @@ TEST(FakeServices, ADocumentCommandsAndBuildsItsJobOnTheServicesItIsLent) {
 
         // The job source carries the services; the job is built by the lent StrokeChain, which
         // gets its chains back, and written by the lent driver from the task.
-        const SJobSource source = TakeJobSource(&doc);
+        const SJobSource source = TakeJobSourceAndResetSweepMinPower(&doc);
         EXPECT_EQ(source.services, &services);
         driver.calls.clear();
         doc.SaveJobFile((folder / "lent.hv").c_str());
