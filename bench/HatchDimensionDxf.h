@@ -22,18 +22,8 @@ inline Counts WriteHatchDimensionDxf(const std::string& path, double megabytes) 
     const size_t want = static_cast<size_t>(megabytes * 1e6);
     blocks.reserve(want / 2);
     ents.reserve(want);
-    auto g = [](std::string& s, int code, const std::string& v) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%3d\n", code);
-        s += buf;
-        s += v;
-        s += '\n';
-    };
-    auto num = [](double v) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.6f", v);
-        return std::string(buf);
-    };
+    const auto g = DxfGroup;
+    const auto num = DxfNum;
     Counts c;
     long i = 0;
     while (blocks.size() + ents.size() < want) {

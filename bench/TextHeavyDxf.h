@@ -17,22 +17,28 @@ struct Counts {
     long All() const { return Total() + hatches + dimensions; }
 };
 
+// One group of a DXF file: its code right-aligned in three columns, then its value.
+inline void DxfGroup(std::string& s, int code, const std::string& v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%3d\n", code);
+    s += buf;
+    s += v;
+    s += '\n';
+}
+
+// A coordinate as the drawings write it: six decimals.
+inline std::string DxfNum(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6f", v);
+    return std::string(buf);
+}
+
 // Writes the text-heavy drawing of about megabytes MB to path and returns what it holds.
 inline Counts WriteTextHeavyDxf(const std::string& path, double megabytes) {
     std::string s;
     s.reserve(static_cast<size_t>(megabytes * 1.05e6));
-    auto g = [&s](int code, const std::string& v) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%3d\n", code);
-        s += buf;
-        s += v;
-        s += '\n';
-    };
-    auto num = [](double v) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.6f", v);
-        return std::string(buf);
-    };
+    auto g = [&s](int code, const std::string& v) { DxfGroup(s, code, v); };
+    const auto num = DxfNum;
     g(0, "SECTION"), g(2, "HEADER"), g(9, "$ACADVER"), g(1, "AC1015"), g(9, "$INSUNITS"), g(70, "4"),
         g(0, "ENDSEC");
     g(0, "SECTION"), g(2, "TABLES");

@@ -14,18 +14,29 @@
 using namespace shell;
 using vltest::SelectedRect;
 
-TEST(ToolsEndToEnd, DrawUndoRedoAndMoveARectangle) {
-    vltest::MainWindowRig w;
-    ASSERT_TRUE(w.CreateWithDocument());
-    CMainFrame& frame = *w.frame;
-    ViewCore* core = w.core;
-    QWidget* s = w.surface;
+namespace {
+
+// A rectangle drawn with the rectangle tool of the tool bar, dragged from a third of the surface;
+// returns the point in its middle.
+QPoint DrawRectangle(CMainFrame& frame, QWidget* s) {
     frame.ActionFor(ID_MODE_RECT)->trigger();
     const QPoint a(s->width() / 3, s->height() / 3), b = a + QPoint(120, 80);
     QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, a);
     QTest::mouseMove(s, a + QPoint(60, 40));
     QTest::mouseMove(s, b);
     QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, b);
+    return (a + b) / 2;
+}
+
+}  // namespace
+
+TEST(ToolsEndToEnd, DrawUndoRedoAndMoveARectangle) {
+    vltest::MainWindowRig w;
+    ASSERT_TRUE(w.CreateWithDocument());
+    CMainFrame& frame = *w.frame;
+    ViewCore* core = w.core;
+    QWidget* s = w.surface;
+    const QPoint mid = DrawRectangle(frame, s);
     const auto drawn = SelectedRect(core);
     ASSERT_GT(drawn[2], 0.0f);
     ASSERT_GT(drawn[3], 0.0f);
@@ -39,7 +50,6 @@ TEST(ToolsEndToEnd, DrawUndoRedoAndMoveARectangle) {
     EXPECT_EQ(SelectedRect(core), drawn) << "redone";
 
     frame.ActionFor(ID_MODE_SELECT)->trigger();
-    const QPoint mid = (a + b) / 2;
     QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, mid);
     QTest::mouseMove(s, mid + QPoint(30, 20));
     QTest::mouseMove(s, mid + QPoint(60, 40));
@@ -77,12 +87,7 @@ TEST(ToolsEndToEnd, NewDocumentDrawsInTheColourItsBarShows) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(frame.ActionFor(ID_COLOR_FIRST + i)->isChecked(), i == 2) << i;
 
     QWidget* s = frame.ActiveTavloView()->Surface();
-    frame.ActionFor(ID_MODE_RECT)->trigger();
-    const QPoint a(s->width() / 3, s->height() / 3), b = a + QPoint(120, 80);
-    QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, a);
-    QTest::mouseMove(s, a + QPoint(60, 40));
-    QTest::mouseMove(s, b);
-    QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, b);
+    DrawRectangle(frame, s);
     QApplication::processEvents();
     ASSERT_EQ(frame.ActiveView()->QueryInt(CANVAS_CMD_GET_COUNT), 1);
     ASSERT_NE(frame.RightPanel()->layerPanel, nullptr);
