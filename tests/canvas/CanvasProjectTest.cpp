@@ -548,6 +548,48 @@ TEST(CanvasProject, BackgroundSaveEndsOnTheViewsTimer) {
     EXPECT_TRUE(vl::FileExists(b));
 }
 
+// A held arrow key's repeats move the shapes in place, in the step its first press made. A
+// repeat that comes while the file is written is not in the file: the document stays changed
+// (a close asks to save it) and its last moves are not taken for saved.
+TEST(CanvasProject, AHeldKeysMovesDuringABackgroundSaveKeepTheDocumentChanged) {
+    Session session({"JobForge", "PassBook"});
+    canvastest::FakeView view;
+    CCanvas doc(canvas::Module());
+    doc.SetWnd(&view);
+    Fill(doc);
+    const std::string path = session.folder / "held.vlp";
+    session.ui.saveProjectAs = [&](std::string& p) {
+        p = path;
+        return true;
+    };
+    doc.ExecCommand(CANVAS_CMD_SELECT_ALL, nullptr);
+    auto nudge = [&](UINT flags) {
+        doc.OnKeyDown(39, 1, flags);  // the right arrow
+        int id = static_cast<int>(canvas::kNudgeTimerId);
+        doc.ExecCommand(CANVAS_CMD_ON_TIMER, &id);
+    };
+    nudge(0);  // the key goes down: a step of its own
+    const RectF pressed = doc.Document().GetShapes()->GetSelectedRect();
+    int result = SAVE_RESULT_WRITING;
+    doc.ExecCommand(CANVAS_CMD_SAVE_AS, &result);
+    ASSERT_EQ(result, SAVE_RESULT_WRITING);
+    nudge(canvas::kKeyRepeatFlag);  // a repeat while the file is written
+    doc.OnKeyUp(39, 1, 0);
+    ASSERT_GT(doc.Document().GetShapes()->GetSelectedRect().X, pressed.X + 1e-3);
+    EXPECT_EQ(doc.FinishSave(), SAVE_RESULT_SAVED);
+    EXPECT_EQ(doc.Document().GetPath(), path);
+    EXPECT_TRUE(doc.Document().ChangedSinceSave());
+    {
+        CCanvas read(canvas::Module());
+        ASSERT_TRUE(read.OpenProject(path.c_str()));
+        EXPECT_NEAR(read.Document().GetShapes()->GetRect(0).X, pressed.X, 1e-4);
+    }
+    // Saved again with nothing moving, the file has the repeat's place and the document is saved.
+    doc.ExecCommand(CANVAS_CMD_SAVE_AS, &result);
+    EXPECT_EQ(doc.FinishSave(), SAVE_RESULT_SAVED);
+    EXPECT_FALSE(doc.Document().ChangedSinceSave());
+}
+
 // The first save of a document that has no file (made new, or imported) is written on the worker
 // as a later save is: the name is asked first, and until the file is whole the document is as it
 // was (no path, its name, changed, every undo step). A failure names the file and why and leaves
