@@ -1,31 +1,12 @@
 // The frames of a drawing painted on a worker, and the last picture shown meanwhile.
 #include "canvas/core/view/FrameRenderer.h"
 
-#include <atomic>
 #include <cmath>
-#include <thread>
 #include <utility>
 
 #include "interfaces/CanvasViewApi.h"
-#include "platform/Threads.h"
 
 namespace canvas {
-
-// A frame painted on a worker: the request (its drawing holds copies of what it draws) and the
-// pixels it paints into.
-struct CFrameRenderer::SFrameJob {
-    SPaintRequest request;
-    SBackBuffer pixels;
-    std::atomic<bool> stop{false};
-    std::atomic<bool> done{false};
-    bool whole = false;                 // every shape was drawn (written before done)
-    double movedX = 0.0, movedY = 0.0;  // the renderer's moves when the frame began
-    std::thread worker;
-    ~SFrameJob() {
-        stop.store(true, std::memory_order_relaxed);
-        if (worker.joinable()) worker.join();
-    }
-};
 
 CFrameRenderer::CFrameRenderer(SBackBuffer& backBuffer, RequestNow request, RedrawNow redraw)
     : backBuffer_(backBuffer),
@@ -34,20 +15,26 @@ CFrameRenderer::CFrameRenderer(SBackBuffer& backBuffer, RequestNow request, Redr
       clock_([] { return std::chrono::steady_clock::now(); }) {}
 
 CFrameRenderer::~CFrameRenderer() {
+    StopFrame();
+}
+
+void CFrameRenderer::StopFrame() {
+    job_.Cancel();
+    job_.Wait();
     frame_.reset();
 }
 
 void CFrameRenderer::SetView(ICanvasView* view) {
     if (view == view_) return;
     if (view_) view_->KillTimer(kFrameTimerId);
-    frame_.reset();
+    StopFrame();
     again_ = false;
     view_ = view;
 }
 
 void CFrameRenderer::Drop() {
-    if (!frame_ && !again_) return;
-    frame_.reset();
+    if (!Pending()) return;
+    StopFrame();
     again_ = false;
     if (view_) view_->KillTimer(kFrameTimerId);
 }
@@ -68,36 +55,34 @@ void CFrameRenderer::PaintingHere() {
 }
 
 void CFrameRenderer::Start(SPaintRequest request) {
-    auto job = std::make_unique<SFrameJob>();
-    job->request = std::move(request);
-    job->request.stop = &job->stop;
-    job->movedX = movedX_;
-    job->movedY = movedY_;
+    auto frame = std::make_unique<SFrame>();
+    frame->request = std::move(request);
+    frame->request.stop = &job_.StopFlag();
+    frame->movedX = movedX_;
+    frame->movedY = movedY_;
     // The pixels of the frame shown before last are painted over (a fresh picture of a full
     // screen costs more than the copy: the system hands it over page by page).
-    std::swap(job->pixels, spare_);
-    SFrameJob* j = job.get();
-    job->worker = std::thread([j, painter = GetCanvasPainter()] {
-        vl::LowerThreadPriority();
-        if (painter) j->whole = painter->PaintContent(j->request, j->pixels);
-        j->done.store(true, std::memory_order_release);
+    std::swap(frame->pixels, spare_);
+    frame_ = std::move(frame);
+    job_.Start([frame = frame_.get(), painter = GetCanvasPainter()](const std::atomic<bool>&) {
+        // (The painter looks at the stop flag itself, between two shapes: request.stop.)
+        if (painter) frame->whole = painter->PaintContent(frame->request, frame->pixels);
     });
-    frame_ = std::move(job);
     again_ = false;
     view_->SetTimer(kFrameTimerId, kFramePollMs);
 }
 
 void CFrameRenderer::Adopt() {
-    std::unique_ptr<SFrameJob> job = std::move(frame_);
-    if (job->worker.joinable()) job->worker.join();
-    if (!job->whole || !GetCanvasPainter() || !view_) return;
+    job_.Wait();
+    std::unique_ptr<SFrame> frame = std::move(frame_);
+    if (!frame->whole || !GetCanvasPainter() || !view_) return;
     std::swap(spare_, layer_);
-    std::swap(layer_, job->pixels);
-    layerPage_ = job->request.page;
-    layerZoom_ = job->request.zoom;
-    layerMovedX_ = job->movedX;
-    layerMovedY_ = job->movedY;
-    job.reset();
+    std::swap(layer_, frame->pixels);
+    layerPage_ = frame->request.page;
+    layerZoom_ = frame->request.zoom;
+    layerMovedX_ = frame->movedX;
+    layerMovedY_ = frame->movedY;
+    frame.reset();
     // Shown with the rulers and overlays of now, where the page lies now.
     ShowLayer(request_(false));
 }
@@ -125,8 +110,8 @@ void CFrameRenderer::OnTimer() {
 }
 
 void CFrameRenderer::Tick(bool waitForMoves) {
-    if (frame_ && !frame_->done.load(std::memory_order_acquire)) return;
-    if (frame_) Adopt();
+    if (Painting() && !job_.Finished()) return;
+    if (Painting()) Adopt();
     // While every shape keeps moving (a held key), the last picture shown moved is the picture:
     // a frame would be stopped by the next move before it is done.
     if (waitForMoves && again_ && clock_() - lastMove_ < kMovesSettle) return;
@@ -140,18 +125,18 @@ void CFrameRenderer::Tick(bool waitForMoves) {
         redraw_();
     }
     again_ = false;
-    if (!frame_ && view_) view_->KillTimer(kFrameTimerId);
+    if (!Painting() && view_) view_->KillTimer(kFrameTimerId);
 }
 
 void CFrameRenderer::Cancel() {
-    if (!frame_) return;
-    frame_.reset();
+    if (!Painting()) return;
+    StopFrame();
     again_ = true;
 }
 
 void CFrameRenderer::Finish() {
     while (Pending() && view_) {
-        if (frame_ && frame_->worker.joinable()) frame_->worker.join();
+        job_.Wait();
         Tick(false);
     }
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "canvas/core/services/BackgroundJob.h"
 #include "canvas/core/services/ViewTimers.h"
 #include "canvas/core/view/CanvasPaint.h"
 #include "interfaces/WinTypes.h"
@@ -57,8 +58,8 @@ public:
     // the worker (older than it) are dropped.
     void PaintingHere();
 
-    bool Pending() const { return frame_ != nullptr || again_; }
-    // A frame is being painted on a worker now.
+    bool Pending() const { return Painting() || again_; }
+    // A frame is being painted on a worker now (or is done and not yet taken).
     bool Painting() const { return frame_ != nullptr; }
     // The timer's tick: a finished frame is shown (and the next one started when asked for).
     void OnTimer();
@@ -77,7 +78,15 @@ public:
     static constexpr std::chrono::milliseconds kMovesSettle{100};
 
 private:
-    struct SFrameJob;
+    // The frame the worker paints: the request (its drawing holds copies of what it draws), the
+    // pixels it paints into, whether it drew every shape, and the renderer's moves when it began.
+    // The worker writes pixels and whole; the rest is read once the job finished.
+    struct SFrame {
+        SPaintRequest request;
+        SBackBuffer pixels;
+        bool whole = false;
+        double movedX = 0.0, movedY = 0.0;
+    };
     // The timer's tick; waitForMoves: no frame is started while every shape keeps moving.
     void Tick(bool waitForMoves);
     void Start(SPaintRequest request);
@@ -87,6 +96,8 @@ private:
     // and guide lines of now, with its rulers and overlays.
     void ShowLayer(const SPaintRequest& request);
     void Drop();
+    // Stops the frame being painted, waits for the worker and frees the frame.
+    void StopFrame();
 
     SBackBuffer& backBuffer_;
     RequestNow request_;
@@ -103,9 +114,12 @@ private:
     // the last one was made.
     double movedX_ = 0.0, movedY_ = 0.0;
     std::chrono::steady_clock::time_point lastMove_;
-    std::unique_ptr<SFrameJob> frame_;  // a frame being painted on a worker
-    bool again_ = false;                // a repaint was asked for since frame_ was started
-    SBackBuffer spare_;                 // the pixels of the last frame shown before, for the next
+    bool again_ = false;             // a repaint was asked for since frame_ was started
+    SBackBuffer spare_;              // the pixels of the last frame shown before, for the next
+    std::unique_ptr<SFrame> frame_;  // the frame being painted on a worker
+    // The worker painting frame_ (declared after it: its end stops and waits for the worker
+    // before the frame is freed).
+    CBackgroundJob job_;
 };
 
 }  // namespace canvas
