@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "canvas/core/Canvas.h"
-#include "canvas/core/document/LayerSetCopy.h"
+#include "canvas/core/document/DocumentSnapshot.h"
 #include "canvas/core/tools/Tool.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/CanvasViewApi.h"
@@ -170,27 +171,19 @@ void CCanvas::ComputeAlignFlags(SSnapOptions options, int flags[6], float x, flo
 
 namespace {
 
-// A list sharing list's shapes (whichever side changes a shape copies it first), for a worker to
-// read while the document changes.
-std::shared_ptr<CShapeList> SharedCopy(const CShapeList* list) {
-    ShapeListPtr copy = NewShapeList();
-    for (int i = 0; list && i < list->GetCount(); ++i) copy->AddShared(list->At(i));
-    return std::shared_ptr<CShapeList>(copy.release(), ShapeListDeleter());
-}
-
-// The frame's shapes drawn on a worker: copies of the document's list, the preview and the layer
-// set, taken now.
-void FillWorkerFrame(SPaintRequest& r, CInkPanelApi* ink, const CShapeList* shapes, const CShapeList* preview,
-                     CPassBookApi* layers, const AttachLineArray& guides) {
-    auto guideCopy = std::make_shared<AttachLineArray>();
-    for (const auto& g : guides) guideCopy->push_back(std::make_unique<SAttachLine>(*g));
-    r.guides = guideCopy.get();
-    std::shared_ptr<CPassBookApi> layerCopy;
-    if (r.context.pLayers) layerCopy = CLayerSetCopy::Take(layers, false);
-    r.context.pLayers = layerCopy.get();
-    r.drawShapesUntil = [ink, list = SharedCopy(shapes), extra = SharedCopy(preview), layerCopy, guideCopy](
-                            SDrawContext* ctx, const std::atomic<bool>* stop) {
-        if (list->GetCount() > 0 && ink->DrawShapeListUntil(list.get(), ctx, stop) != 0) return;
+// The frame's shapes drawn on a worker: a snapshot of the document (its shapes shared, its
+// layer set and guide lines copied) and the preview's shapes shared, taken now.
+void FillWorkerFrame(SPaintRequest& r, CInkPanelApi* ink, const CDocument& doc, const CShapeList* preview) {
+    std::optional<SDocumentSnapshot> snap = TakeDocumentSnapshot(doc, ESnapshotLayers::Records);
+    if (!snap) return;
+    r.guides = snap->guides.get();
+    // (No layer set in the request stays none: an empty set draws as none.)
+    if (r.context.pLayers) r.context.pLayers = snap->layers.get();
+    std::shared_ptr<const CShapeList> extra(preview ? preview->Clone() : NewShapeList());
+    r.drawShapesUntil = [ink, snapshot = std::move(*snap), extra](SDrawContext* ctx,
+                                                                  const std::atomic<bool>* stop) {
+        const CShapeList* list = snapshot.shapes.get();
+        if (list->GetCount() > 0 && ink->DrawShapeListUntil(list, ctx, stop) != 0) return;
         if (extra->GetCount() > 0) ink->DrawShapeListUntil(extra.get(), ctx, stop);
     };
 }
@@ -216,8 +209,7 @@ void CCanvas::FillFrame(SPaintRequest& r) {
             // (Order numbers are texts, which are drawn on this thread.)
             r.onWorker = true;
             if (r.takeCopies)
-                FillWorkerFrame(r, services_.Plugins().inkPanel, document_->GetShapes(), services_.Preview(),
-                                layers, document_->GuideLines());
+                FillWorkerFrame(r, services_.Plugins().inkPanel, *document_, services_.Preview());
         } else {
             r.drawShapes = [this](SDrawContext* ctx) {
                 DrawListFlat(document_->GetShapes(), ctx);
