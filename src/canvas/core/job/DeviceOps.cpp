@@ -154,9 +154,8 @@ int WriteJobFileChecked(const SJobSource& source, SPathSet* set, int repeat, SUs
                         const char* path) {
     if (!source.services) return DRIVER_ERR_FAILED;
     std::lock_guard g(source.services->DriverLock());  // the spreadsheet moves under the same lock
-    int rc = WithDriver(source, [&](CDriverApi& d) {
-        return d.WriteJobFile(source.layerSet.get(), set, repeat, user, path);
-    });
+    int rc = WithDriver(
+        source, [&](CDriverApi& d) { return d.WriteJobFile(source.LayerSet(), set, repeat, user, path); });
     if (rc == 0) MoveSheetToBackup(source.sheet);
     return rc;
 }
@@ -174,7 +173,7 @@ int DownloadTask(const SJobSource& source, const SDownloadParam& param) {
 
 int DownloadSelectionTask(const SJobSource& source, const SDownloadParam& param) {
     if (!HasDesk(source)) return DRIVER_ERR_FAILED;
-    if (source.shapes->GetCount() == 0) return kNothingToOutput;
+    if (JobShapes(source)->GetCount() == 0) return kNothingToOutput;
     SUserParam user = source.user;
     CChainSet chains = TaskChains(source);
     const int rc = BuildSelectionOutput(source, chains.Out());
@@ -250,7 +249,7 @@ int SaveJobFileTask(const SJobSource& source, const char* path, BOOL forcePerLay
     int rc = BuildOutput(source, chains.Out(), 1, 0);
     if (rc == 0)
         rc = WithDriver(source, [&](CDriverApi& d) {
-            return d.WriteJobFileOffline(source.layerSet.get(), &chains.Set(), 0, &user, path);
+            return d.WriteJobFileOffline(source.LayerSet(), &chains.Set(), 0, &user, path);
         });
     return rc;
 }

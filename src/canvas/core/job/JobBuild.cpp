@@ -1,5 +1,6 @@
 #include "canvas/core/job/JobBuild.h"
 
+#include <optional>
 #include <utility>
 
 #include "canvas/core/Canvas.h"
@@ -87,16 +88,17 @@ SFactoryParam ReadBuildFactoryParam(ICanvasServices& services, const SUserParam&
 SJobSource TakeJobSourceAndResetSweepMinPower(CCanvas* doc, bool selection) {
     SJobSource source;
     source.selection = selection;
-    source.shapes = NewShapeList();
     if (!doc) return source;
     ICanvasServices& services = doc->Services();
     const SPluginTable& plugins = services.Plugins();
     source.services = &services;
-    source.shapes = selection ? SelectionJobShapes(doc) : CloneShapesFlat(doc->Document().GetShapes());
     CPassBookApi* layers = doc->Document().GetLayers();
     source.layers = CopyLayerParams(layers);
     ResetSweepMinPower(plugins, layers);
-    source.layerSet = CLayerSetCopy::Take(layers, false);
+    // (Taken after the reset: the job file is written with the set as it is now.)
+    if (std::optional<SDocumentSnapshot> snap =
+            TakeDocumentSnapshot(doc->Document(), ESnapshotLayers::Records))
+        source.document = std::move(*snap);
     source.settings = doc->Settings().shared;
     if (plugins.accountDesk) {
         plugins.accountDesk->GetUserParam(&source.user);
@@ -106,6 +108,12 @@ SJobSource TakeJobSourceAndResetSweepMinPower(CCanvas* doc, bool selection) {
     return source;
 }
 
+ShapeListPtr JobShapes(const SJobSource& source) {
+    const CShapeList* shapes = source.document.shapes.get();
+    if (!shapes) return NewShapeList();
+    return source.selection ? SelectionJobShapes(shapes, source.LayerSet()) : CloneShapesFlat(shapes);
+}
+
 int BuildOutput(const SJobSource& source, SPathSet* out, BOOL keepScanOffsets, BOOL vectorOnly) {
     if (!out || !source.haveUser || !source.services) return 0;
     ICanvasServices& services = *source.services;
@@ -113,13 +121,13 @@ int BuildOutput(const SJobSource& source, SPathSet* out, BOOL keepScanOffsets, B
     if (!plugins.strokeChain) return 0;
     SUserParam user = source.user;
     SFactoryParam factory = ReadBuildFactoryParam(services, user);
-    CPassBookApi* layers = source.layerSet.get();
+    CPassBookApi* layers = source.LayerSet();
 
     std::vector<SLayerParam> layerCopies = source.layers;
     if (vectorOnly)
         for (SLayerParam& l : layerCopies) l.WORK_TYPE = 0;
     const SSharedSettings& settings = source.settings;
-    ShapeListPtr list = OrderCopy(source.shapes->Clone(), layers, settings, user, plugins.algorithm);
+    ShapeListPtr list = OrderCopy(JobShapes(source), layers, settings, user, plugins.algorithm);
 
     RectF all = list->GetRect(0);
     bool leftOut = false;
@@ -180,13 +188,17 @@ SOutputExtent DocumentOutputExtent(CCanvas* doc) {
 }
 
 ShapeListPtr SelectionJobShapes(CCanvas* doc) {
-    if (!doc || doc->Document().GetShapes()->GetSelectedCount(1) == 0) return NewShapeList();
-    const CShapeList* shapes = doc->Document().GetShapes();
-    CShapeView top;  // read only: the document's shapes are not copied
+    if (!doc) return NewShapeList();
+    return SelectionJobShapes(doc->Document().GetShapes(), doc->Document().GetLayers());
+}
+
+ShapeListPtr SelectionJobShapes(const CShapeList* shapes, CPassBookApi* layers) {
+    if (!shapes || shapes->GetSelectedCount(1) == 0) return NewShapeList();
+    CShapeView top;  // read only: the shapes are not copied
     for (int i = 0; i < shapes->GetCount(); ++i)
         if (shapes->At(i)->IsSelect()) top.Add(shapes->At(i));
     ShapeListPtr out = CloneShapesFlat(top.get());
-    if (CPassBookApi* layers = doc->Document().GetLayers()) {
+    if (layers) {
         for (int i = out->GetCount() - 1; i >= 0; --i) {
             SLayerParam* layer = layers->FindByColor(out->At(i)->GetColor());
             if (layer && !layer->OUTPUT) out->Delete(i);
@@ -201,7 +213,8 @@ int BuildSelectionOutput(const SJobSource& source, SPathSet* out) {
     ICanvasServices& services = *source.services;
     const SPluginTable& plugins = services.Plugins();
     if (!plugins.strokeChain) return 0;
-    if (source.shapes->GetCount() == 0) return 0;
+    ShapeListPtr shapes = JobShapes(source);
+    if (shapes->GetCount() == 0) return 0;
     SUserParam user = source.user;
     SFactoryParam factory;
     if (UsesRotary(user)) {
@@ -210,10 +223,10 @@ int BuildSelectionOutput(const SJobSource& source, SPathSet* out) {
     } else if (plugins.plantConfig) {
         plugins.plantConfig->GetFactoryParam(&factory);
     }
-    CPassBookApi* layers = source.layerSet.get();
+    CPassBookApi* layers = source.LayerSet();
     std::vector<SLayerParam> layerCopies = source.layers;
     const SSharedSettings& settings = source.settings;
-    ShapeListPtr list = OrderCopy(source.shapes->Clone(), layers, settings, user, plugins.algorithm);
+    ShapeListPtr list = OrderCopy(std::move(shapes), layers, settings, user, plugins.algorithm);
     RectF all = list->GetRect(0);
     plugins.strokeChain->BuildChains(list.get(), all.X, all.Y, all.Width, all.Height,
                                      LayerPointers(layerCopies), &user, &factory, ReadRotateSweepSetting(),

@@ -1,12 +1,14 @@
 // Turning a document into segment chains for the controller, the plotter file and the
 // simulation. The builds work on a job source taken from the document on the user-interface
-// thread: a flattened clone of the shapes and copies of the layer parameters; the live layer set
-// only gets its sweep minimum powers reset, when the source is taken.
+// thread: a snapshot of the document (its shapes shared, its layer set copied) and copies of the
+// layer parameters; the live layer set only gets its sweep minimum powers reset, when the source
+// is taken. The shapes are flattened where the job is built.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "canvas/core/document/DocumentSnapshot.h"
 #include "canvas/core/document/SheetSource.h"
 #include "canvas/core/services/CanvasServices.h"
 #include "canvas/core/services/CanvasSettings.h"
@@ -27,13 +29,13 @@ inline SPathSet EmptyPathSet() {
 
 // What a job is built from, taken on the user-interface thread (TakeJobSourceAndResetSweepMinPower): the work
 // may then go to a worker, which reads nothing of the document. The shapes are shared with the document, so
-// they stay as they were taken whatever the document does meanwhile.
+// they stay as they were taken whatever the document does meanwhile (a selection included: selecting a shape
+// changes the document's copy of it).
 struct SJobSource {
-    ShapeListPtr shapes;              // flattened (groups replaced by their members)
+    // The document when the job was asked for; its layer set is the one the job file is written
+    // with (its sweep minimum powers reset, see ResetSweepMinPower), null without a layer set.
+    SDocumentSnapshot document;
     std::vector<SLayerParam> layers;  // the layer parameters the chains are built with
-    // The layer set as the job file is written with it (its sweep minimum powers reset, see
-    // ResetSweepMinPower); null without a layer set.
-    std::shared_ptr<CPassBookApi> layerSet;
     SSharedSettings settings;
     SUserParam user;
     bool haveUser = false;   // AccountDesk answered
@@ -42,10 +44,17 @@ struct SJobSource {
     // The document's services (the plug-ins that build the job, the driver's lock); null in a
     // source of no document, which builds nothing.
     ICanvasServices* services = nullptr;
+
+    // The layer set of the snapshot (null without one).
+    CPassBookApi* LayerSet() const { return document.layers.get(); }
 };
 // The whole document's job source, or the selection's. The live layer set's sweep minimum
 // powers are reset here (ResetSweepMinPower), after the parameters for the chains are copied.
 SJobSource TakeJobSourceAndResetSweepMinPower(CCanvas* doc, bool selection = false);
+// The shapes a source's job is built from, flattened (groups replaced by their members) and
+// shared with the snapshot: every shape of the document, or for a selection's source what
+// SelectionJobShapes gives for the snapshot. Any thread.
+ShapeListPtr JobShapes(const SJobSource& source);
 
 // The whole document. keepScanOffsets 0 switches the scan-offset table off; vectorOnly makes
 // every layer copy a cut layer and leaves images out. Shapes of layers whose output is off are
@@ -66,6 +75,9 @@ int BuildSelectionOutput(CCanvas* doc, SPathSet* out);
 // than two points are left out. Empty when no unlocked shape is selected. The shapes are shared
 // with the document.
 ShapeListPtr SelectionJobShapes(CCanvas* doc);
+// The same of a list of shapes and the layer set they are drawn with (null: none). Any thread,
+// for shapes it may read.
+ShapeListPtr SelectionJobShapes(const CShapeList* shapes, CPassBookApi* layers);
 
 // The bounds of what a download of the whole document sends: every shape (groups expanded) of a
 // layer whose output is on (every shape without a layer set). Count 0 when no shape is output.
