@@ -410,7 +410,9 @@ public:
         const std::string project = (folder_ / "saved.vlp").string();
         std::error_code ec;
         if (!fs::exists(project, ec)) return Row("save", 0, false, "the save as wrote no file");
+        const Rect before = SelectedRect();
         Tap();
+        if (!MovedRight(before, 1)) return Row("save", 0, false, "the tap before it: " + Why(before, 1));
         const std::string was = Bytes(project);
         const auto stamp = fs::last_write_time(project, ec);
         meter_.Reset();
@@ -429,7 +431,10 @@ public:
         if (!BackupFiles(folder).empty())
             return Row("auto-backup", 0, false, "a backup existed before the timer");
         // Only a document changed since its last save or backup is backed up.
+        const Rect before = SelectedRect();
         Tap();
+        if (!MovedRight(before, 1))
+            return Row("auto-backup", 0, false, "the tap before it: " + Why(before, 1));
         int timer = 1001;  // the view's backup timer
         meter_.Reset();
         view_.Core().Exec(CANVAS_CMD_ON_TIMER, &timer);

@@ -548,10 +548,11 @@ TEST(CanvasProject, BackgroundSaveEndsOnTheViewsTimer) {
     EXPECT_TRUE(vl::FileExists(b));
 }
 
-// A held arrow key's repeats move the shapes in place, in the step its first press made. A
-// repeat that comes while the file is written is not in the file: the document stays changed
-// (a close asks to save it) and its last moves are not taken for saved.
-TEST(CanvasProject, AHeldKeysMovesDuringABackgroundSaveKeepTheDocumentChanged) {
+// Arrow keys across a save written on the worker. A held key's repeat that comes while the file
+// is written is not in the file: the document stays changed (a close asks to save it). The save
+// clears the history, which ends the run of moves the presses made: the next press moves the
+// shapes again (it was lost) and changes the document.
+TEST(CanvasProject, ArrowKeysAcrossABackgroundSave) {
     Session session({"JobForge", "PassBook"});
     canvastest::FakeView view;
     CCanvas doc(canvas::Module());
@@ -588,6 +589,12 @@ TEST(CanvasProject, AHeldKeysMovesDuringABackgroundSaveKeepTheDocumentChanged) {
     doc.ExecCommand(CANVAS_CMD_SAVE_AS, &result);
     EXPECT_EQ(doc.FinishSave(), SAVE_RESULT_SAVED);
     EXPECT_FALSE(doc.Document().ChangedSinceSave());
+    ASSERT_FALSE(doc.IsCommandEnabled(CANVAS_CMD_UNDO));
+    const RectF saved = doc.Document().GetShapes()->GetSelectedRect();
+    nudge(0);
+    doc.OnKeyUp(39, 1, 0);
+    EXPECT_GT(doc.Document().GetShapes()->GetSelectedRect().X, saved.X + 1e-3);
+    EXPECT_TRUE(doc.Document().ChangedSinceSave());
 }
 
 // The first save of a document that has no file (made new, or imported) is written on the worker

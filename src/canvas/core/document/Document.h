@@ -135,7 +135,8 @@ public:
     // the picked shapes are the run's. Looked at once per change of the document.
     template <typename Pick>
     bool CanMoveInPlace(Pick pick) const {
-        if (moveRunEdits_ != EditCount()) return false;
+        // A history cleared (a save) or cut ends the run without another count.
+        if (!history_->InMoveRun() || moveRunEdits_ != EditCount()) return false;
         if (runChecked_ == EditCount()) return true;
         if (!history_->RunMovesExactly(pick)) return false;
         runChecked_ = EditCount();
