@@ -306,7 +306,7 @@ TEST_F(Arrange, APreparedMoveCommitsWhatAPlainMoveCommits) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         Load({A(true), B()});
-        Doc().PrepareSelectionMove();
+        Doc().MoveAhead().Prepare();
         c.between(Doc());
         const int steps = Steps();
         Doc().MoveSelectionBy(5, -3);
@@ -342,7 +342,7 @@ TEST_F(Arrange, AFirstNudgeWithPreparedCopiesCommitsWhatAPlainNudgeCommits) {
         std::vector<uint8_t> after[2];
         for (int prepared = 0; prepared < 2; ++prepared) {
             Load({A(true), B(), C(true)});
-            if (prepared) Doc().PrepareSelectionMove();
+            if (prepared) Doc().MoveAhead().Prepare();
             c.between(Doc().Document().EditShapesInPlace());
             const std::vector<uint8_t> before = bytes();
             std::vector<ShapeId> ids;
@@ -381,25 +381,25 @@ TEST_F(Arrange, ALargeSelectionHasItsMoveCopiesMadeAhead) {
     ASSERT_TRUE(waiting());
     tick();
     EXPECT_FALSE(waiting());
-    EXPECT_TRUE(Doc().MovePrepared());
+    EXPECT_TRUE(Doc().MoveAhead().Prepared());
     Doc().NudgeSelection(TRUE, 1, 0);  // takes them
-    EXPECT_FALSE(Doc().MovePrepared());
+    EXPECT_FALSE(Doc().MoveAhead().Prepared());
     tick();
-    EXPECT_FALSE(Doc().MovePrepared()) << "the next move goes on with the run in place";
+    EXPECT_FALSE(Doc().MoveAhead().Prepared()) << "the next move goes on with the run in place";
     Doc().NudgeSelection(FALSE, 1, 0);  // a repeat, in place: it waits again
     EXPECT_TRUE(waiting());
     tick();
-    EXPECT_FALSE(Doc().MovePrepared());
+    EXPECT_FALSE(Doc().MoveAhead().Prepared());
     Exec(CANVAS_CMD_SELECT_ALL);  // a change in place ends the run
     EXPECT_TRUE(waiting());
     tick();
-    EXPECT_TRUE(Doc().MovePrepared());
+    EXPECT_TRUE(Doc().MoveAhead().Prepared());
     EXPECT_TRUE(RectNear(RectAt(0), RectF(2, 0, 2, 2)));
 
     many.pop_back();
     Load(many);
     tick();
-    EXPECT_FALSE(Doc().MovePrepared());
+    EXPECT_FALSE(Doc().MoveAhead().Prepared());
 }
 
 // Taps of an arrow key, each a press and its release: every tap is an undo step of its own, and
@@ -426,7 +426,7 @@ TEST_F(Arrange, TapsOfAnArrowKeyAreStepsOfTheirOwnThatCopyNoShape) {
     constexpr int kTaps = 6;
     for (int i = 1; i < kTaps; ++i) {
         tap();
-        EXPECT_FALSE(Doc().MovePrepared()) << "tap " << i;
+        EXPECT_FALSE(Doc().MoveAhead().Prepared()) << "tap " << i;
     }
     EXPECT_EQ(Doc().Viewport().GetRedrawCount() - redraws, kTaps - 1);
     EXPECT_EQ(CShape::CopiesMade(), copies);
@@ -459,22 +459,79 @@ TEST_F(Arrange, APressWhileTheMoveCopiesAreBeingMadeDoesNotWaitForThem) {
     for (int i = 0; i < 40; ++i) many.push_back({static_cast<float>(i) * 3, 0, 2, 2, true});
     Load(many);
     std::atomic<int> asked{0};
-    Doc().SetMoveCopyGate([&asked](const std::atomic<bool>& stop) {
+    Doc().MoveAhead().SetCopyGate([&asked](const std::atomic<bool>& stop) {
         if (asked.fetch_add(1) == 0) return;
         while (!stop.load()) std::this_thread::yield();
     });
-    Doc().PrepareSelectionMove();
-    ASSERT_TRUE(Doc().MovePrepared());
+    Doc().MoveAhead().Prepare();
+    ASSERT_TRUE(Doc().MoveAhead().Prepared());
     const int steps = Steps();
     Doc().OnKeyDown(VK_RIGHT, 1, 0);
     Doc().OnKeyUp(VK_RIGHT, 1, 0);
-    Doc().SetMoveCopyGate(nullptr);
-    EXPECT_FALSE(Doc().MovePrepared());
+    Doc().MoveAhead().SetCopyGate(nullptr);
+    EXPECT_FALSE(Doc().MoveAhead().Prepared());
     EXPECT_EQ(Steps(), steps + 1);
     const float step = RectAt(0).X;
     ASSERT_GT(step, 0.0f);
     for (int i = 0; i < Shapes()->GetCount(); ++i)
         EXPECT_TRUE(RectNear(RectAt(i), RectF(static_cast<float>(i) * 3 + step, 0, 2, 2))) << i;
+    ASSERT_EQ(Doc().Document().Undo(), 1);
+    for (int i = 0; i < Shapes()->GetCount(); ++i)
+        EXPECT_TRUE(RectNear(RectAt(i), RectF(static_cast<float>(i) * 3, 0, 2, 2))) << i;
+}
+
+// The copies made ahead follow the document's changes with no word from a tool: a commit, an
+// undo or a change of the selection drops them. A change in place while they are being made stops
+// the job at once (what it made is kept) and the prepare timer is set again; the next preparation
+// copies only the shapes not copied yet, so that with the move every shape is copied once.
+TEST_F(Arrange, TheCopiesOfAMoveFollowTheDocumentsChanges) {
+    const struct {
+        const char* name;
+        std::function<void(canvas::CCanvas&)> change;
+    } kDrops[] = {
+        {"a commit", [](canvas::CCanvas& d) { EXPECT_EQ(d.SetSelectionColor(RGB(4, 5, 6)), 1); }},
+        {"an undo", [](canvas::CCanvas& d) { EXPECT_EQ(d.Document().Undo(), 1); }},
+        {"a selection", [](canvas::CCanvas& d) { d.ExecCommand(CANVAS_CMD_SELECT_ALL, nullptr); }},
+    };
+    for (const auto& c : kDrops) {
+        SCOPED_TRACE(c.name);
+        Load({A(true), B()});
+        ASSERT_EQ(Doc().SetSelectionColor(RGB(1, 2, 3)), 1);  // a step to undo
+        Doc().MoveAhead().Prepare();
+        ASSERT_TRUE(Doc().MoveAhead().Prepared());
+        c.change(Doc());
+        EXPECT_FALSE(Doc().MoveAhead().Prepared());
+    }
+
+    std::vector<SShapeRecipe> many;
+    for (int i = 0; i < 40; ++i) many.push_back({static_cast<float>(i) * 3, 0, 2, 2, true});
+    Load(many);
+    view_.KillTimer(canvas::kPrepareMoveTimerId);
+    // Each gate lets one copy through and holds the job at the next until it is told to stop.
+    auto oneCopy = [](std::atomic<int>& asked) {
+        return [&asked](const std::atomic<bool>& stop) {
+            if (asked.fetch_add(1) == 0) return;
+            while (!stop.load()) std::this_thread::yield();
+        };
+    };
+    std::atomic<int> first{0}, second{0};
+    const uint64_t copies = CShape::CopiesMade();
+    Doc().MoveAhead().SetCopyGate(oneCopy(first));
+    Doc().MoveAhead().Prepare();
+    while (first.load() < 2) std::this_thread::yield();
+    Doc().Document().EditShapesInPlace();  // returns once the job has stopped
+    EXPECT_TRUE(Doc().MoveAhead().Prepared());
+    EXPECT_TRUE(view_.IsTimerRunning(canvas::kPrepareMoveTimerId));
+    Doc().MoveAhead().SetCopyGate(oneCopy(second));
+    Doc().MoveAhead().Prepare();
+    while (second.load() < 2) std::this_thread::yield();
+    const int steps = Steps();
+    Doc().MoveSelectionBy(5, 0);
+    Doc().MoveAhead().SetCopyGate(nullptr);
+    EXPECT_EQ(CShape::CopiesMade() - copies, static_cast<uint64_t>(Shapes()->GetCount()));
+    EXPECT_EQ(Steps(), steps + 1);
+    for (int i = 0; i < Shapes()->GetCount(); ++i)
+        EXPECT_TRUE(RectNear(RectAt(i), RectF(static_cast<float>(i) * 3 + 5, 0, 2, 2))) << i;
     ASSERT_EQ(Doc().Document().Undo(), 1);
     for (int i = 0; i < Shapes()->GetCount(); ++i)
         EXPECT_TRUE(RectNear(RectAt(i), RectF(static_cast<float>(i) * 3, 0, 2, 2))) << i;

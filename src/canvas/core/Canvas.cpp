@@ -36,6 +36,8 @@ CCanvas::CCanvas(const SDocumentSettings& options, ICanvasServices& services) : 
     settings_.document = options;
     document_ = std::make_unique<CDocument>(static_cast<IDocumentListener&>(*this), this,
                                             services_.Plugins().passBook);
+    moves_ =
+        std::make_unique<CMoveAhead>(*document_, [this]() -> vl::ITimerHost* { return viewport_.GetView(); });
     import_ = std::make_unique<CImportTask>(*document_, viewport_, services_);
     SetTool(NewTool(TOOL_TYPE_SELECT));
     services_.OnDocumentCreated(this, *this);
@@ -55,8 +57,7 @@ CCanvas::~CCanvas() {
     // Nobody may reach this document once it is gone: active canvas, device panel, clipboard.
     services_.OnDocumentDestroyed(this);
     if (CAutoBackupRegistry* r = services_.BackupRegistry()) r->RemoveAutoBackup(this);
-    if (!pendingNudges_.empty() && viewport_.GetView()) viewport_.GetView()->KillTimer(kNudgeTimerId);
-    DropPreparedMove();  // its worker reads the history's shapes
+    moves_.reset();  // the arrow keys' waiting moves are not made
     tool_.reset();
     document_.reset();
 }
@@ -72,7 +73,7 @@ void CCanvas::ResetToSelectTool() {
 
 void CCanvas::SetWnd(ICanvasView* view) {
     FlushNudge();  // the timer is the old view's
-    if (ICanvasView* old = viewport_.GetView(); old && old != view) old->KillTimer(kPrepareMoveTimerId);
+    moves_->OnViewChanging(view);
     viewport_.SetView(view);
 }
 
@@ -117,6 +118,9 @@ void CCanvas::OnMouse(int kind, UINT flags, int x, int y) {
         default:
             return;
     }
+    // A press of a tool that moves the selection may start a drag: the copies its release commits
+    // are made from now on.
+    if (kind == MOUSE_LBUTTON_DOWN) moves_->PrepareIfLarge(tool_ && tool_->MovesSelection());
     if (kind == MOUSE_MOVE || kind == MOUSE_RBUTTON_UP) {
         viewport_.DrawRulerCursor(x, y);
     }
@@ -176,7 +180,10 @@ int CCanvas::OnKeyDown(UINT key, UINT, UINT flags) {
 int CCanvas::OnKeyUp(UINT key, UINT, UINT) {
     FlushNudge();
     if (!tool_) ResetToSelectTool();
-    return tool_->OnKeyUp(key);
+    const int result = tool_->OnKeyUp(key);
+    // Arrow keys come in series: the next press takes copies made from the release on.
+    if (tool_) moves_->PrepareIfLarge(tool_->MovesSelection());
+    return result;
 }
 
 BOOL CCanvas::LoadProjectFile(const char* path) {
@@ -282,7 +289,7 @@ std::unique_ptr<SProjectWrite> CCanvas::TakeSaveSnapshot(const std::string& path
     document_->SetLayersChanged(false);
     // A held arrow's next repeat commits a step of its own, so the history shows that the
     // document moved on from the snapshot.
-    nudgeRevision_.reset();
+    moves_->EndNudgeStep();
     return write;
 }
 
@@ -448,32 +455,16 @@ int CCanvas::OnLinkState(int linkType, int online, int) {
     return 0;
 }
 
-CCanvas::SKeptRects& CCanvas::KeptRects() const {
-    if (keptRects_.editCount != document_->EditCount()) {
-        keptRects_ = SKeptRects{};
-        keptRects_.editCount = document_->EditCount();
-    }
-    return keptRects_;
-}
-
 RectF CCanvas::GetSelectedRect() const {
-    SKeptRects& kept = KeptRects();
-    if (!kept.selected)
-        kept.selected = GetSelectedCount(0) == 0 ? RectF() : document_->GetShapes()->GetSelectedRect();
-    return *kept.selected;
+    return moves_->SelectedRect();
 }
 
 RectF CCanvas::GetShapesRect() const {
-    SKeptRects& kept = KeptRects();
-    if (!kept.all) kept.all = document_->GetShapes()->GetRect(0);
-    return *kept.all;
+    return moves_->ShapesRect();
 }
 
 int CCanvas::GetSelectedCount(int flag) const {
-    SKeptRects& kept = KeptRects();
-    std::optional<int>& count = kept.selectedCount[flag == 0 ? 0 : 1];
-    if (!count) count = document_->GetShapes()->GetSelectedCount(flag == 0 ? 0 : 1);
-    return *count;
+    return moves_->SelectedCount(flag);
 }
 
 int CCanvas::CountShapesOutsideCanvas() {
@@ -515,10 +506,7 @@ void CCanvas::CmdOnTimer(int timer) {
         return;
     }
     if (timer == static_cast<int>(kPrepareMoveTimerId)) {
-        if (ICanvasView* view = viewport_.GetView()) view->KillTimer(kPrepareMoveTimerId);
-        // Below this many shapes the press copies them about as fast as it takes the copies.
-        if (tool_ && tool_->MovesSelection() && GetSelectedCount(1) >= kPrepareMoveShapes)
-            PrepareSelectionMove();
+        moves_->PrepareIfLarge(tool_ && tool_->MovesSelection());
         return;
     }
     OnAutoBackupTimer(this, timer);

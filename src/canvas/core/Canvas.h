@@ -5,12 +5,10 @@
 // passes them on to the tool and the view. All calls come on the UI thread.
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <variant>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "canvas/core/CommandRules.h"
 #include "canvas/core/document/Document.h"
 #include "canvas/core/document/DocumentHost.h"
+#include "canvas/core/document/MoveAhead.h"
 #include "canvas/core/services/CanvasServices.h"
 #include "canvas/core/services/CanvasSettings.h"
 #include "canvas/core/services/CanvasUi.h"
@@ -46,10 +45,6 @@ struct SCommandSetting;
 inline constexpr UINT kKeyRepeatFlag = 0x4000;
 // How often the save timer (ViewTimers.h) looks in on a project file being written on a worker.
 inline constexpr UINT kSavePollMs = 20;
-// How long the document rests after a change before the copies of a move are prepared
-// (kPrepareMoveTimerId), and from how many selected shapes they are.
-inline constexpr UINT kPrepareMoveDelayMs = 150;
-inline constexpr int kPrepareMoveShapes = 2000;
 
 struct SProjectWrite;
 
@@ -154,21 +149,13 @@ public:
     // ---- arrangement (commands/Arrange.cpp) ----
     // Moves the selected unlocked shapes (one undo step; nothing for offsets of at most 1e-6).
     void MoveSelectionBy(double dx, double dy) override;
-    // A move of the selection is coming (a drag has started, or a move has ended: moves come in
-    // series, a drag and then arrow keys, or taps of an arrow): the copies of the selected
-    // unlocked shapes that it will commit are made on a worker thread meanwhile, and the
-    // MoveSelectionBy that ends a drag or the first press of an arrow key takes them instead of
-    // copying the shapes then. They are dropped by any change of the document before (a recount,
-    // a tool told of a new list) and checked against the shapes when taken: a shape changed since
-    // is copied afresh. Copies already prepared for the document's list are kept.
-    void PrepareSelectionMove() override;
-    bool MovePrepared() const { return preparedMove_ != nullptr; }
-    // Tests: called on the worker before each copy it makes, with the flag that stops it.
-    void SetMoveCopyGate(std::function<void(const std::atomic<bool>& stop)> gate) {
-        moveCopyGate_ = std::move(gate);
-    }
-    // Drops the copies PrepareSelectionMove made (waiting for its worker); nothing without any.
-    void DropPreparedMove() override;
+    // What the document keeps ready for the next move of its selection: the selection's bounds
+    // and counts, the copies a move commits (made on a background job once the document rests
+    // after a change, for a large selection with the Select tool: the MoveSelectionBy that ends
+    // a drag or the first press of an arrow key takes them instead of copying the shapes then),
+    // and the moves of arrow keys waiting for the view's next turn. The document's changes drive
+    // it; the moves below take and drop the copies.
+    CMoveAhead& MoveAhead() { return *moves_; }
     // An arrow key of the Select tool: first is the key going down (one undo step); the repeats
     // of a held key move the current list in place, so a held key is one undo step.
     void NudgeSelection(BOOL first, double dx, double dy) override;
@@ -339,9 +326,9 @@ private:
     void FillFrame(SPaintRequest& request);
     // Tells the current tool that the document list or its shapes were replaced or changed.
     void NotifyToolListChanged();
-    // IDocumentListener: before a count the prepared move and the snapping's shapes are dropped,
-    // after it the view is told; a replaced list is told to the tool and the view, an undo step to
-    // the tool; repaints go to the viewport.
+    // IDocumentListener: each change is told to what is kept ahead of a move (MoveAhead); before a
+    // count the snapping's shapes are dropped, after it the view is told; a replaced list is told
+    // to the tool and the view, an undo step to the tool; repaints go to the viewport.
     void OnDocumentCounting() override;
     void OnDocumentCounted() override;
     void OnDocumentListReplaced() override;
@@ -455,31 +442,9 @@ private:
                         [this](SPaintRequest& request) { FillFrame(request); }};
     std::unique_ptr<CTool> tool_;
     std::unique_ptr<CDocument> document_;
-    // GetSelectedRect and GetShapesRect as last measured, for the document's EditCount then;
-    // dropped at every change the document tells of.
-    struct SKeptRects {
-        uint64_t editCount = 0;
-        std::optional<RectF> selected;
-        std::optional<RectF> all;
-        std::optional<RectF> movable;  // the selected unlocked shapes', lead lines included
-        std::optional<int> selectedCount[2];
-    };
-    mutable SKeptRects keptRects_;
-    // keptRects_ when it still holds for the document (else emptied first).
-    SKeptRects& KeptRects() const;
-    // The bounds of the selected unlocked shapes with their lead lines (a negative width when
-    // there is none), kept as the others are.
-    RectF GetMovableRect() const;
-    // After a move of the selected unlocked shapes by dx, dy: what was kept before it (was) holds
-    // for the document now, moved where it moved with them.
-    void KeepMovedRects(const SKeptRects& was, double dx, double dy);
-    // What is kept for the list before a move, with the selection's counts (which a move keeps)
-    // measured where they were not.
-    SKeptRects KeptBeforeMove() const;
-    // (Re)starts the timer that prepares the copies of a move of the selection: the first arrow
-    // press or drag after a change (a selection, a commit, an undo) then commits copies made on a
-    // worker instead of copying every selected shape itself. A held key's repeats put it off.
-    void PrepareMoveSoon();
+    // The bounds, counts and copies kept ahead of a move, and the arrow keys' waiting moves
+    // (made with the document, freed before it).
+    std::unique_ptr<CMoveAhead> moves_;
     // moved of the count shapes of the document's list moved by dx, dy: when that is every
     // shape the view draws, the view shows its last picture of them moved until its next one.
     void ContentMoved(int moved, int count, double dx, double dy);
@@ -495,37 +460,11 @@ private:
     // snapShapes_; rebuilt when a switch, the grid step, the canvas size or a guide line changed.
     // The zoom and the edge gap are applied per snap.
     canvas::CSnapIndex snapIndex_[4];
-    // The copies a move will commit (PrepareSelectionMove), made by worker from the shapes of
-    // list, which it holds until they are made (the worker only reads them). A shape of the list
-    // may be copied meanwhile by a reader that took it for a change: its copy carries the content
-    // stamp.
-    struct SPreparedMove {
-        const CShapeList* list = nullptr;
-        ShapeListPtr sources;           // the selected unlocked shapes of list, in order, held
-        std::vector<uint64_t> stamps;   // their outlines' content stamps when copied
-        std::vector<ShapePtr> copies;   // one per source (null: not made), until taken
-        std::atomic<bool> stop{false};  // dropped: the worker copies no more
-        std::thread worker;
-        ~SPreparedMove();
-    };
     // Moves the selected unlocked shapes by (dx, dy) as one undo step: in place when the move goes
     // on with the run of moves of the same shapes (CDocument::CanMoveInPlace), else committed
-    // from copies (the prepared ones when they were made for the shapes as they are). The number
-    // moved.
+    // from copies (the ones made ahead when they were made for the shapes as they are). The
+    // number moved.
     int MoveSelectionAsStep(double dx, double dy);
-    // The document's list with its selected unlocked shapes replaced by the prepared copies,
-    // without waiting for the worker: it stops, and the shapes it did not copy yet stand in the
-    // list shared (the move's change copies them);
-    // null (the copies dropped) when none were prepared for the shapes as they are now.
-    ShapeListPtr TakePreparedMove();
-    std::unique_ptr<SPreparedMove> preparedMove_;
-    std::function<void(const std::atomic<bool>& stop)> moveCopyGate_;
-    // The document's revision after the first press of a held arrow key committed its step: the
-    // repeats move that step's list in place while it is still the document's.
-    std::optional<uint64_t> nudgeRevision_;
-    // The moves of arrow keys waiting for the view's nudge timer, in turn (a held key's repeats
-    // summed into one).
-    std::vector<CDocument::SMoveStep> pendingNudges_;
     // Makes the waiting moves in place in one pass; false (nothing moved) when they do not go on
     // with a run of moves.
     bool MoveRunBy(const std::vector<CDocument::SMoveStep>& moves);

@@ -245,7 +245,7 @@ const SHolder kHolders[] = {
     // The timer's snapshot, written on the writer thread; the wait lets the writer free it.
     {"backup", [](HeldShapes& t) { ASSERT_TRUE(canvas::OnAutoBackupTimer(&t.Doc(), 1001)); },
      [](HeldShapes&) { canvas::Module().BackupRegistry()->WaitForWrites(); }},
-    {"prepared move", [](HeldShapes& t) { t.Doc().PrepareSelectionMove(); }, [](HeldShapes&) {}},
+    {"prepared move", [](HeldShapes& t) { t.Doc().MoveAhead().Prepare(); }, [](HeldShapes&) {}},
     {"snapping rebuilt",
      [](HeldShapes& t) {
          t.Doc().InvalidateSnapShapes();

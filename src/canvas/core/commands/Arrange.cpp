@@ -12,7 +12,6 @@
 #include "canvas/core/Canvas.h"
 #include "interfaces/CanvasViewApi.h"
 #include "outside/shape/Shape.h"
-#include "platform/Threads.h"
 #include "platform/geometry/Tolerances.h"
 
 namespace canvas {
@@ -28,33 +27,17 @@ bool Selected(const CShape* s) {
     return s->IsSelect() != 0;
 }
 
-bool SelectedUnlocked(const CShape* s) {
-    return s->IsSelect() && !s->IsLock();
-}
-
 // Offsets the selected unlocked shapes of list; the number moved. at (when given) gets their
 // indices.
 int OffsetSelectedUnlocked(CShapeList* list, double dx, double dy, std::vector<int>* at = nullptr) {
     int moved = 0;
     for (int i = 0; i < list->GetCount(); ++i) {
-        if (!SelectedUnlocked(list->At(i))) continue;
+        if (!IsSelectedUnlocked(list->At(i))) continue;
         list->EditShape(i)->Offset(dx, dy);
         if (at) at->push_back(i);
         ++moved;
     }
     return moved;
-}
-
-// The bounds (mm, lead lines included) of the selected unlocked shapes of list; a negative width
-// when there is none.
-RectF MovableBounds(const CShapeList* list) {
-    RectF box(0, 0, -1, -1);
-    for (int i = 0; i < list->GetCount(); ++i) {
-        const CShape* s = list->At(i);
-        if (!SelectedUnlocked(s) || s->GetPointCount() == 0) continue;
-        box = box.Width < 0 ? s->GetRect(1) : RectF::Union(box, s->GetRect(1));
-    }
-    return box;
 }
 
 // Maps the selected shapes of list (locked ones included) as a whole from the bounds from to the
@@ -71,13 +54,6 @@ void ResizeSelected(CShapeList& list, const RectF& from, const RectF& to) {
         s->Resize(RectF(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(b.Width * sx),
                         static_cast<float>(b.Height * sy)));
     }
-}
-
-// The bounds of moved shapes: their old bounds moved (to within float rounding, far inside a
-// repaint's margin), without measuring every shape again.
-RectF Moved(RectF bounds, double dx, double dy) {
-    bounds.Offset(static_cast<float>(dx), static_cast<float>(dy));
-    return bounds;
 }
 
 // The fraction of a size change that the reference point of OBJECT_XY moves the left (top)
@@ -108,39 +84,12 @@ void CCanvas::MoveSelectionBy(double dx, double dy) {
     if (Tiny(dx) && Tiny(dy)) return;
     if (document_->GetShapes()->GetCount() == 0) return;
     // Kept for the list before the move, they hold moved for the list after it.
-    const SKeptRects kept = KeptBeforeMove();
+    const CMoveAhead::SKept kept = moves_->KeptBeforeMove();
     const int moved = MoveSelectionAsStep(dx, dy);
     if (moved == 0) return;
-    KeepMovedRects(kept, dx, dy);
+    moves_->KeepMoved(kept, dx, dy);
     ContentMoved(moved, document_->GetShapes()->GetCount(), dx, dy);
     viewport_.Redraw();
-}
-
-RectF CCanvas::GetMovableRect() const {
-    SKeptRects& kept = KeptRects();
-    if (!kept.movable) kept.movable = MovableBounds(document_->GetShapes());
-    return *kept.movable;
-}
-
-CCanvas::SKeptRects CCanvas::KeptBeforeMove() const {
-    GetSelectedCount(0);
-    GetSelectedCount(1);
-    return KeptRects();
-}
-
-void CCanvas::KeepMovedRects(const SKeptRects& was, double dx, double dy) {
-    SKeptRects& now = KeptRects();
-    // A move changes no selection.
-    now.selectedCount[0] = was.selectedCount[0];
-    now.selectedCount[1] = was.selectedCount[1];
-    if (was.movable) now.movable = was.movable->Width < 0 ? *was.movable : Moved(*was.movable, dx, dy);
-    // The selection moved whole when none of it is locked, the drawing when all of it is selected.
-    const bool selectionMoved =
-        was.selectedCount[0] && was.selectedCount[1] && *was.selectedCount[0] == *was.selectedCount[1];
-    if (selectionMoved && was.selected)
-        now.selected = *was.selectedCount[0] == 0 ? *was.selected : Moved(*was.selected, dx, dy);
-    if (selectionMoved && *was.selectedCount[0] == document_->GetShapes()->GetCount() && was.all)
-        now.all = Moved(*was.all, dx, dy);
 }
 
 void CCanvas::ContentMoved(int moved, int count, double dx, double dy) {
@@ -148,8 +97,8 @@ void CCanvas::ContentMoved(int moved, int count, double dx, double dy) {
 }
 
 int CCanvas::MoveSelectionAsStep(double dx, double dy) {
-    if (document_->CanMoveInPlace(SelectedUnlocked)) {
-        DropPreparedMove();  // before the shapes its worker reads move in place
+    if (document_->CanMoveInPlace(IsSelectedUnlocked)) {
+        moves_->Drop();  // not wanted, and held by the job: the move would copy them
         // The snapping's flattened shapes go first: while they share the shapes, a move would
         // copy them.
         InvalidateSnapShapes();
@@ -157,7 +106,7 @@ int CCanvas::MoveSelectionAsStep(double dx, double dy) {
         PostToView(NOTICE_SELECTION_CHANGED);  // where the selection lies
         return moved;
     }
-    ShapeListPtr clone = TakePreparedMove();
+    ShapeListPtr clone = moves_->TakeCopies();
     if (!clone) clone = document_->GetShapes()->Clone();
     std::vector<int> at;
     const int moved = OffsetSelectedUnlocked(clone.get(), dx, dy, &at);
@@ -166,118 +115,31 @@ int CCanvas::MoveSelectionAsStep(double dx, double dy) {
     return moved;
 }
 
-CCanvas::SPreparedMove::~SPreparedMove() {
-    stop.store(true, std::memory_order_relaxed);
-    if (worker.joinable()) worker.join();
-}
-
-void CCanvas::PrepareSelectionMove() {
-    // The next move of the shapes a run of moves moves is made in place: it takes no copies.
-    if (document_->CanMoveInPlace(SelectedUnlocked)) {
-        DropPreparedMove();
-        return;
-    }
-    // Copies prepared for this list are kept: taking them checks them against the shapes.
-    if (preparedMove_ && preparedMove_->list == document_->GetShapes()) return;
-    DropPreparedMove();
-    auto prep = std::make_unique<SPreparedMove>();
-    prep->list = document_->GetShapes();
-    prep->sources = NewShapeList();
-    for (int i = 0; i < document_->GetShapes()->GetCount(); ++i) {
-        const CShape* s = document_->GetShapes()->At(i);
-        if (!SelectedUnlocked(s)) continue;
-        prep->sources->AddShared(s);
-        // Named here, before the copies carry it: a change made afterwards gives a new one (a
-        // text's outline that waits is not built for it).
-        prep->stamps.push_back(s->ContentStampAsIs());
-    }
-    if (prep->stamps.empty()) return;
-    prep->copies.resize(prep->stamps.size());
-    SPreparedMove* p = prep.get();
-    prep->worker = std::thread([p, gate = moveCopyGate_] {
-        vl::LowerThreadPriority();
-        const CShapeList* from = p->sources.get();
-        for (size_t k = 0; k < p->copies.size(); ++k) {
-            if (gate) gate(p->stop);
-            if (p->stop.load(std::memory_order_relaxed)) break;
-            p->copies[k] = from->At(static_cast<int>(k))->CopyForChange();
-        }
-        // Held no longer: a change made through the list afterwards copies none of them.
-        p->sources.reset();
-    });
-    preparedMove_ = std::move(prep);
-}
-
-void CCanvas::DropPreparedMove() {
-    preparedMove_.reset();
-}
-
-ShapeListPtr CCanvas::TakePreparedMove() {
-    if (!preparedMove_) return nullptr;
-    std::unique_ptr<SPreparedMove> prep = std::move(preparedMove_);
-    // What is made is taken: a press does not wait for the rest.
-    prep->stop.store(true, std::memory_order_relaxed);
-    prep->worker.join();
-    if (prep->list != document_->GetShapes()) return nullptr;
-    ShapeListPtr out = NewShapeList();
-    size_t k = 0;
-    for (int i = 0; i < document_->GetShapes()->GetCount(); ++i) {
-        const CShape* s = document_->GetShapes()->At(i);
-        if (!SelectedUnlocked(s)) {
-            out->AddShared(s);
-            continue;
-        }
-        if (k >= prep->copies.size() || s->ContentStampAsIs() != prep->stamps[k]) return nullptr;
-        // Not copied yet: the list shares it, and the move's change copies it.
-        if (!prep->copies[k]) {
-            out->AddShared(s);
-            ++k;
-            continue;
-        }
-        // The same outline (a copy of a shape carries its stamp) of the same colour.
-        if (s->GetShapeType() != prep->copies[k]->GetShapeType() ||
-            s->GetColor() != prep->copies[k]->GetColor())
-            return nullptr;
-        out->Add(std::move(prep->copies[k]));
-        ++k;
-    }
-    if (k != prep->copies.size()) return nullptr;
-    return out;
-}
-
 // The first step of a held key is an undo step of its own; the repeats move the current list in
 // place, so undoing once returns the shapes to where they were before the key went down. Either
 // way only where the moved shapes were and are now is painted again. Taps of an arrow, each a
 // step of its own, go on with the run of moves of the first (in place, no copy of the shapes).
 void CCanvas::NudgeSelectionSoon(double dx, double dy, bool newStep) {
-    ICanvasView* view = viewport_.GetView();
     // A press that starts a step of another kind (a commit) moves now, after the waiting ones.
-    if (!view || (newStep && pendingNudges_.empty() && !document_->CanMoveInPlace(SelectedUnlocked))) {
+    if (!viewport_.GetView() ||
+        (newStep && !moves_->NudgesWaiting() && !document_->CanMoveInPlace(IsSelectedUnlocked))) {
         NudgeSelection(newStep ? TRUE : FALSE, dx, dy);
         return;
     }
-    if (pendingNudges_.empty()) view->SetTimer(kNudgeTimerId, 0);
-    if (!newStep && !pendingNudges_.empty()) {
-        pendingNudges_.back().dx += dx;
-        pendingNudges_.back().dy += dy;
-    } else {
-        pendingNudges_.push_back(CDocument::SMoveStep{dx, dy, newStep});
-    }
+    moves_->QueueNudge(dx, dy, newStep);
 }
 
 void CCanvas::FlushNudge() {
-    if (pendingNudges_.empty()) return;
-    std::vector<CDocument::SMoveStep> moves = std::exchange(pendingNudges_, {});
-    if (ICanvasView* view = viewport_.GetView()) view->KillTimer(kNudgeTimerId);
+    if (!moves_->NudgesWaiting()) return;
     // A repeat moves in place only the step its own first press made (see NudgeSelection).
-    if (!moves.front().newStep && (!nudgeRevision_ || *nudgeRevision_ != document_->Revision()))
-        moves.front().newStep = true;
+    const std::vector<CDocument::SMoveStep> moves = moves_->TakeNudges();
     if (MoveRunBy(moves)) return;
     for (const CDocument::SMoveStep& m : moves) NudgeSelection(m.newStep ? TRUE : FALSE, m.dx, m.dy);
 }
 
 bool CCanvas::MoveRunBy(const std::vector<CDocument::SMoveStep>& moves) {
-    if (document_->GetShapes()->GetCount() == 0 || !document_->CanMoveInPlace(SelectedUnlocked)) return false;
+    if (document_->GetShapes()->GetCount() == 0 || !document_->CanMoveInPlace(IsSelectedUnlocked))
+        return false;
     double dx = 0.0, dy = 0.0;
     bool stepped = false;
     for (const CDocument::SMoveStep& m : moves) {
@@ -285,53 +147,53 @@ bool CCanvas::MoveRunBy(const std::vector<CDocument::SMoveStep>& moves) {
         dy += m.dy;
         stepped = stepped || m.newStep;
     }
-    const RectF before = GetMovableRect();
-    const SKeptRects kept = KeptBeforeMove();
+    const RectF before = moves_->MovableRect();
+    const CMoveAhead::SKept kept = moves_->KeptBeforeMove();
     const int count = document_->GetShapes()->GetCount();
-    DropPreparedMove();  // before the shapes its worker reads move in place
+    moves_->Drop();  // not wanted, and held by the job: the move would copy them
     // The snapping's flattened shapes go first: while they share the shapes, a move would copy
     // them.
     InvalidateSnapShapes();
     const int moved = document_->MoveInPlace(moves);
     if (moved == 0) return true;
     if (stepped) {
-        nudgeRevision_ = document_->Revision();
+        moves_->NudgeStepTaken();
     } else {
         NotifyToolListChanged();
-        PrepareMoveSoon();  // put off while the key repeats
+        moves_->PrepareSoon();  // put off while the key repeats
     }
     PostToView(NOTICE_SELECTION_CHANGED);
     ContentMoved(moved, count, dx, dy);
-    KeepMovedRects(kept, dx, dy);
-    viewport_.RedrawArea(RectF::Union(before, Moved(before, dx, dy)));
+    moves_->KeepMoved(kept, dx, dy);
+    viewport_.RedrawArea(RectF::Union(before, MovedRect(before, dx, dy)));
     return true;
 }
 
 void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
     FlushNudge();
     if (document_->GetShapes()->GetCount() == 0) {
-        DropPreparedMove();
+        moves_->Drop();
         return;
     }
     // A repeat moves in place only the step its own first press made: after any commit, undo or
     // redo meanwhile it starts a step of its own, so no other step of the history changes.
-    if (!first && (!nudgeRevision_ || *nudgeRevision_ != document_->Revision())) first = TRUE;
+    if (!first && !moves_->RepeatGoesOnStep()) first = TRUE;
     // The bounds and counts kept for the list hold after the move, moved with the shapes: a held
     // key measures none of them again.
-    const RectF before = GetMovableRect();
-    const SKeptRects kept = KeptBeforeMove();
+    const RectF before = moves_->MovableRect();
+    const CMoveAhead::SKept kept = moves_->KeptBeforeMove();
     const int count = document_->GetShapes()->GetCount();
     // A step of a run of moves holds its move: a repeat that cannot add to it (another change came
     // in place meanwhile) makes a step of its own.
-    const bool inRun = document_->CanMoveInPlace(SelectedUnlocked);
+    const bool inRun = document_->CanMoveInPlace(IsSelectedUnlocked);
     if (!first && !inRun && document_->GetHistory()->InMoveRun()) first = TRUE;
     if (first) {
         const int moved = MoveSelectionAsStep(dx, dy);
         if (moved == 0) return;
-        nudgeRevision_ = document_->Revision();
+        moves_->NudgeStepTaken();
         ContentMoved(moved, count, dx, dy);
     } else {
-        DropPreparedMove();  // before the shapes its worker reads move in place
+        moves_->Drop();  // not wanted, and held by the job: the move would copy them
         // The snapping's flattened shapes go first: while they share the shapes, a move would
         // copy them.
         InvalidateSnapShapes();
@@ -341,10 +203,10 @@ void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
         NotifyToolListChanged();
         PostToView(NOTICE_SELECTION_CHANGED);
         ContentMoved(moved, count, dx, dy);
-        PrepareMoveSoon();  // put off while the key repeats: its release prepares them
+        moves_->PrepareSoon();  // put off while the key repeats
     }
-    KeepMovedRects(kept, dx, dy);
-    viewport_.RedrawArea(RectF::Union(before, Moved(before, dx, dy)));
+    moves_->KeepMoved(kept, dx, dy);
+    viewport_.RedrawArea(RectF::Union(before, MovedRect(before, dx, dy)));
 }
 
 void CCanvas::ResizeSelection(float x, float y, float w, float h) {

@@ -12,34 +12,28 @@
 namespace canvas {
 
 void CCanvas::NotifyToolListChanged() {
-    DropPreparedMove();
     if (tool_) tool_->OnShapeListChanged();
 }
 
 void CCanvas::OnDocumentCounting() {
-    keptRects_ = SKeptRects{};
-    DropPreparedMove();
+    moves_->OnCounting();
     InvalidateSnapShapes();
 }
 
-// A frame painted on a worker shares the shapes: it stops first, so that the change copies none
-// of them (the view paints again from the changed list).
+// A frame painted on a worker, and the copies of a move being made, share the shapes: they stop
+// first, so that the change copies none of them (the view paints again from the changed list).
 void CCanvas::OnDocumentEditingInPlace() {
-    keptRects_ = SKeptRects{};
+    moves_->OnEditingInPlace();
     viewport_.Frames().Cancel();
 }
 
 void CCanvas::OnDocumentCounted() {
     PostToView(NOTICE_SELECTION_CHANGED);
-    PrepareMoveSoon();
-}
-
-void CCanvas::PrepareMoveSoon() {
-    if (ICanvasView* view = viewport_.GetView()) view->SetTimer(kPrepareMoveTimerId, kPrepareMoveDelayMs);
+    moves_->OnCounted();
 }
 
 void CCanvas::OnDocumentListReplaced() {
-    keptRects_ = SKeptRects{};
+    moves_->OnListReplaced();
     NotifyToolListChanged();
     PostToView(NOTICE_DOC_CHANGED);
 }

@@ -12,9 +12,11 @@ void SDocumentSnapshot::Release() {
 
 std::optional<SDocumentSnapshot> TakeDocumentSnapshot(const CDocument& doc, ESnapshotLayers layers) {
     SDocumentSnapshot snap;
-    CPassBookApi* docLayers = doc.GetLayers();
-    snap.layers = CLayerSetCopy::Take(docLayers, layers == ESnapshotLayers::RecordsAndChunk);
-    if (docLayers && !snap.layers) return std::nullopt;
+    if (layers != ESnapshotLayers::None) {
+        CPassBookApi* docLayers = doc.GetLayers();
+        snap.layers = CLayerSetCopy::Take(docLayers, layers == ESnapshotLayers::RecordsAndChunk);
+        if (docLayers && !snap.layers) return std::nullopt;
+    }
     snap.shapes = std::shared_ptr<const CShapeList>(doc.GetShapes()->Clone());
     auto guides = std::make_shared<AttachLineArray>();
     guides->reserve(doc.GuideLines().size());

@@ -24,13 +24,14 @@ namespace canvas {
 
 class CDocument;
 
-// What of the layer set a snapshot copies: the records (what reading and drawing need), or the
-// records and the layer chunk's bytes as the set writes them (what a project file needs).
-enum class ESnapshotLayers { Records, RecordsAndChunk };
+// What of the layer set a snapshot copies: the records (what reading and drawing need), the
+// records and the layer chunk's bytes as the set writes them (what a project file needs), or
+// nothing (work that reads only the shapes; the snapshot's layers are then null).
+enum class ESnapshotLayers { Records, RecordsAndChunk, None };
 
 struct SDocumentSnapshot {
     std::shared_ptr<const CShapeList> shapes;  // the document's list, its shapes shared
-    std::shared_ptr<CLayerSetCopy> layers;     // null when the document has no layer set
+    std::shared_ptr<CLayerSetCopy> layers;     // null without a layer set, or taken without (None)
     std::shared_ptr<const AttachLineArray> guides;
     uint64_t revision = 0;  // CDocument::Revision when taken
     uint64_t changes = 0;   // CDocument::ChangeCount when taken

@@ -33,8 +33,6 @@ public:
 
     // The selection's moves (see CCanvas for each).
     virtual void MoveSelectionBy(double dx, double dy) = 0;
-    virtual void PrepareSelectionMove() = 0;
-    virtual void DropPreparedMove() = 0;
     virtual void NudgeSelection(BOOL first, double dx, double dy) = 0;
     // An arrow key's press (newStep: an undo step of its own) or a held key's repeat, moved now or
     // on the window's next turn (see CCanvas).

@@ -70,7 +70,6 @@ int CToolSelect::OnLButtonDown(float x, float y, UINT flags) {
     startX_ = curX_ = x;
     startY_ = curY_ = y;
     handle_ = kNoHandle;
-    movePrepared_ = false;
     state_ = EState::Band;
     SPixelRect client = canvas_->Viewport().GetViewClientRect();
     Point p = PixelPoint(x, y);
@@ -220,11 +219,6 @@ void CToolSelect::DragGuide(float x, float y) {
 
 void CToolSelect::MovePreview() {
     if (UnlockedSelected() <= 0) return;
-    if (!movePrepared_) {
-        // The copies the release commits are made while the drag runs.
-        movePrepared_ = true;
-        canvas_->PrepareSelectionMove();
-    }
     PointF d = SnapMoveOffset(canvas_, kSnapOthers, pressRect_, startX_, startY_, curX_, curY_);
     RectF moved(pressRect_.X + d.X, pressRect_.Y + d.Y, pressRect_.Width, pressRect_.Height);
     Rect px = PixelRect(moved);
@@ -281,12 +275,10 @@ int CToolSelect::OnLButtonUp(float x, float y, UINT flags) {
     const EState ending = state_;
     state_ = EState::Idle;
     if (!canvas_ || PxEqual(curX_, curY_, startX_, startY_) || ending == EState::Idle) {
-        if (canvas_) canvas_->DropPreparedMove();
         if (guide_ == newGuide_.get()) guide_ = nullptr;
         newGuide_.reset();
         return CTool::OnLButtonUp(x, y, flags);
     }
-    bool moved = false;
     if (ending == EState::Guide) {
         DropGuide();
     } else if (ending == EState::Band) {
@@ -310,13 +302,8 @@ int CToolSelect::OnLButtonUp(float x, float y, UINT flags) {
     } else {
         PointF d = SnapMoveOffset(canvas_, kSnapOthers, pressRect_, startX_, startY_, curX_, curY_);
         canvas_->MoveSelectionBy(d.X, d.Y);
-        moved = true;
     }
-    canvas_->DropPreparedMove();
-    const int result = CTool::OnLButtonUp(x, y, flags);
-    // Arrow keys often place what a drag moved: their first press takes copies made meanwhile.
-    if (moved && UnlockedSelected() > 0) canvas_->PrepareSelectionMove();
-    return result;
+    return CTool::OnLButtonUp(x, y, flags);
 }
 
 int CToolSelect::OnLButtonDblClk(float x, float y, UINT flags) {
@@ -388,10 +375,7 @@ int CToolSelect::OnKeyDown(UINT key) {
 
 int CToolSelect::OnKeyUp(UINT key) {
     if (state_ == EState::Rotation) return ToRotation([&](CToolRotate& r) { r.OnKeyUp(key); });
-    const bool nudged = lastArrowKey_ != -1;
     lastArrowKey_ = -1;
-    // The next press of an arrow takes copies made meanwhile.
-    if (nudged && canvas_ && UnlockedSelected() > 0) canvas_->PrepareSelectionMove();
     return 0;
 }
 

@@ -51,7 +51,6 @@ protected:
     EState state_ = EState::Idle;
     float startX_ = 0, startY_ = 0, curX_ = 0, curY_ = 0;
     int handle_ = kNoHandle;
-    bool movePrepared_ = false;  // this drag asked the document to prepare its move
     SAttachLine* guide_ = nullptr;
     std::unique_ptr<SAttachLine> newGuide_;  // a line made on a ruler, until it is dropped
     RectF pressRect_;
