@@ -429,7 +429,7 @@ void CCanvas::Activate() {
 // The layer panel changed a layer or the order: part of the document, though no undo step.
 void CCanvas::LayersChanged() {
     document_->SetLayersChanged(true);
-    InvalidateSnapShapes();
+    snap_.Invalidate();
     document_->UpdateCounts();
     if (ICanvasView* view = viewport_.GetView()) view->Invalidate(true);
 }

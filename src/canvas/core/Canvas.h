@@ -23,6 +23,7 @@
 #include "canvas/core/services/ViewTimers.h"
 #include "canvas/core/tools/ToolHost.h"
 #include "canvas/core/view/CanvasPaint.h"
+#include "canvas/core/view/SnapCache.h"
 #include "canvas/core/view/Snapper.h"
 #include "canvas/core/view/ViewGeometry.h"
 #include "canvas/core/view/Viewport.h"
@@ -238,8 +239,8 @@ public:
     int EditTextShape() override;
     bool NewText(float x, float y) override;
     bool AskGuidePosition(int kind, double& mm) override;
-    // Drops the flattened shapes and the candidate lines gathered from them.
-    void InvalidateSnapShapes();
+    // The snapping's flattened shapes and candidate lines, kept between snaps.
+    CSnapCache& Snapping() { return snap_; }
     // Whether shapes of the colour may be picked: its layer has OUTPUT on (any colour without a
     // layer set).
     bool IsColourOutput(COLORREF colour) const override;
@@ -380,11 +381,6 @@ private:
     void CmdView(EViewCommand command);
     void CmdSetZoom(int percent);
     void FitShapesBy(int which);  // 0 width, 1 height, 2 both; nothing without shapes
-    template <typename Fn>
-    auto WithSnapSource(Fn fn);
-    // The candidate lines of the options, gathered once and kept with the flattened shapes.
-    template <typename Fn>
-    auto WithSnapIndex(SSnapOptions options, Fn fn);
     void CmdImport(const char* path);
     void CmdExport(EExportFormat format);
     void CmdExportToGallery();
@@ -448,18 +444,10 @@ private:
     // moved of the count shapes of the document's list moved by dx, dy: when that is every
     // shape the view draws, the view shows its last picture of them moved until its next one.
     void ContentMoved(int moved, int count, double dx, double dy);
-    // The flattened shapes the snapping looks at, kept between snaps: a drag snaps several times
-    // a mouse move. Dropped by every recount (commits, undo, selection changes), in-place nudges
-    // and layer changes; also rebuilt when the list or its length changed.
-    ShapeListPtr snapShapes_;
-    const CShapeList* snapList_ = nullptr;
-    int snapCount_ = -1;
-    // The candidates gathered from snapShapes_, one index per grid and selected-shapes option
-    // (a drag snaps with one, the cursor between drags with another): a mouse move looks up the
-    // lines within reach instead of gathering every line of the document. Cleared with
-    // snapShapes_; rebuilt when a switch, the grid step, the canvas size or a guide line changed.
-    // The zoom and the edge gap are applied per snap.
-    canvas::CSnapIndex snapIndex_[4];
+    // The flattened shapes the snapping looks at and the candidates gathered from them. Dropped
+    // by every recount (commits, undo, selection changes), in-place nudges and layer changes;
+    // also made again when the list or its length changed.
+    CSnapCache snap_;
     // Moves the selected unlocked shapes by (dx, dy) as one undo step: in place when the move goes
     // on with the run of moves of the same shapes (CDocument::CanMoveInPlace), else committed
     // from copies (the ones made ahead when they were made for the shapes as they are). The

@@ -248,13 +248,13 @@ const SHolder kHolders[] = {
     {"prepared move", [](HeldShapes& t) { t.Doc().MoveAhead().Prepare(); }, [](HeldShapes&) {}},
     {"snapping rebuilt",
      [](HeldShapes& t) {
-         t.Doc().InvalidateSnapShapes();
+         t.Doc().Snapping().Invalidate();
          const int was = t.Doc().DocumentSettings().attachShape;
          t.Doc().DocumentSettings().attachShape = 1;
          t.Doc().SnapValue(canvas::ATTACH_VCENTER, canvas::kSnapAll, 25.0);
          t.Doc().DocumentSettings().attachShape = was;
      },
-     [](HeldShapes& t) { t.Doc().InvalidateSnapShapes(); }},
+     [](HeldShapes& t) { t.Doc().Snapping().Invalidate(); }},
 };
 
 // A gesture: its tool, the events that start it (the state kept from here on), the events in the
@@ -505,7 +505,7 @@ TEST_F(HeldShapes, SnappingLeavesHiddenLayersOutWithoutCopies) {
     const uint64_t before = CShape::CopiesMade();
     canvas::SnapLines lines;
     for (int i = 0; i < 200; ++i) {
-        Doc().InvalidateSnapShapes();
+        Doc().Snapping().Invalidate();
         lines.clear();
         Doc().GatherSnapLines(lines, canvas::kSnapAll);
     }

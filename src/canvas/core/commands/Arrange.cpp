@@ -101,7 +101,7 @@ int CCanvas::MoveSelectionAsStep(double dx, double dy) {
         moves_->Drop();  // not wanted, and held by the job: the move would copy them
         // The snapping's flattened shapes go first: while they share the shapes, a move would
         // copy them.
-        InvalidateSnapShapes();
+        snap_.Invalidate();
         const int moved = document_->MoveInPlace(dx, dy, true);
         PostToView(NOTICE_SELECTION_CHANGED);  // where the selection lies
         return moved;
@@ -153,7 +153,7 @@ bool CCanvas::MoveRunBy(const std::vector<CDocument::SMoveStep>& moves) {
     moves_->Drop();  // not wanted, and held by the job: the move would copy them
     // The snapping's flattened shapes go first: while they share the shapes, a move would copy
     // them.
-    InvalidateSnapShapes();
+    snap_.Invalidate();
     const int moved = document_->MoveInPlace(moves);
     if (moved == 0) return true;
     if (stepped) {
@@ -196,7 +196,7 @@ void CCanvas::NudgeSelection(BOOL first, double dx, double dy) {
         moves_->Drop();  // not wanted, and held by the job: the move would copy them
         // The snapping's flattened shapes go first: while they share the shapes, a move would
         // copy them.
-        InvalidateSnapShapes();
+        snap_.Invalidate();
         const int moved = inRun ? document_->MoveInPlace(dx, dy, false)
                                 : OffsetSelectedUnlocked(document_->EditShapesInPlace(), dx, dy);
         if (moved == 0) return;

@@ -17,7 +17,7 @@ void CCanvas::NotifyToolListChanged() {
 
 void CCanvas::OnDocumentCounting() {
     moves_->OnCounting();
-    InvalidateSnapShapes();
+    snap_.Invalidate();
 }
 
 // A frame painted on a worker, and the copies of a move being made, share the shapes: they stop

@@ -96,75 +96,48 @@ double CCanvas::GetGridStep() const {
     return user.dGridStep;
 }
 
-void CCanvas::InvalidateSnapShapes() {
-    snapShapes_.reset();
-    for (CSnapIndex& index : snapIndex_) index.Clear();
-}
+namespace {
 
-// Candidates come from a flattened copy without the shapes of hidden layers, kept between snaps.
-template <typename Fn>
-auto CCanvas::WithSnapSource(Fn fn) {
+// What the snapping looks at now: the document's flattened shapes (kept by cache) when snapping
+// to shapes is on, the document's switches and guide lines, the canvas and the current tool.
+SSnapSource SnapSourceOf(CCanvas& canvas, CSnapCache& cache) {
     SSnapSource src;
-    const SDocumentSettings& options = settings_.document;
-    if (options.attachShape) {
-        if (!snapShapes_ || snapList_ != document_->GetShapes() ||
-            snapCount_ != document_->GetShapes()->GetCount()) {
-            InvalidateSnapShapes();
-            snapShapes_ = CloneShapesFlat(document_->GetShapes());
-            document_->RemoveHiddenLayerShapes(snapShapes_.get());
-            snapList_ = document_->GetShapes();
-            snapCount_ = document_->GetShapes()->GetCount();
-        }
-        src.shapes = snapShapes_.get();
-    }
-    SSizeF size = viewport_.GetCanvasSize();
+    const SDocumentSettings& options = canvas.Settings().document;
+    if (options.attachShape) src.shapes = cache.Shapes(canvas.Document());
+    SSizeF size = canvas.Viewport().GetCanvasSize();
     src.attachShape = options.attachShape;
     src.attachLine = options.attachLine;
     src.showGrid = options.showGrid;
-    src.gridStep = GetGridStep();
+    src.gridStep = canvas.GetGridStep();
     src.width = size.width;
     src.height = size.height;
-    src.zoom = viewport_.GetZoom();
-    src.edgeGap = GetEdgeGap();
-    src.guides = &document_->GuideLines();
-    return fn(src);
+    src.zoom = canvas.Viewport().GetZoom();
+    src.edgeGap = canvas.GetEdgeGap();
+    src.guides = &canvas.Document().GuideLines();
+    return src;
 }
 
-template <typename Fn>
-auto CCanvas::WithSnapIndex(SSnapOptions options, Fn fn) {
-    return WithSnapSource([&](const SSnapSource& src) {
-        CSnapIndex& index = snapIndex_[(options.grid ? 2 : 0) + (options.includeSelected ? 1 : 0)];
-        if (!index.Matches(src, options)) index.Build(src, options);
-        return fn(src, index);
-    });
-}
+}  // namespace
 
 void CCanvas::GatherSnapLines(SnapLines& out, SSnapOptions options) {
-    WithSnapIndex(options, [&](const SSnapSource&, const CSnapIndex& index) {
-        out = index.Lines();
-        return 0;
-    });
+    out = snap_.Index(SnapSourceOf(*this, snap_), options).Lines();
 }
 
 double CCanvas::SnapValue(int type, SSnapOptions options, double value) {
-    return WithSnapIndex(options, [&](const SSnapSource& src, const CSnapIndex& index) {
-        return index.SnapValue(type, value, src.zoom);
-    });
+    const SSnapSource src = SnapSourceOf(*this, snap_);
+    return snap_.Index(src, options).SnapValue(type, value, src.zoom);
 }
 
 RectF CCanvas::SnapRect(SSnapOptions options, SnapLines* snapped, float x, float y, float width,
                         float height) {
-    return WithSnapIndex(options, [&](const SSnapSource& src, const CSnapIndex& index) {
-        return index.SnapRect(snapped, x, y, width, height, src.zoom, src.edgeGap);
-    });
+    const SSnapSource src = SnapSourceOf(*this, snap_);
+    return snap_.Index(src, options).SnapRect(snapped, x, y, width, height, src.zoom, src.edgeGap);
 }
 
 void CCanvas::ComputeAlignFlags(SSnapOptions options, int flags[6], float x, float y, float width,
                                 float height) {
-    WithSnapIndex(options, [&](const SSnapSource& src, const CSnapIndex& index) {
-        index.ComputeAlignFlags(flags, x, y, width, height, src.edgeGap);
-        return 0;
-    });
+    const SSnapSource src = SnapSourceOf(*this, snap_);
+    snap_.Index(src, options).ComputeAlignFlags(flags, x, y, width, height, src.edgeGap);
 }
 
 // ---- painting ----
