@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "JobDoubles.h"
 #include "canvas/core/Canvas.h"
@@ -380,6 +381,58 @@ TEST_F(JobFixture, SelectionDownloadFollowsTheTopLevelShapes) {
         }
         Module().ChangePlugins([&](SPluginTable& p) { p.passBook = nullptr; });
     }
+}
+
+// A job source is the document when the job was asked for: another selection, a shape deleted
+// and a layer's output switched off afterwards reach no build from it, whichever thread builds.
+TEST_F(JobFixture, JobSourceKeepsTheDocumentAsItWasAskedFor) {
+    UseDoubles();
+    FakeLayers layers;
+    layers.Add(kRed);
+    layers.Add(kGreen);
+    OneLayerSetModule module(&layers);
+    Module().ChangePlugins([&](SPluginTable& p) { p.passBook = &module; });
+    {
+        CCanvas doc(canvas::Module());
+        CShape* a = Box(0, 0, 4, 4, kRed);
+        CShape* b = Box(10, 0, 4, 4, kGreen);
+        CShape* g = GroupOf({Box(20, 0, 4, 4, kGreen), Box(30, 0, 4, 4, kRed)});
+        a->Select(TRUE);
+        g->Select(TRUE);
+        for (CShape* s : {a, b, g}) doc.Document().EditShapesInPlace()->Add(ShapePtr(s));
+        const SJobSource whole = TakeJobSourceAndResetSweepMinPower(&doc);
+        const SJobSource selection = TakeJobSourceAndResetSweepMinPower(&doc, true);
+
+        CShapeList* list = doc.Document().EditShapesInPlace();
+        list->Select(FALSE);
+        list->Delete(0);
+        doc.Document().LayerOf(kGreen)->OUTPUT = 0;
+        doc.LayersChanged();
+        ASSERT_EQ(SelectionJobShapes(&doc)->GetCount(), 0);
+
+        auto xs = [](const SJobSource& source) {
+            std::vector<float> out;
+            ShapeListPtr shapes = JobShapes(source);
+            for (int i = 0; i < shapes->GetCount(); ++i) out.push_back(shapes->GetShape(i)->GetRect(0).X);
+            return out;
+        };
+        EXPECT_EQ(xs(whole), (std::vector<float>{0, 10, 20, 30}));
+        EXPECT_EQ(xs(selection), (std::vector<float>{0, 20, 30}));
+        std::vector<int> handed;
+        for (const SJobSource* source : {&whole, &selection}) {
+            CChainSet built(&chains);
+            std::thread worker([&] {
+                if (source->selection)
+                    BuildSelectionOutput(*source, built.Out());
+                else
+                    BuildOutput(*source, built.Out(), 1, 0);
+            });
+            worker.join();
+            handed.push_back(chains.shapesHanded);
+        }
+        EXPECT_EQ(handed, (std::vector<int>{4, 3}));
+    }
+    Module().ChangePlugins([&](SPluginTable& p) { p.passBook = nullptr; });
 }
 
 // ---- device operations ----
