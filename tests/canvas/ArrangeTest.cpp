@@ -652,7 +652,7 @@ TEST_F(Arrange, OutputSize) {
 // its answer applied as one step; a line keeps its zero side and sizes along the other one; the
 // one-value dialog of the attach distance is kind 3 preset with the document's distance.
 TEST_F(Arrange, DialogsAnsweredThroughTheWindowInterface) {
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
     canvas::SSizeAnswer seen;
     ui.size = [&](canvas::CCanvas* doc, canvas::SSizeAnswer& a) {
         EXPECT_EQ(doc, &Doc());

@@ -438,7 +438,7 @@ TEST(CanvasDocument, SetLayerKeepsImagesAndLogsWhy) {
 
     // The colour dialog cancelled changes nothing; chosen, it colours the vector shape.
     int before = doc.Document().GetHistory()->Length();
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
     ui.chooseColour = [](COLORREF&) { return false; };
     int dialog = 20;
     doc.ExecCommand(CANVAS_CMD_SET_LAYER, &dialog);
@@ -593,7 +593,7 @@ TEST(CanvasDocument, LinkStateGoesToTheHostWindow) {
 TEST(CanvasDocument, WindowCommandsReachTheirWindowsWithTheDocument) {
     Session session({}, {"PassBook"});
     CCanvas doc(canvas::Module());
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
     std::vector<std::pair<std::string, int>> shown;  // window, kind
     std::vector<CCanvas*> docs;
     ui.print = [&](CCanvas* d) { shown.emplace_back("print", -1), docs.push_back(d); };

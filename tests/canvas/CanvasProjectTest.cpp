@@ -40,7 +40,7 @@ struct Session {
     ~Session() { Module().Exit(); }
     HostFolder folder;
     vltest::RecordingTarget host;
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
 };
 
 std::vector<uint8_t> Bytes(const CShape* s) {
@@ -718,7 +718,7 @@ TEST(CanvasProject, LayerPanelChangesMarkTheDocumentUntilSavedOrOpened) {
 TEST(CanvasProject, UntitledDocumentSavedThroughTheSaveAsWindow) {
     Session session({"JobForge", "PassBook"});
     canvas::CQtCanvasUi windows;
-    canvas::ICanvasUi* before = canvas::SetCanvasUi(&windows);
+    canvas::ICanvasUi* before = Module().SetUi(&windows);
     CCanvas doc(canvas::Module());
     Fill(doc);
     ASSERT_EQ(doc.Document().GetPath(), "");
@@ -752,7 +752,7 @@ TEST(CanvasProject, UntitledDocumentSavedThroughTheSaveAsWindow) {
         EXPECT_TRUE(answer.Answered());
     }
     EXPECT_EQ(fresh.Document().GetPath(), "");
-    canvas::SetCanvasUi(before);
+    Module().SetUi(before);
 }
 
 TEST(CanvasProject, LongPathsAreCutForTheShellsBuffer) {

@@ -53,7 +53,7 @@ struct Session {
     }
     HostFolder folder;
     vltest::RecordingTarget host;
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
     size_t atStart = folder.boxes.texts.size();
 };
 

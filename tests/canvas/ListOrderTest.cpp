@@ -98,7 +98,7 @@ TEST_F(ListOrder, PathOrderCancelledKeepsOptions) {
 
 // The options dialog works on a copy: OK copies it back, cancel leaves the record alone.
 TEST_F(ListOrder, PathOrderAnsweredCopiesBack) {
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
     canvas::Module().ChangeSettings([](canvas::SSharedSettings& s) { s.order.BLOCK_COUNT = 7.5; });
     bool ok = false;
     ui.order = [&](canvas::CCanvas*, canvas::SOrderParam& o) {

@@ -85,7 +85,7 @@ TEST_F(GallerySave, SavedDesignAppearsInTheOpenPane) {
     EXPECT_EQ(list->count(), 0);
 
     Load({SShapeRecipe{0, 0, 40, 20, false, false}});
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
     ui.galleryName = [](std::string& name) {
         name = "plate";
         return true;

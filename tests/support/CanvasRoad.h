@@ -38,7 +38,7 @@ protected:
 
     vltest::SimFixture f;
     vltest::MessageBoxRecorder boxes;
-    FakeCanvasUi ui;
+    FakeCanvasUi ui{canvas::Module()};
 
 private:
     std::string downloadName_;

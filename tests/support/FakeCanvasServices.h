@@ -1,6 +1,6 @@
 // A table of services lent to documents without the component: the plug-ins a test sets, shared
-// options of its own, its own clipboard and preview lists, and a record of what the documents
-// asked of it.
+// options of its own, its own clipboard and preview lists, the windows a test's double answers
+// (FakeCanvasUi) or else the default ones, and a record of what the documents asked of it.
 #pragma once
 
 #include <functional>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "canvas/core/services/CanvasServices.h"
+#include "canvas/core/services/CanvasUi.h"
 #include "outside/shape/Shape.h"
 
 namespace canvastest {
@@ -22,6 +23,7 @@ public:
     canvas::CCanvas* clipboardSource = nullptr;
     canvas::CCanvas* active = nullptr;
     canvas::CAutoBackupRegistry* backups = nullptr;
+    canvas::ICanvasUi* ui = nullptr;  // the default windows when null
     struct SOpen {
         canvas::CCanvas* doc;
         canvas::IServedDocument* served;
@@ -63,6 +65,7 @@ public:
     void SetActiveCanvas(canvas::CCanvas* doc) override { active = doc; }
     canvas::CCanvas* GetActiveCanvas() const override { return active; }
     canvas::CAutoBackupRegistry* BackupRegistry() const override { return backups; }
+    canvas::ICanvasUi& Ui() const override { return ui ? *ui : canvas::DefaultCanvasUi(); }
 
 private:
     std::recursive_mutex driverLock_;

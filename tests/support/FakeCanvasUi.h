@@ -1,5 +1,7 @@
-// A test's windows of the canvas core: installed while it lives (the one before comes back
-// after), every window answered by the test's function or, without one, cancelled / not shown.
+// A test's windows of the canvas core: installed into the services the test's documents are lent
+// (the component's, or a FakeCanvasServices) while it lives, the one before coming back after, or
+// handed directly; every window answered by the test's function or, without one, cancelled / not
+// shown.
 // Without runTask or pause, long tasks and pauses run for real (BusyRunner, a sleep); without
 // message or notice, messages go to the message box and the notice box as the windows layer
 // sends them (a test's message-box handler sees them).
@@ -7,17 +9,27 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
+#include "canvas/core/CanvasModule.h"
 #include "canvas/core/services/CanvasUi.h"
 #include "interfaces/NoticeBoxApi.h"
 #include "platform/MessageBox.h"
+#include "support/FakeCanvasServices.h"
 
 namespace canvastest {
 
 class FakeCanvasUi : public canvas::ICanvasUi {
 public:
-    FakeCanvasUi() : previous_(canvas::SetCanvasUi(this)) {}
-    ~FakeCanvasUi() override { canvas::SetCanvasUi(previous_); }
+    // Installed nowhere: handed to what takes its windows directly (a dialog without document).
+    FakeCanvasUi() = default;
+    explicit FakeCanvasUi(canvas::CanvasModule& module)
+        : restore_([&module, previous = module.SetUi(this)] { module.SetUi(previous); }) {}
+    explicit FakeCanvasUi(FakeCanvasServices& services)
+        : restore_([&services, previous = std::exchange(services.ui, this)] { services.ui = previous; }) {}
+    ~FakeCanvasUi() override {
+        if (restore_) restore_();
+    }
     FakeCanvasUi(const FakeCanvasUi&) = delete;
     FakeCanvasUi& operator=(const FakeCanvasUi&) = delete;
 
@@ -116,7 +128,7 @@ public:
     }
 
 private:
-    canvas::ICanvasUi* previous_;
+    std::function<void()> restore_;
 };
 
 }  // namespace canvastest

@@ -202,11 +202,11 @@ BOOL CCanvas::LoadProjectFile(const char* path) {
 }
 
 bool CCanvas::NewText(float x, float y) {
-    return CanvasUi().NewText(this, x, y);
+    return services_.Ui().NewText(this, x, y);
 }
 
 bool CCanvas::AskGuidePosition(int kind, double& mm) {
-    return CanvasUi().AskGuidePosition(this, kind, mm);
+    return services_.Ui().AskGuidePosition(this, kind, mm);
 }
 
 void CCanvas::CmdImport(const char* path) {
@@ -262,13 +262,13 @@ struct SProjectWrite {
 namespace {
 
 // The failure message: which file, and why when the system said.
-void ShowSaveFailure(const std::string& path, int error) {
+void ShowSaveFailure(ICanvasUi& windows, const std::string& path, int error) {
     const char* why = WriteFailureReasonKey(path);
     std::string text = LangText("MSG", "MSG_SAVE_FAILED", "") + "\n" + path + "\n" + LangText("MSG", why, "");
     // The place shows no reason: the system's own, when it gave one.
     if (error != 0 && std::string_view(why) == "SAVE_WHY_WRITE")
         text += "\n" + std::generic_category().message(error);
-    CanvasUi().ShowNotice(text, kNoticeError);
+    windows.ShowNotice(text, kNoticeError);
 }
 
 }  // namespace
@@ -296,7 +296,7 @@ std::unique_ptr<SProjectWrite> CCanvas::TakeSaveSnapshot(const std::string& path
 int CCanvas::EndSave(SProjectWrite& write) {
     if (write.rc != 0) {
         if (write.layersChanged) document_->SetLayersChanged(true);
-        ShowSaveFailure(write.path, write.error);
+        ShowSaveFailure(services_.Ui(), write.path, write.error);
         return SAVE_RESULT_FAILED;
     }
     document_->SetPath(write.path);
@@ -318,11 +318,11 @@ int CCanvas::SaveProjectReported(const std::string& path) {
     WaitForSaves();
     std::unique_ptr<SProjectWrite> write = TakeSaveSnapshot(path);
     if (!write) {
-        ShowSaveFailure(path, 0);
+        ShowSaveFailure(services_.Ui(), path, 0);
         return SAVE_RESULT_FAILED;
     }
     // On the busy window's worker: the window goes on painting while the disk works.
-    RunCanvasTask(BUSY_TASK_SAVE_PROJECT, [w = write.get()] {
+    RunCanvasTask(services_.Ui(), BUSY_TASK_SAVE_PROJECT, [w = write.get()] {
         w->Write();
         return 0;
     });
@@ -338,7 +338,7 @@ int CCanvas::SaveProjectSoon(const std::string& path) {
     }
     std::unique_ptr<SProjectWrite> write = TakeSaveSnapshot(path);
     if (!write) {
-        ShowSaveFailure(path, 0);
+        ShowSaveFailure(services_.Ui(), path, 0);
         return SAVE_RESULT_FAILED;
     }
     write->job.Start([w = write.get()](const std::atomic<bool>&) { w->Write(); });
@@ -352,7 +352,7 @@ int CCanvas::FinishSave() {
     if (ICanvasView* view = viewport_.GetView()) view->KillTimer(kSaveTimerId);
     std::unique_ptr<SProjectWrite> write = std::move(save_);
     if (!write->job.Finished()) {
-        RunCanvasTask(BUSY_TASK_SAVE_PROJECT, [w = write.get()] {
+        RunCanvasTask(services_.Ui(), BUSY_TASK_SAVE_PROJECT, [w = write.get()] {
             w->job.Wait();
             return 0;
         });
@@ -379,7 +379,7 @@ void CCanvas::WaitForSaves() {
 int CCanvas::SaveAs(bool soon) {
     std::string chosen = document_->GetPath();
     if (chosen.empty()) chosen = ProposedFilePath(document_->GetName(), import_->Source(), ".vlp");
-    if (!CanvasUi().SaveProjectAs(chosen) || chosen.empty()) return SAVE_RESULT_CANCELLED;
+    if (!services_.Ui().SaveProjectAs(chosen) || chosen.empty()) return SAVE_RESULT_CANCELLED;
     // The suffix ends the name: a folder called "x.vlp" does not make "x.vlp/plate" a project.
     if (!vl::EndsWithNoCase(chosen, ".vlp")) chosen += ".vlp";
     return soon ? SaveProjectSoon(chosen) : SaveProjectReported(chosen);
@@ -402,17 +402,17 @@ void CCanvas::CmdSaveAs(int* io) {
 }
 
 void CCanvas::CmdPrint() {
-    CanvasUi().ShowPrint(this);
+    services_.Ui().ShowPrint(this);
 }
 
 void CCanvas::CmdCanvasInfo() {
-    CanvasUi().ShowProperty(this, 0);
+    services_.Ui().ShowProperty(this, 0);
 }
 
 // The property window of the first selected shape, when it is an image.
 void CCanvas::CmdImageProperty() {
     const CShape* first = std::as_const(*document_->GetShapes()).GetFirstSelectedShape();
-    if (first && first->GetShapeType() == SHAPE_TYPE_IMAGE) CanvasUi().ShowProperty(this, 1);
+    if (first && first->GetShapeType() == SHAPE_TYPE_IMAGE) services_.Ui().ShowProperty(this, 1);
 }
 
 void CCanvas::CmdOpen(const char* path) {
@@ -483,7 +483,7 @@ int CCanvas::EditTextShape() {
     const CShape* first = std::as_const(*document_->GetShapes()).GetFirstSelectedShape();
     if (!first) return 0;
     if (first->GetShapeType() != SHAPE_TYPE_TEXT) return first->GetShapeType();
-    canvas::CanvasUi().EditText(this);
+    services_.Ui().EditText(this);
     return 0;
 }
 

@@ -329,8 +329,17 @@ void CanvasModule::StaticCommand(int code, void* data) {
     kStaticCommands[code].run(*this, data);
 }
 
+ICanvasUi& CanvasModule::Ui() const {
+    ICanvasUi* ui = ui_.load();
+    return ui ? *ui : DefaultCanvasUi();
+}
+
+ICanvasUi* CanvasModule::SetUi(ICanvasUi* ui) {
+    return ui_.exchange(ui);
+}
+
 void CanvasModule::ShowMessageText(const char* key) {
-    CanvasUi().ShowNotice(LangText("MSG", key ? key : "", ""));
+    Ui().ShowNotice(LangText("MSG", key ? key : "", ""));
 }
 
 void CanvasModule::ShowRunBoxResult(int code) {

@@ -5,6 +5,7 @@
 // auto-backup registry, the gallery owner and the list of open documents; none of it is public.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -31,6 +32,7 @@ constexpr int kStaticCommandCount = STATIC_CMD_AUTO_RESTORE + 1;
 class CCanvas;
 class CAutoBackupRegistry;
 class CModuleGalleryOwner;
+class ICanvasUi;
 
 class CanvasModule final : public ICanvasServices {
 public:
@@ -54,7 +56,7 @@ public:
     bool IsStarted() const { return started_; }
 
     // Shows [MSG] key of the component's text file in the notice box (through the window
-    // interface, CanvasUi).
+    // interface, Ui()).
     void ShowMessageText(const char* key) override;
     // Shows the out-of-platform text for 1006; other codes show nothing.
     void ShowRunBoxResult(int code) override;
@@ -100,6 +102,12 @@ public:
     // The auto-backup registry: made by Init (reading the list file of an earlier run), freed
     // by Exit.
     CAutoBackupRegistry* BackupRegistry() const override { return autoBackup_.get(); }
+    // The windows of every document: the interface installed by SetUi, or the default one.
+    ICanvasUi& Ui() const override;
+    // Installs ui (not owned; it must outlive its installation): the windows layer when the
+    // library is loaded, a test's double. Null puts the default back. Returns the interface
+    // installed before. The user-interface thread, while no long task runs.
+    ICanvasUi* SetUi(ICanvasUi* ui);
 
 private:
     void ResetState();
@@ -135,6 +143,8 @@ private:
     IServedDocument* Served(const CCanvas* doc) const;
     std::unique_ptr<CModuleGalleryOwner> galleryOwner_;
     CCanvas* activeCanvas_ = nullptr;
+    // Read by the long tasks' workers too (Ui().Pause).
+    std::atomic<ICanvasUi*> ui_{nullptr};
 };
 
 CanvasModule& Module();

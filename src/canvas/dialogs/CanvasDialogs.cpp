@@ -1,5 +1,6 @@
 #include "canvas/dialogs/CanvasDialogs.h"
 
+#include "canvas/core/CanvasModule.h"
 #include "canvas/dialogs/CanvasUiQt.h"
 
 namespace canvas {
@@ -10,11 +11,11 @@ CQtCanvasUi g_windows;
 }  // namespace
 
 void InstallCanvasDialogs() {
-    SetCanvasUi(&g_windows);
+    Module().SetUi(&g_windows);
 }
 
 void RemoveCanvasDialogs() {
-    if (&CanvasUi() == &g_windows) SetCanvasUi(nullptr);
+    if (&Module().Ui() == &g_windows) Module().SetUi(nullptr);
 }
 
 }  // namespace canvas

@@ -3,8 +3,9 @@
 
 namespace canvas {
 
-// Installs the component's Qt windows (CQtCanvasUi) as the core's window interface (the windowed
-// program and the window tests call it); RemoveCanvasDialogs takes them out again.
+// Installs the component's Qt windows (CQtCanvasUi) into the component's services, which lend
+// them to every document (the windowed program and the window tests call it);
+// RemoveCanvasDialogs takes them out again.
 void InstallCanvasDialogs();
 void RemoveCanvasDialogs();
 

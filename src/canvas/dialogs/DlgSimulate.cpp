@@ -80,8 +80,11 @@ private:
     CDlgSimulate* dlg_;
 };
 
-CDlgSimulate::CDlgSimulate(CCanvas* canvas, QWidget* parent)
-    : QDialog(parent), canvas_(canvas), chains_(canvas ? canvas->Services().Plugins().strokeChain : nullptr) {
+CDlgSimulate::CDlgSimulate(CCanvas* canvas, ICanvasUi& windows, QWidget* parent)
+    : QDialog(parent),
+      canvas_(canvas),
+      windows_(windows),
+      chains_(canvas ? canvas->Services().Plugins().strokeChain : nullptr) {
     EnsureSharedButtonImages();
     elapsed_.start();
     clock_ = [this] { return elapsed_.nsecsElapsed() / 1e6; };
@@ -223,7 +226,7 @@ void CDlgSimulate::Prepare() {
     CChainSet built(canvas_ ? canvas_->Services().Plugins().strokeChain : nullptr);
     SSimStats stats;
     const int rc =
-        RunCanvasTask(BUSY_TASK_SIMULATION,
+        RunCanvasTask(windows_, BUSY_TASK_SIMULATION,
                       [build = build_, source, pixelsPerMm = fit_.pixelsPerMm, out = built.Out(), &stats] {
                           if (build)
                               build(*out);
@@ -385,7 +388,7 @@ void CDlgSimulate::reject() {
 
 void RunSimulationDialog(CCanvas* canvas) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    CDlgSimulate dlg(canvas);
+    CDlgSimulate dlg(canvas, canvas ? canvas->Services().Ui() : DefaultCanvasUi());
     DoModalInModule(&dlg);
 }
 

@@ -29,12 +29,15 @@ namespace canvas {
 
 class CCanvas;
 class CSimArea;
+class ICanvasUi;
 
 class CDlgSimulate : public QDialog {
 public:
     enum EState { kIdle = 0, kPaused = 1, kRunning = 2 };
 
-    explicit CDlgSimulate(CCanvas* canvas, QWidget* parent = nullptr);
+    // canvas: the document simulated (null with a builder of its own); windows: those its build
+    // runs under (the document's services' Ui).
+    CDlgSimulate(CCanvas* canvas, ICanvasUi& windows, QWidget* parent = nullptr);
     ~CDlgSimulate() override;
 
     // Fits the drawing and builds the chains now (otherwise half a second after the dialog
@@ -83,6 +86,7 @@ private:
     void SetTexts();
 
     CCanvas* canvas_;
+    ICanvasUi& windows_;
     CChainSet chains_;  // the chains of the last build, handed back to StrokeChain
     SSimStats stats_;
     double workSeconds_ = 0.0;

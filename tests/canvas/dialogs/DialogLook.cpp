@@ -35,10 +35,9 @@ int main(int argc, char** argv) {
     struct DirectTasks : ICanvasUi {
         int RunTask(CBusyRunnerOwner* owner, int task) override { return owner->Run(task, nullptr); }
     } ui;
-    SetCanvasUi(&ui);
     const char* which = argc > 1 ? argv[1] : "simulate";
     if (!std::strcmp(which, "simulate")) {
-        CDlgSimulate dlg(nullptr);
+        CDlgSimulate dlg(nullptr, ui);
         dlg.SetBuilder([](SPathSet& set) {
             SPathGroup* g = NewPathGroup();
             SPath* p = NewPath();

@@ -31,7 +31,7 @@ protected:
 
     // A dialog on screen with a 100 mm line (two segments) built in, prepared.
     std::unique_ptr<CDlgSimulate> Open(bool withChains = true) {
-        auto dlg = std::make_unique<CDlgSimulate>(nullptr);
+        auto dlg = std::make_unique<CDlgSimulate>(nullptr, ui);
         if (withChains)
             dlg->SetBuilder([](SPathSet& set) {
                 SPathGroup* g = NewPathGroup();
@@ -68,7 +68,7 @@ protected:
 }  // namespace
 
 TEST_F(SimulateDialog, ReadOutsAfterTheBuildAndStartOnlyThen) {
-    auto dlg = std::make_unique<CDlgSimulate>(nullptr);
+    auto dlg = std::make_unique<CDlgSimulate>(nullptr, ui);
     dlg->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
     EXPECT_FALSE(dlg->StartButton()->isEnabled());  // not built yet

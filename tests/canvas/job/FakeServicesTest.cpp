@@ -29,9 +29,20 @@ CShape* Rect(float x, float y, bool selected) {
 
 TEST(FakeServices, ADocumentCommandsAndBuildsItsJobOnTheServicesItIsLent) {
     vltest::ProgramFolder folder{{"Lang"}};
-    canvastest::FakeCanvasUi ui;
     ASSERT_FALSE(Module().IsStarted()) << "the component's own table stays empty";
     canvastest::FakeCanvasServices services;
+    // The windows are the lent table's too: a double in the component's is never asked.
+    canvastest::FakeCanvasUi ui{services};
+    canvastest::FakeCanvasUi componentUi{Module()};
+    std::vector<int> tasks;
+    ui.runTask = [&tasks](CBusyRunnerOwner* owner, int task) {
+        tasks.push_back(task);
+        return owner->Run(task, nullptr);
+    };
+    componentUi.runTask = [](CBusyRunnerOwner*, int) {
+        ADD_FAILURE() << "a task ran under the component's windows";
+        return 0;
+    };
     StubDesk desk;
     RecordingChains chains;
     RecordingDriver driver;
@@ -75,6 +86,7 @@ TEST(FakeServices, ADocumentCommandsAndBuildsItsJobOnTheServicesItIsLent) {
         EXPECT_EQ(chains.frees, chains.builds);
         EXPECT_EQ(driver.calls, (std::vector<std::string>{"WriteJobFileOffline"}));
         EXPECT_EQ(driver.pollingViolations, 0);
+        EXPECT_EQ(tasks, (std::vector<int>{BUSY_TASK_SAVE_UFILE}));
     }
     EXPECT_TRUE(services.documents.empty());
     EXPECT_EQ(services.clipboardSource, nullptr);

@@ -61,7 +61,7 @@ protected:
     RecordingDriver driver;
     RecordingLog log;
     std::vector<int> sleeps;
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
 };
 
 CShapeList* ListOf(std::initializer_list<CShape*> shapes) {

@@ -317,7 +317,7 @@ TEST(AutoBackup, SavedDocumentsKeepNoBackup) {
 }
 
 TEST(AutoBackup, CrashAndRestoreEndToEnd) {
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
     BackupSession s;
     FakeView v1, v2;
     auto d1 = s.NewDoc(v1, "Plate.vlp");
@@ -378,7 +378,7 @@ TEST(AutoBackup, CrashAndRestoreEndToEnd) {
 // while unchanged (whatever its name and however often the timer fires), and comes back after a
 // crash under the name it had last.
 TEST(AutoBackup, OneBackupFileAcrossALanguageSwitch) {
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
     BackupSession s;
     FakeView v;
     auto d = s.NewDoc(v, "Untitled");
@@ -421,7 +421,7 @@ TEST(AutoBackup, OneBackupFileAcrossALanguageSwitch) {
 // A folder kept by an earlier run may hold a backup under each name the document had ("Untitled"
 // and "未命名" across a language switch): the newest is restored, whichever the list names.
 TEST(AutoBackup, TheNewestBackupOfAFolderIsRestored) {
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
     for (const bool listedIsNewer : {true, false}) {
         BackupSession s;
         const std::string folder = s.folder / "AutoBackup/20261214093000123";
@@ -454,7 +454,7 @@ TEST(AutoBackup, TheNewestBackupOfAFolderIsRestored) {
 }
 
 TEST(AutoBackup, RestoreOfferSkipsMissingFilesAndDeleteAllOpensNothing) {
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
     HostFolder folder({});
     vltest::TempDir kept;
     kept.Write("Kept.vlp", "x");

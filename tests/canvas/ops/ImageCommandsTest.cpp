@@ -263,7 +263,7 @@ TEST(ImageCommands, SketchOfAGreyEdgeDarkensOnlyNearIt) {
 }
 
 TEST(ImageCommands, DotsRunTheTaskAndKeepABitmapOnlyWhereTheFolderExists) {
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
     DocSession s;
     ui.runTask = [](CBusyRunnerOwner* owner, int task) {
         EXPECT_EQ(task, BUSY_TASK_IMAGE_DOT);
@@ -309,7 +309,7 @@ TEST(ImageCommands, DotsRunTheTaskAndKeepABitmapOnlyWhereTheFolderExists) {
 }
 
 TEST(ImageCommands, DotsOfAOneBitPictureDoNothing) {
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
     DocSession s;
     vl::Image* bw = Picture(20, 20, Square(5, 5, 5));
     bw->Threshold();
@@ -324,7 +324,7 @@ TEST(ImageCommands, DotsOfAOneBitPictureDoNothing) {
 }
 
 TEST(ImageCommands, CropCommitsOnlyOnOk) {
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
     DocSession s;
     s.Add({ImageShape(Picture(40, 40, Square(5, 5, 5)), RectF(0, 0, 40, 40))});
     const int steps = s.Steps();

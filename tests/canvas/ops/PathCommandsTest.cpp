@@ -166,7 +166,7 @@ TEST(PathCommands, IntersectOfABarAcrossAUKeepsBothPieces) {
 // Weld, intersect, trim, bridge, close and join that change nothing for a reason the operator can
 // mend say it in the status bar, and leave the document and its history alone.
 TEST(PathCommands, CommandsThatChangeNothingSayWhy) {
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
     auto text = [] {
         CShape* t = CShape::NewShape(SHAPE_TYPE_TEXT);
         t->Select(TRUE);
@@ -356,7 +356,7 @@ TEST(PathCommands, CloseCurvesJoinsAndClosesWithinTheTolerance) {
 }
 
 TEST(PathCommands, CloseCurvesThroughTheCommandAsksTheTolerance) {
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
     DocSession s;
     s.Add({Polyline({{20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 2}}, true)});
     const int steps = s.Steps();
@@ -382,7 +382,7 @@ TEST(PathCommands, CloseCurvesThroughTheCommandAsksTheTolerance) {
 }
 
 TEST(PathCommands, LinkCurvesJoinsUnselectedShapesToo) {
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
     DocSession s;
     s.Add({Polyline({{0, 0}, {10, 0}}), Polyline({{10, 0}, {10, 10}}), Rect(50, 50, 5, 5)});
     const int steps = s.Steps();
@@ -400,7 +400,7 @@ TEST(PathCommands, LinkCurvesJoinsUnselectedShapesToo) {
 }
 
 TEST(PathCommands, LeadLinesGoToSelectedVectorsAndGroupsOnly) {
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
     DocSession s;
     auto* group = new CShapeGroup();
     group->GetShapeList()->Add(ShapePtr(Rect(0, 0, 5, 5)));
@@ -433,7 +433,7 @@ TEST(PathCommands, LeadLinesGoToSelectedVectorsAndGroupsOnly) {
 }
 
 TEST(PathCommands, OffsetDialogsOpenOnlyForASelectedUnlockedVector) {
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
     DocSession s;
     std::vector<bool> opened;
     ui.offset = [&](canvas::CCanvas*, bool ex) {

@@ -136,7 +136,7 @@ TEST_F(SelectTool, GuideLinesFromTheTopRuler) {
 }
 
 TEST_F(SelectTool, DoubleClickOnAGuideAsksItsPosition) {
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
     Load({});
     canvas::PushAttachLine(Doc().Document().GuideLines(), canvas::ATTACH_VCENTER, 150.0);
     std::vector<int> kinds;

@@ -85,7 +85,7 @@ TEST_F(ShapeTools, PolygonFromCentreToVertex) {
 }
 
 TEST_F(ShapeTools, TextToolDoubleClicks) {
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
     std::vector<PointF> newAt;
     int edits = 0;
     ui.newText = [&](canvas::CCanvas*, float x, float y) {

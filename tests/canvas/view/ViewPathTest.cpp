@@ -833,7 +833,7 @@ TEST_F(DocumentPicture, ANudgeBeyondTheViewPaintsNothing) {
 // commit is a fresh panel's picture, the undo shows the picture before and the redo the import
 // again.
 TEST_F(DocumentPicture, ImportShowsWhatAFreshPanelShowsAndUndoesToThePictureBefore) {
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
     ui.runTask = [](CBusyRunnerOwner* owner, int task) {
         int r = 0;
         std::thread worker([&] { r = owner->Run(task, nullptr); });

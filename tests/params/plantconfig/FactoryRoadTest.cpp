@@ -48,7 +48,7 @@ TEST(FactoryRoad, TravelChangedInTheFactoryDialogReachesControllerFileAndPage) {
     vltest::SimFixture f;
     ASSERT_TRUE(f.ok());
     vltest::MessageBoxRecorder boxes;
-    canvastest::FakeCanvasUi ui;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
     std::error_code ec;
     std::filesystem::copy(vltest::BinDir() + "/Lang", f.folder() + "Lang",
                           std::filesystem::copy_options::recursive, ec);

@@ -442,7 +442,7 @@ SRestoredDoc CAutoBackupRegistry::RestoredDocOf(const SBackupEntry& entry) const
 void CAutoBackupRegistry::AutoRestore() {
     BackupEntries offer;
     PrepareRestoreList(offer);
-    if (offer.empty() || !CanvasUi().AskAutoRestore(*this, offer)) return;
+    if (offer.empty() || !services_.Ui().AskAutoRestore(*this, offer)) return;
     std::vector<SRestoredDoc> docs;
     for (const auto& e : offer) docs.push_back(RestoredDocOf(*e));
     if (!docs.empty()) services_.NotifyHost(NOTICE_RESTORE_FILES, reinterpret_cast<LPARAM>(&docs));

@@ -475,7 +475,7 @@ void CCanvas::ApplyOutputSize(const SSizeAnswer& answer) {
 void CCanvas::CmdOutputSize() {
     SSizeAnswer answer;
     if (!OutputSizeRequest(answer)) return;
-    if (CanvasUi().AskSize(this, answer)) ApplyOutputSize(answer);
+    if (services_.Ui().AskSize(this, answer)) ApplyOutputSize(answer);
 }
 
 }  // namespace canvas

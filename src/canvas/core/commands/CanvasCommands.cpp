@@ -480,7 +480,7 @@ void CCanvas::CmdSetSetting(const SCommandSetting* setting, int value) {
 // The one-value dialog preset with the document's attach distance; OK sets and stores it.
 void CCanvas::CmdAttachDistance() {
     double mm = settings_.document.attachDistance;
-    if (CanvasUi().AskOneValue(this, ONE_PARAM_ATTACH_LINE_DIST, mm)) SetAttachDistance(mm);
+    if (services_.Ui().AskOneValue(this, ONE_PARAM_ATTACH_LINE_DIST, mm)) SetAttachDistance(mm);
 }
 
 void CCanvas::SetAttachDistance(double mm) {

@@ -149,7 +149,7 @@ void CCanvas::SetSelectionLayer(int index) {
     }
     COLORREF colour = 0;
     if (index == 20) {
-        if (!CanvasUi().ChooseColour(colour)) return;
+        if (!services_.Ui().ChooseColour(colour)) return;
     } else {
         if (!document_->GetLayers()) return;  // the palette belongs to the layer plug-in
         colour = document_->GetLayers()->GetDefaultColor(index);

@@ -40,32 +40,32 @@ void CCanvas::CmdExport(EExportFormat format) {
     const std::string& project = document_->GetPath();
     std::string path =
         ProposedFilePath(document_->GetName(), project.empty() ? import_->Source() : project, ext);
-    if (!CanvasUi().ExportPath(ext, path) || path.empty()) return;
+    if (!services_.Ui().ExportPath(ext, path) || path.empty()) return;
     path = WithExtension(path, ext);
     CReaderApi* reader = services_.Plugins().reader;
     const bool ok = plt ? WritePlt(path.c_str()) == TRUE
                         : reader && reader->ExportDxf(path.c_str(), document_->GetShapes()) == 0;
-    if (!ok) CanvasUi().ShowMessage("操作失败!");
+    if (!ok) services_.Ui().ShowMessage("操作失败!");
 }
 
 void CCanvas::CmdExportToGallery() {
     std::string name = document_->GetName();
-    if (!CanvasUi().GalleryName(name)) return;
+    if (!services_.Ui().GalleryName(name)) return;
     // The typed name becomes a file name: only plain names are taken.
     if (!vl::IsSafeFileName(name) || vl::CodePageLength(name) > 64) {
-        CanvasUi().ShowMessage("操作失败!");
+        services_.Ui().ShowMessage("操作失败!");
         return;
     }
     const std::string path = GetModuleFolder() + "Gallery/Custom/" + name + ".vlp";
     if (vl::FileExists(path)) {
-        CanvasUi().ShowMessage("操作失败，\"" + name + "\" 已存在!");
+        services_.Ui().ShowMessage("操作失败，\"" + name + "\" 已存在!");
         return;
     }
     vl::EnsureFolderTree(GetModuleFolder() + "Gallery/Custom");
     if (!services_.Plugins().jobForge ||
         services_.Plugins().jobForge->SaveProject(path.c_str(), document_->GetShapes(),
                                                   document_->GetLayers()) != 0) {
-        CanvasUi().ShowMessage("操作失败!");
+        services_.Ui().ShowMessage("操作失败!");
         return;
     }
     if (services_.Plugins().gallery) services_.Plugins().gallery->RefreshCustomGallery();

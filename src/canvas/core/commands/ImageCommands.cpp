@@ -90,10 +90,11 @@ int CCanvas::MakeImageDots(UINT dpi) {
     ShapeListPtr clone = document_->GetShapes()->Clone();
     // The worker changes the clone's own copy of the picture, which nobody else holds.
     CShapeImage* image = ImageAt(clone.get(), FirstSelectedImageIndex());
-    RunCanvasTask(BUSY_TASK_IMAGE_DOT, [image, mmPerDot = 25.4 / dpi, alg = services_.Plugins().algorithm] {
-        if (alg) alg->ImageToDots(image, mmPerDot);
-        return 0;
-    });
+    RunCanvasTask(services_.Ui(), BUSY_TASK_IMAGE_DOT,
+                  [image, mmPerDot = 25.4 / dpi, alg = services_.Plugins().algorithm] {
+                      if (alg) alg->ImageToDots(image, mmPerDot);
+                      return 0;
+                  });
     KeepDotsPicture(image->GetImage());
     document_->CommitShapeList(std::move(clone), FALSE);
     return 1;
@@ -172,11 +173,11 @@ void CCanvas::CmdImageDots() {
     if (!CanMakeImageDots()) return;
     UINT current = FirstImageDpi();
     UINT dpi = current;
-    if (CanvasUi().AskImageDots(this, current, dpi)) MakeImageDots(dpi);
+    if (services_.Ui().AskImageDots(this, current, dpi)) MakeImageDots(dpi);
 }
 
 void CCanvas::CmdImageCrop() {
-    CropImage([this](CShapeImage* image) { return CanvasUi().CropImage(this, image); });
+    CropImage([this](CShapeImage* image) { return services_.Ui().CropImage(this, image); });
 }
 
 void CCanvas::CmdImageEdit() {

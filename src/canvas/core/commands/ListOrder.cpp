@@ -59,7 +59,7 @@ void CCanvas::CmdReverse() {
 
 void CCanvas::CmdPathOrder() {
     SOrderParam options = settings_.shared.order;
-    if (CanvasUi().AskOrder(this, options))
+    if (services_.Ui().AskOrder(this, options))
         services_.ChangeSettings([&options](SSharedSettings& s) { s.order = options; });
 }
 

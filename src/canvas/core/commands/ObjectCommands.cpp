@@ -113,18 +113,18 @@ void CCanvas::AddGeneratedShapes(ShapeListPtr made) {
 // The array and rotated-copy dialogs commit their own results; the view is repainted whatever
 // the answer.
 void CCanvas::CmdPasteArray() {
-    CanvasUi().RunPasteArray(this);
+    services_.Ui().RunPasteArray(this);
     viewport_.Redraw();
 }
 
 void CCanvas::CmdRotateClone() {
-    CanvasUi().RunRotateClone(this);
+    services_.Ui().RunRotateClone(this);
     viewport_.Redraw();
 }
 
 void CCanvas::CmdTextEffect() {
     if (document_->GetStats().selTexts <= 0) return;
-    if (CanvasUi().RunTextEffect(this)) viewport_.Redraw();
+    if (services_.Ui().RunTextEffect(this)) viewport_.Redraw();
 }
 
 }  // namespace canvas

@@ -375,23 +375,23 @@ int CCanvas::BridgeSelection() {
 
 void CCanvas::CmdCloseCurves() {
     double tolerance = 1.0;
-    if (CanvasUi().AskOneValue(this, ONE_PARAM_GRAPHIC_CLOSE, tolerance)) CloseCurves(tolerance);
+    if (services_.Ui().AskOneValue(this, ONE_PARAM_GRAPHIC_CLOSE, tolerance)) CloseCurves(tolerance);
 }
 
 void CCanvas::CmdGuideLine() {
     SGuideLine guide = GetLeadLinePreset();
-    if (CanvasUi().AskLeadLines(this, guide)) SetLeadLines(guide);
+    if (services_.Ui().AskLeadLines(this, guide)) SetLeadLines(guide);
 }
 
 void CCanvas::CmdParallel(EOffsetDialog dialog) {
     if (document_->GetStats().selVectors <= 0) return;
-    if (CanvasUi().RunOffset(this, dialog == EOffsetDialog::OneShape)) viewport_.Redraw();
+    if (services_.Ui().RunOffset(this, dialog == EOffsetDialog::OneShape)) viewport_.Redraw();
 }
 
 void CCanvas::CmdLinkCurves() {
     if (!services_.Plugins().algorithm) return;
     double tolerance = 0.0;
-    if (CanvasUi().AskOneValue(this, ONE_PARAM_GRAPHIC_LINK, tolerance)) LinkCurves(tolerance);
+    if (services_.Ui().AskOneValue(this, ONE_PARAM_GRAPHIC_LINK, tolerance)) LinkCurves(tolerance);
 }
 
 void CCanvas::CmdCombine(ECombine how) {

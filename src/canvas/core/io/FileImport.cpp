@@ -299,7 +299,8 @@ void CImportTask::Run(const char* path) {
     deferCommit_ = true;
     input_ = TakeInput();
     view_ = viewport_.ViewForPaths();
-    RunCanvasTask(BUSY_TASK_IMPORT_FILES, [this, file = std::string(path)] { return Read(file.c_str()); });
+    RunCanvasTask(services_.Ui(), BUSY_TASK_IMPORT_FILES,
+                  [this, file = std::string(path)] { return Read(file.c_str()); });
     deferCommit_ = false;
     // The commit counts and has the view repaint on its next turn (the commit and the frame of
     // the whole drawing are two turns of the event loop, the window answers between them);
@@ -311,7 +312,7 @@ void CImportTask::Run(const char* path) {
         viewport_.Redraw();
     }
     // Shown here, on the user-interface thread, once the worker is done.
-    if (!error_.empty()) CanvasUi().ShowMessage(error_);
+    if (!error_.empty()) services_.Ui().ShowMessage(error_);
     constexpr double kFitToleranceMm = 0.001;
     const SSizeF bed = viewport_.GetCanvasSize();
     if (imported_.Width > bed.width + kFitToleranceMm || imported_.Height > bed.height + kFitToleranceMm) {
@@ -319,7 +320,7 @@ void CImportTask::Run(const char* path) {
             LangText("MSG", "IMPORT_BEYOND_BED", "") + "\n" + LangText("MSG", "SIZE_OF_DRAWING", "") + " " +
             SizeText(imported_.Width, imported_.Height) + "\n" + LangText("MSG", "SIZE_OF_WORK_AREA", "") +
             " " + SizeText(bed.width, bed.height);
-        CanvasUi().ShowNotice(text, kNoticeWarning);
+        services_.Ui().ShowNotice(text, kNoticeWarning);
     }
 }
 

@@ -44,8 +44,10 @@ int WithDriver(const SJobSource& source, F&& call) {
     return canvas::WithDriver(*source.services, std::forward<F>(call));
 }
 
-void Pause(int ms) {
-    CanvasUi().Pause(ms);
+// The pause between two device steps, through the windows of the source's services (the
+// task's worker thread).
+void Pause(const SJobSource& source, int ms) {
+    (source.services ? source.services->Ui() : DefaultCanvasUi()).Pause(ms);
 }
 
 void LogDeviceError(ICanvasServices& services, const char* text, int line) {
@@ -103,11 +105,11 @@ int SayNothingToOutput(ICanvasServices& services) {
 int DownloadWith(CCanvas* doc, int task, const RectF& job) {
     ICanvasServices& m = doc->Services();
     std::string name = ReadTmpParamString("CANVAS", "DOC_TITLE");
-    if (!CanvasUi().DownloadName(name)) return 0;
+    if (!m.Ui().DownloadName(name)) return 0;
     if (!IsUsableDocumentName(name)) {
         std::string text =
             LangText("MSG", "EC_DEVICE_BAD_DOC_NAME", "The document name cannot be used as a file name.");
-        CanvasUi().ShowNotice(text);
+        m.Ui().ShowNotice(text);
         return 0;
     }
     WriteTmpParamString("CANVAS", "DOC_TITLE", name);
@@ -117,7 +119,7 @@ int DownloadWith(CCanvas* doc, int task, const RectF& job) {
     param.nRepeat = 1;
     const bool selection = task == BUSY_TASK_DOWNLOAD_SELECTED;
     auto source = std::make_shared<const SJobSource>(TakeJobSourceAndResetSweepMinPower(doc, selection));
-    int rc = RunCanvasTask(task, [source, param, selection] {
+    int rc = RunCanvasTask(m.Ui(), task, [source, param, selection] {
         return selection ? DownloadSelectionTask(*source, param) : DownloadTask(*source, param);
     });
     if (rc == kNothingToOutput) return SayNothingToOutput(m);
@@ -132,7 +134,7 @@ int DownloadWith(CCanvas* doc, int task, const RectF& job) {
                                  LangText("MSG", "SIZE_OF_JOB", "") + " " + SizeText(job.Width, job.Height) +
                                  "\n" + LangText("MSG", "SIZE_OF_WORK_AREA", "") + " " +
                                  SizeText(area.width, area.height);
-        CanvasUi().ShowNotice(text, kNoticeWarning);
+        m.Ui().ShowNotice(text, kNoticeWarning);
         return 0;
     }
     m.ShowMessageText("EC_DEVICE_DOWNLOAD_OK");
@@ -201,12 +203,12 @@ int EstimateWorkTimeTask(const SJobSource& source, int* ms) {
     if (rc != 0) {
         LogDeviceError(source, "保存脱机文档失败", 85);
     } else {
-        Pause(500);
+        Pause(source, 500);
         rc = WithDriver(source, [&](CDriverApi& d) { return d.GetDocumentCount(&count, &current); });
         if (rc != 0) LogDeviceError(source, "读取文档个数失败", 81);
     }
     if (rc == 0) {
-        Pause(500);
+        Pause(source, 500);
         rc = WithDriver(source, [&](CDriverApi& d) { return d.DownloadJobFile(path.c_str()); });
         if (rc != 0) LogDeviceError(source, "导入文档失败", 77);
     }
@@ -219,13 +221,13 @@ int EstimateWorkTimeTask(const SJobSource& source, int* ms) {
             newCount = count + 1;
             index = count;
         }
-        Pause(1000);
+        Pause(source, 1000);
         rc = WithDriver(source, [&](CDriverApi& d) { return d.EstimateDocumentTime(index); });
         if (rc != 0) {
-            Pause(100);
+            Pause(source, 100);
             LogDeviceError(source, "工时预算失败", 70);
         } else {
-            Pause(1000);
+            Pause(source, 1000);
             int t = 0;
             rc = WithDriver(source, [&](CDriverApi& d) { return d.GetDocumentTime(index, &t); });
             if (rc != 0)
@@ -234,7 +236,7 @@ int EstimateWorkTimeTask(const SJobSource& source, int* ms) {
                 *ms = t;
         }
         WithDriver(source, [&](CDriverApi& d) { return d.DeleteDocument(index); });
-        Pause(100);
+        Pause(source, 100);
         WithDriver(source, [&](CDriverApi& d) { return d.SetCurrentDocument(current); });
     }
     vl::DeleteFile(path);
@@ -320,7 +322,7 @@ int CCanvas::DownloadSelection() {
 }
 
 int CCanvas::ShowSimulation() {
-    if (document_->GetShapes()->GetCount() > 0) CanvasUi().ShowSimulation(this);
+    if (document_->GetShapes()->GetCount() > 0) services_.Ui().ShowSimulation(this);
     return 0;
 }
 
@@ -329,7 +331,7 @@ int CCanvas::SaveJobFile(const char* path) {
     std::memset(buffer, 0, sizeof buffer);
     if (path) std::strncpy(buffer, path, sizeof buffer - 1);
     auto source = std::make_shared<const SJobSource>(TakeJobSourceAndResetSweepMinPower(this));
-    RunCanvasTask(BUSY_TASK_SAVE_UFILE,
+    RunCanvasTask(services_.Ui(), BUSY_TASK_SAVE_UFILE,
                   [source, file = std::string(buffer)] { return SaveJobFileTask(*source, file.c_str(), 0); });
     return 0;
 }
@@ -346,22 +348,22 @@ int CCanvas::EstimateWorkTime() {
     if (document_->GetShapes()->GetCount() == 0) return 0;
     int ms = 0;
     auto source = std::make_shared<const SJobSource>(TakeJobSourceAndResetSweepMinPower(this));
-    int rc =
-        RunCanvasTask(BUSY_TASK_CALC_WORK_TIME, [source, &ms] { return EstimateWorkTimeTask(*source, &ms); });
+    int rc = RunCanvasTask(services_.Ui(), BUSY_TASK_CALC_WORK_TIME,
+                           [source, &ms] { return EstimateWorkTimeTask(*source, &ms); });
     if (rc != 0) {
         if (services_.Plugins().faultBook) services_.Plugins().faultBook->ShowError(rc);
     } else {
         // The time with its label: a bare "00:01:27" says nothing of what it is.
         const std::string text =
             LangText("DLG_SIMULATE", "IDC_STATIC_WORKTIME", "Work time:") + " " + FormatSeconds(ms / 1000);
-        CanvasUi().ShowNotice(text);
+        services_.Ui().ShowNotice(text);
     }
     return 0;
 }
 
 int CCanvas::CheckMaintenance() {
     SMaintenanceDue due = CheckMaintenanceAt(services_, static_cast<long long>(std::time(nullptr)));
-    if (due.Any()) CanvasUi().ShowMaintenanceTip(due);
+    if (due.Any()) services_.Ui().ShowMaintenanceTip(due);
     return 0;
 }
 

@@ -31,6 +31,7 @@ namespace canvas {
 
 class CCanvas;
 class CAutoBackupRegistry;
+class ICanvasUi;
 
 // One interface pointer per plug-in, in load order; null when the library could not be loaded.
 struct SPluginTable {
@@ -101,6 +102,10 @@ public:
     virtual CCanvas* GetActiveCanvas() const = 0;
     // The auto-backup registry (null outside the component's Init and Exit).
     virtual CAutoBackupRegistry* BackupRegistry() const = 0;
+    // The windows a document opens: the interface installed into the services, or the default
+    // one (DefaultCanvasUi). Any thread may ask, since the long tasks pause through it on their
+    // worker; the interface is installed on the user-interface thread while no task runs.
+    virtual ICanvasUi& Ui() const = 0;
 
 protected:
     ~ICanvasServices() = default;

@@ -19,9 +19,9 @@ void CopyText(char* dst, size_t size, const std::string& text) {
 }
 }  // namespace
 
-int RunCanvasTask(int task, std::function<int()> work) {
+int RunCanvasTask(ICanvasUi& windows, int task, std::function<int()> work) {
     CCanvasTask owner(std::move(work));
-    return CanvasUi().RunTask(&owner, task);
+    return windows.RunTask(&owner, task);
 }
 
 int CCanvasTask::Run(int, void*) {

@@ -10,6 +10,8 @@
 
 namespace canvas {
 
+class ICanvasUi;
+
 class CCanvasTask final : public CBusyRunnerOwner {
 public:
     explicit CCanvasTask(std::function<int()> work) : work_(std::move(work)) {}
@@ -22,8 +24,8 @@ private:
     std::function<int()> work_;
 };
 
-// Runs work as the task behind the progress window (through the window interface's RunTask) and
-// returns its result.
-int RunCanvasTask(int task, std::function<int()> work);
+// Runs work as the task behind the progress window (through the windows' RunTask: those of the
+// document's services) and returns its result.
+int RunCanvasTask(ICanvasUi& windows, int task, std::function<int()> work);
 
 }  // namespace canvas

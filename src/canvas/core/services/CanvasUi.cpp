@@ -1,6 +1,5 @@
 #include "canvas/core/services/CanvasUi.h"
 
-#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -101,20 +100,9 @@ void ICanvasUi::Pause(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-namespace {
-
-ICanvasUi g_defaultUi;
-std::atomic<ICanvasUi*> g_installed{nullptr};
-
-}  // namespace
-
-ICanvasUi& CanvasUi() {
-    ICanvasUi* ui = g_installed.load();
-    return ui ? *ui : g_defaultUi;
-}
-
-ICanvasUi* SetCanvasUi(ICanvasUi* ui) {
-    return g_installed.exchange(ui);
+ICanvasUi& DefaultCanvasUi() {
+    static ICanvasUi defaultUi;
+    return defaultUi;
 }
 
 }  // namespace canvas

@@ -1,9 +1,9 @@
 // The windows the canvas core opens, behind one interface. The core never shows a window or a
-// message itself: it asks CanvasUi(), which is the interface installed by the windows layer of
-// Canvas.so when it runs in a program with windows, a test's double, or else the default below,
-// where every dialog counts as cancelled and messages and notices go to the message box and the
-// notice box. Called on the user-interface thread, except Pause, which the long tasks call on
-// their worker.
+// message itself: it asks the services of its document (ICanvasServices::Ui), which answer with
+// the interface the windows layer of Canvas.so installed into the component when it runs in a
+// program with windows, a test's double, or else the default below, where every dialog counts as
+// cancelled and messages and notices go to the message box and the notice box. Called on the
+// user-interface thread, except Pause, which the long tasks call on their worker.
 #pragma once
 
 #include <string>
@@ -81,7 +81,8 @@ public:
     // Not dialogs, but the same seam for the tests; their defaults do the real thing.
     // A long task under BusyRunner's progress window; returns the task's result.
     virtual int RunTask(CBusyRunnerOwner* owner, int task);
-    // The pause between two device steps of a long task (worker thread).
+    // The pause between two device steps of a long task. Called on the task's worker thread,
+    // never on the user-interface thread: an implementation touches no window here.
     virtual void Pause(int ms);
 
     // The dialogs of the document's commands. Those that ask answer true with the values the
@@ -109,10 +110,8 @@ public:
     virtual bool AskAutoRestore(const CAutoBackupRegistry& registry, BackupEntries& entries);
 };
 
-// The installed interface, or the default one.
-ICanvasUi& CanvasUi();
-// Installs ui (not owned; it must outlive its installation); null puts the default back.
-// Returns the interface installed before.
-ICanvasUi* SetCanvasUi(ICanvasUi* ui);
+// The default interface: no window, every dialog cancelled (what services answer when nothing
+// is installed into them). It keeps no state, so any thread may use it.
+ICanvasUi& DefaultCanvasUi();
 
 }  // namespace canvas
