@@ -483,7 +483,8 @@ TEST_F(Arrange, APressWhileTheMoveCopiesAreBeingMadeDoesNotWaitForThem) {
 // The copies made ahead follow the document's changes with no word from a tool: a commit, an
 // undo or a change of the selection drops them. A change in place while they are being made stops
 // the job at once (what it made is kept) and the prepare timer is set again; the next preparation
-// copies only the shapes not copied yet, so that with the move every shape is copied once.
+// copies only the shapes not copied yet, so that with the move every shape is copied once. A
+// cleared history (a save) ends the run of moves: the prepare timer is set for the next move.
 TEST_F(Arrange, TheCopiesOfAMoveFollowTheDocumentsChanges) {
     const struct {
         const char* name;
@@ -535,6 +536,13 @@ TEST_F(Arrange, TheCopiesOfAMoveFollowTheDocumentsChanges) {
     ASSERT_EQ(Doc().Document().Undo(), 1);
     for (int i = 0; i < Shapes()->GetCount(); ++i)
         EXPECT_TRUE(RectNear(RectAt(i), RectF(static_cast<float>(i) * 3, 0, 2, 2))) << i;
+
+    Doc().MoveSelectionBy(1, 0);  // a run of moves: the next one is made in place
+    view_.KillTimer(canvas::kPrepareMoveTimerId);
+    Doc().Document().ClearHistory();
+    EXPECT_TRUE(view_.IsTimerRunning(canvas::kPrepareMoveTimerId));
+    Doc().MoveAhead().Prepare();
+    EXPECT_TRUE(Doc().MoveAhead().Prepared());
 }
 
 TEST_F(Arrange, HeldNudgeIsOneUndoStep) {

@@ -336,6 +336,7 @@ private:
     void OnDocumentStepped(bool redo) override;
     void OnDocumentRepaint(bool later) override;
     void OnDocumentEditingInPlace() override;
+    void OnDocumentHistoryCleared() override { moves_->PrepareSoon(); }
 
     // ---- command handlers (commands/CanvasCommands.cpp binds each to its rows) ----
     // The call of a row: Handler with the row's bound argument, then the caller's data.

@@ -151,6 +151,7 @@ int CDocument::Step(bool redo) {
 
 void CDocument::ClearHistory() {
     history_->Clear();
+    listener_.OnDocumentHistoryCleared();
 }
 
 void CDocument::TruncateRedo() {

@@ -62,6 +62,9 @@ public:
     virtual void OnDocumentRepaint(bool later) = 0;
     // The document's list is handed out for a change in place.
     virtual void OnDocumentEditingInPlace() {}
+    // The undo history was cleared down to the document's list (which stays): a run of moves
+    // ends with it.
+    virtual void OnDocumentHistoryCleared() {}
 };
 
 class CDocument {
@@ -162,6 +165,7 @@ public:
     // One step back (forward): 1, or 0 at the end of the history (nothing changes).
     int Undo();
     int Redo();
+    // Clears the history down to the document's list (the listener is told).
     void ClearHistory();
     void TruncateRedo();
     // The layer set follows the colours of the list; moveBlackLast also moves the black layer to

@@ -5,9 +5,9 @@
 //
 // It hears the document's changes through its owner (the canvas forwards its IDocumentListener
 // calls here): a recount, a list replaced or a change in place drops what no longer holds, and a
-// recount arms the prepare timer, whose tick (PrepareIfLarge) makes the copies for a large
-// selection. Nobody else starts or drops them: the move takes them (TakeCopies) or, when it moves
-// the shapes in place, drops them first.
+// recount or a cleared history arms the prepare timer, whose tick (PrepareIfLarge) makes the
+// copies for a large selection. Nobody else starts or drops them: the move takes them (TakeCopies) or, when
+// it moves the shapes in place, drops them first.
 //
 // Threads: everything here is called on the user-interface thread. The copies are made by a
 // CBackgroundJob from an SDocumentSnapshot taken when they are asked for; the job reads only the
@@ -107,8 +107,9 @@ public:
     // shapes when the current tool moves the selection (below that a press copies the shapes
     // about as fast as it takes their copies).
     void PrepareIfLarge(bool toolMovesSelection);
-    // (Re)starts the prepare timer (a change in place that is not counted, as a held key's
-    // repeat: the repeats put the copies off until the key rests).
+    // (Re)starts the prepare timer: after a change that is not counted (a held key's repeat: the
+    // repeats put the copies off until the key rests), and when the history was cleared (the run
+    // of moves ended with it, so the next move commits copies).
     void PrepareSoon();
     // Whether copies are held (being made or made).
     bool Prepared() const { return copies_ != nullptr; }
