@@ -6,8 +6,9 @@
 // It hears the document's changes through its owner (the canvas forwards its IDocumentListener
 // calls here): a recount, a list replaced or a change in place drops what no longer holds, and a
 // recount or a cleared history arms the prepare timer, whose tick (PrepareIfLarge) makes the
-// copies for a large selection. Nobody else starts or drops them: the move takes them (TakeCopies) or, when
-// it moves the shapes in place, drops them first.
+// copies for a large selection. The canvas asks for them at once where a move is likely (a press
+// of the mouse, the release of a key); no tool starts or drops them. The move takes them
+// (TakeCopies) or, when it moves the shapes in place, drops them first.
 //
 // Threads: everything here is called on the user-interface thread. The copies are made by a
 // CBackgroundJob from an SDocumentSnapshot taken when they are asked for; the job reads only the
@@ -103,9 +104,10 @@ public:
     // selected unlocked. Copies held for the document as it is are kept, and the job goes on
     // with the shapes it did not copy yet.
     void Prepare();
-    // The prepare timer's tick: Prepare for a selection of at least kPrepareMoveShapes unlocked
-    // shapes when the current tool moves the selection (below that a press copies the shapes
-    // about as fast as it takes their copies).
+    // The prepare timer's tick (and a mouse press or key release, where a move may follow):
+    // Prepare for a selection of at least kPrepareMoveShapes unlocked shapes when the current
+    // tool moves the selection (below that a press copies the shapes about as fast as it takes
+    // their copies). The prepare timer stops.
     void PrepareIfLarge(bool toolMovesSelection);
     // (Re)starts the prepare timer: after a change that is not counted (a held key's repeat: the
     // repeats put the copies off until the key rests), and when the history was cleared (the run
