@@ -57,8 +57,8 @@ CCanvas::~CCanvas() {
     // Nobody may reach this document once it is gone: active canvas, device panel, clipboard.
     services_.OnDocumentDestroyed(this);
     if (CAutoBackupRegistry* r = services_.BackupRegistry()) r->RemoveAutoBackup(this);
-    moves_.reset();  // the arrow keys' waiting moves are not made
     tool_.reset();
+    moves_.reset();  // before the document it reads; the arrow keys' waiting moves are not made
     document_.reset();
 }
 
