@@ -476,13 +476,13 @@ TEST(CanvasProject, BackgroundSaveEndsOnTheViewsTimer) {
 
     // Written while a change is committed: the file has the snapshot, the history stays whole.
     ASSERT_EQ(saveAs(), SAVE_RESULT_WRITING);
-    EXPECT_TRUE(doc->IsSaving());
+    EXPECT_TRUE(doc->Saver().IsSaving());
     EXPECT_TRUE(view.IsTimerRunning(canvas::kSaveTimerId));
     EXPECT_EQ(doc->Document().GetPath(), "");
     float by[2] = {5, 0};
     doc->ExecCommand(CANVAS_CMD_MOVE_BY, by);
     EXPECT_EQ(history->Length(), steps + 1);
-    EXPECT_EQ(doc->FinishSave(), SAVE_RESULT_SAVED);
+    EXPECT_EQ(doc->Saver().Finish(), SAVE_RESULT_SAVED);
     EXPECT_FALSE(view.IsTimerRunning(canvas::kSaveTimerId));
     EXPECT_EQ(doc->Document().GetPath(), a);
     EXPECT_EQ(view.Count(NOTICE_SAVED, false), 1);
@@ -505,11 +505,11 @@ TEST(CanvasProject, BackgroundSaveEndsOnTheViewsTimer) {
     ASSERT_EQ(saveAs(), SAVE_RESULT_WRITING);
     chosen = a;
     ASSERT_EQ(saveAs(), SAVE_RESULT_WRITING);
-    EXPECT_EQ(doc->FinishSave(), SAVE_RESULT_SAVED);
+    EXPECT_EQ(doc->Saver().Finish(), SAVE_RESULT_SAVED);
     EXPECT_EQ(doc->Document().GetPath(), b);
-    ASSERT_TRUE(doc->IsSaving());
+    ASSERT_TRUE(doc->Saver().IsSaving());
     EXPECT_TRUE(view.IsTimerRunning(canvas::kSaveTimerId));
-    doc->WaitForSaves();
+    doc->Saver().WaitForAll();
     EXPECT_EQ(doc->Document().GetPath(), a);
     EXPECT_FALSE(vl::FileExists(session.folder / "c.vlp"));
     EXPECT_EQ(history->Length(), 1);
@@ -530,7 +530,7 @@ TEST(CanvasProject, BackgroundSaveEndsOnTheViewsTimer) {
     session.folder.boxes.texts.clear();
     chosen = session.folder / "no/such/folder/x.vlp";
     ASSERT_EQ(saveAs(), SAVE_RESULT_WRITING);
-    EXPECT_EQ(doc->FinishSave(), SAVE_RESULT_FAILED);
+    EXPECT_EQ(doc->Saver().Finish(), SAVE_RESULT_FAILED);
     ASSERT_EQ(session.folder.boxes.texts.size(), 1u);
     EXPECT_EQ(session.folder.boxes.texts[0], "保存文件失败！\n" + chosen + "\n文件夹不存在。");
     EXPECT_EQ(doc->Document().GetPath(), a);
@@ -577,7 +577,7 @@ TEST(CanvasProject, ArrowKeysAcrossABackgroundSave) {
     nudge(canvas::kKeyRepeatFlag);  // a repeat while the file is written
     doc.OnKeyUp(39, 1, 0);
     ASSERT_GT(doc.Document().GetShapes()->GetSelectedRect().X, pressed.X + 1e-3);
-    EXPECT_EQ(doc.FinishSave(), SAVE_RESULT_SAVED);
+    EXPECT_EQ(doc.Saver().Finish(), SAVE_RESULT_SAVED);
     EXPECT_EQ(doc.Document().GetPath(), path);
     EXPECT_TRUE(doc.Document().ChangedSinceSave());
     {
@@ -587,7 +587,7 @@ TEST(CanvasProject, ArrowKeysAcrossABackgroundSave) {
     }
     // Saved again with nothing moving, the file has the repeat's place and the document is saved.
     doc.ExecCommand(CANVAS_CMD_SAVE_AS, &result);
-    EXPECT_EQ(doc.FinishSave(), SAVE_RESULT_SAVED);
+    EXPECT_EQ(doc.Saver().Finish(), SAVE_RESULT_SAVED);
     EXPECT_FALSE(doc.Document().ChangedSinceSave());
     ASSERT_FALSE(doc.IsCommandEnabled(CANVAS_CMD_UNDO));
     const RectF saved = doc.Document().GetShapes()->GetSelectedRect();
@@ -642,7 +642,7 @@ TEST(CanvasProject, UntitledSaveAsWritesOnTheWorkerAndKeepsTheDocumentUntilTheFi
         doc.ExecCommand(CANVAS_CMD_SAVE_AS, &result);
         EXPECT_EQ(result, SAVE_RESULT_WRITING) << "the window goes on at once";
         EXPECT_EQ(vl::FileNameOf(proposed), "铭牌 3.vlp") << "the name is asked first";
-        ASSERT_TRUE(doc.IsSaving());
+        ASSERT_TRUE(doc.Saver().IsSaving());
         // Being written: the document is as it was.
         EXPECT_EQ(doc.Document().GetPath(), "");
         EXPECT_EQ(doc.GetName(), "铭牌 3");
@@ -650,7 +650,7 @@ TEST(CanvasProject, UntitledSaveAsWritesOnTheWorkerAndKeepsTheDocumentUntilTheFi
         EXPECT_EQ(history->Length(), static_cast<int>(lists.size()));
         EXPECT_TRUE(session.folder.boxes.texts.empty());
 
-        EXPECT_EQ(doc.FinishSave(), c.result);
+        EXPECT_EQ(doc.Saver().Finish(), c.result);
         EXPECT_EQ(doc.GetName(), "铭牌 3");
         if (c.result == SAVE_RESULT_SAVED) {
             EXPECT_TRUE(session.folder.boxes.texts.empty());

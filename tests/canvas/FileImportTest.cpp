@@ -530,7 +530,7 @@ TEST(CoreMessages, GoThroughTheWindowInterface) {
     };
     doc.ExecCommand(CANVAS_CMD_EXPORT_DXF, nullptr);
     EXPECT_EQ(messages, std::vector<std::string>{"操作失败!"});
-    EXPECT_EQ(doc.SaveProjectReported(s.folder / "no/such/folder/x.vlp"), SAVE_RESULT_FAILED);
+    EXPECT_EQ(doc.Saver().SaveNow(s.folder / "no/such/folder/x.vlp"), SAVE_RESULT_FAILED);
     ASSERT_EQ(notices.size(), 1u);
     // The notice names the failure, the file and why.
     EXPECT_EQ(notices[0].rfind(LangText("MSG", "MSG_SAVE_FAILED", ""), 0), 0u);

@@ -2,26 +2,19 @@
 // activation, coordinates and the callbacks of the layer plug-in and the device panel.
 #include "Canvas.h"
 
-#include <cerrno>
 #include <cstring>
-#include <system_error>
 #include <utility>
 
 #include "canvas/core/backup/AutoBackup.h"
-#include "canvas/core/document/DocumentSnapshot.h"
 #include "canvas/core/io/FileImport.h"
-#include "canvas/core/services/BackgroundJob.h"
 #include "canvas/core/services/CanvasSettings.h"
-#include "canvas/core/services/CanvasTask.h"
 #include "canvas/core/services/CanvasUi.h"
 #include "canvas/core/tools/Tool.h"
 #include "canvas/core/tools/ToolFactory.h"
-#include "common/LangText.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/CanvasViewApi.h"
 #include "interfaces/InputCodes.h"
 #include "interfaces/JobForgeApi.h"
-#include "interfaces/NoticeBoxApi.h"
 #include "interfaces/PlantConfigApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/Files.h"
@@ -32,7 +25,12 @@ namespace canvas {
 
 CCanvas::CCanvas(ICanvasServices& services) : CCanvas(ReadDocumentSettings(), services) {}
 
-CCanvas::CCanvas(const SDocumentSettings& options, ICanvasServices& services) : services_(services) {
+// A save's snapshot ends a held arrow's run of moves in place: its next repeat commits a step of
+// its own, so the history shows that the document moved on from the snapshot.
+CCanvas::CCanvas(const SDocumentSettings& options, ICanvasServices& services)
+    : services_(services),
+      saver_(*this, {.snapshotTaken = [this] { moves_->EndNudgeStep(); },
+                     .savedSoon = [this] { SendToView(NOTICE_SAVED, 0); }}) {
     settings_.document = options;
     document_ = std::make_unique<CDocument>(static_cast<IDocumentListener&>(*this), this,
                                             services_.Plugins().passBook);
@@ -53,7 +51,7 @@ RECT CCanvas::ViewScreenRect() const {
 
 CCanvas::~CCanvas() {
     // A document closing waits for its save: the file is written (or its failure said) first.
-    WaitForSaves();
+    saver_.WaitForAll();
     // Nobody may reach this document once it is gone: active canvas, device panel, clipboard.
     services_.OnDocumentDestroyed(this);
     if (CAutoBackupRegistry* r = services_.BackupRegistry()) r->RemoveAutoBackup(this);
@@ -222,7 +220,7 @@ BOOL CCanvas::OpenProject(const char* path) {
 
 BOOL CCanvas::OpenProjectAs(const char* file, const std::string& path) {
     const SPluginTable& plugins = services_.Plugins();
-    WaitForSaves();  // a save's end sets the path and the history of the document it was made of
+    saver_.WaitForAll();  // a save's end sets the path and the history of the document it was made of
     if (!LoadProjectFile(file)) return FALSE;
     document_->EditShapesInPlace()->Select(FALSE);
     document_->SetPath(path);
@@ -240,149 +238,8 @@ BOOL CCanvas::OpenProjectAs(const char* file, const std::string& path) {
     return TRUE;
 }
 
-// A save: the document's snapshot and its write on a background job. The job fills in rc and
-// error and drops the snapshot; everything else is the user-interface thread's.
-struct SProjectWrite {
-    CJobForgeApi* forge = nullptr;
-    std::string path;
-    SDocumentSnapshot snapshot;
-    bool layersChanged = false;
-    int rc = -1;
-    int error = 0;  // errno of a failed write; 0 when the system gave none
-    CBackgroundJob job;
-
-    void Write() {
-        errno = 0;
-        rc = forge->SaveProject(path.c_str(), snapshot.shapes.get(), snapshot.layers.get());
-        error = rc != 0 ? errno : 0;
-        snapshot.Release();
-    }
-};
-
-namespace {
-
-// The failure message: which file, and why when the system said.
-void ShowSaveFailure(ICanvasUi& windows, const std::string& path, int error) {
-    const char* why = WriteFailureReasonKey(path);
-    std::string text = LangText("MSG", "MSG_SAVE_FAILED", "") + "\n" + path + "\n" + LangText("MSG", why, "");
-    // The place shows no reason: the system's own, when it gave one.
-    if (error != 0 && std::string_view(why) == "SAVE_WHY_WRITE")
-        text += "\n" + std::generic_category().message(error);
-    windows.ShowNotice(text, kNoticeError);
-}
-
-}  // namespace
-
-std::unique_ptr<SProjectWrite> CCanvas::TakeSaveSnapshot(const std::string& path) {
-    CJobForgeApi* forge = services_.Plugins().jobForge;
-    if (path.empty() || !forge) return nullptr;
-    std::optional<SDocumentSnapshot> snapshot =
-        TakeDocumentSnapshot(*document_, ESnapshotLayers::RecordsAndChunk);
-    if (!snapshot) return nullptr;
-    auto write = std::make_unique<SProjectWrite>();
-    write->forge = forge;
-    write->path = path;
-    write->snapshot = std::move(*snapshot);
-    // A layer change made while the file is written marks the document again; a failed write
-    // puts the mark back.
-    write->layersChanged = document_->LayersChangedSinceSave();
-    document_->SetLayersChanged(false);
-    // A held arrow's next repeat commits a step of its own, so the history shows that the
-    // document moved on from the snapshot.
-    moves_->EndNudgeStep();
-    return write;
-}
-
-int CCanvas::EndSave(SProjectWrite& write) {
-    if (write.rc != 0) {
-        if (write.layersChanged) document_->SetLayersChanged(true);
-        ShowSaveFailure(services_.Ui(), write.path, write.error);
-        return SAVE_RESULT_FAILED;
-    }
-    document_->SetPath(write.path);
-    // A change committed while the file was written is not in it: the history stays whole.
-    if (document_->Revision() == write.snapshot.revision) document_->ClearHistory();
-    // What the file holds is the content saved: a change since (a commit or a layer change) keeps
-    // the document changed.
-    if (document_->ChangeCount() == write.snapshot.changes) document_->MarkSaved();
-    RememberProjectFolder(write.path);
-    OnDocumentSaved(this);
-    return SAVE_RESULT_SAVED;
-}
-
 BOOL CCanvas::SaveProject(const char* path) {
-    return path && SaveProjectReported(path) == SAVE_RESULT_SAVED;
-}
-
-int CCanvas::SaveProjectReported(const std::string& path) {
-    WaitForSaves();
-    std::unique_ptr<SProjectWrite> write = TakeSaveSnapshot(path);
-    if (!write) {
-        ShowSaveFailure(services_.Ui(), path, 0);
-        return SAVE_RESULT_FAILED;
-    }
-    // On the busy window's worker: the window goes on painting while the disk works.
-    RunCanvasTask(services_.Ui(), BUSY_TASK_SAVE_PROJECT, [w = write.get()] {
-        w->Write();
-        return 0;
-    });
-    return EndSave(*write);
-}
-
-int CCanvas::SaveProjectSoon(const std::string& path) {
-    ICanvasView* view = viewport_.GetView();
-    if (!view) return SaveProjectReported(path);
-    if (save_) {
-        nextSave_ = path;
-        return SAVE_RESULT_WRITING;
-    }
-    std::unique_ptr<SProjectWrite> write = TakeSaveSnapshot(path);
-    if (!write) {
-        ShowSaveFailure(services_.Ui(), path, 0);
-        return SAVE_RESULT_FAILED;
-    }
-    write->job.Start([w = write.get()](const std::atomic<bool>&) { w->Write(); });
-    save_ = std::move(write);
-    view->SetTimer(kSaveTimerId, kSavePollMs);
-    return SAVE_RESULT_WRITING;
-}
-
-int CCanvas::FinishSave() {
-    if (!save_) return SAVE_RESULT_CANCELLED;
-    if (ICanvasView* view = viewport_.GetView()) view->KillTimer(kSaveTimerId);
-    std::unique_ptr<SProjectWrite> write = std::move(save_);
-    if (!write->job.Finished()) {
-        RunCanvasTask(services_.Ui(), BUSY_TASK_SAVE_PROJECT, [w = write.get()] {
-            w->job.Wait();
-            return 0;
-        });
-    }
-    write->job.Wait();
-    const int result = EndSave(*write);
-    if (result == SAVE_RESULT_SAVED) SendToView(NOTICE_SAVED, 0);
-    if (nextSave_) SaveProjectSoon(std::exchange(nextSave_, std::nullopt).value());
-    return result;
-}
-
-void CCanvas::OnSaveTimer() {
-    if (!save_) {
-        if (ICanvasView* view = viewport_.GetView()) view->KillTimer(kSaveTimerId);
-    } else if (save_->job.Finished()) {
-        FinishSave();
-    }
-}
-
-void CCanvas::WaitForSaves() {
-    while (save_) FinishSave();
-}
-
-int CCanvas::SaveAs(bool soon) {
-    std::string chosen = document_->GetPath();
-    if (chosen.empty()) chosen = ProposedFilePath(document_->GetName(), import_->Source(), ".vlp");
-    if (!services_.Ui().SaveProjectAs(chosen) || chosen.empty()) return SAVE_RESULT_CANCELLED;
-    // The suffix ends the name: a folder called "x.vlp" does not make "x.vlp/plate" a project.
-    if (!vl::EndsWithNoCase(chosen, ".vlp")) chosen += ".vlp";
-    return soon ? SaveProjectSoon(chosen) : SaveProjectReported(chosen);
+    return path && saver_.SaveNow(path) == SAVE_RESULT_SAVED;
 }
 
 void CCanvas::CmdSave(int* io) {
@@ -390,14 +247,14 @@ void CCanvas::CmdSave(int* io) {
     const std::string& path = document_->GetPath();
     int result;
     if (!path.empty() && vl::FileExists(path))
-        result = soon ? SaveProjectSoon(path) : SaveProjectReported(path);
+        result = soon ? saver_.SaveSoon(path) : saver_.SaveNow(path);
     else
-        result = SaveAs(soon);
+        result = saver_.SaveAs(import_->Source(), soon);
     if (io) *io = result;
 }
 
 void CCanvas::CmdSaveAs(int* io) {
-    const int result = SaveAs(io && *io == SAVE_RESULT_WRITING);
+    const int result = saver_.SaveAs(import_->Source(), io && *io == SAVE_RESULT_WRITING);
     if (io) *io = result;
 }
 
@@ -498,7 +355,7 @@ void CCanvas::CmdOnTimer(int timer) {
     // painted on a worker, the prepare timer makes the copies of a move ahead; the nudge
     // timer's work was done on the way in (ExecCommand).
     if (timer == static_cast<int>(kSaveTimerId)) {
-        OnSaveTimer();
+        saver_.OnTimer();
         return;
     }
     if (timer == static_cast<int>(kFrameTimerId)) {

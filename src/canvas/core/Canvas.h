@@ -17,6 +17,7 @@
 #include "canvas/core/document/Document.h"
 #include "canvas/core/document/DocumentHost.h"
 #include "canvas/core/document/MoveAhead.h"
+#include "canvas/core/io/ProjectSaver.h"
 #include "canvas/core/services/CanvasServices.h"
 #include "canvas/core/services/CanvasSettings.h"
 #include "canvas/core/services/CanvasUi.h"
@@ -44,10 +45,6 @@ struct SCommandSetting;
 
 // OnKeyDown's flags: the press is an auto-repeat of a held key.
 inline constexpr UINT kKeyRepeatFlag = 0x4000;
-// How often the save timer (ViewTimers.h) looks in on a project file being written on a worker.
-inline constexpr UINT kSavePollMs = 20;
-
-struct SProjectWrite;
 
 class CCanvas : public CCanvasApi,
                 public CPassBookOwner,
@@ -78,12 +75,8 @@ public:
     std::string GetName() override { return document_->GetName(); }
     void SetName(const std::string& name) override { document_->SetName(name); }
 
-    // Project files through JobForge. Open replaces the document (history kept); save writes a
-    // snapshot of the document (its list cloned, which shares the shapes, and the layer set's
-    // records) on a worker and, once the file is written, clears the history down to the list
-    // the snapshot was taken of (a change committed meanwhile keeps the history whole: the file
-    // does not have it). A failed write leaves the document, its history, its layer mark and
-    // its path as they were.
+    // Project files through JobForge. Open replaces the document (history kept); the saves are
+    // the saver's (CProjectSaver).
     BOOL OpenProject(const char* path);
     // Open with file read and path taken as the document's path (a restored backup goes on as
     // the document it was made from).
@@ -92,31 +85,12 @@ public:
     // (history untouched), degenerate shapes are dropped and the remembered layer parameters
     // restored when the user settings ask for it. FALSE, with nothing changed, on failure.
     BOOL LoadProjectFile(const char* path);
-    // Saves and returns once the file is written (the window shows the progress window
-    // meanwhile); a save still being written is finished first. FALSE when nothing was written.
+    // Saves and returns once the file is written (CProjectSaver::SaveNow). FALSE when nothing
+    // was written.
     BOOL SaveProject(const char* path);
-    // SaveProject, with the failure message (the file and why) when nothing could be written:
-    // ESAVE_RESULT.
-    int SaveProjectReported(const std::string& path);
-    // Starts the save on a worker and returns SAVE_RESULT_WRITING at once; the view's save timer
-    // takes the outcome (FinishSave). A save asked for while one is being written is made after
-    // it, from the document as it is then (the latest asked for when there are several).
-    // Without a view it is SaveProjectReported.
-    int SaveProjectSoon(const std::string& path);
-    // The save being written (if any) ended, waiting for it behind the progress window when it
-    // has not: written, the file becomes the document's path and the view hears NOTICE_SAVED;
-    // failed, the message says which file and why. Then a save asked for meanwhile is started.
-    // ESAVE_RESULT of the save ended; SAVE_RESULT_CANCELLED without one.
-    int FinishSave();
-    // The save timer: FinishSave once the file is written.
-    void OnSaveTimer();
-    // Finishes every save written or asked for (closing and opening wait for them).
-    void WaitForSaves();
-    bool IsSaving() const { return save_ != nullptr; }
-    // The save-as dialog (through the module's file-dialog hook); ".vlp" is appended when the
-    // chosen name does not end with it. The path changes only when the save succeeded. Saved on
-    // a worker with soon (SaveProjectSoon), else SaveProjectReported. ESAVE_RESULT.
-    int SaveAs(bool soon = false);
+    // The document's project saves: now, on a worker, save-as, their end. A save that ends well
+    // in the background tells the view (NOTICE_SAVED).
+    CProjectSaver& Saver() { return saver_; }
     void Activate();
 
     // CPassBookOwner
@@ -457,14 +431,8 @@ private:
     // Makes the waiting moves in place in one pass; false (nothing moved) when they do not go on
     // with a run of moves.
     bool MoveRunBy(const std::vector<CDocument::SMoveStep>& moves);
-    // The snapshot of the document for path (nothing when it cannot be taken).
-    std::unique_ptr<SProjectWrite> TakeSaveSnapshot(const std::string& path);
-    // A save's outcome on the document (the user-interface thread): ESAVE_RESULT.
-    int EndSave(SProjectWrite& write);
-    // The project file being written on a worker, and the path of a save asked for meanwhile.
-    std::unique_ptr<SProjectWrite> save_;
-    std::optional<std::string> nextSave_;
     std::unique_ptr<CImportTask> import_;
+    CProjectSaver saver_;
 };
 
 // Renders a list into a thumbnail picture file through the painter and InkPanel (1 when saved).

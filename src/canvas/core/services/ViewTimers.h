@@ -11,7 +11,7 @@ namespace canvas {
 inline constexpr UINT kAutoBackupTimerId = 1001;
 // The arrow keys' waiting moves (CMoveAhead, made by CCanvas::FlushNudge).
 inline constexpr UINT kNudgeTimerId = 1002;
-// Looks in on a project file being written on a worker (CCanvas).
+// Looks in on a project file being written on a worker (CProjectSaver::OnTimer).
 inline constexpr UINT kSaveTimerId = 1003;
 // Looks in on a frame of the document painted on a worker (CFrameRenderer::OnTimer).
 inline constexpr UINT kFrameTimerId = 1004;
