@@ -255,6 +255,13 @@ const SHolder kHolders[] = {
          t.Doc().DocumentSettings().attachShape = was;
      },
      [](HeldShapes& t) { t.Doc().Snapping().Invalidate(); }},
+    // The copies kept for the next move, then a backup sharing the shapes they were made of.
+    {"prepared move and backup",
+     [](HeldShapes& t) {
+         t.Doc().MoveAhead().Prepare();
+         ASSERT_TRUE(canvas::OnAutoBackupTimer(&t.Doc(), 1001));
+     },
+     [](HeldShapes&) { canvas::Module().BackupRegistry()->WaitForWrites(); }},
 };
 
 // A gesture: its tool, the events that start it (the state kept from here on), the events in the
@@ -263,6 +270,7 @@ struct SGesture {
     const char* name;
     int tool;
     std::function<void()> start, middle, finish;
+    int steps = 1;  // the undo steps the gesture makes
 };
 
 TEST_F(HeldShapes, BackgroundHoldersChangeNothingInAGesture) {
@@ -300,6 +308,12 @@ TEST_F(HeldShapes, BackgroundHoldersChangeNothingInAGesture) {
          }},
         {"held arrow", TOOL_TYPE_SELECT, [&] { Doc().OnKeyDown(kRight, 1, 0); },
          [&] { Doc().OnKeyDown(kRight, 1, 0); }, [&] { Doc().OnKeyUp(kRight, 1, 0); }},
+        {"taps of an arrow", TOOL_TYPE_SELECT,
+         [&] {
+             Doc().OnKeyDown(kRight, 1, 0);
+             Doc().OnKeyUp(kRight, 1, 0);
+         },
+         [&] { Doc().OnKeyDown(kRight, 1, 0); }, [&] { Doc().OnKeyUp(kRight, 1, 0); }, 2},
         {"offset dialog", TOOL_TYPE_SELECT,
          [&] { offset = std::make_unique<canvas::COffsetModel>(&Doc(), false); },
          [&] { Mouse(MOUSE_MOVE, 25, 10); },
@@ -358,7 +372,7 @@ TEST_F(HeldShapes, BackgroundHoldersChangeNothingInAGesture) {
                 // Without another holder: the gesture's own step.
                 want = Bytes();
                 wantSteps = Made();
-                EXPECT_EQ(wantSteps, 1);
+                EXPECT_EQ(wantSteps, gesture.steps);
                 continue;
             }
             EXPECT_EQ(Made(), wantSteps);
