@@ -480,6 +480,39 @@ TEST_F(Arrange, APressWhileTheMoveCopiesAreBeingMadeDoesNotWaitForThem) {
         EXPECT_TRUE(RectNear(RectAt(i), RectF(static_cast<float>(i) * 3, 0, 2, 2))) << i;
 }
 
+// A key release and a press of a large selection while its copies are being made: the release
+// asks for the copies again (a move may follow) and finds the job under way, so it leaves it
+// alone without reading what the job writes (ThreadSanitizer sees a read of the job's results
+// before its end as a race); the press takes what was made and moves every shape.
+TEST_F(Arrange, AReleaseAndAPressWhileALargeSelectionsCopiesAreBeingMade) {
+    std::vector<SShapeRecipe> many;
+    for (int i = 0; i < canvas::kPrepareMoveShapes; ++i)
+        many.push_back({static_cast<float>(i % 100) * 3, static_cast<float>(i / 100) * 3, 2, 2, true});
+    Load(many);
+    view_.KillTimer(canvas::kPrepareMoveTimerId);
+    std::atomic<int> asked{0};
+    Doc().MoveAhead().SetCopyGate([&asked](const std::atomic<bool>& stop) {
+        if (asked.fetch_add(1) < 2) return;
+        while (!stop.load()) std::this_thread::yield();
+    });
+    Doc().MoveAhead().Prepare();
+    while (asked.load() < 3) std::this_thread::yield();
+    const int steps = Steps();
+    Doc().OnKeyUp(VK_SHIFT, 1, 0);
+    EXPECT_TRUE(Doc().MoveAhead().Prepared());
+    EXPECT_EQ(asked.load(), 3) << "the job goes on, neither started again nor stopped";
+    Doc().OnKeyDown(VK_RIGHT, 1, 0);
+    Doc().OnKeyUp(VK_RIGHT, 1, 0);
+    Doc().MoveAhead().SetCopyGate(nullptr);
+    EXPECT_EQ(Steps(), steps + 1);
+    const float step = RectAt(0).X;
+    ASSERT_GT(step, 0.0f);
+    for (int i = 0; i < Shapes()->GetCount(); ++i)
+        ASSERT_TRUE(RectNear(
+            RectAt(i), RectF(static_cast<float>(i % 100) * 3 + step, static_cast<float>(i / 100) * 3, 2, 2)))
+            << i;
+}
+
 // The copies made ahead follow the document's changes with no word from a tool: a commit, an
 // undo or a change of the selection drops them. A change in place while they are being made stops
 // the job at once (what it made is kept) and the prepare timer is set again; the next preparation

@@ -57,6 +57,32 @@ TEST(BackgroundJob, RunsOnALowerThreadAndHandsItsResultsBackOnceFinished) {
     EXPECT_FALSE(job.Started());
 }
 
+// A long wait goes behind the busy window, whose worker waits for the end and reads the
+// results; the owner's thread alone joins the job's thread afterwards.
+TEST(BackgroundJob, AnotherThreadAwaitsItsEndAndTheOwnerJoinsIt) {
+    CBackgroundJob job;
+    job.AwaitFinished();  // nothing under way: at once
+    std::promise<void> gate;
+    std::shared_future<void> open = gate.get_future().share();
+    std::vector<int> results;
+    job.Start([&, open](const std::atomic<bool>&) {
+        open.wait();
+        results.assign(100, 1);
+    });
+    size_t seen = 0;
+    std::thread busyWorker([&] {
+        job.AwaitFinished();
+        seen = results.size();
+    });
+    gate.set_value();
+    busyWorker.join();
+    EXPECT_EQ(seen, 100u);
+    EXPECT_TRUE(job.Finished());
+    EXPECT_TRUE(job.Started()) << "the waiting thread left the join to the owner";
+    job.Wait();
+    EXPECT_FALSE(job.Started());
+}
+
 TEST(BackgroundJob, CancelAndTheEndOfItsLifeStopAWorkThatLooksAtTheFlag) {
     // Cancel: the work sees the flag and ends early; the job may be started again.
     std::atomic<bool> running{false};

@@ -130,8 +130,9 @@ void CMoveAhead::Prepare() {
         return;
     }
     if (copies_ && copies_->revision == doc_.Revision()) {
-        // Being made, or all made: taking them checks them against the shapes.
-        if (copies_->whole || !job_.Finished()) return;
+        // Being made, or all made: taking them checks them against the shapes. The job is asked
+        // first: whole is the job's to write until it has finished.
+        if (!job_.Finished() || copies_->whole) return;
     } else {
         Drop();
         if (!AnySelectedUnlocked(doc_.GetShapes())) return;

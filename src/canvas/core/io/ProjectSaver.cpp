@@ -149,8 +149,9 @@ int CProjectSaver::Finish() {
     if (ICanvasView* view = host_.Viewport().GetView()) view->KillTimer(kSaveTimerId);
     std::unique_ptr<SProjectWrite> write = std::move(save_);
     if (!write->job.Finished()) {
+        // The busy window's worker only waits for the end; the thread is joined here.
         RunCanvasTask(host_.Services().Ui(), BUSY_TASK_SAVE_PROJECT, [w = write.get()] {
-            w->job.Wait();
+            w->job.AwaitFinished();
             return 0;
         });
     }

@@ -22,6 +22,7 @@ void CBackgroundJob::Start(Work work) {
                 // Nothing escapes the thread: the owner sees the results the work left.
             }
             finished_.store(true, std::memory_order_release);
+            finished_.notify_all();  // AwaitFinished; the job outlives this (Wait joins first)
         });
     } catch (...) {
         finished_.store(true, std::memory_order_relaxed);  // no thread: nothing under way

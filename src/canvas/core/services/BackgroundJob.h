@@ -8,7 +8,9 @@
 // come back the way the window's other work does: the owner's view timer polls Finished() and,
 // once it is true, reads them on the user-interface thread (everything the work wrote before it
 // returned is then visible: Finished() acquires what the work's end released). An owner that
-// needs the results at once calls Wait() (behind the busy window when it may take long).
+// needs the results at once calls Wait(); when that may take long, the busy window's worker
+// waits with AwaitFinished() (the one call besides Finished() made on another thread) and the
+// owner then calls Wait() on its own thread, which returns at once.
 //
 // Stopping is cooperative: Cancel() raises the stop flag the work was handed, and the work looks
 // at it where it can stop. Destroying a job cancels it and waits for its thread, so a job never
@@ -53,6 +55,9 @@ public:
     // Returns once the work returned (at once when none was started); the job is then idle and
     // may be started again.
     void Wait();
+    // Returns once the work returned (at once when none is under way), from any thread; the
+    // job's thread is still the owner's to Wait for.
+    void AwaitFinished() const { finished_.wait(false, std::memory_order_acquire); }
 
 private:
     std::atomic<bool> stop_{false};
