@@ -9,6 +9,7 @@
 #include "DocFixture.h"
 #include "canvas/core/backup/AutoBackup.h"
 #include "canvas/core/commands/EditDialogs.h"
+#include "canvas/fakes/Probe.h"
 #include "interfaces/JobForgeApi.h"
 #include "platform/Files.h"
 #include "support/FakeCanvasUi.h"
@@ -117,7 +118,7 @@ TEST(AutoBackup, DocumentNamesBecomeSafeFileNames) {
 
 // A started component with JobForge only; backups on every 5 minutes unless a test changes it.
 struct BackupSession {
-    BackupSession() : folder({}, {"JobForge"}) {
+    explicit BackupSession(const std::vector<std::string>& fakes = {}) : folder(fakes, {"JobForge"}) {
         Module().Init(&host, WM_CANVAS_NOTIFY);
         SAutoBackup on = Settings(1, 5);
         canvas::Module().BackupRegistry()->ApplySettings(on);
@@ -314,6 +315,58 @@ TEST(AutoBackup, SavedDocumentsKeepNoBackup) {
     BackupSession::Fire(opened);
     const std::string openedFolder = canvas::Module().BackupRegistry()->Live().back()->szFolder;
     EXPECT_TRUE(vl::ListFiles(openedFolder).empty());
+}
+
+// A backup that could not be written (here its folder cannot be written, whoever runs the test:
+// a file stands in its place) is not taken for done: every tick tries again, the failure said
+// once in the log; once the folder can be written, the next tick backs the document up with no
+// change needed. A later failure is said again.
+TEST(AutoBackup, AFailedWriteIsTriedAgainAtTheNextTick) {
+    BackupSession s({"Log"});
+    FakeView v;
+    auto d = s.NewDoc(v, "Plate");
+    const std::string folder = canvas::Module().BackupRegistry()->Live()[0]->szFolder;
+    const std::string backup = vl::JoinPath(folder, canvas::kBackupProjectFile);
+    auto unwritable = [&] {
+        vl::DeleteFolderTree(folder);
+        ASSERT_TRUE(vl::WriteFileAtomic(folder, std::string("in the way")));
+    };
+    auto writable = [&] {
+        vl::DeleteFile(folder);
+        ASSERT_TRUE(vl::EnsureFolder(folder));
+    };
+    auto failuresLogged = [] {
+        int n = 0;
+        for (const std::string& call : ProbeTake())
+            n += call.rfind("Log.Write(", 0) == 0 && call.find("自动备份") != std::string::npos;
+        return n;
+    };
+    BackupSession::AddShape(*d, 0);
+    unwritable();
+    ProbeTake();
+    for (int tick = 0; tick < 3; ++tick) BackupSession::Fire(*d);
+    EXPECT_EQ(failuresLogged(), 1);
+    writable();
+    BackupSession::Fire(*d);
+    ASSERT_TRUE(vl::FileExists(backup));
+    {
+        CCanvas read(canvas::Module());
+        ASSERT_TRUE(read.OpenProject(backup.c_str()));
+        EXPECT_EQ(read.Document().GetShapes()->GetCount(), 1);
+    }
+    // Written whole: unchanged since, it is not written again.
+    vl::DeleteFile(backup);
+    BackupSession::Fire(*d);
+    EXPECT_FALSE(vl::FileExists(backup));
+
+    BackupSession::AddShape(*d, 20);
+    unwritable();
+    BackupSession::Fire(*d);
+    EXPECT_EQ(failuresLogged(), 1);
+    writable();
+    BackupSession::Fire(*d);
+    EXPECT_TRUE(vl::FileExists(backup));
+    EXPECT_EQ(failuresLogged(), 0);
 }
 
 TEST(AutoBackup, CrashAndRestoreEndToEnd) {

@@ -211,6 +211,17 @@ CAutoBackupRegistry::~CAutoBackupRegistry() {
 
 void CAutoBackupRegistry::WaitForWrites() {
     writer_.Wait();
+    if (!write_) return;
+    const std::unique_ptr<SBackupWrite> write = std::move(write_);
+    if (write->written) {
+        // Only a whole file counts: a failed write (a full disk, a folder that cannot be written)
+        // would otherwise leave the document unsaved until its next change.
+        write->entry->backedUpEdits = write->edits;
+        failureLogged_ = false;
+    } else if (!failureLogged_) {
+        failureLogged_ = true;
+        services_.LogWarning(("自动备份写入失败：" + write->path).c_str(), __LINE__);
+    }
 }
 
 BOOL CAutoBackupRegistry::LoadAutoBackupList() {
@@ -319,6 +330,7 @@ BOOL CAutoBackupRegistry::OnTimer(IDocumentHost* canvas, int timerId) {
     if (it == live_.rend()) return FALSE;
     SBackupEntry& entry = **it;
     if (canvas->Viewport().GetView()) canvas->Viewport().GetView()->KillTimer(kAutoBackupTimerId);
+    WaitForWrites();  // what the last write holds, if it was written
     const CDocument& doc = canvas->Document();
     if (!doc.ChangedSinceSave())
         DropBackupFiles(entry);
@@ -349,26 +361,26 @@ BOOL CAutoBackupRegistry::Backup(SBackupEntry& entry) {
     WaitForWrites();
     const CDocument& doc = entry.pCanvas->Document();
     SetField(entry.szName, kNameMax, BackupFileName(doc.GetName()));
-    entry.backedUpEdits = doc.EditCount();
     CJobForgeApi* forge = services_.Plugins().jobForge;
-    if (forge) {
-        // The snapshot shares the shapes (a shape the document changes meanwhile is copied first),
-        // so the writer sees the document as it is now; the layer set goes as its chunk's bytes.
-        if (std::optional<SDocumentSnapshot> snap =
-                TakeDocumentSnapshot(doc, ESnapshotLayers::RecordsAndChunk)) {
-            entry.backedUpEdits = snap->edits;
-            // JobForge writes through a temporary file, so the previous backup survives a failed
-            // save.
-            writer_.Start(
-                [forge, path = entry.ProjectPath(), s = std::move(*snap)](const std::atomic<bool>&) mutable {
-                    forge->SaveProject(path.c_str(), s.shapes.get(), s.layers.get());
-                    s.Release();  // the shapes let go of here, not on the window's thread
-                });
-        }
-        // Which document this is, for a restore after a crash (its path and name, not the
-        // backup's).
-        WriteBackupOrigin(entry.szFolder, {doc.GetPath(), doc.GetName()});
+    // The snapshot shares the shapes (a shape the document changes meanwhile is copied first), so
+    // the writer sees the document as it is now; the layer set goes as its chunk's bytes.
+    std::optional<SDocumentSnapshot> snap;
+    if (forge) snap = TakeDocumentSnapshot(doc, ESnapshotLayers::RecordsAndChunk);
+    if (snap) {
+        write_ = std::make_unique<SBackupWrite>();
+        write_->entry = &entry;
+        write_->edits = snap->edits;
+        write_->path = entry.ProjectPath();
+        // JobForge writes through a temporary file, so the previous backup survives a failed save.
+        writer_.Start([forge, w = write_.get(), s = std::move(*snap)](const std::atomic<bool>&) mutable {
+            w->written = forge->SaveProject(w->path.c_str(), s.shapes.get(), s.layers.get()) == 0;
+            s.Release();  // the shapes let go of here, not on the window's thread
+        });
+    } else {
+        entry.backedUpEdits = doc.EditCount();  // nothing can write it: no use trying again
     }
+    // Which document this is, for a restore after a crash (its path and name, not the backup's).
+    if (forge) WriteBackupOrigin(entry.szFolder, {doc.GetPath(), doc.GetName()});
     SaveAutoBackupList();
     return TRUE;
 }
@@ -456,10 +468,10 @@ void CAutoBackupRegistry::AdoptRestored(IDocumentHost* canvas, const std::string
     auto it =
         std::find_if(live_.rbegin(), live_.rend(), [canvas](const auto& e) { return e->pCanvas == canvas; });
     if (it == live_.rend()) return;
+    WaitForWrites();  // the write may be into the folder deleted here
     // The backup holds the document as restored.
     (*it)->backedUpEdits = canvas->Document().EditCount();
     if (folder == (*it)->szFolder) return;
-    WaitForWrites();  // the write may be into the folder deleted here
     vl::DeleteFolderTree((*it)->szFolder);
     SetField((*it)->szFolder, kFolderMax, folder);
     // Listed at once: a second crash before the next backup still finds it.

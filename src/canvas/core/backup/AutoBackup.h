@@ -93,7 +93,8 @@ public:
     // project file is written on the writer job (WaitForWrites waits for it). The previous
     // backup stays until the new one is written. FALSE with backups off.
     BOOL Backup(SBackupEntry& entry);
-    // Returns once the backup being written (if any) is on disk.
+    // Returns once the backup being written (if any) ended: written whole, it is the entry's
+    // backup of the edits it holds; failed, the next tick tries again.
     void WaitForWrites();
     // A closing document: its folders are deleted and its entries dropped.
     void RemoveAutoBackup(IDocumentHost* canvas);
@@ -149,6 +150,17 @@ private:
         std::string file;
     };
     std::vector<SRestored> restored_;
+    // The backup being written: its entry (kept until the write is waited for), the document's
+    // edit count it holds, and whether the file was written whole (the job's to set).
+    struct SBackupWrite {
+        SBackupEntry* entry = nullptr;
+        uint64_t edits = 0;
+        std::string path;
+        bool written = false;
+    };
+    std::unique_ptr<SBackupWrite> write_;
+    // A failed write was logged; the next is logged only after a write succeeded.
+    bool failureLogged_ = false;
     CBackgroundJob writer_;  // the write of the last snapshot, waited for before the next
 };
 
