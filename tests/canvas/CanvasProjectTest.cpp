@@ -548,6 +548,78 @@ TEST(CanvasProject, BackgroundSaveEndsOnTheViewsTimer) {
     EXPECT_TRUE(vl::FileExists(b));
 }
 
+// A Save asked for while a Save As is written on the worker, the Save itself on the worker or at
+// once: it goes to the file the Save As named, which the document keeps. When the Save As fails,
+// the document keeps its file, the Save writes it and says where.
+TEST(CanvasProject, ASaveDuringASaveAsGoesToTheFileTheSaveAsNamed) {
+    Session session({"JobForge", "PassBook"});
+    const std::string a = session.folder / "a.vlp", b = session.folder / "b.vlp";
+    const std::string bad = session.folder / "no/such/folder/b.vlp";
+    const struct {
+        const char* what;
+        bool saveSoon;
+        bool saveAsFails;
+    } cases[] = {
+        {"both on the worker", true, false},
+        {"the save at once", false, false},
+        {"a failing save-as, the save on the worker", true, true},
+        {"a failing save-as, the save at once", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vl::DeleteFile(a);
+        vl::DeleteFile(b);
+        canvastest::FakeView view;
+        CCanvas doc(canvas::Module());
+        doc.SetWnd(&view);
+        Fill(doc);
+        std::string chosen = a;
+        session.ui.saveProjectAs = [&](std::string& p) {
+            p = chosen;
+            return true;
+        };
+        int result = SAVE_RESULT_CANCELLED;
+        doc.ExecCommand(CANVAS_CMD_SAVE_AS, &result);
+        ASSERT_EQ(result, SAVE_RESULT_SAVED);
+        session.folder.boxes.texts.clear();
+
+        chosen = c.saveAsFails ? bad : b;
+        result = SAVE_RESULT_WRITING;
+        doc.ExecCommand(CANVAS_CMD_SAVE_AS, &result);
+        ASSERT_EQ(result, SAVE_RESULT_WRITING);
+        chosen.clear();  // a second dialog would save nowhere
+        doc.ExecCommand(CANVAS_CMD_SELECT_ALL, nullptr);
+        float by[2] = {5, 0};
+        doc.ExecCommand(CANVAS_CMD_MOVE_BY, by);
+        const float moved = doc.Document().GetShapes()->GetRect(0).X;
+        result = c.saveSoon ? SAVE_RESULT_WRITING : SAVE_RESULT_CANCELLED;
+        doc.ExecCommand(CANVAS_CMD_SAVE, &result);
+        EXPECT_EQ(result, c.saveSoon ? SAVE_RESULT_WRITING : SAVE_RESULT_SAVED);
+        doc.Saver().WaitForAll();
+
+        const std::string file = c.saveAsFails ? a : b;
+        EXPECT_EQ(doc.Document().GetPath(), file);
+        EXPECT_FALSE(doc.Document().ChangedSinceSave());
+        EXPECT_EQ(view.Count(NOTICE_SAVED, false), (c.saveAsFails ? 0 : 1) + (c.saveSoon ? 1 : 0));
+        {
+            CCanvas read(canvas::Module());
+            ASSERT_TRUE(read.OpenProject(file.c_str()));
+            EXPECT_NEAR(read.Document().GetShapes()->GetRect(0).X, moved, 1e-4);
+        }
+        if (!c.saveAsFails) {
+            CCanvas read(canvas::Module());
+            ASSERT_TRUE(read.OpenProject(a.c_str()));
+            EXPECT_NEAR(read.Document().GetShapes()->GetRect(0).X, moved - 5, 1e-4) << "a.vlp as it was";
+            EXPECT_TRUE(session.folder.boxes.texts.empty());
+            continue;
+        }
+        EXPECT_FALSE(vl::FileExists(b));
+        ASSERT_EQ(session.folder.boxes.texts.size(), 2u);
+        EXPECT_EQ(session.folder.boxes.texts[0].rfind("保存文件失败！\n" + bad + "\n", 0), 0u);
+        EXPECT_EQ(session.folder.boxes.texts[1], "工程已保存到原文件：\n" + a);
+    }
+}
+
 // Arrow keys across a save written on the worker. A held key's repeat that comes while the file
 // is written is not in the file: the document stays changed (a close asks to save it). The save
 // clears the history, which ends the run of moves the presses made: the next press moves the

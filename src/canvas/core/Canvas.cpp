@@ -243,13 +243,7 @@ BOOL CCanvas::SaveProject(const char* path) {
 }
 
 void CCanvas::CmdSave(int* io) {
-    const bool soon = io && *io == SAVE_RESULT_WRITING;
-    const std::string& path = document_->GetPath();
-    int result;
-    if (!path.empty() && vl::FileExists(path))
-        result = soon ? saver_.SaveSoon(path) : saver_.SaveNow(path);
-    else
-        result = saver_.SaveAs(import_->Source(), soon);
+    const int result = saver_.Save(import_->Source(), io && *io == SAVE_RESULT_WRITING);
     if (io) *io = result;
 }
 

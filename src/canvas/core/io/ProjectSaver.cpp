@@ -23,6 +23,7 @@
 #include "interfaces/JobForgeApi.h"
 #include "interfaces/NoticeBoxApi.h"
 #include "interfaces/SharedEnums.h"
+#include "platform/Files.h"
 #include "platform/Strings.h"
 
 namespace canvas {
@@ -32,6 +33,7 @@ namespace canvas {
 struct SProjectWrite {
     CJobForgeApi* forge = nullptr;
     std::string path;
+    std::string takenFor;  // the file the user took this save for, when not path
     SDocumentSnapshot snapshot;
     bool layersChanged = false;
     int rc = -1;
@@ -64,7 +66,8 @@ CProjectSaver::CProjectSaver(IDocumentHost& host, SHooks hooks) : host_(host), h
 
 CProjectSaver::~CProjectSaver() = default;
 
-std::unique_ptr<SProjectWrite> CProjectSaver::TakeSnapshot(const std::string& path) {
+std::unique_ptr<SProjectWrite> CProjectSaver::TakeSnapshot(const std::string& path,
+                                                           const std::string& takenFor) {
     CJobForgeApi* forge = host_.Services().Plugins().jobForge;
     if (path.empty() || !forge) return nullptr;
     CDocument& document = host_.Document();
@@ -74,6 +77,7 @@ std::unique_ptr<SProjectWrite> CProjectSaver::TakeSnapshot(const std::string& pa
     auto write = std::make_unique<SProjectWrite>();
     write->forge = forge;
     write->path = path;
+    if (takenFor != path) write->takenFor = takenFor;
     write->snapshot = std::move(*snapshot);
     // A layer change made while the file is written marks the document again; a failed write
     // puts the mark back.
@@ -98,12 +102,43 @@ int CProjectSaver::End(SProjectWrite& write) {
     if (document.ChangeCount() == write.snapshot.changes) document.MarkSaved();
     RememberProjectFolder(write.path);
     OnDocumentSaved(&host_);
+    // Asked for while a save-as to another file was written, which failed: the file it went to.
+    if (!write.takenFor.empty())
+        host_.Services().Ui().ShowNotice(LangText("MSG", "MSG_SAVED_TO", "") + "\n" + write.path);
     return SAVE_RESULT_SAVED;
 }
 
-int CProjectSaver::SaveNow(const std::string& path) {
+int CProjectSaver::Save(const std::string& importedFrom, bool soon) {
+    // The file the saves under way leave the document with when they succeed.
+    std::string takenFor;
+    if (next_)
+        takenFor = next_->path.empty() ? next_->takenFor : next_->path;
+    else if (save_)
+        takenFor = save_->path;
+    if (save_ && soon && host_.Viewport().GetView()) {
+        // A save asked for already (to the file a save-as named, or the document's) saves the
+        // document as it is when it starts: this one goes with it.
+        if (!next_) next_ = SNextSave{{}, importedFrom, std::move(takenFor)};
+        return SAVE_RESULT_WRITING;
+    }
     WaitForAll();
-    std::unique_ptr<SProjectWrite> write = TakeSnapshot(path);
+    return SaveToDocumentFile(importedFrom, soon, takenFor);
+}
+
+int CProjectSaver::SaveToDocumentFile(const std::string& importedFrom, bool soon,
+                                      const std::string& takenFor) {
+    const std::string path = host_.Document().GetPath();
+    if (path.empty() || !vl::FileExists(path)) return SaveAs(importedFrom, soon);
+    return soon ? Soon(path, takenFor) : Now(path, takenFor);
+}
+
+int CProjectSaver::SaveNow(const std::string& path) {
+    return Now(path, {});
+}
+
+int CProjectSaver::Now(const std::string& path, const std::string& takenFor) {
+    WaitForAll();
+    std::unique_ptr<SProjectWrite> write = TakeSnapshot(path, takenFor);
     if (!write) {
         ShowSaveFailure(host_.Services().Ui(), path, 0);
         return SAVE_RESULT_FAILED;
@@ -117,13 +152,17 @@ int CProjectSaver::SaveNow(const std::string& path) {
 }
 
 int CProjectSaver::SaveSoon(const std::string& path) {
+    return Soon(path, {});
+}
+
+int CProjectSaver::Soon(const std::string& path, const std::string& takenFor) {
     ICanvasView* view = host_.Viewport().GetView();
-    if (!view) return SaveNow(path);
+    if (!view) return Now(path, takenFor);
     if (save_) {
-        next_ = path;
+        next_ = SNextSave{path, {}, takenFor};
         return SAVE_RESULT_WRITING;
     }
-    std::unique_ptr<SProjectWrite> write = TakeSnapshot(path);
+    std::unique_ptr<SProjectWrite> write = TakeSnapshot(path, takenFor);
     if (!write) {
         ShowSaveFailure(host_.Services().Ui(), path, 0);
         return SAVE_RESULT_FAILED;
@@ -158,7 +197,13 @@ int CProjectSaver::Finish() {
     write->job.Wait();
     const int result = End(*write);
     if (result == SAVE_RESULT_SAVED && hooks_.savedSoon) hooks_.savedSoon();
-    if (next_) SaveSoon(std::exchange(next_, std::nullopt).value());
+    if (next_) {
+        const SNextSave next = std::exchange(next_, std::nullopt).value();
+        if (next.path.empty())
+            SaveToDocumentFile(next.importedFrom, true, next.takenFor);
+        else
+            Soon(next.path, next.takenFor);
+    }
     return result;
 }
 

@@ -35,6 +35,12 @@ public:
     CProjectSaver(const CProjectSaver&) = delete;
     CProjectSaver& operator=(const CProjectSaver&) = delete;
 
+    // The document's Save: to its file, or through SaveAs when it has none (or the file is
+    // gone); SaveSoon when soon, else SaveNow. A save asked for while saves are being written
+    // goes to the file the document has once they ended: the name a save-as under way gives it,
+    // or, when that save-as fails, the file it had, and then the user is told where it went.
+    // ESAVE_RESULT.
+    int Save(const std::string& importedFrom, bool soon);
     // Saves and returns once the file is written (the window shows the progress window
     // meanwhile); a save still being written is finished first. The failure message (the file
     // and why) when nothing could be written. ESAVE_RESULT.
@@ -61,16 +67,29 @@ public:
     bool IsSaving() const { return save_ != nullptr; }
 
 private:
+    // A save asked for while one is being written: to path, or, with none, to the document's
+    // file once the saves before it ended (takenFor: the file the user took it for then).
+    struct SNextSave {
+        std::string path;
+        std::string importedFrom;
+        std::string takenFor;
+    };
+    // SaveNow, SaveSoon: a save the user took for one to takenFor (when not empty) says where it
+    // went once written to another file.
+    int Now(const std::string& path, const std::string& takenFor);
+    int Soon(const std::string& path, const std::string& takenFor);
+    // Save once no save is under way.
+    int SaveToDocumentFile(const std::string& importedFrom, bool soon, const std::string& takenFor);
     // The snapshot of the document for path (nothing when it cannot be taken).
-    std::unique_ptr<SProjectWrite> TakeSnapshot(const std::string& path);
+    std::unique_ptr<SProjectWrite> TakeSnapshot(const std::string& path, const std::string& takenFor);
     // A save's outcome on the document: ESAVE_RESULT.
     int End(SProjectWrite& write);
 
     IDocumentHost& host_;
     SHooks hooks_;
-    // The project file being written on a worker, and the path of a save asked for meanwhile.
+    // The project file being written on a worker, and a save asked for meanwhile.
     std::unique_ptr<SProjectWrite> save_;
-    std::optional<std::string> next_;
+    std::optional<SNextSave> next_;
 };
 
 }  // namespace canvas
