@@ -161,15 +161,17 @@ CDlgLibMgr::CDlgLibMgr(CPassBookApp& app, SLayerParam& layer, QWidget* parent)
     QObject::connect(importButton, &QPushButton::clicked, this, [this] { Import(); });
     QObject::connect(tube, &QPushButton::clicked, this, [this] { ChooseTube(); });
     QObject::connect(ok_, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(materials_, &QListWidget::currentRowChanged, this, [this] {
+    // The lists follow the selection, not the current row: a mouse press makes the clicked row
+    // current before it selects it, so the row is not yet selected when the current row changes.
+    QObject::connect(materials_, &QListWidget::itemSelectionChanged, this, [this] {
         FillCrafts();
         UpdateOk();
     });
-    QObject::connect(crafts_, &QListWidget::currentRowChanged, this, [this] {
+    QObject::connect(crafts_, &QListWidget::itemSelectionChanged, this, [this] {
         FillThicknesses();
         UpdateOk();
     });
-    QObject::connect(thicknesses_, &QListWidget::currentRowChanged, this, [this] { UpdateOk(); });
+    QObject::connect(thicknesses_, &QListWidget::itemSelectionChanged, this, [this] { UpdateOk(); });
     QObject::connect(materials_, &QListWidget::itemDoubleClicked, this,
                      [this](QListWidgetItem* it) { EditMaterial(materials_->row(it)); });
     QObject::connect(thicknesses_, &QListWidget::itemDoubleClicked, this,

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "PassBookTestUtil.h"
 #include "common/LangText.h"
@@ -142,6 +143,64 @@ TEST_F(Library, OkGivesTheLayerTheRecordOfItsKey) {
         EXPECT_EQ(l.POWER_MAX, 15);
         EXPECT_EQ(l.POWER_MIN, 15);
     }
+}
+
+// The operator picks with the mouse and the arrow keys: each list's pick refills the lists after
+// it and keeps OK enabled, and the OK button gives the layer the record of what was picked.
+TEST_F(Library, MouseAndKeysPickTheRecordThatOkGivesTheLayer) {
+    SLibMaterial& acrylic = AddMaterial(lib, "Acrylic", {0, 2});
+    AddEntry(acrylic, 0, 3, -1, -1);
+    AddEntry(acrylic, 2, 1, -1, -1);
+    SLibMaterial& wood = AddMaterial(lib, "Wood", {0, 2});
+    for (double t : {4, 6}) AddEntry(wood, 0, t, -1, -1);
+    for (double t : {2, 8}) AddEntry(wood, 2, t, -1, -1);
+    SLibSweepRecord sweep;
+    sweep.key = CLibraryEditor(lib, layer, 0, 1).KeyFor(1, 2, 8);
+    sweep.speed = 321;
+    lib.sweepRecords.push_back(std::make_unique<SLibSweepRecord>(sweep));
+
+    CDlgLibMgr dialog(app, layer);
+    dialog.show();
+    const QString add = QString::fromUtf8("<添加厚度>");
+    struct Step {
+        CListBoxEx* (CDlgLibMgr::*list)() const;
+        int row;  // the row clicked, or -1: the key pressed
+        Qt::Key key;
+        int selected;
+        QStringList thicknesses;
+    };
+    const Step steps[] = {
+        {&CDlgLibMgr::Materials, 1, {}, 1, {"4.00", "6.00", add}},
+        {&CDlgLibMgr::Crafts, 1, {}, 1, {"2.00", "8.00", add}},
+        {&CDlgLibMgr::Thicknesses, 1, {}, 1, {"2.00", "8.00", add}},
+        {&CDlgLibMgr::Thicknesses, -1, Qt::Key_Up, 0, {"2.00", "8.00", add}},
+        {&CDlgLibMgr::Thicknesses, 1, {}, 1, {"2.00", "8.00", add}},
+        {&CDlgLibMgr::Materials, -1, Qt::Key_Up, 0, {"3.00", add}},
+        {&CDlgLibMgr::Materials, 1, {}, 1, {"4.00", "6.00", add}},
+        {&CDlgLibMgr::Crafts, -1, Qt::Key_Down, 1, {"2.00", "8.00", add}},
+        {&CDlgLibMgr::Thicknesses, 1, {}, 1, {"2.00", "8.00", add}},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step& s = steps[i];
+        CListBoxEx* list = (dialog.*s.list)();
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        ASSERT_LT(std::max(s.row, s.selected), list->count());
+        if (s.row >= 0)
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(s.row)).center());
+        else
+            QTest::keyClick(list, s.key);
+        EXPECT_EQ(list->currentRow(), s.selected);
+        EXPECT_TRUE(list->item(s.selected)->isSelected());
+        EXPECT_EQ(Rows(dialog.Thicknesses()), s.thicknesses);
+        EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    }
+
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(layer.WORK_TYPE, 2);
+    EXPECT_EQ(layer.sweep.SWEEP_SPEED, 321) << "the record of Wood, engraving, 8 mm";
+    EXPECT_EQ(lib.sweepRecords.size(), 1u);
 }
 
 TEST_F(Library, MaterialsAreAddedRenamedWithTheirRecordsAndDeleted) {
