@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "canvas/core/view/ViewGeometry.h"
 #include "canvas/view/ToolCursors.h"
@@ -69,6 +70,8 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
+    // The view is being destroyed: nothing reaches it from here on.
+    void Detach() { owner_ = nullptr; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -111,6 +114,7 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent* e) override { Mouse(e, MOUSE_MOVE); }
     void wheelEvent(QWheelEvent* e) override {
+        owner_->DeliverHeldRelease();
         ICanvasInput* in = owner_->input_;
         int dy = e->angleDelta().y();
         if (!in || dy == 0) return;
@@ -121,11 +125,12 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         UINT vk = VirtualKeyOf(e->key(), e->modifiers());
+        // The release held back at this press's time was the first half of an auto-repeat.
+        const bool repeat = owner_->TakeHeldRelease(vk, e->timestamp()) || e->isAutoRepeat();
         owner_->KeyPressed(vk);
         if (owner_->input_ && vk) {
             // An auto-repeated press carries the key's previous state, as bit 14 of the flags.
-            owner_->input_->OnKeyDown(vk, static_cast<UINT>(std::max(1, e->count())),
-                                      e->isAutoRepeat() ? 0x4000u : 0u);
+            owner_->input_->OnKeyDown(vk, static_cast<UINT>(std::max(1, e->count())), repeat ? 0x4000u : 0u);
         } else {
             QWidget::keyPressEvent(e);
         }
@@ -133,7 +138,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override {
         UINT vk = VirtualKeyOf(e->key(), e->modifiers());
         if (owner_->input_ && vk && !e->isAutoRepeat())
-            owner_->input_->OnKeyUp(vk, 1, 0);
+            owner_->HoldRelease(vk, e->timestamp());
         else
             QWidget::keyReleaseEvent(e);
     }
@@ -144,6 +149,11 @@ protected:
     void focusInEvent(QFocusEvent* e) override {
         owner_->FocusEntered();
         QWidget::focusInEvent(e);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        // (A view being destroyed takes the focus from its surface once it is no view any more.)
+        if (owner_) owner_->DeliverHeldRelease();
+        QWidget::focusOutEvent(e);
     }
     // Arrow keys and Tab belong to the canvas, not to focus changes.
     bool focusNextPrevChild(bool) override { return false; }
@@ -156,6 +166,7 @@ private:
         return -1;
     }
     void Mouse(QMouseEvent* e, int kind) {
+        owner_->DeliverHeldRelease();
         ICanvasInput* in = owner_->input_;
         if (!in || kind < 0) return;
         QPoint p = e->position().toPoint();
@@ -194,6 +205,7 @@ CCanvasViewWidget::CCanvasViewWidget(vl::NoticeHandler notices, QWidget* parent)
 }
 
 CCanvasViewWidget::~CCanvasViewWidget() {
+    surface_->Detach();
     if (canvasInput_) canvasInput_->Canvas()->SetWnd(nullptr);
 }
 
@@ -213,8 +225,40 @@ void CCanvasViewWidget::SetCanvas(CCanvasApi* canvas) {
 }
 
 void CCanvasViewWidget::SetInput(ICanvasInput* input) {
+    heldRelease_ = 0;  // the old document's
     input_ = input;
     if (input_) RequestRedraw();
+}
+
+// Under X11 every auto-repeat of a held key comes as a release and a press of the key at one time.
+// Qt marks the two as an auto-repeat only when the press has already arrived as it reads the
+// release, and the press often comes a few milliseconds later: a held key then looks like a
+// series of taps to the document, each an undo step of its own. So a release not marked waits for
+// the next input on the view: a press of the same key at the release's time is a repeat (the key
+// never went up), anything else (another key, the mouse, the wheel, the focus leaving) comes after
+// the release. A release without a time (made by a program, not the window system) goes at once.
+void CCanvasViewWidget::HoldRelease(UINT vk, quint64 time) {
+    DeliverHeldRelease();
+    if (time == 0) {
+        input_->OnKeyUp(vk, 1, 0);
+        return;
+    }
+    heldRelease_ = vk;
+    heldReleaseTime_ = time;
+}
+
+bool CCanvasViewWidget::TakeHeldRelease(UINT vk, quint64 time) {
+    if (heldRelease_ != 0 && heldRelease_ == vk && heldReleaseTime_ == time) {
+        heldRelease_ = 0;
+        return true;
+    }
+    DeliverHeldRelease();
+    return false;
+}
+
+void CCanvasViewWidget::DeliverHeldRelease() {
+    const UINT vk = std::exchange(heldRelease_, 0);
+    if (vk && input_) input_->OnKeyUp(vk, 1, 0);
 }
 
 // Scroll-bar actions become the scroll codes: lines, pages, and the thumb's track position.

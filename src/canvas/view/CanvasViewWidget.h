@@ -80,6 +80,14 @@ private:
     class SurfaceWidget;
     void OnBarAction(bool vertical, int action);
     void RequestRedraw();
+    // A key's release that may be half of an auto-repeat (see HoldRelease): held back until the
+    // next input.
+    void HoldRelease(UINT vk, quint64 time);
+    // A press of vk at time: true when it takes the place of the release held back (an
+    // auto-repeat); otherwise the held release goes to the document first.
+    bool TakeHeldRelease(UINT vk, quint64 time);
+    // The held release, if any, goes to the document.
+    void DeliverHeldRelease();
 
     std::unique_ptr<CCanvasApiInput> canvasInput_;
     ICanvasInput* input_ = nullptr;
@@ -95,6 +103,8 @@ private:
     bool painted_ = false;
     bool painting_ = false;
     QPoint rightDown_{-1, -1};
+    UINT heldRelease_ = 0;  // the key of the release held back (0: none)
+    quint64 heldReleaseTime_ = 0;
     friend class SurfaceWidget;
 };
 

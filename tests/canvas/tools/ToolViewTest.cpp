@@ -3,17 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "canvas/HostFixture.h"
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
+#include "canvas/core/backup/AutoBackup.h"
 #include "canvas/core/document/UndoHistory.h"
+#include "canvas/core/services/ViewTimers.h"
+#include "canvas/core/view/FrameRenderer.h"
 #include "canvas/view/CanvasViewWidget.h"
 #include "canvas/view/QtCanvasPainter.h"
 #include "canvas/view/ToolCursors.h"
@@ -381,3 +387,118 @@ TEST_F(ToolViewWithLayers, ColourBarRecoloursWhatIsShownSelected) {
         for (int x = tp.x; x < tp.x + tp.width; ++x) inked += nearInk(widget.Picture().pixel(x, y)) ? 1 : 0;
     EXPECT_GT(inked, 10) << "the text is drawn in its new colour";
 }
+
+namespace {
+
+// A drawing whose every timer has work: the auto-backup on, and more selected shapes than a move
+// has its copies made ahead for and than a frame is painted on this thread for.
+class HeldArrowView : public ToolView {
+protected:
+    HeldArrowView() : ToolView({"InkPanel", "JobForge"}) {
+        SAutoBackup on{};
+        on.bEnable = 1;
+        on.nMinutes = 5;
+        Module().BackupRegistry()->ApplySettings(on);
+        canvas::InitAutoBackup(doc.get());
+        constexpr int kColumns = 200, kRows = canvas::kWorkerFrameShapes / kColumns + 5;
+        ShapeListPtr list = NewShapeList();
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kColumns; ++c) {
+                auto* s = new CShapeVector();
+                s->SetShapeRect(RectF(10.0f + 4 * c, 10.0f + 4 * r, 2, 2));
+                s->Select(TRUE);
+                list->Add(ShapePtr(s));
+            }
+        doc->Document().CommitShapeList(std::move(list), FALSE);
+        doc->Document().ClearHistory();
+    }
+    ~HeldArrowView() override { Module().BackupRegistry()->WaitForWrites(); }
+    // The right arrow as the window system hands it over: its time, and Qt's auto-repeat mark.
+    void Key(QEvent::Type type, quint64 time, bool autoRepeat = false) {
+        QKeyEvent e(type, Qt::Key_Right, Qt::NoModifier, QString(), autoRepeat);
+        e.setTimestamp(time);
+        QApplication::sendEvent(S(), &e);
+    }
+    void Tick(UINT id) {
+        int timer = static_cast<int>(id);
+        doc->ExecCommand(CANVAS_CMD_ON_TIMER, &timer);
+    }
+    float Left() { return doc->Document().GetShapes()->GetShape(0)->GetRect(0).X; }
+    int Steps() { return doc->Document().GetHistory()->Length(); }
+};
+
+// A held arrow key under X11: the press, then for every repeat a release and a press of the key at
+// one time, which Qt marks as auto-repeats or not, and the key's own release. Whatever runs
+// between the two halves of a repeat (the document's timers, the frame painted ahead, a repaint,
+// the window's turn), the presses are one undo step: one undo brings the shapes back to where they
+// were before the key went down. Taps, a press and a release at other times, are a step each.
+TEST_F(HeldArrowView, AHeldArrowIsOneUndoStepWhateverRunsBetweenItsRepeats) {
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } kBetween[] = {
+        {"the nudge timer", [this] { Tick(canvas::kNudgeTimerId); }},
+        {"a backup",
+         [this] {
+             Tick(canvas::kAutoBackupTimerId);
+             Module().BackupRegistry()->WaitForWrites();
+             EXPECT_EQ(Module().BackupRegistry()->Live().front()->backedUpEdits, doc->Document().EditCount());
+         }},
+        {"the save timer", [this] { Tick(canvas::kSaveTimerId); }},
+        {"the prepare-move timer", [this] { Tick(canvas::kPrepareMoveTimerId); }},
+        {"the frame timer", [this] { Tick(canvas::kFrameTimerId); }},
+        {"the frame painted ahead", [this] { doc->Viewport().Frames().Finish(); }},
+        {"a repaint", [this] { doc->ExecCommand(CANVAS_CMD_REDRAW, nullptr); }},
+        {"the window's turn", [] { QApplication::processEvents(); }},
+    };
+    const int n = static_cast<int>(std::size(kBetween));
+    const float x0 = Left();
+    const int steps = Steps();
+    // The copies of the press's move are being made ahead when it comes.
+    Tick(canvas::kPrepareMoveTimerId);
+    ASSERT_TRUE(doc->MoveAhead().Prepared());
+    quint64 time = 1000;
+    Key(QEvent::KeyPress, time);
+    const float step = Left() - x0;
+    ASSERT_GT(step, 0.0f);
+    EXPECT_TRUE(doc->Viewport().Frames().Pending()) << "the drawing is painted on a worker";
+    // Each between the halves of a repeat Qt did not mark, then of one it marked.
+    for (int i = 0; i < 2 * n; ++i) {
+        SCOPED_TRACE(kBetween[i % n].name);
+        time += 33;
+        const bool marked = i >= n;
+        Key(QEvent::KeyRelease, time, marked);
+        kBetween[i % n].run();
+        Key(QEvent::KeyPress, time, marked);
+        kBetween[(i + 1) % n].run();
+    }
+    Key(QEvent::KeyRelease, time + 20);
+    // Ctrl+Z: the control key goes down on the view, the shortcut undoes.
+    QKeyEvent control(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    control.setTimestamp(time + 500);
+    QApplication::sendEvent(S(), &control);
+    EXPECT_NEAR(Left(), x0 + (2 * n + 1) * step, 1e-3);
+    EXPECT_EQ(Steps(), steps + 1);
+    doc->ExecCommand(CANVAS_CMD_UNDO, nullptr);
+    EXPECT_NEAR(Left(), x0, 1e-4) << "one undo takes back the whole held movement";
+
+    // Taps: each press comes after its release, at another time.
+    doc->ExecCommand(CANVAS_CMD_REDO, nullptr);
+    const float held = Left();
+    constexpr int kTaps = 3;
+    for (int i = 0; i < kTaps; ++i) {
+        time += 1000;
+        Key(QEvent::KeyPress, time);
+        kBetween[i].run();
+        Key(QEvent::KeyRelease, time + 90);
+    }
+    Key(QEvent::KeyPress, time + 1000);  // a fourth, whose release has not come
+    EXPECT_EQ(Steps(), steps + 2 + kTaps);
+    EXPECT_NEAR(Left(), held + (kTaps + 1) * step, 1e-3);
+    for (int i = kTaps; i >= 0; --i) {
+        doc->ExecCommand(CANVAS_CMD_UNDO, nullptr);
+        EXPECT_NEAR(Left(), held + i * step, 1e-3) << "undone to tap " << i;
+    }
+}
+
+}  // namespace

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,8 +40,8 @@ public:
     void ScrollView(BOOL h, UINT type, int pos) override {
         calls.push_back({"scrollview", h, int(type), pos});
     }
-    int OnKeyDown(UINT key, UINT repeat, UINT) override {
-        calls.push_back({"keydown", int(key), int(repeat)});
+    int OnKeyDown(UINT key, UINT repeat, UINT flags) override {
+        calls.push_back({"keydown", int(key), int(repeat), int(flags)});
         return 0;
     }
     int OnKeyUp(UINT key, UINT, UINT) override {
@@ -167,6 +169,59 @@ TEST_F(ViewWidget, WheelAndKeys) {
     EXPECT_EQ(doc.Last("keydown")->a, 27);
     QTest::keyPress(s, Qt::Key_Tab);  // stays with the canvas
     EXPECT_EQ(doc.Last("keydown")->a, 9);
+}
+
+// A key's release that Qt did not mark as an auto-repeat waits for the next input: a press of the
+// same key at the release's time is the second half of an auto-repeat (a press of a key already
+// down, no release), anything else comes after the release.
+TEST_F(ViewWidget, AReleaseAndAPressOfAKeyAtOneTimeAreAnAutoRepeat) {
+    QWidget* s = widget.Surface();
+    s->setFocus();
+    auto key = [s](QEvent::Type type, int qtKey, quint64 time) {
+        QKeyEvent e(type, qtKey, Qt::NoModifier);
+        e.setTimestamp(time);
+        QApplication::sendEvent(s, &e);
+    };
+    auto shown = [this] {
+        std::string out;
+        for (const auto& c : doc.calls)
+            out += c.what + " " + std::to_string(c.a) +
+                   (c.what == "keydown" ? " " + std::to_string(c.c) : "") + "; ";
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> next;
+        std::string calls;  // after the release
+    } kCases[] = {
+        {"the key at the release's time", [&] { key(QEvent::KeyPress, Qt::Key_Right, 500); },
+         "keydown 39 16384; "},
+        {"the key later", [&] { key(QEvent::KeyPress, Qt::Key_Right, 580); }, "keyup 39; keydown 39 0; "},
+        {"another key at the release's time", [&] { key(QEvent::KeyPress, Qt::Key_Control, 500); },
+         "keyup 39; keydown 17 0; "},
+        {"another key's release", [&] { key(QEvent::KeyRelease, Qt::Key_Up, 520); }, "keyup 39; "},
+        {"the mouse", [&] { QTest::mouseMove(s, QPoint(30, 40)); }, "keyup 39; mouse 3; "},
+        {"the wheel",
+         [&] {
+             QWheelEvent w(QPoint(5, 5), s->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(s, &w);
+         },
+         "keyup 39; wheel 0; "},
+        {"the focus leaving", [&] { s->clearFocus(); }, "keyup 39; "},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        s->setFocus();
+        key(QEvent::KeyPress, Qt::Key_Right, 400);
+        doc.calls.clear();
+        key(QEvent::KeyRelease, Qt::Key_Right, 500);
+        EXPECT_TRUE(doc.calls.empty());
+        c.next();
+        EXPECT_EQ(shown(), c.calls);
+        key(QEvent::KeyRelease, Qt::Key_Right, 0);  // made by a program: at once
+        key(QEvent::KeyRelease, Qt::Key_Up, 0);
+    }
 }
 
 TEST_F(ViewWidget, PictureScrollBarsAndMarks) {
