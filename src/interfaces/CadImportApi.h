@@ -11,11 +11,14 @@
 //   drawing is the page angle -a.
 // - PATH_BEZIER: the legs of the control polygons, three segments per cubic, each cubic
 //   starting where the previous one ended.
-// - Text items: (x, y) lies on the base line of the text's last line (for a single line, the
+// - Text items: (x, y) lies on the base line of the text's first line (for a single line, the
 //   insertion point), at its left end, middle or right end by the alignment; y is already
 //   negated (page y). Rotation is in degrees, counter-clockwise as seen in the drawing; height
 //   in millimetres (of the capitals where capitalHeight says so, else the font's em size);
-//   lines are separated by line feeds.
+//   lines are separated by line feeds, each line's base line lineStep heights below the one
+//   before (where lineStep is 0, the font's own line spacing apart). The Reader stands a text
+//   whose height is its capitals' (a DXF text) on that base line; another (an Illustrator
+//   text) it places with its outline's bottom at (x, y).
 #pragma once
 
 #include <cstring>
@@ -37,6 +40,8 @@ struct STextItem {
     int alignment = 0;      // 0 left; 1 centre; 2 or -1 right (TEXT 72 / MTEXT attachment)
     // The height is that of the capitals (a DXF text's), not the font's em size (Illustrator's).
     bool capitalHeight = false;
+    // From one line's base line to the next, in heights; 0: the font's own line spacing.
+    double lineStep = 0;
     STextItem* next = nullptr;
 };
 

@@ -378,10 +378,35 @@ TEST(DxfTexts, TextAndMTextItems) {
     EXPECT_EQ(m.style, "Arial");
     EXPECT_EQ(m.alignment, 1);
     EXPECT_NEAR(m.rotation, 90, 1e-9);  // from the direction (0, 1)
-    // Top-centre attachment, turned by 90 degrees: the last base line lies 3 + 5 further
-    // along the text's "down", which points along +x.
-    EXPECT_NEAR(m.x, 5 + 8, 1e-9);
+    // Top-centre attachment, turned by 90 degrees: the first base line lies one height (3)
+    // further along the text's "down", which points along +x; the next line 5/3 of it below.
+    EXPECT_NEAR(m.x, 5 + 3, 1e-9);
     EXPECT_NEAR(m.y, -6, 1e-9);
+    EXPECT_NEAR(m.lineStep, 5.0 / 3.0, 1e-9);
+    EXPECT_EQ(t.lineStep, 0);  // a TEXT has one line
+
+    // The first base line of an MTEXT of three lines 2 high with the line-spacing factor 1.5 (a
+    // step of 5 between base lines), by the row of its attachment point: 2 below a top point;
+    // from a middle one, half the block (2 + 5 + 5) up and 2 down; from a bottom one, two steps
+    // up. A factor beyond the range drawings use is taken at its end.
+    struct Attach {
+        const char* groups;
+        double y, step;
+    } rows[] = {{"71|1|44|1.5", 10 - 2, 2.5},
+                {"71|5|44|1.5", 10 + 6 - 2, 2.5},
+                {"71|9|44|1.5", 10 + 10, 2.5},
+                {"71|7", 10 + 2 * 10.0 / 3.0, 5.0 / 3.0},
+                {"71|7|44|9", 10 + 2 * 4 * 10.0 / 3.0, 4 * 5.0 / 3.0},
+                {"71|7|44|-1", 10 + 2 * 10.0 / 3.0, 5.0 / 3.0}};
+    for (const Attach& row : rows) {
+        SCOPED_TRACE(row.groups);
+        Result three = Import(std::string("0|MTEXT|8|0|10|4|20|10|40|2|") + row.groups + "|1|A\\PB\\PC");
+        ASSERT_EQ(three.texts.size(), 1u);
+        EXPECT_EQ(three.texts[0].text, "A\nB\nC");
+        EXPECT_NEAR(three.texts[0].x, 4, 1e-9);
+        EXPECT_NEAR(three.texts[0].y, -row.y, 1e-9);
+        EXPECT_NEAR(three.texts[0].lineStep, row.step, 1e-9);
+    }
 
     // A right-aligned TEXT stands at its alignment point.
     Result a = Import("0|TEXT|8|0|10|1|20|1|11|9|21|1|40|1|72|2|1|R");

@@ -34,6 +34,7 @@ struct TextInfo {
     std::string text, style;
     double x, y, height, widthFactor, rotation;
     int color, alignment;
+    double lineStep;
 };
 struct Result {
     int rc = -1;

@@ -1,9 +1,13 @@
 // The Reader: SImportResult conventions turned into shapes, and the dispatch by file type.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "DxfTestUtil.h"
@@ -53,6 +57,40 @@ struct ShapeList {
         CShapeList::Release(list);
     }
 };
+
+// The page bounds (top, bottom) of each figure of a text shape turned upright: turned back by its
+// rotation (degrees, counter-clockwise in the drawing) about the page point about.
+std::vector<std::pair<double, double>> UprightFigures(const CShape* text, PointF about, double rotation) {
+    ShapePtr upright = text->Clone();
+    if (rotation != 0) upright->Rotate(rotation, about);
+    const GraphicsPath& path = *upright->GetPath();
+    std::vector<std::pair<double, double>> figures;
+    for (int i = 0; i < path.GetPointCount(); ++i) {
+        const double y = path.Points()[i].Y;
+        if ((path.Types()[i] & PathPointTypePathTypeMask) == PathPointTypeStart || figures.empty())
+            figures.emplace_back(y, y);
+        figures.back().first = std::min(figures.back().first, y);
+        figures.back().second = std::max(figures.back().second, y);
+    }
+    return figures;
+}
+
+// Where the capitals of a one-line text stand: the top of its ink and the bottom of the figures
+// that reach that top (its H's; a g, y, comma or underscore stays below the capitals' top and
+// may reach below their base line). Page y, the text upright.
+struct Capitals {
+    double top = 0, base = 0;
+};
+Capitals CapitalsOf(const std::vector<std::pair<double, double>>& figures, double height) {
+    Capitals c;
+    if (figures.empty()) return c;
+    c.top = figures[0].first;
+    for (const auto& f : figures) c.top = std::min(c.top, f.first);
+    c.base = c.top;
+    for (const auto& f : figures)
+        if (f.first <= c.top + 0.05 * height) c.base = std::max(c.base, f.second);
+    return c;
+}
 
 }  // namespace
 
@@ -341,42 +379,113 @@ TEST_F(ReaderPlugin, DxfDrawingBecomesShapes) {
 }
 
 // A DXF text's height is that of its capitals: a TEXT 10 high of capitals comes out with capitals
-// 10 high in whatever face the outline is drawn with, standing where its justification puts its
-// base line (a top-justified one's capitals end at its alignment point). Every row of the
-// justification table (groups 72 0-5 and 73 0-3), straight and turned.
+// 10 high in whatever face the outline is drawn with, standing on the base line its justification
+// puts through its point (a top-justified one's capitals end at its alignment point), whatever
+// ink its letters have below that line. Every row of the justification table (groups 72 0-5 and
+// 73 0-3), straight and turned, with capitals alone and with descenders, a comma and an underscore.
 TEST_F(ReaderPlugin, DxfTextCapitalsAreAsHighAsTheDrawingSays) {
     const double height = 10;
-    for (double rotation : {0.0, 90.0}) {
-        for (int h = 0; h <= 5; ++h) {
-            for (int v = 0; v <= 3; ++v) {
-                SCOPED_TRACE("72 = " + std::to_string(h) + ", 73 = " + std::to_string(v) + ", turned " +
-                             std::to_string(rotation));
-                const std::string dxf =
-                    dxftest::Drawing("0|TEXT|8|0|10|1|20|2|11|9|21|20|40|10|50|" + std::to_string(rotation) +
-                                     "|72|" + std::to_string(h) + "|73|" + std::to_string(v) + "|1|HHH");
-                ShapeList out;
-                ASSERT_EQ(
-                    api->Import(dir.Write("t.dxf", dxf).c_str(), FILE_TYPE_DXF, IMPORT_UNIT_MM, 1, out.list),
-                    0);
-                ASSERT_EQ(out.list->GetCount(), 1);
-                const CShape* text = out.list->GetShape(0);
-                ASSERT_EQ(text->GetShapeType(), SHAPE_TYPE_TEXT);
-                // The base line's point in the drawing.
-                double x = 1, y = 2;
-                if (!((h == 0 && v == 0) || h == 3 || h == 5)) {
-                    const double down = (h == 4 || v == 2) ? height / 2 : v == 3 ? height : 0;
-                    x = 9 + (rotation == 90 ? down : 0);
-                    y = 20 - (rotation == 0 ? down : 0);
+    for (const std::string letters : {"HHH", "Hgy", "H,", "H_", "H"}) {
+        for (double rotation : {0.0, 90.0}) {
+            for (int h = 0; h <= 5; ++h) {
+                for (int v = 0; v <= 3; ++v) {
+                    SCOPED_TRACE(letters + ": 72 = " + std::to_string(h) + ", 73 = " + std::to_string(v) +
+                                 ", turned " + std::to_string(rotation));
+                    const std::string dxf = dxftest::Drawing(
+                        "0|TEXT|8|0|10|1|20|2|11|9|21|20|40|10|50|" + std::to_string(rotation) + "|72|" +
+                        std::to_string(h) + "|73|" + std::to_string(v) + "|1|" + letters);
+                    ShapeList out;
+                    ASSERT_EQ(api->Import(dir.Write("t.dxf", dxf).c_str(), FILE_TYPE_DXF, IMPORT_UNIT_MM, 1,
+                                          out.list),
+                              0);
+                    ASSERT_EQ(out.list->GetCount(), 1);
+                    const CShape* text = out.list->GetShape(0);
+                    ASSERT_EQ(text->GetShapeType(), SHAPE_TYPE_TEXT);
+                    // The base line's point in the drawing.
+                    double x = 1, y = 2;
+                    if (!((h == 0 && v == 0) || h == 3 || h == 5)) {
+                        const double down = (h == 4 || v == 2) ? height / 2 : v == 3 ? height : 0;
+                        x = 9 + (rotation == 90 ? down : 0);
+                        y = 20 - (rotation == 0 ? down : 0);
+                    }
+                    // Seen upright, the capitals stand on the base line through the point.
+                    const Capitals caps = CapitalsOf(
+                        UprightFigures(text, PointF(static_cast<float>(x), static_cast<float>(-y)), rotation),
+                        height);
+                    EXPECT_NEAR(caps.base, -y, 0.02 * height);
+                    EXPECT_NEAR(caps.base - caps.top, height, 0.1);
+                    if (letters.find_first_of(",_gy") != std::string::npos) continue;
+                    // Capitals alone: their box is the capitals'.
+                    const RectF box = text->GetRect(0);  // page y is the drawing's -y
+                    if (rotation == 0) {
+                        EXPECT_NEAR(box.Height, height, 0.1);
+                        EXPECT_NEAR(box.Y + box.Height, -y, 1e-3);
+                        EXPECT_NEAR(box.Y, -(y + height), 0.1);
+                    } else {  // the capitals rise towards the drawing's -x
+                        EXPECT_NEAR(box.Width, height, 0.1);
+                        EXPECT_NEAR(box.X + box.Width, x, 1e-3);
+                        EXPECT_NEAR(box.X, x - height, 0.1);
+                    }
                 }
-                const RectF box = text->GetRect(0);  // page y is the drawing's -y
-                if (rotation == 0) {
-                    EXPECT_NEAR(box.Height, height, 0.1);
-                    EXPECT_NEAR(box.Y + box.Height, -y, 1e-3);
-                    EXPECT_NEAR(box.Y, -(y + height), 0.1);
-                } else {  // the capitals rise towards the drawing's -x
-                    EXPECT_NEAR(box.Width, height, 0.1);
-                    EXPECT_NEAR(box.X + box.Width, x, 1e-3);
-                    EXPECT_NEAR(box.X, x - height, 0.1);
+            }
+        }
+    }
+}
+
+// An MTEXT's lines are as far apart as the drawing says, 5/3 of the height times its line-spacing
+// factor (group 44), and its first line stands on the base line its attachment point (group 71)
+// gives: one height below the top of the lines' block, which hangs from a top point, is centred
+// on a middle one and stands on a bottom one. A one-line MTEXT with descenders stands so too.
+// Every attachment point, straight and turned.
+TEST_F(ReaderPlugin, DxfMTextLinesAreAsFarApartAsTheDrawingSays) {
+    const double height = 10;
+    for (const char* factor : {"", "1.5"}) {
+        for (const std::string lines : {"Hgy", "H\\PH\\PH"}) {
+            for (double rotation : {0.0, 90.0}) {
+                for (int attach = 1; attach <= 9; ++attach) {
+                    SCOPED_TRACE(lines + ", 44 = " + factor + ", 71 = " + std::to_string(attach) +
+                                 ", turned " + std::to_string(rotation));
+                    const bool three = lines.size() > 3;
+                    const double step = height * 5.0 / 3.0 * (*factor ? 1.5 : 1.0);
+                    const std::string dxf =
+                        dxftest::Drawing("0|MTEXT|8|0|10|1|20|2|40|10|50|" + std::to_string(rotation) +
+                                         "|71|" + std::to_string(attach) +
+                                         (*factor ? std::string("|44|") + factor : "") + "|1|" + lines);
+                    ShapeList out;
+                    ASSERT_EQ(api->Import(dir.Write("m.dxf", dxf).c_str(), FILE_TYPE_DXF, IMPORT_UNIT_MM, 1,
+                                          out.list),
+                              0);
+                    ASSERT_EQ(out.list->GetCount(), 1);
+                    const CShape* text = out.list->GetShape(0);
+                    ASSERT_EQ(text->GetShapeType(), SHAPE_TYPE_TEXT);
+                    // The first base line's point in the drawing, down from (1, 2) along the text's
+                    // own "down".
+                    const double block = height + (three ? 2 : 0) * step;
+                    const int row = (attach - 1) / 3;
+                    const double down = height - (row == 0 ? 0 : row == 1 ? block / 2 : block);
+                    const double r = rotation * 3.14159265358979323846 / 180;
+                    const double x = 1 + down * std::sin(r), y = 2 - down * std::cos(r);
+                    const auto figures =
+                        UprightFigures(text, PointF(static_cast<float>(x), static_cast<float>(-y)), rotation);
+                    if (!three) {
+                        const Capitals caps = CapitalsOf(figures, height);
+                        EXPECT_NEAR(caps.base, -y, 0.02 * height);
+                        EXPECT_NEAR(caps.base - caps.top, height, 0.1);
+                        continue;
+                    }
+                    // Three lines of capitals: each figure stands on its line's base line.
+                    std::vector<double> bases;
+                    for (const auto& f : figures) {
+                        EXPECT_NEAR(f.second - f.first, height, 0.1);
+                        if (std::none_of(bases.begin(), bases.end(),
+                                         [&](double b) { return std::fabs(b - f.second) < 0.1 * height; }))
+                            bases.push_back(f.second);
+                    }
+                    std::sort(bases.begin(), bases.end());
+                    ASSERT_EQ(bases.size(), 3u);
+                    EXPECT_NEAR(bases[0], -y, 0.02 * height);
+                    EXPECT_NEAR(bases[1] - bases[0], step, 0.02 * height);
+                    EXPECT_NEAR(bases[2] - bases[1], step, 0.02 * height);
                 }
             }
         }

@@ -343,6 +343,12 @@ public:
     // left end (align 0), middle (1) or right end (2) of the box lies at (0, 0). Moves and turns
     // made afterwards apply as usual; nothing of the outline is built until it is needed.
     void SetTextAt(const SText& text, int align);
+    // SetTextAt for a text that stands on its base line: before the placement, the first line's
+    // base line passes through (0, 0), at the left end (align 0), middle (1) or right end (2) of
+    // the outline's box, whatever ink the letters have below it. The lines' base lines lie
+    // lineStep mm apart (0: the font's own line spacing). The step holds for this text's outline
+    // until the next SetText.
+    void SetTextOnBaseLine(const SText& text, int align, double lineStep);
 
 protected:
     CShapeText(const CShapeText& other);
@@ -366,8 +372,10 @@ private:
     void Measure() const;
     SText text_;
     std::string textBuf_;
-    Matrix place_;     // from the text's own layout (mm, top-left at 0, 0) to the page
-    int anchor_ = -1;  // SetTextAt's align while the outline waits to be built, else -1
+    Matrix place_;             // from the text's own layout (mm, top-left at 0, 0) to the page
+    int anchor_ = -1;          // SetTextAt's align while the outline waits to be built, else -1
+    bool onBaseLine_ = false;  // the waiting anchor is the first base line's, not the box's bottom
+    double lineStep_ = 0;      // mm from one line's base line to the next; 0: the font's own
     // What the waiting outline measures with the present placement: points (-1: not known) and
     // bounds (known while boxKnown_); written under the build lock.
     mutable int pendingCount_ = -1;

@@ -62,14 +62,15 @@ QStringList LinesOf(const std::string& text) {
 }
 
 // Qt's own text outline (pixels at the reference size, the first line's box at 0, 0). Texts the
-// glyph cache does not lay out (underlined or right-to-left) are built this way.
-QPainterPath QtOutline(const QFont& font, const QStringList& lines, bool vertical) {
+// glyph cache does not lay out (underlined or right-to-left) are built this way. Lines lie
+// lineSpacing apart (0: the font's own).
+QPainterPath QtOutline(const QFont& font, const QStringList& lines, bool vertical, double lineSpacing) {
     QFontMetricsF fm(font);
     QPainterPath qp;
     const double lineStep = fm.lineSpacing();
     if (!vertical) {
-        for (int i = 0; i < lines.size(); ++i)
-            qp.addText(QPointF(0, fm.ascent() + i * lineStep), font, lines[i]);
+        const double step = lineSpacing > 0 ? lineSpacing : lineStep;
+        for (int i = 0; i < lines.size(); ++i) qp.addText(QPointF(0, fm.ascent() + i * step), font, lines[i]);
     } else {
         // Columns from right to left, characters top to bottom, each centred in its column.
         const double colStep = fm.height();
@@ -267,13 +268,17 @@ bool CacheLaysOut(const SText& rec, const QStringList& lines) {
 
 // The text's outline on the page into out (its contents replaced, its room kept): its glyphs
 // from the cache, each mapped by one matrix (the reference size to mm, the anchor, the
-// placement). With anchor >= 0 the placement gets the anchor's move first (see SetTextAt).
+// placement). With anchor >= 0 the placement gets the anchor's move first (see SetTextAt and,
+// onBaseLine, SetTextOnBaseLine). Horizontal lines lie lineStep mm apart (0: the font's own).
 // Called under the build lock (the scratch below is shared).
-void BuildOutline(const SText& rec, const std::string& text, int anchor, Matrix& place, GraphicsPath& out) {
+void BuildOutline(const SText& rec, const std::string& text, int anchor, bool onBaseLine, double lineStep,
+                  Matrix& place, GraphicsPath& out) {
     out.Reset();
     if (!QGuiApplication::instance() || text.empty() || !(rec.dHeight > 0.0)) return;
     const QStringList lines = LinesOf(text);
     const double s = rec.dHeight / kReferencePixels;
+    const double step = lineStep > 0 && std::isfinite(lineStep) ? lineStep / s : 0.0;  // pixels
+    double baseLine = 0;  // the first line's base line, pixels from the layout's top
     static std::vector<PlacedGlyph> glyphs;
     glyphs.clear();
     GraphicsPath direct;   // Qt's outline, for the texts the cache does not lay out
@@ -282,9 +287,11 @@ void BuildOutline(const SText& rec, const std::string& text, int anchor, Matrix&
     for (const QString& line : lines) hasText = hasText || !line.isEmpty();
     if (CacheLaysOut(rec, lines)) {
         const GlyphCache::Metrics& m = Cache().MetricsOf(rec);
+        baseLine = FixedStart(m.ascent);  // where LayoutLine puts it
         if (!rec.bVertical) {
+            const double lineSpacing = step > 0 ? step : m.lineSpacing;
             for (int i = 0; i < lines.size(); ++i)
-                LayoutLine(m.font, lines[i], 0, m.ascent + i * m.lineSpacing, glyphs);
+                LayoutLine(m.font, lines[i], 0, m.ascent + i * lineSpacing, glyphs);
         } else {
             const QFontMetricsF fm(m.font);
             const double colStep = m.height;
@@ -306,7 +313,9 @@ void BuildOutline(const SText& rec, const std::string& text, int anchor, Matrix&
             }
         }
     } else {
-        vl::AppendQPainterPath(direct, QtOutline(ReferenceFont(rec), lines, rec.bVertical != 0));
+        const QFont font = ReferenceFont(rec);
+        baseLine = QFontMetricsF(font).ascent();
+        vl::AppendQPainterPath(direct, QtOutline(font, lines, rec.bVertical != 0, step));
     }
     Matrix scale;
     double e[6] = {s, 0, 0, s, 0, 0};
@@ -355,14 +364,16 @@ void BuildOutline(const SText& rec, const std::string& text, int anchor, Matrix&
         if (!pts.empty()) out.SetPathData(pts.data(), types.data(), static_cast<int>(pts.size()));
     }
     if (anchor >= 0) {
-        // The box's bottom edge at its left end, middle or right end goes to the origin.
+        // The box's bottom edge (or the first base line) at the box's left end, middle or right
+        // end goes to the origin.
         const RectF box = out.GetBounds();
         double ax = box.X;
         if (anchor == 1)
             ax = box.X + box.Width / 2.0;
         else if (anchor == 2)
             ax = box.X + box.Width;
-        double a[6] = {1, 0, 0, 1, -ax, -(static_cast<double>(box.Y) + box.Height)};
+        const double ay = onBaseLine ? baseLine * s : static_cast<double>(box.Y) + box.Height;
+        double a[6] = {1, 0, 0, 1, -ax, -ay};
         Matrix move;
         move.SetElementsDouble(a);
         place.Multiply(&move, MatrixOrderPrepend);
@@ -387,11 +398,13 @@ CShapeText::CShapeText(const CShapeText& other)
 CShapeText::~CShapeText() = default;
 
 void CShapeText::CopyPending(const CShapeText& other) {
+    lineStep_ = other.lineStep_;
     if (!pathPending_.load(std::memory_order_acquire)) {
         // The outline was copied as it stands: other's was built, so its placement no longer
         // changes.
         place_ = other.place_;
         anchor_ = -1;
+        onBaseLine_ = false;
         return;
     }
     // The placement is read under the build lock: a build on another thread (a backup writer
@@ -400,6 +413,7 @@ void CShapeText::CopyPending(const CShapeText& other) {
     std::lock_guard<std::mutex> lock(BuildMutex());
     place_ = other.place_;
     anchor_ = other.anchor_;
+    onBaseLine_ = other.onBaseLine_;
     pendingCount_ = other.pendingCount_;
     boxKnown_ = other.boxKnown_;
     pendingBox_ = other.pendingBox_;
@@ -494,10 +508,18 @@ void CShapeText::SetTextAt(const SText& text, int align) {
     anchor_ = align == 1 || align == 2 ? align : 0;
 }
 
+void CShapeText::SetTextOnBaseLine(const SText& text, int align, double lineStep) {
+    SetTextAt(text, align);
+    onBaseLine_ = true;
+    lineStep_ = lineStep > 0 && std::isfinite(lineStep) ? lineStep : 0.0;
+}
+
 void CShapeText::Rebuild() {
     // The outline is built from the record when it is first needed (see EnsurePath).
     path_.Reset();
     anchor_ = -1;
+    onBaseLine_ = false;
+    lineStep_ = 0;
     pendingCount_ = -1;
     boxKnown_ = false;
     pathPending_.store(true, std::memory_order_release);
@@ -505,14 +527,15 @@ void CShapeText::Rebuild() {
 
 void CShapeText::BuildOutlineNow() {
     GraphicsPath built;
-    BuildOutline(text_, textBuf_, anchor_, place_, built);
+    BuildOutline(text_, textBuf_, anchor_, onBaseLine_, lineStep_, place_, built);
     path_ = std::move(built);
     anchor_ = -1;
+    onBaseLine_ = false;
 }
 
 void CShapeText::MakeOutline(GraphicsPath& out) const {
     Matrix place = place_;  // a placement waiting for the box stays waiting
-    BuildOutline(text_, textBuf_, anchor_, place, out);
+    BuildOutline(text_, textBuf_, anchor_, onBaseLine_, lineStep_, place, out);
     pendingCount_ = out.GetPointCount();
     pendingBox_ = out.GetBounds();
     boxKnown_ = true;
@@ -603,6 +626,8 @@ BOOL CShapeText::ReadBody(vl::ByteReader& in, uint32_t) {
     place_.SetElementsDouble(e);
     // The stored outline is kept as it was written (the fonts of this machine may differ).
     anchor_ = -1;
+    onBaseLine_ = false;
+    lineStep_ = 0;
     return TRUE;
 }
 

@@ -1004,11 +1004,15 @@ void Converter::DoMText(const MTextEntity& e, const Ctx& ctx) {
     SetTextItemText(c.text.c_str(), t);
     t->color = AciOfKey(ColorOf(e.h, ctx));
     const double rot = e.hasDir ? std::atan2(e.dir.y, e.dir.x) * kRadToDeg : e.rotation;
-    // The item stands on the base line of its last line: down from a top attachment point by
-    // the first line and the line steps (5/3 of the height), from a middle one by half of that.
+    // The item stands on the base line of its first line, one height below the top of the
+    // lines' block: the first line and the steps between lines (5/3 of the height times the
+    // drawing's line-spacing factor, taken within the 0.25 to 4 drawings use) hang from a top
+    // attachment point, are centred on a middle one and stand on a bottom one.
+    const double factor = e.lineSpacing > 0 ? std::clamp(e.lineSpacing, 0.25, 4.0) : 1.0;
+    const double step = 5.0 / 3.0 * factor;  // in heights
     const int lines = 1 + static_cast<int>(std::count(c.text.begin(), c.text.end(), '\n'));
-    const double block = e.height + (lines - 1) * e.height * 5.0 / 3.0;
-    const double down = e.row == 0 ? block : e.row == 1 ? block / 2 : 0.0;
+    const double block = e.height + (lines - 1) * e.height * step;
+    const double down = e.height - (e.row == 0 ? 0.0 : e.row == 1 ? block / 2 : block);
     const double rr = rot / kRadToDeg;
     Pt p = ctx.m.Apply({e.p.x + down * std::sin(rr), e.p.y - down * std::cos(rr)});
     t->x = p.x;
@@ -1016,6 +1020,7 @@ void Converter::DoMText(const MTextEntity& e, const Ctx& ctx) {
     t->rotation = ctx.inBlock ? MappedAngle(ctx.m, rot) : rot;
     t->height = MappedHeight(ctx.m, rot, e.height);
     t->capitalHeight = true;
+    t->lineStep = step;
     t->alignment = e.column;
     if (!c.font.empty()) {
         SetTextItemStyle(c.font.c_str(), t);

@@ -107,9 +107,10 @@ struct MTextEntity {
     double height = 0;
     double rotation = 0;  // degrees (used when no direction is given)
     std::string style = "STANDARD";
-    int column = 1;       // (attachment mod 3) - 1: 0 left, 1 centre, -1 right
-    int row = 0;          // of the attachment point: 0 top, 1 middle, 2 bottom
-    double refWidth = 0;  // group 41: the width lines wrap at (0: none)
+    int column = 1;          // (attachment mod 3) - 1: 0 left, 1 centre, -1 right
+    int row = 0;             // of the attachment point: 0 top, 1 middle, 2 bottom
+    double refWidth = 0;     // group 41: the width lines wrap at (0: none)
+    double lineSpacing = 1;  // group 44: the factor of the line step (5/3 of the height)
 };
 
 struct MLineEntity {

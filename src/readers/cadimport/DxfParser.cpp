@@ -898,6 +898,7 @@ void Parser::ReadMText(Container* block, std::string_view) {
         }
         if (Common(f, e.h) || TextField(f, e, e.dir, e.hasDir)) return;
         if (f.code == 41) e.refWidth = Real(f.value);
+        if (f.code == 44) e.lineSpacing = Real(f.value);
         if (f.code == 71) {
             int a = ToInt(f.value);
             e.column = ((a % 3) + 3) % 3 - 1;
