@@ -7,8 +7,10 @@
 
 #include "DxfHatchFixtures.h"
 #include "DxfTestUtil.h"
+#include "readers/cadimport/DxfConvert.h"
 #include "readers/cadimport/DxfOutput.h"
 #include "readers/cadimport/DxfParser.h"
+#include "support/AllocMeter.h"
 
 using namespace dxftest;
 
@@ -45,6 +47,34 @@ std::string Written(const Result& r) {
         s += "text " + t.text + " " + t.style + " " + std::to_string(t.x) + " " + std::to_string(t.y) + " " +
              std::to_string(t.height) + "\n";
     return s;
+}
+
+// What the DIMENSION groups of a built drawing copied, weighed as the budget weighs it (a record
+// each, a polyline's vertices and a text's text and style, one per 64 bytes, besides), and how
+// many dimensions have a group.
+struct DimensionCopies {
+    long long weight = 0;
+    int groups = 0;
+};
+DimensionCopies CopiedByDimensions(const cadimport::Drawing& d) {
+    DimensionCopies c;
+    auto texts = [&](const auto& list) {
+        for (const auto& t : list)
+            c.weight += 1 + static_cast<long long>((t.text.size() + t.style.size()) / 64);
+    };
+    for (const cadimport::SLayerOutput& o : d.outputs)
+        for (const cadimport::SOutputItem& it : o.items) {
+            if (it.kind != cadimport::DXF_KIND_DIMENSION || !it.group) continue;
+            const cadimport::SEntityBucket& b = it.group->bucket;
+            ++c.groups;
+            c.weight += static_cast<long long>(b.lines.size() + b.arcs.size());
+            for (const auto* polylines : {&b.polylines, &b.lwpolylines})
+                for (const cadimport::PolylineEntity& p : *polylines)
+                    c.weight += 1 + static_cast<long long>(p.v.size());
+            texts(b.texts);
+            texts(b.mtexts);
+        }
+    return c;
 }
 
 }  // namespace
@@ -261,6 +291,81 @@ TEST(DxfOutput, ItemsByKindPreparedAndGrouped) {
     std::vector<cadimport::LineType> types(3);
     cadimport::CopyLineTypeTable(d, types);
     EXPECT_EQ(types.size(), d.lineTypes.size());
+}
+
+// The DIMENSION groups' copies of their blocks stay within the budget, the one an import gives
+// for the drawing's size (as much as the import may make, no more than inserts may draw) or a
+// lower one: dimensions whose copies would pass what is left get no group. n dimensions naming one
+// block of n lines would otherwise copy n * n lines; a block of one long polyline or one long
+// text weighs by its vertices or its characters.
+TEST(DxfOutput, DimensionCopiesStayWithinTheBudget) {
+    EXPECT_EQ(cadimport::DimensionCopyBudgetFor(size_t{1} << 32), cadimport::kMaxInsertedEntities);
+    auto blockOf = [](const std::string& entity) {
+        std::string dims;
+        for (int i = 0; i < 50; ++i) dims += "|0|DIMENSION|8|0|2|*D1";
+        return Drawing("0|LINE|8|0|10|0|20|0|11|1|21|0" + dims, "", "",
+                       "0|BLOCK|8|0|2|*D1|70|1|10|0|20|0|30|0|" + entity + "|0|ENDBLK|8|0");
+    };
+    std::string polyline = "0|LWPOLYLINE|8|0|90|1000";
+    for (int i = 0; i < 1000; ++i) polyline += "|10|" + std::to_string(i) + "|20|0";
+    const std::string text = "0|TEXT|8|0|10|0|20|0|40|2|7|STANDARD|1|" + std::string(6400, 'x');
+    struct Case {
+        const char* name;
+        std::string dxf;
+        long long budget;  // -1: the import's for the drawing
+        int dimensions;
+        long long eachCopies;  // what one dimension's group copies
+    };
+    const Case cases[] = {
+        {"600 x 600, the drawing's budget", DimensionsOfOneBlock(600), -1, 600, 600},
+        {"40 x 40, all of them fit", DimensionsOfOneBlock(40), 1600, 40, 40},
+        {"40 x 40, budget 1000", DimensionsOfOneBlock(40), 1000, 40, 40},
+        {"40 x 40, budget 999", DimensionsOfOneBlock(40), 999, 40, 40},
+        {"40 x 40, budget 0", DimensionsOfOneBlock(40), 0, 40, 40},
+        {"a polyline of 1000 vertices", blockOf(polyline), 10'000, 50, 1001},
+        {"a text of 6400 characters", blockOf(text), 1'000, 50, 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cadimport::Drawing d;
+        ASSERT_EQ(cadimport::ParseDrawing(c.dxf, d), cadimport::LoadStatus::Ok);
+        const long long budget = c.budget >= 0 ? c.budget : cadimport::DimensionCopyBudgetFor(c.dxf.size());
+        cadimport::BuildLayerOutputs(d, budget);
+        if (c.budget < 0) {  // the drawing passes its budget, which grows with its size
+            ASSERT_EQ(budget, cadimport::OutputBudgetFor(c.dxf.size()));
+            ASSERT_LT(budget, c.dimensions * c.eachCopies);
+        }
+        const int groups = static_cast<int>(std::min<long long>(c.dimensions, budget / c.eachCopies));
+        const DimensionCopies copied = CopiedByDimensions(d);
+        EXPECT_EQ(copied.groups, groups);
+        EXPECT_EQ(copied.weight, groups * c.eachCopies);
+        EXPECT_LE(copied.weight, budget);
+    }
+}
+
+// The n x n drawing imports the paths it imports without its dimensions (the line and the
+// block's lines through its insert), and is not reported cut short: the dimensions left out lose
+// nothing. What it holds at most beyond the drawing without them stays within the copies its
+// budget allows (n * n lines would be about 180 MB).
+TEST(DxfHatches, DimensionsOfOneBlockGiveThePathsWithoutThem) {
+    const std::string withDxf = DimensionsOfOneBlock(1500), withoutDxf = DimensionsOfOneBlock(1500, false);
+    size_t peakWith = 0, peakWithout = 0;
+    Result with, without;
+    {
+        vltest::AllocMeter meter;
+        with = ImportText(withDxf);
+        peakWith = meter.PeakAbove();
+    }
+    {
+        vltest::AllocMeter meter;
+        without = ImportText(withoutDxf);
+        peakWithout = meter.PeakAbove();
+    }
+    EXPECT_EQ(with.rc, 0);
+    EXPECT_EQ(with.PathCount(), 1501);
+    EXPECT_EQ(Written(with), Written(without));
+    const size_t copies = static_cast<size_t>(cadimport::DimensionCopyBudgetFor(withDxf.size()));
+    EXPECT_LE(peakWith, peakWithout + 2 * copies * sizeof(cadimport::LineEntity));
 }
 
 // Hostile boundaries are read within what follows them: counts bound what is kept, never what is

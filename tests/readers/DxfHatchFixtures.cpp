@@ -50,6 +50,19 @@ std::string DimensionBlock(const std::string& name) {
            "|0|ENDBLK|8|0";
 }
 
+std::string DimensionsOfOneBlock(int n, bool dimensions) {
+    std::string s = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\n*D1\n10\n0\n20\n0\n";
+    for (int i = 0; i < n; ++i) {
+        const std::string x = std::to_string(i);
+        s += "0\nLINE\n10\n" + x + "\n11\n" + x + "\n21\n1\n";
+    }
+    s += "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    s += "0\nLINE\n10\n-1\n11\n-1\n21\n1\n0\nINSERT\n2\n*D1\n10\n0\n20\n5\n";
+    if (dimensions)
+        for (int i = 0; i < n; ++i) s += "0\nDIMENSION\n2\n*D1\n";
+    return s + "0\nENDSEC\n0\nEOF\n";
+}
+
 std::vector<HostileHatch> HostileHatches() {
     const std::string head = "0|HATCH|8|0|2|SOLID|70|1|91|1";
     const std::string square = "|10|0|20|0|10|5|20|0|10|5|20|5|10|0|20|5";
@@ -120,6 +133,7 @@ std::vector<NamedDxf> HatchDimensionDrawings() {
     out.push_back(
         {"hostile-dimension.dxf",
          drawing("0|DIMENSION|8|0|2|*NOPE|10|0|20|0|11|1|21|1|0|LINE|8|0|10|1|20|1|11|2|21|2", "")});
+    out.push_back({"hostile-dimension-copies.dxf", DimensionsOfOneBlock(600)});
     return out;
 }
 

@@ -18,6 +18,11 @@ std::string DimensionEntity(const std::string& layer, const std::string& block);
 // The block a DIMENSION names: a line, an arc and its text.
 std::string DimensionBlock(const std::string& name);
 
+// n DIMENSIONs that all name one block of n LINEs (their groups would copy n * n lines), after a
+// LINE of the drawing's own and an INSERT of the block; without dimensions, the same drawing
+// without them. Written with few groups, for n in the thousands.
+std::string DimensionsOfOneBlock(int n, bool dimensions = true);
+
 // A hostile HATCH or DIMENSION, and what the reader keeps of it: exact counts, and for the
 // spline cases a bound on the values the spline edges keep (points and knots together).
 struct HostileHatch {
@@ -32,7 +37,7 @@ struct NamedDxf {
     std::string name, dxf;
 };
 // Whole drawings with HATCH and DIMENSION entities (in ENTITIES and in blocks), the hostile ones
-// each followed by a LINE.
+// each followed by a LINE, and 600 dimensions naming one block of 600 lines.
 std::vector<NamedDxf> HatchDimensionDrawings();
 
 }  // namespace dxftest

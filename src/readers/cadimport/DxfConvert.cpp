@@ -72,6 +72,10 @@ long long OutputBudgetFor(size_t inputBytes) {
     return kOutputAllowance + kOutputPiecesPerByte * static_cast<long long>(inputBytes);
 }
 
+long long DimensionCopyBudgetFor(size_t inputBytes) {
+    return std::min(OutputBudgetFor(inputBytes), kMaxInsertedEntities);
+}
+
 // ---- curve points -------------------------------------------------------------------------------
 
 std::vector<Pt> SegmentArc(const ArcGeom& a, double factor) {

@@ -35,6 +35,9 @@ constexpr long long kMaxDashPieces = 1'000'000;  // per dashed polyline
 constexpr long long kOutputAllowance = 1 << 18;
 constexpr long long kOutputPiecesPerByte = 1;
 long long OutputBudgetFor(size_t inputBytes);
+// What the DIMENSION groups of one import may copy of their blocks (see BuildLayerOutputs): as
+// much as the import may make, and no more than inserts may draw.
+long long DimensionCopyBudgetFor(size_t inputBytes);
 
 // The colour of a path group while the import runs: an ACI number 1..255, or a 24-bit colour
 // (group 420) marked with kTrueColourKey.

@@ -18,7 +18,7 @@ STextItem* Placeholder() {
 
 int Finish(Drawing& d, int unit, SImportResult* out, CCurveKitApi* kit, STextItem* head,
            CImportPathSink* sink) {
-    BuildLayerOutputs(d);
+    BuildLayerOutputs(d, DimensionCopyBudgetFor(d.sourceBytes));
     const double scale = vl::geom::DxfDrawingMm(d.insUnits, unit);
     Converter conv(d, kit, SegmentFactor(kImportQuality) / scale);
     conv.SetCoordinateLimit(vl::geom::kMaxCoordinateMm / scale);

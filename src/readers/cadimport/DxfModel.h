@@ -363,7 +363,7 @@ struct SEntityGroup {
 // prepared: an XLINE already a segment, a closed polyline already back at its first vertex. The
 // record is its layer output's own (moved there from the layer's container, never copied).
 // MLINE, HATCH, DIMENSION and INSERT items hand on a sub-group instead (none for a DIMENSION or
-// INSERT whose block is missing).
+// INSERT whose block is missing, nor for a DIMENSION past the copies BuildLayerOutputs allows).
 struct SOutputItem {
     int layer = 0;
     EDXF_KIND kind = DXF_KIND_POINT;

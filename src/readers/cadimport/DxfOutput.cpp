@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace cadimport {
 
@@ -30,6 +31,41 @@ template <class T>
 void CopyAll(const RecordList<T>& from, std::vector<T>& to) {
     to.reserve(to.size() + from.size());
     for (const T& e : from) to.push_back(e);
+}
+
+// What copying a record takes from the dimensions' budget (see BuildLayerOutputs).
+long long CopyCost(const LineEntity&) {
+    return 1;
+}
+long long CopyCost(const ArcEntity&) {
+    return 1;
+}
+long long CopyCost(const PolylineEntity& p) {
+    return 1 + static_cast<long long>(p.v.size());
+}
+template <class T>
+long long TextCopyCost(const T& t) {
+    return 1 + static_cast<long long>((t.text.size() + t.style.size()) / 64);
+}
+long long CopyCost(const TextEntity& t) {
+    return TextCopyCost(t);
+}
+long long CopyCost(const MTextEntity& t) {
+    return TextCopyCost(t);
+}
+
+template <class T>
+long long CostOfAll(const RecordList<T>& list) {
+    long long n = 0;
+    for (const T& e : list) n += CopyCost(e);
+    return n;
+}
+
+// What a dimension's group copies of its block (what BuildDimensionGroup copies).
+long long DimensionGroupCost(const Block& b) {
+    const Container& c = b.content;
+    return CostOfAll(c.lines) + CostOfAll(c.polylines) + CostOfAll(c.lwpolylines) + CostOfAll(c.arcs) +
+           CostOfAll(c.texts) + CostOfAll(c.mtexts);
 }
 
 }  // namespace
@@ -90,7 +126,10 @@ std::unique_ptr<SEntityGroup> BuildDimensionGroup(const Drawing& d, const Dimens
     return g;
 }
 
-void BuildLayerOutputs(Drawing& d) {
+void BuildLayerOutputs(Drawing& d, long long copyBudget) {
+    long long copiesLeft = copyBudget;
+    // Each block's cost, weighed once however many dimensions name it.
+    std::unordered_map<const Block*, long long> groupCost;
     d.outputs.clear();
     d.outputs.resize(d.layers.size());
     if (d.layerContent.size() < d.layers.size()) d.layerContent.resize(d.layers.size());
@@ -149,8 +188,15 @@ void BuildLayerOutputs(Drawing& d) {
         });
         kind(DXF_KIND_HATCH, r.hatches,
              [](HatchEntity& e, SOutputItem& it) { it.group = BuildHatchGroup(std::move(e)); });
-        kind(DXF_KIND_DIMENSION, r.dimensions,
-             [&](DimensionEntity& e, SOutputItem& it) { it.group = BuildDimensionGroup(d, e); });
+        kind(DXF_KIND_DIMENSION, r.dimensions, [&](DimensionEntity& e, SOutputItem& it) {
+            const Block* b = d.FindBlock(e.block);
+            if (!b) return;
+            auto [at, first] = groupCost.try_emplace(b, 0);
+            if (first) at->second = DimensionGroupCost(*b);
+            if (at->second > copiesLeft) return;  // left out: it would pass the budget
+            copiesLeft -= at->second;
+            it.group = BuildDimensionGroup(d, e);
+        });
     }
     d.layerContent.clear();
 }

@@ -8,12 +8,18 @@
 #include <vector>
 
 #include "DxfModel.h"
+#include "readers/common/InsertLimits.h"
 
 namespace cadimport {
 
 // Builds the drawing's outputs (one per layer index) from its layer containers, whose records
 // move into them: the containers are left empty. Called once, when the drawing has been read.
-void BuildLayerOutputs(Drawing& d);
+// The DIMENSION groups' copies of their blocks take from copyBudget (the import gives
+// DimensionCopyBudgetFor its size), layer by layer in file order: a copied record takes one, a
+// polyline one more per vertex and a text one more per 64 bytes of its text and style. A
+// dimension whose copies would pass what is left gets no group (a dimension gives no path, so
+// nothing drawn is lost).
+void BuildLayerOutputs(Drawing& d, long long copyBudget = readers::kMaxInsertedEntities);
 
 // A layer output as the conversion walks it: the layer's own values copied, the items shared
 // with the drawing (which keeps and frees them).
@@ -38,7 +44,8 @@ std::unique_ptr<SEntityGroup> BuildMLineGroup(const MLineEntity& e);
 // extrusionZ).
 std::unique_ptr<SEntityGroup> BuildHatchGroup(HatchEntity&& e);
 // Copies of the lines, polylines, arcs and texts of a dimension's block ("DIMENSION"), where
-// they lie in the block; none when the drawing has no such block.
+// they lie in the block; none when the drawing has no such block. (BuildLayerOutputs keeps
+// them within its budget.)
 std::unique_ptr<SEntityGroup> BuildDimensionGroup(const Drawing& d, const DimensionEntity& e);
 
 }  // namespace cadimport
