@@ -132,12 +132,20 @@ void CShapeList::Splice(CShapeList& from, int first, int count, int at) {
     first = std::clamp(first, 0, from.GetCount());
     const int last = count < 0 ? from.GetCount() : first + std::clamp(count, 0, from.GetCount() - first);
     if (first == last) return;
-    // Room first, so that nothing can fail once the shapes have left from.
-    if (&from != this) shapes_.reserve(shapes_.size() + static_cast<size_t>(last - first));
     const auto begin = from.shapes_.begin() + first, end = from.shapes_.begin() + last;
-    std::vector<CShape*> moving(begin, end);
+    if (&from == this) {
+        std::vector<CShape*> moving(begin, end);
+        shapes_.erase(begin, end);
+        shapes_.insert(shapes_.begin() + static_cast<std::ptrdiff_t>(PlaceOf(at)), moving.begin(),
+                       moving.end());
+        return;
+    }
+    // Room first, so that nothing can fail once the shapes are in; the room grows by at least the
+    // list's size, as an Add's does, so that splices into a growing list copy it a few times only.
+    const size_t need = shapes_.size() + static_cast<size_t>(last - first);
+    if (need > shapes_.capacity()) shapes_.reserve(std::max(need, 2 * shapes_.size()));
+    shapes_.insert(shapes_.begin() + static_cast<std::ptrdiff_t>(PlaceOf(at)), begin, end);
     from.shapes_.erase(begin, end);
-    shapes_.insert(shapes_.begin() + static_cast<std::ptrdiff_t>(PlaceOf(at)), moving.begin(), moving.end());
 }
 
 BOOL CShapeList::Reorder(const std::vector<int>& order) {
