@@ -593,10 +593,12 @@ public:
     // The shapes as a list, for reading: every const query of CShapeList, and every reader that
     // takes a const list.
     const CShapeList& List() const { return *get(); }
-    const CShapeList* get() const;
+    const CShapeList* get() const { return list_ ? list_ : Empty(); }
     const CShapeList* operator->() const { return get(); }
 
 private:
+    // What a view moved from shows: an empty list.
+    static const CShapeList* Empty();
     CShapeList* list_;  // null once moved from (an empty view)
 };
 

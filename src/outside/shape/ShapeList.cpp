@@ -286,9 +286,9 @@ CShapeView::~CShapeView() {
     CShapeList::Release(list_);  // the container only: the shapes stay their lists'
 }
 
-const CShapeList* CShapeView::get() const {
-    static const CShapeList kNone;  // what a view moved from shows
-    return list_ ? list_ : &kNone;
+const CShapeList* CShapeView::Empty() {
+    static const CShapeList kNone;
+    return &kNone;
 }
 
 CShapeView::CShapeView(CShapeView&& other) noexcept : list_(std::exchange(other.list_, nullptr)) {}
