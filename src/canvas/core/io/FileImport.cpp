@@ -287,8 +287,13 @@ ShapeListPtr CImportTask::ReadShapes(const char* path) {
             result->Offset((canvasSize.width - b.Width) / 2.0 - b.X,
                            (canvasSize.height - b.Height) / 2.0 - b.Y);
         result->Select(TRUE);
-        // On the task's thread: the frame after the commit finds the new shapes' view paths made.
-        if (deferCommit_) CViewport::PrepareViewPaths(result.get(), view_, plugins.inkPanel);
+        if (deferCommit_) {
+            // On the task's thread: the frame after the commit finds the new shapes' view paths
+            // made, and the window's box of the selection finds their bounds measured (an outline
+            // keeps them until it changes) instead of walking every curve of the drawing.
+            CViewport::PrepareViewPaths(result.get(), view_, plugins.inkPanel);
+            result->GetSelectedRect();
+        }
     }
     return result;
 }
