@@ -341,6 +341,17 @@ protected:
         ASSERT_NE(api, nullptr);
     }
     void TearDown() override { UnloadInterface(api); }
+    // The one shape a DXF drawing imports into out, a text; null (the failure said) otherwise.
+    const CShape* ImportedText(const std::string& dxf, ShapeList& out) {
+        const int rc =
+            api->Import(dir.Write("t.dxf", dxf).c_str(), FILE_TYPE_DXF, IMPORT_UNIT_MM, 1, out.list);
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(out.list->GetCount(), 1);
+        if (rc != 0 || out.list->GetCount() != 1) return nullptr;
+        const CShape* text = out.list->GetShape(0);
+        EXPECT_EQ(text->GetShapeType(), SHAPE_TYPE_TEXT);
+        return text->GetShapeType() == SHAPE_TYPE_TEXT ? text : nullptr;
+    }
     vltest::ProgramFolder folder;
     vltest::TempDir dir;
     vltest::MessageBoxRecorder boxes;
@@ -395,12 +406,8 @@ TEST_F(ReaderPlugin, DxfTextCapitalsAreAsHighAsTheDrawingSays) {
                         "0|TEXT|8|0|10|1|20|2|11|9|21|20|40|10|50|" + std::to_string(rotation) + "|72|" +
                         std::to_string(h) + "|73|" + std::to_string(v) + "|1|" + letters);
                     ShapeList out;
-                    ASSERT_EQ(api->Import(dir.Write("t.dxf", dxf).c_str(), FILE_TYPE_DXF, IMPORT_UNIT_MM, 1,
-                                          out.list),
-                              0);
-                    ASSERT_EQ(out.list->GetCount(), 1);
-                    const CShape* text = out.list->GetShape(0);
-                    ASSERT_EQ(text->GetShapeType(), SHAPE_TYPE_TEXT);
+                    const CShape* text = ImportedText(dxf, out);
+                    ASSERT_NE(text, nullptr);
                     // The base line's point in the drawing.
                     double x = 1, y = 2;
                     if (!((h == 0 && v == 0) || h == 3 || h == 5)) {
@@ -452,12 +459,8 @@ TEST_F(ReaderPlugin, DxfMTextLinesAreAsFarApartAsTheDrawingSays) {
                                          "|71|" + std::to_string(attach) +
                                          (*factor ? std::string("|44|") + factor : "") + "|1|" + lines);
                     ShapeList out;
-                    ASSERT_EQ(api->Import(dir.Write("m.dxf", dxf).c_str(), FILE_TYPE_DXF, IMPORT_UNIT_MM, 1,
-                                          out.list),
-                              0);
-                    ASSERT_EQ(out.list->GetCount(), 1);
-                    const CShape* text = out.list->GetShape(0);
-                    ASSERT_EQ(text->GetShapeType(), SHAPE_TYPE_TEXT);
+                    const CShape* text = ImportedText(dxf, out);
+                    ASSERT_NE(text, nullptr);
                     // The first base line's point in the drawing, down from (1, 2) along the text's
                     // own "down".
                     const double block = height + (three ? 2 : 0) * step;
