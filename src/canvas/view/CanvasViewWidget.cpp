@@ -166,7 +166,9 @@ private:
         return -1;
     }
     void Mouse(QMouseEvent* e, int kind) {
-        owner_->DeliverHeldRelease();
+        // A move without buttons reads no key (its flags come from the modifiers): a hand resting
+        // on the mouse leaves a held key's repeats one step.
+        if (kind != MOUSE_MOVE || e->buttons() != Qt::NoButton) owner_->DeliverHeldRelease();
         ICanvasInput* in = owner_->input_;
         if (!in || kind < 0) return;
         QPoint p = e->position().toPoint();
@@ -235,8 +237,9 @@ void CCanvasViewWidget::SetInput(ICanvasInput* input) {
 // release, and the press often comes a few milliseconds later: a held key then looks like a
 // series of taps to the document, each an undo step of its own. So a release not marked waits for
 // the next input on the view: a press of the same key at the release's time is a repeat (the key
-// never went up), anything else (another key, the mouse, the wheel, the focus leaving) comes after
-// the release. A release without a time (made by a program, not the window system) goes at once.
+// never went up), anything else (another key, a button, a drag, the wheel, the focus leaving)
+// comes after the release; a move without buttons lets it wait on. A release without a time (made by a
+// program, not the window system) goes at once.
 void CCanvasViewWidget::HoldRelease(UINT vk, quint64 time) {
     DeliverHeldRelease();
     if (time == 0) {

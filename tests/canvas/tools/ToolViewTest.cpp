@@ -423,6 +423,13 @@ protected:
         int timer = static_cast<int>(id);
         doc->ExecCommand(CANVAS_CMD_ON_TIMER, &timer);
     }
+    // The mouse moving over the view without a button.
+    int hovers_ = 0;
+    void Hover(QPointF at) {
+        QMouseEvent e(QEvent::MouseMove, at, S()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(S(), &e);
+    }
     float Left() { return doc->Document().GetShapes()->GetShape(0)->GetRect(0).X; }
     int Steps() { return doc->Document().GetHistory()->Length(); }
 };
@@ -430,8 +437,9 @@ protected:
 // A held arrow key under X11: the press, then for every repeat a release and a press of the key at
 // one time, which Qt marks as auto-repeats or not, and the key's own release. Whatever runs
 // between the two halves of a repeat (the document's timers, the frame painted ahead, a repaint,
-// the window's turn), the presses are one undo step: one undo brings the shapes back to where they
-// were before the key went down. Taps, a press and a release at other times, are a step each.
+// the window's turn, the mouse moving), the presses are one undo step: one undo brings the shapes
+// back to where they were before the key went down. Taps, a press and a release at other times,
+// are a step each.
 TEST_F(HeldArrowView, AHeldArrowIsOneUndoStepWhateverRunsBetweenItsRepeats) {
     const struct {
         const char* name;
@@ -450,6 +458,8 @@ TEST_F(HeldArrowView, AHeldArrowIsOneUndoStepWhateverRunsBetweenItsRepeats) {
         {"the frame painted ahead", [this] { doc->Viewport().Frames().Finish(); }},
         {"a repaint", [this] { doc->ExecCommand(CANVAS_CMD_REDRAW, nullptr); }},
         {"the window's turn", [] { QApplication::processEvents(); }},
+        {"the mouse moving over the view", [this] { Hover(QPointF(300 + 3 * ++hovers_, 200)); }},
+        {"a hand resting on the mouse", [this] { Hover(QPointF(300, 200)); }},
     };
     const int n = static_cast<int>(std::size(kBetween));
     const float x0 = Left();

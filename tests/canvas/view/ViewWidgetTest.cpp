@@ -173,13 +173,18 @@ TEST_F(ViewWidget, WheelAndKeys) {
 
 // A key's release that Qt did not mark as an auto-repeat waits for the next input: a press of the
 // same key at the release's time is the second half of an auto-repeat (a press of a key already
-// down, no release), anything else comes after the release.
+// down, no release), anything else but a move without buttons comes after the release.
 TEST_F(ViewWidget, AReleaseAndAPressOfAKeyAtOneTimeAreAnAutoRepeat) {
     QWidget* s = widget.Surface();
     s->setFocus();
     auto key = [s](QEvent::Type type, int qtKey, quint64 time) {
         QKeyEvent e(type, qtKey, Qt::NoModifier);
         e.setTimestamp(time);
+        QApplication::sendEvent(s, &e);
+    };
+    auto mouse = [s](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QPointF at(40, 30);
+        QMouseEvent e(type, at, s->mapToGlobal(at), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(s, &e);
     };
     auto shown = [this] {
@@ -200,7 +205,27 @@ TEST_F(ViewWidget, AReleaseAndAPressOfAKeyAtOneTimeAreAnAutoRepeat) {
         {"another key at the release's time", [&] { key(QEvent::KeyPress, Qt::Key_Control, 500); },
          "keyup 39; keydown 17 0; "},
         {"another key's release", [&] { key(QEvent::KeyRelease, Qt::Key_Up, 520); }, "keyup 39; "},
-        {"the mouse", [&] { QTest::mouseMove(s, QPoint(30, 40)); }, "keyup 39; mouse 3; "},
+        // A move without buttons (a hand resting on the mouse) lets the release wait on.
+        {"the mouse moving", [&] { mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton); }, "mouse 3; "},
+        {"the mouse moving, then the key at the release's time",
+         [&] {
+             mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+             key(QEvent::KeyPress, Qt::Key_Right, 500);
+         },
+         "mouse 3; keydown 39 16384; "},
+        {"the mouse moving, then the key later",
+         [&] {
+             mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+             key(QEvent::KeyPress, Qt::Key_Right, 580);
+         },
+         "mouse 3; keyup 39; keydown 39 0; "},
+        {"a drag", [&] { mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton); }, "keyup 39; mouse 3; "},
+        {"a click",
+         [&] {
+             mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+             mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+         },
+         "keyup 39; mouse 0; mouse 1; "},
         {"the wheel",
          [&] {
              QWheelEvent w(QPoint(5, 5), s->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
