@@ -550,7 +550,8 @@ TEST(CanvasProject, BackgroundSaveEndsOnTheViewsTimer) {
 
 // A Save asked for while a Save As is written on the worker, the Save itself on the worker or at
 // once: it goes to the file the Save As named, which the document keeps. When the Save As fails,
-// the document keeps its file, the Save writes it and says where.
+// the Save writes nothing: the file the user saved away from stays as it was, the document stays
+// changed, and the Save As's failure message says that the changes were not saved.
 TEST(CanvasProject, ASaveDuringASaveAsGoesToTheFileTheSaveAsNamed) {
     Session session({"JobForge", "PassBook"});
     const std::string a = session.folder / "a.vlp", b = session.folder / "b.vlp";
@@ -594,29 +595,36 @@ TEST(CanvasProject, ASaveDuringASaveAsGoesToTheFileTheSaveAsNamed) {
         const float moved = doc.Document().GetShapes()->GetRect(0).X;
         result = c.saveSoon ? SAVE_RESULT_WRITING : SAVE_RESULT_CANCELLED;
         doc.ExecCommand(CANVAS_CMD_SAVE, &result);
-        EXPECT_EQ(result, c.saveSoon ? SAVE_RESULT_WRITING : SAVE_RESULT_SAVED);
+        EXPECT_EQ(result, c.saveSoon      ? SAVE_RESULT_WRITING
+                          : c.saveAsFails ? SAVE_RESULT_FAILED
+                                          : SAVE_RESULT_SAVED);
         doc.Saver().WaitForAll();
 
-        const std::string file = c.saveAsFails ? a : b;
-        EXPECT_EQ(doc.Document().GetPath(), file);
-        EXPECT_FALSE(doc.Document().ChangedSinceSave());
-        EXPECT_EQ(view.Count(NOTICE_SAVED, false), (c.saveAsFails ? 0 : 1) + (c.saveSoon ? 1 : 0));
         {
-            CCanvas read(canvas::Module());
-            ASSERT_TRUE(read.OpenProject(file.c_str()));
-            EXPECT_NEAR(read.Document().GetShapes()->GetRect(0).X, moved, 1e-4);
-        }
-        if (!c.saveAsFails) {
             CCanvas read(canvas::Module());
             ASSERT_TRUE(read.OpenProject(a.c_str()));
             EXPECT_NEAR(read.Document().GetShapes()->GetRect(0).X, moved - 5, 1e-4) << "a.vlp as it was";
-            EXPECT_TRUE(session.folder.boxes.texts.empty());
+        }
+        EXPECT_EQ(doc.Document().GetPath(), c.saveAsFails ? a : b);
+        if (c.saveAsFails) {
+            EXPECT_TRUE(doc.Document().ChangedSinceSave()) << "closing still asks";
+            EXPECT_EQ(view.Count(NOTICE_SAVED, false), 0);
+            EXPECT_FALSE(vl::FileExists(b));
+            // One message: the Save As's failure, which says the changes were not saved either.
+            ASSERT_EQ(session.folder.boxes.texts.size(), 1u);
+            const std::string& text = session.folder.boxes.texts[0];
+            EXPECT_EQ(text.rfind("保存文件失败！\n" + bad + "\n", 0), 0u) << text;
+            EXPECT_TRUE(text.ends_with("\n所做的更改未保存。")) << text;
             continue;
         }
-        EXPECT_FALSE(vl::FileExists(b));
-        ASSERT_EQ(session.folder.boxes.texts.size(), 2u);
-        EXPECT_EQ(session.folder.boxes.texts[0].rfind("保存文件失败！\n" + bad + "\n", 0), 0u);
-        EXPECT_EQ(session.folder.boxes.texts[1], "工程已保存到原文件：\n" + a);
+        EXPECT_FALSE(doc.Document().ChangedSinceSave());
+        EXPECT_EQ(view.Count(NOTICE_SAVED, false), 1 + (c.saveSoon ? 1 : 0));
+        {
+            CCanvas read(canvas::Module());
+            ASSERT_TRUE(read.OpenProject(b.c_str()));
+            EXPECT_NEAR(read.Document().GetShapes()->GetRect(0).X, moved, 1e-4);
+        }
+        EXPECT_TRUE(session.folder.boxes.texts.empty());
     }
 }
 

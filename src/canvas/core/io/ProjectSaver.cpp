@@ -33,7 +33,6 @@ namespace canvas {
 struct SProjectWrite {
     CJobForgeApi* forge = nullptr;
     std::string path;
-    std::string takenFor;  // the file the user took this save for, when not path
     SDocumentSnapshot snapshot;
     bool layersChanged = false;
     int rc = -1;
@@ -50,13 +49,15 @@ struct SProjectWrite {
 
 namespace {
 
-// The failure message: which file, and why when the system said.
-void ShowSaveFailure(ICanvasUi& windows, const std::string& path, int error) {
+// The failure message: which file, and why when the system said; and, when a Save waited for this
+// save, that the changes were not saved either.
+void ShowSaveFailure(ICanvasUi& windows, const std::string& path, int error, bool saveDropped = false) {
     const char* why = WriteFailureReasonKey(path);
     std::string text = LangText("MSG", "MSG_SAVE_FAILED", "") + "\n" + path + "\n" + LangText("MSG", why, "");
     // The place shows no reason: the system's own, when it gave one.
     if (error != 0 && std::string_view(why) == "SAVE_WHY_WRITE")
         text += "\n" + std::generic_category().message(error);
+    if (saveDropped) text += "\n" + LangText("MSG", "MSG_CHANGES_NOT_SAVED", "");
     windows.ShowNotice(text, kNoticeError);
 }
 
@@ -66,8 +67,7 @@ CProjectSaver::CProjectSaver(IDocumentHost& host, SHooks hooks) : host_(host), h
 
 CProjectSaver::~CProjectSaver() = default;
 
-std::unique_ptr<SProjectWrite> CProjectSaver::TakeSnapshot(const std::string& path,
-                                                           const std::string& takenFor) {
+std::unique_ptr<SProjectWrite> CProjectSaver::TakeSnapshot(const std::string& path) {
     CJobForgeApi* forge = host_.Services().Plugins().jobForge;
     if (path.empty() || !forge) return nullptr;
     CDocument& document = host_.Document();
@@ -77,7 +77,6 @@ std::unique_ptr<SProjectWrite> CProjectSaver::TakeSnapshot(const std::string& pa
     auto write = std::make_unique<SProjectWrite>();
     write->forge = forge;
     write->path = path;
-    if (takenFor != path) write->takenFor = takenFor;
     write->snapshot = std::move(*snapshot);
     // A layer change made while the file is written marks the document again; a failed write
     // puts the mark back.
@@ -87,11 +86,14 @@ std::unique_ptr<SProjectWrite> CProjectSaver::TakeSnapshot(const std::string& pa
     return write;
 }
 
-int CProjectSaver::End(SProjectWrite& write) {
+int CProjectSaver::End(SProjectWrite& write, bool saveWaits) {
     CDocument& document = host_.Document();
     if (write.rc != 0) {
         if (write.layersChanged) document.SetLayersChanged(true);
-        ShowSaveFailure(host_.Services().Ui(), write.path, write.error);
+        // A save-as failed (the document keeps the file it had): the Save that waited for it is
+        // not made either.
+        ShowSaveFailure(host_.Services().Ui(), write.path, write.error,
+                        saveWaits && write.path != document.GetPath());
         return SAVE_RESULT_FAILED;
     }
     document.SetPath(write.path);
@@ -102,9 +104,6 @@ int CProjectSaver::End(SProjectWrite& write) {
     if (document.ChangeCount() == write.snapshot.changes) document.MarkSaved();
     RememberProjectFolder(write.path);
     OnDocumentSaved(&host_);
-    // Asked for while a save-as to another file was written, which failed: the file it went to.
-    if (!write.takenFor.empty())
-        host_.Services().Ui().ShowNotice(LangText("MSG", "MSG_SAVED_TO", "") + "\n" + write.path);
     return SAVE_RESULT_SAVED;
 }
 
@@ -118,27 +117,30 @@ int CProjectSaver::Save(const std::string& importedFrom, bool soon) {
     if (save_ && soon && host_.Viewport().GetView()) {
         // A save asked for already (to the file a save-as named, or the document's) saves the
         // document as it is when it starts: this one goes with it.
-        if (!next_) next_ = SNextSave{{}, importedFrom, std::move(takenFor)};
+        if (next_)
+            saveWaits_ = saveWaits_ || !next_->path.empty();
+        else
+            next_ = SNextSave{{}, importedFrom, std::move(takenFor)};
         return SAVE_RESULT_WRITING;
     }
+    // Written at once, after the saves under way: when the last of them is a save-as that fails,
+    // the file the user saved away from is left as it is.
+    saveWaits_ = save_ != nullptr;
     WaitForAll();
-    return SaveToDocumentFile(importedFrom, soon, takenFor);
+    saveWaits_ = false;
+    if (!takenFor.empty() && takenFor != host_.Document().GetPath()) return SAVE_RESULT_FAILED;
+    return SaveToDocumentFile(importedFrom, soon);
 }
 
-int CProjectSaver::SaveToDocumentFile(const std::string& importedFrom, bool soon,
-                                      const std::string& takenFor) {
+int CProjectSaver::SaveToDocumentFile(const std::string& importedFrom, bool soon) {
     const std::string path = host_.Document().GetPath();
     if (path.empty() || !vl::FileExists(path)) return SaveAs(importedFrom, soon);
-    return soon ? Soon(path, takenFor) : Now(path, takenFor);
+    return soon ? SaveSoon(path) : SaveNow(path);
 }
 
 int CProjectSaver::SaveNow(const std::string& path) {
-    return Now(path, {});
-}
-
-int CProjectSaver::Now(const std::string& path, const std::string& takenFor) {
     WaitForAll();
-    std::unique_ptr<SProjectWrite> write = TakeSnapshot(path, takenFor);
+    std::unique_ptr<SProjectWrite> write = TakeSnapshot(path);
     if (!write) {
         ShowSaveFailure(host_.Services().Ui(), path, 0);
         return SAVE_RESULT_FAILED;
@@ -148,21 +150,17 @@ int CProjectSaver::Now(const std::string& path, const std::string& takenFor) {
         w->Write();
         return 0;
     });
-    return End(*write);
+    return End(*write, false);
 }
 
 int CProjectSaver::SaveSoon(const std::string& path) {
-    return Soon(path, {});
-}
-
-int CProjectSaver::Soon(const std::string& path, const std::string& takenFor) {
     ICanvasView* view = host_.Viewport().GetView();
-    if (!view) return Now(path, takenFor);
+    if (!view) return SaveNow(path);
     if (save_) {
-        next_ = SNextSave{path, {}, takenFor};
+        next_ = SNextSave{path, {}, {}};
         return SAVE_RESULT_WRITING;
     }
-    std::unique_ptr<SProjectWrite> write = TakeSnapshot(path, takenFor);
+    std::unique_ptr<SProjectWrite> write = TakeSnapshot(path);
     if (!write) {
         ShowSaveFailure(host_.Services().Ui(), path, 0);
         return SAVE_RESULT_FAILED;
@@ -195,14 +193,18 @@ int CProjectSaver::Finish() {
         });
     }
     write->job.Wait();
-    const int result = End(*write);
+    // A Save queued behind this save, or waiting for it as the last save under way.
+    const bool saveWaits = next_ ? next_->path.empty() : std::exchange(saveWaits_, false);
+    const int result = End(*write, saveWaits);
     if (result == SAVE_RESULT_SAVED && hooks_.savedSoon) hooks_.savedSoon();
     if (next_) {
         const SNextSave next = std::exchange(next_, std::nullopt).value();
-        if (next.path.empty())
-            SaveToDocumentFile(next.importedFrom, true, next.takenFor);
-        else
-            Soon(next.path, next.takenFor);
+        if (!next.path.empty())
+            SaveSoon(next.path);
+        else if (next.takenFor.empty() || next.takenFor == host_.Document().GetPath())
+            SaveToDocumentFile(next.importedFrom, true);
+        // Otherwise the save-as it waited for failed: the file the user saved away from is left
+        // as it is, and the document stays changed.
     }
     return result;
 }

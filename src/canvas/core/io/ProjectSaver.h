@@ -37,8 +37,9 @@ public:
 
     // The document's Save: to its file, or through SaveAs when it has none (or the file is
     // gone); SaveSoon when soon, else SaveNow. A save asked for while saves are being written
-    // goes to the file the document has once they ended: the name a save-as under way gives it,
-    // or, when that save-as fails, the file it had, and then the user is told where it went.
+    // goes to the file the last of them names once they ended. When that one is a save-as that
+    // fails, nothing more is written: the file the document keeps is left as it is, the document
+    // stays changed, and the save-as's failure message says that the changes were not saved.
     // ESAVE_RESULT.
     int Save(const std::string& importedFrom, bool soon);
     // Saves and returns once the file is written (the window shows the progress window
@@ -67,29 +68,30 @@ public:
     bool IsSaving() const { return save_ != nullptr; }
 
 private:
-    // A save asked for while one is being written: to path, or, with none, to the document's
-    // file once the saves before it ended (takenFor: the file the user took it for then).
+    // A save asked for while one is being written: to path, or, with none, the document's Save
+    // once the saves before it ended, made only when the document then has takenFor, the file
+    // they were to leave it with.
     struct SNextSave {
         std::string path;
         std::string importedFrom;
         std::string takenFor;
     };
-    // SaveNow, SaveSoon: a save the user took for one to takenFor (when not empty) says where it
-    // went once written to another file.
-    int Now(const std::string& path, const std::string& takenFor);
-    int Soon(const std::string& path, const std::string& takenFor);
     // Save once no save is under way.
-    int SaveToDocumentFile(const std::string& importedFrom, bool soon, const std::string& takenFor);
+    int SaveToDocumentFile(const std::string& importedFrom, bool soon);
     // The snapshot of the document for path (nothing when it cannot be taken).
-    std::unique_ptr<SProjectWrite> TakeSnapshot(const std::string& path, const std::string& takenFor);
-    // A save's outcome on the document: ESAVE_RESULT.
-    int End(SProjectWrite& write);
+    std::unique_ptr<SProjectWrite> TakeSnapshot(const std::string& path);
+    // A save's outcome on the document: ESAVE_RESULT. saveWaits: the document's Save waits for
+    // this one, and is not made when this save-as fails.
+    int End(SProjectWrite& write, bool saveWaits);
 
     IDocumentHost& host_;
     SHooks hooks_;
     // The project file being written on a worker, and a save asked for meanwhile.
     std::unique_ptr<SProjectWrite> save_;
     std::optional<SNextSave> next_;
+    // The document's Save waits for the last of the saves under way (asked for at once, or gone
+    // with a save-as queued).
+    bool saveWaits_ = false;
 };
 
 }  // namespace canvas
