@@ -2,6 +2,9 @@
 // a hang or a leak (the tests run under the sanitizers).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <new>
 #include <random>
 #include <string>
@@ -12,6 +15,7 @@
 #include "DxfTestUtil.h"
 #include "platform/Files.h"
 #include "readers/cadimport/DxfConvert.h"
+#include "support/AllocMeter.h"
 
 using namespace dxftest;
 
@@ -155,6 +159,123 @@ TEST(DxfRobustness, AmplifyingDrawingsStopAtTheOutputBudget) {
                                       "0|BLOCK|2|B|10|0|20|0|0|LINE|8|0|6|D|10|0|20|0|11|1|21|0|0|ENDBLK"));
     EXPECT_EQ(small.rc, IMPORT_OK);
     EXPECT_GT(Pieces(small), 100u * 300u);
+}
+
+namespace {
+
+// A name of the table at place i, long enough that every copy of it is a block of its own.
+std::string TableName(const char* kind, int i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s number %06d of the table", kind, i);
+    return name;
+}
+
+// n text styles and n texts that name the last style in other letter cases. The table ends with
+// a second style of that name, which the texts must not take.
+std::string StylesAndTexts(int n, const char* entity) {
+    std::string tables = "0|TABLE|2|STYLE|70|" + std::to_string(n + 1);
+    for (int i = 0; i < n; ++i)
+        tables +=
+            "|0|STYLE|2|" + TableName("STYLE", i) + "|70|0|40|0|41|1|3|face" + std::to_string(i) + ".ttf";
+    tables += "|0|STYLE|2|" + TableName("Style", n - 1) + "|70|0|40|0|41|1|3|later.ttf|0|ENDTAB";
+    std::string entities;
+    for (int i = 0; i < n; ++i)
+        entities += std::string(i ? "|" : "") + "0|" + entity + "|8|0|10|" + std::to_string(i) +
+                    "|20|0|40|2.5|1|T" + std::to_string(i) + "|7|" + TableName("style", n - 1);
+    return Drawing(entities, "", tables);
+}
+
+// n line types and n lines of the last one (dashed), named in other letter cases.
+std::string LineTypesAndLines(int n) {
+    std::string tables = "0|TABLE|2|LTYPE|70|" + std::to_string(n);
+    for (int i = 0; i + 1 < n; ++i) tables += "|0|LTYPE|2|" + TableName("LINETYPE", i) + "|70|0|73|0|40|0";
+    tables += "|0|LTYPE|2|" + TableName("LINETYPE", n - 1) + "|70|0|73|2|40|2|49|1|49|-1|0|ENDTAB";
+    std::string entities;
+    for (int i = 0; i < n; ++i)
+        entities += std::string(i ? "|" : "") + "0|LINE|8|0|6|" + TableName("linetype", n - 1) + "|10|0|20|" +
+                    std::to_string(i) + "|11|10|21|" + std::to_string(i);
+    return Drawing(entities, "", tables);
+}
+
+}  // namespace
+
+// Drawings of n named table entries (text styles, line types) and n entities that each name the
+// last of them: what the import does grows in proportion to the drawing, not to n squared. The
+// blocks it takes count the work: a walk through the table for each entity copies every name it
+// upper-cases. Each entity still gets the first entry of its name, whatever the letters' case.
+TEST(DxfRobustness, TableLookupsGrowWithTheDrawing) {
+    const struct {
+        const char* what;
+        std::function<std::string(int)> drawing;
+        std::function<void(const Result&, int)> check;
+    } kTables[] = {
+        {"text styles and texts", [](int n) { return StylesAndTexts(n, "TEXT"); },
+         [](const Result& r, int n) {
+             ASSERT_EQ(r.texts.size(), static_cast<size_t>(n));
+             for (const TextInfo& t : r.texts) ASSERT_EQ(t.style, "face" + std::to_string(n - 1) + ".ttf");
+         }},
+        {"text styles and notes", [](int n) { return StylesAndTexts(n, "MTEXT"); },
+         [](const Result& r, int n) {
+             ASSERT_EQ(r.texts.size(), static_cast<size_t>(n));
+             for (const TextInfo& t : r.texts) ASSERT_EQ(t.style, "face" + std::to_string(n - 1) + ".ttf");
+         }},
+        {"line types and lines", LineTypesAndLines,
+         [](const Result& r, int n) {
+             // Each line of 10 is cut into the dashes of its pattern of 2.
+             EXPECT_EQ(r.PathCount(), 6 * n);
+         }},
+    };
+    for (const auto& t : kTables) {
+        SCOPED_TRACE(t.what);
+        constexpr int kSmall = 400;
+        size_t blocks[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            const int n = kSmall << k;
+            const std::string dxf = t.drawing(n);
+            vltest::AllocMeter meter;
+            Result r = ImportText(dxf);
+            blocks[k] = meter.Blocks();
+            EXPECT_EQ(r.rc, IMPORT_OK);
+            t.check(r, n);
+        }
+        EXPECT_LT(blocks[1], blocks[0] * 5 / 2)
+            << blocks[0] << " blocks for " << kSmall << ", " << blocks[1] << " for twice as many";
+    }
+}
+
+// The groups of the colours come in the order the import has always given them, however many
+// colours the drawing has: a new colour of a line goes before the first group whose colour key
+// is not below it, one of a circle at the end.
+TEST(DxfRobustness, ManyColoursKeepTheirGroupsOrder) {
+    std::mt19937 random(20261215);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<int> ring;  // colour keys in the order the import is to give their groups
+        std::string entities;
+        for (int i = 0; i < 300; ++i) {
+            const bool line = random() % 3 != 0;
+            const bool trueColour = random() % 2 == 0;
+            const int aci = 1 + static_cast<int>(random() % 250);
+            const int rgb = static_cast<int>(random() % 0x1000) * 0x1001;  // a few repeat
+            const int key = trueColour ? cadimport::TrueColourKey(rgb) : aci;
+            const std::string colour =
+                trueColour ? "|420|" + std::to_string(rgb) : "|62|" + std::to_string(aci);
+            const std::string at = std::to_string(i);
+            // A layer each: the layers' records go in the order of the file.
+            entities += std::string(i ? "|" : "") +
+                        (line ? "0|LINE|8|L" + at + colour + "|10|" + at + "|20|0|11|" + at + "|21|1"
+                              : "0|CIRCLE|8|L" + at + colour + "|10|" + at + "|20|0|40|1");
+            if (std::find(ring.begin(), ring.end(), key) != ring.end()) continue;
+            auto before =
+                line ? std::find_if(ring.begin(), ring.end(), [&](int k) { return k >= key; }) : ring.end();
+            ring.insert(before, key);
+        }
+        Result r = ImportText(Drawing(entities));
+        ASSERT_EQ(r.rc, IMPORT_OK);
+        ASSERT_EQ(r.groups.size(), ring.size());
+        for (size_t i = 0; i < ring.size(); ++i)
+            ASSERT_EQ(r.groups[i].rgb, aci::VisibleOnPage(cadimport::ColourOfKey(ring[i]))) << "group " << i;
+    }
 }
 
 // A spline converter that runs out of memory: the import answers with its error code.

@@ -150,12 +150,15 @@ SPathGroup* Converter::TakeGroups() {
     groups_ = nullptr;
     std::fill(std::begin(byColor_), std::end(byColor_), nullptr);
     byTrueColour_.clear();
+    leaders_.clear();
     return g;
 }
 
 void Converter::Run(STextItem** textTail, std::vector<SLayerOutput>* release) {
     textTail_ = textTail;
     CopyLineTypeTable(d_, lineTypes_);
+    lineTypeByName_.clear();
+    for (size_t i = 0; i < lineTypes_.size(); ++i) lineTypeByName_.emplace(Upper(lineTypes_[i].name), i);
     Ctx top;
     const std::vector<SLayerOutputCopy> outputs = CopyLayerOutputs(d_);
     for (size_t i = 0; i < outputs.size(); ++i) {
@@ -382,8 +385,8 @@ Converter::LineTypeUse Converter::LineTypeOf(const EntityHeader& h, const Ctx& c
     LineTypeUse use;
     use.scale = h.lineTypeScale > 0 ? h.lineTypeScale : 1.0;
     const std::string name = Upper(LineTypeNameOf(h, ctx));
-    for (const LineType& t : lineTypes_) {
-        if (Upper(t.name) != name) continue;
+    if (auto it = lineTypeByName_.find(name); it != lineTypeByName_.end()) {
+        const LineType& t = lineTypes_[it->second];
         use.lt = &t;
         if (t.dashes.size() < 2)
             use.mode = 0;
@@ -414,12 +417,11 @@ SPathGroup* Converter::GroupOf(int color, bool sorted) {
         SPathGroup* before = groups_;  // new group goes in front of this one, or at the end
         bool found = false;
         if (sorted) {
-            for (SPathGroup* x : RingRange<SPathGroup>(groups_))
-                if (x->index >= color) {
-                    before = x;
-                    found = true;
-                    break;
-                }
+            // The first group whose index reaches the colour.
+            if (auto it = leaders_.lower_bound(color); it != leaders_.end()) {
+                before = it->second;
+                found = true;
+            }
         }
         g->next = before;
         g->prev = before->prev;
@@ -427,6 +429,8 @@ SPathGroup* Converter::GroupOf(int color, bool sorted) {
         before->prev = g;
         if (found && before == groups_) groups_ = g;
     }
+    // Every group before a sorted one is below it; one at the end leads when it is above them all.
+    if (sorted || leaders_.empty() || color > leaders_.rbegin()->first) leaders_.emplace(color, g);
     known = g;
     return g;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -161,12 +162,16 @@ private:
     SPathGroup* GroupOf(int color, bool sorted);
 
     const Drawing& d_;
-    std::vector<LineType> lineTypes_;  // the drawing's table, copied when Run starts
+    std::vector<LineType> lineTypes_;                         // the drawing's table, copied when Run starts
+    std::unordered_map<std::string, size_t> lineTypeByName_;  // upper-case name -> first line type
     CCurveKitApi* kit_;
     double factor_;
     SPathGroup* groups_ = nullptr;
     SPathGroup* byColor_[256] = {};
     std::unordered_map<int, SPathGroup*> byTrueColour_;
+    // The groups whose index is above that of every group before them in the ring, by index: the
+    // first group of the ring whose index reaches a colour is the first of these that does.
+    std::map<int, SPathGroup*> leaders_;
     STextItem** textTail_ = nullptr;
     std::vector<char> blockActive_;
     long long inserted_ = 0;

@@ -191,10 +191,8 @@ const Block* Drawing::FindBlock(const std::string& name) const {
 }
 
 const TextStyle* Drawing::FindStyle(const std::string& name) const {
-    std::string u = UpperAscii(name);
-    for (const TextStyle& s : styles)
-        if (UpperAscii(s.name) == u) return &s;
-    return nullptr;
+    auto it = styleByName.find(UpperAscii(name));
+    return it == styleByName.end() ? nullptr : &styles[it->second];
 }
 
 // ---- the parser ---------------------------------------------------------------------------------
@@ -539,6 +537,7 @@ void Parser::ReadStyle() {
                 break;
         }
     });
+    d_.styleByName.emplace(UpperAscii(s.name), d_.styles.size());
     d_.styles.push_back(std::move(s));
 }
 
