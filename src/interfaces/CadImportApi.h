@@ -15,10 +15,11 @@
 //   insertion point), at its left end, middle or right end by the alignment; y is already
 //   negated (page y). Rotation is in degrees, counter-clockwise as seen in the drawing; height
 //   in millimetres (of the capitals where capitalHeight says so, else the font's em size);
-//   lines are separated by line feeds, each line's base line lineStep heights below the one
-//   before (where lineStep is 0, the font's own line spacing apart). The Reader stands a text
-//   whose height is its capitals' (a DXF text) on that base line; another (an Illustrator
-//   text) it places with its outline's bottom at (x, y).
+//   lines are separated by line feeds and lie the font's own line spacing apart. The Reader
+//   stands a text whose height is its capitals' (a DXF text) on that base line; another (an
+//   Illustrator text) it places with its outline's bottom at (x, y).
+// - A DXF MTEXT gives one item per line, in order, each on its own base line (the drawing's
+//   line spacing apart) and aligned by itself; an empty line gives an item without text.
 #pragma once
 
 #include <cstring>
@@ -40,8 +41,6 @@ struct STextItem {
     int alignment = 0;      // 0 left; 1 centre; 2 or -1 right (TEXT 72 / MTEXT attachment)
     // The height is that of the capitals (a DXF text's), not the font's em size (Illustrator's).
     bool capitalHeight = false;
-    // From one line's base line to the next, in heights; 0: the font's own line spacing.
-    double lineStep = 0;
     STextItem* next = nullptr;
 };
 

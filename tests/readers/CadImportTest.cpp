@@ -1,6 +1,7 @@
 // The DXF reader: groups, entities, colours, line types, texts and the import result.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -364,7 +365,7 @@ TEST(DxfTexts, TextAndMTextItems) {
         "0|TEXT|8|RED|10|1|20|2|40|2.5|50|30|72|0|1|Hello|7|STANDARD"
         "|0|MTEXT|8|RED|10|5|20|6|40|3|71|2|11|0|21|1|1|{\\fArial¦b0¦i0¦c0¦p34;Two\\Plines}");
     ASSERT_TRUE(r.placeholder);
-    ASSERT_EQ(r.texts.size(), 2u);
+    ASSERT_EQ(r.texts.size(), 3u);
     const TextInfo& t = r.texts[0];
     EXPECT_EQ(t.text, "Hello");
     EXPECT_EQ(t.x, 1);
@@ -373,39 +374,68 @@ TEST(DxfTexts, TextAndMTextItems) {
     EXPECT_EQ(t.rotation, 30);
     EXPECT_EQ(t.color, 1);
     EXPECT_EQ(t.style, "simplex.shx");  // the style's own font
-    const TextInfo& m = r.texts[1];
-    EXPECT_EQ(m.text, "Two\nlines");
-    EXPECT_EQ(m.style, "Arial");
-    EXPECT_EQ(m.alignment, 1);
-    EXPECT_NEAR(m.rotation, 90, 1e-9);  // from the direction (0, 1)
-    // Top-centre attachment, turned by 90 degrees: the first base line lies one height (3)
-    // further along the text's "down", which points along +x; the next line 5/3 of it below.
-    EXPECT_NEAR(m.x, 5 + 3, 1e-9);
-    EXPECT_NEAR(m.y, -6, 1e-9);
-    EXPECT_NEAR(m.lineStep, 5.0 / 3.0, 1e-9);
-    EXPECT_EQ(t.lineStep, 0);  // a TEXT has one line
+    // The MTEXT makes an item per line, each with the MTEXT's font, colour, height, turn and
+    // column. Top-centre attachment, turned by 90 degrees: the first base line lies one height
+    // (3) further along the text's "down", which points along +x; the next line 5/3 of it on.
+    const std::pair<const char*, double> lines[] = {{"Two", 5 + 3}, {"lines", 5 + 3 + 5}};
+    for (size_t k = 0; k < 2; ++k) {
+        const TextInfo& m = r.texts[1 + k];
+        EXPECT_EQ(m.text, lines[k].first);
+        EXPECT_EQ(m.style, "Arial");
+        EXPECT_EQ(m.alignment, 1);
+        EXPECT_EQ(m.color, 1);
+        EXPECT_EQ(m.height, 3);
+        EXPECT_NEAR(m.rotation, 90, 1e-9);  // from the direction (0, 1)
+        EXPECT_NEAR(m.x, lines[k].second, 1e-9);
+        EXPECT_NEAR(m.y, -6, 1e-9);
+    }
 
-    // The first base line of an MTEXT of three lines 2 high with the line-spacing factor 1.5 (a
-    // step of 5 between base lines), by the row of its attachment point: 2 below a top point;
-    // from a middle one, half the block (2 + 5 + 5) up and 2 down; from a bottom one, two steps
-    // up. A factor beyond the range drawings use is taken at its end.
+    // An MTEXT of three lines 2 high: an item per line at the attachment point's column, each
+    // base line a step (5/3 of the height times the line-spacing factor; 1.5 gives 5) below the
+    // one before. The first, by the row of the attachment point: 2 below a top point; from a
+    // middle one, half the block (2 + 5 + 5) up and 2 down; from a bottom one, two steps up. A
+    // factor beyond the range drawings use is taken at its end. An empty line is an item without
+    // text (the summary's "") that keeps its step and counts in the block, at its ends too.
     struct Attach {
         const char* groups;
-        double y, step;
-    } rows[] = {{"71|1|44|1.5", 10 - 2, 2.5},
-                {"71|5|44|1.5", 10 + 6 - 2, 2.5},
-                {"71|9|44|1.5", 10 + 10, 2.5},
-                {"71|7", 10 + 2 * 10.0 / 3.0, 5.0 / 3.0},
-                {"71|7|44|9", 10 + 2 * 4 * 10.0 / 3.0, 4 * 5.0 / 3.0},
-                {"71|7|44|-1", 10 + 2 * 10.0 / 3.0, 5.0 / 3.0}};
+        std::array<const char*, 3> lines;
+        double y, step;  // the first base line's y, the step in heights
+        int alignment;   // the column: 0 left, 1 centre, -1 right
+    } rows[] = {{"71|1|44|1.5", {"A", "B", "C"}, 10 - 2, 2.5, 0},
+                {"71|5|44|1.5", {"A", "B", "C"}, 10 + 6 - 2, 2.5, 1},
+                {"71|9|44|1.5", {"A", "B", "C"}, 10 + 10, 2.5, -1},
+                {"71|7", {"A", "B", "C"}, 10 + 2 * 10.0 / 3.0, 5.0 / 3.0, 0},
+                {"71|7|44|9", {"A", "B", "C"}, 10 + 2 * 4 * 10.0 / 3.0, 4 * 5.0 / 3.0, 0},
+                {"71|7|44|-1", {"A", "B", "C"}, 10 + 2 * 10.0 / 3.0, 5.0 / 3.0, 0},
+                {"71|9|44|0.5", {"A", "", "C"}, 10 + 2 * 5.0 / 3.0, 5.0 / 6.0, -1},
+                {"71|5", {"", "B", ""}, 10 + (2 + 2 * 10.0 / 3.0) / 2 - 2, 5.0 / 3.0, 1}};
     for (const Attach& row : rows) {
-        SCOPED_TRACE(row.groups);
-        Result three = Import(std::string("0|MTEXT|8|0|10|4|20|10|40|2|") + row.groups + "|1|A\\PB\\PC");
-        ASSERT_EQ(three.texts.size(), 1u);
-        EXPECT_EQ(three.texts[0].text, "A\nB\nC");
-        EXPECT_NEAR(three.texts[0].x, 4, 1e-9);
-        EXPECT_NEAR(three.texts[0].y, -row.y, 1e-9);
-        EXPECT_NEAR(three.texts[0].lineStep, row.step, 1e-9);
+        const std::string text = std::string(row.lines[0]) + "\\P" + row.lines[1] + "\\P" + row.lines[2];
+        SCOPED_TRACE(std::string(row.groups) + ": " + text);
+        Result three = Import(std::string("0|MTEXT|8|0|10|4|20|10|40|2|") + row.groups + "|1|" + text);
+        ASSERT_EQ(three.texts.size(), 3u);
+        for (size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(three.texts[k].text, row.lines[k]);
+            EXPECT_NEAR(three.texts[k].x, 4, 1e-9);
+            EXPECT_NEAR(three.texts[k].y, -(row.y - k * 2 * row.step), 1e-9);
+            EXPECT_EQ(three.texts[k].height, 2);
+            EXPECT_EQ(three.texts[k].alignment, row.alignment);
+        }
+    }
+
+    // In a block, the lines' steps are the block's: inserted at (100, 50), twice as large and
+    // turned by 90 degrees, a top-left MTEXT's lines lie 4 and 4 + 20/3 along +x.
+    const std::string block =
+        "0|BLOCK|8|0|2|NOTE|70|0|10|0|20|0|30|0|0|MTEXT|8|0|10|0|20|0|40|2|71|1|1|A\\PB"
+        "|0|ENDBLK|8|0";
+    Result inserted =
+        ImportText(Drawing("0|INSERT|8|0|2|NOTE|10|100|20|50|41|2|42|2|50|90", "", kLayers, block), 0, Kit());
+    ASSERT_EQ(inserted.texts.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_NEAR(inserted.texts[k].x, 104 + k * 20.0 / 3.0, 1e-9);
+        EXPECT_NEAR(inserted.texts[k].y, -50, 1e-9);
+        EXPECT_NEAR(inserted.texts[k].height, 4, 1e-9);
+        EXPECT_NEAR(inserted.texts[k].rotation, 90, 1e-9);
     }
 
     // A right-aligned TEXT stands at its alignment point.

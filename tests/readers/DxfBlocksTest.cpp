@@ -231,8 +231,14 @@ TEST(DxfFiles, Ac1027File) {
     const Seg& c = r.groups[1].paths[0].segs[0];
     EXPECT_NEAR((c.x0 + c.x1) / 2, 21 * 25.4, 1e-9);
     EXPECT_NEAR(c.x1 - c.x0, 25.4, 1e-9);
-    ASSERT_EQ(r.texts.size(), 1u);
-    EXPECT_EQ(r.texts[0].text, "First\nSecond \xE4\xB8\xAD\xE6\x96\x87");
-    EXPECT_EQ(r.texts[0].style, "Arial");
-    EXPECT_NEAR(r.texts[0].height, 0.25 * 25.4, 1e-9);
+    // The MTEXT's two lines, hanging from its top-left point (1, 1), 5/3 of the height apart.
+    ASSERT_EQ(r.texts.size(), 2u);
+    const char* lines[] = {"First", "Second \xE4\xB8\xAD\xE6\x96\x87"};
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(r.texts[k].text, lines[k]);
+        EXPECT_EQ(r.texts[k].style, "Arial");
+        EXPECT_NEAR(r.texts[k].height, 0.25 * 25.4, 1e-9);
+        EXPECT_NEAR(r.texts[k].x, 25.4, 1e-9);
+        EXPECT_NEAR(r.texts[k].y, -(1 - 0.25 - k * 0.25 * 5 / 3) * 25.4, 1e-9);
+    }
 }

@@ -132,6 +132,8 @@ TEST(DxfRobustness, AmplifyingDrawingsStopAtTheOutputBudget) {
     for (int i = 0; i < 24; ++i)
         circles +=
             std::string(i ? "|" : "") + "0|CIRCLE|8|0|6|NOSUCH|10|" + std::to_string(i) + "|20|0|40|1e6";
+    std::string lines;  // a thousand lines, each its own text item
+    for (int i = 0; i < 1000; ++i) lines += "x\\P";
     struct Case {
         const char* what;
         std::string dxf;
@@ -146,6 +148,9 @@ TEST(DxfRobustness, AmplifyingDrawingsStopAtTheOutputBudget) {
         {"long text in an insert array",
          Drawing("0|INSERT|8|0|2|B|70|30000|71|30000", "", "",
                  "0|BLOCK|2|B|10|0|20|0|0|TEXT|8|0|1|" + std::string(2000, 'x') + "|40|1|0|ENDBLK")},
+        {"text of many lines in an insert array",
+         Drawing("0|INSERT|8|0|2|B|70|30000|71|30000", "", "",
+                 "0|BLOCK|2|B|10|0|20|0|0|MTEXT|8|0|1|" + lines + "|40|1|0|ENDBLK")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

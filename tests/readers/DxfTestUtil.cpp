@@ -58,7 +58,7 @@ Result Summarize(int rc, SImportResult& r) {
     }
     for (; t; t = t->next)
         out.texts.push_back({t->text ? t->text : "", t->style ? t->style : "", t->x, t->y, t->height,
-                             t->widthFactor, t->rotation, t->color, t->alignment, t->lineStep});
+                             t->widthFactor, t->rotation, t->color, t->alignment});
     FreePathGroupRing(&r.groups);
     FreeTextItems(r.texts);
     r.texts = nullptr;

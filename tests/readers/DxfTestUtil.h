@@ -34,7 +34,6 @@ struct TextInfo {
     std::string text, style;
     double x, y, height, widthFactor, rotation;
     int color, alignment;
-    double lineStep;
 };
 struct Result {
     int rc = -1;

@@ -20,6 +20,7 @@
 #include "interfaces/SharedEnums.h"
 #include "outside/reader/ResultShapes.h"
 #include "outside/shape/Shape.h"
+#include "platform/ByteIO.h"
 #include "platform/Files.h"
 #include "platform/image/Image.h"
 #include "readers/cadimport/DxfImport.h"
@@ -58,11 +59,17 @@ struct ShapeList {
     }
 };
 
-// The page bounds (top, bottom) of each figure of a text shape turned upright: turned back by its
-// rotation (degrees, counter-clockwise in the drawing) about the page point about.
-std::vector<std::pair<double, double>> UprightFigures(const CShape* text, PointF about, double rotation) {
+// A copy of a text shape turned upright: turned back by its rotation (degrees, counter-clockwise in
+// the drawing) about the page point about.
+ShapePtr Upright(const CShape* text, PointF about, double rotation) {
     ShapePtr upright = text->Clone();
     if (rotation != 0) upright->Rotate(rotation, about);
+    return upright;
+}
+
+// The page bounds (top, bottom) of each figure of a text shape turned upright (see Upright).
+std::vector<std::pair<double, double>> UprightFigures(const CShape* text, PointF about, double rotation) {
+    ShapePtr upright = Upright(text, about, rotation);
     const GraphicsPath& path = *upright->GetPath();
     std::vector<std::pair<double, double>> figures;
     for (int i = 0; i < path.GetPointCount(); ++i) {
@@ -341,16 +348,27 @@ protected:
         ASSERT_NE(api, nullptr);
     }
     void TearDown() override { UnloadInterface(api); }
-    // The one shape a DXF drawing imports into out, a text; null (the failure said) otherwise.
-    const CShape* ImportedText(const std::string& dxf, ShapeList& out) {
+    // The n shapes a DXF drawing imports into out, texts, in their order; none (the failure said)
+    // otherwise.
+    std::vector<const CShape*> ImportedTexts(const std::string& dxf, ShapeList& out, int n) {
         const int rc =
             api->Import(dir.Write("t.dxf", dxf).c_str(), FILE_TYPE_DXF, IMPORT_UNIT_MM, 1, out.list);
         EXPECT_EQ(rc, 0);
-        EXPECT_EQ(out.list->GetCount(), 1);
-        if (rc != 0 || out.list->GetCount() != 1) return nullptr;
-        const CShape* text = out.list->GetShape(0);
-        EXPECT_EQ(text->GetShapeType(), SHAPE_TYPE_TEXT);
-        return text->GetShapeType() == SHAPE_TYPE_TEXT ? text : nullptr;
+        EXPECT_EQ(out.list->GetCount(), n);
+        if (rc != 0 || out.list->GetCount() != n) return {};
+        std::vector<const CShape*> texts;
+        for (int i = 0; i < n; ++i) {
+            const CShape* text = out.list->GetShape(i);
+            EXPECT_EQ(text->GetShapeType(), SHAPE_TYPE_TEXT) << i;
+            if (text->GetShapeType() != SHAPE_TYPE_TEXT) return {};
+            texts.push_back(text);
+        }
+        return texts;
+    }
+    // The one shape a DXF drawing imports into out, a text; null (the failure said) otherwise.
+    const CShape* ImportedText(const std::string& dxf, ShapeList& out) {
+        const std::vector<const CShape*> texts = ImportedTexts(dxf, out, 1);
+        return texts.empty() ? nullptr : texts[0];
     }
     vltest::ProgramFolder folder;
     vltest::TempDir dir;
@@ -439,58 +457,113 @@ TEST_F(ReaderPlugin, DxfTextCapitalsAreAsHighAsTheDrawingSays) {
     }
 }
 
-// An MTEXT's lines are as far apart as the drawing says, 5/3 of the height times its line-spacing
-// factor (group 44), and its first line stands on the base line its attachment point (group 71)
-// gives: one height below the top of the lines' block, which hangs from a top point, is centred
-// on a middle one and stands on a bottom one. A one-line MTEXT with descenders stands so too.
-// Every attachment point, straight and turned.
+// An MTEXT's lines are text shapes of their own, one per line with characters, each standing on
+// its own base line with its ink's left end, middle or right end at the point by the attachment
+// point's column (group 71), however wide the other lines are. The first base line lies one
+// height below the top of the lines' block, which hangs from a top point, is centred on a middle
+// one and stands on a bottom one; each next one 5/3 of the height times the line-spacing factor
+// (group 44) lower, an empty line keeping its step. A one-line MTEXT with descenders stands so
+// too. Every attachment point, straight and turned.
 TEST_F(ReaderPlugin, DxfMTextLinesAreAsFarApartAsTheDrawingSays) {
     const double height = 10;
-    for (const char* factor : {"", "1.5"}) {
-        for (const std::string lines : {"Hgy", "H\\PH\\PH"}) {
-            for (double rotation : {0.0, 90.0}) {
-                for (int attach = 1; attach <= 9; ++attach) {
-                    SCOPED_TRACE(lines + ", 44 = " + factor + ", 71 = " + std::to_string(attach) +
-                                 ", turned " + std::to_string(rotation));
-                    const bool three = lines.size() > 3;
-                    const double step = height * 5.0 / 3.0 * (*factor ? 1.5 : 1.0);
-                    const std::string dxf =
-                        dxftest::Drawing("0|MTEXT|8|0|10|1|20|2|40|10|50|" + std::to_string(rotation) +
-                                         "|71|" + std::to_string(attach) +
-                                         (*factor ? std::string("|44|") + factor : "") + "|1|" + lines);
-                    ShapeList out;
-                    const CShape* text = ImportedText(dxf, out);
-                    ASSERT_NE(text, nullptr);
-                    // The first base line's point in the drawing, down from (1, 2) along the text's
-                    // own "down".
-                    const double block = height + (three ? 2 : 0) * step;
-                    const int row = (attach - 1) / 3;
-                    const double down = height - (row == 0 ? 0 : row == 1 ? block / 2 : block);
-                    const double r = rotation * 3.14159265358979323846 / 180;
+    const double pi = 3.14159265358979323846;
+    struct Note {
+        std::vector<std::string> lines;
+        const char* factor;  // group 44; none when empty
+    } notes[] = {{{"H", "HHHHHH", "HH"}, "0.5"},
+                 {{"H", "HHHHHH", "HH"}, "1"},
+                 {{"H", "HHHHHH", "HH"}, "2"},
+                 {{"HH", "", "HHHHHH"}, "1.5"},
+                 {{"Hgy"}, ""}};
+    for (const Note& note : notes) {
+        std::string value;
+        int shapes = 0;
+        for (size_t k = 0; k < note.lines.size(); ++k) {
+            value += (k > 0 ? "\\P" : "") + note.lines[k];
+            shapes += note.lines[k].empty() ? 0 : 1;
+        }
+        const double step = height * 5.0 / 3.0 * (*note.factor ? std::stod(note.factor) : 1.0);
+        const double block = height + static_cast<double>(note.lines.size() - 1) * step;
+        for (double rotation : {0.0, 90.0}) {
+            for (int attach = 1; attach <= 9; ++attach) {
+                SCOPED_TRACE(value + ", 44 = " + note.factor + ", 71 = " + std::to_string(attach) +
+                             ", turned " + std::to_string(rotation));
+                const std::string dxf =
+                    dxftest::Drawing("0|MTEXT|8|0|10|1|20|2|40|10|50|" + std::to_string(rotation) + "|71|" +
+                                     std::to_string(attach) +
+                                     (*note.factor ? std::string("|44|") + note.factor : "") + "|1|" + value);
+                ShapeList out;
+                const std::vector<const CShape*> texts = ImportedTexts(dxf, out, shapes);
+                ASSERT_EQ(texts.size(), static_cast<size_t>(shapes));
+                const int row = (attach - 1) / 3, column = (attach - 1) % 3;
+                // From the point (1, 2) down to the first base line, along the text's own "down".
+                const double first = height - (row == 0 ? 0 : row == 1 ? block / 2 : block);
+                const double r = rotation * pi / 180;
+                auto text = texts.begin();
+                for (size_t k = 0; k < note.lines.size(); ++k) {
+                    if (note.lines[k].empty()) continue;
+                    SCOPED_TRACE(note.lines[k]);
+                    const CShape* line = *text++;
+                    EXPECT_STREQ(static_cast<const CShapeText*>(line)->GetTextP()->pText,
+                                 note.lines[k].c_str());
+                    // The line's base point in the drawing; seen upright about it, the capitals
+                    // stand on the base line and the ink starts, is centred or ends at the point.
+                    const double down = first + static_cast<double>(k) * step;
                     const double x = 1 + down * std::sin(r), y = 2 - down * std::cos(r);
-                    const auto figures =
-                        UprightFigures(text, PointF(static_cast<float>(x), static_cast<float>(-y)), rotation);
-                    if (!three) {
-                        const Capitals caps = CapitalsOf(figures, height);
-                        EXPECT_NEAR(caps.base, -y, 0.02 * height);
-                        EXPECT_NEAR(caps.base - caps.top, height, 0.1);
-                        continue;
-                    }
-                    // Three lines of capitals: each figure stands on its line's base line.
-                    std::vector<double> bases;
-                    for (const auto& f : figures) {
-                        EXPECT_NEAR(f.second - f.first, height, 0.1);
-                        if (std::none_of(bases.begin(), bases.end(),
-                                         [&](double b) { return std::fabs(b - f.second) < 0.1 * height; }))
-                            bases.push_back(f.second);
-                    }
-                    std::sort(bases.begin(), bases.end());
-                    ASSERT_EQ(bases.size(), 3u);
-                    EXPECT_NEAR(bases[0], -y, 0.02 * height);
-                    EXPECT_NEAR(bases[1] - bases[0], step, 0.02 * height);
-                    EXPECT_NEAR(bases[2] - bases[1], step, 0.02 * height);
+                    const PointF at(static_cast<float>(x), static_cast<float>(-y));
+                    const Capitals caps = CapitalsOf(UprightFigures(line, at, rotation), height);
+                    EXPECT_NEAR(caps.base, -y, 0.02 * height);
+                    EXPECT_NEAR(caps.base - caps.top, height, 0.1);
+                    const RectF box = Upright(line, at, rotation)->GetRect(0);
+                    const double ends[] = {box.X, box.X + box.Width / 2.0, box.X + box.Width};
+                    EXPECT_NEAR(ends[column], x, 1e-3);
                 }
             }
+        }
+    }
+}
+
+// One line of an imported MTEXT edited as the text dialog edits a text (a new record set on the
+// shape, the top-left corner of its box kept) stays on its base line, the drawing's step from the
+// others, which stay where they were; a note saved and read back edits the same.
+TEST_F(ReaderPlugin, DxfMTextLineEditedAloneKeepsItsPlaceAmongTheOthers) {
+    const double height = 10;
+    const double step = height * 5.0 / 3.0 * 2;
+    // Centred below its top point (0, 0), the line-spacing factor 2: base lines at page y 10,
+    // 10 + step and 10 + 2 step.
+    const std::string dxf = dxftest::Drawing("0|MTEXT|8|0|10|0|20|0|40|10|71|2|44|2|1|H\\PHHHHHH\\PHH");
+    for (bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "saved and read back" : "as imported");
+        ShapeList out;
+        const std::vector<const CShape*> texts = ImportedTexts(dxf, out, 3);
+        ASSERT_EQ(texts.size(), 3u);
+        std::vector<ShapePtr> lines;
+        for (const CShape* text : texts) {
+            if (!saved) {
+                lines.push_back(text->Clone());
+                continue;
+            }
+            vl::ByteWriter w;
+            ASSERT_TRUE(text->Save(w));
+            vl::ByteReader r(w.Bytes());
+            lines.emplace_back(CShape::ReadShape(r));
+            ASSERT_NE(lines.back(), nullptr);
+        }
+        // "HHHHHH" becomes "EHHHHH".
+        auto* middle = static_cast<CShapeText*>(lines[1].get());
+        const RectF was = middle->GetRect(0);
+        SText rec = middle->GetText();
+        rec.pText[0] = 'E';
+        middle->SetText(rec);
+        CShapeText::FreeText(rec);
+        const RectF now = middle->GetRect(0);
+        middle->Offset(was.X - now.X, was.Y - now.Y);
+        EXPECT_STREQ(middle->GetTextP()->pText, "EHHHHH");
+        for (size_t k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            const Capitals caps = CapitalsOf(UprightFigures(lines[k].get(), PointF(0, 0), 0), height);
+            EXPECT_NEAR(caps.base, 10 + static_cast<double>(k) * step, 0.02 * height);
+            EXPECT_NEAR(caps.base - caps.top, height, 0.1);
         }
     }
 }

@@ -204,15 +204,14 @@ int AppendTexts(const STextItem* texts, CShapeList* out) {
                 known = capitals.insert(capitals.end(), {rec.szFaceName, CapitalsPerEm(rec)});
             if (known->second > 0) rec.dHeight = t->height / known->second;
         }
-        // A DXF text's first line stands on its base line through the insertion point, its lines
-        // the drawing's step apart; another text's (Illustrator's) outline has its bottom there.
-        // The point is at the left end, middle or right end; the outline itself is built when
-        // first needed.
+        // A DXF text's first line stands on its base line through the insertion point; another
+        // text's (Illustrator's) outline has its bottom there. The point is at the left end, middle
+        // or right end; the outline itself is built when first needed.
         const int align = t->alignment == 1 || t->alignment == 4    ? 1
                           : t->alignment == 2 || t->alignment == -1 ? 2
                                                                     : 0;
         if (t->capitalHeight)
-            shape->SetTextOnBaseLine(rec, align, t->lineStep > 0 ? t->lineStep * t->height : 0.0);
+            shape->SetTextOnBaseLine(rec, align);
         else
             shape->SetTextAt(rec, align);
         shape->SetColor(aci::AciToPageRgb(t->color == 0 ? 7 : t->color));

@@ -345,10 +345,8 @@ public:
     void SetTextAt(const SText& text, int align);
     // SetTextAt for a text that stands on its base line: before the placement, the first line's
     // base line passes through (0, 0), at the left end (align 0), middle (1) or right end (2) of
-    // the outline's box, whatever ink the letters have below it. The lines' base lines lie
-    // lineStep mm apart (0: the font's own line spacing). The step holds for this text's outline
-    // until the next SetText.
-    void SetTextOnBaseLine(const SText& text, int align, double lineStep);
+    // the outline's box, whatever ink the letters have below it.
+    void SetTextOnBaseLine(const SText& text, int align);
 
 protected:
     CShapeText(const CShapeText& other);
@@ -375,7 +373,6 @@ private:
     Matrix place_;             // from the text's own layout (mm, top-left at 0, 0) to the page
     int anchor_ = -1;          // SetTextAt's align while the outline waits to be built, else -1
     bool onBaseLine_ = false;  // the waiting anchor is the first base line's, not the box's bottom
-    double lineStep_ = 0;      // mm from one line's base line to the next; 0: the font's own
     // What the waiting outline measures with the present placement: points (-1: not known) and
     // bounds (known while boxKnown_); written under the build lock.
     mutable int pendingCount_ = -1;

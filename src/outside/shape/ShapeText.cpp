@@ -62,15 +62,14 @@ QStringList LinesOf(const std::string& text) {
 }
 
 // Qt's own text outline (pixels at the reference size, the first line's box at 0, 0). Texts the
-// glyph cache does not lay out (underlined or right-to-left) are built this way. Lines lie
-// lineSpacing apart (0: the font's own).
-QPainterPath QtOutline(const QFont& font, const QStringList& lines, bool vertical, double lineSpacing) {
+// glyph cache does not lay out (underlined or right-to-left) are built this way.
+QPainterPath QtOutline(const QFont& font, const QStringList& lines, bool vertical) {
     QFontMetricsF fm(font);
     QPainterPath qp;
     const double lineStep = fm.lineSpacing();
     if (!vertical) {
-        const double step = lineSpacing > 0 ? lineSpacing : lineStep;
-        for (int i = 0; i < lines.size(); ++i) qp.addText(QPointF(0, fm.ascent() + i * step), font, lines[i]);
+        for (int i = 0; i < lines.size(); ++i)
+            qp.addText(QPointF(0, fm.ascent() + i * lineStep), font, lines[i]);
     } else {
         // Columns from right to left, characters top to bottom, each centred in its column.
         const double colStep = fm.height();
@@ -269,15 +268,13 @@ bool CacheLaysOut(const SText& rec, const QStringList& lines) {
 // The text's outline on the page into out (its contents replaced, its room kept): its glyphs
 // from the cache, each mapped by one matrix (the reference size to mm, the anchor, the
 // placement). With anchor >= 0 the placement gets the anchor's move first (see SetTextAt and,
-// onBaseLine, SetTextOnBaseLine). Horizontal lines lie lineStep mm apart (0: the font's own).
-// Called under the build lock (the scratch below is shared).
-void BuildOutline(const SText& rec, const std::string& text, int anchor, bool onBaseLine, double lineStep,
-                  Matrix& place, GraphicsPath& out) {
+// onBaseLine, SetTextOnBaseLine). Called under the build lock (the scratch below is shared).
+void BuildOutline(const SText& rec, const std::string& text, int anchor, bool onBaseLine, Matrix& place,
+                  GraphicsPath& out) {
     out.Reset();
     if (!QGuiApplication::instance() || text.empty() || !(rec.dHeight > 0.0)) return;
     const QStringList lines = LinesOf(text);
     const double s = rec.dHeight / kReferencePixels;
-    const double step = lineStep > 0 && std::isfinite(lineStep) ? lineStep / s : 0.0;  // pixels
     double baseLine = 0;  // the first line's base line, pixels from the layout's top
     static std::vector<PlacedGlyph> glyphs;
     glyphs.clear();
@@ -289,9 +286,8 @@ void BuildOutline(const SText& rec, const std::string& text, int anchor, bool on
         const GlyphCache::Metrics& m = Cache().MetricsOf(rec);
         baseLine = FixedStart(m.ascent);  // where LayoutLine puts it
         if (!rec.bVertical) {
-            const double lineSpacing = step > 0 ? step : m.lineSpacing;
             for (int i = 0; i < lines.size(); ++i)
-                LayoutLine(m.font, lines[i], 0, m.ascent + i * lineSpacing, glyphs);
+                LayoutLine(m.font, lines[i], 0, m.ascent + i * m.lineSpacing, glyphs);
         } else {
             const QFontMetricsF fm(m.font);
             const double colStep = m.height;
@@ -315,7 +311,7 @@ void BuildOutline(const SText& rec, const std::string& text, int anchor, bool on
     } else {
         const QFont font = ReferenceFont(rec);
         baseLine = QFontMetricsF(font).ascent();
-        vl::AppendQPainterPath(direct, QtOutline(font, lines, rec.bVertical != 0, step));
+        vl::AppendQPainterPath(direct, QtOutline(font, lines, rec.bVertical != 0));
     }
     Matrix scale;
     double e[6] = {s, 0, 0, s, 0, 0};
@@ -398,7 +394,6 @@ CShapeText::CShapeText(const CShapeText& other)
 CShapeText::~CShapeText() = default;
 
 void CShapeText::CopyPending(const CShapeText& other) {
-    lineStep_ = other.lineStep_;
     if (!pathPending_.load(std::memory_order_acquire)) {
         // The outline was copied as it stands: other's was built, so its placement no longer
         // changes.
@@ -508,10 +503,9 @@ void CShapeText::SetTextAt(const SText& text, int align) {
     anchor_ = align == 1 || align == 2 ? align : 0;
 }
 
-void CShapeText::SetTextOnBaseLine(const SText& text, int align, double lineStep) {
+void CShapeText::SetTextOnBaseLine(const SText& text, int align) {
     SetTextAt(text, align);
     onBaseLine_ = true;
-    lineStep_ = lineStep > 0 && std::isfinite(lineStep) ? lineStep : 0.0;
 }
 
 void CShapeText::Rebuild() {
@@ -519,7 +513,6 @@ void CShapeText::Rebuild() {
     path_.Reset();
     anchor_ = -1;
     onBaseLine_ = false;
-    lineStep_ = 0;
     pendingCount_ = -1;
     boxKnown_ = false;
     pathPending_.store(true, std::memory_order_release);
@@ -527,7 +520,7 @@ void CShapeText::Rebuild() {
 
 void CShapeText::BuildOutlineNow() {
     GraphicsPath built;
-    BuildOutline(text_, textBuf_, anchor_, onBaseLine_, lineStep_, place_, built);
+    BuildOutline(text_, textBuf_, anchor_, onBaseLine_, place_, built);
     path_ = std::move(built);
     anchor_ = -1;
     onBaseLine_ = false;
@@ -535,7 +528,7 @@ void CShapeText::BuildOutlineNow() {
 
 void CShapeText::MakeOutline(GraphicsPath& out) const {
     Matrix place = place_;  // a placement waiting for the box stays waiting
-    BuildOutline(text_, textBuf_, anchor_, onBaseLine_, lineStep_, place, out);
+    BuildOutline(text_, textBuf_, anchor_, onBaseLine_, place, out);
     pendingCount_ = out.GetPointCount();
     pendingBox_ = out.GetBounds();
     boxKnown_ = true;
@@ -627,7 +620,6 @@ BOOL CShapeText::ReadBody(vl::ByteReader& in, uint32_t) {
     // The stored outline is kept as it was written (the fonts of this machine may differ).
     anchor_ = -1;
     onBaseLine_ = false;
-    lineStep_ = 0;
     return TRUE;
 }
 

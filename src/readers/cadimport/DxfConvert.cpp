@@ -1008,35 +1008,45 @@ void Converter::DoMText(const MTextEntity& e, const Ctx& ctx) {
     if (DrawWithShx(e.style, 0.0, ctx, ColorOf(e.h, ctx),
                     [&](CShxRead& r, int kind, double w) { DrawShxMText(r, kind, e, c.text, w); }) > 0)
         return;
-    STextItem* t = NewTextItem();
-    SetTextItemText(c.text.c_str(), t);
-    t->color = AciOfKey(ColorOf(e.h, ctx));
+    // Each line is an item of its own (an empty line one without text): each is aligned by itself,
+    // and editing one leaves the others' places and steps alone. The first line's item and the
+    // characters were charged above; every further line's item costs one piece more.
+    const long long lines = 1 + static_cast<long long>(std::count(c.text.begin(), c.text.end(), '\n'));
+    if (!Spend(lines - 1)) return;
+    const int color = AciOfKey(ColorOf(e.h, ctx));
     const double rot = e.hasDir ? std::atan2(e.dir.y, e.dir.x) * kRadToDeg : e.rotation;
-    // The item stands on the base line of its first line, one height below the top of the
-    // lines' block: the first line and the steps between lines (5/3 of the height times the
-    // drawing's line-spacing factor, taken within the 0.25 to 4 drawings use) hang from a top
-    // attachment point, are centred on a middle one and stand on a bottom one.
+    const double rotation = ctx.inBlock ? MappedAngle(ctx.m, rot) : rot;
+    const double height = MappedHeight(ctx.m, rot, e.height);
+    const TextStyle* st = c.font.empty() ? d_.FindStyle(e.style) : nullptr;
+    const char* style = !c.font.empty() ? c.font.c_str() : st ? st->font.c_str() : "";
+    // The first line stands on the base line one height below the top of the lines' block, each
+    // next one a step lower (5/3 of the height times the drawing's line-spacing factor, taken
+    // within the 0.25 to 4 drawings use), along the text's own "down": the block hangs from a top
+    // attachment point, is centred on a middle one and stands on a bottom one. Each line stands
+    // at the attachment point's column, its own left end, middle or right end there.
     const double factor = e.lineSpacing > 0 ? std::clamp(e.lineSpacing, 0.25, 4.0) : 1.0;
-    const double step = 5.0 / 3.0 * factor;  // in heights
-    const int lines = 1 + static_cast<int>(std::count(c.text.begin(), c.text.end(), '\n'));
-    const double block = e.height + (lines - 1) * e.height * step;
-    const double down = e.height - (e.row == 0 ? 0.0 : e.row == 1 ? block / 2 : block);
+    const double step = 5.0 / 3.0 * factor * e.height;
+    const double block = e.height + static_cast<double>(lines - 1) * step;
+    const double first = e.height - (e.row == 0 ? 0.0 : e.row == 1 ? block / 2 : block);
     const double rr = rot / kRadToDeg;
-    Pt p = ctx.m.Apply({e.p.x + down * std::sin(rr), e.p.y - down * std::cos(rr)});
-    t->x = p.x;
-    t->y = -p.y;
-    t->rotation = ctx.inBlock ? MappedAngle(ctx.m, rot) : rot;
-    t->height = MappedHeight(ctx.m, rot, e.height);
-    t->capitalHeight = true;
-    t->lineStep = step;
-    t->alignment = e.column;
-    if (!c.font.empty()) {
-        SetTextItemStyle(c.font.c_str(), t);
-    } else {
-        const TextStyle* st = d_.FindStyle(e.style);
-        SetTextItemStyle(st ? st->font.c_str() : "", t);
+    size_t from = 0;
+    for (long long k = 0; k < lines; ++k) {
+        const size_t end = std::min(c.text.find('\n', from), c.text.size());
+        STextItem* t = NewTextItem();
+        AppendText(t);
+        SetTextItemText(c.text.substr(from, end - from).c_str(), t);
+        from = end + 1;
+        t->color = color;
+        const double down = first + static_cast<double>(k) * step;
+        Pt p = ctx.m.Apply({e.p.x + down * std::sin(rr), e.p.y - down * std::cos(rr)});
+        t->x = p.x;
+        t->y = -p.y;
+        t->rotation = rotation;
+        t->height = height;
+        t->capitalHeight = true;
+        t->alignment = e.column;
+        SetTextItemStyle(style, t);
     }
-    AppendText(t);
 }
 
 void Converter::DoInsert(const InsertEntity& e, const Ctx& ctx, const Block* b) {
