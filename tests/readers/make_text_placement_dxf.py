@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Writes a DXF drawing for looking at where imported texts stand: TEXTs in every horizontal (72)
 and vertical (73) justification and MTEXTs at every attachment point (71), with letters that reach
-below the base line (g, y, a comma, an underscore). Red LINEs mark the base line each text's
-first line (and each further MTEXT line) should stand on, blue crosses the point the drawing gives.
+below the base line (g, y, a comma, an underscore) and MTEXT lines of different widths. Red LINEs
+mark the base line each text's first line (and each further MTEXT line) should stand on, blue
+crosses the point the drawing gives: each MTEXT line starts at it, is centred on it or ends at it.
 Plain Python, no library.
 
     tests/readers/make_text_placement_dxf.py OUT.dxf
@@ -70,10 +71,10 @@ def main(path):
     text(380.0, 150.0, h, 0, 0, "Hgy H,_", 30.0)
     cross(380.0, 150.0)
     base_line(380.0, 150.0, 0, 75.0, 30.0)
-    # MTEXT: three lines at every attachment point (71 = 1-9), 5/3 of the height apart; the last
-    # one with the line-spacing factor 1.5.
+    # MTEXT: three lines of different widths at every attachment point (71 = 1-9), 5/3 of the
+    # height apart; the last one with the line-spacing factor 1.5.
     mh = 8.0
-    lines = ["Hgy", "H,y", "H_g"]
+    lines = ["Hgy", "H,y H_g Hgy", "H_g H"]
     for attach in range(1, 10):
         col, row = (attach - 1) % 3, (attach - 1) // 3
         x = 40.0 + col * 110.0 + (0 if col == 0 else 45.0 if col == 1 else 90.0)
@@ -86,7 +87,7 @@ def main(path):
         mtext(x, band_y, mh, attach, "\\P".join(lines), factor)
         cross(x, band_y)
         for k in range(3):
-            base_line(x, first - k * step, col, 40.0)
+            base_line(x, first - k * step, col, 70.0)
     group(0, "ENDSEC")
     group(0, "EOF")
     with open(path, "w", encoding="ascii", newline="\n") as f:
