@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "canvas/core/backup/AutoBackup.h"
@@ -29,8 +31,10 @@
 #include "canvas/tools/PathShapes.h"
 #include "canvas/tools/ToolFixture.h"
 #include "canvas/view/QtCanvasPainter.h"
+#include "interfaces/JobForgeApi.h"
 #include "interfaces/StrokeChainApi.h"
 #include "platform/ByteIO.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -378,6 +382,47 @@ TEST_F(HeldShapes, BackgroundHoldersChangeNothingInAGesture) {
             EXPECT_EQ(Made(), wantSteps);
             EXPECT_TRUE(Bytes() == want) << "the document differs from the gesture's result without a holder";
         }
+    }
+}
+
+// A Ctrl+click toggles the shape it hits while a save written on the worker shares the shapes: the
+// click makes a copy of the shape to change it and lets go of the one the save holds, which the
+// save's worker frees once the file is written. The gate holds the worker until the click has
+// copied the shape; a click that read the shape's selection after its copy read what the worker
+// was freeing (ThreadSanitizer reports the read and the free). The file holds the document as it
+// was when the save started.
+TEST_F(HeldShapes, ACtrlClickTogglesAShapeASaveOnTheWorkerHolds) {
+    const struct {
+        const char* name;
+        bool selected;  // the clicked square before the click
+    } cases[] = {{"selects", false}, {"deselects", true}};
+    CJobForgeApi* forge = canvas::Module().Plugins().jobForge;
+    ASSERT_NE(forge, nullptr);
+    const std::string path = folder_ / "saved.vlp", expected = folder_ / "expected.vlp";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadShapes({canvastest::MakeRect({10, 10, 20, 20, c.selected}),
+                    canvastest::MakeRect({50, 10, 20, 20, true})});
+        UseTool(TOOL_TYPE_SELECT);
+        ASSERT_EQ(forge->SaveProject(expected.c_str(), Shapes(), Doc().Document().GetLayers()), 0);
+        const CShape* clicked = At(0);
+        ASSERT_FALSE(clicked->IsShared()) << "only the document holds the square";
+        // Until the click has copied the square the save's snapshot holds it with the document;
+        // clickEnded lets the worker go should the click not copy it.
+        std::atomic<bool> clickEnded{false};
+        Doc().Saver().SetWriteGate([clicked, &clickEnded](const std::atomic<bool>& stop) {
+            while (clicked->IsShared() && !stop.load() && !clickEnded.load()) std::this_thread::yield();
+        });
+        ASSERT_EQ(Doc().Saver().SaveSoon(path), SAVE_RESULT_WRITING);
+        Doc().Saver().SetWriteGate(nullptr);
+        Click(15, 10, canvastest::kCtrl);  // the square's top edge, away from the selection's handles
+        clickEnded = true;
+        EXPECT_EQ(Doc().Saver().Finish(), SAVE_RESULT_SAVED);
+        EXPECT_EQ(Selection(), (std::vector<bool>{!c.selected, true}));
+        EXPECT_EQ(Made(), 0);
+        const auto got = vl::ReadFileBytes(path, 1u << 24), want = vl::ReadFileBytes(expected, 1u << 24);
+        ASSERT_TRUE(got && want);
+        EXPECT_TRUE(*got == *want) << "the file is not the document as it was when the save started";
     }
 }
 

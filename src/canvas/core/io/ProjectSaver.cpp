@@ -165,7 +165,10 @@ int CProjectSaver::SaveSoon(const std::string& path) {
         ShowSaveFailure(host_.Services().Ui(), path, 0);
         return SAVE_RESULT_FAILED;
     }
-    write->job.Start([w = write.get()](const std::atomic<bool>&) { w->Write(); });
+    write->job.Start([w = write.get(), gate = gate_](const std::atomic<bool>& stop) {
+        if (gate) gate(stop);
+        w->Write();
+    });
     save_ = std::move(write);
     view->SetTimer(kSaveTimerId, kSavePollMs);
     return SAVE_RESULT_WRITING;

@@ -6,6 +6,7 @@
 // user-interface thread; only the write itself runs on the worker.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,6 +67,9 @@ public:
     // Finishes every save written or asked for (closing and opening wait for them).
     void WaitForAll();
     bool IsSaving() const { return save_ != nullptr; }
+    // Tests: called on the worker of a save started by SaveSoon before it writes, with the flag
+    // that stops the job.
+    void SetWriteGate(std::function<void(const std::atomic<bool>& stop)> gate) { gate_ = std::move(gate); }
 
 private:
     // A save asked for while one is being written: to path, or, with none, the document's Save
@@ -92,6 +96,7 @@ private:
     // The document's Save waits for the last of the saves under way (asked for at once, or gone
     // with a save-as queued).
     bool saveWaits_ = false;
+    std::function<void(const std::atomic<bool>& stop)> gate_;
 };
 
 }  // namespace canvas

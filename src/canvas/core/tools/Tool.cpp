@@ -208,10 +208,13 @@ void CTool::ClickSelect(int index, UINT flags) {
     CShapeList* shapes = canvas_->Document().EditShapesInPlace();
     const CShape* shape = shapes->At(index);
     if (!shape) return;
+    // Read before the change: EditShape puts a copy in the place of a shape another holder shares
+    // (a save or a backup written on a worker) and lets go of it, and that worker may free it then.
+    const bool selected = shape->IsSelect() != FALSE;
     if (flags & MK_CONTROL) {
-        shapes->EditShape(index)->Select(shape->IsSelect() ? FALSE : TRUE);
+        shapes->EditShape(index)->Select(selected ? FALSE : TRUE);
     } else {
-        if (shape->IsSelect()) return;
+        if (selected) return;
         shapes->Select(FALSE);
         shapes->EditShape(index)->Select(TRUE);
     }
