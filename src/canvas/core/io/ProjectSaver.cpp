@@ -35,6 +35,8 @@ struct SProjectWrite {
     std::string path;
     SDocumentSnapshot snapshot;
     bool layersChanged = false;
+    // The document's Save waits for this save: when this one, a save-as, fails, it is not made.
+    bool saveWaits = false;
     int rc = -1;
     int error = 0;  // errno of a failed write; 0 when the system gave none
     CBackgroundJob job;
@@ -86,14 +88,14 @@ std::unique_ptr<SProjectWrite> CProjectSaver::TakeSnapshot(const std::string& pa
     return write;
 }
 
-int CProjectSaver::End(SProjectWrite& write, bool saveWaits) {
+int CProjectSaver::End(SProjectWrite& write) {
     CDocument& document = host_.Document();
     if (write.rc != 0) {
         if (write.layersChanged) document.SetLayersChanged(true);
         // A save-as failed (the document keeps the file it had): the Save that waited for it is
         // not made either.
         ShowSaveFailure(host_.Services().Ui(), write.path, write.error,
-                        saveWaits && write.path != document.GetPath());
+                        write.saveWaits && write.path != document.GetPath());
         return SAVE_RESULT_FAILED;
     }
     document.SetPath(write.path);
@@ -108,26 +110,25 @@ int CProjectSaver::End(SProjectWrite& write, bool saveWaits) {
 }
 
 int CProjectSaver::Save(const std::string& importedFrom, bool soon) {
-    // The file the saves under way leave the document with when they succeed.
+    // The file the last of the saves under way leaves the document with when it succeeds; this
+    // Save waits for that one (a Save queued already waits for the save being written).
     std::string takenFor;
-    if (next_)
-        takenFor = next_->path.empty() ? next_->takenFor : next_->path;
-    else if (save_)
+    if (next_ && !next_->path.empty()) {
+        takenFor = next_->path;
+        next_->saveWaits = true;
+    } else if (save_) {
         takenFor = save_->path;
+        save_->saveWaits = true;
+    }
     if (save_ && soon && host_.Viewport().GetView()) {
         // A save asked for already (to the file a save-as named, or the document's) saves the
         // document as it is when it starts: this one goes with it.
-        if (next_)
-            saveWaits_ = saveWaits_ || !next_->path.empty();
-        else
-            next_ = SNextSave{{}, importedFrom, std::move(takenFor)};
+        if (!next_) next_ = SNextSave{{}, importedFrom};
         return SAVE_RESULT_WRITING;
     }
     // Written at once, after the saves under way: when the last of them is a save-as that fails,
     // the file the user saved away from is left as it is.
-    saveWaits_ = save_ != nullptr;
     WaitForAll();
-    saveWaits_ = false;
     if (!takenFor.empty() && takenFor != host_.Document().GetPath()) return SAVE_RESULT_FAILED;
     return SaveToDocumentFile(importedFrom, soon);
 }
@@ -150,14 +151,14 @@ int CProjectSaver::SaveNow(const std::string& path) {
         w->Write();
         return 0;
     });
-    return End(*write, false);
+    return End(*write);
 }
 
 int CProjectSaver::SaveSoon(const std::string& path) {
     ICanvasView* view = host_.Viewport().GetView();
     if (!view) return SaveNow(path);
     if (save_) {
-        next_ = SNextSave{path, {}, {}};
+        next_ = SNextSave{path, {}};
         return SAVE_RESULT_WRITING;
     }
     std::unique_ptr<SProjectWrite> write = TakeSnapshot(path);
@@ -196,18 +197,18 @@ int CProjectSaver::Finish() {
         });
     }
     write->job.Wait();
-    // A Save queued behind this save, or waiting for it as the last save under way.
-    const bool saveWaits = next_ ? next_->path.empty() : std::exchange(saveWaits_, false);
-    const int result = End(*write, saveWaits);
+    const int result = End(*write);
     if (result == SAVE_RESULT_SAVED && hooks_.savedSoon) hooks_.savedSoon();
     if (next_) {
         const SNextSave next = std::exchange(next_, std::nullopt).value();
-        if (!next.path.empty())
+        if (!next.path.empty()) {
             SaveSoon(next.path);
-        else if (next.takenFor.empty() || next.takenFor == host_.Document().GetPath())
+            if (save_ && next.saveWaits) save_->saveWaits = true;
+        } else if (write->path == host_.Document().GetPath()) {
             SaveToDocumentFile(next.importedFrom, true);
-        // Otherwise the save-as it waited for failed: the file the user saved away from is left
-        // as it is, and the document stays changed.
+        }
+        // Otherwise the save-as the Save waited for failed: the file the user saved away from is
+        // left as it is, and the document stays changed.
     }
     return result;
 }

@@ -73,29 +73,24 @@ public:
 
 private:
     // A save asked for while one is being written: to path, or, with none, the document's Save
-    // once the saves before it ended, made only when the document then has takenFor, the file
-    // they were to leave it with.
+    // once the save being written ended, made only when the document then has that save's file.
     struct SNextSave {
         std::string path;
         std::string importedFrom;
-        std::string takenFor;
+        bool saveWaits = false;  // the document's Save goes with this save to path
     };
     // Save once no save is under way.
     int SaveToDocumentFile(const std::string& importedFrom, bool soon);
     // The snapshot of the document for path (nothing when it cannot be taken).
     std::unique_ptr<SProjectWrite> TakeSnapshot(const std::string& path);
-    // A save's outcome on the document: ESAVE_RESULT. saveWaits: the document's Save waits for
-    // this one, and is not made when this save-as fails.
-    int End(SProjectWrite& write, bool saveWaits);
+    // A save's outcome on the document: ESAVE_RESULT.
+    int End(SProjectWrite& write);
 
     IDocumentHost& host_;
     SHooks hooks_;
     // The project file being written on a worker, and a save asked for meanwhile.
     std::unique_ptr<SProjectWrite> save_;
     std::optional<SNextSave> next_;
-    // The document's Save waits for the last of the saves under way (asked for at once, or gone
-    // with a save-as queued).
-    bool saveWaits_ = false;
     std::function<void(const std::atomic<bool>& stop)> gate_;
 };
 
