@@ -157,8 +157,6 @@ SPathGroup* Converter::TakeGroups() {
 void Converter::Run(STextItem** textTail, std::vector<SLayerOutput>* release) {
     textTail_ = textTail;
     CopyLineTypeTable(d_, lineTypes_);
-    lineTypeByName_.clear();
-    for (size_t i = 0; i < lineTypes_.size(); ++i) lineTypeByName_.emplace(Upper(lineTypes_[i].name), i);
     Ctx top;
     const std::vector<SLayerOutputCopy> outputs = CopyLayerOutputs(d_);
     for (size_t i = 0; i < outputs.size(); ++i) {
@@ -385,7 +383,8 @@ Converter::LineTypeUse Converter::LineTypeOf(const EntityHeader& h, const Ctx& c
     LineTypeUse use;
     use.scale = h.lineTypeScale > 0 ? h.lineTypeScale : 1.0;
     const std::string name = Upper(LineTypeNameOf(h, ctx));
-    if (auto it = lineTypeByName_.find(name); it != lineTypeByName_.end()) {
+    // The copy keeps the table's order: the drawing's index finds the entry in it.
+    if (auto it = d_.lineTypeByName.find(name); it != d_.lineTypeByName.end()) {
         const LineType& t = lineTypes_[it->second];
         use.lt = &t;
         if (t.dashes.size() < 2)

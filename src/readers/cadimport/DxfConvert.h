@@ -162,8 +162,7 @@ private:
     SPathGroup* GroupOf(int color, bool sorted);
 
     const Drawing& d_;
-    std::vector<LineType> lineTypes_;                         // the drawing's table, copied when Run starts
-    std::unordered_map<std::string, size_t> lineTypeByName_;  // upper-case name -> first line type
+    std::vector<LineType> lineTypes_;  // the drawing's table, copied when Run starts
     CCurveKitApi* kit_;
     double factor_;
     SPathGroup* groups_ = nullptr;

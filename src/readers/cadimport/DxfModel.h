@@ -402,9 +402,10 @@ struct Drawing {
     std::vector<Container> layerContent;  // one per layer index
     std::vector<Block> blocks;
     std::vector<SLayerOutput> outputs;  // one per layer index, once built (BuildLayerOutputs)
-    std::unordered_map<std::string, size_t> blockByName;  // upper-case name -> first block
-    std::unordered_map<std::string, size_t> styleByName;  // upper-case name -> first style
-    std::unordered_map<std::string, size_t> layerByName;  // exact name -> index
+    std::unordered_map<std::string, size_t> blockByName;     // upper-case name -> first block
+    std::unordered_map<std::string, size_t> styleByName;     // upper-case name -> first style
+    std::unordered_map<std::string, size_t> lineTypeByName;  // upper-case name -> first line type
+    std::unordered_map<std::string, size_t> layerByName;     // exact name -> index
     // The line type names entities give, each kept once.
     std::vector<std::string> lineTypeNames;
     std::unordered_map<std::string, int> lineTypeIndex;

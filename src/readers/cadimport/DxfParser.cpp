@@ -514,6 +514,7 @@ void Parser::ReadLineType() {
                 break;
         }
     });
+    d_.lineTypeByName.emplace(UpperAscii(t.name), d_.lineTypes.size());
     d_.lineTypes.push_back(std::move(t));
 }
 
