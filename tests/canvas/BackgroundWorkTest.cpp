@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <future>
@@ -52,9 +53,28 @@ TEST(BackgroundJob, RunsOnALowerThreadAndHandsItsResultsBackOnceFinished) {
     ASSERT_EQ(results.size(), 1000u);
     EXPECT_EQ(results.back(), 999);
     EXPECT_NE(ranOn, std::this_thread::get_id());
-    EXPECT_GT(niceThere, niceHere);
+    EXPECT_EQ(niceThere, std::min(niceHere + 10, 19));  // 19 is as low as a thread goes
     job.Wait();
     EXPECT_FALSE(job.Started());
+}
+
+// The worker goes ten steps below the thread that starts it, also when that thread already runs
+// under a nice (the program started with one, or the tests under `nice -n 10`).
+TEST(BackgroundJob, RunsTenStepsOfNiceBelowTheThreadThatStartsIt) {
+    const int own = OwnNice();
+    // Raising one's own nice needs no right; each row's starter raises its own to the row's.
+    for (const int starter : {own, std::max(own, 5), std::max(own, 12), 19}) {
+        int niceThere = -100, niceOfStarter = -100;
+        std::thread([&] {
+            setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), starter);
+            niceOfStarter = OwnNice();
+            CBackgroundJob job;
+            job.Start([&](const std::atomic<bool>&) { niceThere = OwnNice(); });
+            job.Wait();
+        }).join();
+        ASSERT_EQ(niceOfStarter, starter);
+        EXPECT_EQ(niceThere, std::min(starter + 10, 19)) << "started at a nice of " << starter;
+    }
 }
 
 // A long wait goes behind the busy window, whose worker waits for the end and reads the
