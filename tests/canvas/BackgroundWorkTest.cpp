@@ -19,6 +19,7 @@
 #include "canvas/core/document/DocumentSnapshot.h"
 #include "canvas/core/services/BackgroundJob.h"
 #include "outside/shape/Shape.h"
+#include "support/FakeLayers.h"
 
 namespace {
 
@@ -270,3 +271,23 @@ TEST_F(Snapshot, IsReadAndDroppedOnAJobWhileTheDocumentIsEdited) {
 }
 
 }  // namespace
+
+// A copy of the layer set finds each colour's first layer as the set did when it was taken, also
+// among twins, and keeps to the copy when the set changes; two threads may look up at once.
+TEST(LayerSetCopy, FindsTheFirstLayerOfEachColourAsTaken) {
+    vltest::FakeLayers set;
+    double speed = 0;
+    for (COLORREF c : {0x10u, 0x20u, 0x10u, 0x30u}) set.Add(c).cut.CUT_SPEED = ++speed;
+    auto copy = canvas::CLayerSetCopy::Take(&set, false);
+    ASSERT_TRUE(copy);
+    set.layers[0].COLOR = 0x40;  // the set changes after the copy was taken
+    for (int round = 0; round < 2; ++round) {
+        std::thread other([&] { (void)copy->FindByColor(0x30); });
+        EXPECT_EQ(copy->FindByColor(0x10), copy->GetAt(0));
+        EXPECT_EQ(copy->FindByColor(0x20), copy->GetAt(1));
+        EXPECT_EQ(copy->FindByColor(0x30), copy->GetAt(3));
+        EXPECT_EQ(copy->FindByColor(0x40), nullptr);
+        EXPECT_EQ(copy->FindByColor(0x10)->cut.CUT_SPEED, 1.0);
+        other.join();
+    }
+}

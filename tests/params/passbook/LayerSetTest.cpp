@@ -2,6 +2,9 @@
 // through the set, and the remembered layers of "old.lpl".
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "PassBookTestUtil.h"
 #include "common/layerchunk/LayerChunk.h"
 #include "params/passbook/core/LayerSet.h"
@@ -187,6 +190,97 @@ TEST_F(LayerSetFixture, ReadAppendsAndTwinColoursResolveOnTheNextSync) {
     std::vector<const SLayerParam*> expected{set->GetAt(0), set->GetAt(1)};
     EXPECT_EQ(pbtest::StreamBytes(out), vl::SerializeLayerChunk(expected));
     std::fclose(out);
+}
+
+// Every change a set goes through, its own and those made in place through the records it hands
+// out (the layer dialog exchanges two records' contents): a lookup finds what a walk of the
+// layers finds, the first layer of the colour.
+TEST_F(LayerSetFixture, LookUpsFollowEveryChangeOfTheSet) {
+    static constexpr COLORREF D = 0x123456, E = 0x654321;
+    auto set = NewSet();
+    struct Step {
+        const char* what;
+        std::function<void(CLayerSet&)> change;
+    };
+    const Step steps[] = {
+        {"synced",
+         [](CLayerSet& s) {
+             ShapeColours abc({{A, false}, {B, false}, {C, false}});
+             s.SyncWith(abc);
+         }},
+        {"two records exchanged", [](CLayerSet& s) { std::swap(*s.GetAt(0), *s.GetAt(2)); }},
+        {"a record recoloured", [](CLayerSet& s) { s.GetAt(1)->COLOR = D; }},
+        {"a record made the twin of an earlier one", [](CLayerSet& s) { s.GetAt(2)->COLOR = C; }},
+        {"a record found by its colour recoloured", [](CLayerSet& s) { s.FindByColor(D)->COLOR = E; }},
+        {"moved", [](CLayerSet& s) { s.MoveLayer(2, 0); }},
+        {"added", [](CLayerSet& s) { s.AddLayer(new SLayerParam(B)); }},
+        {"twins read",
+         [](CLayerSet& s) {
+             SLayerParam a(A), d(D);
+             FILE* f = pbtest::StreamOf(vl::SerializeLayerChunk({&a, &d, &d}));
+             s.Read(f);
+             std::fclose(f);
+         }},
+        {"synced again",
+         [](CLayerSet& s) {
+             ShapeColours some({{D, false}, {E, false}, {B, false}, {A, false}});
+             s.SyncWith(some);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(*set);
+        std::vector<SLayerParam*> found;
+        for (COLORREF c : {A, B, C, D, E}) found.push_back(set->FindByColor(c));
+        size_t k = 0;
+        for (COLORREF c : {A, B, C, D, E}) {
+            SLayerParam* first = nullptr;
+            for (int i = 0; i < set->GetCount() && !first; ++i)
+                if (set->GetAt(static_cast<unsigned>(i))->COLOR == c)
+                    first = set->GetAt(static_cast<unsigned>(i));
+            EXPECT_EQ(found[k++], first) << std::hex << c;
+        }
+    }
+}
+
+// A drawing of many colours (each line a true colour of its own): a sync and every lookup after it
+// cost the same whatever the number of layers, so their work doubles with the colours. Without
+// the index it grew four times, and 100,000 colours held the window for a minute.
+TEST_F(LayerSetFixture, SyncsAndLookUpsGrowLinearlyWithTheColours) {
+    auto work = [&](COLORREF n) -> size_t {
+        SCOPED_TRACE(n);
+        // Every other colour is remembered, with a speed of its own.
+        std::string lpl = "[LAYER_PARAMS]\nLAYER_COUNT=" + std::to_string(n / 2) + "\n";
+        for (COLORREF k = 0; k < n / 2; ++k)
+            lpl += "[LAYER" + std::to_string(k) + "]\nCOLOR=" + std::to_string(2 * k + 1) +
+                   "\nCUT_SPEED=" + std::to_string(k + 1) + "\n";
+        WriteOldLpl(lpl);
+        Reset();
+        auto set = NewSet();
+        std::vector<std::pair<COLORREF, bool>> shapes;
+        for (COLORREF c = 1; c <= n; ++c) shapes.push_back({c, c % 3 == 0});
+        for (COLORREF c = 1; c <= n; ++c) shapes.push_back({c, false});  // a second shape of each
+        ShapeColours all(shapes);
+        EXPECT_TRUE(set->SyncWith(all));
+        EXPECT_FALSE(set->SyncWith(all)) << "a later step syncs again";
+        for (const auto& [c, image] : shapes) {
+            const SLayerParam* l = set->FindByColor(c);
+            if (!l) return ADD_FAILURE() << std::hex << c, 0;
+            EXPECT_EQ(l->bImageLayer, c % 3 == 0 ? 1 : 0);
+            EXPECT_EQ(l->cut.CUT_SPEED, c % 2 == 1 ? (c + 1) / 2 : 100.0);
+        }
+        // Half the colours go, as many new ones follow.
+        std::vector<std::pair<COLORREF, bool>> moved;
+        for (COLORREF c = n / 2 + 1; c <= n + n / 2; ++c) moved.push_back({c, false});
+        ShapeColours other(moved);
+        EXPECT_TRUE(set->SyncWith(other));
+        Colors expected;
+        for (const auto& [c, image] : moved) expected.push_back(c);
+        EXPECT_EQ(Colours(*set), expected);
+        return set->LookupWork();
+    };
+    const size_t once = work(1500), twice = work(3000);
+    EXPECT_LT(static_cast<double>(twice), 2.5 * static_cast<double>(once)) << once << " -> " << twice;
 }
 
 TEST_F(LayerSetFixture, ViewIsToldWhenTheSetIsActivatedOrDestroyed) {

@@ -106,6 +106,7 @@ public:
 class ShapeColours : public passbook::IShapeColours {
 public:
     ShapeColours(std::initializer_list<std::pair<COLORREF, bool>> shapes) : shapes_(shapes) {}
+    explicit ShapeColours(std::vector<std::pair<COLORREF, bool>> shapes) : shapes_(std::move(shapes)) {}
     int Count() override { return static_cast<int>(shapes_.size()); }
     COLORREF ColourAt(int i, bool& image) override {
         image = shapes_[static_cast<size_t>(i)].second;

@@ -12,6 +12,7 @@ std::unique_ptr<CLayerSetCopy> CLayerSetCopy::Take(CPassBookApi* layers, bool ch
     copy->records_.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         if (const SLayerParam* l = layers->GetAt(static_cast<unsigned>(i))) copy->records_.push_back(*l);
+    copy->index_.Build(copy->records_.size(), [&](size_t i) { return copy->records_[i].COLOR; });
     copy->imageColour_ = layers->GetImageColor();
     if (!chunk) return copy;
     char* buf = nullptr;
@@ -28,9 +29,9 @@ std::unique_ptr<CLayerSetCopy> CLayerSetCopy::Take(CPassBookApi* layers, bool ch
 }
 
 SLayerParam* CLayerSetCopy::FindByColor(COLORREF colour) {
-    for (SLayerParam& l : records_)
-        if (l.COLOR == colour) return &l;
-    return nullptr;
+    // Read only: the copy may be read on several threads at once.
+    const size_t at = index_.FindBuilt(colour, [this](size_t i) { return records_[i].COLOR; });
+    return at == vl::CLayerColourIndex::npos ? nullptr : &records_[at];
 }
 
 SLayerParam* CLayerSetCopy::GetAt(unsigned index) {

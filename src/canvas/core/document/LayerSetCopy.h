@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/LayerColourIndex.h"
 #include "interfaces/PassBookApi.h"
 
 namespace canvas {
@@ -36,6 +37,7 @@ public:
 
 private:
     std::vector<SLayerParam> records_;
+    vl::CLayerColourIndex index_;  // built when taken, then only read
     COLORREF imageColour_ = 0;
     bool haveChunk_ = false;
     std::vector<char> chunk_;

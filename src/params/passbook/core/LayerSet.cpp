@@ -1,5 +1,7 @@
 #include "LayerSet.h"
 
+#include <unordered_set>
+
 #include "common/layerchunk/LayerChunk.h"
 #include "interfaces/LayerPalette.h"
 
@@ -21,22 +23,22 @@ CLayerSet::~CLayerSet() {
 bool CLayerSet::SyncWith(IShapeColours& shapes) {
     const size_t n = layers_.size();
     std::vector<COLORREF> snapshot(n);
-    std::vector<int> used(n, 0);
+    std::vector<char> used(n, 0);
     for (size_t i = 0; i < n; ++i) snapshot[i] = layers_[i]->COLOR;
+    work_ += n;
 
+    // A colour's first old layer is found through the index, the layers added by their colours.
     std::vector<std::unique_ptr<SLayerParam>> added;
+    std::unordered_set<COLORREF> addedColours;
     for (int s = 0; s < shapes.Count(); ++s) {
         bool image = false;
         const COLORREF c = shapes.ColourAt(s, image);
-        bool known = false;
-        for (size_t i = 0; i < n && !known; ++i) {
-            if (snapshot[i] == c) {
-                ++used[i];
-                known = true;
-            }
+        const size_t old = FirstOf(c);
+        if (old != vl::CLayerColourIndex::npos) {
+            used[old] = 1;
+            continue;
         }
-        for (size_t i = 0; i < added.size() && !known; ++i) known = added[i]->COLOR == c;
-        if (known) continue;
+        if (!addedColours.insert(c).second) continue;
         auto layer = std::make_unique<SLayerParam>(c);
         if (const SLayerParam* r = shared_->remembered.Find(c)) *layer = *r;
         layer->COLOR = c;
@@ -49,10 +51,15 @@ bool CLayerSet::SyncWith(IShapeColours& shapes) {
         }
         added.push_back(std::move(layer));
     }
-    for (size_t i = n; i-- > 0;) {
-        if (used[i] == 0) layers_.erase(layers_.begin() + static_cast<long>(i));
+    // The unused layers go in one pass, the others keeping their order.
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (used[i]) layers_[kept++] = std::move(layers_[i]);
     }
+    layers_.resize(kept);
     for (auto& l : added) layers_.push_back(std::move(l));
+    work_ += n + added.size();
+    if (kept != n || !added.empty()) index_.ListChanged();
 
     bool changed = layers_.size() != n;
     for (size_t i = 0; i < n && i < layers_.size() && !changed; ++i)
@@ -77,15 +84,21 @@ COLORREF CLayerSet::GetImageColor() {
     return kImageColour;
 }
 
+size_t CLayerSet::FirstOf(COLORREF color) {
+    return index_.Find(color, layers_.size(), [this](size_t i) { return layers_[i]->COLOR; });
+}
+
 SLayerParam* CLayerSet::FindByColor(COLORREF color) {
-    for (auto& l : layers_) {
-        if (l->COLOR == color) return l.get();
-    }
-    return nullptr;
+    const size_t at = FirstOf(color);
+    if (at == vl::CLayerColourIndex::npos) return nullptr;
+    index_.HandedOut(at);
+    return layers_[at].get();
 }
 
 SLayerParam* CLayerSet::GetAt(unsigned index) {
-    return index < layers_.size() ? layers_[index].get() : nullptr;
+    if (index >= layers_.size()) return nullptr;
+    index_.HandedOut(index);
+    return layers_[index].get();
 }
 
 int CLayerSet::IndexOf(SLayerParam* layer) {
@@ -96,8 +109,10 @@ int CLayerSet::IndexOf(SLayerParam* layer) {
 }
 
 int CLayerSet::GetOutputLayers(std::vector<SLayerParam*>& out) {
-    for (auto& l : layers_) {
-        if (l->OUTPUT != 0) out.push_back(l.get());
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        if (layers_[i]->OUTPUT == 0) continue;
+        out.push_back(layers_[i].get());
+        index_.HandedOut(i);
     }
     return static_cast<int>(layers_.size());
 }
@@ -106,6 +121,8 @@ SLayerParam* CLayerSet::AddLayer(SLayerParam* layer) {
     if (!layer) return nullptr;
     if (SLayerParam* same = FindByColor(layer->COLOR)) return same;
     layers_.emplace_back(layer);
+    index_.Appended(layers_.size() - 1, layer->COLOR);
+    index_.HandedOut(layers_.size() - 1);
     return layer;
 }
 
@@ -115,12 +132,15 @@ int CLayerSet::MoveLayer(int from, int to) {
     auto moving = std::move(layers_[static_cast<size_t>(from)]);
     layers_.erase(layers_.begin() + from);
     layers_.insert(layers_.begin() + to, std::move(moving));
+    index_.ListChanged();
     return 1;
 }
 
 int CLayerSet::Read(FILE* file) {
     if (!file) return 1;
-    return vl::ReadLayerChunk(file, layers_) == vl::EChunkRead::Ok ? 0 : 2;
+    const vl::EChunkRead read = vl::ReadLayerChunk(file, layers_);
+    index_.ListChanged();
+    return read == vl::EChunkRead::Ok ? 0 : 2;
 }
 
 int CLayerSet::Save(FILE* file) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RememberedLayers.h"
+#include "common/LayerColourIndex.h"
 #include "interfaces/PassBookApi.h"
 
 namespace passbook {
@@ -54,7 +55,8 @@ public:
     CLayerSet& operator=(const CLayerSet&) = delete;
 
     // One layer per colour of the shapes; returns true when the set changed (and then the layer
-    // dialog, when it exists, shows this set).
+    // dialog, when it exists, shows this set). Costs one lookup per shape, whatever the number
+    // of layers.
     bool SyncWith(IShapeColours& shapes);
 
     void Activate() override;
@@ -75,11 +77,19 @@ public:
     bool RememberAll();
     CPassBookOwner* Owner() const { return owner_; }
     const CRememberedLayers& Remembered() const { return shared_->remembered; }
+    // Layer and remembered records read or moved by syncs and lookups so far, for tests that
+    // count the work.
+    size_t LookupWork() const { return work_ + index_.Work() + shared_->remembered.LookupWork(); }
 
 private:
+    // Position of the first layer of that colour, npos when none.
+    size_t FirstOf(COLORREF color);
+
     std::shared_ptr<SLayerShared> shared_;
     CPassBookOwner* owner_;
     std::vector<std::unique_ptr<SLayerParam>> layers_;
+    vl::CLayerColourIndex index_;
+    size_t work_ = 0;
 };
 
 }  // namespace passbook

@@ -102,27 +102,28 @@ void CRememberedLayers::LoadOnce() {
     if (loaded_) return;
     loaded_ = true;
     records_ = LoadRememberedFile(path_);
+    index_.ListChanged();
 }
 
-const SLayerParam* CRememberedLayers::Find(COLORREF color) const {
-    for (const SLayerParam& r : records_) {
-        if (r.COLOR == color) return &r;
-    }
-    return nullptr;
+size_t CRememberedLayers::FirstOf(COLORREF color) {
+    return index_.Find(color, records_.size(), [this](size_t i) { return records_[i].COLOR; });
+}
+
+const SLayerParam* CRememberedLayers::Find(COLORREF color) {
+    const size_t at = FirstOf(color);
+    return at == vl::CLayerColourIndex::npos ? nullptr : &records_[at];
 }
 
 bool CRememberedLayers::RememberAll(const std::vector<const SLayerParam*>& layers) {
     LoadOnce();
     for (const SLayerParam* layer : layers) {
-        bool found = false;
-        for (SLayerParam& r : records_) {
-            if (r.COLOR == layer->COLOR) {
-                r = *layer;
-                found = true;
-                break;
-            }
+        const size_t at = FirstOf(layer->COLOR);
+        if (at != vl::CLayerColourIndex::npos) {
+            records_[at] = *layer;
+        } else {
+            records_.push_back(*layer);
+            index_.Appended(records_.size() - 1, layer->COLOR);
         }
-        if (!found) records_.push_back(*layer);
     }
     return SaveRememberedFile(path_, records_);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/LayerColourIndex.h"
 #include "interfaces/ParamRecords.h"
 
 namespace passbook {
@@ -28,17 +29,22 @@ public:
     // Reads the file the first time it is asked; later calls keep the list in memory.
     void LoadOnce();
     const std::vector<SLayerParam>& Records() const { return records_; }
-    // First record of that colour, null when none.
-    const SLayerParam* Find(COLORREF color) const;
+    // First record of that colour, null when none (found through an index).
+    const SLayerParam* Find(COLORREF color);
     // Every layer overwrites the first record of its colour (image flag included) or is
     // appended; then the file is written. False when the file was not written.
     bool RememberAll(const std::vector<const SLayerParam*>& layers);
     const std::string& Path() const { return path_; }
+    // Records read by lookups so far, for tests that count the work.
+    size_t LookupWork() const { return index_.Work(); }
 
 private:
+    size_t FirstOf(COLORREF color);
+
     std::string path_;
     bool loaded_ = false;
     std::vector<SLayerParam> records_;
+    vl::CLayerColourIndex index_;
 };
 
 }  // namespace passbook
