@@ -99,6 +99,24 @@ Capitals CapitalsOf(const std::vector<std::pair<double, double>>& figures, doubl
     return c;
 }
 
+// The advance a one-line text's leading spaces have in its font: how far right its ink starts
+// of where that of the text without them does, both laid out from their pen start. 0 for a text
+// that starts with its ink.
+double Indent(const CShape* text) {
+    const SText* rec = static_cast<const CShapeText*>(text)->GetTextP();
+    if (!rec->pText || *rec->pText != ' ') return 0;
+    auto inkLeft = [&](const char* chars) {
+        SText laidRec = *rec;
+        laidRec.pText = const_cast<char*>(chars);
+        CShapeText laid;  // neither placed nor turned: its pen starts at x 0
+        laid.SetText(laidRec);
+        return static_cast<double>(laid.GetRect(0).X);
+    };
+    const char* chars = rec->pText;
+    while (*chars == ' ') ++chars;
+    return inkLeft(rec->pText) - inkLeft(chars);
+}
+
 }  // namespace
 
 // The conventions of SImportResult, each checked once on a hand-made path.
@@ -410,11 +428,13 @@ TEST_F(ReaderPlugin, DxfDrawingBecomesShapes) {
 // A DXF text's height is that of its capitals: a TEXT 10 high of capitals comes out with capitals
 // 10 high in whatever face the outline is drawn with, standing on the base line its justification
 // puts through its point (a top-justified one's capitals end at its alignment point), whatever
-// ink its letters have below that line. Every row of the justification table (groups 72 0-5 and
-// 73 0-3), straight and turned, with capitals alone and with descenders, a comma and an underscore.
+// ink its letters have below that line. Its ink starts at, is centred on or ends at the point by
+// its justification; a text that starts with spaces counts them as ink (they indent it). Every row
+// of the justification table (groups 72 0-5 and 73 0-3), straight and turned, with capitals alone
+// and with descenders, a comma, an underscore and leading spaces.
 TEST_F(ReaderPlugin, DxfTextCapitalsAreAsHighAsTheDrawingSays) {
     const double height = 10;
-    for (const std::string letters : {"HHH", "Hgy", "H,", "H_", "H"}) {
+    for (const std::string letters : {"HHH", "Hgy", "H,", "H_", "H", "  HH"}) {
         for (double rotation : {0.0, 90.0}) {
             for (int h = 0; h <= 5; ++h) {
                 for (int v = 0; v <= 3; ++v) {
@@ -439,6 +459,22 @@ TEST_F(ReaderPlugin, DxfTextCapitalsAreAsHighAsTheDrawingSays) {
                         height);
                     EXPECT_NEAR(caps.base, -y, 0.02 * height);
                     EXPECT_NEAR(caps.base - caps.top, height, 0.1);
+                    // Seen upright, the ink starts at a left point (72 = 0, 3 and 5), is centred on
+                    // a centre or middle one (1 and 4) and ends at a right one (2); leading spaces
+                    // shift it by their advance, or half of it, as ink would.
+                    EXPECT_STREQ(static_cast<const CShapeText*>(text)->GetTextP()->pText, letters.c_str());
+                    const int column = h == 1 || h == 4 ? 1 : h == 2 ? 2 : 0;
+                    const double indent = Indent(text);
+                    if (letters[0] == ' ') {
+                        EXPECT_GT(indent, 0.2 * height);
+                    }
+                    const RectF upright =
+                        Upright(text, PointF(static_cast<float>(x), static_cast<float>(-y)), rotation)
+                            ->GetRect(0);
+                    const double ends[] = {upright.X, upright.X + upright.Width / 2.0,
+                                           upright.X + upright.Width};
+                    const double shifts[] = {indent, indent / 2.0, 0.0};
+                    EXPECT_NEAR(ends[column], x + shifts[column], 1e-3);
                     if (letters.find_first_of(",_gy") != std::string::npos) continue;
                     // Capitals alone: their box is the capitals'.
                     const RectF box = text->GetRect(0);  // page y is the drawing's -y
@@ -463,7 +499,8 @@ TEST_F(ReaderPlugin, DxfTextCapitalsAreAsHighAsTheDrawingSays) {
 // height below the top of the lines' block, which hangs from a top point, is centred on a middle
 // one and stands on a bottom one; each next one 5/3 of the height times the line-spacing factor
 // (group 44) lower, an empty line keeping its step. A one-line MTEXT with descenders stands so
-// too. Every attachment point, straight and turned.
+// too. A line that starts with spaces (plain or non-breaking, "\~") counts them as ink: a numbered
+// note's next line keeps its hanging indent. Every attachment point, straight and turned.
 TEST_F(ReaderPlugin, DxfMTextLinesAreAsFarApartAsTheDrawingSays) {
     const double height = 10;
     const double pi = 3.14159265358979323846;
@@ -474,7 +511,8 @@ TEST_F(ReaderPlugin, DxfMTextLinesAreAsFarApartAsTheDrawingSays) {
                  {{"H", "HHHHHH", "HH"}, "1"},
                  {{"H", "HHHHHH", "HH"}, "2"},
                  {{"HH", "", "HHHHHH"}, "1.5"},
-                 {{"Hgy"}, ""}};
+                 {{"Hgy"}, ""},
+                 {{"1. HH", "\\~\\~HH", "  HH"}, ""}};
     for (const Note& note : notes) {
         std::string value;
         int shapes = 0;
@@ -504,10 +542,12 @@ TEST_F(ReaderPlugin, DxfMTextLinesAreAsFarApartAsTheDrawingSays) {
                     if (note.lines[k].empty()) continue;
                     SCOPED_TRACE(note.lines[k]);
                     const CShape* line = *text++;
-                    EXPECT_STREQ(static_cast<const CShapeText*>(line)->GetTextP()->pText,
-                                 note.lines[k].c_str());
+                    std::string plain = note.lines[k];  // a non-breaking space is a space
+                    for (size_t at; (at = plain.find("\\~")) != std::string::npos;) plain.replace(at, 2, " ");
+                    EXPECT_STREQ(static_cast<const CShapeText*>(line)->GetTextP()->pText, plain.c_str());
                     // The line's base point in the drawing; seen upright about it, the capitals
-                    // stand on the base line and the ink starts, is centred or ends at the point.
+                    // stand on the base line and the ink starts, is centred or ends at the point,
+                    // leading spaces shifting it by their advance or half of it.
                     const double down = first + static_cast<double>(k) * step;
                     const double x = 1 + down * std::sin(r), y = 2 - down * std::cos(r);
                     const PointF at(static_cast<float>(x), static_cast<float>(-y));
@@ -516,7 +556,12 @@ TEST_F(ReaderPlugin, DxfMTextLinesAreAsFarApartAsTheDrawingSays) {
                     EXPECT_NEAR(caps.base - caps.top, height, 0.1);
                     const RectF box = Upright(line, at, rotation)->GetRect(0);
                     const double ends[] = {box.X, box.X + box.Width / 2.0, box.X + box.Width};
-                    EXPECT_NEAR(ends[column], x, 1e-3);
+                    const double indent = Indent(line);
+                    if (plain[0] == ' ') {
+                        EXPECT_GT(indent, 0.2 * height);
+                    }
+                    const double shifts[] = {indent, indent / 2.0, 0.0};
+                    EXPECT_NEAR(ends[column], x + shifts[column], 1e-3);
                 }
             }
         }

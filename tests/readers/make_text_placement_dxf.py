@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """Writes a DXF drawing for looking at where imported texts stand: TEXTs in every horizontal (72)
 and vertical (73) justification and MTEXTs at every attachment point (71), with letters that reach
-below the base line (g, y, a comma, an underscore) and MTEXT lines of different widths. Red LINEs
+below the base line (g, y, a comma, an underscore), MTEXT lines of different widths and lines
+indented by spaces (a numbered note's hanging indent, TEXTs that start with spaces). Red LINEs
 mark the base line each text's first line (and each further MTEXT line) should stand on, blue
-crosses the point the drawing gives: each MTEXT line starts at it, is centred on it or ends at it.
+crosses the point the drawing gives: each MTEXT line starts at it, is centred on it or ends at it
+(an indented line as if its leading spaces were ink).
 Plain Python, no library.
 
     tests/readers/make_text_placement_dxf.py OUT.dxf
@@ -88,6 +90,19 @@ def main(path):
         cross(x, band_y)
         for k in range(3):
             base_line(x, first - k * step, col, 70.0)
+    # Indented lines, left, centred and right: a numbered note whose next line starts with two
+    # non-breaking spaces ("\\~"), and a TEXT that starts with two spaces. The spaces count as ink:
+    # a left line's ink starts their advance right of the point, a centred one's half of it.
+    for col in range(3):
+        x = 40.0 + col * 110.0 + (0 if col == 0 else 45.0 if col == 1 else 90.0)
+        band_y = -140.0
+        mtext(x, band_y, mh, 1 + col, "1. Hgy H\\P\\~\\~Hgy H")
+        cross(x, band_y)
+        for k in range(2):
+            base_line(x, band_y - mh - k * mh * 5.0 / 3.0, col, 70.0)
+        text(x, band_y - 50.0, h, col, 0, "  Hgy H")
+        cross(x, band_y - 50.0)
+        base_line(x, band_y - 50.0, col, 70.0)
     group(0, "ENDSEC")
     group(0, "EOF")
     with open(path, "w", encoding="ascii", newline="\n") as f:

@@ -345,7 +345,9 @@ public:
     void SetTextAt(const SText& text, int align);
     // SetTextAt for a text that stands on its base line: before the placement, the first line's
     // base line passes through (0, 0), at the left end (align 0), middle (1) or right end (2) of
-    // the outline's box, whatever ink the letters have below it.
+    // the outline's box, whatever ink the letters have below it. A line that starts with white
+    // space counts it as ink: its ink starts the spaces' advance right of where it would stand
+    // without them.
     void SetTextOnBaseLine(const SText& text, int align);
 
 protected:

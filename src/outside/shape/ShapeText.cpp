@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -265,6 +266,29 @@ bool CacheLaysOut(const SText& rec, const QStringList& lines) {
     return true;
 }
 
+void BuildOutline(const SText& rec, const std::string& text, int anchor, bool onBaseLine, Matrix& place,
+                  GraphicsPath& out);
+
+// Where the ink of the lines that start with white space (read left to right) would start without
+// it, each laid out from its pen start as the text's lines are (mm, as the outline before its
+// placement); infinity when no line starts so before characters of its own. Such a line counts
+// its leading spaces as ink: its ink starts their advance right of where it would stand without
+// them.
+double IndentedInkLeft(const SText& rec, const QStringList& lines) {
+    double left = std::numeric_limits<double>::infinity();
+    for (const QString& line : lines) {
+        if (line.isEmpty() || !line.front().isSpace() || line.isRightToLeft()) continue;
+        qsizetype k = 0;
+        while (k < line.size() && line[k].isSpace()) ++k;
+        if (k == line.size()) continue;  // spaces alone count for nothing
+        Matrix none;
+        GraphicsPath ink;
+        BuildOutline(rec, line.mid(k).toStdString(), -1, false, none, ink);
+        if (ink.GetPointCount() > 0) left = std::min(left, static_cast<double>(ink.GetBounds().X));
+    }
+    return left;
+}
+
 // The text's outline on the page into out (its contents replaced, its room kept): its glyphs
 // from the cache, each mapped by one matrix (the reference size to mm, the anchor, the
 // placement). With anchor >= 0 the placement gets the anchor's move first (see SetTextAt and,
@@ -368,6 +392,13 @@ void BuildOutline(const SText& rec, const std::string& text, int anchor, bool on
             ax = box.X + box.Width / 2.0;
         else if (anchor == 2)
             ax = box.X + box.Width;
+        // On its base line, a line that starts with white space counts its spaces as ink, as in
+        // the drawing it comes from: a left one's ink starts their advance right of the origin, a
+        // centred one is centred as if they were ink. Trailing spaces count for nothing.
+        if (onBaseLine && anchor != 2 && !rec.bVertical) {
+            const double indented = IndentedInkLeft(rec, lines);
+            if (indented < box.X) ax = anchor == 1 ? (indented + box.X + box.Width) / 2.0 : indented;
+        }
         const double ay = onBaseLine ? baseLine * s : static_cast<double>(box.Y) + box.Height;
         double a[6] = {1, 0, 0, 1, -ax, -ay};
         Matrix move;

@@ -34,6 +34,12 @@ std::string_view Trim(std::string_view s) {
     return s.substr(b, e - b);
 }
 
+// A text's value with the blanks before it, which indent the text, and without those after it.
+std::string_view IndentedText(const Group& g) {
+    if (g.value.empty()) return g.value;
+    return g.line.substr(0, static_cast<size_t>(g.value.data() - g.line.data()) + g.value.size());
+}
+
 // Leading signed integer of a code line (blanks first allowed); 0 without one.
 int ParseCode(std::string_view line) {
     size_t i = 0;
@@ -631,7 +637,7 @@ bool Parser::TextField(const Group& f, E& e, DxfPoint& second, bool& hasSecond) 
     switch (f.code) {
         case 1:
         case 3:
-            e.text += Text(f.value);
+            e.text += Text(IndentedText(f));
             return true;
         case 7:
             e.style = Text(f.value);
