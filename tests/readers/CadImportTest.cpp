@@ -423,19 +423,43 @@ TEST(DxfTexts, TextAndMTextItems) {
         }
     }
 
-    // In a block, the lines' steps are the block's: inserted at (100, 50), twice as large and
-    // turned by 90 degrees, a top-left MTEXT's lines lie 4 and 4 + 20/3 along +x.
-    const std::string block =
-        "0|BLOCK|8|0|2|NOTE|70|0|10|0|20|0|30|0|0|MTEXT|8|0|10|0|20|0|40|2|71|1|1|A\\PB"
-        "|0|ENDBLK|8|0";
-    Result inserted =
-        ImportText(Drawing("0|INSERT|8|0|2|NOTE|10|100|20|50|41|2|42|2|50|90", "", kLayers, block), 0, Kit());
-    ASSERT_EQ(inserted.texts.size(), 2u);
-    for (size_t k = 0; k < 2; ++k) {
-        EXPECT_NEAR(inserted.texts[k].x, 104 + k * 20.0 / 3.0, 1e-9);
-        EXPECT_NEAR(inserted.texts[k].y, -50, 1e-9);
-        EXPECT_NEAR(inserted.texts[k].height, 4, 1e-9);
-        EXPECT_NEAR(inserted.texts[k].rotation, 90, 1e-9);
+    // In a block, the first line stands where the block's map puts the block's first base point,
+    // turned and as high as the map makes the text; each next line a step further along the drawn
+    // text's own "down", the step scaled as the height is. Read the way the text stands, the lines
+    // keep their order and stand under one another, however the block is turned, scaled (unevenly
+    // too) or mirrored. A top-left MTEXT 2 high (steps of 10/3) at the block's origin, the block
+    // inserted at (100, 50).
+    const double r3 = std::sqrt(3.0), r2 = std::sqrt(2.0), pi = std::acos(-1.0);
+    struct Inserted {
+        const char* what;
+        const char* groups;             // the INSERT's scale, turn and extrusion
+        const char* turn;               // the MTEXT's own turn in the block
+        double x, y, rotation, height;  // the first line's point, turn and height in the drawing
+    } inserts[] = {
+        {"plain", "", "0", 100, 48, 0, 2},
+        {"twice as large, turned by 90 degrees", "|41|2|42|2|50|90", "0", 104, 50, 90, 4},
+        {"turned by 45 degrees", "|50|45", "0", 100 + r2, 50 - r2, 45, 2},
+        {"x scale -1", "|41|-1", "0", 100, 48, 180, 2},
+        {"y scale 3, the text turned by 30 degrees", "|42|3", "30", 101, 50 - 3 * r3, 60, 2 * std::sqrt(7.0)},
+        {"mirrored", "|210|0|220|0|230|-1", "0", -100, 48, 180, 2}};
+    for (const Inserted& row : inserts) {
+        SCOPED_TRACE(row.what);
+        const std::string block =
+            std::string("0|BLOCK|8|0|2|NOTE|70|0|10|0|20|0|30|0|0|MTEXT|8|0|10|0|20|0|40|2|50|") + row.turn +
+            "|71|1|1|A\\PB\\PC|0|ENDBLK|8|0";
+        Result inserted = ImportText(
+            Drawing(std::string("0|INSERT|8|0|2|NOTE|10|100|20|50") + row.groups, "", kLayers, block), 0,
+            Kit());
+        ASSERT_EQ(inserted.texts.size(), 3u);
+        const double step = 10.0 / 3.0 * row.height / 2, turn = row.rotation * pi / 180;
+        for (size_t k = 0; k < 3; ++k) {
+            const TextInfo& line = inserted.texts[k];
+            EXPECT_EQ(line.text, std::string(1, static_cast<char>('A' + k)));
+            EXPECT_NEAR(line.x, row.x + k * step * std::sin(turn), 1e-9);
+            EXPECT_NEAR(line.y, -(row.y - k * step * std::cos(turn)), 1e-9);
+            EXPECT_NEAR(line.height, row.height, 1e-9);
+            EXPECT_NEAR(std::remainder(line.rotation - row.rotation, 360.0), 0, 1e-9);
+        }
     }
 
     // A right-aligned TEXT stands at its alignment point.

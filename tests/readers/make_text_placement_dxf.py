@@ -5,7 +5,9 @@ below the base line (g, y, a comma, an underscore), MTEXT lines of different wid
 indented by spaces (a numbered note's hanging indent, TEXTs that start with spaces). Red LINEs
 mark the base line each text's first line (and each further MTEXT line) should stand on, blue
 crosses the point the drawing gives: each MTEXT line starts at it, is centred on it or ends at it
-(an indented line as if its leading spaces were ink).
+(an indented line as if its leading spaces were ink). A block holding a top-left MTEXT is inserted
+mirrored (x scale -1, and by its extrusion) and scaled unevenly (y 3, the text turned by 30
+degrees): its lines stand under one another, in their order read the way the text is drawn.
 Plain Python, no library.
 
     tests/readers/make_text_placement_dxf.py OUT.dxf
@@ -53,7 +55,51 @@ def mtext(x, y, height, attach, value, factor=None):
         group(44, factor)
 
 
+def insert(block, x, y, extra=()):
+    group(0, "INSERT")
+    for c, v in ((8, "0"), (2, block), (10, x), (20, y)) + tuple(extra):
+        group(c, v)
+
+
+def block_mtext_marks(x, y, sx, sy, mirrored, height, turn, lines):
+    """The base lines of a block's top-left MTEXT at its origin, turned by turn, inserted at (x, y)
+    scaled by sx, sy (mirrored: by its extrusion, x negated after the placement): the first line's
+    point mapped, the next ones down the text as it is drawn, the step scaled as the height is."""
+    def lin(px, py):
+        qx, qy = px * sx, py * sy
+        return (-qx, qy) if mirrored else (qx, qy)
+
+    def apply(px, py):
+        qx, qy = lin(px, py)
+        return qx + (-x if mirrored else x), qy + y
+
+    r = math.radians(turn)
+    dx, dy = lin(math.cos(r), math.sin(r))
+    drawn = math.degrees(math.atan2(dy, dx))
+    ux, uy = lin(-math.sin(r), math.cos(r))
+    scale = math.hypot(ux, uy)
+    px, py = apply(height * math.sin(r), -height * math.cos(r))
+    cross(*apply(0.0, 0.0))
+    step = height * 5.0 / 3.0 * scale
+    d = math.radians(drawn)
+    for k in range(lines):
+        base_line(px + k * step * math.sin(d), py - k * step * math.cos(d), 0, 60.0, drawn)
+
+
 def main(path):
+    mh = 8.0
+    note = "\\P".join(["1 Hgy", "2 H,y H_g", "3 H_g H"])
+    group(0, "SECTION")
+    group(2, "BLOCKS")
+    for name, turn in (("NOTE", 0.0), ("NOTE30", 30.0)):
+        group(0, "BLOCK")
+        for c, v in ((8, "0"), (2, name), (70, 0), (10, 0.0), (20, 0.0)):
+            group(c, v)
+        group(0, "MTEXT")
+        for c, v in ((8, "0"), (62, 7), (10, 0.0), (20, 0.0), (40, mh), (50, turn), (71, 1), (1, note)):
+            group(c, v)
+        group(0, "ENDBLK")
+    group(0, "ENDSEC")
     group(0, "SECTION")
     group(2, "ENTITIES")
     h = 10.0
@@ -75,7 +121,6 @@ def main(path):
     base_line(380.0, 150.0, 0, 75.0, 30.0)
     # MTEXT: three lines of different widths at every attachment point (71 = 1-9), 5/3 of the
     # height apart; the last one with the line-spacing factor 1.5.
-    mh = 8.0
     lines = ["Hgy", "H,y H_g Hgy", "H_g H"]
     for attach in range(1, 10):
         col, row = (attach - 1) % 3, (attach - 1) // 3
@@ -103,6 +148,15 @@ def main(path):
         text(x, band_y - 50.0, h, col, 0, "  Hgy H")
         cross(x, band_y - 50.0)
         base_line(x, band_y - 50.0, col, 70.0)
+    # The block of a numbered MTEXT: mirrored by an x scale of -1 and by its extrusion (drawn
+    # turned by 180 degrees, its lines going up the page), and scaled by 3 along y with the text
+    # turned by 30 degrees (drawn turned by 60, 2.6 times as high).
+    insert("NOTE", 640.0, 260.0, ((41, -1.0),))
+    block_mtext_marks(640.0, 260.0, -1.0, 1.0, False, mh, 0.0, 3)
+    insert("NOTE", -640.0, 140.0, ((210, 0.0), (220, 0.0), (230, -1.0)))
+    block_mtext_marks(-640.0, 140.0, 1.0, 1.0, True, mh, 0.0, 3)
+    insert("NOTE30", 480.0, -40.0, ((42, 3.0),))
+    block_mtext_marks(480.0, -40.0, 1.0, 3.0, False, mh, 30.0, 3)
     group(0, "ENDSEC")
     group(0, "EOF")
     with open(path, "w", encoding="ascii", newline="\n") as f:

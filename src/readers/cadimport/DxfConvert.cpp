@@ -1028,6 +1028,13 @@ void Converter::DoMText(const MTextEntity& e, const Ctx& ctx) {
     const double block = e.height + static_cast<double>(lines - 1) * step;
     const double first = e.height - (e.row == 0 ? 0.0 : e.row == 1 ? block / 2 : block);
     const double rr = rot / kRadToDeg;
+    const Pt p0 = ctx.m.Apply({e.p.x + first * std::sin(rr), e.p.y - first * std::cos(rr)});
+    // The next lines go down the text as it is drawn (turned by the mapped rotation, upright), the
+    // step scaled as the height is: the block's map of the step itself would, in a mirrored block,
+    // run up the turned text (the lines read in reverse) and, in an unevenly scaled one, along it.
+    const double dr = rotation / kRadToDeg;
+    const double mappedStep = MappedHeight(ctx.m, rot, step);
+    const Pt down{mappedStep * std::sin(dr), -mappedStep * std::cos(dr)};
     size_t from = 0;
     for (long long k = 0; k < lines; ++k) {
         const size_t end = std::min(c.text.find('\n', from), c.text.size());
@@ -1036,10 +1043,9 @@ void Converter::DoMText(const MTextEntity& e, const Ctx& ctx) {
         SetTextItemText(c.text.substr(from, end - from).c_str(), t);
         from = end + 1;
         t->color = color;
-        const double down = first + static_cast<double>(k) * step;
-        Pt p = ctx.m.Apply({e.p.x + down * std::sin(rr), e.p.y - down * std::cos(rr)});
-        t->x = p.x;
-        t->y = -p.y;
+        const double kd = static_cast<double>(k);
+        t->x = p0.x + kd * down.x;
+        t->y = -(p0.y + kd * down.y);
         t->rotation = rotation;
         t->height = height;
         t->capitalHeight = true;
