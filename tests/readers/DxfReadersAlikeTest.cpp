@@ -62,14 +62,16 @@ const std::string kLine = "0|LINE|8|0|10|0|20|0|11|10|21|0";
 }  // namespace
 
 // An entity with a point (or the reach of a circle, arc or ellipse) beyond 1e9 mm is left out
-// whole; the rest of the drawing imports, and nothing that is not finite reaches a shape.
+// whole; the rest of the drawing imports, and nothing that is not finite reaches a shape. An MTEXT
+// reaches as far as its last line (CadImportPlus brings no texts).
 TEST(DxfReadersAlike, EntitiesOutOfReachAreLeftOutAndTheRestImports) {
     const std::string block = "0|BLOCK|8|0|2|B|70|0|10|0|20|0|0|LINE|8|0|10|0|20|0|11|1|21|0|0|ENDBLK";
     struct Case {
         const char* what;
         std::string entity;
         const char* header;
-        int kept;  // shapes besides the good line
+        int kept;       // shapes besides the good line
+        int texts = 0;  // of them, texts
     } cases[] = {
         {"line at 1e39", "0|LINE|8|0|10|1e39|20|0|11|1|21|0", "", 0},
         {"line beyond 1e9 mm", "0|LINE|8|0|10|0|20|-1.5e9|11|1|21|0", "", 0},
@@ -95,12 +97,18 @@ TEST(DxfReadersAlike, EntitiesOutOfReachAreLeftOutAndTheRestImports) {
         {"arc that ends where it starts", "0|ARC|8|0|10|0|20|0|40|5|50|30|51|30", "", 0},
         {"ellipse with parameters 2e308 apart", "0|ELLIPSE|8|0|10|0|20|0|11|5|21|0|40|0.5|41|-1e308|42|1e308",
          "", 1},
+        // 1e8 high, its base lines 1e8 below the top point and then 5/3 of the height times the
+        // line-spacing factor apart: the third at 1.43e9 with the factor 4, at 9.67e8 with 2.6.
+        {"MTEXT whose third line is beyond 1e9 mm", "0|MTEXT|8|0|10|0|20|0|40|1e8|71|1|44|4|1|A\\PB\\PC", "",
+         0},
+        {"MTEXT whose lines are within reach", "0|MTEXT|8|0|10|0|20|0|40|1e8|71|1|44|2.6|1|A\\PB\\PC", "", 3,
+         3},
     };
     for (const Case& c : cases) {
         for (ReaderImport& r : ImportBoth(Drawing(kLine + "|" + c.entity, c.header, "", block))) {
             SCOPED_TRACE(std::string(c.what) + ", " + r.reader);
             EXPECT_EQ(r.rc, 0);
-            EXPECT_EQ(r.shapes->GetCount(), 1 + c.kept);
+            EXPECT_EQ(r.shapes->GetCount(), 1 + c.kept - (r.plus ? c.texts : 0));
             EXPECT_TRUE(AllFinite(*r.shapes));
         }
     }

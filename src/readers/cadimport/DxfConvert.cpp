@@ -1008,10 +1008,8 @@ void Converter::DoMText(const MTextEntity& e, const Ctx& ctx) {
                     [&](CShxRead& r, int kind, double w) { DrawShxMText(r, kind, e, c.text, w); }) > 0)
         return;
     // Each line is an item of its own (an empty line one without text): each is aligned by itself,
-    // and editing one leaves the others' places and steps alone. The first line's item and the
-    // characters were charged above; every further line's item costs one piece more.
+    // and editing one leaves the others' places and steps alone.
     const long long lines = 1 + static_cast<long long>(std::count(c.text.begin(), c.text.end(), '\n'));
-    if (!Spend(lines - 1)) return;
     const int color = AciOfKey(ColorOf(e.h, ctx));
     const double rot = e.hasDir ? std::atan2(e.dir.y, e.dir.x) * kRadToDeg : e.rotation;
     const double rotation = ctx.inBlock ? MappedAngle(ctx.m, rot) : rot;
@@ -1035,6 +1033,12 @@ void Converter::DoMText(const MTextEntity& e, const Ctx& ctx) {
     const double dr = rotation / kRadToDeg;
     const double mappedStep = MappedHeight(ctx.m, rot, step);
     const Pt down{mappedStep * std::sin(dr), -mappedStep * std::cos(dr)};
+    // A line beyond the coordinate limit leaves the MTEXT out whole, as a point beyond it leaves
+    // any entity out (the lines lie in a row: the first and the last decide). The first line's
+    // item and the characters were charged above; every further line's item costs one piece more.
+    const double last = static_cast<double>(lines - 1);
+    if (!Inside(p0) || !Inside({p0.x + last * down.x, p0.y + last * down.y})) return;
+    if (!Spend(lines - 1)) return;
     size_t from = 0;
     for (long long k = 0; k < lines; ++k) {
         const size_t end = std::min(c.text.find('\n', from), c.text.size());
