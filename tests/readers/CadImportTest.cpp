@@ -3,16 +3,21 @@
 
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "DxfTestUtil.h"
 #include "common/PluginLoader.h"
 #include "interfaces/SharedEnums.h"
+#include "platform/Strings.h"
 #include "readers/cadimport/DxfConvert.h"
 #include "readers/cadimport/DxfParser.h"
 #include "readers/cadimport/MText.h"
 #include "readers/cadimport/TextDecode.h"
+#include "support/AllocMeter.h"
 #include "support/TestSupport.h"
 
 using namespace dxftest;
@@ -560,6 +565,260 @@ TEST(DxfTexts, MTextCodes) {
     EXPECT_EQ(cadimport::CleanMText(big).text, std::string(20000, 'x'));
     std::string nosemi = "\\S" + std::string(200000, '#');
     EXPECT_EQ(cadimport::CleanMText(nosemi).text, nosemi);
+}
+
+// Each scanner on its own: typical codes, repeated ones, a code that ends another (met first or
+// second), occurrences of one code that overlap, codes at either end, codes without their ';',
+// line feeds in arguments, and the empty text.
+TEST(DxfTexts, MTextCodesOfEachScanner) {
+    const struct {
+        int pattern;
+        const char* in;
+        const char* out;
+    } kCases[] = {
+        {1, "", ""},
+        {1, R"(\pi-7.5,l7.5;Item)", "Item"},
+        {1, R"(\pi1;a\pi2;b\pi1;c)", "abc"},
+        {1, R"(\pi1;a\pix\pi1;b)", R"(a\pixb)"},
+        {1, R"(\pix\pi1;a\pi1;b)", "ab"},
+        {1, R"(\pi;\pi;\pi;)", R"(\pi;)"},
+        {1, R"(\pi;;x)", "x"},
+        {1, R"(a\pi1;)", "a"},
+        {1, R"(\pi1)", R"(\pi1)"},
+        {1, "\\pi\n1;a", "\\pi\n1;a"},
+        {1, "\\pi1\n2;a", "a"},
+        {1, R"(\pt1;\pi)", R"(\pt1;\pi)"},
+        {2, R"(\pt4,8;Tabs)", "Tabs"},
+        {2, R"(\pt1;a\pt2;b\pt1;)", "ab"},
+        {2, R"(\pt1;a\ptx\pt1;b)", R"(a\ptxb)"},
+        {2, R"(\ptx\pt1;a\pt1;b)", "ab"},
+        {2, R"(\pt;\pt;\pt;)", R"(\pt;)"},
+        {2, "\\pt1\n2;a\\pt\n1;", "a\\pt\n1;"},
+        {2, R"(\pi1;\pt)", R"(\pi1;\pt)"},
+        {3, R"(x\S1#2;y)", "xy"},
+        {3, R"(x\S1\2;y)", "xy"},
+        {3, R"(x\S1^2;y)", R"(x\S1^2;y)"},
+        {3, R"(\S1#2#3;x)", "x"},
+        {3, R"(\S1#;)", R"(\S1#;)"},
+        {3, R"(\S1#;;x)", "x"},
+        {3, R"(\S;1#2;x)", "x"},
+        {3, R"(\S1#2;a\S1#\S1#2;b)", R"(a\S1#b)"},
+        {3, R"(\S1#\S1#2;a\S1#2;b)", "ab"},
+        {3, R"(\S1#2;\S1#2;\S3#4;)", ""},
+        {3, "\\S1\n#2;x", "x"},
+        {3, "\\S1#\n2;x", "\\S1#\n2;x"},
+        {3, "\\S\n1#2;x", "\\S\n1#2;x"},
+        {3, R"(\S1#2)", R"(\S1#2)"},
+        {4, R"(\H2.5x;\C1;\W0.8;\Q15;\T1.1;\A1;\FArial.shx;Text)", "Text"},
+        {4, R"({\fArial|b0|i0|c0|p34;Hello})", "{Hello}"},
+        {4, R"(\C1;red \C1;again)", "red again"},
+        {4, R"(\H1;a\HA\H1;b)", R"(a\HAb)"},
+        {4, R"(\HA\H1;a\H1;b)", "ab"},
+        {4, R"(\H;\H;\H;)", R"(\H;)"},
+        {4, R"(\H2.5 no end)", R"(\H2.5 no end)"},
+        {4, "\\H1\n2;x\\H\n1;", "x\\H\n1;"},
+        {4, R"(\h1;\K1;\H1;)", R"(\h1;\K1;)"},
+        {4, R"(\H1;\H2;\H3;x\H4;)", "x"},
+        {4, R"(\\\H1;H1;\H1;)", R"(\\H1;)"},
+        {5, R"(\LUnder\l \OOver\o)", "Under Over"},
+        {5, R"(\\\LOver\O)", R"(\ver)"},
+        {5, R"(\L\L\K)", R"(\K)"},
+        {5, R"(\\L)", R"(\)"},
+        {6, R"(A\~B\~)", "AB"},
+        {6, R"(\\~~)", R"(\~)"},
+        {7, R"(a\r\nb)", "ab"},
+        {7, R"(\r\r\n\n)", R"(\r\n)"},
+        {7, R"(\r\n\r)", R"(\r)"},
+        {8, "{braces}", "braces"},
+        {8, "{{}}x{", "x"},
+        {8, R"({\H1;})", R"(\H1;)"},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(cadimport::RemoveMTextCodes(c.in, c.pattern), c.out) << c.pattern << ": " << c.in;
+
+    // A code with an argument that forms only where the removal of another joins the text around
+    // it is not one of the text's codes: "\HA" and "B;" stay when "\H1;" between them goes.
+    EXPECT_EQ(cadimport::RemoveMTextCodes(R"(\H1;\HA\H1;B;\HAB;)", 4), R"(\HAB;)");
+    EXPECT_EQ(cadimport::RemoveMTextCodes(R"(\\\H1;H2;\H2;)", 4), R"(\\H2;)");
+}
+
+namespace {
+
+// The scanners with each distinct matched text removed by a pass of its own over the whole
+// string: what the single removal is checked against.
+namespace passes {
+
+constexpr size_t npos = std::string_view::npos;
+
+struct Scan {
+    std::string_view s;
+    std::vector<size_t> nextSemi;
+    std::vector<size_t> lastSep;
+    explicit Scan(std::string_view text)
+        : s(text), nextSemi(text.size() + 1, npos), lastSep(text.size(), npos) {
+        for (size_t k = s.size(); k-- > 0;) nextSemi[k] = s[k] == ';' ? k : nextSemi[k + 1];
+        size_t last = npos;
+        for (size_t k = 0; k < s.size(); ++k) {
+            if (s[k] == '#' || s[k] == '\\') last = k;
+            lastSep[k] = last;
+        }
+    }
+    size_t Argument(size_t i) const {
+        if (i >= s.size() || s[i] == '\n') return npos;
+        size_t semi = nextSemi[i + 1];
+        return semi == npos ? npos : semi + 1;
+    }
+    size_t Stacked(size_t i) const {
+        if (i >= s.size() || s[i] == '\n') return npos;
+        const size_t j1 = i + 1;
+        if (j1 >= s.size()) return npos;
+        size_t e1 = nextSemi[j1];
+        if (e1 == npos) e1 = s.size();
+        if (e1 == j1) return npos;
+        size_t x = lastSep[e1 - 1];
+        while (x != npos && x >= j1) {
+            size_t end = Argument(x + 1);
+            if (end != npos) return end;
+            x = x == 0 ? npos : lastSep[x - 1];
+        }
+        return npos;
+    }
+    size_t MatchAt(size_t i, int n) const {
+        auto at = [&](std::string_view lit) { return s.substr(i, lit.size()) == lit; };
+        switch (n) {
+            case 1:
+                return at("\\pi") ? Argument(i + 3) : npos;
+            case 2:
+                return at("\\pt") ? Argument(i + 3) : npos;
+            case 3:
+                return at("\\S") ? Stacked(i + 2) : npos;
+            case 4:
+                if (s[i] == '\\' && i + 1 < s.size() && std::string_view("fFCHTQWA").find(s[i + 1]) != npos)
+                    return Argument(i + 2);
+                return npos;
+            case 5:
+                if (s[i] == '\\' && i + 1 < s.size() && std::string_view("LOlo").find(s[i + 1]) != npos)
+                    return i + 2;
+                return npos;
+            case 6:
+                return at("\\~") ? i + 2 : npos;
+            case 7:
+                return at("\\r\\n") ? i + 4 : npos;
+            case 8:
+                return (s[i] == '{' || s[i] == '}') ? i + 1 : npos;
+            default:
+                return npos;
+        }
+    }
+};
+
+// The result; seen gets the distinct matched texts in the order of their passes.
+std::string RemoveMTextCodes(std::string_view s, int pattern, std::vector<std::string>& seen) {
+    std::vector<std::string_view> matches;
+    const Scan scan(s);
+    for (size_t i = 0; i < s.size();) {
+        size_t end = scan.MatchAt(i, pattern);
+        if (end == std::string_view::npos) {
+            ++i;
+            continue;
+        }
+        matches.push_back(s.substr(i, end - i));
+        i = end;
+    }
+    std::string w(s);
+    if (matches.empty()) return w;
+    for (std::string_view m : matches) {
+        bool dup = false;
+        for (const std::string& x : seen)
+            if (x == m) dup = true;
+        if (dup) continue;
+        seen.emplace_back(m);
+        w = vl::ReplaceAll(std::move(w), m, "");
+    }
+    return w;
+}
+
+// True when a pass removes an occurrence whose characters are not next to each other in s: a
+// text that formed only where an earlier pass joined the characters around what it removed.
+bool RemovesJoinedText(std::string_view s, const std::vector<std::string>& texts) {
+    std::vector<size_t> at(s.size());  // where the characters left stand in s
+    for (size_t p = 0; p < s.size(); ++p) at[p] = p;
+    for (const std::string& t : texts) {
+        std::string w;
+        for (size_t p : at) w += s[p];
+        std::vector<size_t> left;
+        size_t from = 0;
+        for (size_t i = w.find(t); i != npos; i = w.find(t, from)) {
+            if (at[i + t.size() - 1] - at[i] != t.size() - 1) return true;
+            left.insert(left.end(), at.begin() + from, at.begin() + i);
+            from = i + t.size();
+        }
+        left.insert(left.end(), at.begin() + from, at.end());
+        at = std::move(left);
+    }
+    return false;
+}
+
+}  // namespace passes
+
+}  // namespace
+
+// Random texts built from a few pieces each, so that codes repeat, end one another and overlap:
+// each scanner gives what a pass per distinct matched text gives, wherever no pass meets a
+// text that the removal of another joined together.
+TEST(DxfTexts, MTextCodesAsAPassPerText) {
+    const char* const kTokens[] = {"\\", "\\", "H",    "f",    "S",   "p",   "i",  "t", "#",
+                                   ";",  ";",  "{",    "}",    "L",   "~",   "r",  "n", "1",
+                                   "A",  "\n", "\\pi", "\\pt", "\\S", "\\H", "\\f"};
+    std::mt19937 random(20260611);
+    auto below = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    int compared = 0, joined = 0, several = 0;
+    for (int round = 0; round < 5000; ++round) {
+        for (int pattern = 1; pattern <= 8; ++pattern) {
+            std::string pieces[4], s;
+            for (std::string& piece : pieces)
+                for (size_t k = 1 + below(4); k-- > 0;) piece += kTokens[below(std::size(kTokens))];
+            for (size_t k = 2 + below(10); k-- > 0;) s += pieces[below(4)];
+            std::vector<std::string> texts;
+            const std::string expected = passes::RemoveMTextCodes(s, pattern, texts);
+            if (passes::RemovesJoinedText(s, texts)) {
+                ++joined;
+                continue;
+            }
+            ++compared;
+            several += texts.size() > 1;
+            ASSERT_EQ(cadimport::RemoveMTextCodes(s, pattern), expected) << pattern << ": " << s;
+        }
+    }
+    EXPECT_LT(joined, compared / 100);
+    EXPECT_GT(several, 500);
+}
+
+// A text whose codes all differ is cleaned in work that grows with its length, not with the
+// length times the number of codes: the bytes asked for count it, as a pass per code over the
+// text would copy the text once per code.
+TEST(DxfTexts, MTextCodesThatAllDifferTakeWorkInProportionToTheText) {
+    const struct {
+        int pattern;
+        const char* head;
+        const char* tail;
+    } kCodes[] = {{1, "\\pi", ";"}, {2, "\\pt", ";"}, {3, "\\S", "#1;"}, {4, "\\H1.", "x;"}};
+    for (const auto& c : kCodes) {
+        SCOPED_TRACE(c.pattern);
+        constexpr int kSmall = 1000;
+        size_t bytes[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            const int n = kSmall << k;
+            std::string s;
+            for (int i = 0; i < n; ++i) s += c.head + std::to_string(10000 + i) + c.tail + "x";
+            vltest::AllocMeter meter;
+            const std::string out = cadimport::RemoveMTextCodes(s, c.pattern);
+            bytes[k] = meter.BytesAsked();
+            EXPECT_EQ(out, std::string(n, 'x'));
+        }
+        EXPECT_LT(bytes[1], bytes[0] * 5 / 2)
+            << bytes[0] << " bytes for " << kSmall << " codes, " << bytes[1] << " for twice as many";
+    }
 }
 
 TEST(DxfTexts, SpecialCodesAndLongMTextPieces) {

@@ -1,5 +1,7 @@
 #include "MText.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "TextDecode.h"
@@ -78,6 +80,186 @@ struct Scan {
     }
 };
 
+// The distinct texts one pattern matched, all of them pieces of s, kept reversed in a compressed
+// trie: each node's label is a stretch of s read backwards, so that a walk back from a character
+// of s meets every text that ends there. The edges are found through one open-addressed table
+// keyed by (node, first character of the label), at most half full.
+class ReversedTexts {
+public:
+    explicit ReversedTexts(std::string_view s) : s_(s) {}
+
+    // Adds the text s[a, b) (not empty) unless it is there already; returns its rank, the order
+    // in which the texts were first added.
+    size_t Add(size_t a, size_t b) {
+        size_t node = 0;
+        for (size_t p = b; p > a;) {  // s[a, p) is still to be read, backwards
+            const uint64_t key = Key(node, s_[p - 1]);
+            const size_t slot = Slot(key);
+            if (edges_[slot].key == kFree) {
+                // The rest of the text is a new leaf.
+                nodes_.push_back({p - 1, p - a, npos});
+                node = nodes_.size() - 1;
+                AddEdge(slot, key, node);
+                break;
+            }
+            const size_t child = edges_[slot].child;
+            const Node label = nodes_[child];
+            const size_t most = std::min(label.length, p - a);
+            size_t k = 1;
+            while (k < most && s_[label.from - k] == s_[p - 1 - k]) ++k;
+            if (k < label.length) {
+                // The text leaves the label (or ends) after k characters: a node goes between.
+                nodes_.push_back({label.from, k, npos});
+                node = nodes_.size() - 1;
+                edges_[slot].child = node;
+                nodes_[child].from -= k;
+                nodes_[child].length -= k;
+                const uint64_t rest = Key(node, s_[label.from - k]);
+                AddEdge(Slot(rest), rest, child);
+            } else {
+                node = child;
+            }
+            p -= k;
+        }
+        if (nodes_[node].rank == npos) {
+            nodes_[node].rank = lengths_.size();
+            lengths_.push_back(b - a);
+        }
+        return nodes_[node].rank;
+    }
+    // Calls found(start, rank) for each text that ends with s[e], the shortest first.
+    template <class Found>
+    void EndingAt(size_t e, Found found) const {
+        size_t node = 0;
+        for (size_t p = e + 1; p > 0;) {  // s[0, p) is still to be read, backwards
+            const Edge& edge = edges_[Slot(Key(node, s_[p - 1]))];
+            if (edge.key == kFree) return;
+            node = edge.child;
+            const Node& label = nodes_[node];
+            if (label.length > p) return;
+            for (size_t k = 1; k < label.length; ++k)
+                if (s_[label.from - k] != s_[p - 1 - k]) return;
+            p -= label.length;
+            if (label.rank != npos) found(p, label.rank);
+        }
+    }
+    size_t Count() const { return lengths_.size(); }
+    size_t Length(size_t rank) const { return lengths_[rank]; }
+
+private:
+    struct Node {
+        size_t from;  // the label: s[from], s[from - 1]... (length characters)
+        size_t length;
+        size_t rank;  // of the text that ends here, or npos
+    };
+    struct Edge {
+        uint64_t key;
+        size_t child;
+    };
+    static constexpr uint64_t kFree = 0;
+    static uint64_t Key(size_t node, char c) {
+        return (uint64_t{node} << 8 | static_cast<unsigned char>(c)) + 1;
+    }
+    // The slot holding the edge of key, or the free slot where it would go.
+    size_t Slot(uint64_t key) const {
+        const size_t mask = edges_.size() - 1;
+        size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+        while (edges_[slot].key != kFree && edges_[slot].key != key) slot = (slot + 1) & mask;
+        return slot;
+    }
+    // Puts the edge in its free slot, found before; the table grows first when it is half full.
+    void AddEdge(size_t slot, uint64_t key, size_t child) {
+        if (2 * (++edgeCount_) > edges_.size()) {
+            std::vector<Edge> old(2 * edges_.size(), Edge{kFree, 0});
+            old.swap(edges_);
+            --shift_;
+            for (const Edge& edge : old)
+                if (edge.key != kFree) edges_[Slot(edge.key)] = edge;
+            slot = Slot(key);
+        }
+        edges_[slot] = {key, child};
+    }
+
+    std::string_view s_;
+    std::vector<Node> nodes_{{0, 0, npos}};  // the root first
+    std::vector<size_t> lengths_;            // per rank
+    std::vector<Edge> edges_ = std::vector<Edge>(16, Edge{kFree, 0});
+    int shift_ = 60;  // 64 less the bits of a slot's index
+    size_t edgeCount_ = 0;
+};
+
+// How many of the positions 0..k-1 are marked, with marks added one at a time.
+class MarkCounter {
+public:
+    explicit MarkCounter(size_t n) : tree_(n + 1, 0) {}
+    void Mark(size_t k) {
+        for (++k; k < tree_.size(); k += k & (~k + 1)) ++tree_[k];
+    }
+    size_t Before(size_t k) const {
+        size_t count = 0;
+        for (; k > 0; k -= k & (~k + 1)) count += tree_[k];
+        return count;
+    }
+
+private:
+    std::vector<size_t> tree_;
+};
+
+// s less the distinct texts among matches (pieces of s that end with a ';' and hold at most
+// three), removed one after another in the order of their first match, each at every occurrence
+// in s that is still whole, left to right and without overlapping the previous one it removed,
+// as a pass of its own over what the earlier ones left would remove it. An occurrence that would
+// only form where a removal joins the characters around it is not one of s: it stays. Codes with
+// an argument may all differ, and a pass per distinct text would take the length of s times
+// their number; this takes the length of s (times its logarithm, to tell whether an occurrence
+// is still whole).
+std::string RemoveWholeOccurrences(std::string_view s, const std::vector<std::string_view>& matches) {
+    ReversedTexts texts(s);
+    for (std::string_view m : matches) texts.Add(m.data() - s.data(), m.data() - s.data() + m.size());
+
+    // Every occurrence of every text, found by walking back from each character. A text ends
+    // with a ';' and holds at most three, so a walk reads at most three ';' of s (and one
+    // character more): each character is read by the walks from the next three ';' at most, and
+    // each character read finds at most one occurrence.
+    struct Occurrence {
+        size_t start;
+        size_t rank;
+    };
+    std::vector<Occurrence> found;
+    for (size_t e = 0; e < s.size(); ++e)
+        texts.EndingAt(e, [&](size_t start, size_t rank) { found.push_back({start, rank}); });
+    // Grouped by rank, each group by start (occurrences of one text are found in the order of
+    // their ends).
+    std::vector<size_t> first(texts.Count() + 1, 0);
+    for (const Occurrence& o : found) ++first[o.rank + 1];
+    for (size_t r = 0; r < texts.Count(); ++r) first[r + 1] += first[r];
+    std::vector<size_t> starts(found.size());
+    {
+        std::vector<size_t> next(first.begin(), first.end() - 1);
+        for (const Occurrence& o : found) starts[next[o.rank]++] = o.start;
+    }
+    // An occurrence with a character already removed (by an earlier text, or by the previous
+    // occurrence of its own) is not whole any more.
+    std::vector<bool> removed(s.size(), false);
+    MarkCounter marks(s.size());
+    for (size_t r = 0; r < texts.Count(); ++r) {
+        const size_t length = texts.Length(r);
+        for (size_t k = first[r]; k < first[r + 1]; ++k) {
+            const size_t a = starts[k];
+            if (marks.Before(a + length) != marks.Before(a)) continue;
+            for (size_t p = a; p < a + length; ++p) {
+                removed[p] = true;
+                marks.Mark(p);
+            }
+        }
+    }
+    std::string w;
+    w.reserve(s.size() - marks.Before(s.size()));
+    for (size_t p = 0; p < s.size(); ++p)
+        if (!removed[p]) w += s[p];
+    return w;
+}
+
 }  // namespace
 
 std::string RemoveMTextCodes(std::string_view s, int pattern) {
@@ -93,17 +275,19 @@ std::string RemoveMTextCodes(std::string_view s, int pattern) {
         matches.push_back(s.substr(i, end - i));
         i = end;
     }
+    if (matches.empty()) return std::string(s);
+    // The codes with an argument may all differ.
+    if (pattern <= 4) return RemoveWholeOccurrences(s, matches);
+    // Fixed codes of at most four characters, at most four distinct ones: each is removed
+    // wherever it occurs by a pass of its own over the string.
     std::string w(s);
-    if (matches.empty()) return w;
-    // The matched texts are removed wherever they occur. Most strings repeat few codes, so the
-    // distinct texts are removed once each.
-    std::vector<std::string> seen;
+    std::vector<std::string_view> seen;
     for (std::string_view m : matches) {
         bool dup = false;
-        for (const std::string& x : seen)
+        for (std::string_view x : seen)
             if (x == m) dup = true;
         if (dup) continue;
-        seen.emplace_back(m);
+        seen.push_back(m);
         w = vl::ReplaceAll(std::move(w), m, "");
     }
     return w;

@@ -1,6 +1,8 @@
 // MTEXT strings as plain text: the formatting codes are removed by eight scanners, applied in
-// this order, each removing every match (and, as the matched text is then removed wherever it
-// occurs, every other occurrence of the same text):
+// this order, each removing every match and every other occurrence of a matched text (the
+// distinct texts one after another in the order of their first match, each at every occurrence,
+// left to right, that the earlier ones left whole; a code with an argument that would only form
+// where the removal of another joins the characters around it stays):
 //   1. \pi<c><not ;>*;            paragraph indents
 //   2. \pt<c><not ;>*;            tab stops
 //   3. \S<c><not ;>*[#\]<c><not ;>*;   stacked text written with # or a backslash
