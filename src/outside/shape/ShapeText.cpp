@@ -8,7 +8,9 @@
 #include <QRawFont>
 #include <QString>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include <limits>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Shape.h"
@@ -62,6 +65,108 @@ QStringList LinesOf(const std::string& text) {
     return all.split(QLatin1Char('\n'));
 }
 
+// Glyph positions are fixed-point (1/64 pixel) from where a run starts, as Qt places them.
+// Truncated toward zero in double: a text's far lines and columns pass int's range in 1/64 pixels.
+double FixedStart(double v) {
+    return std::trunc(v * 64.0) / 64.0;
+}
+
+// Qt lays a text line out in 26.6 fixed point: its widest line holds 2^23 pixels (INT_MAX / 256,
+// about 58,000 capitals at the reference size) and the rest of a longer line is not laid out.
+// Such a line is laid out in pieces of at most this many characters, far narrower than that at
+// the reference size (unless its glyphs average over ten ems each), each after the advance of
+// those before.
+constexpr qsizetype kPieceChars = 4096;
+
+// Where the piece of a long line that starts at from ends: after white space followed by a
+// letter of the line's own direction where there is some (a run of the other direction then
+// stays whole in one piece, and the pieces keep the line's order), else after any white space,
+// else at the last grapheme boundary; so shaping goes on as in one layout. Only the piece's second
+// half is searched.
+qsizetype PieceEnd(const QString& line, qsizetype from, bool rtl, QTextBoundaryFinder& graphemes) {
+    const qsizetype limit = from + kPieceChars;
+    if (limit >= line.size()) return line.size();
+    qsizetype afterSpace = -1;
+    for (qsizetype i = limit; i > from + kPieceChars / 2; --i) {
+        if (!line[i - 1].isSpace() || line[i].isSpace()) continue;
+        const char32_t c = line[i].isHighSurrogate() && i + 1 < line.size()
+                               ? QChar::surrogateToUcs4(line[i], line[i + 1])
+                               : line[i].unicode();
+        const QChar::Direction d = QChar::direction(c);
+        if (rtl ? d == QChar::DirR || d == QChar::DirAL : d == QChar::DirL) return i;
+        if (afterSpace < 0) afterSpace = i;
+    }
+    if (afterSpace > 0) return afterSpace;
+    graphemes.setPosition(limit);
+    if (graphemes.isAtBoundary()) return limit;
+    const qsizetype b = graphemes.toPreviousBoundary();
+    return b > from ? b : limit;
+}
+
+// How QPainterPath::addText lays text out: on one line, in design metrics. It outlines only the
+// glyphs shaped for that line, so a text the line does not hold loses the rest.
+struct AddTextLine {
+    qsizetype held;  // the characters the line holds
+    double advance;  // pixels
+};
+AddTextLine LayOutAsAddText(const QFont& font, const QString& text) {
+    QTextLayout layout(text, font);
+    QTextOption option = layout.textOption();
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine tl = layout.createLine();
+    layout.endLayout();
+    if (!tl.isValid()) return {text.size(), 0.0};
+    return {tl.textLength(), tl.horizontalAdvance()};
+}
+
+// Qt's outline of text with its base line starting at `at`, added to qp. Qt places glyphs in 26.6
+// fixed point, which holds 2^25 pixels: a text starting farther out than 2^24 (its width is under
+// 2^23) is outlined at the origin and moved by whole 1/64 pixels, so its glyphs land where Qt
+// puts them within that range.
+void AddText(QPainterPath& qp, const QFont& font, const QPointF& at, const QString& text) {
+    constexpr double kNear = 1 << 24;
+    if (std::abs(at.x()) < kNear && std::abs(at.y()) < kNear) {
+        qp.addText(at, font, text);
+        return;
+    }
+    const QPointF whole(FixedStart(at.x()), FixedStart(at.y()));
+    QPainterPath far;
+    far.addText(at - whole, font, text);
+    far.translate(whole);
+    qp.addPath(far);
+}
+
+// One line of Qt's outline, its left end at 0 and its base line at y. A line that Qt's one line
+// does not hold is outlined in pieces, placed from the right for a right-to-left line.
+void AddLine(QPainterPath& qp, const QFont& font, const QString& line, double y) {
+    if (line.size() <= kPieceChars || LayOutAsAddText(font, line).held >= line.size()) {
+        AddText(qp, font, QPointF(0, y), line);
+        return;
+    }
+    const bool rtl = line.isRightToLeft();
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
+    std::vector<std::pair<QString, double>> pieces;  // each with its advance
+    double width = 0;
+    for (qsizetype from = 0; from < line.size();) {
+        const qsizetype end = PieceEnd(line, from, rtl, graphemes);
+        QString piece = line.mid(from, end - from);
+        // A piece takes the line's direction, whichever its own first letter has (a mark of no width).
+        if (piece.isRightToLeft() != rtl) piece.prepend(QChar(rtl ? 0x200F : 0x200E));
+        const double advance = LayOutAsAddText(font, piece).advance;
+        width += advance;
+        pieces.emplace_back(std::move(piece), advance);
+        from = end;
+    }
+    double x = rtl ? width : 0;
+    for (const auto& [piece, advance] : pieces) {
+        if (rtl) x -= advance;
+        AddText(qp, font, QPointF(x, y), piece);
+        if (!rtl) x += advance;
+    }
+}
+
 // Qt's own text outline (pixels at the reference size, the first line's box at 0, 0). Texts the
 // glyph cache does not lay out (underlined or right-to-left) are built this way.
 QPainterPath QtOutline(const QFont& font, const QStringList& lines, bool vertical) {
@@ -69,8 +174,7 @@ QPainterPath QtOutline(const QFont& font, const QStringList& lines, bool vertica
     QPainterPath qp;
     const double lineStep = fm.lineSpacing();
     if (!vertical) {
-        for (int i = 0; i < lines.size(); ++i)
-            qp.addText(QPointF(0, fm.ascent() + i * lineStep), font, lines[i]);
+        for (int i = 0; i < lines.size(); ++i) AddLine(qp, font, lines[i], fm.ascent() + i * lineStep);
     } else {
         // Columns from right to left, characters top to bottom, each centred in its column.
         const double colStep = fm.height();
@@ -82,7 +186,7 @@ QPainterPath QtOutline(const QFont& font, const QStringList& lines, bool vertica
                 int len = (line[k].isHighSurrogate() && k + 1 < line.size()) ? 2 : 1;
                 QString ch = line.mid(k, len);
                 double w = fm.horizontalAdvance(ch);
-                qp.addText(QPointF(x + (colStep - w) / 2.0, y + fm.ascent()), font, ch);
+                AddText(qp, font, QPointF(x + (colStep - w) / 2.0, y + fm.ascent()), ch);
                 y += lineStep;
                 k += len - 1;
             }
@@ -215,27 +319,45 @@ struct PlacedGlyph {
     double x, y;  // its origin in reference pixels of the text's layout
 };
 
-// Glyph positions are fixed-point (1/64 pixel) from where a run starts, as Qt places them.
-double FixedStart(double v) {
-    return static_cast<int>(v * 64.0) / 64.0;
-}
-
-// The glyphs of one line of text with its base line starting at (x, y).
-void LayoutLine(const QFont& font, const QString& line, double x, double y, std::vector<PlacedGlyph>& out) {
-    if (line.isEmpty()) return;
-    QTextLayout layout(line, font);
+// Lays text out on one line with its base line at base, starting at x0 (both whole 1/64
+// pixels), into out. Returns how many of its characters Qt's line holds; advance is the line's.
+qsizetype LayoutPiece(const QFont& font, const QString& text, double x0, double base,
+                      std::vector<PlacedGlyph>& out, double& advance) {
+    QTextLayout layout(text, font);
     layout.setCacheEnabled(true);
     layout.beginLayout();
     QTextLine tl = layout.createLine();
     layout.endLayout();
-    if (!tl.isValid()) return;
-    const double x0 = FixedStart(x), y0 = FixedStart(y) - tl.ascent();
+    advance = 0;
+    if (!tl.isValid()) return text.size();
+    const double y0 = base - tl.ascent();
     for (const QGlyphRun& run : tl.glyphRuns()) {
         const QRawFont raw = run.rawFont();
         const QList<quint32> ids = run.glyphIndexes();
         const QList<QPointF> pos = run.positions();
         for (qsizetype i = 0; i < ids.size() && i < pos.size(); ++i)
             out.push_back({&Cache().Glyph(raw, ids[i]), x0 + pos[i].x(), y0 + pos[i].y()});
+    }
+    advance = tl.horizontalAdvance();
+    return tl.textLength();
+}
+
+// The glyphs of one line of text with its base line starting at (x, y). A line that Qt's one line
+// does not hold is laid out again in pieces.
+void LayoutLine(const QFont& font, const QString& line, double x, double y, std::vector<PlacedGlyph>& out) {
+    if (line.isEmpty()) return;
+    const double x0 = FixedStart(x), base = FixedStart(y);
+    const size_t first = out.size();
+    double advance = 0;
+    if (LayoutPiece(font, line, x0, base, out, advance) >= line.size()) return;
+    out.resize(first);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
+    double at = x0;
+    for (qsizetype from = 0; from < line.size();) {
+        const qsizetype end = PieceEnd(line, from, false, graphemes);
+        LayoutPiece(font, line.mid(from, end - from), at, base, out, advance);
+        at += advance;
+        from = end;
     }
 }
 
