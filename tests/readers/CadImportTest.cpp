@@ -650,84 +650,10 @@ namespace passes {
 
 constexpr size_t npos = std::string_view::npos;
 
-struct Scan {
-    std::string_view s;
-    std::vector<size_t> nextSemi;
-    std::vector<size_t> lastSep;
-    explicit Scan(std::string_view text)
-        : s(text), nextSemi(text.size() + 1, npos), lastSep(text.size(), npos) {
-        for (size_t k = s.size(); k-- > 0;) nextSemi[k] = s[k] == ';' ? k : nextSemi[k + 1];
-        size_t last = npos;
-        for (size_t k = 0; k < s.size(); ++k) {
-            if (s[k] == '#' || s[k] == '\\') last = k;
-            lastSep[k] = last;
-        }
-    }
-    size_t Argument(size_t i) const {
-        if (i >= s.size() || s[i] == '\n') return npos;
-        size_t semi = nextSemi[i + 1];
-        return semi == npos ? npos : semi + 1;
-    }
-    size_t Stacked(size_t i) const {
-        if (i >= s.size() || s[i] == '\n') return npos;
-        const size_t j1 = i + 1;
-        if (j1 >= s.size()) return npos;
-        size_t e1 = nextSemi[j1];
-        if (e1 == npos) e1 = s.size();
-        if (e1 == j1) return npos;
-        size_t x = lastSep[e1 - 1];
-        while (x != npos && x >= j1) {
-            size_t end = Argument(x + 1);
-            if (end != npos) return end;
-            x = x == 0 ? npos : lastSep[x - 1];
-        }
-        return npos;
-    }
-    size_t MatchAt(size_t i, int n) const {
-        auto at = [&](std::string_view lit) { return s.substr(i, lit.size()) == lit; };
-        switch (n) {
-            case 1:
-                return at("\\pi") ? Argument(i + 3) : npos;
-            case 2:
-                return at("\\pt") ? Argument(i + 3) : npos;
-            case 3:
-                return at("\\S") ? Stacked(i + 2) : npos;
-            case 4:
-                if (s[i] == '\\' && i + 1 < s.size() && std::string_view("fFCHTQWA").find(s[i + 1]) != npos)
-                    return Argument(i + 2);
-                return npos;
-            case 5:
-                if (s[i] == '\\' && i + 1 < s.size() && std::string_view("LOlo").find(s[i + 1]) != npos)
-                    return i + 2;
-                return npos;
-            case 6:
-                return at("\\~") ? i + 2 : npos;
-            case 7:
-                return at("\\r\\n") ? i + 4 : npos;
-            case 8:
-                return (s[i] == '{' || s[i] == '}') ? i + 1 : npos;
-            default:
-                return npos;
-        }
-    }
-};
-
 // The result; seen gets the distinct matched texts in the order of their passes.
 std::string RemoveMTextCodes(std::string_view s, int pattern, std::vector<std::string>& seen) {
-    std::vector<std::string_view> matches;
-    const Scan scan(s);
-    for (size_t i = 0; i < s.size();) {
-        size_t end = scan.MatchAt(i, pattern);
-        if (end == std::string_view::npos) {
-            ++i;
-            continue;
-        }
-        matches.push_back(s.substr(i, end - i));
-        i = end;
-    }
     std::string w(s);
-    if (matches.empty()) return w;
-    for (std::string_view m : matches) {
+    for (std::string_view m : cadimport::MTextCodeMatches(s, pattern)) {
         bool dup = false;
         for (const std::string& x : seen)
             if (x == m) dup = true;

@@ -262,8 +262,7 @@ std::string RemoveWholeOccurrences(std::string_view s, const std::vector<std::st
 
 }  // namespace
 
-std::string RemoveMTextCodes(std::string_view s, int pattern) {
-    // Every match, left to right, each search going on after the previous match.
+std::vector<std::string_view> MTextCodeMatches(std::string_view s, int pattern) {
     std::vector<std::string_view> matches;
     const Scan scan(s);
     for (size_t i = 0; i < s.size();) {
@@ -275,6 +274,11 @@ std::string RemoveMTextCodes(std::string_view s, int pattern) {
         matches.push_back(s.substr(i, end - i));
         i = end;
     }
+    return matches;
+}
+
+std::string RemoveMTextCodes(std::string_view s, int pattern) {
+    const std::vector<std::string_view> matches = MTextCodeMatches(s, pattern);
     if (matches.empty()) return std::string(s);
     // The codes with an argument may all differ.
     if (pattern <= 4) return RemoveWholeOccurrences(s, matches);

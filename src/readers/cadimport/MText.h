@@ -18,6 +18,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cadimport {
 
@@ -28,6 +29,10 @@ struct CleanedMText {
 
 // s is UTF-8 with "\U+XXXX" escapes still in it.
 CleanedMText CleanMText(std::string_view s);
+
+// The matches of pattern n (1..8) in s, left to right, each search going on after the previous
+// match: pieces of s.
+std::vector<std::string_view> MTextCodeMatches(std::string_view s, int pattern);
 
 // One scanner, for tests: the input with the matches of pattern n (1..8) removed (CleanMText turns
 // the matches of pattern 6 into spaces instead).
