@@ -477,11 +477,11 @@ TEST(DialogModels, EditedTextStaysInTheDocumentUntilOk) {
     EXPECT_EQ(list->GetShape(1)->GetRect(0).X, 20);  // the text's place went to its curves at the end
 }
 
-TEST(DialogModels, TextIsCutOnACharacterBoundary) {
+TEST(DialogModels, RememberedTextIsCutOnACharacterBoundary) {
     std::string typed(16382, 'a');
     typed += "中";  // three bytes: only two fit
-    EXPECT_EQ(canvas::CTextModel::RecordText(typed).size(), 16382u);
-    EXPECT_EQ(canvas::CTextModel::RecordText("abc"), "abc");
+    EXPECT_EQ(canvas::CTextModel::RememberedText(typed).size(), 16382u);
+    EXPECT_EQ(canvas::CTextModel::RememberedText("abc"), "abc");
 }
 
 TEST(DialogModels, TextEffectOverAHalfCircle) {

@@ -385,6 +385,45 @@ TEST_F(HeldShapes, BackgroundHoldersChangeNothingInAGesture) {
     }
 }
 
+// The text dialog takes its text whole, however long: a new text of far more than 16,383 bytes
+// (lines of letters and Chinese characters) keeps every character, and so does that text opened
+// in the dialog again and given two more letters, with a backup written while the dialog is open.
+TEST_F(HeldShapes, TheTextDialogKeepsALongTextWhole) {
+    std::string typed;
+    for (int line = 0; typed.size() < 24000; ++line) {
+        if (line > 0) typed += "\r\n";
+        typed += "Line " + std::to_string(line) + " of a long note, 长文本的一行 ABCDEFGHIJ";
+    }
+    LoadShapes({canvastest::MakeRect({0, 0, 10, 10})});
+    auto textOf = [this](int i) {
+        EXPECT_EQ(At(i)->GetShapeType(), SHAPE_TYPE_TEXT);
+        return std::string(static_cast<const CShapeText*>(At(i))->GetTextP()->pText);
+    };
+    {
+        canvas::CTextModel made(&Doc(), 20, 20);
+        made.text = typed;
+        ASSERT_TRUE(made.Ok());
+    }
+    ASSERT_EQ(Shapes()->GetCount(), 2);
+    EXPECT_TRUE(textOf(1) == typed) << textOf(1).size() << " of " << typed.size() << " bytes";
+    const float width = RectAt(1).Width;
+
+    SelectOnly(1);
+    {
+        canvas::CTextModel edited(&Doc());
+        ASSERT_TRUE(edited.Editing());
+        EXPECT_TRUE(edited.text == typed) << edited.text.size() << " of " << typed.size() << " bytes";
+        ASSERT_TRUE(canvas::OnAutoBackupTimer(&Doc(), 1001));
+        edited.text += "XY";
+        canvas::Module().BackupRegistry()->WaitForWrites();
+        ASSERT_TRUE(edited.Ok());
+    }
+    ASSERT_EQ(Shapes()->GetCount(), 2);
+    EXPECT_TRUE(textOf(1) == typed + "XY") << textOf(1).size() << " of " << typed.size() + 2 << " bytes";
+    EXPECT_GE(RectAt(1).Width, width);
+    EXPECT_EQ(Made(), 2);
+}
+
 // A Ctrl+click toggles the shape it hits while a save written on the worker shares the shapes: the
 // click makes a copy of the shape to change it and lets go of the one the save holds, which the
 // save's worker frees once the file is written. The gate holds the worker until the click has

@@ -318,7 +318,9 @@ bool CRotateCloneModel::Ok() {
 
 namespace {
 constexpr const char* kText = "DLG_TEXT";
-constexpr size_t kTextMax = 16383;
+// The most of its text the dialog remembers for the next new text (the settings file is read back
+// through a far smaller buffer anyway); the text itself goes to the shape whole.
+constexpr size_t kRememberedTextMax = 16383;
 
 const STextSize kSizes[kTextSizeCount] = {
     {22.14, "特大号", "63pt"}, {18.97, "特号", "54pt"}, {14.82, "初号", "42pt"}, {12.7, "小初", "36pt"},
@@ -331,7 +333,7 @@ const STextSize kSizes[kTextSizeCount] = {
 // A record of the model's values whose text points into buffer.
 SText Record(const CTextModel& m, std::string& buffer) {
     SText r;
-    buffer = CTextModel::RecordText(m.text);
+    buffer = m.text;
     r.pText = buffer.data();
     std::strncpy(r.szFaceName, m.face.c_str(), sizeof r.szFaceName - 1);
     r.bBold = m.bold;
@@ -354,8 +356,8 @@ int TextSizeIndex(double height) {
     return found;
 }
 
-std::string CTextModel::RecordText(const std::string& typed) {
-    return vl::Utf8CutBytes(typed, kTextMax);
+std::string CTextModel::RememberedText(const std::string& typed) {
+    return vl::Utf8CutBytes(typed, kRememberedTextMax);
 }
 
 namespace {
@@ -441,7 +443,7 @@ void CTextModel::BuildPreview() {
 
 void CTextModel::Remember() const {
     vl::settings::Write(TmpParamSection(kText),
-                        STextStored{vl::ReplaceAll(RecordText(text), "\r\n", "KENTERK"), height, face},
+                        STextStored{vl::ReplaceAll(RememberedText(text), "\r\n", "KENTERK"), height, face},
                         kTextKeys);
 }
 

@@ -116,8 +116,9 @@ public:
     void Cancel() override;
     bool Refused() const { return refused_; }
 
-    // The text as the record holds it: at most 16383 bytes, cut on a character boundary.
-    static std::string RecordText(const std::string& typed);
+    // The text as the dialog remembers it for the next new text: at most 16383 bytes, cut on a
+    // character boundary. The shape takes the whole text, whatever its length.
+    static std::string RememberedText(const std::string& typed);
 
 private:
     void Remember() const;
