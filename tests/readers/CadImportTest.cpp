@@ -13,6 +13,7 @@
 #include "common/PluginLoader.h"
 #include "interfaces/SharedEnums.h"
 #include "platform/Strings.h"
+#include "platform/WorkMeter.h"
 #include "readers/cadimport/DxfConvert.h"
 #include "readers/cadimport/DxfParser.h"
 #include "readers/cadimport/MText.h"
@@ -568,8 +569,8 @@ TEST(DxfTexts, MTextCodes) {
 }
 
 // Each scanner on its own: typical codes, repeated ones, a code that ends another (met first or
-// second), occurrences of one code that overlap, codes at either end, codes without their ';',
-// line feeds in arguments, and the empty text.
+// second), occurrences of one code that overlap, codes at either end, codes without their ';'
+// (stacked ones in many forms), line feeds in arguments, and the empty text.
 TEST(DxfTexts, MTextCodesOfEachScanner) {
     const struct {
         int pattern;
@@ -609,6 +610,39 @@ TEST(DxfTexts, MTextCodesOfEachScanner) {
         {3, "\\S1#\n2;x", "\\S1#\n2;x"},
         {3, "\\S\n1#2;x", "\\S\n1#2;x"},
         {3, R"(\S1#2)", R"(\S1#2)"},
+        // Stacked codes without their ';': alone, at the end, adjacent, with separators side by
+        // side or before a line feed, after an escaped backslash, and before or after closed ones.
+        {3, R"(\S1#)", R"(\S1#)"},
+        {3, R"(\S1^)", R"(\S1^)"},
+        {3, R"(\S1\)", R"(\S1\)"},
+        {3, R"(\S1)", R"(\S1)"},
+        {3, R"(\S)", R"(\S)"},
+        {3, R"(x\S)", R"(x\S)"},
+        {3, R"(\S#)", R"(\S#)"},
+        {3, R"(\S1#\S1#)", R"(\S1#\S1#)"},
+        {3, R"(\S1##)", R"(\S1##)"},
+        {3, R"(\S1#\)", R"(\S1#\)"},
+        {3, R"(\S1^\S1#)", R"(\S1^\S1#)"},
+        {3, R"(\S\S\S)", R"(\S\S\S)"},
+        {3, "\\S1#\n", "\\S1#\n"},
+        {3, R"(\\S1#)", R"(\\S1#)"},
+        {3, R"(\\\S1#)", R"(\\\S1#)"},
+        {3, R"(\\S1#2;x)", R"(\x)"},
+        {3, R"(\\\S1#2;x)", R"(\\x)"},
+        {3, R"(\S1#\S1#2;x)", "x"},
+        {3, R"(\S1^\S2#3;x)", "x"},
+        {3, R"(\S1#\H1;x)", "x"},
+        {3, R"(\S1#2;\S1#)", R"(\S1#)"},
+        {3, R"(\S1#2;x\S)", R"(x\S)"},
+        {3, R"(\S1#2;\S1#2\S1#)", R"(\S1#2\S1#)"},
+        {3, R"(\S1^2;\S1#2;)", R"(\S1^2;)"},
+        {3, R"(\S1##;x)", "x"},
+        {3, R"(\S1\\;x)", "x"},
+        {3, R"(\S1\;)", R"(\S1\;)"},
+        {3, R"(\S1#;2)", R"(\S1#;2)"},
+        {3, R"(\S1#;2;x)", "x"},
+        {3, "\\S1#\n#2;x", "x"},
+        {3, "\\S1#\n;2;x", "\\S1#\n;2;x"},
         {4, R"(\H2.5x;\C1;\W0.8;\Q15;\T1.1;\A1;\FArial.shx;Text)", "Text"},
         {4, R"({\fArial|b0|i0|c0|p34;Hello})", "{Hello}"},
         {4, R"(\C1;red \C1;again)", "red again"},
@@ -744,6 +778,58 @@ TEST(DxfTexts, MTextCodesThatAllDifferTakeWorkInProportionToTheText) {
         }
         EXPECT_LT(bytes[1], bytes[0] * 5 / 2)
             << bytes[0] << " bytes for " << kSmall << " codes, " << bytes[1] << " for twice as many";
+    }
+}
+
+// Stacked codes whose arguments find no ';' are cleaned in work that grows with the text: such
+// a "\S" does not walk back over every separator up to the text's end. The scanners charge what
+// they read to the work meter.
+TEST(DxfTexts, OpenStackedCodesTakeWorkInProportionToTheText) {
+    const struct {
+        const char* closed;      // n times first: codes that a later ';' ends
+        const char* closedLeft;  // what cleaning leaves of it
+        const char* open;        // n times after it, then a "\S": codes that no ';' ends
+    } kTexts[] = {
+        {"", "", "\\S1#"},
+        {"\\S1#\\S1^\\S1#2;x\\S1^2;", "x\\S1^2;", "\\S1#\\S1^\\\\S#\\S1\\"},
+    };
+    for (const auto& t : kTexts) {
+        SCOPED_TRACE(t.open);
+        constexpr int kSmall = 2000;
+        size_t work[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            const int n = kSmall << k;
+            std::string s, left, open;
+            for (int i = 0; i < n; ++i) {
+                s += t.closed;
+                left += t.closedLeft;
+                open += t.open;
+            }
+            s += open + "\\S";
+            const size_t before = vl::work::Charged();
+            const std::string out = cadimport::CleanMText(s).text;
+            work[k] = vl::work::Charged() - before;
+            EXPECT_EQ(out, left + open + "\\S");
+        }
+        EXPECT_LT(work[1], work[0] * 5 / 2)
+            << work[0] << " steps for " << kSmall << " codes, " << work[1] << " for twice as many";
+    }
+}
+
+// The scanners keep nothing per character of the text: the bytes they ask for follow the codes
+// they find, so a long plain text with a few codes in it costs next to nothing.
+TEST(DxfTexts, MTextScannersAskMemoryForTheCodesTheyFind) {
+    for (size_t n : {size_t{1} << 16, size_t{1} << 17}) {
+        std::string s = "\\pi1;\\pt2;\\S1#2;\\H3;\\L\\~\\r\\n{";
+        while (s.size() < n) s += "Plain text, 12 # 3. ";
+        s += "}";
+        for (int pattern = 1; pattern <= 8; ++pattern) {
+            vltest::AllocMeter meter;
+            const std::vector<std::string_view> matches = cadimport::MTextCodeMatches(s, pattern);
+            const size_t bytes = meter.BytesAsked();
+            EXPECT_EQ(matches.size(), pattern == 8 ? 2u : 1u) << pattern;
+            EXPECT_LE(bytes, 64 * (matches.size() + 1)) << pattern << ": " << s.size() << " characters";
+        }
     }
 }
 

@@ -6,52 +6,89 @@
 
 #include "TextDecode.h"
 #include "platform/Strings.h"
+#include "platform/WorkMeter.h"
 
 namespace cadimport {
 namespace {
 
 constexpr size_t npos = std::string_view::npos;
 
-// Positions precomputed once per scan so that every match attempt is O(1) or close to it.
+// The first position at or after q whose character passes a test. The last answer is kept, so
+// that asks at positions that never go back read each character of s once at most, and nothing
+// is kept per character.
+class FirstFrom {
+public:
+    FirstFrom(std::string_view s, bool (*test)(std::string_view, size_t)) : s_(s), test_(test) {}
+    // The position, or npos when there is none; q is at most s.size().
+    size_t operator()(size_t q) {
+        if (q < from_ || q > at_) {
+            size_t p = q;
+            while (p < s_.size() && !test_(s_, p)) ++p;
+            read_ += p - q;
+            from_ = q;
+            at_ = p;
+        }
+        return at_ < s_.size() ? at_ : npos;
+    }
+    size_t Read() const { return read_; }
+
+private:
+    std::string_view s_;
+    bool (*test_)(std::string_view, size_t);
+    size_t from_ = 1, at_ = 0;  // no position in [from_, at_) passes; at_ does, or is s.size()
+    size_t read_ = 0;
+};
+
+bool IsSeparator(char c) {
+    return c == '#' || c == '\\';
+}
+bool IsSemicolon(std::string_view s, size_t p) {
+    return s[p] == ';';
+}
+// A stacked code's separator that a second argument can follow.
+bool IsOpenSeparator(std::string_view s, size_t p) {
+    return IsSeparator(s[p]) && p + 1 < s.size() && s[p + 1] != '\n';
+}
+
+// One scan's state. Each of its lookups is asked at positions that never go back, so a scan reads
+// each character a few times at most and keeps nothing per character. (A walk back over the
+// separators from each "\S" whose argument finds no ';' read the rest of the text each time.)
 struct Scan {
     std::string_view s;
-    std::vector<size_t> nextSemi;  // first ';' at or after k (npos when none)
-    std::vector<size_t> lastSep;   // last '#' or '\\' at or before k (npos when none)
-    explicit Scan(std::string_view text)
-        : s(text), nextSemi(text.size() + 1, npos), lastSep(text.size(), npos) {
-        for (size_t k = s.size(); k-- > 0;) nextSemi[k] = s[k] == ';' ? k : nextSemi[k + 1];
-        size_t last = npos;
-        for (size_t k = 0; k < s.size(); ++k) {
-            if (s[k] == '#' || s[k] == '\\') last = k;
-            lastSep[k] = last;
-        }
-    }
+    FirstFrom semi{s, IsSemicolon};        // the ';' ending a first argument
+    FirstFrom secondSemi{s, IsSemicolon};  // the ';' ending a stacked code's second argument
+    FirstFrom openSeparator{s, IsOpenSeparator};
+    explicit Scan(std::string_view text) : s(text) {}
+    size_t Read() const { return semi.Read() + secondSemi.Read() + openSeparator.Read(); }
     // The end (one past the ';') of "<c><not ;>*;" starting at i, or npos.
-    size_t Argument(size_t i) const {
+    size_t Argument(size_t i) {
         if (i >= s.size() || s[i] == '\n') return npos;
-        size_t semi = nextSemi[i + 1];
-        return semi == npos ? npos : semi + 1;
+        const size_t e = semi(i + 1);
+        return e == npos ? npos : e + 1;
     }
-    // Pattern 3 after the "\S" at i (greedy: the last separator first).
-    size_t Stacked(size_t i) const {
+    // Pattern 3 after the "\S" at i. The first argument is greedy: it reaches the last separator
+    // that lets the rest match.
+    size_t Stacked(size_t i) {
         if (i >= s.size() || s[i] == '\n') return npos;
         const size_t j1 = i + 1;
         if (j1 >= s.size()) return npos;
-        size_t e1 = nextSemi[j1];
-        if (e1 == npos) e1 = s.size();
-        if (e1 == j1) return npos;
-        size_t x = lastSep[e1 - 1];
-        // The last separator right before the ';' makes that ';' the second argument's first
-        // character; when that fails the separators before it are tried.
-        while (x != npos && x >= j1) {
-            size_t end = Argument(x + 1);
-            if (end != npos) return end;
-            x = x == 0 ? npos : lastSep[x - 1];
+        // The separator comes before the first ';' from j1, and without that ';' no second
+        // argument can end either.
+        const size_t e1 = semi(j1);
+        if (e1 == npos || e1 == j1) return npos;
+        // A separator right before that ';' makes it the second argument's first character, and
+        // the next ';' ends the code.
+        if (IsSeparator(s[e1 - 1])) {
+            const size_t e2 = secondSemi(e1 + 1);
+            if (e2 != npos) return e2 + 1;
         }
-        return npos;
+        // Any separator before that, not followed by a line feed, ends the code at e1: the
+        // greedy argument reaches the last one, but only whether there is one matters.
+        const size_t x = openSeparator(j1);
+        return x != npos && x + 1 < e1 ? e1 + 1 : npos;
     }
     // The end of a match of pattern n at position i, or npos.
-    size_t MatchAt(size_t i, int n) const {
+    size_t MatchAt(size_t i, int n) {
         auto at = [&](std::string_view lit) { return s.substr(i, lit.size()) == lit; };
         switch (n) {
             case 1:
@@ -264,7 +301,7 @@ std::string RemoveWholeOccurrences(std::string_view s, const std::vector<std::st
 
 std::vector<std::string_view> MTextCodeMatches(std::string_view s, int pattern) {
     std::vector<std::string_view> matches;
-    const Scan scan(s);
+    Scan scan(s);
     for (size_t i = 0; i < s.size();) {
         size_t end = scan.MatchAt(i, pattern);
         if (end == std::string_view::npos) {
@@ -274,6 +311,7 @@ std::vector<std::string_view> MTextCodeMatches(std::string_view s, int pattern) 
         matches.push_back(s.substr(i, end - i));
         i = end;
     }
+    vl::work::Charge(s.size() + scan.Read());
     return matches;
 }
 
