@@ -1,6 +1,7 @@
 // The CutOrder plug-in on shapes: orderings and start points.
 #include "PluginTestHelpers.h"
 #include "interfaces/CutOrderApi.h"
+#include "platform/WorkMeter.h"
 
 using namespace pathtest;
 
@@ -84,6 +85,47 @@ TEST_F(CutOrder, SortInnerFirst) {
     EXPECT_EQ(open[1], box);
     EXPECT_EQ(open[2], around);
     EXPECT_FALSE(around->IsClose());
+}
+
+namespace {
+
+// rows x 40 squares 4 mm wide on a 6 mm pitch; with a frame around them drawn first or last.
+void FillGrid(CShapeList* list, int rows, int frame) {
+    const float side = 4, pitch = 6, cols = 40;
+    const auto around = [&] { list->Add(ShapePtr(MakeRect(-5, -5, cols * pitch + 10, rows * pitch + 10))); };
+    if (frame == 1) around();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) list->Add(ShapePtr(MakeRect(c * pitch, r * pitch, side, side)));
+    if (frame == 2) around();
+}
+
+}  // namespace
+
+TEST_F(CutOrder, OrderWorkGrowsInProportionToTheShapes) {
+    // Each pick finds the nearest shape through an index and each shape finds the nodes that
+    // may hold it through one: scanning every remaining shape or every node of a level instead
+    // makes the work grow with the square of the shapes.
+    const struct {
+        const char* name;
+        bool innerFirst;
+        int frame;  // 0 none, 1 drawn first, 2 drawn last
+    } kCases[] = {
+        {"nearest", false, 0}, {"inner first", true, 0}, {"in a frame", true, 1}, {"frame last", true, 2}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        size_t work[2];
+        for (int k = 0; k < 2; ++k) {
+            OwnedList list;
+            FillGrid(list, 40 << k, c.frame);
+            const size_t before = vl::work::Charged();
+            EXPECT_EQ(c.innerFirst ? api_->SortInnerFirst(list, -20, -20) : api_->SortNearest(list, -20, -20),
+                      0);
+            work[k] = vl::work::Charged() - before;
+        }
+        ASSERT_GT(work[0], 0u);
+        EXPECT_LT(static_cast<double>(work[1]) / static_cast<double>(work[0]), 2.5)
+            << work[0] << " " << work[1];
+    }
 }
 
 TEST_F(CutOrder, ImagesNeverContainOthers) {

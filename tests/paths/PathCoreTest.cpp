@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
@@ -203,6 +204,193 @@ TEST(Containment, NestTree) {
     EXPECT_EQ(t2[0]->children[1]->item, 1);
     EXPECT_EQ(t2[0]->children[2]->item, 3);
     EXPECT_EQ(t2[1]->item, 2);
+}
+
+namespace {
+
+// The plain insertion the nesting tree must agree with: every node of a level tested in order.
+bool PlainWalkInsert(NestLevel& level, NestNode* parent, const std::vector<NestItem>& items, int item) {
+    const NestItem& it = items[item];
+    for (size_t k = 0; k < level.size(); ++k) {
+        NestNode* s = level[k].get();
+        const NestItem& si = items[s->item];
+        if (s->closed && IsItemInside(it, si)) {
+            if (!PlainWalkInsert(s->children, s, items, item)) {
+                auto n = std::make_unique<NestNode>();
+                n->item = item;
+                n->closed = it.closed;
+                n->parent = s;
+                s->children.push_back(std::move(n));
+            }
+            return true;
+        }
+        if (it.closed && IsItemInside(si, it)) {
+            auto n = std::make_unique<NestNode>();
+            n->item = item;
+            n->closed = true;
+            n->parent = parent;
+            std::unique_ptr<NestNode> old = std::move(level[k]);
+            old->parent = n.get();
+            n->children.push_back(std::move(old));
+            NestNode* np = n.get();
+            level[k] = std::move(n);
+            for (size_t j = k + 1; j < level.size();) {
+                if (IsItemInside(items[level[j]->item], it)) {
+                    level[j]->parent = np;
+                    np->children.push_back(std::move(level[j]));
+                    level.erase(level.begin() + static_cast<std::ptrdiff_t>(j));
+                } else {
+                    ++j;
+                }
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+NestLevel PlainWalkNestTree(const std::vector<NestItem>& items) {
+    NestLevel top;
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        if (!PlainWalkInsert(top, nullptr, items, i)) {
+            auto n = std::make_unique<NestNode>();
+            n->item = i;
+            n->closed = items[i].closed;
+            top.push_back(std::move(n));
+        }
+    }
+    return top;
+}
+
+// The tree as text: "item" ("o" when open) and its children in brackets; a node whose parent
+// pointer is not the node above it is marked "!".
+std::string TreeText(const NestLevel& level, const NestNode* parent = nullptr) {
+    std::string s;
+    for (const auto& n : level) {
+        if (!s.empty()) s += ' ';
+        s += std::to_string(n->item) + (n->closed ? "" : "o") + (n->parent == parent ? "" : "!");
+        if (!n->children.empty()) s += "[" + TreeText(n->children, n.get()) + "]";
+    }
+    return s;
+}
+
+// An outline with a hole, both run together as one item.
+NestItem Ring(double x, double y, double side, double wall) {
+    Contour c = Square(x, y, side);
+    const Contour hole = Square(x + wall, y + wall, side - 2 * wall);
+    c.insert(c.end(), hole.begin(), hole.end());
+    return Item(c);
+}
+
+// Drawings that exercise every rule of the tree, each in a few orders: grids of equal squares
+// (some holding a figure, some a ring) inside frames drawn before or after them, shapes inside
+// several overlapping frames, concentric outlines, identical copies, open paths, squares just
+// beyond a frame's edge (within the bounds allowance) and squares on a coarse lattice.
+std::vector<NestItem> NestScene(int kind, std::mt19937& rng) {
+    std::vector<NestItem> v;
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    switch (kind) {
+        case 0: {  // a grid in a frame, cells holding figures and rings
+            const int cols = 4 + pick(6), rows = 4 + pick(6);
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c) {
+                    v.push_back(Item(Square(c * 10.0, r * 10.0, 8)));
+                    if (pick(3) == 0) v.push_back(Item(Square(c * 10.0 + 2, r * 10.0 + 2, 3)));
+                    if (pick(4) == 0) v.push_back(Ring(c * 10.0 + 1, r * 10.0 + 1, 6, 1));
+                    if (pick(5) == 0)
+                        v.push_back(
+                            Item(Contour{{c * 10.0 + 1, r * 10.0 + 1}, {c * 10.0 + 7, r * 10.0 + 6}}, false));
+                    if (pick(6) == 0) v.push_back(Item(Square(c * 10.0, r * 10.0, 8)));  // an identical copy
+                }
+            v.push_back(Item(Square(-5, -5, cols * 10.0 + 10)));
+            if (pick(2)) v.push_back(Item(Square(-10, -10, cols * 10.0 + 20), pick(2) == 0));
+            v.push_back(Item(Square(-5, -5, cols * 10.0 + 10.05)));  // 0.05 mm beyond the first frame
+            break;
+        }
+        case 1: {  // concentric outlines, some open, some rings
+            const int n = 16 + pick(30);
+            for (int i = 0; i < n; ++i) {
+                const double d = i * 1.0;
+                if (pick(5) == 0)
+                    v.push_back(Ring(d, d, 200 - 2 * d, 0.5));
+                else
+                    v.push_back(Item(Square(d, d, 200 - 2 * d), pick(6) != 0));
+            }
+            break;
+        }
+        case 2: {  // overlapping frames over a field of small squares
+            for (int i = 0; i < 60; ++i)
+                v.push_back(Item(Square(pick(40) * 2.5, pick(40) * 2.5, 1 + pick(3))));
+            for (int f = 0; f < 6; ++f) {
+                const double x = pick(8) * 10.0, y = pick(8) * 10.0;
+                v.push_back(Item(Square(x, y, 20 + pick(4) * 10.0), pick(4) != 0));
+            }
+            break;
+        }
+        default: {  // a coarse lattice: many containments, equal bounds and touching edges
+            const int n = 30 + pick(200);
+            for (int i = 0; i < n; ++i) {
+                const double x = pick(20) * 0.5, y = pick(20) * 0.5, side = 0.05 * (1 + pick(120));
+                switch (pick(6)) {
+                    case 0:
+                        v.push_back(Item(Contour{{x, y}, {x + side, y + side}, {x, y + side}}, false));
+                        break;
+                    case 1:
+                        v.push_back(Ring(x, y, side, side / 4));
+                        break;
+                    case 2:
+                        v.push_back(Item(Contour{{x, y}, {x + side, y}, {x + side / 2, y + side}}));
+                        break;
+                    default:
+                        v.push_back(Item(Square(x, y, side)));
+                        break;
+                }
+                // Bounds a little beyond or inside the points, as a curve's may be.
+                if (pick(4) == 0) {
+                    RectD& b = v.back().bounds;
+                    const double by = 0.01 * (pick(12) - 2);
+                    b = {b.x - by, b.y - (pick(2) ? by : 0), b.w + 2 * by, b.h + by};
+                }
+            }
+            break;
+        }
+    }
+    std::shuffle(v.begin(), v.end(), rng);
+    return v;
+}
+
+}  // namespace
+
+TEST(Containment, NestTreeEqualsThePlainWalk) {
+    for (int kind = 0; kind < 4; ++kind)
+        for (unsigned seed = 1; seed <= 25; ++seed) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " seed " << seed);
+            std::mt19937 rng(seed * 7919 + static_cast<unsigned>(kind));
+            const std::vector<NestItem> items = NestScene(kind, rng);
+            const std::string want = TreeText(PlainWalkNestTree(items));
+            ASSERT_EQ(TreeText(BuildNestTree(items)), want);
+            ASSERT_EQ(want.find('!'), std::string::npos);
+        }
+}
+
+TEST(Containment, NestTreeOfFramesAroundAGrid) {
+    // 0-15 a 4 x 4 grid of squares (5 holds 16, a ring, and 17 in the ring's hole), 18 an
+    // open line in cell 0, 19 a frame around the grid drawn after it, 20 a frame around the
+    // lower two rows and 21 an identical copy of cell 3.
+    std::vector<NestItem> items;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) items.push_back(Item(Square(c * 10.0, r * 10.0, 8)));
+    items.push_back(Ring(11, 11, 6, 2));
+    items.push_back(Item(Square(14, 14, 0.5)));
+    items.push_back(Item(Contour{{1, 1}, {7, 7}}, false));
+    items.push_back(Item(Square(-1, -1, 40)));
+    items.push_back(Item(Contour{{-0.5, -0.5}, {38.5, -0.5}, {38.5, 19}, {-0.5, 19}}));
+    items.push_back(Item(Square(30, 0, 8)));
+    // The frame took cell 0's place and holds the cells in their order; the half frame took
+    // the place of cell 0 in it and holds the cells of its rows; the copy nests under cell 3;
+    // the square in the ring's hole lies outside the ring and beside it.
+    EXPECT_EQ(TreeText(BuildNestTree(items)),
+              "19[20[0[18o] 1 2 3[21] 4 5[16 17] 6 7] 8 9 10 11 12 13 14 15]");
 }
 
 namespace {
@@ -569,6 +757,177 @@ TEST(Order, ClosingEdgeAndTrueBoxDistanceCount) {
     EXPECT_EQ(NearestOrder(recs, {0, 0})[0], 1);
     EXPECT_DOUBLE_EQ(DistanceToBox({0, 0, 10, 10}, {5, 5}), 0);
     EXPECT_DOUBLE_EQ(DistanceToBox({0, 0, 10, 10}, {13, 14}), 5);
+}
+
+namespace {
+
+// The plain walk the cut order must agree with: every remaining record scanned for each pick.
+size_t PlainWalkFindNearest(const std::vector<const OrderRecord*>& remaining, Pt p, Pt* exit) {
+    double best = 999999.0;
+    size_t choice = 0;
+    Pt choiceExit = p;
+    bool chosen = false;
+    for (size_t i = 0; i < remaining.size(); ++i) {
+        const OrderRecord& r = *remaining[i];
+        if (DistanceToBox(r.bounds, p) > best + kSamePointMm) continue;
+        Pt e;
+        const double d = DistanceToRecord(r, p, &e);
+        if (chosen && std::fabs(d - best) <= kSamePointMm) {
+            const RectD& c = remaining[choice]->bounds;
+            const double mine = std::fabs(p.y - (r.bounds.y + r.bounds.h / 2));
+            const double theirs = std::fabs(p.y - (c.y + c.h / 2));
+            if (mine < theirs) {
+                choice = i;
+                choiceExit = e;
+            }
+        } else if (d < best) {
+            best = d;
+            choice = i;
+            choiceExit = e;
+            chosen = true;
+        }
+    }
+    if (!chosen && !remaining.empty()) DistanceToRecord(*remaining[0], p, &choiceExit);
+    *exit = choiceExit;
+    return choice;
+}
+
+std::vector<int> PlainWalkOrder(const std::vector<OrderRecord>& recs, Pt start, Pt* end) {
+    std::vector<const OrderRecord*> remaining;
+    std::vector<int> index;
+    for (size_t i = 0; i < recs.size(); ++i) {
+        remaining.push_back(&recs[i]);
+        index.push_back(static_cast<int>(i));
+    }
+    std::vector<int> order;
+    Pt p = start;
+    while (!remaining.empty()) {
+        Pt e;
+        const size_t k = PlainWalkFindNearest(remaining, p, &e);
+        order.push_back(index[k]);
+        remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(k));
+        index.erase(index.begin() + static_cast<std::ptrdiff_t>(k));
+        p = e;
+    }
+    *end = p;
+    return order;
+}
+
+// Records that exercise every rule of the pick: a grid of equal squares (many exactly equal
+// distances), some moved by less than the tie distance, open paths, single points, records
+// without points, records whose curve control points lie outside their bounds or whose bounds
+// reach beyond their points, all in a shuffled order.
+std::vector<OrderRecord> OrderScene(std::mt19937& rng) {
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const int cols = 3 + pick(14), rows = 3 + pick(14);
+    const double pitch = 5 + pick(3), side = 1 + pick(4);
+    std::vector<OrderRecord> v;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            double x = c * pitch, y = r * pitch;
+            if (pick(4) == 0) (pick(2) ? x : y) += (pick(9) - 4) * 2.5e-7;  // within the tie distance
+            OrderRecord rec = Rec(Square(x, y, side), true);
+            switch (pick(12)) {
+                case 0:
+                    rec = Rec(Contour{{x, y}, {x + side, y + side}, {x + side, y}}, false);
+                    break;
+                case 1:
+                    rec = Rec(Contour{{x + side / 2, y + side / 2}}, pick(2) == 0);
+                    break;
+                case 2:
+                    rec.pts.clear();
+                    if (pick(2)) rec.bounds = {};
+                    break;
+                case 3:  // a curve: control points beyond the bounds of the curve
+                    rec.pts = {{x, y},
+                               {x - side, y + side / 2},
+                               {x - side, y + side},
+                               {x, y + side},
+                               {x + side, y + side}};
+                    break;
+                case 4:
+                    rec.bounds = {x - 1, y - 2, side + 2, side + 3};
+                    break;
+                case 5:
+                    if (pick(3) == 0)
+                        rec.pts = Square(x + 2 * pitch, y, side);  // points away from the bounds
+                    break;
+                default:
+                    break;
+            }
+            v.push_back(rec);
+        }
+    std::shuffle(v.begin(), v.end(), rng);
+    return v;
+}
+
+}  // namespace
+
+TEST(Order, NearestOrderEqualsThePlainWalk) {
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 rng(seed);
+        const std::vector<OrderRecord> recs = OrderScene(rng);
+        const Pt starts[] = {
+            {0, 0}, {-30, 17}, {static_cast<double>(rng() % 60), static_cast<double>(rng() % 60)}};
+        for (const Pt& start : starts) {
+            Pt want, got;
+            const std::vector<int> order = PlainWalkOrder(recs, start, &want);
+            ASSERT_EQ(NearestOrder(recs, start, &got), order);
+            ASSERT_EQ(got.x, want.x);
+            ASSERT_EQ(got.y, want.y);
+        }
+    }
+}
+
+TEST(Order, TableOfOrders) {
+    // The records a case describes, then unit squares along y = 100 at x = 0, 10, 20, ... up to
+    // 16 records.
+    const auto filled = [](std::vector<OrderRecord> first) {
+        for (int x = 0; first.size() < 16; x += 10) first.push_back(Rec(Square(x, 100, 1), true));
+        return first;
+    };
+    // A record without points, then 15 records 1000 m away, the farthest first.
+    std::vector<OrderRecord> far = {OrderRecord{}};
+    for (int i = 1; i < 16; ++i) far.push_back(Rec(Square(1e6 + 10 * (15 - i), 0, 1), true));
+    const struct {
+        const char* name;
+        std::vector<OrderRecord> recs;
+        Pt start;
+        std::vector<int> order;
+    } kCases[] = {
+        // Equal distances to four squares around the start: the ones level with it win, the
+        // first of them in the list.
+        {"equal distances",
+         filled({Rec(Square(-1, 4, 2), true), Rec(Square(4, -1, 2), true), Rec(Square(-6, -1, 2), true),
+                 Rec(Square(-1, -6, 2), true)}),
+         {0, 0},
+         {1, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        // Within the tie distance but not equal: the vertically nearer one still wins.
+        {"near ties",
+         filled({Rec(Square(0, 5, 2), true), Rec(Square(5.0000005, 0, 2), true)}),
+         {0, 0},
+         {1, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        // A curve whose control point reaches towards the start beyond its bounds: nearer by
+        // its points, but its bounds lie beyond the square found before it.
+        {"control points",
+         filled({Rec(Square(5, 0, 2), true), {Contour{{8, 0}, {3, 1}, {8, 2}}, RectD{7, 0, 1, 2}, true}}),
+         {0, 1},
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        // Records without points come after all the others, in list order.
+        {"without points",
+         filled({OrderRecord{}, Rec(Square(5, 0, 1), true), OrderRecord{}}),
+         {0, 0},
+         {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 2}},
+        // Nothing nearer than the distance of a record without points: the first in the list,
+        // whatever it is.
+        {"all far", far, {0, 0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Pt end;
+        EXPECT_EQ(NearestOrder(c.recs, c.start, &end), c.order);
+    }
 }
 
 namespace {
