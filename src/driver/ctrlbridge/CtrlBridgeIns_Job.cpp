@@ -1,9 +1,12 @@
 // Job files: the chains of a job and the document's layer set written through the job-file
 // calls of the controller library.
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "CtrlBridgeIns.h"
 #include "interfaces/PassBookApi.h"
+#include "platform/WorkMeter.h"
 
 namespace {
 
@@ -62,21 +65,31 @@ int CCtrlBridgeIns::WriteJob(CPassBookApi* layers, SPathSet* chains, int repeat,
         return fail();
     }
 
-    // Pen table: output layers that have chains, in layer-set order.
+    // The colours of the groups that have chains, and each colour's first layer, from one walk of
+    // the groups and one of the layers: looking each layer's colour up among the groups, and each
+    // group's among the layers, grew with layers x groups.
     const int count = layers->GetCount();
-    std::vector<int> penOfLayer(count > 0 ? static_cast<size_t>(count) : 0, -1);
+    std::vector<const SLayerParam*> layerAt(count > 0 ? static_cast<size_t>(count) : 0);
+    std::unordered_map<COLORREF, int> firstLayer;
+    for (int i = 0; i < count; ++i) {
+        layerAt[static_cast<size_t>(i)] = layers->GetAt(static_cast<unsigned>(i));
+        if (layerAt[static_cast<size_t>(i)]) firstLayer.emplace(layerAt[static_cast<size_t>(i)]->COLOR, i);
+    }
+    std::unordered_set<COLORREF> withPaths;
+    size_t groups = 0;
+    for (SPathGroup* g : RingRange(chains->groups)) {
+        ++groups;
+        if (HasPaths(g)) withPaths.insert(g->color);
+    }
+    vl::work::Charge(layerAt.size() + groups);
+
+    // Pen table: output layers that have chains, in layer-set order.
+    std::vector<int> penOfLayer(layerAt.size(), -1);
     int pens = 0;
     for (int i = 0; i < count; ++i) {
-        const SLayerParam* l = layers->GetAt(static_cast<unsigned>(i));
+        const SLayerParam* l = layerAt[static_cast<size_t>(i)];
         if (!l || l->OUTPUT == 0) continue;
-        bool has = false;
-        for (SPathGroup* g : RingRange(chains->groups)) {
-            if (g->color == l->COLOR && HasPaths(g)) {
-                has = true;
-                break;
-            }
-        }
-        if (!has) continue;
+        if (!withPaths.count(l->COLOR)) continue;
         const int n = pens++;
         penOfLayer[static_cast<size_t>(i)] = n;
         if (IsVectorWorkType(l->WORK_TYPE)) {
@@ -108,16 +121,10 @@ int CCtrlBridgeIns::WriteJob(CPassBookApi* layers, SPathSet* chains, int repeat,
     }
 
     for (SPathGroup* g : RingRange(chains->groups)) {
-        int layerIndex = -1;
-        for (int i = 0; i < count; ++i) {
-            const SLayerParam* l = layers->GetAt(static_cast<unsigned>(i));
-            if (l && l->COLOR == g->color) {
-                layerIndex = i;
-                break;
-            }
-        }
-        if (layerIndex < 0 || !HasPaths(g)) continue;
-        const SLayerParam* l = layers->GetAt(static_cast<unsigned>(layerIndex));
+        const auto first = firstLayer.find(g->color);
+        if (first == firstLayer.end() || !HasPaths(g)) continue;
+        const int layerIndex = first->second;
+        const SLayerParam* l = layerAt[static_cast<size_t>(layerIndex)];
         if (l->OUTPUT == 0) continue;
         const int n = penOfLayer[static_cast<size_t>(layerIndex)];
         if (IsVectorWorkType(l->WORK_TYPE)) {
@@ -141,6 +148,7 @@ int CCtrlBridgeIns::WriteJob(CPassBookApi* layers, SPathSet* chains, int repeat,
         }
     }
 
+    vl::work::Charge(layerAt.size() + groups);
     if (k.wArrayEnd() != 0 || k.wSetFileEnd() != 0) return fail();
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <unordered_map>
 #include <unordered_set>
 
 #if defined(__SSE2__)
@@ -12,6 +14,7 @@
 #include "ScanMerge.h"
 #include "interfaces/StrokeChainScanApi.h"
 #include "outside/shape/Shape.h"
+#include "platform/WorkMeter.h"
 
 namespace strokechain {
 
@@ -400,11 +403,76 @@ ShapeListPtr SplitTextFigures(const CShape* text) {
     return list;
 }
 
+// The list's shapes of each colour in list order, and the colours CShapeList::FindColor finds
+// (group members' included), from one walk of the list: a walk of the list for every layer grew
+// with layers x shapes.
+class ShapesByColour {
+public:
+    explicit ShapesByColour(const CShapeList* list) {
+        const int count = list->GetCount();
+        std::vector<Colour*> colourOf(static_cast<size_t>(count));
+        size_t steps = 2 * static_cast<size_t>(count);
+        for (int i = 0; i < count; ++i) {
+            const CShape* s = list->GetShape(i);
+            Colour& c = colours_[s->GetColor()];
+            ++c.count;
+            colourOf[static_cast<size_t>(i)] = &c;
+            if (s->GetShapeType() == SHAPE_TYPE_GROUP)
+                steps += FoundInMembers(static_cast<const CShapeGroup*>(s)->GetShapeList());
+            else
+                c.found = true;
+        }
+        size_t at = 0;
+        for (auto& [colour, c] : colours_) {
+            c.begin = c.next = at;
+            at += c.count;
+        }
+        order_.resize(at);
+        for (int i = 0; i < count; ++i) order_[colourOf[static_cast<size_t>(i)]->next++] = i;
+        vl::work::Charge(steps + colours_.size());
+    }
+
+    // Whether list->FindColor(colour) holds.
+    bool Found(COLORREF colour) const {
+        const auto it = colours_.find(colour);
+        return it != colours_.end() && it->second.found;
+    }
+    // The indices of the list's shapes of that colour (GetColor), in list order.
+    std::span<const int> Of(COLORREF colour) const {
+        const auto it = colours_.find(colour);
+        if (it == colours_.end()) return {};
+        return {order_.data() + it->second.begin, it->second.count};
+    }
+
+private:
+    struct Colour {
+        size_t begin = 0, count = 0, next = 0;
+        bool found = false;
+    };
+
+    // Marks the colours of the members (groups' members in turn); returns the shapes walked.
+    size_t FoundInMembers(const CShapeList* members) {
+        size_t steps = static_cast<size_t>(members->GetCount());
+        for (int i = 0; i < members->GetCount(); ++i) {
+            const CShape* m = members->GetShape(i);
+            if (m->GetShapeType() == SHAPE_TYPE_GROUP)
+                steps += FoundInMembers(static_cast<const CShapeGroup*>(m)->GetShapeList());
+            else
+                colours_[m->GetColor()].found = true;
+        }
+        return steps;
+    }
+
+    std::unordered_map<COLORREF, Colour> colours_;
+    std::vector<int> order_;  // the shapes' indices, colour after colour
+};
+
 class Builder {
 public:
     Builder(const std::vector<SLayerParam*>& layers, const SUserParam& user, const SFactoryParam& factory,
             bool rotarySweep, CStrokeChainScanApi* scan, double ox, double oy)
         : layers_(layers),
+          lookup_(layers),
           user_(user),
           factory_(factory),
           rotary_(rotarySweep),
@@ -419,15 +487,17 @@ public:
     }
 
     void PerLayer(const CShapeList* list) {
+        const ShapesByColour byColour(list);
+        size_t steps = layers_.size();
         for (const SLayerParam* layer : layers_) {
-            if (!layer || !list->FindColor(layer->COLOR)) continue;
+            if (!layer || !byColour.Found(layer->COLOR)) continue;
             SPathGroup* group = NewGroupRing(layer->COLOR);
-            const int count = list->GetCount();
-            for (int i = 0; i < count; ++i) {
-                const CShape* shape = list->GetShape(i);
-                const CShape* next = i + 1 < count ? list->GetShape(i + 1) : nullptr;
-                if (next && next->GetColor() == layer->COLOR) AskForOutline(next);
-                if (shape && shape->GetColor() == layer->COLOR) CollectLayerChains(shape, *layer, group);
+            const std::span<const int> shapes = byColour.Of(layer->COLOR);
+            steps += shapes.size();
+            for (size_t k = 0; k < shapes.size(); ++k) {
+                // The next shape of the layer is asked for while this one is collected.
+                if (k + 1 < shapes.size()) AskForOutline(list->GetShape(shapes[k + 1]));
+                CollectLayerChains(list->GetShape(shapes[k]), *layer, group);
             }
             if (!group->paths) {
                 FreePathGroupRing(&group);
@@ -445,6 +515,7 @@ public:
                 FinishEngrave(group, *layer);
             }
         }
+        vl::work::Charge(steps);
     }
 
     void PerShape(const CShapeList* list) {
@@ -453,7 +524,7 @@ public:
             const CShape* shape = list->GetShape(i);
             if (i + 1 < count) AskForOutline(list->GetShape(i + 1));
             if (!shape) continue;
-            const SLayerParam* layer = FindLayer(layers_, shape->GetColor());
+            const SLayerParam* layer = lookup_.Find(shape->GetColor());
             if (!layer) continue;
             const bool vector = IsVectorWorkType(layer->WORK_TYPE);
             if (!vector && !shape->IsClose()) continue;
@@ -478,7 +549,11 @@ public:
                 FinishEngrave(group, *layer);
             }
         }
+        vl::work::Charge(static_cast<size_t>(count));
     }
+
+    // The first layer of each colour.
+    const LayerLookup& Layers() const { return lookup_; }
 
 private:
     void CollectLayerChains(const CShape* shape, const SLayerParam& layer, SPathGroup* group) {
@@ -502,7 +577,7 @@ private:
         } else if (scan_) {
             const CShapeImage* image = static_cast<const CShapeImage*>(shape);
             const RectF r = shape->GetRect(0);
-            const SLayerParam* layer = FindLayer(layers_, shape->GetColor());
+            const SLayerParam* layer = lookup_.Find(shape->GetColor());
             const SScanImage scanImage{image->GetImage(), r.X - ox_, r.Y - oy_, r.Width, r.Height};
             SPath* path = scan_->SweepImage(&scanImage, SweepIntervalForDpi(layer->sweep.SWEEP_DPI),
                                             layer->sweep.SWEEP_TYPE & 0xFF, 0);
@@ -555,7 +630,7 @@ private:
 
     // Whether the end of the build reverses the chains of groups of this colour (ReverseScanGroups).
     bool ReversedAtTheEnd(COLORREF color) const {
-        const SLayerParam* layer = FindLayer(layers_, color);
+        const SLayerParam* layer = lookup_.Find(color);
         return layer && !IsVectorWorkType(layer->WORK_TYPE);
     }
 
@@ -571,6 +646,7 @@ private:
     }
 
     const std::vector<SLayerParam*>& layers_;
+    const LayerLookup lookup_;
     const SUserParam& user_;
     const SFactoryParam& factory_;
     const bool rotary_;
@@ -628,12 +704,15 @@ int BuildChains(const CShapeList* shapes, const std::vector<SLayerParam*>& layer
     if (user.bScanReverse == 1) {
         // As ReverseScanGroups, but for the groups the scan wrote reversed already.
         const std::unordered_set<SPathGroup*> done(builder.Reversed().begin(), builder.Reversed().end());
+        size_t groups = 0;
         for (SPathGroup* g : RingRange(ring)) {
+            ++groups;
             if (done.count(g)) continue;
-            const SLayerParam* layer = FindLayer(layers, g->color);
+            const SLayerParam* layer = builder.Layers().Find(g->color);
             if (!layer || IsVectorWorkType(layer->WORK_TYPE)) continue;
             for (SPath* p : RingRange(g->paths)) ReverseChain(p);
         }
+        vl::work::Charge(groups);
     }
     // The new groups go after any the caller's set already holds.
     if (!out->groups) {

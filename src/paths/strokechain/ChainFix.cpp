@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "interfaces/SharedEnums.h"
+#include "platform/WorkMeter.h"
 
 namespace strokechain {
 
@@ -85,10 +86,11 @@ void Unlink(SSegment* s) {
 
 }  // namespace
 
-const SLayerParam* FindLayer(const std::vector<SLayerParam*>& layers, COLORREF color) {
+LayerLookup::LayerLookup(const std::vector<SLayerParam*>& layers) {
+    first_.reserve(layers.size());
     for (const SLayerParam* l : layers)
-        if (l && l->COLOR == color) return l;
-    return nullptr;
+        if (l) first_.emplace(l->COLOR, l);  // an earlier layer of the colour stays
+    vl::work::Charge(layers.size());
 }
 
 double SweepIntervalForDpi(int dpiIndex) {
@@ -212,11 +214,15 @@ void MirrorChainsX(SPathGroup* ring, double minX, double width) {
 }
 
 void ReverseScanGroups(SPathGroup* ring, const std::vector<SLayerParam*>& layers) {
+    const LayerLookup lookup(layers);
+    size_t groups = 0;
     for (SPathGroup* g : RingRange(ring)) {
-        const SLayerParam* layer = FindLayer(layers, g->color);
+        ++groups;
+        const SLayerParam* layer = lookup.Find(g->color);
         if (!layer || IsVectorWorkType(layer->WORK_TYPE)) continue;
         for (SPath* p : RingRange(g->paths)) ReverseChain(p);
     }
+    vl::work::Charge(groups);
 }
 
 void ReverseChain(SPath* path) {
@@ -308,8 +314,11 @@ bool PathBoundsUnion(SPathGroup* ring, double* minX, double* minY, double* maxX,
 void OptimizeStartPoints(SPathSet* chains, int mode, const std::vector<SLayerParam*>& layers, double x,
                          double y) {
     if (!chains) return;
+    const LayerLookup lookup(layers);
+    size_t groups = 0;
     for (SPathGroup* g : RingRange(chains->groups)) {
-        const SLayerParam* layer = FindLayer(layers, g->color);
+        ++groups;
+        const SLayerParam* layer = lookup.Find(g->color);
         if (layer && IsVectorWorkType(layer->WORK_TYPE)) {
             for (SPath* p : RingRange(g->paths)) {
                 if (!p->segments) continue;
@@ -332,6 +341,7 @@ void OptimizeStartPoints(SPathSet* chains, int mode, const std::vector<SLayerPar
             y = g->paths->prev->segments->prev->y1;
         }
     }
+    vl::work::Charge(groups);
 }
 
 }  // namespace strokechain

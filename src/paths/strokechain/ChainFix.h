@@ -2,6 +2,7 @@
 // path-model rings (a chain is one SPath with its ring of segments); nothing keeps state.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "interfaces/ParamRecords.h"
@@ -14,8 +15,20 @@ constexpr double kShortSegmentMm = 0.05;
 // The closing overlap never exceeds this length (mm).
 constexpr double kMaxClosingOverlapMm = 5.0;
 
-// The first layer of the vector with that colour, or null.
-const SLayerParam* FindLayer(const std::vector<SLayerParam*>& layers, COLORREF color);
+// The first layer of each colour of a vector of layers (null entries passed over), through an
+// index made once: a walk of the layers for every group or shape grew with their product.
+class LayerLookup {
+public:
+    explicit LayerLookup(const std::vector<SLayerParam*>& layers);
+    // The first layer of the vector with that colour, or null.
+    const SLayerParam* Find(COLORREF color) const {
+        const auto it = first_.find(color);
+        return it == first_.end() ? nullptr : it->second;
+    }
+
+private:
+    std::unordered_map<COLORREF, const SLayerParam*> first_;
+};
 
 // Millimetres between scan lines for a SWEEP_DPI index: 25.4 / resolution cut to two decimals,
 // 70 dpi exact; an index outside the table gives 0.08.

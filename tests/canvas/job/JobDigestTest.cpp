@@ -366,6 +366,7 @@ protected:
         ASSERT_NE(canvas::Module().Plugins().strokeChain, nullptr);
         ASSERT_NE(canvas::Module().Plugins().ctrlBridge, nullptr);
         ASSERT_NE(canvas::Module().Plugins().algorithm, nullptr);
+        ASSERT_NE(canvas::Module().Plugins().plantConfig, nullptr);  // the engrave pens' minimum power
         std::string table;
         for (const SCase& c : cases) {
             const SDigests d = Run(c, selection);

@@ -7,6 +7,7 @@
 #include "interfaces/JobForgeApi.h"
 #include "interfaces/PassBookApi.h"
 #include "outside/shape/Shape.h"
+#include "platform/WorkMeter.h"
 
 namespace canvas {
 
@@ -292,10 +293,31 @@ CShapeView ShapesFlat(const CShapeList* list) {
     return out;
 }
 
+void DeleteShapes(CShapeList* list, const std::vector<char>& drop) {
+    if (!list) return;
+    // The kept shapes go to the front in their order, then the others are freed from the end, the
+    // last first: freed each from its place, every one moved all the shapes after it.
+    const int count = list->GetCount();
+    std::vector<int> order;
+    order.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        if (!drop[static_cast<size_t>(i)]) order.push_back(i);
+    const int kept = static_cast<int>(order.size());
+    if (kept < count) {
+        for (int i = 0; i < count; ++i)
+            if (drop[static_cast<size_t>(i)]) order.push_back(i);
+        list->Reorder(order);
+        while (list->GetCount() > kept) list->Delete(list->GetCount() - 1);
+    }
+    vl::work::Charge(2 * static_cast<size_t>(count));
+}
+
 void DropDegenerateShapes(CShapeList* list) {
     if (!list) return;
+    std::vector<char> drop(static_cast<size_t>(list->GetCount()), 0);
     for (int i = list->GetCount() - 1; i >= 0; --i)
-        if (list->At(i)->GetPointCount() < 2) list->Delete(i);
+        drop[static_cast<size_t>(i)] = list->At(i)->GetPointCount() < 2;
+    DeleteShapes(list, drop);
 }
 
 ShapeListPtr ReadProjectShapes(CJobForgeApi& jobForge, const char* path, CPassBookApi* layers) {

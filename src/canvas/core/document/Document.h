@@ -227,6 +227,9 @@ ShapeListPtr CloneShapesFlat(const CShapeList* list);
 CShapeView ShapesFlat(const CShapeList* list);
 // Deletes from list the shapes whose path has fewer than two points.
 void DropDegenerateShapes(CShapeList* list);
+// Deletes from list the shapes at the indices whose drop entry is nonzero (drop holds one entry
+// per shape), the others keeping their order: one pass over the list.
+void DeleteShapes(CShapeList* list, const std::vector<char>& drop);
 // A project file's shapes as a document opens them: read through jobForge (its layers into
 // layers, when given), the degenerate ones dropped. Null when the file cannot be read.
 ShapeListPtr ReadProjectShapes(CJobForgeApi& jobForge, const char* path, CPassBookApi* layers);

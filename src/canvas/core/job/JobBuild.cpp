@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "canvas/core/Canvas.h"
 #include "canvas/core/document/LayerSetCopy.h"
@@ -131,18 +132,20 @@ int BuildOutput(const SJobSource& source, SPathSet* out, BOOL keepScanOffsets, B
 
     RectF all = list->GetRect(0);
     bool leftOut = false;
+    std::vector<char> drop(static_cast<size_t>(list->GetCount()), 0);
     for (int i = list->GetCount() - 1; i >= 0; --i) {
         const CShape* s = list->GetShape(i);
         const SLayerParam* layer = layers ? layers->FindByColor(s->GetColor()) : nullptr;
         if (!layer) {
-            list->Delete(i);
+            drop[static_cast<size_t>(i)] = 1;
         } else if (!layer->OUTPUT) {
-            list->Delete(i);
+            drop[static_cast<size_t>(i)] = 1;
             leftOut = true;
         } else if (vectorOnly && s->GetShapeType() == SHAPE_TYPE_IMAGE) {
-            list->Delete(i);
+            drop[static_cast<size_t>(i)] = 1;
         }
     }
+    DeleteShapes(list.get(), drop);
     RectF kept = list->GetRect(0);
     if (!keepScanOffsets) user.sOffsetTable.bEnable = 0;
 
@@ -199,10 +202,12 @@ ShapeListPtr SelectionJobShapes(const CShapeList* shapes, CPassBookApi* layers) 
         if (shapes->At(i)->IsSelect()) top.Add(shapes->At(i));
     ShapeListPtr out = CloneShapesFlat(top.get());
     if (layers) {
+        std::vector<char> drop(static_cast<size_t>(out->GetCount()), 0);
         for (int i = out->GetCount() - 1; i >= 0; --i) {
             SLayerParam* layer = layers->FindByColor(out->At(i)->GetColor());
-            if (layer && !layer->OUTPUT) out->Delete(i);
+            drop[static_cast<size_t>(i)] = layer && !layer->OUTPUT;
         }
+        DeleteShapes(out.get(), drop);
     }
     DropDegenerateShapes(out.get());
     return out;

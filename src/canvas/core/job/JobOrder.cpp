@@ -1,5 +1,7 @@
 #include "canvas/core/job/JobOrder.h"
 
+#include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "canvas/core/geometry/CanvasGeometry.h"
@@ -7,6 +9,7 @@
 #include "interfaces/AlgorithmApi.h"
 #include "interfaces/PassBookApi.h"
 #include "outside/shape/Shape.h"
+#include "platform/WorkMeter.h"
 #include "platform/geometry/GraphicsPath.h"
 
 namespace canvas {
@@ -45,6 +48,48 @@ bool OrderTrivially(CShapeList* out, CPassBookApi* layers, const SOrderParam& o,
     return false;
 }
 
+// Hands out the shapes of a list portion by portion, each portion's shapes in list order with
+// their holds, after one pass that puts the portions at the list's end, the first portion last:
+// each portion then leaves from the end, where taking shapes out moves no other shape.
+class CPortions {
+public:
+    // portionOf[i]: the portion (0 .. portions - 1) of the list's shape i, or -1 for a shape that
+    // stays in the list (in its order).
+    CPortions(CShapeList* list, const std::vector<int>& portionOf, int portions)
+        : list_(list), sizes_(static_cast<size_t>(portions), 0) {
+        const size_t n = portionOf.size();
+        size_t stay = 0;
+        for (int p : portionOf) (p < 0 ? stay : sizes_[static_cast<size_t>(p)]) += 1;
+        // Where each portion starts in the new order: the shapes that stay, then the last portion
+        // first.
+        std::vector<size_t> at(sizes_.size());
+        size_t next = stay;
+        for (size_t p = sizes_.size(); p-- > 0;) {
+            at[p] = next;
+            next += sizes_[p];
+        }
+        std::vector<int> order(n);
+        size_t stayAt = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const int p = portionOf[i];
+            order[p < 0 ? stayAt++ : at[static_cast<size_t>(p)]++] = static_cast<int>(i);
+        }
+        list_->Reorder(order);
+        vl::work::Charge(2 * n + sizes_.size());
+    }
+    // Moves portion p's shapes to the end of out; portions are taken in order, 0 first, each once.
+    void Take(int p, CShapeList* out) {
+        const int size = static_cast<int>(sizes_[static_cast<size_t>(p)]);
+        if (size == 0) return;
+        out->Splice(*list_, list_->GetCount() - size, size);
+        vl::work::Charge(static_cast<size_t>(size));
+    }
+
+private:
+    CShapeList* list_;
+    std::vector<size_t> sizes_;
+};
+
 }  // namespace
 
 void OrderInBands(CShapeList* list, const SOrderParam& o, CShapeList* output, CAlgorithmApi* algorithm) {
@@ -53,31 +98,64 @@ void OrderInBands(CShapeList* list, const SOrderParam& o, CShapeList* output, CA
     const double b = o.BLOCK_COUNT;
     // A band height that does not advance would never end; such a value orders in one band.
     const bool oneBand = !(b > 0.0);
+    const bool topDown = oneBand || o.BLOCK_TYPE == 0;
+    // A band takes every shape left whose top lies before its far edge (bands go down from the
+    // top, or up from the bottom): with the tops sorted in the bands' direction, the shapes a band
+    // takes are the next ones in that order. A top that is not a number lies in no band.
+    const int n = list->GetCount();
+    std::vector<double> top(static_cast<size_t>(n));
+    std::vector<int> byTop;
+    byTop.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        top[static_cast<size_t>(i)] = list->GetShape(i)->GetRect(0).Y;
+        if (oneBand || top[static_cast<size_t>(i)] == top[static_cast<size_t>(i)]) byTop.push_back(i);
+    }
+    if (!oneBand) {
+        std::sort(byTop.begin(), byTop.end(), [&top, topDown](int a, int c) {
+            const double ta = top[static_cast<size_t>(a)], tc = top[static_cast<size_t>(c)];
+            return topDown ? ta < tc : ta > tc;
+        });
+    }
+    // The bands in the order they are worked; those that take shapes become portions.
+    struct Band {
+        double top;
+        bool fromLeft;
+    };
+    std::vector<Band> bands;
+    std::vector<int> bandOf(static_cast<size_t>(n), -1);
+    size_t taken = 0, visited = 0;
     bool fromLeft = true;
-    auto place = [&](double top, bool topDown) {
-        ShapeListPtr band = NewShapeList();
-        for (int i = list->GetCount() - 1; i >= 0; --i) {
-            double shapeTop = list->GetShape(i)->GetRect(0).Y;
-            bool inBand = oneBand || (topDown ? shapeTop < top + b + 1.0 : shapeTop > top - 1.0);
-            if (inBand) band->Splice(*list, i, 1, 0);
+    auto place = [&](double t) {
+        ++visited;
+        const size_t first = taken;
+        while (taken < byTop.size()) {
+            const double shapeTop = top[static_cast<size_t>(byTop[taken])];
+            const bool inBand = oneBand || (topDown ? shapeTop < t + b + 1.0 : shapeTop > t - 1.0);
+            if (!inBand) break;
+            bandOf[static_cast<size_t>(byTop[taken++])] = static_cast<int>(bands.size());
         }
-        if (band->GetCount() > 0) {
-            double sx = fromLeft ? x - 1.0 : x + w + 1.0;
-            double sy = topDown ? top - 1.0 : top + b + 1.0;
-            SortBand(band.get(), o, static_cast<float>(sx), static_cast<float>(sy), algorithm);
-            output->Splice(*band);
-        }
+        if (taken > first) bands.push_back({t, fromLeft});
         fromLeft = !fromLeft;
     };
     if (oneBand) {
-        place(y, true);
-        return;
-    }
-    if (o.BLOCK_TYPE == 0) {
-        for (double t = y; t <= bottom; t += b) place(t, true);
+        place(y);
+    } else if (topDown) {
+        for (double t = y; t <= bottom; t += b) place(t);
     } else {
-        for (double t = bottom - b; t + b >= y; t -= b) place(t, false);
+        for (double t = bottom - b; t + b >= y; t -= b) place(t);
     }
+    vl::work::Charge(2 * static_cast<size_t>(n) + visited);
+    CPortions portions(list, bandOf, static_cast<int>(bands.size()));
+    for (size_t k = 0; k < bands.size(); ++k) {
+        ShapeListPtr band = NewShapeList();
+        portions.Take(static_cast<int>(k), band.get());
+        const double t = bands[k].top;
+        double sx = bands[k].fromLeft ? x - 1.0 : x + w + 1.0;
+        double sy = topDown ? t - 1.0 : t + b + 1.0;
+        SortBand(band.get(), o, static_cast<float>(sx), static_cast<float>(sy), algorithm);
+        output->Splice(*band);
+    }
+    if (oneBand) return;
     // Whatever no band took (values beyond the walk's reach) keeps its place at the end.
     output->Splice(*list);
 }
@@ -86,18 +164,28 @@ ShapeListPtr OrderByLayer(const CShapeList* list, CPassBookApi* layers, const SO
                           CAlgorithmApi* algorithm) {
     ShapeListPtr work = list->Clone();
     if (OrderTrivially(work.get(), layers, o, algorithm)) return work;
-    ShapeListPtr result = NewShapeList();
+    // Each shape goes to the first layer of its colour (a second layer of the colour gets none),
+    // found through an index: a walk of the shapes for every layer grew with their product.
     const int count = layers->GetCount();
+    std::vector<SLayerParam*> layerAt(static_cast<size_t>(std::max(count, 0)));
+    std::unordered_map<COLORREF, int> firstLayer;
     for (int li = 0; li < count; ++li) {
-        SLayerParam* layer = layers->GetAt(static_cast<unsigned>(li));
+        layerAt[static_cast<size_t>(li)] = layers->GetAt(static_cast<unsigned>(li));
+        if (layerAt[static_cast<size_t>(li)]) firstLayer.emplace(layerAt[static_cast<size_t>(li)]->COLOR, li);
+    }
+    std::vector<int> layerOf(static_cast<size_t>(work->GetCount()), -1);
+    for (int i = 0; i < work->GetCount(); ++i) {
+        const auto it = firstLayer.find(work->GetShape(i)->GetColor());
+        if (it != firstLayer.end()) layerOf[static_cast<size_t>(i)] = it->second;
+    }
+    vl::work::Charge(layerAt.size() + layerOf.size());
+    CPortions portions(work.get(), layerOf, count);
+    ShapeListPtr result = NewShapeList();
+    for (int li = 0; li < count; ++li) {
+        SLayerParam* layer = layerAt[static_cast<size_t>(li)];
         if (!layer) continue;
         ShapeListPtr part = NewShapeList();
-        for (int i = 0; i < work->GetCount();) {
-            if (work->GetShape(i)->GetColor() == layer->COLOR)
-                part->Splice(*work, i, 1);
-            else
-                ++i;
-        }
+        portions.Take(li, part.get());
         if (o.CHECK_BLOCK) {
             ShapeListPtr banded = NewShapeList();
             OrderInBands(part.get(), o, banded.get(), algorithm);
@@ -133,22 +221,30 @@ ShapeListPtr OrderByShape(const CShapeList* list, CPassBookApi* layers, const SO
 void ExpandTextsForCut(CShapeList* list, CPassBookApi* layers, CAlgorithmApi* algorithm) {
     if (!list || !layers) return;
     // The list's shapes pass on to out with their holds, nothing copied; a text gives way to its
-    // figures.
+    // figures. The list is turned round first, so that each shape leaves from its end: taken from
+    // the front, every shape moved all the others.
+    const int n = list->GetCount();
+    std::vector<int> reversed(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) reversed[static_cast<size_t>(k)] = n - 1 - k;
+    list->Reorder(reversed);
     ShapeListPtr out = NewShapeList();
-    while (list->GetCount() > 0) {
-        const CShape* s = list->At(0);
+    size_t steps = 2 * static_cast<size_t>(n);
+    for (int last = n - 1; last >= 0; --last) {
+        const CShape* s = list->At(last);
         SLayerParam* layer =
             s->GetShapeType() == SHAPE_TYPE_TEXT ? layers->FindByColor(s->GetColor()) : nullptr;
         if (!layer || (layer->WORK_TYPE != 0 && layer->WORK_TYPE != 1)) {
-            out->Splice(*list, 0, 1);
+            out->Splice(*list, last, 1);
             continue;
         }
         ShapeListPtr figures = SplitShapeFigures(s);
         if (algorithm) algorithm->SortInnerFirst(figures.get(), 0.0f, 0.0f);
+        steps += static_cast<size_t>(figures->GetCount());
         out->Splice(*figures);
-        list->Delete(0);
+        list->Delete(last);
     }
     list->Splice(*out);
+    vl::work::Charge(steps);
 }
 
 ShapeListPtr OrderForOutput(SOrderParam options, CPassBookApi* layers, const CShapeList* list,

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "interfaces/LayerPalette.h"
 #include "platform/Numbers.h"
+#include "platform/WorkMeter.h"
 
 namespace canvas {
 
@@ -41,11 +43,20 @@ std::string FormatPlt(const SPathSet& set, double height, const double* origin) 
         out += std::string("CO\"") + kPltOriginComment + " " + vl::FormatFixed(origin[0], 4) + " " +
                vl::FormatFixed(origin[1], 4) + "\";\n";
     }
-    std::vector<COLORREF> others;
+    // The pens of the colours met so far outside the palette, as PlotterPenOf gives them, through
+    // an index: a walk of those colours for every group grew with groups x colours.
+    std::unordered_map<COLORREF, int> others;
+    auto penOf = [&others](COLORREF colour) {
+        const int index = LayerPaletteIndex(colour);
+        if (index >= 0) return index + 1;
+        return others.emplace(colour, kLayerPaletteSize + 1 + static_cast<int>(others.size())).first->second;
+    };
+    size_t groups = 0;
     const SPathGroup* g = set.groups;
     if (g) do {
             // Each layer with its own pen: the pen of its palette colour.
-            out += "SP" + std::to_string(PlotterPenOf(g->color, others)) + ";\n";
+            ++groups;
+            out += "SP" + std::to_string(penOf(g->color)) + ";\n";
             const SPath* p = g->paths;
             if (p) do {
                     out += "LT;\n";
@@ -62,6 +73,7 @@ std::string FormatPlt(const SPathSet& set, double height, const double* origin) 
             g = g->next;
         } while (g && g != set.groups);
     out += "SP0;";
+    vl::work::Charge(groups);
     return out;
 }
 
