@@ -29,9 +29,9 @@ namespace {
 
 constexpr COLORREF kCut = 0x2A6F1C, kText = 0x113355, kOff = 0x00FF00;
 
-ShapePtr Square(float x, float y, COLORREF c) {
+ShapePtr Square(float x, float y, COLORREF c, float side = 2) {
     auto* s = static_cast<CShapeVector*>(CShape::NewShape(SHAPE_TYPE_VECTOR));
-    s->SetShapeRect(RectF(x, y, 2, 2));
+    s->SetShapeRect(RectF(x, y, side, side));
     s->SetColor(c);
     return ShapePtr(s);
 }
@@ -194,6 +194,31 @@ TEST_F(JobGrowth, TheRoadsWorkInProportionToTheShapesOfALayer) {
         {"selection, by layer, bands", Order(0, 0, 1, 0), true},
     };
     ExpectLinear(roads, DrawShapes, 300);
+}
+
+// n squares of one colour in rows, every third with a smaller square inside it, all selected:
+// the order of one layer's shapes, inner ones first and each level nearest first, with many
+// squares equally near.
+void DrawOneColour(CCanvas& doc, int n) {
+    ShapeListPtr list = NewShapeList();
+    for (int i = 0; i < n; ++i) {
+        // The inner square lies in the square before it.
+        const int at = i % 3 == 2 ? i - 1 : i;
+        const float x = static_cast<float>(at % 40) * 6.0f, y = static_cast<float>(at / 40) * 6.0f;
+        ShapePtr s = i % 3 == 2 ? Square(x + 0.75f, y + 0.75f, kCut, 0.5f) : Square(x, y, kCut);
+        s->Select(TRUE);
+        list->Add(std::move(s));
+    }
+    doc.Document().CommitShapeList(std::move(list), FALSE);
+}
+
+TEST_F(JobGrowth, TheDefaultOrderWorksInProportionToTheShapesOfOneColour) {
+    const std::vector<SRoad> roads = {
+        {"by layer, start points", Order(0, 0, 0, 1)},
+        {"by shape, start points", Order(1, 0, 0, 1)},
+        {"selection, by layer", Order(0, 0, 0, 0), true},
+    };
+    ExpectLinear(roads, DrawOneColour, 400);
 }
 
 // The two steps on their own, at n and 2n shapes of one colour: the texts of a cut layer broken
