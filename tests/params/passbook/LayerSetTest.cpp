@@ -10,6 +10,7 @@
 #include "params/passbook/core/LayerSet.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "platform/WorkMeter.h"
 #include "support/TestSupport.h"
 
 using namespace passbook;
@@ -407,6 +408,42 @@ TEST_F(LayerSetFixture, RememberedListIsOneForEveryDocument) {
     ShapeColours newColour({{B, false}, {A, false}});
     older->SyncWith(newColour);
     EXPECT_EQ(older->FindByColor(A)->cut.CUT_SPEED, 55.0) << "the other document's values apply at once";
+}
+
+// Writing n and 2n records, into a new file and over the file it wrote: the ini lines visited,
+// moved and indexed double. Each key written re-indexed the whole file and moved the lines after
+// it, so a list of 1,000 colours held the window for minutes.
+TEST_F(LayerSetFixture, WritingTheRememberedListCostsInProportionToItsRecords) {
+    auto work = [&](size_t n) -> std::pair<size_t, size_t> {
+        SCOPED_TRACE(n);
+        std::vector<SLayerParam> records;
+        for (size_t i = 0; i < n; ++i) {
+            SLayerParam p(static_cast<COLORREF>(i + 1));
+            p.cut.CUT_SPEED = static_cast<double>(i);
+            records.push_back(p);
+        }
+        const std::string path = dir / ("list" + std::to_string(n) + ".lpl");
+        size_t start = vl::work::Charged();
+        EXPECT_TRUE(SaveRememberedFile(path, records));
+        const size_t fresh = vl::work::Charged() - start;
+        for (SLayerParam& p : records) p.cut.CUT_SPEED += 0.5;
+        start = vl::work::Charged();
+        EXPECT_TRUE(SaveRememberedFile(path, records));
+        const size_t over = vl::work::Charged() - start;
+        vl::ini::ClearCache();
+        const auto back = LoadRememberedFile(path);
+        EXPECT_EQ(back.size(), n);
+        if (!back.empty()) {
+            EXPECT_EQ(back.back().cut.CUT_SPEED, static_cast<double>(n) - 0.5);
+        }
+        return {fresh, over};
+    };
+    const auto once = work(40), twice = work(80);
+    EXPECT_GT(once.first, 0u);
+    EXPECT_LT(static_cast<double>(twice.first), 2.5 * static_cast<double>(once.first))
+        << "new file: " << once.first << " -> " << twice.first;
+    EXPECT_LT(static_cast<double>(twice.second), 2.5 * static_cast<double>(once.second))
+        << "over its own file: " << once.second << " -> " << twice.second;
 }
 
 TEST_F(LayerSetFixture, RestoreRememberedKeepsTheImageFlagAndEngraveType) {
