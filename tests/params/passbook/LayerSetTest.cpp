@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "PassBookTestUtil.h"
 #include "common/layerchunk/LayerChunk.h"
@@ -444,6 +445,59 @@ TEST_F(LayerSetFixture, WritingTheRememberedListCostsInProportionToItsRecords) {
         << "new file: " << once.first << " -> " << twice.first;
     EXPECT_LT(static_cast<double>(twice.second), 2.5 * static_cast<double>(once.second))
         << "over its own file: " << once.second << " -> " << twice.second;
+}
+
+// The list is one per process: a document built on a worker (the calibration cut) restores its
+// layers from it while the window's thread syncs new colours from it. Lookups only read an index
+// built when the list was read; they built it and counted their work, and two threads doing so
+// at once raced on both.
+TEST_F(LayerSetFixture, RememberedLookUpsOnlyReadSoTwoThreadsMayLookUpAtOnce) {
+    constexpr COLORREF kRemembered = 300;
+    std::string lpl = "[LAYER_PARAMS]\nLAYER_COUNT=" + std::to_string(kRemembered + 1) + "\n";
+    for (COLORREF k = 0; k < kRemembered; ++k)
+        lpl += "[LAYER" + std::to_string(k) + "]\nCOLOR=" + std::to_string(k + 1) +
+               "\nCUT_SPEED=" + std::to_string(k + 1) + "\n";
+    // A colour remembered twice: the first record is the one found.
+    lpl += "[LAYER" + std::to_string(kRemembered) + "]\nCOLOR=7\nCUT_SPEED=999\n";
+    WriteOldLpl(lpl);
+    Reset();
+    shared->view = nullptr;     // no dialog: the sets on both threads tell nobody
+    auto windowSet = NewSet();  // reads the list
+    CRememberedLayers& list = shared->remembered;
+    ASSERT_EQ(list.Records().size(), kRemembered + 1);
+    const size_t workAfterReading = list.LookupWork();
+
+    // Every colour from 0 to kRemembered + 1: the ends are not remembered.
+    std::vector<std::pair<COLORREF, bool>> colours;
+    for (COLORREF c = 0; c <= kRemembered + 1; ++c) colours.push_back({c, false});
+    // Syncs the set with every colour, then restores it from the list three times; returns the
+    // layers whose speed is not the remembered one.
+    auto lookUps = [&](CLayerSet& set) {
+        ShapeColours shapes(colours);
+        set.SyncWith(shapes);
+        for (int round = 0; round < 3; ++round) set.RestoreRemembered();
+        int wrong = 0;
+        for (int i = 0; i < set.GetCount(); ++i) {
+            const SLayerParam* l = set.GetAt(static_cast<unsigned>(i));
+            const bool remembered = l->COLOR >= 1 && l->COLOR <= kRemembered;
+            wrong += l->cut.CUT_SPEED != (remembered ? static_cast<double>(l->COLOR) : 100.0);
+        }
+        return set.GetCount() == static_cast<int>(colours.size()) ? wrong : -1;
+    };
+    int workerWrong = -2;
+    std::thread worker([&] {
+        pbtest::LayerSet workerSet(shared, nullptr);  // a document made on the worker
+        workerWrong = lookUps(workerSet);
+    });
+    const int windowWrong = lookUps(*windowSet);
+    worker.join();
+    EXPECT_EQ(workerWrong, 0);
+    EXPECT_EQ(windowWrong, 0);
+    const SLayerParam* seven = list.Find(7);
+    ASSERT_NE(seven, nullptr);
+    EXPECT_EQ(seven, &list.Records()[6]);
+    EXPECT_EQ(list.Find(kRemembered + 1), nullptr);
+    EXPECT_EQ(list.LookupWork(), workAfterReading) << "lookups read the list's index, never build it";
 }
 
 TEST_F(LayerSetFixture, RestoreRememberedKeepsTheImageFlagAndEngraveType) {
