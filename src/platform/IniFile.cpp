@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <map>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -10,6 +9,7 @@
 #include "Files.h"
 #include "Numbers.h"
 #include "Utf8.h"
+#include "WorkMeter.h"
 
 namespace vl::ini {
 namespace {
@@ -29,6 +29,7 @@ std::string_view Trim(std::string_view s) {
 }
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr size_t kNone = static_cast<size_t>(-1);
 
 // One line of the file as it stands, with what it means.
 struct Line {
@@ -36,6 +37,9 @@ struct Line {
     std::string text;   // the raw line, without its line break
     std::string name;   // section name or key, trimmed
     std::string value;  // entry value, trimmed and unquoted
+    bool dead = false;  // an entry removed by the edit: neither written nor found
+    // Within a section's body: the next entry of the same key (see Chain).
+    size_t nextSame = kNone;
 };
 
 Line ParseLine(std::string text) {
@@ -60,114 +64,259 @@ Line ParseLine(std::string text) {
     return l;
 }
 
-struct Doc {
-    std::vector<Line> lines;
-    bool bom = false;  // the file starts with a UTF-8 byte-order mark, written back once
-    // Section upper name -> index of its header line (first occurrence).
-    std::unordered_map<std::string, size_t> sections;
-    // (section upper, key upper) -> line index of the first entry.
-    std::map<std::pair<std::string, std::string>, size_t> entries;
-    std::vector<std::string> sectionOrder;
+// The first and last of a chain of entries of one key in a section, or of sections of one name,
+// linked through their nextSame. Removals only ever take a chain's first.
+struct Chain {
+    size_t first, last;
+};
+using Chains = std::unordered_map<std::string, Chain>;  // upper name -> chain
 
-    void Reindex() {
-        sections.clear();
-        entries.clear();
-        sectionOrder.clear();
-        std::string cur;
-        bool inSection = false;
-        bool firstOfItsName = false;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const Line& l = lines[i];
-            if (l.kind == Line::kSection) {
-                cur = Upper(l.name);
-                inSection = true;
-                firstOfItsName = sections.emplace(cur, i).second;
-                if (firstOfItsName) sectionOrder.push_back(l.name);
-            } else if (l.kind == Line::kEntry && inSection && firstOfItsName) {
-                // Lookups stop at the first section of a name, as the Windows functions do.
-                entries.emplace(std::make_pair(cur, Upper(l.name)), i);
-            }
+template <class Items>
+void Link(Chains& chains, std::string upper, Items& items, size_t at) {
+    auto [it, fresh] = chains.try_emplace(std::move(upper), Chain{at, at});
+    if (fresh) return;
+    items[it->second.last].nextSame = at;
+    it->second.last = at;
+}
+
+// Takes the first off the chain, dropping the chain when it was the last; returns it.
+template <class Items>
+size_t UnlinkFirst(Chains& chains, Chains::iterator it, const Items& items) {
+    const size_t first = it->second.first;
+    if (first == it->second.last)
+        chains.erase(it);
+    else
+        it->second.first = items[first].nextSame;
+    return first;
+}
+
+bool Blank(const Line& l) {
+    return Trim(l.text).empty();
+}
+
+// A section: its header, its body up to its last line that is neither blank nor removed (where
+// new keys go), and the blank lines after that.
+struct Section {
+    Line header;
+    std::vector<Line> body;
+    std::vector<Line> trailing;         // last first
+    Chains keys;                        // upper key -> its entries in the body, in order
+    bool dead = false;                  // removed: not written, not found
+    size_t prev = kNone, next = kNone;  // the live sections before and after it
+    size_t nextSame = kNone;            // the next section of the same name
+};
+
+// The file grouped by sections, so that an edit costs in proportion to what it touches: lines are
+// found through the indexes, new keys are appended to a section's body, removed ones are marked.
+// Lookups find the first live section of a name and, in it, the first live entry of a key, as
+// the Windows functions do; entries before the first section belong to none.
+struct Doc {
+    bool bom = false;                   // the file starts with a UTF-8 byte-order mark, written back once
+    std::vector<Line> preamble;         // the lines before the first section
+    std::vector<Section> sections;      // in file order, removed ones kept (dead) so positions stay
+    Chains names;                       // upper section name -> its live sections, in order
+    size_t head = kNone, tail = kNone;  // the first and last live sections
+
+    static Doc Build(std::vector<Line> lines, bool bom) {
+        Doc d;
+        d.bom = bom;
+        for (Line& l : lines) {
+            l.nextSame = kNone;
+            if (l.kind == Line::kSection)
+                d.AddSection(std::move(l));
+            else if (d.sections.empty())
+                d.preamble.push_back(std::move(l));
+            else
+                d.sections.back().body.push_back(std::move(l));
         }
+        for (Section& s : d.sections) {
+            TrimBody(s);
+            for (size_t i = 0; i < s.body.size(); ++i)
+                if (s.body[i].kind == Line::kEntry) Link(s.keys, Upper(s.body[i].name), s.body, i);
+        }
+        work::Charge(lines.size());
+        return d;
+    }
+
+    // The live lines in file order.
+    std::vector<Line> Lines() const {
+        std::vector<Line> out(preamble);
+        ForEachLine([&](const Line& l) { out.push_back(l); });
+        work::Charge(out.size());
+        return out;
+    }
+
+    // Builds everything again from the lines: a written line opened a section of its own.
+    void Rebuild() { *this = Build(Lines(), bom); }
+
+    size_t FirstSection(std::string_view section) const {
+        auto it = names.find(Upper(section));
+        return it == names.end() ? kNone : it->second.first;
     }
 
     const Line* Find(std::string_view section, std::string_view key) const {
-        auto it = entries.find({Upper(section), Upper(key)});
-        return it == entries.end() ? nullptr : &lines[it->second];
+        const size_t s = FirstSection(section);
+        if (s == kNone) return nullptr;
+        const Section& sec = sections[s];
+        auto it = sec.keys.find(Upper(key));
+        return it == sec.keys.end() ? nullptr : &sec.body[it->second.first];
     }
 
-    // End of the section starting at header line h: the next section header or the end.
-    size_t SectionEnd(size_t h) const {
-        size_t i = h + 1;
-        while (i < lines.size() && lines[i].kind != Line::kSection) ++i;
-        // Keep blank lines that separate sections after the new entries.
-        while (i > h + 1 && Trim(lines[i - 1].text).empty()) --i;
-        return i;
+    std::vector<std::string> SectionNames() const {
+        std::vector<std::string> out;
+        for (size_t s = head; s != kNone; s = sections[s].next)
+            if (names.at(Upper(sections[s].header.name)).first == s) out.push_back(sections[s].header.name);
+        return out;
+    }
+
+    std::vector<std::string> KeyNames(std::string_view section) const {
+        std::vector<std::string> out;
+        const size_t s = FirstSection(section);
+        if (s == kNone) return out;
+        const Section& sec = sections[s];
+        for (size_t i = 0; i < sec.body.size(); ++i) {
+            const Line& l = sec.body[i];
+            if (l.dead || l.kind != Line::kEntry) continue;
+            auto it = sec.keys.find(Upper(l.name));
+            if (it != sec.keys.end() && it->second.first == i) out.push_back(l.name);
+        }
+        return out;
     }
 
     void Set(std::string_view section, std::string_view key, std::string_view value) {
-        std::string text = std::string(key) + "=" + std::string(value);
-        auto e = entries.find({Upper(section), Upper(key)});
-        if (e != entries.end()) {
-            lines[e->second] = ParseLine(text);
-        } else {
-            auto s = sections.find(Upper(section));
-            if (s == sections.end()) {
-                if (!lines.empty() && !Trim(lines.back().text).empty()) lines.push_back(ParseLine(""));
-                lines.push_back(ParseLine("[" + std::string(section) + "]"));
-                lines.push_back(ParseLine(text));
-            } else {
-                lines.insert(lines.begin() + static_cast<long>(SectionEnd(s->second)), ParseLine(text));
+        work::Charge(1);
+        Line line = ParseLine(std::string(key) + "=" + std::string(value));
+        size_t s = FirstSection(section);
+        if (s != kNone) {
+            Section& sec = sections[s];
+            const std::string upperKey = Upper(key);
+            auto e = sec.keys.find(upperKey);
+            if (e != sec.keys.end()) {
+                Line& old = sec.body[e->second.first];
+                const bool sameKey = line.kind == Line::kEntry && Upper(line.name) == upperKey;
+                line.nextSame = old.nextSame;
+                old = std::move(line);
+                if (!sameKey) Rebuild();
+                return;
             }
+        } else {
+            // A blank line before a new section, unless the file ends with one. A section's last
+            // line is blank only when it has trailing blanks (its header and body never end blank).
+            const bool lastFilled = tail != kNone ? sections[tail].trailing.empty()
+                                                  : !preamble.empty() && !Blank(preamble.back());
+            if (lastFilled) (tail != kNone ? sections[tail].trailing : preamble).push_back(ParseLine(""));
+            s = AddSection(ParseLine("[" + std::string(section) + "]"));
         }
-        Reindex();
+        // After the body's last line, before the section's trailing blank lines.
+        Section& sec = sections[s];
+        const size_t at = sec.body.size();
+        const Line::Kind kind = line.kind;
+        std::string upper = Upper(line.name);
+        sec.body.push_back(std::move(line));
+        if (kind == Line::kSection) return Rebuild();  // a key starting with '['
+        if (kind == Line::kEntry) Link(sec.keys, std::move(upper), sec.body, at);
     }
 
     void RemoveKey(std::string_view section, std::string_view key) {
-        auto e = entries.find({Upper(section), Upper(key)});
-        if (e == entries.end()) return;
-        lines.erase(lines.begin() + static_cast<long>(e->second));
-        Reindex();
+        work::Charge(1);
+        const size_t s = FirstSection(section);
+        if (s == kNone) return;
+        Section& sec = sections[s];
+        auto e = sec.keys.find(Upper(key));
+        if (e == sec.keys.end()) return;
+        sec.body[UnlinkFirst(sec.keys, e, sec.body)].dead = true;
+        work::Charge(TrimBody(sec));
     }
 
     void RemoveSection(std::string_view section) {
-        auto s = sections.find(Upper(section));
-        if (s == sections.end()) return;
-        size_t h = s->second, end = h + 1;
-        while (end < lines.size() && lines[end].kind != Line::kSection) ++end;
-        lines.erase(lines.begin() + static_cast<long>(h), lines.begin() + static_cast<long>(end));
-        Reindex();
+        work::Charge(1);
+        auto it = names.find(Upper(section));
+        if (it == names.end()) return;
+        const size_t s = UnlinkFirst(names, it, sections);
+        Section& sec = sections[s];
+        sec.dead = true;
+        (sec.prev != kNone ? sections[sec.prev].next : head) = sec.next;
+        (sec.next != kNone ? sections[sec.next].prev : tail) = sec.prev;
+        work::Charge(sec.body.size() + sec.trailing.size());
+        sec.body = {};
+        sec.trailing = {};
+        sec.keys = {};
     }
 
     std::string Serialize() const {
         std::string out(bom ? kBom : std::string_view());
-        for (const Line& l : lines) {
+        size_t n = 0;
+        auto put = [&](const Line& l) {
             out += l.text;
             out += "\n";
-        }
+            ++n;
+        };
+        for (const Line& l : preamble) put(l);
+        ForEachLine(put);
+        work::Charge(n);
         return out;
+    }
+
+private:
+    // Every live line of the live sections, in file order.
+    template <class Fn>
+    void ForEachLine(const Fn& fn) const {
+        for (size_t s = head; s != kNone; s = sections[s].next) {
+            const Section& sec = sections[s];
+            fn(sec.header);
+            for (const Line& l : sec.body)
+                if (!l.dead) fn(l);
+            for (auto l = sec.trailing.rbegin(); l != sec.trailing.rend(); ++l) fn(*l);
+        }
+    }
+
+    size_t AddSection(Line header) {
+        const size_t at = sections.size();
+        std::string upper = Upper(header.name);
+        sections.emplace_back();
+        Section& s = sections.back();
+        s.header = std::move(header);
+        s.prev = tail;
+        (tail != kNone ? sections[tail].next : head) = at;
+        tail = at;
+        Link(names, std::move(upper), sections, at);
+        return at;
+    }
+
+    // Moves the blank lines ending the body to the front of its trailing ones and drops the
+    // removed lines there; returns the lines taken off. No chain refers to a removed line (it was
+    // its chain's first when removed), so a position freed here may be taken by a new line.
+    static size_t TrimBody(Section& sec) {
+        size_t taken = 0;
+        while (!sec.body.empty() && (sec.body.back().dead || Blank(sec.body.back()))) {
+            if (!sec.body.back().dead) sec.trailing.push_back(std::move(sec.body.back()));
+            sec.body.pop_back();
+            ++taken;
+        }
+        return taken;
     }
 };
 
 Doc Parse(const std::string& data) {
-    Doc d;
+    std::vector<Line> lines;
+    bool bom = false;
     std::string_view v(data);
     // Every leading mark is skipped (a file saved twice by an editor that adds one may carry two):
     // a mark left in the first line would hide the first section from reads while writes into it
     // land in a second section of that name.
     while (v.starts_with(kBom)) {
         v.remove_prefix(kBom.size());
-        d.bom = true;
+        bom = true;
     }
     while (!v.empty()) {
         size_t nl = v.find('\n');
         std::string_view line = v.substr(0, nl);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        d.lines.push_back(ParseLine(std::string(line)));
+        lines.push_back(ParseLine(std::string(line)));
         if (nl == std::string_view::npos) break;
         v.remove_prefix(nl + 1);
     }
-    d.Reindex();
-    return d;
+    return Doc::Build(std::move(lines), bom);
 }
 
 struct Stamp {
@@ -275,29 +424,17 @@ bool HasKey(std::string_view section, std::string_view key, const std::string& p
 
 bool HasSection(std::string_view section, const std::string& path) {
     std::lock_guard g(Lock());
-    auto doc = Load(path);
-    return doc->sections.count(Upper(section)) != 0;
+    return Load(path)->FirstSection(section) != kNone;
 }
 
 std::vector<std::string> GetSectionNames(const std::string& path) {
     std::lock_guard g(Lock());
-    return Load(path)->sectionOrder;
+    return Load(path)->SectionNames();
 }
 
 std::vector<std::string> GetKeyNames(std::string_view section, const std::string& path) {
     std::lock_guard g(Lock());
-    auto doc = Load(path);
-    std::vector<std::string> keys;
-    auto s = doc->sections.find(Upper(section));
-    if (s == doc->sections.end()) return keys;
-    std::string up = Upper(section);
-    for (size_t i = s->second + 1; i < doc->lines.size() && doc->lines[i].kind != Line::kSection; ++i) {
-        const Line& l = doc->lines[i];
-        if (l.kind != Line::kEntry) continue;
-        auto e = doc->entries.find({up, Upper(l.name)});
-        if (e != doc->entries.end() && e->second == i) keys.push_back(l.name);
-    }
-    return keys;
+    return Load(path)->KeyNames(section);
 }
 
 bool Edit(const std::string& path, const std::function<void(Editor&)>& edits) {

@@ -4,12 +4,14 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "PassBookTestUtil.h"
 #include "common/layerchunk/LayerChunk.h"
 #include "params/passbook/core/LayerSet.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "platform/WorkMeter.h"
 #include "support/TestSupport.h"
 
 using namespace passbook;
@@ -407,6 +409,95 @@ TEST_F(LayerSetFixture, RememberedListIsOneForEveryDocument) {
     ShapeColours newColour({{B, false}, {A, false}});
     older->SyncWith(newColour);
     EXPECT_EQ(older->FindByColor(A)->cut.CUT_SPEED, 55.0) << "the other document's values apply at once";
+}
+
+// Writing n and 2n records, into a new file and over the file it wrote: the ini lines visited,
+// moved and indexed double. Each key written re-indexed the whole file and moved the lines after
+// it, so a list of 1,000 colours held the window for minutes.
+TEST_F(LayerSetFixture, WritingTheRememberedListCostsInProportionToItsRecords) {
+    auto work = [&](size_t n) -> std::pair<size_t, size_t> {
+        SCOPED_TRACE(n);
+        std::vector<SLayerParam> records;
+        for (size_t i = 0; i < n; ++i) {
+            SLayerParam p(static_cast<COLORREF>(i + 1));
+            p.cut.CUT_SPEED = static_cast<double>(i);
+            records.push_back(p);
+        }
+        const std::string path = dir / ("list" + std::to_string(n) + ".lpl");
+        size_t start = vl::work::Charged();
+        EXPECT_TRUE(SaveRememberedFile(path, records));
+        const size_t fresh = vl::work::Charged() - start;
+        for (SLayerParam& p : records) p.cut.CUT_SPEED += 0.5;
+        start = vl::work::Charged();
+        EXPECT_TRUE(SaveRememberedFile(path, records));
+        const size_t over = vl::work::Charged() - start;
+        vl::ini::ClearCache();
+        const auto back = LoadRememberedFile(path);
+        EXPECT_EQ(back.size(), n);
+        if (!back.empty()) {
+            EXPECT_EQ(back.back().cut.CUT_SPEED, static_cast<double>(n) - 0.5);
+        }
+        return {fresh, over};
+    };
+    const auto once = work(40), twice = work(80);
+    EXPECT_GT(once.first, 0u);
+    EXPECT_LT(static_cast<double>(twice.first), 2.5 * static_cast<double>(once.first))
+        << "new file: " << once.first << " -> " << twice.first;
+    EXPECT_LT(static_cast<double>(twice.second), 2.5 * static_cast<double>(once.second))
+        << "over its own file: " << once.second << " -> " << twice.second;
+}
+
+// The list is one per process: a document built on a worker (the calibration cut) restores its
+// layers from it while the window's thread syncs new colours from it. Lookups only read an index
+// built when the list was read; they built it and counted their work, and two threads doing so
+// at once raced on both.
+TEST_F(LayerSetFixture, RememberedLookUpsOnlyReadSoTwoThreadsMayLookUpAtOnce) {
+    constexpr COLORREF kRemembered = 300;
+    std::string lpl = "[LAYER_PARAMS]\nLAYER_COUNT=" + std::to_string(kRemembered + 1) + "\n";
+    for (COLORREF k = 0; k < kRemembered; ++k)
+        lpl += "[LAYER" + std::to_string(k) + "]\nCOLOR=" + std::to_string(k + 1) +
+               "\nCUT_SPEED=" + std::to_string(k + 1) + "\n";
+    // A colour remembered twice: the first record is the one found.
+    lpl += "[LAYER" + std::to_string(kRemembered) + "]\nCOLOR=7\nCUT_SPEED=999\n";
+    WriteOldLpl(lpl);
+    Reset();
+    shared->view = nullptr;     // no dialog: the sets on both threads tell nobody
+    auto windowSet = NewSet();  // reads the list
+    CRememberedLayers& list = shared->remembered;
+    ASSERT_EQ(list.Records().size(), kRemembered + 1);
+    const size_t workAfterReading = list.LookupWork();
+
+    // Every colour from 0 to kRemembered + 1: the ends are not remembered.
+    std::vector<std::pair<COLORREF, bool>> colours;
+    for (COLORREF c = 0; c <= kRemembered + 1; ++c) colours.push_back({c, false});
+    // Syncs the set with every colour, then restores it from the list three times; returns the
+    // layers whose speed is not the remembered one.
+    auto lookUps = [&](CLayerSet& set) {
+        ShapeColours shapes(colours);
+        set.SyncWith(shapes);
+        for (int round = 0; round < 3; ++round) set.RestoreRemembered();
+        int wrong = 0;
+        for (int i = 0; i < set.GetCount(); ++i) {
+            const SLayerParam* l = set.GetAt(static_cast<unsigned>(i));
+            const bool remembered = l->COLOR >= 1 && l->COLOR <= kRemembered;
+            wrong += l->cut.CUT_SPEED != (remembered ? static_cast<double>(l->COLOR) : 100.0);
+        }
+        return set.GetCount() == static_cast<int>(colours.size()) ? wrong : -1;
+    };
+    int workerWrong = -2;
+    std::thread worker([&] {
+        pbtest::LayerSet workerSet(shared, nullptr);  // a document made on the worker
+        workerWrong = lookUps(workerSet);
+    });
+    const int windowWrong = lookUps(*windowSet);
+    worker.join();
+    EXPECT_EQ(workerWrong, 0);
+    EXPECT_EQ(windowWrong, 0);
+    const SLayerParam* seven = list.Find(7);
+    ASSERT_NE(seven, nullptr);
+    EXPECT_EQ(seven, &list.Records()[6]);
+    EXPECT_EQ(list.Find(kRemembered + 1), nullptr);
+    EXPECT_EQ(list.LookupWork(), workAfterReading) << "lookups read the list's index, never build it";
 }
 
 TEST_F(LayerSetFixture, RestoreRememberedKeepsTheImageFlagAndEngraveType) {

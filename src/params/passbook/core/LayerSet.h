@@ -77,8 +77,8 @@ public:
     bool RememberAll();
     CPassBookOwner* Owner() const { return owner_; }
     const CRememberedLayers& Remembered() const { return shared_->remembered; }
-    // Layer and remembered records read or moved by syncs and lookups so far, for tests that
-    // count the work.
+    // Layer records read or moved by syncs and lookups so far, and remembered records read by
+    // the remembered list's index builds, for tests that count the work.
     size_t LookupWork() const { return work_ + index_.Work() + shared_->remembered.LookupWork(); }
 
 private:

@@ -99,17 +99,17 @@ bool SaveRememberedFile(const std::string& path, const std::vector<SLayerParam>&
 }
 
 void CRememberedLayers::LoadOnce() {
-    if (loaded_) return;
-    loaded_ = true;
-    records_ = LoadRememberedFile(path_);
-    index_.ListChanged();
+    std::call_once(loaded_, [this] {
+        records_ = LoadRememberedFile(path_);
+        index_.Build(records_.size(), [this](size_t i) { return records_[i].COLOR; });
+    });
 }
 
-size_t CRememberedLayers::FirstOf(COLORREF color) {
-    return index_.Find(color, records_.size(), [this](size_t i) { return records_[i].COLOR; });
+size_t CRememberedLayers::FirstOf(COLORREF color) const {
+    return index_.FindBuilt(color, [this](size_t i) { return records_[i].COLOR; });
 }
 
-const SLayerParam* CRememberedLayers::Find(COLORREF color) {
+const SLayerParam* CRememberedLayers::Find(COLORREF color) const {
     const size_t at = FirstOf(color);
     return at == vl::CLayerColourIndex::npos ? nullptr : &records_[at];
 }
@@ -122,7 +122,7 @@ bool CRememberedLayers::RememberAll(const std::vector<const SLayerParam*>& layer
             records_[at] = *layer;
         } else {
             records_.push_back(*layer);
-            index_.Appended(records_.size() - 1, layer->COLOR);
+            index_.Appended(records_.size() - 1, layer->COLOR);  // keeps the index built
         }
     }
     return SaveRememberedFile(path_, records_);

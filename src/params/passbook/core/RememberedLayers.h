@@ -3,9 +3,12 @@
 // is not kept in the file.
 //
 // One list serves every document of the process, so a document opened earlier cannot write an
-// older copy of the list over what another document remembered since.
+// older copy of the list over what another document remembered since. Its colour index is built
+// whenever the list changes (read, remembered into), so that a lookup only reads: a document built
+// on a worker looks the list up while the window's thread does.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,23 +29,26 @@ class CRememberedLayers {
 public:
     explicit CRememberedLayers(std::string path) : path_(std::move(path)) {}
 
-    // Reads the file the first time it is asked; later calls keep the list in memory.
+    // Reads the file the first time it is asked, from whichever thread; later calls keep the list
+    // in memory.
     void LoadOnce();
     const std::vector<SLayerParam>& Records() const { return records_; }
-    // First record of that colour, null when none (found through an index).
-    const SLayerParam* Find(COLORREF color);
+    // First record of that colour, null when none (found through the index; reads only, so
+    // threads may look up at once while nobody remembers into the list).
+    const SLayerParam* Find(COLORREF color) const;
     // Every layer overwrites the first record of its colour (image flag included) or is
     // appended; then the file is written. False when the file was not written.
     bool RememberAll(const std::vector<const SLayerParam*>& layers);
     const std::string& Path() const { return path_; }
-    // Records read by lookups so far, for tests that count the work.
+    // Records read by the index's builds so far, for tests that count the work (a lookup reads
+    // none: the index is built when the list changes).
     size_t LookupWork() const { return index_.Work(); }
 
 private:
-    size_t FirstOf(COLORREF color);
+    size_t FirstOf(COLORREF color) const;
 
     std::string path_;
-    bool loaded_ = false;
+    std::once_flag loaded_;
     std::vector<SLayerParam> records_;
     vl::CLayerColourIndex index_;
 };
