@@ -1,7 +1,7 @@
 # make test: install what is missing, build with AddressSanitizer and UBSan, run every test.
 # make run:  install what is missing, build, start the controller simulator and the suite.
 # make fuzz: build the fuzz targets with clang and libFuzzer, run each FUZZ_SECONDS from its seeds.
-# make tsan: build the shape, document, backup, tool, command and download-road tests with ThreadSanitizer, run them.
+# make tsan: build the shape, document, backup, tool, command, layer and download-road tests with ThreadSanitizer, run them.
 JOBS ?= $(shell nproc)
 ASAN_DIR := build/asan
 REL_DIR  := build/release
@@ -9,10 +9,11 @@ TSAN_DIR := build/tsan
 # The test programs whose code shares shapes across threads (the shape library, the document and
 # its backup writer, the tools, the commands and their workers, the view painted on a worker), and
 # the download road: every plug-in with the controller simulated in-process, a drawing imported
-# and downloaded from a view while the view's timers fire beside the busy window's worker.
+# and downloaded from a view while the view's timers fire beside the busy window's worker; and the
+# layer sets, which look the process's one remembered list up from any thread.
 TSAN_TESTS := test_shape test_canvas_core test_canvas_ops test_canvas_commands test_canvas_tools \
   test_canvas_tools_stale test_canvas_tools_connect test_canvas_tools_erase_corner test_canvas_job \
-  test_canvas_view test_canvas_job_road
+  test_canvas_view test_canvas_job_road test_passbook_core
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_COMMON := -G Ninja -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
