@@ -108,4 +108,16 @@ private:
     size_t work_ = 0;
 };
 
+// The position of the first layer of each colour among count layers that nobody changes while
+// it is used (a job's copies of its layers): layerAt(i) reads layer i, null ones passed over. A
+// second layer of a colour is never found, as with the walk from the first layer.
+template <class LayerAt>
+std::unordered_map<COLORREF, size_t> FirstLayerOfEachColour(size_t count, const LayerAt& layerAt) {
+    std::unordered_map<COLORREF, size_t> first;
+    first.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        if (const auto* layer = layerAt(i)) first.emplace(layer->COLOR, i);  // an earlier one stays
+    return first;
+}
+
 }  // namespace vl

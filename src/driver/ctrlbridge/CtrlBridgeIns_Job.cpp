@@ -1,10 +1,10 @@
 // Job files: the chains of a job and the document's layer set written through the job-file
 // calls of the controller library.
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "CtrlBridgeIns.h"
+#include "common/LayerColourIndex.h"
 #include "interfaces/PassBookApi.h"
 #include "platform/WorkMeter.h"
 
@@ -70,11 +70,8 @@ int CCtrlBridgeIns::WriteJob(CPassBookApi* layers, SPathSet* chains, int repeat,
     // group's among the layers, grew with layers x groups.
     const int count = layers->GetCount();
     std::vector<const SLayerParam*> layerAt(count > 0 ? static_cast<size_t>(count) : 0);
-    std::unordered_map<COLORREF, int> firstLayer;
-    for (int i = 0; i < count; ++i) {
-        layerAt[static_cast<size_t>(i)] = layers->GetAt(static_cast<unsigned>(i));
-        if (layerAt[static_cast<size_t>(i)]) firstLayer.emplace(layerAt[static_cast<size_t>(i)]->COLOR, i);
-    }
+    for (size_t i = 0; i < layerAt.size(); ++i) layerAt[i] = layers->GetAt(static_cast<unsigned>(i));
+    const auto firstLayer = vl::FirstLayerOfEachColour(layerAt.size(), [&](size_t i) { return layerAt[i]; });
     std::unordered_set<COLORREF> withPaths;
     size_t groups = 0;
     for (SPathGroup* g : RingRange(chains->groups)) {
@@ -123,10 +120,10 @@ int CCtrlBridgeIns::WriteJob(CPassBookApi* layers, SPathSet* chains, int repeat,
     for (SPathGroup* g : RingRange(chains->groups)) {
         const auto first = firstLayer.find(g->color);
         if (first == firstLayer.end() || !HasPaths(g)) continue;
-        const int layerIndex = first->second;
-        const SLayerParam* l = layerAt[static_cast<size_t>(layerIndex)];
+        const size_t layerIndex = first->second;
+        const SLayerParam* l = layerAt[layerIndex];
         if (l->OUTPUT == 0) continue;
-        const int n = penOfLayer[static_cast<size_t>(layerIndex)];
+        const int n = penOfLayer[layerIndex];
         if (IsVectorWorkType(l->WORK_TYPE)) {
             if (k.wSetWorkMode(0) != 0 || k.wSetLayerNum(n) != 0 || k.wSetLayerDevice(0) != 0 ||
                 k.wSetLayerBlower(l->BLOW) != 0 || k.wLaserOn2(0.0) != 0 || k.wLaserOff2(0.0) != 0 ||

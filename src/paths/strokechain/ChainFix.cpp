@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/LayerColourIndex.h"
 #include "interfaces/SharedEnums.h"
 #include "platform/WorkMeter.h"
 
@@ -86,10 +87,9 @@ void Unlink(SSegment* s) {
 
 }  // namespace
 
-LayerLookup::LayerLookup(const std::vector<SLayerParam*>& layers) {
-    first_.reserve(layers.size());
-    for (const SLayerParam* l : layers)
-        if (l) first_.emplace(l->COLOR, l);  // an earlier layer of the colour stays
+LayerLookup::LayerLookup(const std::vector<SLayerParam*>& layers)
+    : layers_(layers),
+      first_(vl::FirstLayerOfEachColour(layers.size(), [&](size_t i) { return layers[i]; })) {
     vl::work::Charge(layers.size());
 }
 

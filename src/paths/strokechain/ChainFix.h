@@ -23,11 +23,12 @@ public:
     // The first layer of the vector with that colour, or null.
     const SLayerParam* Find(COLORREF color) const {
         const auto it = first_.find(color);
-        return it == first_.end() ? nullptr : it->second;
+        return it == first_.end() ? nullptr : layers_[it->second];
     }
 
 private:
-    std::unordered_map<COLORREF, const SLayerParam*> first_;
+    const std::vector<SLayerParam*>& layers_;
+    std::unordered_map<COLORREF, size_t> first_;
 };
 
 // Millimetres between scan lines for a SWEEP_DPI index: 25.4 / resolution cut to two decimals,

@@ -1,10 +1,10 @@
 #include "canvas/core/job/JobOrder.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 #include "canvas/core/geometry/CanvasGeometry.h"
+#include "common/LayerColourIndex.h"
 #include "interfaces/AccountDeskApi.h"
 #include "interfaces/AlgorithmApi.h"
 #include "interfaces/PassBookApi.h"
@@ -168,15 +168,13 @@ ShapeListPtr OrderByLayer(const CShapeList* list, CPassBookApi* layers, const SO
     // found through an index: a walk of the shapes for every layer grew with their product.
     const int count = layers->GetCount();
     std::vector<SLayerParam*> layerAt(static_cast<size_t>(std::max(count, 0)));
-    std::unordered_map<COLORREF, int> firstLayer;
-    for (int li = 0; li < count; ++li) {
-        layerAt[static_cast<size_t>(li)] = layers->GetAt(static_cast<unsigned>(li));
-        if (layerAt[static_cast<size_t>(li)]) firstLayer.emplace(layerAt[static_cast<size_t>(li)]->COLOR, li);
-    }
+    for (size_t li = 0; li < layerAt.size(); ++li) layerAt[li] = layers->GetAt(static_cast<unsigned>(li));
+    const auto firstLayer =
+        vl::FirstLayerOfEachColour(layerAt.size(), [&](size_t li) { return layerAt[li]; });
     std::vector<int> layerOf(static_cast<size_t>(work->GetCount()), -1);
     for (int i = 0; i < work->GetCount(); ++i) {
         const auto it = firstLayer.find(work->GetShape(i)->GetColor());
-        if (it != firstLayer.end()) layerOf[static_cast<size_t>(i)] = it->second;
+        if (it != firstLayer.end()) layerOf[static_cast<size_t>(i)] = static_cast<int>(it->second);
     }
     vl::work::Charge(layerAt.size() + layerOf.size());
     CPortions portions(work.get(), layerOf, count);
