@@ -208,60 +208,6 @@ TEST(Containment, NestTree) {
 
 namespace {
 
-// The plain insertion the nesting tree must agree with: every node of a level tested in order.
-bool PlainWalkInsert(NestLevel& level, NestNode* parent, const std::vector<NestItem>& items, int item) {
-    const NestItem& it = items[item];
-    for (size_t k = 0; k < level.size(); ++k) {
-        NestNode* s = level[k].get();
-        const NestItem& si = items[s->item];
-        if (s->closed && IsItemInside(it, si)) {
-            if (!PlainWalkInsert(s->children, s, items, item)) {
-                auto n = std::make_unique<NestNode>();
-                n->item = item;
-                n->closed = it.closed;
-                n->parent = s;
-                s->children.push_back(std::move(n));
-            }
-            return true;
-        }
-        if (it.closed && IsItemInside(si, it)) {
-            auto n = std::make_unique<NestNode>();
-            n->item = item;
-            n->closed = true;
-            n->parent = parent;
-            std::unique_ptr<NestNode> old = std::move(level[k]);
-            old->parent = n.get();
-            n->children.push_back(std::move(old));
-            NestNode* np = n.get();
-            level[k] = std::move(n);
-            for (size_t j = k + 1; j < level.size();) {
-                if (IsItemInside(items[level[j]->item], it)) {
-                    level[j]->parent = np;
-                    np->children.push_back(std::move(level[j]));
-                    level.erase(level.begin() + static_cast<std::ptrdiff_t>(j));
-                } else {
-                    ++j;
-                }
-            }
-            return true;
-        }
-    }
-    return false;
-}
-
-NestLevel PlainWalkNestTree(const std::vector<NestItem>& items) {
-    NestLevel top;
-    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-        if (!PlainWalkInsert(top, nullptr, items, i)) {
-            auto n = std::make_unique<NestNode>();
-            n->item = i;
-            n->closed = items[i].closed;
-            top.push_back(std::move(n));
-        }
-    }
-    return top;
-}
-
 // The tree as text: "item" ("o" when open) and its children in brackets; a node whose parent
 // pointer is not the node above it is marked "!".
 std::string TreeText(const NestLevel& level, const NestNode* parent = nullptr) {
@@ -367,7 +313,7 @@ TEST(Containment, NestTreeEqualsThePlainWalk) {
             SCOPED_TRACE(testing::Message() << "kind " << kind << " seed " << seed);
             std::mt19937 rng(seed * 7919 + static_cast<unsigned>(kind));
             const std::vector<NestItem> items = NestScene(kind, rng);
-            const std::string want = TreeText(PlainWalkNestTree(items));
+            const std::string want = TreeText(BuildNestTreeByScan(items));
             ASSERT_EQ(TreeText(BuildNestTree(items)), want);
             ASSERT_EQ(want.find('!'), std::string::npos);
         }
@@ -761,58 +707,6 @@ TEST(Order, ClosingEdgeAndTrueBoxDistanceCount) {
 
 namespace {
 
-// The plain walk the cut order must agree with: every remaining record scanned for each pick.
-size_t PlainWalkFindNearest(const std::vector<const OrderRecord*>& remaining, Pt p, Pt* exit) {
-    double best = 999999.0;
-    size_t choice = 0;
-    Pt choiceExit = p;
-    bool chosen = false;
-    for (size_t i = 0; i < remaining.size(); ++i) {
-        const OrderRecord& r = *remaining[i];
-        if (DistanceToBox(r.bounds, p) > best + kSamePointMm) continue;
-        Pt e;
-        const double d = DistanceToRecord(r, p, &e);
-        if (chosen && std::fabs(d - best) <= kSamePointMm) {
-            const RectD& c = remaining[choice]->bounds;
-            const double mine = std::fabs(p.y - (r.bounds.y + r.bounds.h / 2));
-            const double theirs = std::fabs(p.y - (c.y + c.h / 2));
-            if (mine < theirs) {
-                choice = i;
-                choiceExit = e;
-            }
-        } else if (d < best) {
-            best = d;
-            choice = i;
-            choiceExit = e;
-            chosen = true;
-        }
-    }
-    if (!chosen && !remaining.empty()) DistanceToRecord(*remaining[0], p, &choiceExit);
-    *exit = choiceExit;
-    return choice;
-}
-
-std::vector<int> PlainWalkOrder(const std::vector<OrderRecord>& recs, Pt start, Pt* end) {
-    std::vector<const OrderRecord*> remaining;
-    std::vector<int> index;
-    for (size_t i = 0; i < recs.size(); ++i) {
-        remaining.push_back(&recs[i]);
-        index.push_back(static_cast<int>(i));
-    }
-    std::vector<int> order;
-    Pt p = start;
-    while (!remaining.empty()) {
-        Pt e;
-        const size_t k = PlainWalkFindNearest(remaining, p, &e);
-        order.push_back(index[k]);
-        remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(k));
-        index.erase(index.begin() + static_cast<std::ptrdiff_t>(k));
-        p = e;
-    }
-    *end = p;
-    return order;
-}
-
 // Records that exercise every rule of the pick: a grid of equal squares (many exactly equal
 // distances), some moved by less than the tie distance, open paths, single points, records
 // without points, records whose curve control points lie outside their bounds or whose bounds
@@ -872,7 +766,7 @@ TEST(Order, NearestOrderEqualsThePlainWalk) {
             {0, 0}, {-30, 17}, {static_cast<double>(rng() % 60), static_cast<double>(rng() % 60)}};
         for (const Pt& start : starts) {
             Pt want, got;
-            const std::vector<int> order = PlainWalkOrder(recs, start, &want);
+            const std::vector<int> order = NearestOrderByScan(recs, start, &want);
             ASSERT_EQ(NearestOrder(recs, start, &got), order);
             ASSERT_EQ(got.x, want.x);
             ASSERT_EQ(got.y, want.y);

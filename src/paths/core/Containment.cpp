@@ -89,19 +89,6 @@ bool PlainInsert(NestLevel& level, NestNode* parent, const std::vector<NestItem>
     return false;
 }
 
-NestLevel PlainNestTree(const std::vector<NestItem>& items, size_t* steps) {
-    NestLevel top;
-    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-        if (!PlainInsert(top, nullptr, items, i, steps)) {
-            auto n = std::make_unique<NestNode>();
-            n->item = i;
-            n->closed = items[i].closed;
-            top.push_back(std::move(n));
-        }
-    }
-    return top;
-}
-
 // The plain insertion's tree, with the nodes of a level that an item's bounds may pass against
 // found through an index of all the items' bounds.
 //
@@ -290,17 +277,26 @@ bool Indexable(const std::vector<NestItem>& items) {
 
 }  // namespace
 
-NestLevel BuildNestTree(const std::vector<NestItem>& items) {
+NestLevel BuildNestTreeByScan(const std::vector<NestItem>& items) {
     size_t steps = 0;
     NestLevel top;
-    if (items.size() < kScanLevelBelow || !Indexable(items)) {
-        top = PlainNestTree(items, &steps);
-    } else {
-        NestBuilder builder(items);
-        top = builder.Build();
-        steps = builder.Steps();
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        if (!PlainInsert(top, nullptr, items, i, &steps)) {
+            auto n = std::make_unique<NestNode>();
+            n->item = i;
+            n->closed = items[i].closed;
+            top.push_back(std::move(n));
+        }
     }
     vl::work::Charge(steps);
+    return top;
+}
+
+NestLevel BuildNestTree(const std::vector<NestItem>& items) {
+    if (items.size() < kScanLevelBelow || !Indexable(items)) return BuildNestTreeByScan(items);
+    NestBuilder builder(items);
+    NestLevel top = builder.Build();
+    vl::work::Charge(builder.Steps());
     return top;
 }
 

@@ -90,13 +90,8 @@ size_t FindNearestRecord(const std::vector<const OrderRecord*>& remaining, Pt p,
     return choice;
 }
 
-namespace {
-
-// Below this many records the order is found by scanning all the remaining ones for each pick.
-constexpr size_t kPlainOrderBelow = 16;
-
-// The plain walk: every pick scans every remaining record.
-std::vector<int> PlainNearestOrder(const std::vector<OrderRecord>& recs, Pt start, Pt* end, size_t* steps) {
+std::vector<int> NearestOrderByScan(const std::vector<OrderRecord>& recs, Pt start, Pt* end) {
+    size_t steps = 0;
     std::vector<const OrderRecord*> remaining;
     std::vector<int> index;
     remaining.reserve(recs.size());
@@ -109,7 +104,7 @@ std::vector<int> PlainNearestOrder(const std::vector<OrderRecord>& recs, Pt star
     Pt p = start;
     while (!remaining.empty()) {
         Pt e;
-        *steps += remaining.size();
+        steps += remaining.size();
         const size_t k = FindNearestRecord(remaining, p, &e);
         order.push_back(index[k]);
         remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(k));
@@ -117,8 +112,14 @@ std::vector<int> PlainNearestOrder(const std::vector<OrderRecord>& recs, Pt star
         p = e;
     }
     if (end) *end = p;
+    vl::work::Charge(steps);
     return order;
 }
+
+namespace {
+
+// Below this many records the order is found by scanning all the remaining ones for each pick.
+constexpr size_t kPlainOrderBelow = 16;
 
 bool IsFinite(Pt p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
@@ -268,7 +269,6 @@ private:
 }  // namespace
 
 std::vector<int> NearestOrder(const std::vector<OrderRecord>& recs, Pt start, Pt* end) {
-    size_t steps = 0;
     bool finite = IsFinite(start);
     double scale = std::max(std::fabs(start.x), std::fabs(start.y));
     for (const OrderRecord& r : recs) {
@@ -280,11 +280,8 @@ std::vector<int> NearestOrder(const std::vector<OrderRecord>& recs, Pt start, Pt
         }
     }
     // Beyond 1e150 mm a squared distance would overflow.
-    if (recs.size() < kPlainOrderBelow || !finite || scale > 1e150) {
-        std::vector<int> order = PlainNearestOrder(recs, start, end, &steps);
-        vl::work::Charge(steps);
-        return order;
-    }
+    if (recs.size() < kPlainOrderBelow || !finite || scale > 1e150)
+        return NearestOrderByScan(recs, start, end);
     NearestWalk walk(recs, scale);
     std::vector<int> order;
     order.reserve(recs.size());

@@ -29,6 +29,10 @@ double DistanceToRecord(const OrderRecord& r, Pt p, Pt* exit);
 size_t FindNearestRecord(const std::vector<const OrderRecord*>& remaining, Pt p, Pt* exit);
 
 // The records in cut order from start (indices into recs); *end receives the last exit point.
+// Each pick looks only at the records near the current point, through an index of their boxes.
 std::vector<int> NearestOrder(const std::vector<OrderRecord>& recs, Pt start, Pt* end = nullptr);
+// The same order found by scanning every remaining record for each pick (FindNearestRecord), as
+// NearestOrder does for a few records: work in proportion to the square of the records.
+std::vector<int> NearestOrderByScan(const std::vector<OrderRecord>& recs, Pt start, Pt* end = nullptr);
 
 }  // namespace vl::paths
