@@ -189,14 +189,13 @@ struct Doc {
         size_t s = FirstSection(section);
         if (s != kNone) {
             Section& sec = sections[s];
-            const std::string upperKey = Upper(key);
-            auto e = sec.keys.find(upperKey);
+            auto e = sec.keys.find(Upper(key));
             if (e != sec.keys.end()) {
+                // The key is its entry's name but for case (trimmed, no '=', not opening a section
+                // or a comment), so the new line is an entry of the same key in the same chain.
                 Line& old = sec.body[e->second.first];
-                const bool sameKey = line.kind == Line::kEntry && Upper(line.name) == upperKey;
                 line.nextSame = old.nextSame;
                 old = std::move(line);
-                if (!sameKey) Rebuild();
                 return;
             }
         } else {
