@@ -374,14 +374,14 @@ std::recursive_mutex& WriteLock() {
 }
 
 // Caller holds WriteLock() but not Lock().
-bool Store(const std::string& path, const Doc& doc) {
+bool Store(const std::string& path, Doc doc) {
     const bool written = WriteFileAtomic(path, doc.Serialize());
     std::lock_guard g(Lock());
     if (!written) {
         Cache().erase(path);
         return false;
     }
-    Cache()[path] = {StampOf(path), std::make_shared<Doc>(doc)};
+    Cache()[path] = {StampOf(path), std::make_shared<Doc>(std::move(doc))};
     return true;
 }
 
@@ -441,11 +441,19 @@ bool Edit(const std::string& path, const std::function<void(Editor&)>& edits) {
     Doc copy;
     {
         std::lock_guard g(Lock());
-        copy = *Load(path);
+        std::shared_ptr<Doc> cached = Load(path);
+        if (cached.use_count() == 2) {
+            // Only the cache holds it (readers let go before they return): the edit takes it
+            // over instead of copying it, and a read meanwhile parses the file as it still is.
+            Cache().erase(path);
+            copy = std::move(*cached);
+        } else {
+            copy = *cached;
+        }
     }
     DocEditor ed(copy);
     edits(ed);
-    return Store(path, copy);
+    return Store(path, std::move(copy));
 }
 
 bool WriteString(std::string_view section, std::string_view key, std::string_view value,
