@@ -23,6 +23,7 @@
 #include "platform/ByteIO.h"
 #include "platform/Files.h"
 #include "platform/image/Image.h"
+#include "readers/cadimport/DxfConvert.h"
 #include "readers/cadimport/DxfImport.h"
 #include "support/TestSupport.h"
 
@@ -638,6 +639,63 @@ TEST(ReaderShapes, OnlyCapitalHeightsAreTurnedIntoEmSizes) {
             EXPECT_LT(box.Height, 10);
         }
         FreeTextItems(item);
+    }
+}
+
+// A drawing's texts take from its output budget what the canvas makes of them, an outline for
+// each glyph. Arrays of copies of a block of one MTEXT or TEXT of 256 characters, a few hundred
+// bytes, and the MTEXT's array followed by 5 MB of comments: each import is cut short, keeps what
+// came before, and its texts outline no more glyphs than the drawing's budget holds pieces
+// (counted in the canvas's points: every text is the block's, so the outline of one counts for
+// each, as the outline of its glyph alone does for each of its glyphs).
+TEST(ReaderShapes, TextArraysOutlineNoMoreGlyphsThanTheOutputBudget) {
+    const std::string glyph = "x", text(256, 'x');
+    auto block = [&](const char* kind) {
+        return "0|BLOCK|2|B|10|0|20|0|0|" + std::string(kind) + "|8|0|10|0|20|0|40|2.5|1|" + text +
+               "|0|ENDBLK";
+    };
+    const std::string array = "0|INSERT|8|0|2|B|70|100000|71|100000|44|10|45|10";
+    std::string comments;
+    while (comments.size() < (size_t{5} << 20)) comments += "|999|" + std::string(100, '-');
+    const struct {
+        const char* what;
+        std::string dxf;
+    } kCases[] = {
+        {"MTEXT array", dxftest::Drawing(array, "", "", block("MTEXT"))},
+        {"MTEXT array and 5 MB of comments", dxftest::Drawing(array + comments, "", "", block("MTEXT"))},
+        {"TEXT array", dxftest::Drawing(array, "", "", block("TEXT"))},
+    };
+    // The canvas's outline of an imported text item with the given text, in points.
+    auto outlinePoints = [](const STextItem& item, const std::string& with) {
+        STextItem one = item;
+        one.text = const_cast<char*>(with.c_str());
+        one.next = nullptr;
+        STextItem head;
+        head.next = &one;
+        SImportResult result{};
+        result.texts = &head;
+        ShapeList out;
+        EXPECT_EQ(reader::AppendResultShapes(result, out.list), 1);
+        return out.list->GetCount() == 1 ? static_cast<long long>(out.list->GetShape(0)->GetPointCount()) : 0;
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        SImportResult r{};
+        EXPECT_EQ(cadimport::ImportData(c.dxf, IMPORT_UNIT_MM, &r, nullptr), IMPORT_CUT_SHORT);
+        long long texts = 0;
+        for (const STextItem* t = r.texts; t; t = t->next) {
+            if (!t->text) continue;  // the placeholder
+            ASSERT_EQ(t->text, text);
+            ++texts;
+        }
+        ASSERT_GT(texts, 0);
+        const long long points = texts * outlinePoints(*r.texts->next, text);
+        const long long pointsPerGlyph = outlinePoints(*r.texts->next, glyph);
+        EXPECT_GT(pointsPerGlyph, 0);
+        EXPECT_LE(points, cadimport::OutputBudgetFor(c.dxf.size()) * pointsPerGlyph)
+            << texts << " texts of " << c.dxf.size() << " bytes";
+        FreePathGroupRing(&r.groups);
+        FreeTextItems(r.texts);
     }
 }
 

@@ -943,6 +943,16 @@ double MappedHeight(const Affine& m, double deg, double h) {
     Pt up = m.Linear({-std::sin(r), std::cos(r)});
     return h * std::hypot(up.x, up.y);
 }
+// What the glyphs of a text item's text (UTF-8) take from the output budget: every character
+// but the ASCII blanks and control characters, which the canvas outlines nothing for.
+long long GlyphPieces(const std::string& text) {
+    long long drawn = 0;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c & 0xC0) != 0x80 && c > 0x20 && c != 0x7F) ++drawn;  // a character's first byte
+    }
+    return drawn * kOutputPiecesPerGlyph;
+}
 }  // namespace
 
 int Converter::DrawWithShx(const std::string& styleName, double width, const Ctx& ctx, int color,
@@ -982,9 +992,11 @@ void Converter::DoText(const TextEntity& e, const Ctx& ctx) {
         if (drawn > 0) return;
         shxText_ = drawn == 0;
     }
-    STextItem* t = NewTextItem();
     // Characters outside the drawing's code page come as "\U+XXXX" escapes in TEXT as well.
-    SetTextItemText(DecodeTextCodes(e.text).c_str(), t);
+    const std::string text = DecodeTextCodes(e.text);
+    if (!Spend(GlyphPieces(text))) return;
+    STextItem* t = NewTextItem();
+    SetTextItemText(text.c_str(), t);
     t->color = AciOfKey(ColorOf(e.h, ctx));
     // The item stands on its base line, at its left end, middle or right end.
     Pt p = ctx.m.Apply(TextBaseOf(e).at);
@@ -1035,10 +1047,11 @@ void Converter::DoMText(const MTextEntity& e, const Ctx& ctx) {
     const Pt down{mappedStep * std::sin(dr), -mappedStep * std::cos(dr)};
     // A line beyond the coordinate limit leaves the MTEXT out whole, as a point beyond it leaves
     // any entity out (the lines lie in a row: the first and the last decide). The first line's
-    // item and the characters were charged above; every further line's item costs one piece more.
+    // item and the characters' bytes were charged above; every further line's item costs one
+    // piece more, and every character that draws its glyph's outline.
     const double last = static_cast<double>(lines - 1);
     if (!Inside(p0) || !Inside({p0.x + last * down.x, p0.y + last * down.y})) return;
-    if (!Spend(lines - 1)) return;
+    if (!Spend(lines - 1 + GlyphPieces(c.text))) return;
     size_t from = 0;
     for (long long k = 0; k < lines; ++k) {
         const size_t end = std::min(c.text.find('\n', from), c.text.size());
