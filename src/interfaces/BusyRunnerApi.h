@@ -4,9 +4,10 @@
 
 #include "Export.h"
 
-// What BusyRunnerRun returns for a task whose Run threw: the task ended as failed. An owner
-// whose failures have a result of their own catches in its Run and returns that.
-enum : int { BUSY_RUNNER_TASK_FAILED = -1 };
+// What BusyRunnerRun returns for a task whose Run threw: the task ended as failed. The number is
+// DRIVER_ERR_FAILED's (SharedEnums.h), which the fault display shows as "the operation failed";
+// an owner whose failures have a result of their own catches in its Run and returns that.
+enum : int { BUSY_RUNNER_TASK_FAILED = 1005 };
 
 // The task a caller hands to BusyRunnerRun. No destructor slot: the caller owns the object.
 class CBusyRunnerOwner {
