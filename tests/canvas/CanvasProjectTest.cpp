@@ -6,6 +6,7 @@
 
 #include <QFileDialog>
 #include <cstring>
+#include <new>
 #include <thread>
 
 #include "FakeView.h"
@@ -15,7 +16,9 @@
 #include "canvas/core/document/UndoHistory.h"
 #include "canvas/core/io/FileImport.h"
 #include "canvas/dialogs/CanvasUiQt.h"
+#include "common/LangText.h"
 #include "interfaces/BusyRunnerApi.h"
+#include "interfaces/JobForgeApi.h"
 #include "outside/shape/Shape.h"
 #include "platform/ByteIO.h"
 #include "platform/Files.h"
@@ -440,6 +443,49 @@ TEST(CanvasProject, SaveWritesASnapshotOnTheWorker) {
     EXPECT_EQ(history->Position(), position);
     EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_UNDO));
     EXPECT_TRUE(doc.IsCommandEnabled(CANVAS_CMD_REDO));
+}
+
+// A save whose write throws on the progress window's worker (out of memory) ends as failed: the
+// file keeps what it held, the user is told the save failed, and the document stays changed with
+// its path and history; the next save goes on.
+TEST(CanvasProject, ASaveWhoseWriteThrowsKeepsTheFileAndSaysSo) {
+    Session session({"JobForge", "PassBook"});
+    session.ui.runTask = [](CBusyRunnerOwner* owner, int t) {
+        int rc = 0;
+        std::thread worker([&] { rc = owner->Run(t, nullptr); });
+        worker.join();
+        return rc;
+    };
+    CCanvas doc(canvas::Module());
+    Fill(doc);
+    const std::string path = session.folder / "kept.vlp";
+    ASSERT_TRUE(doc.SaveProject(path.c_str()));
+    const auto held = vl::ReadFileBytes(path);
+    ASSERT_TRUE(held);
+    float by[2] = {5, 0};
+    doc.ExecCommand(CANVAS_CMD_SELECT_ALL, nullptr);
+    doc.ExecCommand(CANVAS_CMD_MOVE_BY, by);
+    ASSERT_TRUE(doc.Document().ChangedSinceSave());
+    const int steps = doc.Document().GetHistory()->Length();
+    struct COutOfMemoryForge final : CJobForgeApi {
+        int LoadProject(const char*, CShapeList*, CPassBookApi*) override { return 1; }
+        int SaveProject(const char*, const CShapeList*, CPassBookApi*) override { throw std::bad_alloc(); }
+    } outOfMemory;
+    CJobForgeApi* forge = canvas::Module().Plugins().jobForge;
+    canvas::Module().ChangePlugins([&](canvas::SPluginTable& p) { p.jobForge = &outOfMemory; });
+    session.folder.boxes.texts.clear();
+    EXPECT_FALSE(doc.SaveProject(path.c_str()));
+    canvas::Module().ChangePlugins([&](canvas::SPluginTable& p) { p.jobForge = forge; });
+    EXPECT_EQ(vl::ReadFileBytes(path), held);
+    ASSERT_EQ(session.folder.boxes.texts.size(), 1u);
+    EXPECT_EQ(session.folder.boxes.texts[0].rfind(LangText("MSG", "MSG_SAVE_FAILED", "?") + "\n" + path, 0),
+              0u)
+        << session.folder.boxes.texts[0];
+    EXPECT_TRUE(doc.Document().ChangedSinceSave());
+    EXPECT_EQ(doc.Document().GetPath(), path);
+    EXPECT_EQ(doc.Document().GetHistory()->Length(), steps);
+    EXPECT_TRUE(doc.SaveProject(path.c_str()));
+    EXPECT_FALSE(doc.Document().ChangedSinceSave());
 }
 
 // The window's save goes on in the background: the command answers at once, the document is

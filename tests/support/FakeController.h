@@ -1,10 +1,12 @@
 // A controller driver that keeps what a controller keeps: the factory record, the counters and
-// the firmware. It counts its calls, checks that each runs inside EnablePolling(0) ... (1) and
-// fails the call named in `failing` with failCode.
+// the firmware. It counts its calls, checks that each runs inside EnablePolling(0) ... (1),
+// fails the call named in `failing` with failCode and runs out of memory (throws std::bad_alloc)
+// in the one named in `throwing`.
 #pragma once
 
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@ public:
     SMachineInfo info{3600, 1800, 1000, 2000, "V1.0-test"};
     std::vector<std::string> calls;
     std::string failing;
+    std::string throwing;
     int failCode = 1005;
     int pollingDepth = 0, outsidePolling = 0;
     std::string calibrated, upgraded;
@@ -25,6 +28,7 @@ public:
     int Rec(const char* name) {
         if (pollingDepth >= 0) ++outsidePolling;
         calls.push_back(name);
+        if (throwing == name) throw std::bad_alloc();
         return failing == name ? failCode : 0;
     }
     int ReadFactoryParams(SFactoryParam* p) override {

@@ -2,6 +2,7 @@
 // (user-interface) thread shows a modal progress window until the task has ended, or, in the
 // windowless mode, simply waits. Only the calling thread touches widgets: the worker reports its
 // end through a queued call, and the stop button calls the owner's Stop on the calling thread.
+// Nothing leaves the worker: a task whose Run throws ends as failed.
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -44,9 +45,19 @@ bool CanShowWindow() {
            QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
+// The owner's Run on the worker; an exception (out of memory in the task's work, above all) would
+// end the whole program there, so it ends the task as failed instead.
+int RunOnWorker(CBusyRunnerOwner* owner, int task, void* data) {
+    try {
+        return owner->Run(task, data);
+    } catch (...) {
+        return BUSY_RUNNER_TASK_FAILED;
+    }
+}
+
 int RunWithoutWindow(CBusyRunnerOwner* owner, int task, void* data) {
     int result = 0;
-    std::thread worker([&] { result = owner->Run(task, data); });
+    std::thread worker([&] { result = RunOnWorker(owner, task, data); });
     worker.join();
     return result;
 }
@@ -73,7 +84,7 @@ int RunWithWindow(CBusyRunnerOwner* owner, int task, void* data, const SFixedTex
     std::atomic<bool> finished{false};
     int result = 0;
     std::thread worker([&] {
-        result = owner->Run(task, data);
+        result = RunOnWorker(owner, task, data);
         finished = true;
         vl::PostTo(&dialog, [&dialog] { dialog.done(QDialog::Accepted); });
     });

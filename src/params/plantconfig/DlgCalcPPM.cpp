@@ -14,6 +14,7 @@
 #include "common/qt/DialogText.h"
 #include "common/qt/PngButton.h"
 #include "interfaces/NoticeBoxApi.h"
+#include "interfaces/SharedEnums.h"
 #include "params/plantconfig/core/Calibration.h"
 #include "params/plantconfig/core/PlantConfigApp.h"
 
@@ -150,7 +151,13 @@ void CDlgCalcPPM::OnOk() {
 }
 
 int CDlgCalcPPM::Run(int, void* power) {
-    return RunCalibrationCut(app_, power ? *static_cast<const double*>(power) : power_);
+    // On BusyRunner's worker: a cut whose job or driver call throws fails as a failed driver call
+    // does.
+    try {
+        return RunCalibrationCut(app_, power ? *static_cast<const double*>(power) : power_);
+    } catch (...) {
+        return DRIVER_ERR_FAILED;
+    }
 }
 
 int CDlgCalcPPM::GetTexts(int, char* text, char* button) {

@@ -26,6 +26,7 @@
 #include "common/qt/PngButton.h"
 #include "interfaces/DriverApi.h"
 #include "interfaces/NoticeBoxApi.h"
+#include "interfaces/SharedEnums.h"
 #include "params/plantconfig/DlgCalcPPM.h"
 #include "params/plantconfig/core/Calibration.h"
 #include "params/plantconfig/core/FactoryParamFile.h"
@@ -412,10 +413,15 @@ void CDlgPlantConfig::OnTubeType(int type) {
 }
 
 int CDlgPlantConfig::Run(int task, void*) {
-    if (task == 0)
-        return app_.LockedDriverCall([this](CDriverApi& d) { return d.ReadFactoryParams(&work_); });
-    if (task == 1)
-        return app_.LockedDriverCall([this](CDriverApi& d) { return d.WriteFactoryParams(&work_); });
+    // On BusyRunner's worker: a read or a write that throws fails as a failed driver call does.
+    try {
+        if (task == 0)
+            return app_.LockedDriverCall([this](CDriverApi& d) { return d.ReadFactoryParams(&work_); });
+        if (task == 1)
+            return app_.LockedDriverCall([this](CDriverApi& d) { return d.WriteFactoryParams(&work_); });
+    } catch (...) {
+        return DRIVER_ERR_FAILED;
+    }
     return 0;
 }
 

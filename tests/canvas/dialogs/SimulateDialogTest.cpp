@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <new>
+#include <thread>
 
 #include "canvas/core/job/DeviceOps.h"
 #include "canvas/dialogs/DlgSimulate.h"
@@ -81,6 +83,31 @@ TEST_F(SimulateDialog, ReadOutsAfterTheBuildAndStartOnlyThen) {
     EXPECT_EQ(dlg->ReadOut(0)->Text(), " 100.00, 50.00");
     EXPECT_EQ(dlg->ReadOut(1)->Text(), " 150.00mm");
     EXPECT_EQ(dlg->ReadOut(2)->Text(), " 0.00mm");
+}
+
+// A build that throws on the task's worker part way (out of memory) ends as a failed build does:
+// the window closes with its chains given back, and the next window builds.
+TEST_F(SimulateDialog, ABuildThatThrowsClosesTheWindow) {
+    ui.runTask = [](CBusyRunnerOwner* owner, int task) {
+        int r = 0;
+        std::thread worker([&] { r = owner->Run(task, nullptr); });
+        worker.join();
+        return r;
+    };
+    auto dlg = std::make_unique<CDlgSimulate>(nullptr, ui);
+    dlg->SetBuilder([](SPathSet& set) {
+        AppendPathGroup(&set.groups, NewPathGroup());
+        throw std::bad_alloc();
+    });
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    dlg->Prepare();
+    EXPECT_EQ(dlg->result(), QDialog::Rejected);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_FALSE(dlg->StartButton()->isEnabled());
+    dlg.reset();
+    dlg = Open();
+    EXPECT_TRUE(dlg->StartButton()->isEnabled());
 }
 
 TEST_F(SimulateDialog, PausesWithinOneStepAndContinues) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -123,7 +124,8 @@ public:
 class RecordingDriver : public vltest::NullDriver {
 public:
     std::vector<std::string> calls;
-    std::string failing;  // the call that returns failCode
+    std::string failing;   // the call that returns failCode
+    std::string throwing;  // the call that runs out of memory (throws std::bad_alloc)
     int failCode = 1005;
     int count = 3, current = 1;            // before the download
     int afterCount = 4, afterCurrent = 3;  // after it
@@ -135,6 +137,7 @@ public:
     int Rec(const std::string& name, int index = -1) {
         if (pollingDepth >= 0) ++pollingViolations;  // a call outside EnablePolling(0)
         calls.push_back(index < 0 ? name : name + "(" + std::to_string(index) + ")");
+        if (name == throwing) throw std::bad_alloc();
         return name == failing ? failCode : 0;
     }
     void EnablePolling(int enable) override { pollingDepth += enable ? 1 : -1; }

@@ -2,8 +2,10 @@
 // set into the module's plug-in table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -21,6 +23,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "support/FakeCanvasUi.h"
+#include "support/RecordingErrors.h"
 #include "support/TestSupport.h"
 
 using namespace canvas;
@@ -600,6 +603,50 @@ TEST_F(JobFixture, DownloadSaysWhatItCannotDo) {
         EXPECT_EQ(boxes.flags.back() & 0xF0u, static_cast<unsigned>(vl::MB_ICONWARNING));
     }
     Module().ChangePlugins([&](SPluginTable& p) { p.passBook = nullptr; });
+}
+
+// A device task whose work throws on BusyRunner's worker (the job file ran out of memory) ends as
+// failed: its caller says so as it says any failure of that task (a job file's is not told), the
+// driver's polling comes back, the chains go back to StrokeChain, and the next request goes on.
+TEST_F(JobFixture, DeviceTasksThatThrowEndAsFailed) {
+    UseDoubles();
+    vltest::RecordingErrors errors;
+    Module().ChangePlugins([&](SPluginTable& p) { p.faultBook = &errors; });
+    ui.downloadName = [](std::string& name) { return name = "Part7", true; };
+    const std::string jobFile = folder / "saved.hv";
+    const struct {
+        const char* name;
+        const char* throwing;
+        std::function<void(CCanvas&)> request;
+        std::vector<int> shown;
+    } rows[] = {
+        {"download", "WriteJobFile", [](CCanvas& d) { d.DownloadDocument(); }, {1005}},
+        {"download of the selection", "WriteJobFile", [](CCanvas& d) { d.DownloadSelection(); }, {1005}},
+        {"work time", "WriteJobFile", [](CCanvas& d) { d.EstimateWorkTime(); }, {1005}},
+        {"job file", "WriteJobFileOffline", [&](CCanvas& d) { d.SaveJobFile(jobFile.c_str()); }, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        driver = RecordingDriver();
+        driver.throwing = row.throwing;
+        errors.codes.clear();
+        boxes.texts.clear();
+        CCanvas doc(canvas::Module());
+        CShape* box = Box(0, 0, 4, 3, kRed);
+        box->Select(TRUE);
+        doc.Document().EditShapesInPlace()->Add(ShapePtr(box));
+        row.request(doc);
+        EXPECT_EQ(errors.codes, row.shown);
+        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_EQ(driver.pollingDepth, 0);
+        EXPECT_EQ(driver.pollingViolations, 0);
+        EXPECT_EQ(chains.builds, chains.frees);
+        driver.throwing.clear();
+        row.request(doc);
+        EXPECT_EQ(errors.codes, row.shown);
+        EXPECT_EQ(std::count(driver.calls.begin(), driver.calls.end(), row.throwing), 2);
+    }
+    Module().ChangePlugins([](SPluginTable& p) { p.faultBook = nullptr; });
 }
 
 TEST_F(JobFixture, TaskTextsAndTaskNumbers) {

@@ -3,10 +3,13 @@
 
 #include <cmath>
 #include <functional>
+#include <new>
+#include <thread>
 
 #include "DocFixture.h"
 #include "canvas/core/commands/ImageTrace.h"
 #include "canvas/core/job/DeviceOps.h"
+#include "canvas/job/JobDoubles.h"
 #include "platform/Files.h"
 #include "platform/image/Image.h"
 #include "support/FakeCanvasUi.h"
@@ -306,6 +309,44 @@ TEST(ImageCommands, DotsRunTheTaskAndKeepABitmapOnlyWhereTheFolderExists) {
     s.doc->Document().Undo();
     s.doc->ExecCommand(CANVAS_CMD_IMAGE_DOTS, nullptr);
     EXPECT_EQ(s.doc->Document().GetHistory()->Position(), steps - 1);  // the undo, and no step more
+}
+
+// A conversion that throws on the task's worker (out of memory) part way leaves the document's
+// picture as it was: no step, and no bitmap kept.
+TEST(ImageCommands, DotsThatThrowLeaveThePictureAsItWas) {
+    canvastest::FakeCanvasUi ui{canvas::Module()};
+    DocSession s;
+    ui.runTask = [](CBusyRunnerOwner* owner, int task) {
+        int r = 0;
+        std::thread worker([&] { r = owner->Run(task, nullptr); });
+        worker.join();
+        return r;
+    };
+    ui.imageDots = [](canvas::CCanvas*, UINT, UINT& dpi) { return dpi = 50, true; };
+    s.Add({ImageShape(Picture(200, 20, Square(0, 0, 20), vl::ImageColor(128, 128, 128), 8),
+                      RectF(0, 0, 50.8f, 5.08f))});
+    vl::EnsureFolder(s.folder / "VorlentaData");
+    struct CHalfMadeDots final : jobtest::RecordingAlgorithm {
+        int ImageToDots(CShapeImage* image, double) override {
+            image->GetImage()->Negative();
+            throw std::bad_alloc();
+        }
+    } halfMade;
+    const int steps = s.Steps();
+    const vl::Image* before = static_cast<const CShapeImage*>(s.Shapes()->GetShape(0))->GetImage();
+    const vl::ImageColor grey = before->GetPixelColor(5, 5), white = before->GetPixelColor(100, 5);
+    CAlgorithmApi* algorithm = canvas::Module().Plugins().algorithm;
+    canvas::Module().ChangePlugins([&](canvas::SPluginTable& p) { p.algorithm = &halfMade; });
+    s.doc->ExecCommand(CANVAS_CMD_IMAGE_DOTS, nullptr);
+    canvas::Module().ChangePlugins([&](canvas::SPluginTable& p) { p.algorithm = algorithm; });
+    EXPECT_EQ(s.Steps(), steps);
+    const vl::Image* after = static_cast<const CShapeImage*>(s.Shapes()->GetShape(0))->GetImage();
+    EXPECT_EQ(after->GetPixelColor(5, 5), grey);
+    EXPECT_EQ(after->GetPixelColor(100, 5), white);
+    EXPECT_TRUE(vl::ListFiles(s.folder / "VorlentaData").empty());
+    // The next conversion goes on as ever.
+    s.doc->ExecCommand(CANVAS_CMD_IMAGE_DOTS, nullptr);
+    EXPECT_EQ(s.Steps(), steps + 1);
 }
 
 TEST(ImageCommands, DotsOfAOneBitPictureDoNothing) {

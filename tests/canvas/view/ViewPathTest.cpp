@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,7 +23,9 @@
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
 #include "canvas/core/document/UndoHistory.h"
+#include "canvas/core/io/FileImport.h"
 #include "canvas/view/QtCanvasPainter.h"
+#include "common/LangText.h"
 #include "common/PluginLoader.h"
 #include "interfaces/BusyRunnerApi.h"
 #include "interfaces/InkPanelApi.h"
@@ -32,6 +35,7 @@
 #include "platform/DynLib.h"
 #include "support/FakeCanvasUi.h"
 #include "support/NoticeTargets.h"
+#include "support/RoadDrawings.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -873,6 +877,64 @@ TEST_F(DocumentPicture, ImportShowsWhatAFreshPanelShowsAndUndoesToThePictureBefo
     EXPECT_EQ(view.picture, before);
     ASSERT_EQ(doc->Document().Redo(), 1);
     EXPECT_EQ(view.picture, imported);
+}
+
+// An import whose work throws on the task's worker (the view paths of what was read ran out of
+// memory) ends as failed: nothing of it reaches the document, its history or its picture, what the
+// import keeps of the document stays as it was, and the user is told; the next import goes on.
+TEST_F(DocumentPicture, AnImportWhoseWorkThrowsLeavesTheDocumentAsItWasAndSaysSo) {
+    struct COutOfMemoryPanel final : CInkPanelApi {
+        int DrawShapeList(const CShapeList*, SDrawContext*) override { return 0; }
+        int DrawShape(const CShape*, SDrawContext*) override { return 0; }
+        int PrepareShapeList(const CShapeList*, SDrawContext*) override { throw std::bad_alloc(); }
+    } outOfMemory;
+    canvastest::FakeCanvasUi ui{canvas::Module()};
+    ui.runTask = [](CBusyRunnerOwner* owner, int task) {
+        int r = 0;
+        std::thread worker([&] { r = owner->Run(task, nullptr); });
+        worker.join();
+        return r;
+    };
+    std::vector<std::string> messages;
+    ui.message = [&](const std::string& text) { messages.push_back(text); };
+    const std::string first = folder.dir_.Write("first.dxf", vltest::DxfRectangle(100, 50));
+    const std::string second = folder.dir_.Write("second.dxf", vltest::DxfRectangle(80, 40));
+    doc->ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(first.c_str()));
+    ASSERT_EQ(doc->Import().Source(), first);
+    const canvas::SSheetSource sheet{true, folder / "names.xlsx", 1, folder / "done"};
+    doc->Import().SetSheet(sheet);
+    doc->Document().MarkSaved();
+    doc->Viewport().Redraw();
+    const QImage before = view.picture;
+    canvas::CDocument& d = doc->Document();
+    const CShapeList* shapes = d.GetShapes();
+    const int count = shapes->GetCount(), steps = d.GetHistory()->Length();
+    const uint64_t changes = d.ChangeCount();
+
+    CInkPanelApi* panel = canvas::Module().Plugins().inkPanel;
+    canvas::Module().ChangePlugins([&](canvas::SPluginTable& p) { p.inkPanel = &outOfMemory; });
+    doc->ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(second.c_str()));
+    canvas::Module().ChangePlugins([&](canvas::SPluginTable& p) { p.inkPanel = panel; });
+    EXPECT_EQ(d.GetShapes(), shapes);
+    EXPECT_EQ(d.GetShapes()->GetCount(), count);
+    EXPECT_EQ(d.GetHistory()->Length(), steps);
+    EXPECT_EQ(d.ChangeCount(), changes);
+    EXPECT_FALSE(d.ChangedSinceSave());
+    EXPECT_EQ(doc->Import().Source(), first);
+    EXPECT_TRUE(doc->Import().Sheet().imported);
+    EXPECT_EQ(doc->Import().Sheet().path, sheet.path);
+    EXPECT_EQ(doc->Import().Sheet().backupFolder, sheet.backupFolder);
+    const std::string failed = LangText("MSG", "IMPORT_FAILED", "?");
+    EXPECT_NE(failed, "?");
+    EXPECT_EQ(messages, std::vector<std::string>{failed + "\n" + second});
+    doc->Viewport().Redraw();
+    EXPECT_EQ(view.picture, before);
+
+    doc->ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(second.c_str()));
+    EXPECT_EQ(d.GetHistory()->Length(), steps + 1);
+    EXPECT_GT(d.GetShapes()->GetCount(), count);
+    EXPECT_EQ(doc->Import().Source(), second);
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 }  // namespace

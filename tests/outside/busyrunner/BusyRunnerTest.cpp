@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <thread>
 
 #include "interfaces/BusyRunnerApi.h"
@@ -92,6 +93,35 @@ TEST(BusyRunner, OverlongTextsAreCutAtTheirBuffers) {
         }
     } owner;
     EXPECT_EQ(BusyRunnerRun(&owner, 0, nullptr, 0), 5);
+    BusyRunnerSetWindowless(0);
+}
+
+// A task whose work throws (out of memory in a large drawing) ends as failed, with the window and
+// without it: the call returns, and the process goes on to run the next task.
+TEST(BusyRunner, ATaskThatThrowsEndsAsFailedAndTheProcessGoesOn) {
+    struct CThrowing final : CBusyRunnerOwner {
+        int runs = 0;
+        int Run(int task, void*) override {
+            ++runs;
+            if (task == 1) throw std::bad_alloc();
+            return 9;
+        }
+        int Stop(void*) override { return 0; }
+        int GetTexts(int, char* text, char* button) override {
+            std::strcpy(text, "Working");
+            std::strcpy(button, "Stop");
+            return 0;
+        }
+    };
+    for (int windowless : {1, 0}) {
+        SCOPED_TRACE(windowless ? "windowless" : "with the window");
+        BusyRunnerSetWindowless(windowless);
+        CThrowing owner;
+        EXPECT_EQ(BusyRunnerRun(&owner, 1, nullptr, 0), BUSY_RUNNER_TASK_FAILED);
+        EXPECT_EQ(BusyRunnerRun(&owner, 2, nullptr, 0), 9);
+        EXPECT_EQ(owner.runs, 2);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // the window is gone with the task
+    }
     BusyRunnerSetWindowless(0);
 }
 

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <new>
 
 #include "common/qt/DialogText.h"
 #include "common/qt/FrameComboBox.h"
@@ -58,8 +59,10 @@ void TypeInCell(CGridPage* grid, int row, int col, const QString& text) {
 
 // The canvas's cut-job callback as the calibration dialog calls it.
 int g_cutJobs = 0, g_cutJobResult = 0;
+bool g_cutJobThrows = false;  // runs out of memory
 int CutJob(const char*, const char* job, double) {
     ++g_cutJobs;
+    if (g_cutJobThrows) throw std::bad_alloc();
     if (g_cutJobResult == 0) vl::WriteFileAtomic(job, "job");
     return g_cutJobResult;
 }
@@ -120,6 +123,38 @@ TEST(DlgPlantConfig, ReadEnablesSaveAndSaveReachesTheController) {
     EXPECT_EQ(rig.ctrl.outsidePolling, 0);
     EXPECT_EQ(rig.ctrl.pollingDepth, 0);
     for (const auto& l : rig.log.lines) EXPECT_EQ(l.text.find("Secret"), std::string::npos);
+}
+
+// A read or a save whose work throws (out of memory) ends as failed: the task's own Run gives the
+// failed driver call's code, whoever runs it, and the dialog says so as it says any failure of
+// the task; the record stays as it was, and the polling comes back.
+TEST(DlgPlantConfig, ATaskThatThrowsEndsAsFailed) {
+    Rig rig;
+    CDlgPlantConfig dlg(rig.app, rig.held);
+    dlg.OnRead();
+    ASSERT_TRUE(dlg.ReadOk());
+    rig.ctrl.stored.motor[0].MOTOR_SIZE = 700.0;
+    for (const char* call : {"ReadFactoryParams", "WriteFactoryParams"}) {
+        SCOPED_TRACE(call);
+        rig.ctrl.throwing = call;
+        const int task = call[0] == 'R' ? 0 : 1;
+        rig.errors.codes.clear();
+        if (task == 0)
+            dlg.OnRead();  // BusyRunner's window over the worker
+        else
+            dlg.OnSave();
+        EXPECT_EQ(rig.errors.codes, std::vector<int>{DRIVER_ERR_FAILED});
+        EXPECT_EQ(dlg.Working().motor[0].MOTOR_SIZE, 900.0);
+        EXPECT_EQ(rig.held.motor[0].MOTOR_SIZE, 900.0);
+        EXPECT_EQ(rig.ctrl.stored.motor[0].MOTOR_SIZE, 700.0);
+        EXPECT_EQ(rig.ctrl.pollingDepth, 0);
+        EXPECT_EQ(dlg.Run(task, nullptr), DRIVER_ERR_FAILED);
+        EXPECT_EQ(rig.ctrl.pollingDepth, 0);
+    }
+    EXPECT_EQ(rig.ctrl.outsidePolling, 0);
+    rig.ctrl.throwing.clear();
+    dlg.OnRead();
+    EXPECT_EQ(dlg.Working().motor[0].MOTOR_SIZE, 700.0);
 }
 
 // A cell that is only opened, or opened and left with its text as it was shown, keeps its
@@ -386,6 +421,36 @@ TEST(DlgCalcPPM, FieldsAreCheckedBeforeTheCutAndOnOk) {
     again.reject();  // cancel writes nothing
     vl::ini::ClearCache();
     EXPECT_EQ(vl::ini::GetInt("DLG_CALC_PPM", "POWER", -1, rig.folder / "Data/tmpParam.ini"), 900);
+}
+
+// A cut whose job or driver call throws (out of memory) ends as failed: shown as the failed
+// driver call's code, with the polling back, and the next cut goes on.
+TEST(DlgCalcPPM, ACutThatThrowsEndsAsFailed) {
+    Rig rig;
+    g_cutJobs = g_cutJobResult = 0;
+    rig.app.SetCutJob(&CutJob);
+    ASSERT_TRUE(vl::EnsureFolder(rig.folder / "Data"));
+    vl::WriteFileAtomic(rig.folder / "Data/adjustpulse.vlp", "figure");
+    CDlgCalcPPM dlg(rig.app);
+    for (const char* where : {"the cut job", "RunCalibration"}) {
+        SCOPED_TRACE(where);
+        g_cutJobThrows = std::string(where) == "the cut job";
+        rig.ctrl.throwing = g_cutJobThrows ? "" : where;
+        rig.errors.codes.clear();
+        dlg.OnCut();  // BusyRunner's window over the worker
+        EXPECT_EQ(rig.errors.codes, std::vector<int>{DRIVER_ERR_FAILED});
+        EXPECT_EQ(rig.ctrl.pollingDepth, 0);
+        double power = 8.0;
+        EXPECT_EQ(dlg.Run(0, &power), DRIVER_ERR_FAILED);
+        EXPECT_EQ(rig.ctrl.pollingDepth, 0);
+    }
+    g_cutJobThrows = false;
+    rig.ctrl.throwing.clear();
+    rig.errors.codes.clear();
+    dlg.OnCut();
+    EXPECT_EQ(rig.errors.codes, std::vector<int>{0});
+    EXPECT_EQ(rig.ctrl.calibrated, rig.folder / "Data/adjustpulse.hv");
+    EXPECT_EQ(rig.ctrl.outsidePolling, 0);
 }
 
 TEST(DlgCalcPPM, CutResultsAreShown) {

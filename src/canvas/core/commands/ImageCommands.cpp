@@ -90,11 +90,14 @@ int CCanvas::MakeImageDots(UINT dpi) {
     ShapeListPtr clone = document_->GetShapes()->Clone();
     // The worker changes the clone's own copy of the picture, which nobody else holds.
     CShapeImage* image = ImageAt(clone.get(), FirstSelectedImageIndex());
-    RunCanvasTask(services_.Ui(), BUSY_TASK_IMAGE_DOT,
-                  [image, mmPerDot = 25.4 / dpi, alg = services_.Plugins().algorithm] {
-                      if (alg) alg->ImageToDots(image, mmPerDot);
-                      return 0;
-                  });
+    const int rc = RunCanvasTask(services_.Ui(), BUSY_TASK_IMAGE_DOT,
+                                 [image, mmPerDot = 25.4 / dpi, alg = services_.Plugins().algorithm] {
+                                     if (alg) alg->ImageToDots(image, mmPerDot);
+                                     return 0;
+                                 });
+    // A conversion that threw part way (out of memory) may have left the copy half made: the
+    // document keeps its picture.
+    if (rc != 0) return 0;
     KeepDotsPicture(image->GetImage());
     document_->CommitShapeList(std::move(clone), FALSE);
     return 1;

@@ -304,9 +304,22 @@ void CImportTask::Run(const char* path) {
     deferCommit_ = true;
     input_ = TakeInput();
     view_ = viewport_.ViewForPaths();
-    RunCanvasTask(services_.Ui(), BUSY_TASK_IMPORT_FILES,
-                  [this, file = std::string(path)] { return Read(file.c_str()); });
+    const SSheetSource sheetBefore = sheet_;
+    const std::string sourceBefore = source_;
+    const int rc = RunCanvasTask(services_.Ui(), BUSY_TASK_IMPORT_FILES,
+                                 [this, file = std::string(path)] { return Read(file.c_str()); });
     deferCommit_ = false;
+    if (rc != 0) {
+        // The work failed part way (Read itself returns 0): nothing of it is committed, what
+        // the import task keeps of the document is as it was, and the user is told.
+        pending_.reset();
+        sheet_ = sheetBefore;
+        source_ = sourceBefore;
+        imported_ = SizeF();
+        error_ =
+            LangText("MSG", "IMPORT_FAILED", "The file could not be imported: there is not enough memory:") +
+            "\n" + path;
+    }
     // The commit counts and has the view repaint on its next turn (the commit and the frame of
     // the whole drawing are two turns of the event loop, the window answers between them);
     // without one the view is brought up to date here. One repaint either way.

@@ -39,7 +39,9 @@ public:
 
     // The import command: Read through the busy runner, then one commit (a repaint on the view's
     // next turn) or, with nothing read, a recount and a repaint; the reason a spreadsheet gave
-    // nothing is shown once the worker is done. A missing file does nothing.
+    // nothing is shown once the worker is done. A Read that fails part way (it threw: out of
+    // memory, above all) commits nothing, leaves Sheet() and Source() as they were and says the
+    // import failed. A missing file does nothing.
     void Run(const char* path);
     // The task's body: the file's shapes fitted, centred, selected and committed as one edit
     // (left for Run's commit while Run waits on the worker, which then reads nothing of the
@@ -53,7 +55,8 @@ public:
     const SSheetSource& Sheet() const { return sheet_; }
     // Says which spreadsheet the document's shapes came from (Read sets it on every import).
     void SetSheet(const SSheetSource& sheet) { sheet_ = sheet; }
-    // Why the last spreadsheet gave nothing; empty after any other import.
+    // Why the last spreadsheet gave nothing, or that the last import failed part way; empty
+    // after any other import.
     const std::string& Error() const { return error_; }
     // The file the last import that brought shapes came from ("" before any).
     const std::string& Source() const { return source_; }

@@ -10,16 +10,20 @@
 
 namespace canvas {
 
-// Runs call(driver) and returns its result; DRIVER_ERR_FAILED without the driver.
+// Runs call(driver) and returns its result; DRIVER_ERR_FAILED without the driver. The polling
+// comes back on whichever way the call ends: one that throws fails the task it belongs to, not
+// the device panel.
 template <typename F>
 int WithDriver(ICanvasServices& services, F&& call) {
     std::lock_guard g(services.DriverLock());
     CDriverApi* driver = services.Plugins().ctrlBridge;
     if (!driver) return DRIVER_ERR_FAILED;
     driver->EnablePolling(0);
-    int rc = call(*driver);
-    driver->EnablePolling(1);
-    return rc;
+    struct SPollingBack {
+        CDriverApi* driver;
+        ~SPollingBack() { driver->EnablePolling(1); }
+    } back{driver};
+    return call(*driver);
 }
 
 // The machine record as the controller holds it (the rotary's job needs the controller's own).

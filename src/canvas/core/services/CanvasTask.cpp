@@ -25,7 +25,12 @@ int RunCanvasTask(ICanvasUi& windows, int task, std::function<int()> work) {
 }
 
 int CCanvasTask::Run(int, void*) {
-    return work_ ? work_() : 0;
+    try {
+        return work_ ? work_() : 0;
+    } catch (...) {
+        // On the worker an exception would end the program with every open document.
+        return kCanvasTaskFailed;
+    }
 }
 
 int CCanvasTask::Stop(void*) {

@@ -23,9 +23,12 @@ int CPlantConfigApp::LockedDriverCall(const std::function<int(CDriverApi&)>& op)
     std::lock_guard g(lock_);
     if (!driver_) return kNoDriver;
     driver_->EnablePolling(0);
-    const int rc = op(*driver_);
-    driver_->EnablePolling(1);
-    return rc;
+    // The polling comes back however op ends: one that throws fails its task, not the panel.
+    struct SPollingBack {
+        CDriverApi* driver;
+        ~SPollingBack() { driver->EnablePolling(1); }
+    } back{driver_};
+    return op(*driver_);
 }
 
 void CPlantConfigApp::ShowError(int code) const {

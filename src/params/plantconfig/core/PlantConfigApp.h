@@ -26,8 +26,8 @@ public:
     MakeCutJobProc CutJob() const { return makeCutJob_; }
     void SetCutJob(MakeCutJobProc p) { makeCutJob_ = p; }
 
-    // Runs op on the driver: 1005 without one; otherwise EnablePolling(0), op, EnablePolling(1),
-    // op's result.
+    // Runs op on the driver: 1005 without one; otherwise EnablePolling(0), op, EnablePolling(1)
+    // (also when op throws), op's result.
     int LockedDriverCall(const std::function<int(CDriverApi&)>& op);
 
     // Shows a result code through the error display (nothing without one).
