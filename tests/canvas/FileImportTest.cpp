@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "outside/sheetreader/SheetFixtures.h"
 #include "outside/sheetreader/SheetReader.h"
 #include "platform/Files.h"
+#include "platform/ImportBudget.h"
 #include "platform/IniFile.h"
 #include "platform/Notice.h"
 #include "platform/Utf8.h"
@@ -376,6 +378,66 @@ TEST_P(SheetImport, UnreadableWorkbookShowsWhyAndImportsNothing) {
     EXPECT_EQ(doc.Import().Sheet().imported, false);
     ASSERT_EQ(s.Boxes().size(), 1u);
     EXPECT_NE(s.Boxes()[0].find("spreadsheet"), std::string::npos);
+}
+
+// Cells that refer to one long shared string (8,000 of them: 19 KB as .xlsx, 115 KB as .xls)
+// make texts that take from the import's output budget what a drawing's text items take: the
+// import is cut short at the first text that would pass the budget, keeps the texts before in
+// their rows' order, outlines no more glyphs than the budget holds pieces, says so once, and the
+// workbook is still the sheet source.
+TEST_P(SheetImport, CellsSharingALongStringStopAtTheOutputBudgetAndSaySo) {
+    const bool xml = GetParam();
+    Session s({});
+    CCanvas doc(canvas::Module());
+    // Rows and columns close enough for the texts made to fit the bed (no notice of that).
+    SetLayout(s.folder, "OFFSET_HORZ", "20");
+    SetLayout(s.folder, "OFFSET_VERT", "2.5");
+    // The points of one glyph's outline, as the import makes a text.
+    CShapeList* one = CShapeList::New();
+    doc.Import().ReadSpreadsheet(one, WriteSheet(s.folder, xml, "one", {{0, 0, "x", false, 0}}).c_str(), xml);
+    ASSERT_EQ(one->GetCount(), 1);
+    const long long pointsPerGlyph = one->GetShape(0)->GetPointCount();
+    EXPECT_GT(pointsPerGlyph, 0);
+    one->DeleteAll();
+    CShapeList::Release(one);
+
+    const std::string longText(259, 'x');
+    constexpr int kCols = 8, kCells = 8000;
+    std::vector<sheetfix::Cell> cells;
+    for (int i = 0; i < kCells; ++i) cells.push_back({i / kCols, i % kCols, longText, false, 0});
+    const std::string path = s.folder / (xml ? "shared.xlsx" : "shared.xls");
+    ASSERT_TRUE(xml ? sheetfix::WriteXlsx(path, cells, true) : sheetfix::WriteXls(path, cells, true));
+    const long long budget = vl::budget::OutputBudgetFor(std::filesystem::file_size(path));
+    const long long perText = vl::budget::TextItemPieces(longText.size()) + vl::budget::GlyphPieces(longText);
+    ASSERT_EQ(perText, 1 + 4 + 259);
+    const long long fit = budget / perText;  // the texts the budget holds
+    EXPECT_LT(5 * fit, kCells) << fit;
+
+    const int steps = doc.Document().GetHistory()->Length();
+    doc.ExecCommand(CANVAS_CMD_IMPORT, const_cast<char*>(path.c_str()));
+    const CShapeList* shapes = doc.Document().GetShapes();
+    ASSERT_EQ(shapes->GetCount(), fit);
+    EXPECT_EQ(doc.Document().GetHistory()->Length(), steps + 1);
+    // The first cells' texts, row by row (the import moved them all alike to the bed's centre).
+    const RectF first = shapes->GetShape(0)->GetRect(0);
+    long long points = 0;
+    for (int i = 0; i < shapes->GetCount(); ++i) {
+        auto* text = dynamic_cast<const CShapeText*>(shapes->GetShape(i));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->GetTextP()->pText, longText);
+        const RectF box = text->GetRect(0);
+        EXPECT_NEAR(box.X - first.X, 20.0 * (i % kCols), 1e-3) << i;
+        EXPECT_NEAR(box.Y - first.Y, 2.5 * (i / kCols), 1e-3) << i;
+        points += text->GetPointCount();
+    }
+    EXPECT_LE(points, budget * pointsPerGlyph);
+    const std::string said = LangText("MSG", "IMPORT_CUT_SHORT", "?");
+    EXPECT_NE(said, "?");
+    EXPECT_EQ(s.Boxes(), std::vector<std::string>{said + "\n" + path});
+    EXPECT_EQ(doc.Import().Notice(), said + "\n" + path);
+    EXPECT_TRUE(doc.Import().Error().empty());
+    EXPECT_TRUE(doc.Import().Sheet().imported);
+    EXPECT_EQ(doc.Import().Sheet().path, path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SheetImport, ::testing::Values(true, false),

@@ -68,10 +68,6 @@ double SegmentFactor(double q) {
     return 3 * t + 1.4;
 }
 
-long long OutputBudgetFor(size_t inputBytes) {
-    return kOutputAllowance + kOutputPiecesPerByte * static_cast<long long>(inputBytes);
-}
-
 long long DimensionCopyBudgetFor(size_t inputBytes) {
     return std::min(OutputBudgetFor(inputBytes), kMaxInsertedEntities);
 }
@@ -943,16 +939,6 @@ double MappedHeight(const Affine& m, double deg, double h) {
     Pt up = m.Linear({-std::sin(r), std::cos(r)});
     return h * std::hypot(up.x, up.y);
 }
-// What the glyphs of a text item's text (UTF-8) take from the output budget: every character
-// but the ASCII blanks and control characters, which the canvas outlines nothing for.
-long long GlyphPieces(const std::string& text) {
-    long long drawn = 0;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c & 0xC0) != 0x80 && c > 0x20 && c != 0x7F) ++drawn;  // a character's first byte
-    }
-    return drawn * kOutputPiecesPerGlyph;
-}
 }  // namespace
 
 int Converter::DrawWithShx(const std::string& styleName, double width, const Ctx& ctx, int color,
@@ -983,7 +969,7 @@ void Converter::DoText(const TextEntity& e, const Ctx& ctx) {
     if (!Inside(ctx.m, {e.p.x, e.p.y}) || (e.hasP2 && !Inside(ctx.m, {e.p2.x, e.p2.y})) ||
         !InsideCircle(ctx.m, {e.p.x, e.p.y}, e.height))
         return;
-    if (!Spend(1 + static_cast<long long>(e.text.size() / 64))) return;
+    if (!Spend(vl::budget::TextItemPieces(e.text.size()))) return;
     // Once a TEXT of the import has no big font to be drawn with, the later ones do not try.
     if (shxText_) {
         const int drawn = DrawWithShx(
@@ -994,7 +980,7 @@ void Converter::DoText(const TextEntity& e, const Ctx& ctx) {
     }
     // Characters outside the drawing's code page come as "\U+XXXX" escapes in TEXT as well.
     const std::string text = DecodeTextCodes(e.text);
-    if (!Spend(GlyphPieces(text))) return;
+    if (!Spend(vl::budget::GlyphPieces(text))) return;
     STextItem* t = NewTextItem();
     SetTextItemText(text.c_str(), t);
     t->color = AciOfKey(ColorOf(e.h, ctx));
@@ -1013,7 +999,7 @@ void Converter::DoText(const TextEntity& e, const Ctx& ctx) {
 
 void Converter::DoMText(const MTextEntity& e, const Ctx& ctx) {
     if (!InsideCircle(ctx.m, {e.p.x, e.p.y}, e.height)) return;
-    if (!Spend(1 + static_cast<long long>(e.text.size() / 64))) return;
+    if (!Spend(vl::budget::TextItemPieces(e.text.size()))) return;
     CleanedMText c = CleanMText(e.text);
     // Every MTEXT tries its big font; the formatting codes are gone, its line feeds start lines.
     if (DrawWithShx(e.style, 0.0, ctx, ColorOf(e.h, ctx),
@@ -1051,7 +1037,7 @@ void Converter::DoMText(const MTextEntity& e, const Ctx& ctx) {
     // piece more, and every character that draws its glyph's outline.
     const double last = static_cast<double>(lines - 1);
     if (!Inside(p0) || !Inside({p0.x + last * down.x, p0.y + last * down.y})) return;
-    if (!Spend(lines - 1 + GlyphPieces(c.text))) return;
+    if (!Spend(lines - 1 + vl::budget::GlyphPieces(c.text))) return;
     size_t from = 0;
     for (long long k = 0; k < lines; ++k) {
         const size_t end = std::min(c.text.find('\n', from), c.text.size());

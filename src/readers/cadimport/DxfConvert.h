@@ -15,6 +15,7 @@
 #include "interfaces/AciColors.h"
 #include "interfaces/CadImportApi.h"
 #include "interfaces/CurveKitApi.h"
+#include "platform/ImportBudget.h"
 #include "platform/geometry/CoordinateLimit.h"
 #include "readers/common/InsertLimits.h"
 
@@ -29,18 +30,15 @@ using readers::kMaxInsertDepth;
 using readers::kMaxInsertedEntities;             // over all inserts of one import
 constexpr int kMaxCurvePoints = 100'000;         // per segmented curve
 constexpr long long kMaxDashPieces = 1'000'000;  // per dashed polyline
-// What one import may make: pieces are segments, points, text items and steps of a dash
-// pattern. A text item takes one, one more per 64 bytes of its text, and kOutputPiecesPerGlyph
-// per character that draws (anything but blanks and control characters): the canvas outlines
-// each such glyph, a letter in some 10 to 80 points of 9 bytes in the usual faces, a Chinese
-// character in up to a few hundred. A segment takes 64 bytes, so a file never makes much more
-// than 64 bytes of output per byte of input beyond the allowance, nor more glyph outlines than
-// it has bytes beyond it (a text drawn once costs about its own bytes); legitimate drawings stay
-// far below it (thousands of paths).
-constexpr long long kOutputAllowance = 1 << 18;
-constexpr long long kOutputPiecesPerByte = 1;
-constexpr long long kOutputPiecesPerGlyph = 1;
-long long OutputBudgetFor(size_t inputBytes);
+// What one import may make (platform/ImportBudget.h, the rule every reader keeps): pieces are
+// segments, points, text items and steps of a dash pattern; a text item takes its
+// vl::budget::TextItemPieces and, when it stays a text, its vl::budget::GlyphPieces. A segment
+// takes 64 bytes, so a file never makes much more than 64 bytes of output per byte of input
+// beyond the allowance; legitimate drawings stay far below it (thousands of paths).
+using vl::budget::kOutputAllowance;
+using vl::budget::kOutputPiecesPerByte;
+using vl::budget::kOutputPiecesPerGlyph;
+using vl::budget::OutputBudgetFor;
 // What the DIMENSION groups of one import may copy of their blocks (see BuildLayerOutputs): as
 // much as the import may make, and no more than inserts may draw.
 long long DimensionCopyBudgetFor(size_t inputBytes);

@@ -76,9 +76,10 @@ std::map<std::string, std::string> XlsxParts(const std::string& sheetXml, const 
     return parts;
 }
 
-bool WriteXlsx(const std::string& path, const std::vector<Cell>& cells) {
+bool WriteXlsx(const std::string& path, const std::vector<Cell>& cells, bool shareTexts) {
     std::string shared, sheet;
     int count = 0;
+    std::map<std::string, int> indexOf;  // with shareTexts
     std::map<int, std::string> rows;
     for (auto& c : cells) {
         std::string& r = rows[c.row];
@@ -87,8 +88,12 @@ bool WriteXlsx(const std::string& path, const std::vector<Cell>& cells) {
             std::snprintf(buf, sizeof buf, "%.17g", c.value);
             r += "<c r=\"" + Ref(c.row, c.col) + "\"><v>" + buf + "</v></c>";
         } else {
-            shared += "<si><t>" + Escape(c.text) + "</t></si>";
-            r += "<c r=\"" + Ref(c.row, c.col) + "\" t=\"s\"><v>" + std::to_string(count++) + "</v></c>";
+            auto [at, added] = indexOf.try_emplace(c.text, count);
+            if (!shareTexts || added) {
+                shared += "<si><t>" + Escape(c.text) + "</t></si>";
+                at->second = count++;
+            }
+            r += "<c r=\"" + Ref(c.row, c.col) + "\" t=\"s\"><v>" + std::to_string(at->second) + "</v></c>";
         }
     }
     for (auto& [row, content] : rows)
@@ -165,7 +170,7 @@ Bytes Bof(unsigned dt) {
 }
 }  // namespace
 
-std::vector<unsigned char> XlsBytes(const std::vector<Cell>& cells, bool encrypted) {
+std::vector<unsigned char> XlsBytes(const std::vector<Cell>& cells, bool encrypted, bool shareTexts) {
     // Workbook globals.
     Bytes globals;
     globals.rec(0x0809, Bof(0x0005));
@@ -202,12 +207,22 @@ std::vector<unsigned char> XlsBytes(const std::vector<Cell>& cells, bool encrypt
         for (char c : std::string("Sheet1")) bs.u8(unsigned(c));
         globals.rec(0x0085, bs);
     }
+    // The string table's entry of each text cell, in the cells' order.
     std::vector<std::string> strings;
-    for (auto& c : cells)
-        if (!c.number) strings.push_back(c.text);
+    std::vector<uint32_t> entries;
+    std::map<std::string, uint32_t> indexOf;  // with shareTexts
+    for (auto& c : cells) {
+        if (c.number) continue;
+        auto [at, added] = indexOf.try_emplace(c.text, uint32_t(strings.size()));
+        if (!shareTexts || added) {
+            at->second = uint32_t(strings.size());
+            strings.push_back(c.text);
+        }
+        entries.push_back(at->second);
+    }
     {
         Bytes sst;
-        sst.u32(uint32_t(strings.size()));
+        sst.u32(uint32_t(entries.size()));
         sst.u32(uint32_t(strings.size()));
         for (auto& s : strings) {
             auto w = Utf16(s);
@@ -241,7 +256,7 @@ std::vector<unsigned char> XlsBytes(const std::vector<Cell>& cells, bool encrypt
         dim.u16(0);
         sheet.rec(0x0200, dim);
     }
-    uint32_t isst = 0;
+    size_t isst = 0;
     for (auto& c : cells) {
         Bytes cell;
         cell.u16(unsigned(c.row));
@@ -251,7 +266,7 @@ std::vector<unsigned char> XlsBytes(const std::vector<Cell>& cells, bool encrypt
             cell.f64(c.value);
             sheet.rec(0x0203, cell);
         } else {
-            cell.u32(isst++);
+            cell.u32(entries[isst++]);
             sheet.rec(0x00FD, cell);
         }
     }
@@ -267,7 +282,10 @@ std::vector<unsigned char> XlsBytes(const std::vector<Cell>& cells, bool encrypt
     size_t sectors = (stream.size() + 511) / 512;
     stream.resize(sectors * 512, 0);
 
-    // Compound file: header, FAT in sector 0, directory in sector 1, the stream from sector 2.
+    // Compound file: header, the FAT in sectors 0 .. fatSectors - 1 (each maps 128 sectors: its
+    // own, the directory's and the stream's), the directory next, then the stream.
+    const size_t fatSectors = (sectors + 1 + 126) / 127;
+    const uint32_t dirSector = uint32_t(fatSectors);
     Bytes f;
     const unsigned char sig[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     for (auto c : sig) f.u8(c);
@@ -279,22 +297,21 @@ std::vector<unsigned char> XlsBytes(const std::vector<Cell>& cells, bool encrypt
     f.u16(6);
     for (int i = 0; i < 6; ++i) f.u8(0);
     f.u32(0);  // directory sectors (version 3)
-    f.u32(1);  // FAT sectors
-    f.u32(1);  // first directory sector
+    f.u32(uint32_t(fatSectors));
+    f.u32(dirSector);  // first directory sector
     f.u32(0);
     f.u32(4096);
     f.u32(0xFFFFFFFE);  // no mini FAT
     f.u32(0);
     f.u32(0xFFFFFFFE);  // no DIFAT sectors
     f.u32(0);
-    f.u32(0);  // DIFAT[0]: the FAT is sector 0
-    for (int i = 1; i < 109; ++i) f.u32(0xFFFFFFFF);
+    for (size_t i = 0; i < 109; ++i) f.u32(i < fatSectors ? uint32_t(i) : 0xFFFFFFFF);  // DIFAT
     // FAT.
     Bytes fat;
-    fat.u32(0xFFFFFFFD);
+    for (size_t i = 0; i < fatSectors; ++i) fat.u32(0xFFFFFFFD);
     fat.u32(0xFFFFFFFE);
-    for (size_t s = 0; s < sectors; ++s) fat.u32(s + 1 < sectors ? uint32_t(s + 3) : 0xFFFFFFFE);
-    while (fat.b.size() < 512) fat.u32(0xFFFFFFFF);
+    for (size_t s = 0; s < sectors; ++s) fat.u32(s + 1 < sectors ? uint32_t(dirSector + 2 + s) : 0xFFFFFFFE);
+    while (fat.b.size() < 512 * fatSectors) fat.u32(0xFFFFFFFF);
     // Directory.
     auto entry = [](Bytes& d, const std::string& name, unsigned type, uint32_t child, uint32_t start,
                     uint32_t size) {
@@ -315,7 +332,7 @@ std::vector<unsigned char> XlsBytes(const std::vector<Cell>& cells, bool encrypt
     };
     Bytes dir;
     entry(dir, "Root Entry", 5, 1, 0xFFFFFFFE, 0);
-    entry(dir, "Workbook", 2, 0xFFFFFFFF, 2, uint32_t(stream.size()));
+    entry(dir, "Workbook", 2, 0xFFFFFFFF, dirSector + 1, uint32_t(stream.size()));
     entry(dir, "", 0, 0xFFFFFFFF, 0, 0);
     entry(dir, "", 0, 0xFFFFFFFF, 0, 0);
 
@@ -326,8 +343,8 @@ std::vector<unsigned char> XlsBytes(const std::vector<Cell>& cells, bool encrypt
     return out;
 }
 
-bool WriteXls(const std::string& path, const std::vector<Cell>& cells) {
-    auto bytes = XlsBytes(cells);
+bool WriteXls(const std::string& path, const std::vector<Cell>& cells, bool shareTexts) {
+    auto bytes = XlsBytes(cells, false, shareTexts);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

@@ -21,12 +21,15 @@ bool WriteZip(const std::string& path, const std::map<std::string, std::string>&
 
 // The usual parts of a one-sheet workbook whose sheet xml is given.
 std::map<std::string, std::string> XlsxParts(const std::string& sheetXml, const std::string& sharedXml);
-// Cells as a sheet: texts as shared strings, numbers as numbers.
-bool WriteXlsx(const std::string& path, const std::vector<Cell>& cells);
+// Cells as a sheet: texts as shared strings, numbers as numbers. shareTexts: equal texts refer to
+// one shared string (as spreadsheet programs write them), else each text cell has its own.
+bool WriteXlsx(const std::string& path, const std::vector<Cell>& cells, bool shareTexts = false);
 
-// BIFF8 workbook with one sheet "Sheet1" holding the cells (texts through the string table).
+// BIFF8 workbook with one sheet "Sheet1" holding the cells (texts through the string table, equal
+// ones through one entry with shareTexts).
 // encrypted: a FILEPASS record (RC4) after the first BOF, as a password-protected workbook has.
-std::vector<unsigned char> XlsBytes(const std::vector<Cell>& cells, bool encrypted = false);
-bool WriteXls(const std::string& path, const std::vector<Cell>& cells);
+std::vector<unsigned char> XlsBytes(const std::vector<Cell>& cells, bool encrypted = false,
+                                    bool shareTexts = false);
+bool WriteXls(const std::string& path, const std::vector<Cell>& cells, bool shareTexts = false);
 
 }  // namespace sheetfix

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "outside/shape/Shape.h"
 #include "outside/sheetreader/SheetReader.h"
 #include "platform/Files.h"
+#include "platform/ImportBudget.h"
 #include "platform/Numbers.h"
 #include "platform/SettingsTable.h"
 #include "platform/Utf8.h"
@@ -165,6 +167,11 @@ int CImportTask::ReadSpreadsheet(CShapeList* out, const char* path, BOOL xml) {
         error_ = book.ErrorMessage();
         return 0;
     }
+    // The texts take from the import's output budget what a drawing's text items take: a few
+    // shared strings referred to by millions of cells would otherwise outline a billion glyphs.
+    std::error_code sizeError;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
+    long long budgetLeft = vl::budget::OutputBudgetFor(sizeError ? 0 : static_cast<size_t>(bytes));
     double rowOffset = 0.0;
     double x0 = 0.0, y0 = 0.0;
     int rowsTaken = 0;
@@ -177,11 +184,23 @@ int CImportTask::ReadSpreadsheet(CShapeList* out, const char* path, BOOL xml) {
             if (l.cols > 0 && colsTaken >= l.cols) break;
             ++colsTaken;
             if (const char* cell = book.ReadString(r, c)) {
+                // A longer text is cut on a character boundary to what the text record holds.
+                std::string content = vl::CutToCodePageLength(cell, 259);
+                // Past the budget the import ends here, with the texts of the cells before.
+                const long long pieces =
+                    vl::budget::TextItemPieces(content.size()) + vl::budget::GlyphPieces(content);
+                if (pieces > budgetLeft) {
+                    notice_ =
+                        LangText("MSG", "IMPORT_CUT_SHORT",
+                                 "The drawing makes more than one import may; it was cut short and only "
+                                 "its first part was imported:") +
+                        "\n" + path;
+                    return 0;
+                }
+                budgetLeft -= pieces;
                 ShapePtr shape(CShape::NewShape(SHAPE_TYPE_TEXT));
                 auto* text = dynamic_cast<CShapeText*>(shape.get());
                 if (!text) return 0;
-                // A longer text is cut on a character boundary to what the text record holds.
-                std::string content = vl::CutToCodePageLength(cell, 259);
                 SText record;
                 record.pText = content.data();
                 std::strncpy(record.szFaceName, l.face.c_str(), sizeof record.szFaceName - 1);
@@ -244,11 +263,14 @@ ShapeListPtr CImportTask::ReadShapes(const char* path) {
     ShapeListPtr incoming = NewShapeList();
     sheet_.imported = false;
     error_.clear();
+    notice_.clear();
     imported_ = SizeF();
 
     const EFILE_TYPE type = GetFileTypeFromPath(path);
     if (type == FILE_TYPE_XLS || type == FILE_TYPE_XLSX) {
         ReadSpreadsheet(result.get(), path, type == FILE_TYPE_XLSX);
+        // A workbook cut short is still the source: the texts it gave came from it, as when the
+        // layout's rows and columns leave some of its cells out.
         if (error_.empty()) {
             sheet_.imported = true;
             sheet_.path = path;
@@ -316,6 +338,7 @@ void CImportTask::Run(const char* path) {
         sheet_ = sheetBefore;
         source_ = sourceBefore;
         imported_ = SizeF();
+        notice_.clear();
         error_ =
             LangText("MSG", "IMPORT_FAILED", "The file could not be imported: there is not enough memory:") +
             "\n" + path;
@@ -331,6 +354,7 @@ void CImportTask::Run(const char* path) {
     }
     // Shown here, on the user-interface thread, once the worker is done.
     if (!error_.empty()) services_.Ui().ShowMessage(error_);
+    if (!notice_.empty()) services_.Ui().ShowMessage(notice_);
     constexpr double kFitToleranceMm = 0.001;
     const SSizeF bed = viewport_.GetCanvasSize();
     if (imported_.Width > bed.width + kFitToleranceMm || imported_.Height > bed.height + kFitToleranceMm) {

@@ -39,9 +39,9 @@ public:
 
     // The import command: Read through the busy runner, then one commit (a repaint on the view's
     // next turn) or, with nothing read, a recount and a repaint; the reason a spreadsheet gave
-    // nothing is shown once the worker is done. A Read that fails part way (it threw: out of
-    // memory, above all) commits nothing, leaves Sheet() and Source() as they were and says the
-    // import failed. A missing file does nothing.
+    // nothing, or that it was cut short, is shown once the worker is done. A Read that fails part
+    // way (it threw: out of memory, above all) commits nothing, leaves Sheet() and Source() as
+    // they were and says the import failed. A missing file does nothing.
     void Run(const char* path);
     // The task's body: the file's shapes fitted, centred, selected and committed as one edit
     // (left for Run's commit while Run waits on the worker, which then reads nothing of the
@@ -49,7 +49,11 @@ public:
     int Read(const char* path);
     // The spreadsheet's first sheet as text shapes laid out from (0, 0) by Data/CustomCfg.ini
     // [CUSTOM_CFG_EXCEL]; the layout's backup settings are kept in Sheet(). A workbook that cannot
-    // be read adds nothing and leaves its reason in Error(). Returns 0.
+    // be read adds nothing and leaves its reason in Error(). The texts take from the import's
+    // output budget (platform/ImportBudget.h, the workbook's bytes on disk) what a drawing's
+    // text items take: past it the workbook is cut short, row by row as the texts are added, and
+    // Notice() says so; what came before stays, and the workbook is still the sheet source.
+    // Returns 0.
     int ReadSpreadsheet(CShapeList* out, const char* path, BOOL xml);
 
     const SSheetSource& Sheet() const { return sheet_; }
@@ -58,6 +62,9 @@ public:
     // Why the last spreadsheet gave nothing, or that the last import failed part way; empty
     // after any other import.
     const std::string& Error() const { return error_; }
+    // What the last import says beside the shapes it brought (a spreadsheet cut short), shown by
+    // Run once the worker is done; empty after any other import.
+    const std::string& Notice() const { return notice_; }
     // The file the last import that brought shapes came from ("" before any).
     const std::string& Source() const { return source_; }
 
@@ -80,6 +87,7 @@ private:
     SInput input_;
     SSheetSource sheet_;
     std::string error_;
+    std::string notice_;
     std::string source_;
     SizeF imported_;
     // Set while Run waits on the worker: Read leaves its list in pending_ instead of committing.
