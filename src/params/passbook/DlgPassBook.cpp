@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "common/LangText.h"
 #include "common/qt/DialogText.h"
@@ -40,6 +41,7 @@ QColor SwatchTextColour(COLORREF colour) {
 
 }  // namespace
 
+// Follows from the way of working and the image flag alone (Refill looks it up once for each).
 QString WorkTypeText(const SLayerParam& layer) {
     QString text;
     switch (layer.WORK_TYPE) {
@@ -203,13 +205,15 @@ void CDlgPassBook::Refill() {
     QSignalBlocker block(list_);
     list_->DeleteAllItems();
     const int n = set_ ? set_->GetCount() : 0;
-    // A way of working's text is looked up in the language file once, not once a row.
-    std::map<int, QString> modes;
+    // The texts of the ways of working (with or without the image mark) are looked up in the
+    // language file once each, not once a row.
+    std::map<std::pair<int, bool>, QString> modes;
     for (int i = 0; i < n; ++i) {
         SLayerParam* layer = set_->GetAt(static_cast<unsigned>(i));
         if (!layer) break;
-        auto mode = modes.find(layer->WORK_TYPE);
-        if (mode == modes.end()) mode = modes.emplace(layer->WORK_TYPE, WorkTypeText(*layer)).first;
+        const std::pair<int, bool> kind(layer->WORK_TYPE, layer->bImageLayer != 0);
+        auto mode = modes.find(kind);
+        if (mode == modes.end()) mode = modes.emplace(kind, WorkTypeText(*layer)).first;
         FormatRow(list_->InsertRow(), *layer, mode->second);
     }
     current_ = list_->rowCount() > 0 ? 0 : -1;
