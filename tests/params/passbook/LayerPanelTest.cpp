@@ -308,9 +308,11 @@ TEST_F(Panel, RefillingMeasuresEachTextOnceWhateverTheRows) {
             Add(Layer(static_cast<COLORREF>(0x000100 * (i + 1)), i % 2 ? EWORK_SWP_SHALLOW : EWORK_CUT_CUT,
                       10 + i % 3, 20, 30, 40));
         }
-        set.Activate();  // fills the list in full
+        set.Activate();  // fills the list in full, the scroll bar comes
+        QApplication::processEvents();
         const size_t start = vl::work::Charged();
         set.Activate();
+        QApplication::processEvents();
         return vl::work::Charged() - start;
     };
     const size_t once = refill(200), twice = refill(400);
