@@ -58,7 +58,8 @@ struct Section;
 // or the cache. A missing or unreadable file gives an empty one.
 class VL_EXPORT Snapshot {
 public:
-    // One section of the file: the first of its name, as every read takes.
+    // One section of the file: the first of its name, as every read takes. Valid while the
+    // snapshot lives.
     class VL_EXPORT SectionView {
     public:
         bool Exists() const { return section_ != nullptr; }
