@@ -1,5 +1,6 @@
 #include "RememberedLayers.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -143,6 +144,8 @@ bool WalkOwnLayout(std::string_view file, std::string_view& count, const OnSecti
 bool ReadOwnLayout(std::string_view file, std::vector<SLayerParam>& out) {
     std::string_view countText;
     std::vector<SLayerParam> records;
+    // No more records than section headers: the list grows once.
+    records.reserve(static_cast<size_t>(std::count(file.begin(), file.end(), '[')));
     if (!WalkOwnLayout(file, countText, [&](size_t, size_t, const Values& values) {
             SLayerParam& p = records.emplace_back(0);
             for (size_t k = 0; k < kFieldCount; ++k) ReadField(kFields[k], p, vl::ini::EntryValue(values[k]));
