@@ -31,6 +31,10 @@ std::string_view Trim(std::string_view s) {
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr size_t kNone = static_cast<size_t>(-1);
 
+}  // namespace
+
+namespace detail {
+
 // One line of the file as it stands, with what it means.
 struct Line {
     enum Kind { kOther, kSection, kEntry } kind = kOther;
@@ -54,10 +58,7 @@ Line ParseLine(std::string text) {
         if (eq != std::string_view::npos) {
             l.kind = Line::kEntry;
             l.name = std::string(Trim(t.substr(0, eq)));
-            std::string_view v = Trim(t.substr(eq + 1));
-            if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-                v = v.substr(1, v.size() - 2);
-            l.value = std::string(v);
+            l.value = std::string(EntryValue(t.substr(eq + 1)));
         }
     }
     l.text = std::move(text);
@@ -156,8 +157,11 @@ struct Doc {
 
     const Line* Find(std::string_view section, std::string_view key) const {
         const size_t s = FirstSection(section);
-        if (s == kNone) return nullptr;
-        const Section& sec = sections[s];
+        return s == kNone ? nullptr : Find(sections[s], key);
+    }
+
+    // The first entry of the key in the section.
+    static const Line* Find(const Section& sec, std::string_view key) {
         auto it = sec.keys.find(Upper(key));
         return it == sec.keys.end() ? nullptr : &sec.body[it->second.first];
     }
@@ -296,6 +300,12 @@ private:
     }
 };
 
+}  // namespace detail
+
+namespace {
+
+using namespace detail;
+
 Doc Parse(const std::string& data) {
     std::vector<Line> lines;
     bool bom = false;
@@ -397,16 +407,29 @@ private:
     Doc& d_;
 };
 
+// A section's value of the key as GetString gives it.
+std::string ValueOf(const Section* section, std::string_view key, std::string_view def, int bufSize) {
+    const Line* l = section ? Doc::Find(*section, key) : nullptr;
+    std::string v = l ? l->value : std::string(Trim(def));
+    if (bufSize <= 0) return std::string();
+    return Utf8CutBytes(v, static_cast<size_t>(bufSize - 1));
+}
+
 }  // namespace
+
+std::string_view EntryValue(std::string_view text) {
+    std::string_view v = Trim(text);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
+    return v;
+}
 
 std::string GetString(std::string_view section, std::string_view key, std::string_view def,
                       const std::string& path, int bufSize) {
     std::lock_guard g(Lock());
     auto doc = Load(path);
-    const Line* l = doc->Find(section, key);
-    std::string v = l ? l->value : std::string(Trim(def));
-    if (bufSize <= 0) return std::string();
-    return Utf8CutBytes(v, static_cast<size_t>(bufSize - 1));
+    const size_t s = doc->FirstSection(section);
+    return ValueOf(s == kNone ? nullptr : &doc->sections[s], key, def, bufSize);
 }
 
 int GetInt(std::string_view section, std::string_view key, int def, const std::string& path) {
@@ -471,6 +494,23 @@ bool DeleteKey(std::string_view section, std::string_view key, const std::string
 
 bool DeleteSection(std::string_view section, const std::string& path) {
     return Edit(path, [&](Editor& e) { e.RemoveSection(section); });
+}
+
+Snapshot::Snapshot(const std::string& path) {
+    std::lock_guard g(Lock());
+    // Held here, the document is never taken over by an edit (which then copies it).
+    doc_ = Load(path);
+}
+
+Snapshot::~Snapshot() = default;
+
+Snapshot::SectionView Snapshot::Section(std::string_view name) const {
+    const size_t s = doc_->FirstSection(name);
+    return SectionView(s == kNone ? nullptr : &doc_->sections[s]);
+}
+
+std::string Snapshot::SectionView::GetString(std::string_view key, std::string_view def, int bufSize) const {
+    return ValueOf(section_, key, def, bufSize);
 }
 
 void ClearCache() {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,49 @@ VL_EXPORT bool WriteString(std::string_view section, std::string_view key, std::
 VL_EXPORT bool WriteInt(std::string_view section, std::string_view key, int value, const std::string& path);
 VL_EXPORT bool DeleteKey(std::string_view section, std::string_view key, const std::string& path);
 VL_EXPORT bool DeleteSection(std::string_view section, const std::string& path);
+
+// The value of an entry line "key=text" as every read gives it: the text trimmed of blanks and,
+// when it stands in matching quotes, without them.
+VL_EXPORT std::string_view EntryValue(std::string_view text);
+
+namespace detail {
+struct Doc;
+struct Section;
+}  // namespace detail
+
+// A parsed file as it stood when taken, for a reader that goes over many of its sections and
+// keys: the file is found once, under the lock and through the cache, and each lookup then
+// follows the rules above as GetString and HasSection do, without the lock, the file's time stamp
+// or the cache. A missing or unreadable file gives an empty one.
+class VL_EXPORT Snapshot {
+public:
+    // One section of the file: the first of its name, as every read takes. Valid while the
+    // snapshot lives.
+    class VL_EXPORT SectionView {
+    public:
+        bool Exists() const { return section_ != nullptr; }
+        // As GetString in this section: the value of the key's first entry, def (trimmed) when
+        // there is none, cut to bufSize - 1 bytes.
+        std::string GetString(std::string_view key, std::string_view def,
+                              int bufSize = kDefaultBufSize) const;
+
+    private:
+        friend class Snapshot;
+        explicit SectionView(const detail::Section* section) : section_(section) {}
+        const detail::Section* section_;
+    };
+
+    explicit Snapshot(const std::string& path);
+    ~Snapshot();
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+
+    // The first section of that name (any case); one that does not exist when there is none.
+    SectionView Section(std::string_view name) const;
+
+private:
+    std::shared_ptr<const detail::Doc> doc_;
+};
 
 // Many writes to one file, written once at the end (all or nothing).
 class Editor {

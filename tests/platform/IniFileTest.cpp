@@ -56,10 +56,15 @@ TEST(IniFile, ReadsLikeTheWindowsProfileFunctions) {
         {"Other", "CN", "", 5, "中"},  // cut on a character boundary
         {"Other", "CN", "", 1, ""},
     };
+    const ini::Snapshot snapshot(path);  // the same lookups, the file found once
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);
         EXPECT_EQ(ini::GetString(c.section, c.key, c.def, path, c.bufSize), c.expected);
+        EXPECT_EQ(snapshot.Section(c.section).GetString(c.key, c.def, c.bufSize), c.expected) << "snapshot";
     }
+    EXPECT_TRUE(snapshot.Section("app_cfg").Exists());
+    EXPECT_FALSE(snapshot.Section("NOSECTION").Exists());
+    EXPECT_FALSE(ini::Snapshot(dir / "missing.ini").Section("S").Exists());
     EXPECT_EQ(ini::GetInt("APP_CFG", "NUM", 7, path), -42);  // atoi-like
     EXPECT_EQ(ini::GetInt("APP_CFG", "KEY_A", 7, path), 0);  // not a number
     EXPECT_EQ(ini::GetInt("APP_CFG", "MISSING", 7, path), 7);
@@ -133,6 +138,18 @@ TEST(IniFile, SeesChangesMadeBehindItsBack) {
     EXPECT_EQ(ini::GetInt("S", "K", 0, path), 1);
     dir.Write("a.ini", "[S]\nK=22\n");  // another size: the cache must notice
     EXPECT_EQ(ini::GetInt("S", "K", 0, path), 22);
+}
+
+// A snapshot holds the parsed file it took: an edit meanwhile writes a copy, so the snapshot
+// still reads the file as it stood and later reads see the edit.
+TEST(IniFile, ASnapshotKeepsTheFileAsItStoodWhileAnEditWrites) {
+    vltest::TempDir dir;
+    const std::string path = dir.Write("s.ini", "[A]\nK=1\n");
+    const ini::Snapshot before(path);
+    EXPECT_TRUE(ini::WriteString("A", "K", "2", path));
+    EXPECT_EQ(before.Section("A").GetString("K", ""), "1");
+    EXPECT_EQ(ini::GetString("A", "K", "", path), "2");
+    EXPECT_EQ(ini::Snapshot(path).Section("a").GetString("k", ""), "2");
 }
 
 TEST(IniFile, ConcurrentWritersLoseNothing) {

@@ -1,10 +1,13 @@
 #include "ListCtrlCl.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
+
+#include "platform/WorkMeter.h"
 
 namespace {
 // A cell's text keeps this much from the cell's left edge (less when centred) and its right.
@@ -70,6 +73,20 @@ int CListCtrlCl::CellTextSpace(int row, int column, bool atTextHeight) const {
     const QFont font = atTextHeight ? TextFont(textHeight_) : CellFont(row, column);
     return QFontMetrics(font).horizontalAdvance(cell->text().left(255)) +
            Pads(header_->ColumnAlignment(column));
+}
+
+int CListCtrlCl::ColumnTextSpace(int column, bool atTextHeight) const {
+    QHash<QString, int> measured;
+    int widest = 0;
+    for (int r = 0; r < rowCount(); ++r) {
+        const QTableWidgetItem* cell = item(r, column);
+        if (!cell) continue;
+        auto it = measured.constFind(cell->text());
+        if (it == measured.cend()) it = measured.insert(cell->text(), CellTextSpace(r, column, atTextHeight));
+        widest = std::max(widest, *it);
+    }
+    vl::work::Charge(static_cast<size_t>(measured.size()));
+    return widest;
 }
 
 QFont CListCtrlCl::CellFont(int row, int column) const {

@@ -61,6 +61,10 @@ public:
     // font (atTextHeight: in the font of the full text height).
     QFont CellFont(int row, int column) const;
     int CellTextSpace(int row, int column, bool atTextHeight = false) const;
+    // The widest CellTextSpace of the column's rows. A cell's font and space follow from its
+    // column and its text alone, so each text is measured once (the measurements are charged to
+    // the work meter): a long list of few values costs a lookup a row.
+    int ColumnTextSpace(int column, bool atTextHeight = false) const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

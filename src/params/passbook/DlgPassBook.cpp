@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include "common/LangText.h"
 #include "common/qt/DialogText.h"
@@ -39,6 +41,7 @@ QColor SwatchTextColour(COLORREF colour) {
 
 }  // namespace
 
+// Follows from the way of working and the image flag alone (Refill looks it up once for each).
 QString WorkTypeText(const SLayerParam& layer) {
     QString text;
     switch (layer.WORK_TYPE) {
@@ -202,10 +205,16 @@ void CDlgPassBook::Refill() {
     QSignalBlocker block(list_);
     list_->DeleteAllItems();
     const int n = set_ ? set_->GetCount() : 0;
+    // The texts of the ways of working (with or without the image mark) are looked up in the
+    // language file once each, not once a row.
+    std::map<std::pair<int, bool>, QString> modes;
     for (int i = 0; i < n; ++i) {
         SLayerParam* layer = set_->GetAt(static_cast<unsigned>(i));
         if (!layer) break;
-        FormatRow(list_->InsertRow(), *layer);
+        const std::pair<int, bool> kind(layer->WORK_TYPE, layer->bImageLayer != 0);
+        auto mode = modes.find(kind);
+        if (mode == modes.end()) mode = modes.emplace(kind, WorkTypeText(*layer)).first;
+        FormatRow(list_->InsertRow(), *layer, mode->second);
     }
     current_ = list_->rowCount() > 0 ? 0 : -1;
     if (current_ == 0) list_->selectRow(0);
@@ -214,9 +223,13 @@ void CDlgPassBook::Refill() {
 }
 
 void CDlgPassBook::FormatRow(int row, const SLayerParam& layer) {
+    FormatRow(row, layer, WorkTypeText(layer));
+}
+
+void CDlgPassBook::FormatRow(int row, const SLayerParam& layer, const QString& mode) {
     list_->SetItemBkColor(row, kColMode, FromColorRef(layer.COLOR));
     list_->SetItemTextColor(row, kColMode, SwatchTextColour(layer.COLOR));
-    list_->SetItemText(row, kColMode, WorkTypeText(layer));
+    list_->SetItemText(row, kColMode, mode);
     const bool vector = IsVectorWorkType(layer.WORK_TYPE);
     list_->SetItemText(row, kColSpeed, Num(vector ? layer.cut.CUT_SPEED : layer.sweep.SWEEP_SPEED));
     list_->SetItemText(row, kColPower,
@@ -348,16 +361,13 @@ void CDlgPassBook::FitColumns() {
     const bool room = width >= total;
     const int base = room ? kColumnWidths[kColSpeed] : width * kColumnWidths[kColSpeed] / total;
     int narrow = base;
-    for (int c = kColSpeed; c <= kColOutput; ++c) {
-        narrow = std::max(narrow, list_->Header()->TitleSpace(c));
-        for (int r = 0; r < list_->rowCount(); ++r) narrow = std::max(narrow, list_->CellTextSpace(r, c));
-    }
+    for (int c = kColSpeed; c <= kColOutput; ++c)
+        narrow = std::max({narrow, list_->Header()->TitleSpace(c), list_->ColumnTextSpace(c)});
     int mode = room ? kColumnWidths[kColMode] : width - 3 * base;
     mode -= 3 * (narrow - base);
     if (room) {
-        int need = list_->Header()->TitleSpace(kColMode);
-        for (int r = 0; r < list_->rowCount(); ++r)
-            need = std::max(need, list_->CellTextSpace(r, kColMode, true));
+        const int need =
+            std::max(list_->Header()->TitleSpace(kColMode), list_->ColumnTextSpace(kColMode, true));
         mode = std::max(mode, std::min(need, width - 3 * narrow));
     }
     list_->setColumnWidth(0, 0);

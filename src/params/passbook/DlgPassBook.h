@@ -61,6 +61,8 @@ protected:
 private:
     void Refill();
     void FormatRow(int row, const SLayerParam& layer);
+    // mode: the layer's WorkTypeText.
+    void FormatRow(int row, const SLayerParam& layer, const QString& mode);
     void UpdateMoveButtons();
     void SelectRow(int row);
     int SelectedRow() const;

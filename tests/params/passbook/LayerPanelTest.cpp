@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <vector>
 
 #include "PassBookTestUtil.h"
@@ -16,6 +17,7 @@
 #include "params/passbook/PassBookQt.h"
 #include "params/passbook/core/PassBookApp.h"
 #include "platform/Files.h"
+#include "platform/WorkMeter.h"
 #include "support/TestSupport.h"
 
 using namespace passbook;
@@ -60,6 +62,7 @@ struct Panel : ::testing::Test {
         set.Activate();
     }
     CListCtrlCl& List() { return *panel.List(); }
+    int GetCount() { return set.GetCount(); }
     QString Text(int row, int column) { return List().item(row, column)->text(); }
     QPoint Cell(int row, int column) {
         return QPoint(List().columnViewportPosition(column) + List().columnWidth(column) / 2,
@@ -291,6 +294,40 @@ TEST_F(Panel, ColumnsFitThePaneWithoutAHorizontalScrollBar) {
     QApplication::processEvents();
     EXPECT_EQ(widths(), (std::vector<int>{0, 110, 55, 55, 55}));
     EXPECT_EQ(header->TitleSpace(0), 0);
+}
+
+// The list filled again with n and 2n layers of a few kinds, as after every close of the library
+// dialog: the cells' texts are measured once each, not once a row, and the widths are those of
+// the widest texts. Every row measured its four texts, so a drawing of 100,000 colours held the
+// window for seconds at each close.
+TEST_F(Panel, RefillingMeasuresEachTextOnceWhateverTheRows) {
+    panel.resize(400, 300);
+    auto refill = [&](int rows) {
+        while (GetCount() < rows) {
+            const int i = GetCount();
+            Add(Layer(static_cast<COLORREF>(0x000100 * (i + 1)), i % 2 ? EWORK_SWP_SHALLOW : EWORK_CUT_CUT,
+                      10 + i % 3, 20, 30, 40));
+        }
+        set.Activate();  // fills the list in full, the scroll bar comes
+        QApplication::processEvents();
+        const size_t start = vl::work::Charged();
+        set.Activate();
+        QApplication::processEvents();
+        return vl::work::Charged() - start;
+    };
+    const size_t once = refill(200), twice = refill(400);
+    EXPECT_GT(once, 0u);
+    EXPECT_LT(static_cast<double>(twice), 1.2 * static_cast<double>(once)) << once << " -> " << twice;
+    // A wider text in the last row: the number columns take the width of the widest text.
+    Add(Layer(0x00ABCD, 7, 10, 20, 30, 40));  // "Unknow", not a vector way of working
+    set.GetAt(static_cast<unsigned>(GetCount() - 1))->sweep.SWEEP_SPEED = 123456789.0;
+    set.Activate();
+    ASSERT_EQ(Text(GetCount() - 1, 2), "123456789.0");
+    int widest = 0;
+    for (int r = 0; r < GetCount(); ++r) widest = std::max(widest, List().CellTextSpace(r, 2));
+    EXPECT_GT(widest, 55);
+    EXPECT_EQ(List().columnWidth(2), widest);
+    EXPECT_EQ(List().columnWidth(3), widest);
 }
 
 TEST_F(Panel, ForgetsADestroyedSetAndWorksWithoutOne) {

@@ -2,11 +2,15 @@
 // through the set, and the remembered layers of "old.lpl".
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 
 #include "PassBookTestUtil.h"
+#include "RememberedReference.h"
 #include "common/layerchunk/LayerChunk.h"
 #include "params/passbook/core/LayerSet.h"
 #include "platform/Files.h"
@@ -411,11 +415,237 @@ TEST_F(LayerSetFixture, RememberedListIsOneForEveryDocument) {
     EXPECT_EQ(older->FindByColor(A)->cut.CUT_SPEED, 55.0) << "the other document's values apply at once";
 }
 
-// Writing n and 2n records, into a new file and over the file it wrote: the ini lines visited,
-// moved and indexed double. Each key written re-indexed the whole file and moved the lines after
-// it, so a list of 1,000 colours held the window for minutes.
-TEST_F(LayerSetFixture, WritingTheRememberedListCostsInProportionToItsRecords) {
-    auto work = [&](size_t n) -> std::pair<size_t, size_t> {
+// ---- the file read and written as the key-by-key reading and writing did ------------------
+
+namespace {
+
+// The file as the list writes it: n records of colours 1 to n with values of their own.
+// count: LAYER_COUNT's text when not n.
+std::string OwnLpl(size_t n, const std::string& count = {}) {
+    std::string t = "[LAYER_PARAMS]\nLAYER_COUNT=" + (count.empty() ? std::to_string(n) : count) + "\n";
+    for (size_t i = 0; i < n; ++i) {
+        SLayerParam p(static_cast<COLORREF>(i + 1));
+        p.WORK_TYPE = static_cast<int>(i % 4);
+        p.cut.CUT_SPEED = 10.25 + static_cast<double>(i);
+        p.sweep.laser[1].FREQ = 100 + static_cast<int>(i);
+        t += "\n[LAYER" + std::to_string(i) + "]\n";
+        for (const pbtest::SRememberedKey& k : pbtest::kRememberedKeys)
+            t += std::string(k.key) + "=" + pbtest::RememberedText(k, p) + "\n";
+    }
+    return t;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+std::string EveryReplaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Every key of both lists' records holds the same bits (NaN included).
+void ExpectSameRecords(const std::vector<SLayerParam>& got, const std::vector<SLayerParam>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        SLayerParam a = got[i], b = want[i];
+        for (const pbtest::SRememberedKey& k : pbtest::kRememberedKeys) {
+            const bool same = k.real ? std::memcmp(k.realOf(a), k.realOf(b), sizeof(double)) == 0
+                                     : *k.intOf(a) == *k.intOf(b);
+            EXPECT_TRUE(same) << "record " << i << " " << k.key << ": " << pbtest::RememberedText(k, a)
+                              << " for " << pbtest::RememberedText(k, b);
+        }
+    }
+}
+
+// Files as the list writes them and as hands, editors and damage leave them.
+std::vector<std::pair<std::string, std::string>> ReadingCases() {
+    const std::string own = OwnLpl(3);
+    const std::string layer0 =
+        own.substr(own.find("[LAYER0]"), own.find("\n[LAYER1]") - own.find("[LAYER0]"));
+    return {
+        {"as written", own},
+        {"no records", OwnLpl(0)},
+        {"count 0", OwnLpl(3, "0")},
+        {"count negative", OwnLpl(3, "-2")},
+        {"count not a number", OwnLpl(3, "abc")},
+        {"count empty", OwnLpl(3, " ")},
+        {"count larger than the sections", OwnLpl(3, "99")},
+        {"count smaller than the sections", OwnLpl(3, "2")},
+        {"count with blanks, zeros and quotes", OwnLpl(3, " \"002\" ")},
+        {"count with a tail", OwnLpl(3, "2x")},
+        {"count longer than the buffer", OwnLpl(3, "2" + std::string(40, ' ') + "0")},
+        {"no count key", Replaced(own, "LAYER_COUNT=3\n", "")},
+        {"no count section", Replaced(own, "[LAYER_PARAMS]\n", "")},
+        {"count section in another case", Replaced(own, "[LAYER_PARAMS]", "[layer_params]")},
+        {"count key in another case", Replaced(own, "LAYER_COUNT=", "Layer_Count=")},
+        {"a gap", Replaced(own, "[LAYER1]", "[LAYER7]")},
+        {"a missing key", Replaced(own, "CUT_SPEED=10.250000\n", "")},
+        {"every key of a record missing", Replaced(own, layer0, "[LAYER0]\n")},
+        {"keys in another case", EveryReplaced(own, "CUT_", "cut_")},
+        {"a section in another case", Replaced(own, "[LAYER1]", "[Layer1]")},
+        {"a twin section", own + "\n[LAYER0]\nCOLOR=999\n"},
+        {"a twin section first", "[LAYER1]\nCOLOR=999\n" + own},
+        {"a key twice", Replaced(own, "COLOR=2\n", "COLOR=2\nCOLOR=777\n")},
+        {"a key twice in another case", Replaced(own, "COLOR=2\n", "color=777\nCOLOR=2\n")},
+        {"a value longer than the buffer",
+         Replaced(own, "CUT_SPEED=10.250000", "CUT_SPEED=1" + std::string(40, '0'))},
+        {"a value cut inside a character",
+         Replaced(own, "COLOR=1\n", "COLOR=" + std::string(30, '1') + "\xC3\xA9\n")},
+        {"CRLF", EveryReplaced(own, "\n", "\r\n")},
+        {"a byte-order mark", "\xEF\xBB\xBF" + own},
+        {"blanks", Replaced(Replaced(own, "COLOR=2", "  COLOR =  2  "), "[LAYER1]", "  [ LAYER1 ]  ")},
+        {"blanks after a value only", Replaced(own, "COLOR=2", "COLOR=2 \t")},
+        {"quotes", Replaced(Replaced(own, "COLOR=2", "COLOR=\"42\""), "COLOR=3", "COLOR='43")},
+        {"sections out of order", Replaced(own, "[LAYER0]", "[LAYER9]") + "\n" + layer0 + "\n"},
+        {"blank lines at the end", own + "\n\n"},
+        {"no line end at the end", own.substr(0, own.size() - 1)},
+        {"a comment", Replaced(own, "COLOR=2\n", "; kept by hand\nCOLOR=2\n")},
+        {"entries before every section", "COLOR=5\nLAYER_COUNT=1\n" + own},
+        {"another section between", Replaced(own, "\n[LAYER1]", "\n[OTHER]\nCOLOR=5\n\n[LAYER1]")},
+        {"a section number with a zero", Replaced(own, "[LAYER1]", "[LAYER01]")},
+        {"a value with an equals sign", Replaced(own, "COLOR=2\n", "COLOR=5=6\n")},
+        {"a longer key of the same start", Replaced(own, "COLOR=2\n", "COLORS=9\nCOLOR=2\n")},
+        {"a line without an equals sign", Replaced(own, "COLOR=2\n", "COLOR\nCOLOR=2\n")},
+        {"an empty value", Replaced(own, "CUT_SPEED=11.250000", "CUT_SPEED=")},
+        {"not a number", Replaced(own, "CUT_SPEED=11.250000", "CUT_SPEED=fast")},
+        {"an empty file", ""},
+        {"blank lines only", "\n\n"},
+    };
+}
+
+// A file as the list writes it with random damage: lines dropped, doubled, swapped, cut, put in
+// another case, blanks, carriage returns and marks put in.
+std::string Damaged(std::mt19937& rng) {
+    std::vector<std::string> lines;
+    const std::string own = OwnLpl(4);
+    for (size_t at = 0, nl; (nl = own.find('\n', at)) != std::string::npos; at = nl + 1)
+        lines.push_back(own.substr(at, nl - at));
+    for (int hits = 1 + static_cast<int>(rng() % 4); hits > 0; --hits) {
+        const size_t i = rng() % lines.size(), j = rng() % lines.size();
+        std::string& l = lines[i];
+        switch (rng() % 8) {
+            case 0:
+                lines.erase(lines.begin() + static_cast<long>(i));
+                break;
+            case 1:
+                lines.insert(lines.begin() + static_cast<long>(i), lines[j]);
+                break;
+            case 2:
+                std::swap(l, lines[j]);
+                break;
+            case 3:
+                l = l.substr(0, rng() % (l.size() + 1));
+                break;
+            case 4:
+                for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                break;
+            case 5:
+                l.insert(rng() % (l.size() + 1), rng() % 2 ? " " : "\t");
+                break;
+            case 6:
+                l += "\r";
+                break;
+            default:
+                l.insert(rng() % (l.size() + 1), rng() % 2 ? "\"" : "9");
+                break;
+        }
+        if (lines.empty()) lines.push_back("");
+    }
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    return rng() % 3 ? text : text.substr(0, text.size() - 1);
+}
+
+}  // namespace
+
+TEST_F(LayerSetFixture, RememberedFileReadsAsTheKeyByKeyReading) {
+    const std::string path = dir / "old.lpl";
+    auto expectAsReference = [&](const std::string& what, const std::string& text) {
+        SCOPED_TRACE(what);
+        dir.Write("old.lpl", text);
+        vl::ini::ClearCache();
+        const std::vector<SLayerParam> want = pbtest::ReferenceLoadRemembered(path);
+        vl::ini::ClearCache();
+        ExpectSameRecords(LoadRememberedFile(path), want);
+        ExpectSameRecords(LoadRememberedFile(path), want);  // the parse in the cache
+    };
+    for (const auto& [what, text] : ReadingCases()) expectAsReference(what, text);
+    std::mt19937 rng(20240611);
+    for (int i = 0; i < 150; ++i) expectAsReference("damaged " + std::to_string(i), Damaged(rng));
+    // What the reads give for the file as written: not only what the reference gives.
+    dir.Write("old.lpl", OwnLpl(3));
+    const auto r = LoadRememberedFile(path);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[2].COLOR, 3u);
+    EXPECT_EQ(r[2].cut.CUT_SPEED, 12.25);
+    EXPECT_EQ(r[2].sweep.laser[1].FREQ, 102);
+    EXPECT_EQ(r[2].WORK_TYPE, 2);
+}
+
+TEST_F(LayerSetFixture, RememberedFileWritesTheBytesOfTheKeyByKeyWriting) {
+    const std::string own = OwnLpl(3);
+    const std::vector<std::pair<std::string, std::string>> starts = {
+        {"as written", own},
+        {"longer", OwnLpl(5)},
+        {"shorter", OwnLpl(1)},
+        {"no records", OwnLpl(0)},
+        {"a count of its own", OwnLpl(3, "9")},
+        {"an empty file", ""},
+        {"CRLF", EveryReplaced(own, "\n", "\r\n")},
+        {"a byte-order mark", "\xEF\xBB\xBF" + own},
+        {"keys in another case", EveryReplaced(own, "CUT_", "cut_")},
+        {"a section in another case", Replaced(own, "[LAYER1]", "[layer1]")},
+        {"a comment", Replaced(own, "COLOR=2\n", "; kept by hand\nCOLOR=2\n")},
+        {"another section", own + "\n[OTHER]\nKEY=1\n"},
+        {"blank lines at the end", own + "\n\n"},
+        {"no line end at the end", own.substr(0, own.size() - 1)},
+        {"a twin section", own + "\n[LAYER0]\nCOLOR=999\n"},
+        {"a missing key", Replaced(own, "CUT_SPEED=10.250000\n", "")},
+        {"other sections only", "; settings\n[OTHER]\nKEY=1\n"},
+        {"entries before every section", "COLOR=5\n\n" + own},
+    };
+    std::vector<SLayerParam> three;
+    for (COLORREF c = 7; c < 10; ++c) {
+        SLayerParam p(c);
+        p.cut.CUT_SPEED = 1.0 / 3.0 + c;
+        p.sweep.SWEEP_TYPE = static_cast<int>(c);
+        p.cut.laser[1].POWER_MIN = -0.0000004;
+        three.push_back(p);
+    }
+    for (const auto& [what, start] : starts) {
+        for (size_t n : {size_t{0}, size_t{2}, size_t{3}}) {
+            SCOPED_TRACE(what + ", " + std::to_string(n) + " records");
+            const std::vector<SLayerParam> records(three.begin(), three.begin() + static_cast<long>(n));
+            dir.Write("ours.lpl", start);
+            dir.Write("reference.lpl", start);
+            vl::ini::ClearCache();
+            EXPECT_TRUE(SaveRememberedFile(dir / "ours.lpl", records));
+            EXPECT_TRUE(pbtest::ReferenceSaveRemembered(dir / "reference.lpl", records));
+            EXPECT_EQ(vl::ReadFileText(dir / "ours.lpl"), vl::ReadFileText(dir / "reference.lpl"));
+        }
+    }
+    SCOPED_TRACE("a new file");
+    vl::ini::ClearCache();
+    EXPECT_TRUE(SaveRememberedFile(dir / "new.lpl", three));
+    EXPECT_TRUE(pbtest::ReferenceSaveRemembered(dir / "new-reference.lpl", three));
+    EXPECT_EQ(vl::ReadFileText(dir / "new.lpl"), vl::ReadFileText(dir / "new-reference.lpl"));
+    EXPECT_FALSE(SaveRememberedFile(dir / "no folder/old.lpl", three)) << "not written: false";
+}
+
+// Reading and writing n and 2n records: each line of the file is walked once, and a record costs
+// a few steps whatever the list's length. Each key read went through the ini engine by path
+// (the lock, the file's time stamp, the cache, the section and the key looked up by name), and
+// a list of 100,000 colours held the program's start and every close of the library dialog for
+// seconds.
+TEST_F(LayerSetFixture, ReadingAndWritingTheRememberedListWalkEachLineOnce) {
+    struct Work {
+        size_t fresh, over, read;
+    };
+    auto work = [&](size_t n) -> Work {
         SCOPED_TRACE(n);
         std::vector<SLayerParam> records;
         for (size_t i = 0; i < n; ++i) {
@@ -432,19 +662,30 @@ TEST_F(LayerSetFixture, WritingTheRememberedListCostsInProportionToItsRecords) {
         EXPECT_TRUE(SaveRememberedFile(path, records));
         const size_t over = vl::work::Charged() - start;
         vl::ini::ClearCache();
+        start = vl::work::Charged();
         const auto back = LoadRememberedFile(path);
+        const size_t read = vl::work::Charged() - start;
         EXPECT_EQ(back.size(), n);
         if (!back.empty()) {
             EXPECT_EQ(back.back().cut.CUT_SPEED, static_cast<double>(n) - 0.5);
         }
-        return {fresh, over};
+        return {fresh, over, read};
     };
-    const auto once = work(40), twice = work(80);
-    EXPECT_GT(once.first, 0u);
-    EXPECT_LT(static_cast<double>(twice.first), 2.5 * static_cast<double>(once.first))
-        << "new file: " << once.first << " -> " << twice.first;
-    EXPECT_LT(static_cast<double>(twice.second), 2.5 * static_cast<double>(once.second))
-        << "over its own file: " << once.second << " -> " << twice.second;
+    const size_t n = 200;
+    const Work once = work(n), twice = work(2 * n);
+    // A record is a blank line, its header and a line a key: 28 lines.
+    const double lines = 28.0 * static_cast<double>(2 * n);
+    EXPECT_GT(once.fresh, 0u);
+    EXPECT_LT(static_cast<double>(twice.fresh), 2.5 * static_cast<double>(once.fresh))
+        << "new file: " << once.fresh << " -> " << twice.fresh;
+    EXPECT_LT(static_cast<double>(twice.over), 2.5 * static_cast<double>(once.over))
+        << "over its own file: " << once.over << " -> " << twice.over;
+    EXPECT_LT(static_cast<double>(twice.read), 2.5 * static_cast<double>(once.read))
+        << "reading: " << once.read << " -> " << twice.read;
+    EXPECT_LE(static_cast<double>(twice.read), 1.1 * lines) << "reading walks each line once";
+    EXPECT_LE(static_cast<double>(twice.fresh), 1.1 * lines) << "a new file: each line made once";
+    EXPECT_LE(static_cast<double>(twice.over), 2.2 * lines)
+        << "over its own file: each line read and made once";
 }
 
 // The list is one per process: a document built on a worker (the calibration cut) restores its

@@ -19,10 +19,14 @@ namespace passbook {
 
 // Reads the records of the file: none when the file is missing or LAYER_COUNT is missing, 0 or
 // not a number; reading stops at the first record section that is missing. Keys that are missing
-// keep the defaults of a new record (COLOR 0).
+// keep the defaults of a new record (COLOR 0). Values are read as the ini functions read them
+// (any case, first match, 32-byte buffers). A file in the layout SaveRememberedFile writes is read
+// in one walk over its lines, any other through one snapshot of its parse.
 std::vector<SLayerParam> LoadRememberedFile(const std::string& path);
 // Writes LAYER_COUNT and one section per record in one go; false when the file was not written.
 // Sections of higher numbers left from a longer list stay; LAYER_COUNT makes readers ignore them.
+// A new or empty file, or one in the layout written here, is written in one pass; any other
+// through the ini editor. Either way the bytes are the editor's.
 bool SaveRememberedFile(const std::string& path, const std::vector<SLayerParam>& records);
 
 class CRememberedLayers {
