@@ -496,6 +496,16 @@ bool DeleteSection(std::string_view section, const std::string& path) {
     return Edit(path, [&](Editor& e) { e.RemoveSection(section); });
 }
 
+bool WriteWhole(const std::string& path, const std::string& text) {
+    std::lock_guard writing(WriteLock());
+    const bool written = WriteFileAtomic(path, text);
+    std::lock_guard g(Lock());
+    // The next read parses what was written: a parse cached before could pass for it when the
+    // file came back with its size, and its time stamp within the clock's step.
+    Cache().erase(path);
+    return written;
+}
+
 Snapshot::Snapshot(const std::string& path) {
     std::lock_guard g(Lock());
     // Held here, the document is never taken over by an edit (which then copies it).

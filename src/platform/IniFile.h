@@ -42,6 +42,9 @@ VL_EXPORT bool WriteString(std::string_view section, std::string_view key, std::
 VL_EXPORT bool WriteInt(std::string_view section, std::string_view key, int value, const std::string& path);
 VL_EXPORT bool DeleteKey(std::string_view section, std::string_view key, const std::string& path);
 VL_EXPORT bool DeleteSection(std::string_view section, const std::string& path);
+// Writes the file whole with text, for a writer that makes its bytes itself: among the writes
+// one at a time, as they are, and read back parsed anew.
+VL_EXPORT bool WriteWhole(const std::string& path, const std::string& text);
 
 // The value of an entry line "key=text" as every read gives it: the text trimmed of blanks and,
 // when it stands in matching quotes, without them.

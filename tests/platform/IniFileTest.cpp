@@ -150,6 +150,10 @@ TEST(IniFile, ASnapshotKeepsTheFileAsItStoodWhileAnEditWrites) {
     EXPECT_EQ(before.Section("A").GetString("K", ""), "1");
     EXPECT_EQ(ini::GetString("A", "K", "", path), "2");
     EXPECT_EQ(ini::Snapshot(path).Section("a").GetString("k", ""), "2");
+    // A file written whole by its own writer is read back as written.
+    EXPECT_TRUE(ini::WriteWhole(path, "[A]\nK=3\n"));
+    EXPECT_EQ(ini::GetString("A", "K", "", path), "3");
+    EXPECT_FALSE(ini::WriteWhole(dir / "missing/s.ini", "[A]\n"));
 }
 
 TEST(IniFile, ConcurrentWritersLoseNothing) {

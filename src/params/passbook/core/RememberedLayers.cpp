@@ -230,7 +230,7 @@ bool SaveRememberedFile(const std::string& path, const std::vector<SLayerParam>&
             })) {
             std::string text = OwnLayoutText(records);
             text.append(*old, tail);
-            return vl::WriteFileAtomic(path, text);
+            return vl::ini::WriteWhole(path, text);
         }
     }
     // Any other file through the editor, which keeps what else it holds.
