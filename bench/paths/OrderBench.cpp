@@ -1,11 +1,14 @@
 // Timings of the nearest cut order and the nesting tree on drawings whose records coincide
-// (identical copies, shapes far smaller than the tie distance, clusters of copies at a point)
-// and on a plain grid: the indexed walks (NearestOrder, BuildNestTree) against the plain walks
-// they replace (NearestOrderByScan, BuildNestTreeByScan), answers checked equal before timing,
-// the two called in turns, best of the same number of calls each. Then the cut-order plug-in on
-// the same drawings as shapes, sorted nearest first and then inner first, as a band of a job is.
+// (identical copies, shapes far smaller than the tie distance, clusters of copies or of lines
+// from a point) and on a plain grid: the indexed walks (NearestOrder, BuildNestTree) against the
+// plain walks they replace (NearestOrderByScan, BuildNestTreeByScan), answers checked equal
+// before timing, the two called in turns, best of the same number of calls each. Then the
+// cut-order plug-in on the same drawings as shapes, sorted nearest first and then inner first, as
+// a band of a job is.
 //
-//   bench_order [n...]   (records per drawing; 8000 and 16000 when none is given)
+//   bench_order [n...] [text]   (records per drawing, 8000 and 16000 when none is given; only
+//                                the rows whose kind and drawing, as "order identical squares",
+//                                contain the text)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -54,14 +57,16 @@ Drawing Grid(int n, double side) {
     return d;
 }
 
-// n shapes, `per` identical squares at each point of a 10 mm grid, each point's copies
-// drawn one after another.
-Drawing Clusters(int n, int per) {
+// n shapes, `per` at each point of a 10 mm grid, each point's drawn one after another:
+// identical squares, or open lines 3 mm long that start at the point, 0.1 rad apart.
+Drawing Clusters(int n, int per, bool lines) {
     Drawing d;
     for (int i = 0; i < n; ++i) {
         const int at = i / per;
-        d.outlines.push_back(SquareAt((at % 12) * 10.0, (at / 12) * 10.0, 4));
-        d.closed.push_back(true);
+        const double x = (at % 12) * 10.0, y = (at / 12) * 10.0, a = 0.1 * (i % per);
+        d.outlines.push_back(lines ? Contour{{x, y}, {x + 3 * std::cos(a), y + 3 * std::sin(a)}}
+                                   : SquareAt(x, y, 4));
+        d.closed.push_back(!lines);
     }
     return d;
 }
@@ -105,13 +110,13 @@ bool BenchOrder(const char* name, const Drawing& d, Pt start, int runs) {
     const bool same = NearestOrder(recs, start, &ei) == NearestOrderByScan(recs, start, &ep) &&
                       ei.x == ep.x && ei.y == ep.y;
     if (!same) {
-        std::printf("  order %-34s %6zu records: the orders differ, no timing\n", name, recs.size());
+        std::printf("  order %-42s %6zu records: the orders differ, no timing\n", name, recs.size());
         return false;
     }
     double ti, tp;
     Turns(
         runs, [&] { NearestOrder(recs, start); }, [&] { NearestOrderByScan(recs, start); }, &ti, &tp);
-    std::printf("  order %-34s %6zu records: indexed %9.1f ms  plain %9.1f ms  ratio %.2f\n", name,
+    std::printf("  order %-42s %6zu records: indexed %9.1f ms  plain %9.1f ms  ratio %.2f\n", name,
                 recs.size(), ti, tp, ti / tp);
     return true;
 }
@@ -119,13 +124,13 @@ bool BenchOrder(const char* name, const Drawing& d, Pt start, int runs) {
 bool BenchNest(const char* name, const Drawing& d, bool openCloses, int runs) {
     const std::vector<NestItem> items = Items(d, openCloses);
     if (!SameTree(BuildNestTree(items), BuildNestTreeByScan(items))) {
-        std::printf("  tree  %-34s %6zu items: the trees differ, no timing\n", name, items.size());
+        std::printf("  tree  %-42s %6zu items: the trees differ, no timing\n", name, items.size());
         return false;
     }
     double ti, tp;
     Turns(
         runs, [&] { BuildNestTree(items); }, [&] { BuildNestTreeByScan(items); }, &ti, &tp);
-    std::printf("  tree  %-34s %6zu items:   indexed %9.1f ms  plain %9.1f ms  ratio %.2f\n", name,
+    std::printf("  tree  %-42s %6zu items:   indexed %9.1f ms  plain %9.1f ms  ratio %.2f\n", name,
                 items.size(), ti, tp, ti / tp);
     return true;
 }
@@ -149,7 +154,7 @@ void BenchPlugin(CCutOrderApi* order, const char* name, const Drawing& d, int ru
         order->SortNearest(list, -1, -1);
         order->SortInnerFirst(list, -1, -1);
     });
-    std::printf("  band  %-34s %6d shapes:  %9.1f ms\n", name, list->GetCount(), ms);
+    std::printf("  band  %-42s %6d shapes:  %9.1f ms\n", name, list->GetCount(), ms);
     list->DeleteAll();
     CShapeList::Release(list);
 }
@@ -164,8 +169,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        if (std::atoi(argv[i]) > 0)
+            sizes.push_back(std::atoi(argv[i]));
+        else
+            only = argv[i];
+    }
     if (sizes.empty()) sizes = {8000, 16000};
+    const auto row = [&](const char* kind, const std::string& name) {
+        return (std::string(kind) + " " + name).find(only) != std::string::npos;
+    };
     const Contour line = {{10, 10}, {20, 15}};
     bool ok = true;
     for (const int n : sizes) {
@@ -179,16 +193,19 @@ int main(int argc, char** argv) {
             {"identical open lines", Copies(n, line, false)},
             {"squares 1 um wide", Grid(n, 1e-3)},
             {"squares 0.1 nm wide", Grid(n, 1e-7)},
-            {"clusters of 35 copies", Clusters(n, 35)},
+            {"clusters of 35 copies", Clusters(n, 35, false)},
+            {"clusters of 35 lines from a point", Clusters(n, 35, true)},
             {"grid of squares (distinct)", Grid(n, 4)},
         };
-        for (const auto& c : kDrawings) ok = BenchOrder(c.name, c.d, {0, 0}, runs) && ok;
+        for (const auto& c : kDrawings)
+            if (row("order", c.name)) ok = BenchOrder(c.name, c.d, {0, 0}, runs) && ok;
         for (const auto& c : kDrawings) {
-            ok = BenchNest(c.name, c.d, false, runs) && ok;
-            if (!c.d.closed[0])
-                ok = BenchNest((std::string(c.name) + ", closed").c_str(), c.d, true, runs) && ok;
+            if (row("tree", c.name)) ok = BenchNest(c.name, c.d, false, runs) && ok;
+            const std::string closed = std::string(c.name) + ", closed";
+            if (!c.d.closed[0] && row("tree", closed)) ok = BenchNest(closed.c_str(), c.d, true, runs) && ok;
         }
-        for (const auto& c : kDrawings) BenchPlugin(order, c.name, c.d, runs);
+        for (const auto& c : kDrawings)
+            if (row("band", c.name)) BenchPlugin(order, c.name, c.d, runs);
     }
     UnloadInterface(order);
     return ok ? 0 : 1;

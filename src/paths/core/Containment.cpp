@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "BoxIndex.h"
@@ -102,14 +104,15 @@ bool PlainInsert(NestLevel& level, NestNode* parent, const std::vector<NestItem>
 // its end, a node that takes another's place takes that place, and nodes moved under a new
 // container go to its level in their old order. Both containment tests start with a bounds test,
 // so a node whose bounds cannot pass it is skipped without changing which node decides; an open
-// item holds nothing, so it looks only for closed nodes that may hold it, through an index of
+// item holds nothing, so it looks only for closed nodes that may hold it, through the index of
 // the closed items' bounds.
 class NestBuilder {
 public:
     explicit NestBuilder(const std::vector<NestItem>& items)
         : items_(items),
-          closed_(Boxes(items)),
-          open_(Boxes(items)),
+          boxes_(Boxes(items)),
+          closed_(boxes_, items, true),
+          open_(boxes_, items, false),
           parent_(items.size(), -1),
           slot_(items.size(), -1),
           levels_(items.size() + 1) {
@@ -146,6 +149,24 @@ public:
     size_t Steps() const { return steps_; }
 
 private:
+    // An index of the bounds of the closed items, or of the open ones.
+    struct KindIndex {
+        KindIndex(const std::vector<IndexBox>& boxes, const std::vector<NestItem>& items, bool closed)
+            : entryOf(items.size(), -1) {
+            std::vector<IndexBox> mine;
+            for (size_t i = 0; i < items.size(); ++i)
+                if (items[i].closed == closed) {
+                    entryOf[i] = static_cast<int>(item.size());
+                    item.push_back(static_cast<int>(i));
+                    mine.push_back(boxes[i]);
+                }
+            index = std::make_unique<BoxIndex>(mine);
+        }
+        std::unique_ptr<BoxIndex> index;
+        std::vector<int> item;     // entry k's item
+        std::vector<int> entryOf;  // an item's entry, -1 for one of the other kind
+    };
+
     static std::vector<IndexBox> Boxes(const std::vector<NestItem>& items) {
         std::vector<IndexBox> b;
         b.reserve(items.size());
@@ -156,8 +177,8 @@ private:
 
     // a's bounds may lie within b's grown by the test's allowance.
     bool MayBeInside(int a, int b) const {
-        const IndexBox& p = closed_.BoxOf(a);
-        const IndexBox& q = closed_.BoxOf(b);
+        const IndexBox& p = boxes_[static_cast<size_t>(a)];
+        const IndexBox& q = boxes_[static_cast<size_t>(b)];
         return p.x0 >= q.x0 - slack_ && p.y0 >= q.y0 - slack_ && p.x1 <= q.x1 + slack_ &&
                p.y1 <= q.y1 + slack_;
     }
@@ -172,7 +193,7 @@ private:
     // may hold the item or lie within it, or all of them where the level is walked whole.
     void Candidates(int parent, int item, std::vector<int>& out) {
         std::vector<int>& level = levels_[static_cast<size_t>(parent + 1)];
-        if (level.size() >= kSearchLevelFrom && Search(parent, item, level.size(), out)) return;
+        if (level.size() >= kSearchLevelFrom && Search(parent, item, out)) return;
         // The level walked whole, its blank places dropped; the tests' own bounds tests skip.
         steps_ += level.size();
         const auto kept = std::remove(level.begin(), level.end(), -1);
@@ -186,75 +207,99 @@ private:
 
     // The candidates found through the indexes (the closed items' only, for an open item); false
     // when the boxes met (a subtree whose box lies within the item's reach counted whole before
-    // any of it is visited), and sorting as many candidates into level order, would cost more
-    // than walking the level's `places`.
-    bool Search(int parent, int item, size_t places, std::vector<int>& out) {
+    // any of it is visited) come to more than a quarter of the level's places: visiting them,
+    // taking the candidates and putting them into level order would cost about as much as walking
+    // the level then.
+    bool Search(int parent, int item, std::vector<int>& out) {
         out.clear();
+        const std::vector<int>& level = levels_[static_cast<size_t>(parent + 1)];
+        const size_t most = level.size() / 4;
         // Both kinds of candidate overlap the item's bounds grown by the allowance.
-        const IndexBox& q = closed_.BoxOf(item);
+        const IndexBox& q = boxes_[static_cast<size_t>(item)];
         const IndexBox g{q.x0 - slack_, q.y0 - slack_, q.x1 + slack_, q.y1 + slack_};
-        const auto take = [&](const BoxIndex& index, int e) {
-            if (index.IsLive(e) && parent_[static_cast<size_t>(e)] == parent && MayDecide(e, item))
-                out.push_back(e);
-        };
         size_t met = 0;
-        const auto over = [&] { return met + met * static_cast<size_t>(std::bit_width(met)) > places; };
         whole_.clear();
-        for (const BoxIndex* index : {&closed_, &open_}) {
-            if (index == &open_ && !items_[static_cast<size_t>(item)].closed) break;
+        for (const KindIndex* kind : {&closed_, &open_}) {
+            if (kind == &open_ && !items_[static_cast<size_t>(item)].closed) break;
+            const BoxIndex& index = *kind->index;
             // A node met is counted whole when its box lies within reach, or else opened later:
             // breadth first, so that the largest subtrees within reach are counted first.
             stack_.clear();
             const auto meet = [&](int id) {
-                const BoxIndex::Node& n = index->At(id);
+                const BoxIndex::Node& n = index.At(id);
                 ++steps_;
                 if (n.live == 0 || n.box.x0 > g.x1 || n.box.x1 < g.x0 || n.box.y0 > g.y1 || n.box.y1 < g.y0)
                     return;
                 if (n.box.x0 >= g.x0 && n.box.x1 <= g.x1 && n.box.y0 >= g.y0 && n.box.y1 <= g.y1) {
                     met += static_cast<size_t>(n.live);
-                    whole_.push_back({index, id});
+                    whole_.push_back({kind, id});
                 } else {
                     stack_.push_back(id);
                 }
             };
-            meet(index->Root());
-            for (size_t next = 0; next < stack_.size() && !over(); ++next) {
-                const BoxIndex::Node& n = index->At(stack_[next]);
-                const int* items = index->Items(n);
+            if (index.Root() >= 0) meet(index.Root());
+            for (size_t next = 0; next < stack_.size() && met <= most; ++next) {
+                const BoxIndex::Node& n = index.At(stack_[next]);
+                const int* items = index.Items(n);
                 if (n.leaf) {
                     steps_ += static_cast<size_t>(n.count);
                     met += static_cast<size_t>(n.count);
                 }
                 for (int k = 0; k < n.count; ++k) {
                     if (n.leaf)
-                        take(*index, items[k]);
+                        Take(*kind, items[k], parent, item, out);
                     else
                         meet(items[k]);
                 }
             }
-            if (over()) return false;
+            if (met > most) return false;
         }
         // The subtrees within reach, opened whole.
-        for (const auto& [index, root] : whole_) {
+        for (const auto& [kind, root] : whole_) {
+            const BoxIndex& index = *kind->index;
             stack_.assign(1, root);
             while (!stack_.empty()) {
-                const BoxIndex::Node& n = index->At(stack_.back());
+                const BoxIndex::Node& n = index.At(stack_.back());
                 stack_.pop_back();
-                const int* items = index->Items(n);
+                const int* items = index.Items(n);
                 steps_ += static_cast<size_t>(n.count);
                 for (int k = 0; k < n.count; ++k) {
                     if (n.leaf)
-                        take(*index, items[k]);
-                    else if (index->At(items[k]).live > 0)
+                        Take(*kind, items[k], parent, item, out);
+                    else if (index.At(items[k]).live > 0)
                         stack_.push_back(items[k]);
                 }
             }
         }
-        steps_ += out.size() * static_cast<size_t>(std::bit_width(out.size()));
-        std::sort(out.begin(), out.end(), [&](int a, int b) {
-            return slot_[static_cast<size_t>(a)] < slot_[static_cast<size_t>(b)];
-        });
+        // Into level order: sorted by place, or marked on a map of the places read in order when
+        // that is cheaper.
+        const size_t sort = out.size() * static_cast<size_t>(std::bit_width(out.size()));
+        const size_t words = (level.size() + 63) / 64;
+        if (sort <= out.size() + words) {
+            steps_ += sort;
+            std::sort(out.begin(), out.end(), [&](int a, int b) {
+                return slot_[static_cast<size_t>(a)] < slot_[static_cast<size_t>(b)];
+            });
+            return true;
+        }
+        steps_ += out.size() + words;
+        marks_.assign(words, 0);
+        for (int s : out) {
+            const auto at = static_cast<size_t>(slot_[static_cast<size_t>(s)]);
+            marks_[at / 64] |= uint64_t{1} << (at % 64);
+        }
+        out.clear();
+        for (size_t w = 0; w < words; ++w)
+            for (uint64_t m = marks_[w]; m != 0; m &= m - 1)
+                out.push_back(level[w * 64 + static_cast<size_t>(std::countr_zero(m))]);
         return true;
+    }
+
+    // Adds the entry's item to out when it is live, of the level under `parent` and may decide.
+    void Take(const KindIndex& kind, int entry, int parent, int item, std::vector<int>& out) const {
+        const int s = kind.item[static_cast<size_t>(entry)];
+        if (kind.index->IsLive(entry) && parent_[static_cast<size_t>(s)] == parent && MayDecide(s, item))
+            out.push_back(s);
     }
 
     // The node goes to the end of the level under `parent`.
@@ -263,6 +308,11 @@ private:
         parent_[static_cast<size_t>(node)] = parent;
         slot_[static_cast<size_t>(node)] = static_cast<int>(level.size());
         level.push_back(node);
+    }
+
+    void SetLive(int item) {
+        const KindIndex& kind = items_[static_cast<size_t>(item)].closed ? closed_ : open_;
+        kind.index->SetLive(kind.entryOf[static_cast<size_t>(item)], true);
     }
 
     void Insert(int item) {
@@ -294,25 +344,27 @@ private:
                         from[static_cast<size_t>(slot_[static_cast<size_t>(t)])] = -1;
                         Append(t, item);
                     }
-                    closed_.SetLive(item, true);
+                    SetLive(item);
                     return;
                 }
             }
             if (!deeper) break;
         }
         Append(item, level);
-        (it.closed ? closed_ : open_).SetLive(item, true);
+        SetLive(item);
     }
 
     const std::vector<NestItem>& items_;
-    BoxIndex closed_;                       // the closed items' bounds are live here
-    BoxIndex open_;                         // the open items'
+    std::vector<IndexBox> boxes_;           // the items' bounds
+    KindIndex closed_;                      // the closed items' bounds, live as they join the tree
+    KindIndex open_;                        // the open items'
     std::vector<int> parent_;               // the item holding the node, -1 at the top
     std::vector<int> slot_;                 // the node's place in its level
     std::vector<std::vector<int>> levels_;  // level of parent p at p + 1, in order, -1 where a node left
     std::vector<int> stack_;
-    std::vector<std::pair<const BoxIndex*, int>> whole_;  // subtrees within an item's reach
-    std::vector<int> near_;                               // the candidates of a level
+    std::vector<std::pair<const KindIndex*, int>> whole_;  // subtrees within an item's reach
+    std::vector<uint64_t> marks_;                          // a level's places taken
+    std::vector<int> near_;                                // the candidates of a level
     double slack_ = 0.1;
     size_t steps_ = 0;
 };
