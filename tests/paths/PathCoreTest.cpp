@@ -17,6 +17,7 @@
 #include "paths/core/Order.h"
 #include "paths/core/StartPoint.h"
 #include "paths/core/Trim.h"
+#include "platform/WorkMeter.h"
 
 using namespace vl::paths;
 
@@ -237,7 +238,7 @@ std::vector<NestItem> NestScene(int kind, std::mt19937& rng) {
     const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     switch (kind) {
         case 0: {  // a grid in a frame, cells holding figures and rings
-            const int cols = 4 + pick(6), rows = 4 + pick(6);
+            const int cols = 4 + pick(12), rows = 4 + pick(8);
             for (int r = 0; r < rows; ++r)
                 for (int c = 0; c < cols; ++c) {
                     v.push_back(Item(Square(c * 10.0, r * 10.0, 8)));
@@ -301,11 +302,64 @@ std::vector<NestItem> NestScene(int kind, std::mt19937& rng) {
             break;
         }
     }
+    // Copies bit for bit of a few items, or many of one; now and then the whole drawing shrunk
+    // to a few micrometres, well within the bounds allowance.
+    const size_t made = v.size();
+    for (int k = pick(3) == 0 ? 1 + pick(6) : 0; k > 0; --k) {
+        const NestItem copied = v[static_cast<size_t>(pick(static_cast<int>(made)))];
+        for (int c = 1 + (k == 1 ? pick(40) : pick(3)); c > 0; --c) v.push_back(copied);
+    }
+    if (pick(5) == 0)
+        for (NestItem& it : v) {
+            for (Pt& q : it.pts) q = {q.x * 1e-4, q.y * 1e-4};
+            it.bounds = {it.bounds.x * 1e-4, it.bounds.y * 1e-4, it.bounds.w * 1e-4, it.bounds.h * 1e-4};
+        }
     std::shuffle(v.begin(), v.end(), rng);
     return v;
 }
 
+// n copies of an item.
+std::vector<NestItem> NestCopies(int n, const NestItem& it) {
+    return std::vector<NestItem>(static_cast<size_t>(n), it);
+}
+
 }  // namespace
+
+TEST(Containment, CoincidingItemsCostNoMoreThanThePlainWalk) {
+    // Items whose bounds all meet: an index search that takes in every node of a level and sorts
+    // them into level order costs more than the plain walk's test of each; such a level is walked
+    // in its order instead, and an open item looks only for closed nodes that may hold it. The
+    // work allows the look at the index that finds a level better walked.
+    const int n = 400;
+    std::vector<NestItem> tiny, clusters;
+    for (int i = 0; i < n; ++i) {
+        tiny.push_back(Item(Square((i % 20) * 2e-3, (i / 20) * 2e-3, 1e-3)));  // 1 um squares
+        clusters.push_back(Item(Square((i % 20) * 10.0, 0, 4)));               // copies at 20 points
+    }
+    const NestItem line = Item(Contour{{10, 10}, {20, 15}}, false);
+    NestItem closedLine = line;
+    closedLine.closed = true;
+    const struct {
+        const char* name;
+        std::vector<NestItem> items;
+    } kCases[] = {
+        {"identical open lines", NestCopies(n, line)},
+        {"identical lines taken as closed", NestCopies(n, closedLine)},
+        {"identical squares", NestCopies(n, Item(Square(10, 10, 4)))},
+        {"squares of a micrometre", tiny},
+        {"clusters of copies", clusters},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        size_t before = vl::work::Charged();
+        const std::string want = TreeText(BuildNestTreeByScan(c.items));
+        const size_t plain = vl::work::Charged() - before;
+        before = vl::work::Charged();
+        ASSERT_EQ(TreeText(BuildNestTree(c.items)), want);
+        const size_t indexed = vl::work::Charged() - before;
+        EXPECT_LE(indexed, plain + plain / 50) << "indexed " << indexed << ", plain " << plain;
+    }
+}
 
 TEST(Containment, NestTreeEqualsThePlainWalk) {
     for (int kind = 0; kind < 4; ++kind)
@@ -751,11 +805,87 @@ std::vector<OrderRecord> OrderScene(std::mt19937& rng) {
             }
             v.push_back(rec);
         }
+    // Copies bit for bit: of a few records a few times, or of one many times (a heap of them at
+    // one point); now and then the whole drawing shrunk to a few tie distances or less.
+    const size_t made = v.size();
+    switch (pick(3)) {
+        case 1:
+            for (int k = 1 + pick(8); k > 0; --k) {
+                const OrderRecord copied = v[static_cast<size_t>(pick(static_cast<int>(made)))];
+                for (int c = 1 + pick(4); c > 0; --c) v.push_back(copied);
+            }
+            break;
+        case 2: {
+            const OrderRecord copied = v[static_cast<size_t>(pick(static_cast<int>(made)))];
+            for (int c = 10 + pick(40); c > 0; --c) v.push_back(copied);
+            break;
+        }
+        default:
+            break;
+    }
+    if (pick(5) == 0) {
+        const double scale = pick(2) ? 1e-7 : 3e-7;
+        for (OrderRecord& r : v) {
+            for (Pt& q : r.pts) q = {q.x * scale, q.y * scale};
+            r.bounds = {r.bounds.x * scale, r.bounds.y * scale, r.bounds.w * scale, r.bounds.h * scale};
+        }
+    }
     std::shuffle(v.begin(), v.end(), rng);
     return v;
 }
 
+// n records: squares `side` wide on a pitch of twice that, in rows of 20.
+std::vector<OrderRecord> SquareGrid(int n, double side) {
+    std::vector<OrderRecord> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(Rec(Square((i % 20) * 2 * side, (i / 20) * 2 * side, side), true));
+    return v;
+}
+
+// n records at `points` points 10 mm apart, the points taken in turn: copies of one square, or
+// lines that all start at the point and leave it in directions of their own.
+std::vector<OrderRecord> Clusters(int n, int points, bool copies) {
+    std::vector<OrderRecord> v;
+    for (int i = 0; i < n; ++i) {
+        const double x = (i % points) * 10.0, a = 0.1 * (i / points);
+        v.push_back(copies ? Rec(Square(x, 0, 4), true)
+                           : Rec(Contour{{x, 0}, {x + 3 * std::cos(a), 3 * std::sin(a)}}, false));
+    }
+    return v;
+}
+
 }  // namespace
+
+TEST(Order, CoincidingRecordsCostNoMoreThanThePlainWalk) {
+    // Records at one point tie at every pick. A pick that takes every tied record in through the
+    // index (and sorts them into list order) costs more than the plain scan of all the records;
+    // copies are taken in list order without that, and a pick the index cannot make cheaper
+    // scans. The work allows the index's few tries on a drawing where it cannot help.
+    const int n = 400;
+    const struct {
+        const char* name;
+        std::vector<OrderRecord> recs;
+    } kCases[] = {
+        {"identical squares", std::vector<OrderRecord>(n, Rec(Square(10, 10, 4), true))},
+        {"identical open lines", std::vector<OrderRecord>(n, Rec(Contour{{10, 10}, {20, 15}}, false))},
+        {"a drawing smaller than the tie distance", SquareGrid(n, 1e-7)},
+        {"clusters of copies", Clusters(n, 5, true)},
+        {"clusters of lines from a point", Clusters(n, 5, false)},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Pt want, got;
+        size_t before = vl::work::Charged();
+        const std::vector<int> order = NearestOrderByScan(c.recs, {-5, -5}, &want);
+        const size_t plain = vl::work::Charged() - before;
+        before = vl::work::Charged();
+        ASSERT_EQ(NearestOrder(c.recs, {-5, -5}, &got), order);
+        const size_t indexed = vl::work::Charged() - before;
+        ASSERT_EQ(got.x, want.x);
+        ASSERT_EQ(got.y, want.y);
+        EXPECT_LE(indexed, plain + plain / 50) << "indexed " << indexed << ", plain " << plain;
+    }
+}
 
 TEST(Order, NearestOrderEqualsThePlainWalk) {
     for (unsigned seed = 1; seed <= 150; ++seed) {

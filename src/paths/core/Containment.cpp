@@ -1,7 +1,11 @@
 #include "Containment.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "BoxIndex.h"
 #include "platform/WorkMeter.h"
@@ -43,8 +47,11 @@ bool IsItemInside(const NestItem& a, const NestItem& b) {
 
 namespace {
 
-// A level with fewer nodes than this is scanned whole; a larger one is searched through the index.
-constexpr size_t kScanLevelBelow = 16;
+// Below this many items the tree is built by the plain insertion.
+constexpr size_t kPlainTreeBelow = 16;
+// A level of fewer places than this is walked whole: a search through the index visits about as
+// many boxes. A larger one is searched unless the search would cost more than the walk.
+constexpr size_t kSearchLevelFrom = 64;
 
 // The plain insertion: every node of a level is tested, in order.
 bool PlainInsert(NestLevel& level, NestNode* parent, const std::vector<NestItem>& items, int item,
@@ -90,22 +97,25 @@ bool PlainInsert(NestLevel& level, NestNode* parent, const std::vector<NestItem>
 }
 
 // The plain insertion's tree, with the nodes of a level that an item's bounds may pass against
-// found through an index of all the items' bounds.
+// found through an index of the items' bounds where that costs less than walking the level.
 //
-// A level is kept as its members and a key per member: a node appended to a level takes its item
-// as key (larger than any key so far), a node that takes another's place takes that one's key,
-// and nodes moved under a new container keep theirs (they go to a new level in their old order),
-// so the order of a level is the order of its keys. Both containment tests start with a bounds
-// test, so a node whose bounds cannot pass it is skipped without changing which node decides.
+// A level is kept as its nodes in order, with the places of nodes that left it (moved under a
+// new container) blank until the level is next walked whole: a node appended to a level goes to
+// its end, a node that takes another's place takes that place, and nodes moved under a new
+// container go to its level in their old order. Both containment tests start with a bounds test,
+// so a node whose bounds cannot pass it is skipped without changing which node decides; an open
+// item holds nothing, so it looks only for closed nodes that may hold it, through the index of
+// the closed items' bounds.
 class NestBuilder {
 public:
     explicit NestBuilder(const std::vector<NestItem>& items)
         : items_(items),
-          index_(Boxes(items)),
+          boxes_(Boxes(items)),
+          closed_(boxes_, items, true),
+          open_(boxes_, items, false),
           parent_(items.size(), -1),
-          key_(items.size(), -1),
           slot_(items.size(), -1),
-          members_(items.size() + 1) {
+          levels_(items.size() + 1) {
         double scale = 1;
         for (const NestItem& it : items)
             scale =
@@ -125,11 +135,10 @@ public:
             raw[i] = own[i].get();
         }
         NestLevel top;
-        for (size_t l = 0; l < members_.size(); ++l) {
-            std::vector<int> m = members_[l];
-            SortByKey(m);
+        for (size_t l = 0; l < levels_.size(); ++l) {
             NestLevel& into = l == 0 ? top : raw[l - 1]->children;
-            for (int i : m) {
+            for (int i : levels_[l]) {
+                if (i < 0) continue;
                 own[static_cast<size_t>(i)]->parent = l == 0 ? nullptr : raw[l - 1];
                 into.push_back(std::move(own[static_cast<size_t>(i)]));
             }
@@ -140,6 +149,24 @@ public:
     size_t Steps() const { return steps_; }
 
 private:
+    // An index of the bounds of the closed items, or of the open ones.
+    struct KindIndex {
+        KindIndex(const std::vector<IndexBox>& boxes, const std::vector<NestItem>& items, bool closed)
+            : entryOf(items.size(), -1) {
+            std::vector<IndexBox> mine;
+            for (size_t i = 0; i < items.size(); ++i)
+                if (items[i].closed == closed) {
+                    entryOf[i] = static_cast<int>(item.size());
+                    item.push_back(static_cast<int>(i));
+                    mine.push_back(boxes[i]);
+                }
+            index = std::make_unique<BoxIndex>(mine);
+        }
+        std::unique_ptr<BoxIndex> index;
+        std::vector<int> item;     // entry k's item
+        std::vector<int> entryOf;  // an item's entry, -1 for one of the other kind
+    };
+
     static std::vector<IndexBox> Boxes(const std::vector<NestItem>& items) {
         std::vector<IndexBox> b;
         b.reserve(items.size());
@@ -150,69 +177,142 @@ private:
 
     // a's bounds may lie within b's grown by the test's allowance.
     bool MayBeInside(int a, int b) const {
-        const IndexBox& p = index_.BoxOf(a);
-        const IndexBox& q = index_.BoxOf(b);
+        const IndexBox& p = boxes_[static_cast<size_t>(a)];
+        const IndexBox& q = boxes_[static_cast<size_t>(b)];
         return p.x0 >= q.x0 - slack_ && p.y0 >= q.y0 - slack_ && p.x1 <= q.x1 + slack_ &&
                p.y1 <= q.y1 + slack_;
     }
 
-    void SortByKey(std::vector<int>& v) const {
-        std::sort(v.begin(), v.end(),
-                  [&](int a, int b) { return key_[static_cast<size_t>(a)] < key_[static_cast<size_t>(b)]; });
+    // s may hold the item, or lie within it.
+    bool MayDecide(int s, int item) const {
+        return (items_[static_cast<size_t>(s)].closed && MayBeInside(item, s)) ||
+               (items_[static_cast<size_t>(item)].closed && MayBeInside(s, item));
     }
 
-    // Sets out to the nodes of the level under `parent` (-1 the top) after key `after` that may
-    // hold the item (when `either`) or lie within it, in level order.
-    void Candidates(int parent, int item, bool either, int after, std::vector<int>& out) {
+    // Sets out to the nodes of the level under `parent` (-1 the top) in level order: those that
+    // may hold the item or lie within it, or all of them where the level is walked whole.
+    void Candidates(int parent, int item, std::vector<int>& out) {
+        std::vector<int>& level = levels_[static_cast<size_t>(parent + 1)];
+        if (level.size() >= kSearchLevelFrom && Search(parent, item, out)) return;
+        // The level walked whole, its blank places dropped; the tests' own bounds tests skip.
+        steps_ += level.size();
+        const auto kept = std::remove(level.begin(), level.end(), -1);
+        if (kept != level.end()) {
+            level.erase(kept, level.end());
+            for (size_t k = 0; k < level.size(); ++k)
+                slot_[static_cast<size_t>(level[k])] = static_cast<int>(k);
+        }
+        out = level;
+    }
+
+    // The candidates found through the indexes (the closed items' only, for an open item); false
+    // when the boxes met (a subtree whose box lies within the item's reach counted whole before
+    // any of it is visited) come to more than a quarter of the level's places: visiting them,
+    // taking the candidates and putting them into level order would cost about as much as walking
+    // the level then.
+    bool Search(int parent, int item, std::vector<int>& out) {
         out.clear();
-        const auto take = [&](int s) {
-            if (key_[static_cast<size_t>(s)] > after &&
-                (MayBeInside(s, item) || (either && MayBeInside(item, s))))
-                out.push_back(s);
-        };
-        const std::vector<int>& members = members_[static_cast<size_t>(parent + 1)];
-        if (members.size() < kScanLevelBelow) {
-            steps_ += members.size();
-            for (int s : members) take(s);
-        } else {
-            // Both kinds of candidate overlap the item's bounds grown by the allowance.
-            const IndexBox& q = index_.BoxOf(item);
-            const IndexBox g{q.x0 - slack_, q.y0 - slack_, q.x1 + slack_, q.y1 + slack_};
+        const std::vector<int>& level = levels_[static_cast<size_t>(parent + 1)];
+        const size_t most = level.size() / 4;
+        // Both kinds of candidate overlap the item's bounds grown by the allowance.
+        const IndexBox& q = boxes_[static_cast<size_t>(item)];
+        const IndexBox g{q.x0 - slack_, q.y0 - slack_, q.x1 + slack_, q.y1 + slack_};
+        size_t met = 0;
+        whole_.clear();
+        for (const KindIndex* kind : {&closed_, &open_}) {
+            if (kind == &open_ && !items_[static_cast<size_t>(item)].closed) break;
+            const BoxIndex& index = *kind->index;
+            // A node met is counted whole when its box lies within reach, or else opened later:
+            // breadth first, so that the largest subtrees within reach are counted first.
             stack_.clear();
-            stack_.push_back(index_.Root());
-            while (!stack_.empty()) {
-                const BoxIndex::Node& n = index_.At(stack_.back());
-                stack_.pop_back();
+            const auto meet = [&](int id) {
+                const BoxIndex::Node& n = index.At(id);
                 ++steps_;
                 if (n.live == 0 || n.box.x0 > g.x1 || n.box.x1 < g.x0 || n.box.y0 > g.y1 || n.box.y1 < g.y0)
-                    continue;
-                const int* items = index_.Items(n);
+                    return;
+                if (n.box.x0 >= g.x0 && n.box.x1 <= g.x1 && n.box.y0 >= g.y0 && n.box.y1 <= g.y1) {
+                    met += static_cast<size_t>(n.live);
+                    whole_.push_back({kind, id});
+                } else {
+                    stack_.push_back(id);
+                }
+            };
+            if (index.Root() >= 0) meet(index.Root());
+            for (size_t next = 0; next < stack_.size() && met <= most; ++next) {
+                const BoxIndex::Node& n = index.At(stack_[next]);
+                const int* items = index.Items(n);
+                if (n.leaf) {
+                    steps_ += static_cast<size_t>(n.count);
+                    met += static_cast<size_t>(n.count);
+                }
+                for (int k = 0; k < n.count; ++k) {
+                    if (n.leaf)
+                        Take(*kind, items[k], parent, item, out);
+                    else
+                        meet(items[k]);
+                }
+            }
+            if (met > most) return false;
+        }
+        // The subtrees within reach, opened whole.
+        for (const auto& [kind, root] : whole_) {
+            const BoxIndex& index = *kind->index;
+            stack_.assign(1, root);
+            while (!stack_.empty()) {
+                const BoxIndex::Node& n = index.At(stack_.back());
+                stack_.pop_back();
+                const int* items = index.Items(n);
                 steps_ += static_cast<size_t>(n.count);
                 for (int k = 0; k < n.count; ++k) {
-                    if (!n.leaf)
+                    if (n.leaf)
+                        Take(*kind, items[k], parent, item, out);
+                    else if (index.At(items[k]).live > 0)
                         stack_.push_back(items[k]);
-                    else if (index_.IsLive(items[k]) && parent_[static_cast<size_t>(items[k])] == parent)
-                        take(items[k]);
                 }
             }
         }
-        SortByKey(out);
+        // Into level order: sorted by place, or marked on a map of the places read in order when
+        // that is cheaper.
+        const size_t sort = out.size() * static_cast<size_t>(std::bit_width(out.size()));
+        const size_t words = (level.size() + 63) / 64;
+        if (sort <= out.size() + words) {
+            steps_ += sort;
+            std::sort(out.begin(), out.end(), [&](int a, int b) {
+                return slot_[static_cast<size_t>(a)] < slot_[static_cast<size_t>(b)];
+            });
+            return true;
+        }
+        steps_ += out.size() + words;
+        marks_.assign(words, 0);
+        for (int s : out) {
+            const auto at = static_cast<size_t>(slot_[static_cast<size_t>(s)]);
+            marks_[at / 64] |= uint64_t{1} << (at % 64);
+        }
+        out.clear();
+        for (size_t w = 0; w < words; ++w)
+            for (uint64_t m = marks_[w]; m != 0; m &= m - 1)
+                out.push_back(level[w * 64 + static_cast<size_t>(std::countr_zero(m))]);
+        return true;
     }
 
-    void Join(int node, int parent, int key) {
-        std::vector<int>& m = members_[static_cast<size_t>(parent + 1)];
+    // Adds the entry's item to out when it is live, of the level under `parent` and may decide.
+    void Take(const KindIndex& kind, int entry, int parent, int item, std::vector<int>& out) const {
+        const int s = kind.item[static_cast<size_t>(entry)];
+        if (kind.index->IsLive(entry) && parent_[static_cast<size_t>(s)] == parent && MayDecide(s, item))
+            out.push_back(s);
+    }
+
+    // The node goes to the end of the level under `parent`.
+    void Append(int node, int parent) {
+        std::vector<int>& level = levels_[static_cast<size_t>(parent + 1)];
         parent_[static_cast<size_t>(node)] = parent;
-        key_[static_cast<size_t>(node)] = key;
-        slot_[static_cast<size_t>(node)] = static_cast<int>(m.size());
-        m.push_back(node);
+        slot_[static_cast<size_t>(node)] = static_cast<int>(level.size());
+        level.push_back(node);
     }
 
-    void Leave(int node) {
-        std::vector<int>& m = members_[static_cast<size_t>(parent_[static_cast<size_t>(node)] + 1)];
-        const int at = slot_[static_cast<size_t>(node)];
-        m[static_cast<size_t>(at)] = m.back();
-        slot_[static_cast<size_t>(m.back())] = at;
-        m.pop_back();
+    void SetLive(int item) {
+        const KindIndex& kind = items_[static_cast<size_t>(item)].closed ? closed_ : open_;
+        kind.index->SetLive(kind.entryOf[static_cast<size_t>(item)], true);
     }
 
     void Insert(int item) {
@@ -220,8 +320,9 @@ private:
         int level = -1;
         for (;;) {
             bool deeper = false;
-            Candidates(level, item, true, -1, near_);
-            for (int s : near_) {
+            Candidates(level, item, near_);
+            for (size_t c = 0; c < near_.size(); ++c) {
+                const int s = near_[c];
                 const NestItem& si = items_[static_cast<size_t>(s)];
                 if (si.closed && IsItemInside(it, si)) {
                     level = s;
@@ -230,36 +331,40 @@ private:
                 }
                 if (it.closed && IsItemInside(si, it)) {
                     // The item takes s's place and holds s and every later node of the level
-                    // that lies within it, in level order.
-                    const int key = key_[static_cast<size_t>(s)];
-                    Candidates(level, item, false, key, within_);
-                    within_.insert(within_.begin(), s);
-                    for (int j : within_) {
-                        if (j != s && !IsItemInside(items_[static_cast<size_t>(j)], it)) continue;
-                        const int k = key_[static_cast<size_t>(j)];
-                        Leave(j);
-                        Join(j, item, k);
+                    // that lies within it, in level order: the later candidates, the others'
+                    // bounds failing the test.
+                    std::vector<int>& from = levels_[static_cast<size_t>(level + 1)];
+                    from[static_cast<size_t>(slot_[static_cast<size_t>(s)])] = item;
+                    parent_[static_cast<size_t>(item)] = level;
+                    slot_[static_cast<size_t>(item)] = slot_[static_cast<size_t>(s)];
+                    Append(s, item);
+                    for (size_t j = c + 1; j < near_.size(); ++j) {
+                        const int t = near_[j];
+                        if (!IsItemInside(items_[static_cast<size_t>(t)], it)) continue;
+                        from[static_cast<size_t>(slot_[static_cast<size_t>(t)])] = -1;
+                        Append(t, item);
                     }
-                    Join(item, level, key);
-                    index_.SetLive(item, true);
+                    SetLive(item);
                     return;
                 }
             }
             if (!deeper) break;
         }
-        Join(item, level, item);
-        index_.SetLive(item, true);
+        Append(item, level);
+        SetLive(item);
     }
 
     const std::vector<NestItem>& items_;
-    BoxIndex index_;
-    std::vector<int> parent_;  // the item holding the node, -1 at the top
-    std::vector<int> key_;
-    std::vector<int> slot_;                  // the node's place in its level's members
-    std::vector<std::vector<int>> members_;  // level of parent p at p + 1, in no order
+    std::vector<IndexBox> boxes_;           // the items' bounds
+    KindIndex closed_;                      // the closed items' bounds, live as they join the tree
+    KindIndex open_;                        // the open items'
+    std::vector<int> parent_;               // the item holding the node, -1 at the top
+    std::vector<int> slot_;                 // the node's place in its level
+    std::vector<std::vector<int>> levels_;  // level of parent p at p + 1, in order, -1 where a node left
     std::vector<int> stack_;
-    std::vector<int> near_;    // the candidates of a level
-    std::vector<int> within_;  // the later nodes of a level that may lie within a new container
+    std::vector<std::pair<const KindIndex*, int>> whole_;  // subtrees within an item's reach
+    std::vector<uint64_t> marks_;                          // a level's places taken
+    std::vector<int> near_;                                // the candidates of a level
     double slack_ = 0.1;
     size_t steps_ = 0;
 };
@@ -293,7 +398,7 @@ NestLevel BuildNestTreeByScan(const std::vector<NestItem>& items) {
 }
 
 NestLevel BuildNestTree(const std::vector<NestItem>& items) {
-    if (items.size() < kScanLevelBelow || !Indexable(items)) return BuildNestTreeByScan(items);
+    if (items.size() < kPlainTreeBelow || !Indexable(items)) return BuildNestTreeByScan(items);
     NestBuilder builder(items);
     NestLevel top = builder.Build();
     vl::work::Charge(builder.Steps());

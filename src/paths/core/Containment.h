@@ -35,7 +35,8 @@ using NestLevel = std::vector<std::unique_ptr<NestNode>>;
 // Inserts the items in order: a closed item nests under the first closed node that contains
 // it; a closed item adopts the nodes of a level it surrounds; an open item never contains
 // anything. Node order within a level is the order callers walk. The nodes an item is tested
-// against are found through an index of the items' bounds.
+// against are found through an index of the items' bounds, or by walking the level where the
+// index cannot beat that.
 NestLevel BuildNestTree(const std::vector<NestItem>& items);
 // The same tree found by testing every node of a level in order, as BuildNestTree does for a
 // few items: work in proportion to the items times the nodes of the levels they pass.

@@ -1,9 +1,13 @@
 #include "Order.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 #include "BoxIndex.h"
 #include "platform/WorkMeter.h"
@@ -120,9 +124,31 @@ namespace {
 
 // Below this many records the order is found by scanning all the remaining ones for each pick.
 constexpr size_t kPlainOrderBelow = 16;
+// A pick through the index gives up for a scan of every remaining record once its search has cost
+// more than this share of such a scan.
+constexpr size_t kSearchShareOfScan = 4;
+// After a pick the index could not make cheaper than a scan, the next picks scan too, one more
+// run each time (1, 2, 4, ... up to this many picks) before the index is tried again.
+constexpr size_t kScanRunMost = 64;
+
+static_assert(sizeof(Pt) == 2 * sizeof(double) && sizeof(RectD) == 4 * sizeof(double));
 
 bool IsFinite(Pt p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// The records are equal bit for bit in their points, bounds and closedness.
+bool SameRecord(const OrderRecord& a, const OrderRecord& b) {
+    return a.closed == b.closed && std::memcmp(&a.bounds, &b.bounds, sizeof(RectD)) == 0 &&
+           a.pts.size() == b.pts.size() &&
+           (a.pts.empty() || std::memcmp(a.pts.data(), b.pts.data(), a.pts.size() * sizeof(Pt)) == 0);
+}
+
+size_t HashRecord(const OrderRecord& r) {
+    const std::hash<std::string_view> hash;
+    const size_t pts = hash({reinterpret_cast<const char*>(r.pts.data()), r.pts.size() * sizeof(Pt)});
+    const size_t bounds = hash({reinterpret_cast<const char*>(&r.bounds), sizeof(RectD)});
+    return (pts * 31 + bounds) * 2 + (r.closed ? 1 : 0);
 }
 
 // The picks of FindNearestRecord over the remaining records, each found from the records near the
@@ -137,16 +163,57 @@ bool IsFinite(Pt p) {
 // So Low is scanned alone when every Low record's box distance is at most G + kSamePointMm and
 // G lies more than kSamePointMm below the distance of a record without points; otherwise more
 // records are taken in, up to all of them.
+//
+// Records equal bit for bit (points, bounds, closedness) have the same distance, exit, box
+// distance and vertical distance, so the index holds one entry for each such group and Low is
+// made of groups. Where records of one group follow one another in the scan, only the first can
+// change the choice: once it is taken the others tie with it and lie no nearer vertically, and
+// when it is not taken (or skipped by its box test) neither are they, the scan being where it
+// was. So when Low is one group, its first remaining record is picked (also when none passes,
+// the first record scanned being the choice then). A pick whose search costs more than a share of
+// a scan of every remaining record, or whose groups' records would cost more to sort into list
+// order and scan than such a scan, runs FindNearestRecord over all the remaining records (the
+// plain pick itself), and so do the next few picks.
 class NearestWalk {
 public:
-    NearestWalk(const std::vector<OrderRecord>& recs, double scale) : recs_(recs), alive_(recs.size(), 1) {
-        std::vector<IndexBox> boxes(recs.size());
+    NearestWalk(const std::vector<OrderRecord>& recs, double scale)
+        : recs_(recs), alive_(recs.size(), 1), groupOf_(recs.size(), -1), left_(recs.size()) {
+        std::unordered_map<size_t, int> firstWithHash;
+        std::vector<int> nextWithHash;
+        std::vector<size_t> sizes;
         for (size_t i = 0; i < recs.size(); ++i) {
-            const Contour& v = recs[i].pts;
-            if (v.empty()) {
+            if (recs[i].pts.empty()) {
                 empties_.push_back(static_cast<int>(i));
                 continue;
             }
+            const auto found = firstWithHash.try_emplace(HashRecord(recs[i]), -1).first;
+            int g = found->second;
+            while (g >= 0 && !SameRecord(recs[static_cast<size_t>(first_[static_cast<size_t>(g)])], recs[i]))
+                g = nextWithHash[static_cast<size_t>(g)];
+            if (g < 0) {
+                g = static_cast<int>(first_.size());
+                first_.push_back(static_cast<int>(i));
+                nextWithHash.push_back(found->second);
+                sizes.push_back(0);
+                found->second = g;
+            }
+            groupOf_[i] = g;
+            ++sizes[static_cast<size_t>(g)];
+        }
+        // Each group's records in list order, the groups one after another.
+        head_.resize(first_.size());
+        end_.resize(first_.size());
+        size_t at = 0;
+        for (size_t g = 0; g < first_.size(); ++g) {
+            head_[g] = end_[g] = at;
+            at += sizes[g];
+        }
+        members_.resize(at);
+        for (size_t i = 0; i < recs.size(); ++i)
+            if (groupOf_[i] >= 0) members_[end_[static_cast<size_t>(groupOf_[i])]++] = static_cast<int>(i);
+        std::vector<IndexBox> boxes(first_.size());
+        for (size_t g = 0; g < first_.size(); ++g) {
+            const Contour& v = recs[static_cast<size_t>(first_[g])].pts;
             IndexBox b{v[0].x, v[0].y, v[0].x, v[0].y};
             for (const Pt& q : v) {
                 b.x0 = std::min(b.x0, q.x);
@@ -154,11 +221,14 @@ public:
                 b.x1 = std::max(b.x1, q.x);
                 b.y1 = std::max(b.y1, q.y);
             }
-            boxes[i] = b;
+            boxes[g] = b;
         }
         index_ = std::make_unique<BoxIndex>(boxes);
-        for (size_t i = 0; i < recs.size(); ++i)
-            if (!recs[i].pts.empty()) index_->SetLive(static_cast<int>(i), true);
+        for (size_t g = 0; g < first_.size(); ++g) index_->SetLive(static_cast<int>(g), true);
+        for (size_t i = 0; i < recs.size(); ++i) {
+            rest_.push_back(static_cast<int>(i));
+            restRecs_.push_back(&recs[i]);
+        }
         // A distance worked out on a record's points may fall below the distance to their box by
         // the rounding of a foot point.
         margin_ = 1e-9 + 1e-12 * scale;
@@ -167,36 +237,14 @@ public:
 
     // The record FindNearestRecord would pick from p among the remaining ones; it is removed.
     int Pick(Pt p, Pt* exit) {
-        Collect(p);
         int rec;
-        if (scanAll_) {
-            std::vector<const OrderRecord*> all;
-            std::vector<int> ids;
-            for (size_t i = 0; i < recs_.size(); ++i)
-                if (alive_[i]) {
-                    all.push_back(&recs_[i]);
-                    ids.push_back(static_cast<int>(i));
-                }
-            steps_ += recs_.size();
-            rec = ids[FindNearestRecord(all, p, exit)];
-        } else if (low_.empty()) {
-            // Only records without points are left: none is ever taken as nearer, so the first is.
-            while (!alive_[static_cast<size_t>(empties_[nextEmpty_])]) ++nextEmpty_;
-            rec = empties_[nextEmpty_];
-            DistanceToRecord(recs_[static_cast<size_t>(rec)], p, exit);
+        if (scanRun_ > 0) {
+            --scanRun_;
+            rec = ScanPick(p, exit);
         } else {
-            std::sort(low_.begin(), low_.end());
-            std::vector<const OrderRecord*> near;
-            near.reserve(low_.size());
-            for (int i : low_) near.push_back(&recs_[static_cast<size_t>(i)]);
-            steps_ += near.size();
-            rec = low_[FindNearestRecord(near, p, exit)];
+            rec = NearPick(p, exit);
         }
-        alive_[static_cast<size_t>(rec)] = 0;
-        if (recs_[static_cast<size_t>(rec)].pts.empty())
-            --emptiesAlive_;
-        else
-            index_->SetLive(rec, false);
+        Remove(rec);
         return rec;
     }
 
@@ -204,17 +252,100 @@ public:
 
 private:
     struct Entry {
-        double key;  // a node: a lower bound of its records' distances; a record: its distance
+        double key;  // a node: a lower bound of its records' distances; a group: its distance
         int id;
-        bool record;
+        bool group;
         bool operator>(const Entry& o) const { return key > o.key; }
     };
 
-    // Fills low_ with the records to scan, nearest first, or sets scanAll_.
-    void Collect(Pt p) {
+    enum class Reach {
+        kNear,  // low_ holds the groups to scan
+        kAll,   // records without points may matter: every record is scanned
+        kOver,  // the search cost more than its share of a scan of every record
+    };
+
+    int NearPick(Pt p, Pt* exit) {
+        const Reach reach = Collect(p);
+        if (reach == Reach::kAll) return ScanPick(p, exit);
+        if (reach == Reach::kNear) {
+            if (low_.empty()) {
+                // Only records without points are left: none is ever taken as nearer, so the first is.
+                while (!alive_[static_cast<size_t>(empties_[nextEmpty_])]) ++nextEmpty_;
+                const int rec = empties_[nextEmpty_];
+                DistanceToRecord(recs_[static_cast<size_t>(rec)], p, exit);
+                return rec;
+            }
+            if (low_.size() == 1) {
+                const int rec = members_[head_[static_cast<size_t>(low_[0])]];
+                DistanceToRecord(recs_[static_cast<size_t>(rec)], p, exit);
+                scanNext_ = 1;
+                return rec;
+            }
+            size_t k = 0;
+            for (int g : low_) k += end_[static_cast<size_t>(g)] - head_[static_cast<size_t>(g)];
+            const size_t work = k + k * static_cast<size_t>(std::bit_width(k));  // sorted, then scanned
+            if (spent_ + work <= left_) {
+                ids_.clear();
+                for (int g : low_)
+                    ids_.insert(ids_.end(),
+                                members_.begin() + static_cast<std::ptrdiff_t>(head_[static_cast<size_t>(g)]),
+                                members_.begin() + static_cast<std::ptrdiff_t>(end_[static_cast<size_t>(g)]));
+                std::sort(ids_.begin(), ids_.end());
+                near_.clear();
+                for (int i : ids_) near_.push_back(&recs_[static_cast<size_t>(i)]);
+                steps_ += work;
+                scanNext_ = 1;
+                return ids_[FindNearestRecord(near_, p, exit)];
+            }
+        }
+        // The index could not beat a scan: so this pick and the next few scan.
+        scanRun_ = scanNext_ - 1;
+        scanNext_ = std::min(2 * scanNext_, kScanRunMost);
+        return ScanPick(p, exit);
+    }
+
+    // FindNearestRecord over every remaining record, in list order.
+    int ScanPick(Pt p, Pt* exit) {
+        size_t w = 0;
+        for (size_t i = 0; i < rest_.size(); ++i)
+            if (alive_[static_cast<size_t>(rest_[i])]) {
+                rest_[w] = rest_[i];
+                restRecs_[w++] = restRecs_[i];
+            }
+        rest_.resize(w);
+        restRecs_.resize(w);
+        steps_ += w;
+        return rest_[FindNearestRecord(restRecs_, p, exit)];
+    }
+
+    void Remove(int rec) {
+        alive_[static_cast<size_t>(rec)] = 0;
+        --left_;
+        const int g = groupOf_[static_cast<size_t>(rec)];
+        if (g < 0) {
+            --emptiesAlive_;
+            return;
+        }
+        size_t& head = head_[static_cast<size_t>(g)];
+        size_t& end = end_[static_cast<size_t>(g)];
+        if (members_[head] == rec) {
+            ++head;
+        } else {  // a later copy taken first
+            const auto first = members_.begin() + static_cast<std::ptrdiff_t>(head);
+            const auto last = members_.begin() + static_cast<std::ptrdiff_t>(end);
+            const auto at = std::lower_bound(first, last, rec);
+            std::copy(at + 1, last, at);
+            --end;
+        }
+        if (head == end) index_->SetLive(g, false);
+    }
+
+    // Fills low_ with the groups to scan, nearest first, unless every record is to be scanned.
+    Reach Collect(Pt p) {
         low_.clear();
         heap_.clear();
-        scanAll_ = false;
+        spent_ = 0;
+        const size_t budget = left_ / kSearchShareOfScan;
         double g = 0, maxBox = 0;
         const auto enough = [&] { return !(maxBox > g + kSamePointMm) && kNoDistance - g > kSamePointMm; };
         const auto push = [&](Entry e) {
@@ -226,43 +357,66 @@ private:
             push({BoxGap(index_->At(root).box, p.x, p.y) - margin_, root, false});
         while (!heap_.empty()) {
             const Entry top = heap_.front();
-            if (!low_.empty() && top.key - g > kSamePointMm && enough()) return;
+            if (!low_.empty() && top.key - g > kSamePointMm && enough()) break;
+            if (spent_ > budget) {
+                steps_ += spent_;
+                return Reach::kOver;
+            }
             std::pop_heap(heap_.begin(), heap_.end(), std::greater<>());
             heap_.pop_back();
-            ++steps_;
-            if (top.record) {
+            ++spent_;
+            if (top.group) {
                 low_.push_back(top.id);
                 g = top.key;
-                maxBox = std::max(maxBox, DistanceToBox(recs_[static_cast<size_t>(top.id)].bounds, p));
+                maxBox = std::max(maxBox, DistanceToBox(Representative(top.id).bounds, p));
                 continue;
             }
             const BoxIndex::Node& n = index_->At(top.id);
             const int* items = index_->Items(n);
             for (int k = 0; k < n.count; ++k) {
-                ++steps_;
+                ++spent_;
                 if (n.leaf) {
                     if (!index_->IsLive(items[k])) continue;
                     Pt e;
-                    push({DistanceToRecord(recs_[static_cast<size_t>(items[k])], p, &e), items[k], true});
+                    push({DistanceToRecord(Representative(items[k]), p, &e), items[k], true});
                 } else if (index_->At(items[k]).live > 0) {
                     push({BoxGap(index_->At(items[k]).box, p.x, p.y) - margin_, items[k], false});
                 }
             }
         }
-        // Every record with points is in low_: only records without points may lie outside it.
-        if (emptiesAlive_ > 0 && !low_.empty() && !enough()) scanAll_ = true;
+        steps_ += spent_;
+        // When the heap ran out, every record with points is in low_: only records without points
+        // may lie outside it.
+        if (emptiesAlive_ > 0 && !low_.empty() && !enough()) return Reach::kAll;
+        return Reach::kNear;
+    }
+
+    const OrderRecord& Representative(int group) const {
+        return recs_[static_cast<size_t>(first_[static_cast<size_t>(group)])];
     }
 
     const std::vector<OrderRecord>& recs_;
     std::vector<char> alive_;
-    std::unique_ptr<BoxIndex> index_;
+    std::vector<int> groupOf_;  // -1 for a record without points
+    std::vector<int> first_;    // a group's first record
+    std::vector<int> members_;  // the groups' records, each group's in list order
+    std::vector<size_t> head_;  // a group's first remaining record in members_
+    std::vector<size_t> end_;
+    std::unique_ptr<BoxIndex> index_;  // one entry per group
     std::vector<int> empties_;
     size_t nextEmpty_ = 0;
     size_t emptiesAlive_ = 0;
+    size_t left_ = 0;        // records not yet picked
+    std::vector<int> rest_;  // the remaining records in list order, with some picked ones not yet dropped
+    std::vector<const OrderRecord*> restRecs_;
     double margin_ = 0;
     std::vector<Entry> heap_;
     std::vector<int> low_;
-    bool scanAll_ = false;
+    std::vector<int> ids_;
+    std::vector<const OrderRecord*> near_;
+    size_t spent_ = 0;     // the steps of the last search
+    size_t scanRun_ = 0;   // picks still to scan
+    size_t scanNext_ = 1;  // the picks to scan after the index next gives up
     size_t steps_ = 0;
 };
 

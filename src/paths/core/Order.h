@@ -29,7 +29,9 @@ double DistanceToRecord(const OrderRecord& r, Pt p, Pt* exit);
 size_t FindNearestRecord(const std::vector<const OrderRecord*>& remaining, Pt p, Pt* exit);
 
 // The records in cut order from start (indices into recs); *end receives the last exit point.
-// Each pick looks only at the records near the current point, through an index of their boxes.
+// Each pick looks only at the records near the current point, through an index of their boxes
+// that holds copies of a record (equal bit for bit) once; where the records near the point are
+// too many for that to beat a scan of all the remaining ones, the pick scans them.
 std::vector<int> NearestOrder(const std::vector<OrderRecord>& recs, Pt start, Pt* end = nullptr);
 // The same order found by scanning every remaining record for each pick (FindNearestRecord), as
 // NearestOrder does for a few records: work in proportion to the square of the records.
