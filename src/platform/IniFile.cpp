@@ -362,7 +362,9 @@ std::unordered_map<std::string, Cached>& Cache() {
 }
 
 // The parsed file; an empty document for a missing or unreadable file. Caller holds Lock().
+// Finding it is a step of work (the file's time stamp, the cache), parsed or not.
 std::shared_ptr<Doc> Load(const std::string& path) {
+    work::Charge(1);
     Stamp st = StampOf(path);
     auto& cache = Cache();
     auto it = cache.find(path);

@@ -640,7 +640,7 @@ TEST_F(LayerSetFixture, RememberedFileWritesTheBytesOfTheKeyByKeyWriting) {
 // a few steps whatever the list's length. Each key read went through the ini engine by path
 // (the lock, the file's time stamp, the cache, the section and the key looked up by name), and
 // a list of 100,000 colours held the program's start and every close of the library dialog for
-// seconds.
+// seconds (the engine counts each lookup by path as a step, besides the lines it parses).
 TEST_F(LayerSetFixture, ReadingAndWritingTheRememberedListWalkEachLineOnce) {
     struct Work {
         size_t fresh, over, read;
