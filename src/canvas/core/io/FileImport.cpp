@@ -354,7 +354,7 @@ void CImportTask::Run(const char* path) {
     }
     // Shown here, on the user-interface thread, once the worker is done.
     if (!error_.empty()) services_.Ui().ShowMessage(error_);
-    if (!notice_.empty()) services_.Ui().ShowMessage(notice_);
+    if (!notice_.empty()) services_.Ui().ShowNotice(notice_, kNoticeWarning);
     constexpr double kFitToleranceMm = 0.001;
     const SSizeF bed = viewport_.GetCanvasSize();
     if (imported_.Width > bed.width + kFitToleranceMm || imported_.Height > bed.height + kFitToleranceMm) {
