@@ -304,21 +304,32 @@ private:
         return ScanPick(p, exit);
     }
 
-    // FindNearestRecord over every remaining record, in list order.
+    // FindNearestRecord over every remaining record, in list order. The pick leaves the list as
+    // the plain walk's does; the records picked through the index are dropped first, in one pass.
     int ScanPick(Pt p, Pt* exit) {
-        size_t w = 0;
-        for (size_t i = 0; i < rest_.size(); ++i)
-            if (alive_[static_cast<size_t>(rest_[i])]) {
-                rest_[w] = rest_[i];
-                restRecs_[w++] = restRecs_[i];
-            }
-        rest_.resize(w);
-        restRecs_.resize(w);
-        steps_ += w;
-        return rest_[FindNearestRecord(restRecs_, p, exit)];
+        if (dropped_ > 0) {
+            size_t w = 0;
+            for (size_t i = 0; i < rest_.size(); ++i)
+                if (alive_[static_cast<size_t>(rest_[i])]) {
+                    rest_[w] = rest_[i];
+                    restRecs_[w++] = restRecs_[i];
+                }
+            rest_.resize(w);
+            restRecs_.resize(w);
+            dropped_ = 0;
+        }
+        steps_ += rest_.size();
+        const size_t k = FindNearestRecord(restRecs_, p, exit);
+        const int rec = rest_[k];
+        rest_.erase(rest_.begin() + static_cast<std::ptrdiff_t>(k));
+        restRecs_.erase(restRecs_.begin() + static_cast<std::ptrdiff_t>(k));
+        scanned_ = true;
+        return rec;
     }
 
     void Remove(int rec) {
+        if (!scanned_) ++dropped_;  // still in rest_
+        scanned_ = false;
         alive_[static_cast<size_t>(rec)] = 0;
         --left_;
         const int g = groupOf_[static_cast<size_t>(rec)];
@@ -409,6 +420,8 @@ private:
     size_t left_ = 0;        // records not yet picked
     std::vector<int> rest_;  // the remaining records in list order, with some picked ones not yet dropped
     std::vector<const OrderRecord*> restRecs_;
+    size_t dropped_ = 0;    // picked records still in rest_
+    bool scanned_ = false;  // the last pick was a scan, which took its record out of rest_
     double margin_ = 0;
     std::vector<Entry> heap_;
     std::vector<int> low_;
