@@ -33,11 +33,9 @@ constexpr long long kMaxDashPieces = 1'000'000;  // per dashed polyline
 // What one import may make (platform/ImportBudget.h, the rule every reader keeps): pieces are
 // segments, points, text items and steps of a dash pattern; a text item takes its
 // vl::budget::TextItemPieces and, when it stays a text, its vl::budget::GlyphPieces. A segment
-// takes 64 bytes, so a file never makes much more than 64 bytes of output per byte of input
-// beyond the allowance; legitimate drawings stay far below it (thousands of paths).
-using vl::budget::kOutputAllowance;
-using vl::budget::kOutputPiecesPerByte;
-using vl::budget::kOutputPiecesPerGlyph;
+// takes 64 bytes and a glyph's outline on the canvas some hundred to a few thousand, so what a
+// file makes stays within a fixed multiple of its bytes beyond the allowance; legitimate
+// drawings stay far below it (thousands of paths).
 using vl::budget::OutputBudgetFor;
 // What the DIMENSION groups of one import may copy of their blocks (see BuildLayerOutputs): as
 // much as the import may make, and no more than inserts may draw.

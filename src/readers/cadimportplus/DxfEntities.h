@@ -15,6 +15,7 @@
 #include "interfaces/CurveKitApi.h"
 #include "interfaces/WinTypes.h"
 #include "outside/shape/Shape.h"
+#include "platform/ImportBudget.h"
 #include "platform/geometry/CoordinateLimit.h"
 #include "platform/geometry/GraphicsPath.h"
 #include "platform/geometry/Tolerances.h"
@@ -28,15 +29,12 @@ class CDX_Block;
 class CDX_Layer;
 
 // Limits of one import's block expansion: nesting depth (CadImport's), and the shapes inserts
-// may make, each MINSERT copy, the copies of copies and the blocks' own conversions counted: as
-// CadImport's output budget, an allowance and one per byte of the drawing, at most
-// kMaxInsertedShapes.
+// may make, each MINSERT copy, the copies of copies and the blocks' own conversions counted: an
+// import's output budget (platform/ImportBudget.h), at most kMaxInsertedShapes.
 using readers::kMaxInsertDepth;
 constexpr long long kMaxInsertedShapes = readers::kMaxInsertedEntities;
-constexpr long long kInsertShapeAllowance = 1 << 18;
 inline long long InsertBudgetFor(size_t drawingBytes) {
-    return std::min<long long>(kMaxInsertedShapes,
-                               kInsertShapeAllowance + static_cast<long long>(drawingBytes));
+    return std::min(kMaxInsertedShapes, vl::budget::OutputBudgetFor(drawingBytes));
 }
 
 // State of one import, handed down the conversion: nothing of it lives in globals, so two
