@@ -16,6 +16,7 @@
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "platform/WorkMeter.h"
+#include "support/AllocMeter.h"
 #include "support/TestSupport.h"
 
 using namespace passbook;
@@ -686,6 +687,39 @@ TEST_F(LayerSetFixture, ReadingAndWritingTheRememberedListWalkEachLineOnce) {
     EXPECT_LE(static_cast<double>(twice.fresh), 1.1 * lines) << "a new file: each line made once";
     EXPECT_LE(static_cast<double>(twice.over), 2.2 * lines)
         << "over its own file: each line read and made once";
+}
+
+// A damaged file of brackets holds no record: it reads as any damaged file does, and the read takes
+// room for what the file can hold, not a record for every '[' (a file of 40,000,000 of them asked
+// for 7.7 GB before it was looked at and ended the program at its start).
+TEST_F(LayerSetFixture, AFileOfBracketsReadsWithNoRecordAndRoomForWhatItHolds) {
+    const std::string ownRecord = OwnLpl(1);
+    const struct {
+        const char* what;
+        std::string head;
+        size_t records;
+    } cases[] = {
+        {"brackets only", "", 0},
+        {"the list's header, then brackets", "[LAYER_PARAMS]\nLAYER_COUNT=2\n", 0},
+        {"a record as written, then brackets", ownRecord, 1},
+    };
+    const std::string path = dir / "old.lpl";
+    for (const auto& c : cases) {
+        for (const size_t brackets : {size_t{200'000}, size_t{400'000}}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(brackets) + " brackets");
+            const std::string text = c.head + std::string(brackets, '[');
+            dir.Write("old.lpl", text);
+            vl::ini::ClearCache();
+            vltest::AllocMeter meter;
+            const auto read = LoadRememberedFile(path);
+            const size_t peak = meter.PeakAbove();
+            vl::ini::ClearCache();
+            ExpectSameRecords(read, pbtest::ReferenceLoadRemembered(path));
+            EXPECT_EQ(read.size(), c.records);
+            // The file's text and its parse: a few bytes a byte, where a record is 192.
+            EXPECT_LE(peak, 8 * text.size() + (64 << 10)) << "bytes held at the peak";
+        }
+    }
 }
 
 // The list is one per process: a document built on a worker (the calibration cut) restores its

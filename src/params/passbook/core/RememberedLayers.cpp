@@ -140,13 +140,22 @@ bool WalkOwnLayout(std::string_view file, std::string_view& count, const OnSecti
     return own;
 }
 
+// The fewest bytes a record takes in the layout written here: the blank line, its header and a
+// line a key with an empty value.
+size_t SmallestOwnRecordBytes() {
+    size_t bytes = std::string_view("\n[LAYER0]\n").size();
+    for (const SField& f : kFields) bytes += std::string_view(f.key).size() + 2;
+    return bytes;
+}
+
 // Records 0 to LAYER_COUNT - 1 of a file in the layout written here.
 bool ReadOwnLayout(std::string_view file, std::vector<SLayerParam>& out) {
     std::string_view countText;
     std::vector<SLayerParam> records;
-    // No more records than section headers: the list grows once.
-    records.reserve(static_cast<size_t>(std::count(file.begin(), file.end(), '[')));
-    if (!WalkOwnLayout(file, countText, [&](size_t, size_t, const Values& values) {
+    if (!WalkOwnLayout(file, countText, [&](size_t, size_t start, const Values& values) {
+            // Once a first record stands in the layout, the list grows once: to no more records
+            // than the rest of the file can hold in it. Any other file reserves nothing.
+            if (records.empty()) records.reserve((file.size() - start) / SmallestOwnRecordBytes() + 1);
             SLayerParam& p = records.emplace_back(0);
             for (size_t k = 0; k < kFieldCount; ++k) ReadField(kFields[k], p, vl::ini::EntryValue(values[k]));
         }))
