@@ -607,13 +607,22 @@ TEST_F(JobFixture, DownloadSaysWhatItCannotDo) {
 
 // A device task whose work throws on BusyRunner's worker (the job file ran out of memory) ends as
 // failed: its caller says so as it says any failure of that task (a job file's is not told), the
-// driver's polling comes back, the chains go back to StrokeChain, and the next request goes on.
+// driver's polling comes back, the chains go back to StrokeChain, no job file is left in the
+// program folder (a download's or an estimate's written before the throw), and the next request
+// goes on.
 TEST_F(JobFixture, DeviceTasksThatThrowEndAsFailed) {
     UseDoubles();
     vltest::RecordingErrors errors;
     Module().ChangePlugins([&](SPluginTable& p) { p.faultBook = &errors; });
     ui.downloadName = [](std::string& name) { return name = "Part7", true; };
     const std::string jobFile = folder / "saved.hv";
+    // The job files and temporary files of the program folder.
+    const auto leftJobFiles = [&] {
+        std::vector<std::string> left;
+        for (const std::string& name : vl::ListFiles(folder.path()))
+            if (vl::FileExtOf(name) == ".hv" || vl::FileExtOf(name) == ".tmp") left.push_back(name);
+        return left;
+    };
     const struct {
         const char* name;
         const char* throwing;
@@ -624,6 +633,18 @@ TEST_F(JobFixture, DeviceTasksThatThrowEndAsFailed) {
         {"download of the selection", "WriteJobFile", [](CCanvas& d) { d.DownloadSelection(); }, {1005}},
         {"work time", "WriteJobFile", [](CCanvas& d) { d.EstimateWorkTime(); }, {1005}},
         {"job file", "WriteJobFileOffline", [&](CCanvas& d) { d.SaveJobFile(jobFile.c_str()); }, {}},
+        {"download, once its job file is written",
+         "DownloadJobFile",
+         [](CCanvas& d) { d.DownloadDocument(); },
+         {1005}},
+        {"download of the selection, once its job file is written",
+         "DownloadJobFile",
+         [](CCanvas& d) { d.DownloadSelection(); },
+         {1005}},
+        {"work time, once its job file is written",
+         "DownloadJobFile",
+         [](CCanvas& d) { d.EstimateWorkTime(); },
+         {1005}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -638,6 +659,7 @@ TEST_F(JobFixture, DeviceTasksThatThrowEndAsFailed) {
         row.request(doc);
         EXPECT_EQ(errors.codes, row.shown);
         EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_EQ(leftJobFiles(), std::vector<std::string>{});
         EXPECT_EQ(driver.pollingDepth, 0);
         EXPECT_EQ(driver.pollingViolations, 0);
         EXPECT_EQ(chains.builds, chains.frees);

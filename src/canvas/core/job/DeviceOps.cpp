@@ -67,6 +67,13 @@ std::string JobPathFor(const char* name) {
     return GetModuleFolder() + name + ".hv";
 }
 
+// The local job file of a download or an estimate, deleted however its task ends: a task that
+// throws would leave it in the program folder.
+struct SLocalJobFile {
+    std::string path;
+    ~SLocalJobFile() { vl::DeleteFile(path); }
+};
+
 // After a job write: a document imported from a spreadsheet whose backup is on moves the
 // spreadsheet into its backup folder. Failures are silent; later writes find nothing to move.
 void MoveSheetToBackup(const SSheetSource& sheet) {
@@ -86,10 +93,10 @@ void MoveSheetToBackup(const SSheetSource& sheet) {
 // Downloads chains already built: write, download, delete the local file.
 int WriteAndDownload(const SJobSource& source, CChainSet& chains, const SDownloadParam& param,
                      SUserParam* user) {
-    std::string path = JobPathFor(param.szName);
+    const SLocalJobFile file{JobPathFor(param.szName)};
+    const std::string& path = file.path;
     int rc = WriteJobFileChecked(source, &chains.Set(), param.nRepeat, user, path.c_str());
     if (rc == 0) rc = WithDriver(source, [&](CDriverApi& d) { return d.DownloadJobFile(path.c_str()); });
-    vl::DeleteFile(path);
     return rc;
 }
 
@@ -197,7 +204,8 @@ int EstimateWorkTimeTask(const SJobSource& source, int* ms) {
     CChainSet chains = TaskChains(source);
     int rc = BuildOutput(source, chains.Out(), 1, 0);
     if (rc != 0) return rc;
-    std::string path = GetModuleFolder() + "CalcTime.hv";
+    const SLocalJobFile file{GetModuleFolder() + "CalcTime.hv"};
+    const std::string& path = file.path;
     rc = WriteJobFileChecked(source, &chains.Set(), 0, &user, path.c_str());
     int count = 0, current = 0;
     if (rc != 0) {
@@ -239,7 +247,6 @@ int EstimateWorkTimeTask(const SJobSource& source, int* ms) {
         Pause(source, 100);
         WithDriver(source, [&](CDriverApi& d) { return d.SetCurrentDocument(current); });
     }
-    vl::DeleteFile(path);
     return rc;
 }
 
