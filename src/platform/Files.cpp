@@ -51,29 +51,52 @@ std::string TemporaryName(const std::string& path) {
     return name + ".tmp";
 }
 
-// Writes to a fresh file of a unique name in the target's folder, created exclusively (never
-// through a link or over a file someone placed there) with its final permissions, and renames
-// it over the target; the temporary file is removed on every failure. mode < 0: the new file's
-// permissions are 0644 less the umask; otherwise exactly mode.
-bool WriteAtomic(const std::string& path, const void* data, size_t size, int mode = -1) {
-    const mode_t create = mode < 0 ? 0644 : static_cast<mode_t>(mode);
-    std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
+// Creates a fresh file of a unique name in the target's folder, exclusively (never through a
+// link or over a file someone placed there), with the permissions create less the umask. Its
+// descriptor, tmp its name; -1 with errno when none could be made.
+int CreateTemporary(const std::string& path, mode_t create, std::string& tmp) {
+    for (int attempt = 0; attempt < 64; ++attempt) {
         tmp = TemporaryName(path);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, create);
-        if (fd < 0 && errno != EEXIST && errno != EINTR) return false;
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, create);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST && errno != EINTR) return -1;
     }
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, data, size) && (mode < 0 || ::fchmod(fd, create) == 0) && ::fsync(fd) == 0;
+    return -1;
+}
+
+// Removes the temporary file of a failed write, keeping errno (why it failed, for the caller's
+// message).
+void RemoveTemporary(const std::string& tmp) {
+    const int error = errno;
+    ::unlink(tmp.c_str());
+    errno = error;
+}
+
+// Ends the write of the temporary file tmp, open as fd: when written, gives it mode (mode >= 0),
+// flushes and closes it and renames it over path; the temporary file is removed on every failure.
+bool FinishTemporary(int fd, const std::string& tmp, const std::string& path, int mode, bool written) {
+    bool ok = written && (mode < 0 || ::fchmod(fd, static_cast<mode_t>(mode)) == 0) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        const int error = errno;  // why it failed, for the caller's message
-        ::unlink(tmp.c_str());
-        errno = error;
-    }
+    if (!ok) RemoveTemporary(tmp);
     return ok;
+}
+
+// Writes to a fresh temporary file beside the target and renames it over the target; the
+// temporary file is removed on every failure. mode < 0: the new file's permissions are 0644 less
+// the umask; otherwise exactly mode.
+bool WriteAtomic(const std::string& path, const void* data, size_t size, int mode = -1) {
+    std::string tmp;
+    const int fd = CreateTemporary(path, mode < 0 ? 0644 : static_cast<mode_t>(mode), tmp);
+    if (fd < 0) return false;
+    return FinishTemporary(fd, tmp, path, mode, WriteAll(fd, data, size));
+}
+
+// The permissions a file written over path keeps: those of the regular file there; -1 when there
+// is none (a symbolic link in its place is replaced, never written through).
+int ModeToKeep(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<int>(st.st_mode & 0777) : -1;
 }
 
 template <typename C>
@@ -107,6 +130,36 @@ bool WriteFileAtomic(const std::string& path, std::string_view data) {
 
 bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data) {
     return WriteAtomic(path, data.data(), data.size());
+}
+
+bool WriteFileAtomicThrough(const std::string& path,
+                            const std::function<bool(const std::string& temporary)>& write) {
+    const int mode = ModeToKeep(path);
+    // The writer opens the file by its name: it is its owner's to write until it is whole, and
+    // takes the replaced file's permissions then.
+    std::string tmp;
+    int fd = CreateTemporary(path, (mode < 0 ? 0644 : static_cast<mode_t>(mode)) | S_IRUSR | S_IWUSR, tmp);
+    if (fd < 0) return false;
+    ::close(fd);
+    bool written = false;
+    try {
+        errno = 0;
+        written = write(tmp);
+    } catch (...) {
+        ::unlink(tmp.c_str());
+        throw;
+    }
+    if (!written) {
+        RemoveTemporary(tmp);
+        return false;
+    }
+    // The writer has closed the file: opened again, never through a link, to be flushed.
+    fd = ::open(tmp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        RemoveTemporary(tmp);
+        return false;
+    }
+    return FinishTemporary(fd, tmp, path, mode, true);
 }
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path, size_t maxBytes) {
@@ -152,10 +205,7 @@ bool CopyFile(const std::string& from, const std::string& to, bool overwrite) {
     if (!bytes) return false;
     // A replaced file keeps its permissions (an add-in made executable or read-only by its host
     // stays so); a symbolic link in its place is replaced, never written through.
-    struct stat st {};
-    int mode =
-        ::lstat(to.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<int>(st.st_mode & 0777) : -1;
-    return WriteAtomic(to, bytes->data(), bytes->size(), mode);
+    return WriteAtomic(to, bytes->data(), bytes->size(), ModeToKeep(to));
 }
 
 static std::vector<std::string> List(const std::string& folder, bool wantDirs) {

@@ -1,9 +1,10 @@
-// Files and folders. Every file the suite rewrites goes through WriteFileAtomic: the data is
-// written to a temporary file beside the target, flushed and renamed over it, so a failure or a
-// crash never leaves a truncated file.
+// Files and folders. Every file the suite rewrites goes through WriteFileAtomic (or, written by a
+// library's own writer, WriteFileAtomicThrough): the data is written to a temporary file beside
+// the target, flushed and renamed over it, so a failure or a crash never leaves a truncated file.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,15 @@ namespace vl {
 
 VL_EXPORT bool WriteFileAtomic(const std::string& path, std::string_view data);
 VL_EXPORT bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data);
+// The same for a writer that writes a file by its name (a library's own writer): write is handed
+// the name of a fresh, empty temporary file beside path and writes it; only when it returns true
+// is the file flushed and renamed over path, keeping the permissions of the file it replaces (a
+// new file takes 0644 less the umask).
+// Whether write fails or throws (the exception goes on), the temporary file is removed and path
+// is left as it was. False with errno saying why (0 when the writer failed and the system gave
+// no reason).
+VL_EXPORT bool WriteFileAtomicThrough(const std::string& path,
+                                      const std::function<bool(const std::string& temporary)>& write);
 // Whole file; nullopt when it cannot be read or is larger than maxBytes.
 VL_EXPORT std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path,
                                                             size_t maxBytes = SIZE_MAX);

@@ -2,9 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 
 #include "platform/ByteIO.h"
 #include "platform/DynLib.h"
@@ -265,6 +268,60 @@ TEST(Files, AtomicWriteCannotBeLedThroughPlantedLinks) {
     }
     ::chmod((dir / "locked").c_str(), 0755);
     EXPECT_TRUE(ListFiles(dir / "locked").empty());
+}
+
+// A file written by a writer that takes a name (a library's own): the writer gets a fresh file
+// beside the target, and the target changes only when the writer says the file is whole, keeping
+// the permissions of the file it replaces (read-only included); a writer that fails part way or
+// throws leaves the target as it was and no file beside it, and a failure keeps the writer's errno.
+TEST(Files, AtomicWriteThroughAWriterReplacesTheTargetOnlyWhenWhole) {
+    vltest::TempDir dir;
+    const std::string target = dir.Write("job.hv", "old");
+    ASSERT_EQ(::chmod(target.c_str(), 0440), 0);
+    std::vector<std::string> handed;
+    // Writes text to the file it is handed; errno ENOSPC when it then fails.
+    const auto writer = [&](const std::string& text, bool fails) {
+        return [&handed, text, fails](const std::string& name) {
+            handed.push_back(name);
+            FILE* f = std::fopen(name.c_str(), "wb");
+            if (!f) return false;
+            std::fputs(text.c_str(), f);
+            std::fclose(f);
+            if (fails) errno = ENOSPC;
+            return !fails;
+        };
+    };
+    const bool torn = WriteFileAtomicThrough(target, writer("ne", true));
+    const int error = errno;
+    EXPECT_FALSE(torn);
+    EXPECT_EQ(error, ENOSPC);
+    EXPECT_EQ(*ReadFileText(target), "old");
+    EXPECT_EQ(ListFiles(dir.path()), std::vector<std::string>{"job.hv"});
+    EXPECT_THROW(WriteFileAtomicThrough(target,
+                                        [&](const std::string& name) -> bool {
+                                            writer("ne", false)(name);
+                                            throw std::runtime_error("out of memory");
+                                        }),
+                 std::runtime_error);
+    EXPECT_EQ(*ReadFileText(target), "old");
+    EXPECT_EQ(ListFiles(dir.path()), std::vector<std::string>{"job.hv"});
+
+    ASSERT_TRUE(WriteFileAtomicThrough(target, writer("new", false)));
+    EXPECT_EQ(*ReadFileText(target), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0440u);
+    EXPECT_EQ(ListFiles(dir.path()), std::vector<std::string>{"job.hv"});
+    ASSERT_EQ(handed.size(), 3u);
+    for (const std::string& name : handed) {
+        EXPECT_EQ(FolderOf(name), dir.path()) << name;
+        EXPECT_NE(name, target);
+    }
+
+    // A folder that is a file: the writer is not asked.
+    handed.clear();
+    EXPECT_FALSE(WriteFileAtomicThrough(target + "/x.hv", writer("new", false)));
+    EXPECT_TRUE(handed.empty());
 }
 
 TEST(DynLib, MapsDllNamesIntoTheProgramFolder) {

@@ -1,6 +1,7 @@
 // Recording doubles of the plug-ins the job code calls, set straight into the module's table.
 #pragma once
 
+#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -131,6 +132,8 @@ public:
     int afterCount = 4, afterCurrent = 3;  // after it
     bool downloaded = false;
     int time = 3723500;
+    std::string jobBytes;  // what WriteJobFileOffline writes
+    int failErrno = 0;     // the errno a failing WriteJobFileOffline leaves
     int workTime = 0;
     int pollingDepth = 0, pollingViolations = 0;
 
@@ -149,8 +152,18 @@ public:
         if (rc == 0) std::fclose(std::fopen(path, "wb"));
         return rc;
     }
-    int WriteJobFileOffline(CPassBookApi*, SPathSet*, int, const SUserParam*, const char*) override {
-        return Rec("WriteJobFileOffline");
+    // A job file written offline: jobBytes at the path (nothing when empty), all of them or, when
+    // the call fails, the first half and errno set to failErrno (a disk that fills up).
+    int WriteJobFileOffline(CPassBookApi*, SPathSet*, int, const SUserParam*, const char* path) override {
+        int rc = Rec("WriteJobFileOffline");
+        if (!jobBytes.empty()) {
+            if (FILE* f = std::fopen(path, "wb")) {
+                std::fwrite(jobBytes.data(), 1, rc == 0 ? jobBytes.size() : jobBytes.size() / 2, f);
+                std::fclose(f);
+            }
+        }
+        if (rc != 0 && failErrno != 0) errno = failErrno;
+        return rc;
     }
     int DownloadJobFile(const char*) override {
         int rc = Rec("DownloadJobFile");

@@ -1,10 +1,12 @@
 // The whole road of a document with the build's own plug-ins: the canvas component loads them
 // from the program folder, and a download reaches the simulated controller.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -201,6 +203,91 @@ TEST_F(JobRoad, CalibrationCutJobCutsTheBlackLayerLast) {
     }
     ASSERT_EQ(cutOrder.size(), 3u);
     EXPECT_EQ(cutOrder.back(), 0x000000u);
+}
+
+// While it lives, no file of the process grows beyond limit bytes, as on a disk that fills up: a
+// write past it fails (EFBIG) instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        rlimit now = before_;
+        now.rlim_cur = std::min(limit, before_.rlim_max);
+        set_ = ::setrlimit(RLIMIT_FSIZE, &now) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool Set() const { return set_; }
+
+private:
+    void (*handler_)(int);
+    rlimit before_{};
+    bool set_ = false;
+};
+
+// The job file the panel saves is the one the build's driver writes. On a disk that fills up part
+// way through, the panel's save and the calibration job leave the files they were to replace as
+// they were and no torn or temporary file beside them; the panel's save says which file and why,
+// the calibration job gives the driver's code to its dialog.
+TEST_F(JobRoad, SavedJobFilesOnAFullDiskKeepTheFilesTheyWereToReplace) {
+    CanvasModule& m = Module();
+    ASSERT_NE(m.Plugins().ctrlBridge, nullptr);
+    ASSERT_NE(m.Plugins().strokeChain, nullptr);
+    ASSERT_NE(m.Plugins().jobForge, nullptr);
+    vltest::TempDir dir;
+    const std::string project = dir / "plate.vlp", whole = dir / "whole.hv", direct = dir / "direct.hv";
+    CCanvas doc(canvas::Module());
+    ShapeListPtr list = NewShapeList();
+    for (int i = 0; i < 200; ++i)
+        list->Add(ShapePtr(Rectangle(
+            RectF(5.0f * static_cast<float>(i % 20), 5.0f * static_cast<float>(i / 20), 3, 3), kRed)));
+    doc.Document().CommitShapeList(std::move(list), FALSE);
+    ASSERT_TRUE(doc.SaveProject(project.c_str()));
+
+    boxes.texts.clear();
+    ASSERT_EQ(doc.SaveJobFile(whole.c_str()), 0);
+    EXPECT_TRUE(boxes.texts.empty());
+    {
+        const SJobSource source = TakeJobSourceAndResetSweepMinPower(&doc);
+        CChainSet chains(m.Plugins().strokeChain);
+        ASSERT_EQ(BuildOutput(source, chains.Out(), 1, 0), 0);
+        SUserParam user = source.user;
+        ASSERT_EQ(m.Plugins().ctrlBridge->WriteJobFileOffline(source.LayerSet(), &chains.Set(), 0, &user,
+                                                              direct.c_str()),
+                  0);
+    }
+    const auto bytes = vl::ReadFileBytes(whole);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(bytes, vl::ReadFileBytes(direct));
+
+    const std::string before = "the job saved before";
+    const std::string saved = dir / "saved.hv", calibration = dir / "calibration.hv";
+    ASSERT_TRUE(vl::WriteFileAtomic(saved, before));
+    ASSERT_TRUE(vl::WriteFileAtomic(calibration, before));
+    boxes.texts.clear();
+    int made = 0;
+    {
+        FileSizeLimit full(bytes->size() / 2);
+        ASSERT_TRUE(full.Set());
+        doc.SaveJobFile(saved.c_str());
+        made = MakeCutJob(canvas::Module(), project.c_str(), calibration.c_str(), 42.0);
+    }
+    // A torn job in its place is told by its size: its bytes say nothing to the reader.
+    for (const std::string& path : {saved, calibration}) {
+        const auto now = vl::ReadFileText(path);
+        EXPECT_TRUE(now == before) << path << " holds " << (now ? now->size() : 0) << " bytes";
+    }
+    EXPECT_EQ(made, DRIVER_ERR_JOB_FILE);
+    EXPECT_EQ(vl::ListFiles(dir.path()),
+              (std::vector<std::string>{"calibration.hv", "direct.hv", "plate.vlp", "saved.hv", "whole.hv"}));
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    const std::string said = LangText("MSG", "MSG_SAVE_FAILED", "?") + "\n" + saved + "\n" +
+                             LangText("MSG", "SAVE_WHY_WRITE", "?");
+    EXPECT_EQ(boxes.texts[0].rfind(said, 0), 0u) << boxes.texts[0];
 }
 
 // Switching a layer's output off leaves the other layers' chains where they were.

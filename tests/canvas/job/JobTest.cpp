@@ -1,12 +1,16 @@
 // Job ordering, job building and the device operations of a document, against recording doubles
 // set into the module's plug-in table.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include "JobDoubles.h"
@@ -606,29 +610,62 @@ TEST_F(JobFixture, DownloadSaysWhatItCannotDo) {
 }
 
 // A device task whose work throws on BusyRunner's worker (the job file ran out of memory) ends as
-// failed: its caller says so as it says any failure of that task (a job file's is not told), the
-// driver's polling comes back, the chains go back to StrokeChain, and the next request goes on.
+// failed: its caller says so as it says any failure of that task (a job file's as a file that
+// could not be saved), the driver's polling comes back, the chains go back to StrokeChain, no job
+// file is left in the program folder (a download's or an estimate's written before the throw, a
+// saved one's temporary file), and the next request goes on.
 TEST_F(JobFixture, DeviceTasksThatThrowEndAsFailed) {
     UseDoubles();
     vltest::RecordingErrors errors;
     Module().ChangePlugins([&](SPluginTable& p) { p.faultBook = &errors; });
     ui.downloadName = [](std::string& name) { return name = "Part7", true; };
     const std::string jobFile = folder / "saved.hv";
+    const std::vector<std::string> jobFileNotSaved = {LangText("MSG", "MSG_SAVE_FAILED", "?") + "\n" +
+                                                      jobFile + "\n" +
+                                                      LangText("MSG", "SAVE_WHY_WRITE", "?")};
+    // The job files and temporary files of the program folder.
+    const auto leftJobFiles = [&] {
+        std::vector<std::string> left;
+        for (const std::string& name : vl::ListFiles(folder.path()))
+            if (vl::FileExtOf(name) == ".hv" || vl::FileExtOf(name) == ".tmp") left.push_back(name);
+        return left;
+    };
     const struct {
         const char* name;
         const char* throwing;
         std::function<void(CCanvas&)> request;
         std::vector<int> shown;
+        std::vector<std::string> said;
     } rows[] = {
-        {"download", "WriteJobFile", [](CCanvas& d) { d.DownloadDocument(); }, {1005}},
-        {"download of the selection", "WriteJobFile", [](CCanvas& d) { d.DownloadSelection(); }, {1005}},
-        {"work time", "WriteJobFile", [](CCanvas& d) { d.EstimateWorkTime(); }, {1005}},
-        {"job file", "WriteJobFileOffline", [&](CCanvas& d) { d.SaveJobFile(jobFile.c_str()); }, {}},
+        {"download", "WriteJobFile", [](CCanvas& d) { d.DownloadDocument(); }, {1005}, {}},
+        {"download of the selection", "WriteJobFile", [](CCanvas& d) { d.DownloadSelection(); }, {1005}, {}},
+        {"work time", "WriteJobFile", [](CCanvas& d) { d.EstimateWorkTime(); }, {1005}, {}},
+        {"job file",
+         "WriteJobFileOffline",
+         [&](CCanvas& d) { d.SaveJobFile(jobFile.c_str()); },
+         {},
+         jobFileNotSaved},
+        {"download, once its job file is written",
+         "DownloadJobFile",
+         [](CCanvas& d) { d.DownloadDocument(); },
+         {1005},
+         {}},
+        {"download of the selection, once its job file is written",
+         "DownloadJobFile",
+         [](CCanvas& d) { d.DownloadSelection(); },
+         {1005},
+         {}},
+        {"work time, once its job file is written",
+         "DownloadJobFile",
+         [](CCanvas& d) { d.EstimateWorkTime(); },
+         {1005},
+         {}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         driver = RecordingDriver();
         driver.throwing = row.throwing;
+        driver.jobBytes = "a job";
         errors.codes.clear();
         boxes.texts.clear();
         CCanvas doc(canvas::Module());
@@ -637,7 +674,8 @@ TEST_F(JobFixture, DeviceTasksThatThrowEndAsFailed) {
         doc.Document().EditShapesInPlace()->Add(ShapePtr(box));
         row.request(doc);
         EXPECT_EQ(errors.codes, row.shown);
-        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_EQ(boxes.texts, row.said);
+        EXPECT_EQ(leftJobFiles(), std::vector<std::string>{});
         EXPECT_EQ(driver.pollingDepth, 0);
         EXPECT_EQ(driver.pollingViolations, 0);
         EXPECT_EQ(chains.builds, chains.frees);
@@ -645,8 +683,107 @@ TEST_F(JobFixture, DeviceTasksThatThrowEndAsFailed) {
         row.request(doc);
         EXPECT_EQ(errors.codes, row.shown);
         EXPECT_EQ(std::count(driver.calls.begin(), driver.calls.end(), row.throwing), 2);
+        vl::DeleteFile(jobFile);
     }
     Module().ChangePlugins([](SPluginTable& p) { p.faultBook = nullptr; });
+}
+
+// A folder below dir whose path, its last '/' included, is length bytes long: a file in it has a
+// path longer than length by its name.
+std::string FolderOfLength(const vltest::TempDir& dir, size_t length) {
+    EXPECT_LT(dir.path().size() + 1, length) << "the temporary folder lies too deep for the test";
+    const std::string folder = dir.path() + std::string(length - dir.path().size() - 1, 'd') + "/";
+    EXPECT_TRUE(vl::EnsureFolder(folder));
+    return folder;
+}
+
+// A job file name whose path in a folder of 230 bytes is longer than 260 bytes, and whose first
+// 259 bytes name another file in the same folder.
+const std::string kLongJobName = "job " + std::string(60, 'n') + ".hv";
+
+// A saved job file that cannot be written leaves the file the user chose to replace as it was and
+// no other file beside it (no torn job, no temporary file, none under a shortened name), and says
+// so as a project that cannot be saved says it: which file, why, and the system's reason when the
+// place shows none.
+TEST_F(JobFixture, SavedJobFileThatFailsKeepsTheOldFileAndSaysSo) {
+    UseDoubles();
+    vltest::TempDir dir;
+    const std::string plain = dir.Write("plain.txt", "not a folder");
+    const std::string old = "the job saved before";
+    struct Row {
+        const char* name;
+        std::string path;
+        bool replaces;    // a job file is at path already
+        bool failsWrite;  // the driver writes half the job and fails as on a full disk
+        const char* why;
+    };
+    std::vector<Row> rows = {
+        {"a folder that is a file", plain + "/job.hv", false, false, "SAVE_WHY_NO_FOLDER"},
+        {"a write that fails part way", dir / "over/job.hv", true, true, "SAVE_WHY_WRITE"},
+        {"a long path", FolderOfLength(dir, 230) + kLongJobName, true, true, "SAVE_WHY_WRITE"},
+    };
+    vl::EnsureFolder(dir / "locked");
+    ::chmod((dir / "locked").c_str(), 0555);
+    if (::access((dir / "locked").c_str(), W_OK) != 0)  // root writes anywhere
+        rows.push_back(
+            {"a folder that takes no new file", dir / "locked/job.hv", false, false, "SAVE_WHY_NO_ACCESS"});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        driver = RecordingDriver();
+        driver.jobBytes = "the whole job, of which a full disk takes half";
+        if (row.failsWrite) {
+            driver.failing = "WriteJobFileOffline";
+            driver.failCode = DRIVER_ERR_JOB_FILE;
+            driver.failErrno = ENOSPC;
+        }
+        if (row.replaces) {
+            ASSERT_TRUE(vl::EnsureFolder(vl::FolderOf(row.path)));
+            ASSERT_TRUE(vl::WriteFileAtomic(row.path, old));
+        }
+        const std::vector<std::string> before = vl::ListFiles(vl::FolderOf(row.path));
+        boxes.texts.clear();
+        boxes.flags.clear();
+        CCanvas doc(canvas::Module());
+        doc.Document().EditShapesInPlace()->Add(ShapePtr(Box(0, 0, 4, 3, kRed)));
+        EXPECT_EQ(doc.SaveJobFile(row.path.c_str()), 0);
+
+        if (row.replaces)
+            EXPECT_EQ(vl::ReadFileText(row.path), old);
+        else
+            EXPECT_FALSE(vl::FileExists(row.path));
+        EXPECT_EQ(vl::ListFiles(vl::FolderOf(row.path)), before);
+        std::string said =
+            LangText("MSG", "MSG_SAVE_FAILED", "?") + "\n" + row.path + "\n" + LangText("MSG", row.why, "?");
+        if (row.failsWrite) said += "\n" + std::generic_category().message(ENOSPC);
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{said});
+        for (unsigned flags : boxes.flags) EXPECT_EQ(flags & 0xF0u, static_cast<unsigned>(vl::MB_ICONERROR));
+        EXPECT_EQ(driver.pollingViolations, 0);
+        EXPECT_EQ(chains.builds, chains.frees);
+    }
+    ::chmod((dir / "locked").c_str(), 0755);
+}
+
+// A saved job file replaces the chosen file with what the driver wrote, under the whole path
+// however long it is, keeping the replaced file's permissions; its success is not told.
+TEST_F(JobFixture, SavedJobFileReplacesTheChosenFileWhole) {
+    UseDoubles();
+    vltest::TempDir dir;
+    const std::string folderOfJob = FolderOfLength(dir, 230);
+    const std::string path = folderOfJob + kLongJobName;
+    ASSERT_TRUE(vl::WriteFileAtomic(path, std::string("the job saved before")));
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    driver.jobBytes = "the whole job";
+    boxes.texts.clear();
+    CCanvas doc(canvas::Module());
+    doc.Document().EditShapesInPlace()->Add(ShapePtr(Box(0, 0, 4, 3, kRed)));
+    EXPECT_EQ(doc.SaveJobFile(path.c_str()), 0);
+    EXPECT_EQ(vl::ReadFileText(path), driver.jobBytes);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(vl::ListFiles(folderOfJob), std::vector<std::string>{kLongJobName});
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_EQ(driver.calls, std::vector<std::string>{"WriteJobFileOffline"});
 }
 
 TEST_F(JobFixture, TaskTextsAndTaskNumbers) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "canvas/core/job/PltWriter.h"
@@ -108,6 +109,16 @@ const char* WriteFailureReasonKey(const std::string& path) {
     // The file goes in through a temporary file beside it: the folder must take new files.
     if (::access(folder.c_str(), W_OK | X_OK) != 0) return "SAVE_WHY_NO_ACCESS";
     return "SAVE_WHY_WRITE";
+}
+
+void ShowSaveFailure(ICanvasUi& windows, const std::string& path, int error, bool saveDropped) {
+    const char* why = WriteFailureReasonKey(path);
+    std::string text = LangText("MSG", "MSG_SAVE_FAILED", "") + "\n" + path + "\n" + LangText("MSG", why, "");
+    // The place shows no reason: the system's own, when it gave one.
+    if (error != 0 && std::string_view(why) == "SAVE_WHY_WRITE")
+        text += "\n" + std::generic_category().message(error);
+    if (saveDropped) text += "\n" + LangText("MSG", "MSG_CHANGES_NOT_SAVED", "");
+    windows.ShowNotice(text, kNoticeError);
 }
 
 int CleanImportedShapes(CShapeList* list, CAlgorithmApi* algorithm) {

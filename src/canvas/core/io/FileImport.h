@@ -122,5 +122,9 @@ std::string SizeText(double width, double height);
 // SAVE_WHY_IS_FOLDER, SAVE_WHY_READ_ONLY, SAVE_WHY_NO_ACCESS, or SAVE_WHY_WRITE when the place
 // shows no reason (the write itself failed).
 const char* WriteFailureReasonKey(const std::string& path);
+// Says, in an error notice through windows, that the file at path could not be written: which
+// file, and why (WriteFailureReasonKey; when the place shows no reason, the system's own for
+// error, an errno, unless it is 0); with saveDropped, that the changes were not saved either.
+void ShowSaveFailure(ICanvasUi& windows, const std::string& path, int error, bool saveDropped = false);
 
 }  // namespace canvas

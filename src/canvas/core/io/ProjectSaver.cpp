@@ -2,8 +2,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "canvas/core/backup/AutoBackup.h"
@@ -17,11 +15,9 @@
 #include "canvas/core/services/CanvasUi.h"
 #include "canvas/core/services/ViewTimers.h"
 #include "canvas/core/view/Viewport.h"
-#include "common/LangText.h"
 #include "interfaces/CanvasApi.h"
 #include "interfaces/CanvasViewApi.h"
 #include "interfaces/JobForgeApi.h"
-#include "interfaces/NoticeBoxApi.h"
 #include "interfaces/SharedEnums.h"
 #include "platform/Files.h"
 #include "platform/Strings.h"
@@ -48,22 +44,6 @@ struct SProjectWrite {
         snapshot.Release();
     }
 };
-
-namespace {
-
-// The failure message: which file, and why when the system said; and, when a Save waited for this
-// save, that the changes were not saved either.
-void ShowSaveFailure(ICanvasUi& windows, const std::string& path, int error, bool saveDropped = false) {
-    const char* why = WriteFailureReasonKey(path);
-    std::string text = LangText("MSG", "MSG_SAVE_FAILED", "") + "\n" + path + "\n" + LangText("MSG", why, "");
-    // The place shows no reason: the system's own, when it gave one.
-    if (error != 0 && std::string_view(why) == "SAVE_WHY_WRITE")
-        text += "\n" + std::generic_category().message(error);
-    if (saveDropped) text += "\n" + LangText("MSG", "MSG_CHANGES_NOT_SAVED", "");
-    windows.ShowNotice(text, kNoticeError);
-}
-
-}  // namespace
 
 CProjectSaver::CProjectSaver(IDocumentHost& host, SHooks hooks) : host_(host), hooks_(std::move(hooks)) {}
 

@@ -1,5 +1,6 @@
 #include "canvas/core/job/DeviceOps.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -67,6 +68,13 @@ std::string JobPathFor(const char* name) {
     return GetModuleFolder() + name + ".hv";
 }
 
+// The local job file of a download or an estimate, deleted however its task ends: a task that
+// throws would leave it in the program folder.
+struct SLocalJobFile {
+    std::string path;
+    ~SLocalJobFile() { vl::DeleteFile(path); }
+};
+
 // After a job write: a document imported from a spreadsheet whose backup is on moves the
 // spreadsheet into its backup folder. Failures are silent; later writes find nothing to move.
 void MoveSheetToBackup(const SSheetSource& sheet) {
@@ -86,10 +94,10 @@ void MoveSheetToBackup(const SSheetSource& sheet) {
 // Downloads chains already built: write, download, delete the local file.
 int WriteAndDownload(const SJobSource& source, CChainSet& chains, const SDownloadParam& param,
                      SUserParam* user) {
-    std::string path = JobPathFor(param.szName);
+    const SLocalJobFile file{JobPathFor(param.szName)};
+    const std::string& path = file.path;
     int rc = WriteJobFileChecked(source, &chains.Set(), param.nRepeat, user, path.c_str());
     if (rc == 0) rc = WithDriver(source, [&](CDriverApi& d) { return d.DownloadJobFile(path.c_str()); });
-    vl::DeleteFile(path);
     return rc;
 }
 
@@ -197,7 +205,8 @@ int EstimateWorkTimeTask(const SJobSource& source, int* ms) {
     CChainSet chains = TaskChains(source);
     int rc = BuildOutput(source, chains.Out(), 1, 0);
     if (rc != 0) return rc;
-    std::string path = GetModuleFolder() + "CalcTime.hv";
+    const SLocalJobFile file{GetModuleFolder() + "CalcTime.hv"};
+    const std::string& path = file.path;
     rc = WriteJobFileChecked(source, &chains.Set(), 0, &user, path.c_str());
     int count = 0, current = 0;
     if (rc != 0) {
@@ -239,21 +248,32 @@ int EstimateWorkTimeTask(const SJobSource& source, int* ms) {
         Pause(source, 100);
         WithDriver(source, [&](CDriverApi& d) { return d.SetCurrentDocument(current); });
     }
-    vl::DeleteFile(path);
     return rc;
 }
 
-int SaveJobFileTask(const SJobSource& source, const char* path, BOOL forcePerLayer) {
+int SaveJobFileTask(const SJobSource& source, const char* path, BOOL forcePerLayer, int* error) {
+    if (error) *error = 0;
     if (!HasDesk(source)) return 0;
     SUserParam user = source.user;
     if (forcePerLayer) user.nOrderMode = 0;
     CChainSet chains = TaskChains(source);
     int rc = BuildOutput(source, chains.Out(), 1, 0);
-    if (rc == 0)
+    if (rc != 0) return rc;
+    // No file named: refused, as the driver's writer refuses it.
+    if (!path || !*path) return DRIVER_ERR_JOB_FILE;
+    // The driver writes a temporary file beside the chosen one, put in its place only when whole:
+    // written straight over it, a write that fails part way (a full disk) would leave a torn job
+    // where the file the user chose to replace was.
+    rc = DRIVER_ERR_JOB_FILE;  // when no temporary file can be made there
+    const bool saved = vl::WriteFileAtomicThrough(path, [&](const std::string& temporary) {
         rc = WithDriver(source, [&](CDriverApi& d) {
-            return d.WriteJobFileOffline(source.LayerSet(), &chains.Set(), 0, &user, path);
+            return d.WriteJobFileOffline(source.LayerSet(), &chains.Set(), 0, &user, temporary.c_str());
         });
-    return rc;
+        return rc == 0;
+    });
+    if (saved) return 0;
+    if (error) *error = errno;
+    return rc != 0 ? rc : DRIVER_ERR_JOB_FILE;
 }
 
 int SaveJobFileTask(CCanvas* doc, const char* path, BOOL forcePerLayer) {
@@ -327,12 +347,15 @@ int CCanvas::ShowSimulation() {
 }
 
 int CCanvas::SaveJobFile(const char* path) {
-    char buffer[260];
-    std::memset(buffer, 0, sizeof buffer);
-    if (path) std::strncpy(buffer, path, sizeof buffer - 1);
+    // The path whole: cut to a fixed length, a long one would name another file.
+    const std::string file = path ? path : "";
+    int error = 0;
     auto source = std::make_shared<const SJobSource>(TakeJobSourceAndResetSweepMinPower(this));
-    RunCanvasTask(services_.Ui(), BUSY_TASK_SAVE_UFILE,
-                  [source, file = std::string(buffer)] { return SaveJobFileTask(*source, file.c_str(), 0); });
+    const int rc = RunCanvasTask(services_.Ui(), BUSY_TASK_SAVE_UFILE, [source, &file, &error] {
+        return SaveJobFileTask(*source, file.c_str(), 0, &error);
+    });
+    // A saved job file is not told; one that could not be saved is, as a project is.
+    if (rc != 0) ShowSaveFailure(services_.Ui(), file, error);
     return 0;
 }
 

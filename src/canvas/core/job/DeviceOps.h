@@ -34,7 +34,10 @@ constexpr int kNothingToOutput = -1;
 int DownloadTask(const SJobSource& source, const SDownloadParam& param);
 int DownloadSelectionTask(const SJobSource& source, const SDownloadParam& param);
 int EstimateWorkTimeTask(const SJobSource& source, int* ms);
-int SaveJobFileTask(const SJobSource& source, const char* path, BOOL forcePerLayer);
+// A saved job file is written to a temporary file beside path and put in its place only when
+// whole: a failure, or a task that throws, leaves the file at path as it was and no other. error:
+// the errno of a failed write, 0 when the system gave none.
+int SaveJobFileTask(const SJobSource& source, const char* path, BOOL forcePerLayer, int* error = nullptr);
 // The same from the document as it is now, on the user-interface thread (the job makers, tests).
 int DownloadSelectionTask(CCanvas* doc, SDownloadParam* param);
 int EstimateWorkTimeTask(CCanvas* doc, int* ms);
