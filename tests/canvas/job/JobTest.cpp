@@ -569,9 +569,9 @@ TEST_F(JobFixture, PanelRequests) {
     EXPECT_EQ(driver.pollingViolations, 0);
 }
 
-// A download that would send nothing (every layer's output off) says so before a name is asked
-// for; one larger than the work area is downloaded and the operator is told the machine will not
-// run it.
+// A download or a job file that would hold nothing (every layer's output off) says so before a
+// name is asked for or a file written; a download larger than the work area is downloaded and the
+// operator is told the machine will not run it.
 TEST_F(JobFixture, DownloadSaysWhatItCannotDo) {
     UseDoubles();
     FakeLayers layers;
@@ -592,6 +592,17 @@ TEST_F(JobFixture, DownloadSaysWhatItCannotDo) {
         EXPECT_TRUE(driver.calls.empty());
         EXPECT_EQ(boxes.texts,
                   (std::vector<std::string>{LangText("MSG", "EC_DEVICE_NOTHING_TO_OUTPUT", "?")}));
+        // A job file of it likewise: the file chosen to be replaced stays, and the operator is
+        // told why, not that the disk may be full.
+        boxes.texts.clear();
+        const std::string saved = folder / "saved.hv";
+        ASSERT_TRUE(vl::WriteFileAtomic(saved, std::string("the job saved before")));
+        doc.SaveJobFile(saved.c_str());
+        EXPECT_TRUE(driver.calls.empty());
+        EXPECT_EQ(vl::ReadFileText(saved), "the job saved before");
+        EXPECT_EQ(boxes.texts,
+                  (std::vector<std::string>{LangText("MSG", "EC_DEVICE_NOTHING_TO_OUTPUT", "?")}));
+        vl::DeleteFile(saved);
 
         boxes.texts.clear();
         layers.GetAt(0)->OUTPUT = 1;

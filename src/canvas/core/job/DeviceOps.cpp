@@ -347,6 +347,9 @@ int CCanvas::ShowSimulation() {
 }
 
 int CCanvas::SaveJobFile(const char* path) {
+    // Every layer's output off leaves the driver nothing to write: said as a download says it,
+    // not as a file the disk would not take, and the chosen file stays as it was.
+    if (DocumentOutputExtent(this).count == 0) return SayNothingToOutput(services_);
     // The path whole: cut to a fixed length, a long one would name another file.
     const std::string file = path ? path : "";
     int error = 0;
