@@ -995,6 +995,37 @@ TEST_F(ReaderPlugin, IllustratorDrawingBecomesShapesAndPdfBasedIsRefused) {
     EXPECT_EQ(out.list->GetCount(), 2);
 }
 
+// An Illustrator file's texts take from the import's output budget what the canvas makes of them:
+// 500 texts of 1,000 at signs (150 outline points each), half a megabyte that would outline 75
+// million points, are cut short at the text that would pass the budget for the file's size, keep
+// the texts before, and say so.
+TEST_F(ReaderPlugin, IllustratorTextsPastTheOutputBudgetAreCutShortAndReported) {
+    const std::string at(1000, '@');
+    std::string ai = "%!PS-Adobe-3.0\r\n/_Helvetica 12 Tf\r\n";
+    for (int i = 0; i < 500; ++i)
+        ai += "1 0 0 1 0 " + std::to_string(-20 * i) + " Tm\r\n(" + at + ") Tx\r\nU\r\n";
+    const std::string path = dir.Write("at.ai", ai);
+    ShapeList out;
+    EXPECT_EQ(api->Import(path.c_str(), FILE_TYPE_AI, 0, 1, out.list), 0);
+    const long long texts = out.list->GetCount();
+    ASSERT_GT(texts, 0);
+    for (int i = 0; i < out.list->GetCount(); ++i) {
+        const auto* text = dynamic_cast<const CShapeText*>(out.list->GetShape(i));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->GetTextP()->pText, at);
+    }
+    // The texts are alike: one's outline counts for each.
+    const long long perText = vl::budget::TextItemPoints(at.size()) + out.list->GetShape(0)->GetPointCount();
+    const long long budget = vl::budget::OutputBudgetFor(ai.size());
+    EXPECT_LE(texts * perText, budget) << texts << " texts";
+    EXPECT_GT((texts + 1) * perText, budget - budget / 50) << texts << " texts";
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_TRUE(boxes.texts[0].find("cut short") != std::string::npos ||
+                boxes.texts[0].find("\xE6\x88\xAA\xE6\x96\xAD") != std::string::npos)
+        << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find(path), std::string::npos);
+}
+
 TEST_F(ReaderPlugin, PicturesAtTheirPrintedSize) {
     vl::Image img(200, 100, 24);
     img.SetXDpi(254);
