@@ -20,6 +20,7 @@
 #include "canvas/core/job/PltWriter.h"
 #include "common/LangText.h"
 #include "interfaces/BusyRunnerApi.h"
+#include "interfaces/ReaderApi.h"
 #include "outside/shape/Shape.h"
 #include "outside/sheetreader/SheetFixtures.h"
 #include "outside/sheetreader/SheetReader.h"
@@ -28,6 +29,7 @@
 #include "platform/IniFile.h"
 #include "platform/Notice.h"
 #include "platform/Utf8.h"
+#include "readers/BudgetDrawings.h"
 #include "support/FakeCanvasUi.h"
 #include "support/ListNoticeTool.h"
 #include "support/NoticeTargets.h"
@@ -99,6 +101,55 @@ TEST(FileImport, WideDrawingArrivesFittedCentredSelectedAsOneStep) {
     EXPECT_EQ(doc.Import().Sheet().imported, false);
     doc.Document().Undo();
     EXPECT_EQ(doc.Document().GetShapes()->GetCount(), 0);
+}
+
+// Ordinary batches import whole, with no notice that they were cut short, as they did before
+// their texts took the points of their outlines from the import's output budget: ten thousand
+// name plates (a frame and three labels of about 30 characters), a label workbook of ten
+// thousand rows (a name, a serial and an address each: 30,000 cells) and a sheet of 2,000
+// characters of notes inserted 200 times beside 150 circles. Each is read as the import reads it
+// (the Reader, or the workbook's cells as texts), which says whether it was cut short; the
+// fitting and centring after it, which would measure every outline, are left out.
+TEST(FileImport, OrdinaryBatchesImportWhole) {
+    Session s({"Reader", "CadImport"});
+    CCanvas doc(canvas::Module());
+    const std::string said = LangText("MSG", "IMPORT_CUT_SHORT", "?");
+    ASSERT_NE(said, "?");
+    const struct {
+        const char* file;
+        std::string dxf;  // empty: a workbook of the cells
+        std::vector<sheetfix::Cell> cells;
+        int shapes, texts;
+    } kCases[] = {
+        {"plates.dxf", budgetcases::NamePlatesDxf(), {}, 40000, 30000},
+        {"labels.xlsx", "", budgetcases::LabelCells(), 30000, 30000},
+        {"sheets.dxf", budgetcases::NotesSheetsDxf(), {}, 200 * 42 + 150, 200 * 40},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.file);
+        std::string path = s.folder / c.file;
+        ShapeListPtr shapes = NewShapeList();
+        const size_t before = s.Boxes().size();
+        if (!c.dxf.empty()) {
+            path = s.folder.dir_.Write(c.file, c.dxf);
+            ASSERT_NE(Module().Plugins().reader, nullptr);
+            EXPECT_EQ(Module().Plugins().reader->Import(path.c_str(), FILE_TYPE_DXF, IMPORT_UNIT_MM, 1,
+                                                        shapes.get()),
+                      0);
+        } else {
+            ASSERT_TRUE(sheetfix::WriteXlsx(path, c.cells));
+            doc.Import().ReadSpreadsheet(shapes.get(), path.c_str(), TRUE);
+            EXPECT_TRUE(doc.Import().Error().empty());
+            EXPECT_TRUE(doc.Import().Notice().empty());
+        }
+        EXPECT_EQ(shapes->GetCount(), c.shapes);
+        int texts = 0;
+        for (int i = 0; i < shapes->GetCount(); ++i)
+            texts += shapes->GetShape(i)->GetShapeType() == SHAPE_TYPE_TEXT;
+        EXPECT_EQ(texts, c.texts);
+        const std::vector<std::string> boxes = s.Boxes();
+        for (size_t i = before; i < boxes.size(); ++i) EXPECT_NE(boxes[i].rfind(said, 0), 0u) << boxes[i];
+    }
 }
 
 // The import adds its shapes in one commit that the current tool hears of, with the imported
@@ -380,11 +431,12 @@ TEST_P(SheetImport, UnreadableWorkbookShowsWhyAndImportsNothing) {
     EXPECT_NE(s.Boxes()[0].find("spreadsheet"), std::string::npos);
 }
 
-// Cells that refer to one long shared string (8,000 of them: 19 KB as .xlsx, 115 KB as .xls)
-// make texts that take from the import's output budget what a drawing's text items take: the
-// import is cut short at the first text that would pass the budget, keeps the texts before in
-// their rows' order, outlines no more glyphs than the budget holds pieces, says so once, and the
-// workbook is still the sheet source.
+// Cells that refer to one long shared string (8,000 of them, each 86 snowmen of 1,238 outline
+// points: 18 KB as .xlsx, 115 KB as .xls) make texts that take from the import's output budget
+// what a drawing's text items take, their shapes and the points of their outlines: the import is
+// cut short at the first text that would pass the budget (for the workbook's content as read,
+// not its compressed size), keeps the texts before in their rows' order, outlines no more points
+// than the budget holds, says so once, and the workbook is still the sheet source.
 TEST_P(SheetImport, CellsSharingALongStringStopAtTheOutputBudgetAndSaySo) {
     const bool xml = GetParam();
     Session s({});
@@ -392,24 +444,32 @@ TEST_P(SheetImport, CellsSharingALongStringStopAtTheOutputBudgetAndSaySo) {
     // Rows and columns close enough for the texts made to fit the bed (no notice of that).
     SetLayout(s.folder, "OFFSET_HORZ", "20");
     SetLayout(s.folder, "OFFSET_VERT", "2.5");
-    // The points of one glyph's outline, as the import makes a text.
-    CShapeList* one = CShapeList::New();
-    doc.Import().ReadSpreadsheet(one, WriteSheet(s.folder, xml, "one", {{0, 0, "x", false, 0}}).c_str(), xml);
-    ASSERT_EQ(one->GetCount(), 1);
-    const long long pointsPerGlyph = one->GetShape(0)->GetPointCount();
-    EXPECT_GT(pointsPerGlyph, 0);
-    one->DeleteAll();
-    CShapeList::Release(one);
 
-    const std::string longText(259, 'x');
+    std::string longText;
+    for (int i = 0; i < 86; ++i) longText += "\xE2\x98\x83";  // U+2603
     constexpr int kCols = 8, kCells = 8000;
     std::vector<sheetfix::Cell> cells;
     for (int i = 0; i < kCells; ++i) cells.push_back({i / kCols, i % kCols, longText, false, 0});
     const std::string path = s.folder / (xml ? "shared.xlsx" : "shared.xls");
     ASSERT_TRUE(xml ? sheetfix::WriteXlsx(path, cells, true) : sheetfix::WriteXls(path, cells, true));
-    const long long budget = vl::budget::OutputBudgetFor(std::filesystem::file_size(path));
-    const long long perText = vl::budget::TextItemPieces(longText.size()) + vl::budget::GlyphPieces(longText);
-    ASSERT_EQ(perText, 1 + 4 + 259);
+    vl::sheet::SheetBook book(xml);
+    ASSERT_TRUE(book.Load(path));
+    // A package's parts inflate to many times its size; a BIFF workbook is stored as it is read.
+    if (xml)
+        EXPECT_GT(book.ContentBytes(), 4 * std::filesystem::file_size(path));
+    else
+        EXPECT_EQ(book.ContentBytes(), std::filesystem::file_size(path));
+    const long long budget = vl::budget::OutputBudgetFor(book.ContentBytes());
+    // What a text takes: its item, and its outline in the layout's face.
+    CShapeList* one = CShapeList::New();
+    doc.Import().ReadSpreadsheet(one, WriteSheet(s.folder, xml, "one", {{0, 0, longText, false, 0}}).c_str(),
+                                 xml);
+    ASSERT_EQ(one->GetCount(), 1);
+    const long long perText =
+        vl::budget::TextItemPoints(longText.size()) +
+        CShapeText::OutlinePointsOf(*static_cast<const CShapeText*>(one->GetShape(0))->GetTextP(), longText);
+    one->DeleteAll();
+    CShapeList::Release(one);
     const long long fit = budget / perText;  // the texts the budget holds
     EXPECT_LT(5 * fit, kCells) << fit;
 
@@ -428,9 +488,10 @@ TEST_P(SheetImport, CellsSharingALongStringStopAtTheOutputBudgetAndSaySo) {
         const RectF box = text->GetRect(0);
         EXPECT_NEAR(box.X - first.X, 20.0 * (i % kCols), 1e-3) << i;
         EXPECT_NEAR(box.Y - first.Y, 2.5 * (i / kCols), 1e-3) << i;
-        points += text->GetPointCount();
+        points += text->GetPointCount() + vl::budget::TextItemPoints(longText.size());
     }
-    EXPECT_LE(points, budget * pointsPerGlyph);
+    EXPECT_LE(points, budget);
+    EXPECT_GT(points + perText, budget);
     const std::string said = LangText("MSG", "IMPORT_CUT_SHORT", "?");
     EXPECT_NE(said, "?");
     EXPECT_EQ(s.Boxes(), std::vector<std::string>{said + "\n" + path});

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "BudgetDrawings.h"
 #include "DxfTestUtil.h"
 #include "interfaces/SharedEnums.h"
 #include "outside/shape/Shape.h"
+#include "platform/ImportBudget.h"
 #include "readers/cadimportplus/DxfEntities.h"
 #include "readers/cadimportplus/DxfPrescan.h"
 #include "readers/cadimportplus/PlusImport.h"
@@ -277,6 +279,33 @@ TEST(CadImportPlus, InsertBudgetCountsTheCopiesOfCopiesFirst) {
         EXPECT_LE(work.shapesMade, work.insertBudget);
     }
     EXPECT_LT(NestedInserts(10, 7).size(), 4000u);
+}
+
+// Inserts take from the import's output budget the points of the shapes they make, each shape's
+// own besides its outline's, not a count of shapes: an array of a block of one polyline of 1,000
+// or 10,000 vertices (12 KB, 118 KB) is cut short at the copy that would pass the budget (the
+// block's own conversion holds a copy's points while the copies are made), and its copies' points
+// stay within the budget.
+TEST(CadImportPlus, PolylineArraysTakeTheirPointsFromTheOutputBudget) {
+    for (const int vertices : {1000, 10000}) {
+        SCOPED_TRACE(vertices);
+        const std::string dxf = budgetcases::PolylineArrayDxf(vertices);
+        ShapeListPtr list(CShapeList::New());
+        cadplus::SPlusImportWork work;
+        EXPECT_EQ(cadplus::ImportData(dxf, IMPORT_UNIT_MM, list.get(), nullptr, &work),
+                  CADPLUS_IMPORT_CUT_SHORT);
+        ASSERT_GT(list->GetCount(), 0);
+        const long long perCopy = vl::budget::kShapePoints + vertices;
+        long long points = 0;
+        for (int i = 0; i < list->GetCount(); ++i) {
+            ASSERT_EQ(list->GetShape(i)->GetPointCount(), vertices);
+            points += vl::budget::kShapePoints + list->GetShape(i)->GetPointCount();
+        }
+        const long long budget = vl::budget::OutputBudgetFor(dxf.size());
+        EXPECT_LE(points, budget);
+        EXPECT_GT(points + 2 * perCopy, budget);
+        EXPECT_EQ(work.insertPoints, points);
+    }
 }
 
 TEST(CadImportPlus, PolylineVerticesAndFaceRecords) {

@@ -294,7 +294,7 @@ TEST(DxfOutput, ItemsByKindPreparedAndGrouped) {
 }
 
 // The DIMENSION groups' copies of their blocks stay within the budget, the one an import gives
-// for the drawing's size (as much as the import may make, no more than inserts may draw) or a
+// for the drawing's size (an allowance and one per byte, no more than inserts may draw) or a
 // lower one: dimensions whose copies would pass what is left get no group. n dimensions naming one
 // block of n lines would otherwise copy n * n lines; a block of one long polyline or one long
 // text weighs by its vertices or its characters.
@@ -332,7 +332,7 @@ TEST(DxfOutput, DimensionCopiesStayWithinTheBudget) {
         const long long budget = c.budget >= 0 ? c.budget : cadimport::DimensionCopyBudgetFor(c.dxf.size());
         cadimport::BuildLayerOutputs(d, budget);
         if (c.budget < 0) {  // the drawing passes its budget, which grows with its size
-            ASSERT_EQ(budget, cadimport::OutputBudgetFor(c.dxf.size()));
+            ASSERT_EQ(budget, cadimport::kDimensionCopyAllowance + static_cast<long long>(c.dxf.size()));
             ASSERT_LT(budget, c.dimensions * c.eachCopies);
         }
         const int groups = static_cast<int>(std::min<long long>(c.dimensions, budget / c.eachCopies));

@@ -125,8 +125,11 @@ size_t Pieces(const Result& r) {
 }
 
 // Small files that asked for runaway work: each stops at the import's output budget with what
-// it made, and says it was cut short.
+// it made, and says it was cut short. The budget is one the test sets: the drawing's own (2^25
+// points and up) would keep each busy for seconds under the sanitizers; the rule is the same at
+// any size.
 TEST(DxfRobustness, AmplifyingDrawingsStopAtTheOutputBudget) {
+    constexpr long long kBudget = 1 << 20;
     const std::string dash = "0|TABLE|2|LTYPE|0|LTYPE|2|D|73|2|40|0.002|49|0.001|49|-0.001|0|ENDTAB";
     std::string circles;
     for (int i = 0; i < 24; ++i)
@@ -154,10 +157,10 @@ TEST(DxfRobustness, AmplifyingDrawingsStopAtTheOutputBudget) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Result r = ImportText(c.dxf);
+        Result r = ImportText(c.dxf, 0, nullptr, kBudget);
         EXPECT_EQ(r.rc, IMPORT_CUT_SHORT);
         EXPECT_GT(Pieces(r), 0u);  // what came before the stop is kept
-        EXPECT_LE(Pieces(r), static_cast<size_t>(cadimport::OutputBudgetFor(c.dxf.size())));
+        EXPECT_LE(Pieces(r), static_cast<size_t>(kBudget));
     }
     // A drawing within its budget imports whole.
     Result small = ImportText(Drawing("0|INSERT|8|0|2|B|70|10|71|10|44|1|45|1", "", dash,

@@ -65,9 +65,9 @@ Result Summarize(int rc, SImportResult& r) {
     return out;
 }
 
-Result ImportText(const std::string& dxf, int unit, CCurveKitApi* kit) {
+Result ImportText(const std::string& dxf, int unit, CCurveKitApi* kit, long long outputBudget) {
     SImportResult r{};
-    int rc = cadimport::ImportData(dxf, unit, &r, kit);
+    int rc = cadimport::ImportData(dxf, unit, &r, kit, nullptr, outputBudget);
     return Summarize(rc, r);
 }
 

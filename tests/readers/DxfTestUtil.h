@@ -46,8 +46,10 @@ struct Result {
 
 // Reads the result and frees everything it holds.
 Result Summarize(int rc, SImportResult& r);
-// Imports the drawing text with the given converter (null: no splines).
-Result ImportText(const std::string& dxf, int unit = 0, CCurveKitApi* kit = nullptr);
+// Imports the drawing text with the given converter (null: no splines) and output budget
+// (below 0: the drawing's own).
+Result ImportText(const std::string& dxf, int unit = 0, CCurveKitApi* kit = nullptr,
+                  long long outputBudget = -1);
 Result ImportPath(const std::string& path, int unit = 0, CCurveKitApi* kit = nullptr);
 
 // CurveKit loaded from the build for the whole test program.

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "BudgetDrawings.h"
 #include "DxfTestUtil.h"
 #include "ShxFontGen.h"
 #include "StitchFixtures.h"
@@ -22,6 +23,7 @@
 #include "outside/shape/Shape.h"
 #include "platform/ByteIO.h"
 #include "platform/Files.h"
+#include "platform/ImportBudget.h"
 #include "platform/image/Image.h"
 #include "readers/cadimport/DxfConvert.h"
 #include "readers/cadimport/DxfImport.h"
@@ -699,6 +701,69 @@ TEST(ReaderShapes, TextArraysOutlineNoMoreGlyphsThanTheOutputBudget) {
     }
 }
 
+namespace {
+
+// The points of the canvas's outline of an imported text item: its text shape's, as the Reader
+// makes it.
+long long CanvasOutlinePoints(const STextItem& item) {
+    STextItem one = item;
+    one.next = nullptr;
+    STextItem head;
+    head.next = &one;
+    SImportResult result{};
+    result.texts = &head;
+    ShapeList out;
+    EXPECT_EQ(reader::AppendResultShapes(result, out.list), 1);
+    return out.list->GetCount() == 1 ? static_cast<long long>(out.list->GetShape(0)->GetPointCount()) : 0;
+}
+
+}  // namespace
+
+// A text that a block array repeats takes from the output budget, copy by copy, what the canvas
+// makes of it: its item, and the points of its outline in its face, however few bytes the drawing
+// spends on it. Texts of 256 letters H, of an ordinary sentence, of Chinese characters of many
+// strokes (an MTEXT) and of snowmen, in a drawing of about a kilobyte and in one padded with
+// comments to 5 MB: each import is cut short at the copy that would pass the budget (the charge
+// of a copy stays within 2 % of its outline), and the copies' outlines, counted with the canvas's
+// own text shape (the copies are alike), stay within the budget and so within 1 GB.
+TEST(ReaderShapes, TextArraysTakeTheirOutlinesFromTheOutputBudget) {
+    const struct {
+        const char* what;
+        std::string text;
+        bool mtext;
+    } kTexts[] = {
+        {"256 letters H", std::string(256, 'H'), false},
+        {"a sentence", budgetcases::Sentence(256), false},
+        {"Chinese of many strokes", budgetcases::ManyStrokes(256), true},
+        {"256 snowmen", budgetcases::Repeat(budgetcases::kSnowman, 256), false},
+    };
+    constexpr long long kBytesPerPoint = 9;
+    for (const auto& t : kTexts) {
+        for (const size_t padTo : {size_t{0}, size_t{5} << 20}) {
+            const std::string dxf = budgetcases::TextArrayDxf(t.text, t.mtext, padTo);
+            SCOPED_TRACE(std::string(t.what) + ", " + std::to_string(dxf.size()) + " bytes");
+            SImportResult r{};
+            EXPECT_EQ(cadimport::ImportData(dxf, IMPORT_UNIT_MM, &r, nullptr), IMPORT_CUT_SHORT);
+            long long texts = 0;
+            for (const STextItem* i = r.texts; i; i = i->next) {
+                if (!i->text) continue;  // the placeholder
+                ASSERT_EQ(i->text, t.text);
+                ++texts;
+            }
+            ASSERT_GT(texts, 0);
+            const long long outline = CanvasOutlinePoints(*r.texts->next);
+            const long long perText = vl::budget::TextItemPoints(t.text.size()) + outline;
+            const long long budget = cadimport::OutputBudgetFor(dxf.size());
+            EXPECT_LE(texts * perText, budget) << texts << " texts of " << outline << " points";
+            EXPECT_GT((texts + 1) * perText, budget - budget / 50)
+                << texts << " texts of " << outline << " points";
+            EXPECT_LE(texts * outline * kBytesPerPoint, 1LL << 30);
+            FreePathGroupRing(&r.groups);
+            FreeTextItems(r.texts);
+        }
+    }
+}
+
 TEST_F(ReaderPlugin, WhiteDxfColoursBecomeBlackShapes) {
     // Colour 0 outside a block, 7, 256 on a colour-7 layer and 1-6, plus a white text.
     std::string e;
@@ -838,12 +903,15 @@ TEST_F(ReaderPlugin, BigFontTextBecomesStrokesAndSurvivesExport) {
     EXPECT_TRUE(boxes.texts.empty());
 }
 
-// A drawing beyond its output budget brings what came before the stop, and says so.
+// A drawing beyond its output budget brings what came before the stop, and says so. (The array
+// draws a block's text of 256 snowmen, some 317,000 outline points a copy: the budget holds about
+// a hundred copies, which stay unbuilt here.)
 TEST_F(ReaderPlugin, CutShortDxfBringsItsFirstPartAndIsReported) {
+    std::string snowmen;
+    for (int i = 0; i < 256; ++i) snowmen += "\xE2\x98\x83";
     const std::string dxf =
-        dxftest::Drawing("0|LINE|8|0|10|0|20|0|11|1|21|0|0|INSERT|8|0|2|B|70|30000|71|30000|44|1|45|1", "",
-                         "0|TABLE|2|LTYPE|0|LTYPE|2|D|73|2|40|0.002|49|0.001|49|-0.001|0|ENDTAB",
-                         "0|BLOCK|2|B|10|0|20|0|0|LINE|8|0|6|D|10|0|20|0|11|1000|21|0|0|ENDBLK");
+        dxftest::Drawing("0|LINE|8|0|10|0|20|0|11|1|21|0|0|INSERT|8|0|2|B|70|30000|71|30000|44|10|45|10", "",
+                         "", "0|BLOCK|2|B|10|0|20|0|0|TEXT|8|0|10|0|20|0|40|2.5|1|" + snowmen + "|0|ENDBLK");
     const std::string path = dir.Write("big.dxf", dxf);
     ShapeList out;
     EXPECT_EQ(api->Import(path.c_str(), FILE_TYPE_DXF, IMPORT_UNIT_MM, 1, out.list), 0);
@@ -925,6 +993,37 @@ TEST_F(ReaderPlugin, IllustratorDrawingBecomesShapesAndPdfBasedIsRefused) {
     EXPECT_NE(boxes.texts[0].find("PDF"), std::string::npos);
     EXPECT_NE(boxes.texts[0].find("b.ai"), std::string::npos);
     EXPECT_EQ(out.list->GetCount(), 2);
+}
+
+// An Illustrator file's texts take from the import's output budget what the canvas makes of them:
+// 500 texts of 1,000 at signs (150 outline points each), half a megabyte that would outline 75
+// million points, are cut short at the text that would pass the budget for the file's size, keep
+// the texts before, and say so.
+TEST_F(ReaderPlugin, IllustratorTextsPastTheOutputBudgetAreCutShortAndReported) {
+    const std::string at(1000, '@');
+    std::string ai = "%!PS-Adobe-3.0\r\n/_Helvetica 12 Tf\r\n";
+    for (int i = 0; i < 500; ++i)
+        ai += "1 0 0 1 0 " + std::to_string(-20 * i) + " Tm\r\n(" + at + ") Tx\r\nU\r\n";
+    const std::string path = dir.Write("at.ai", ai);
+    ShapeList out;
+    EXPECT_EQ(api->Import(path.c_str(), FILE_TYPE_AI, 0, 1, out.list), 0);
+    const long long texts = out.list->GetCount();
+    ASSERT_GT(texts, 0);
+    for (int i = 0; i < out.list->GetCount(); ++i) {
+        const auto* text = dynamic_cast<const CShapeText*>(out.list->GetShape(i));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->GetTextP()->pText, at);
+    }
+    // The texts are alike: one's outline counts for each.
+    const long long perText = vl::budget::TextItemPoints(at.size()) + out.list->GetShape(0)->GetPointCount();
+    const long long budget = vl::budget::OutputBudgetFor(ai.size());
+    EXPECT_LE(texts * perText, budget) << texts << " texts";
+    EXPECT_GT((texts + 1) * perText, budget - budget / 50) << texts << " texts";
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_TRUE(boxes.texts[0].find("cut short") != std::string::npos ||
+                boxes.texts[0].find("\xE6\x88\xAA\xE6\x96\xAD") != std::string::npos)
+        << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find(path), std::string::npos);
 }
 
 TEST_F(ReaderPlugin, PicturesAtTheirPrintedSize) {

@@ -501,11 +501,13 @@ TEST(ShxImport, LongTextsStopAtTheOutputBudget) {
     for (int i = 0; i < 30000; ++i) mtext += "\xE5\x95\x8A";  // the same character in UTF-8
     const std::string dxf =
         dxftest::Drawing("0|MTEXT|8|0|10|0|20|0|40|10|7|STANDARD|1|" + mtext, "", Styles(kBigStyle));
-    dxftest::Result imported = dxftest::ImportText(dxf);
+    // A budget the test sets, below what the drawing's own (2^25 points and up) holds.
+    constexpr long long kBudget = 1 << 18;
+    dxftest::Result imported = dxftest::ImportText(dxf, 0, nullptr, kBudget);
     EXPECT_EQ(imported.rc, IMPORT_CUT_SHORT);
     size_t segments = 0;
     for (const auto& g : imported.groups)
         for (const auto& p : g.paths) segments += p.segs.size();
     EXPECT_GT(segments, 0u);
-    EXPECT_LE(segments, static_cast<size_t>(cadimport::OutputBudgetFor(dxf.size())));
+    EXPECT_LE(segments, static_cast<size_t>(kBudget));
 }

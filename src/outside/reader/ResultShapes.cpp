@@ -10,7 +10,6 @@
 
 #include "interfaces/AciColors.h"
 #include "outside/shape/Shape.h"
-#include "platform/Files.h"
 #include "platform/geometry/FigureClosing.h"
 
 namespace reader {
@@ -142,19 +141,7 @@ ShapePtr PathToShape(const SPath& path, COLORREF colour) {
 }
 
 std::string FaceNameOfStyle(const char* style) {
-    std::string s = vl::FileNameOf(vl::ToSlashes(style ? style : ""));
-    std::string lower;
-    for (char c : s) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    auto ends = [&](const char* ext) {
-        size_t n = std::strlen(ext);
-        return lower.size() >= n && lower.compare(lower.size() - n, n, ext) == 0;
-    };
-    if (ends(".ttf") || ends(".ttc") || ends(".otf"))
-        s.resize(s.size() - 4);
-    else if (ends(".shx"))
-        s.clear();
-    if (s.empty() || lower == "txt" || lower == "standard") return kDefaultFace;
-    return s;
+    return readers::TextFaceOfStyle(style);
 }
 
 namespace {

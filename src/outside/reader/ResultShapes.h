@@ -9,6 +9,7 @@
 
 #include "interfaces/CadImportApi.h"
 #include "outside/shape/Shape.h"
+#include "readers/common/TextOutline.h"
 
 class CShapeList;
 class CShape;
@@ -53,10 +54,11 @@ private:
 ShapePtr PathToShape(const SPath& path, COLORREF colour);
 
 // The font face for a text item's style: TrueType names are kept (without ".ttf"), shape fonts
-// (".shx") and empty styles get the default face.
+// (".shx") and empty styles get the default face (the readers' rule, readers/common/TextOutline.h,
+// by which they count what a text's outline costs).
 std::string FaceNameOfStyle(const char* style);
 
 // The default face of imported texts.
-constexpr const char* kDefaultFace = "Arial";
+constexpr const char* kDefaultFace = readers::kDefaultTextFace;
 
 }  // namespace reader

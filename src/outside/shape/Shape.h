@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "interfaces/Export.h"
@@ -349,6 +350,17 @@ public:
     // space counts it as ink: its ink starts the spaces' advance right of where it would stand
     // without them.
     void SetTextOnBaseLine(const SText& text, int align);
+
+    // The points of the outline that a text of rec's face, bold, italic and underline makes of
+    // text (UTF-8, its lines split at line feeds), whatever the record's own text, height and
+    // placement: the glyphs' outlines are scaled, never flattened. Each character counts its
+    // glyphs laid out alone as a line is (in the face, or in the face Qt falls back to for a
+    // character the face lacks), found once per face and character and kept for the process;
+    // one point more for the move a path may end with, and each line's rule when underlined.
+    // That is what the shape's outline holds, or a little more where glyphs join across
+    // characters (ligatures, joined scripts). Safe on any thread. 0 without a QGuiApplication,
+    // as no outline is made then.
+    static long long OutlinePointsOf(const SText& rec, std::string_view text);
 
 protected:
     CShapeText(const CShapeText& other);

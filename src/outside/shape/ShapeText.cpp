@@ -277,12 +277,14 @@ public:
         return it->second;
     }
 
-    // The metrics of a record's font (its face, bold and italic at the reference size).
+    // The metrics of a record's font (its face, bold and italic at the reference size), and the
+    // outline points of the characters counted in it so far (see CShapeText::OutlinePointsOf).
     struct Metrics {
         QFont font;
         double ascent = 0, lineSpacing = 0, height = 0;
+        std::unordered_map<char32_t, uint32_t> points;
     };
-    const Metrics& MetricsOf(const SText& rec) {
+    Metrics& MetricsOf(const SText& rec) {
         std::string key = FaceOf(rec);
         key += rec.bBold ? 'b' : '-';
         key += rec.bItalic ? 'i' : '-';
@@ -359,6 +361,17 @@ void LayoutLine(const QFont& font, const QString& line, double x, double y, std:
         at += advance;
         from = end;
     }
+}
+
+// The outline points of one character (one code point) laid out alone in font as a line of text
+// is: its glyphs in that face, or in the face Qt falls back to for a character the face lacks.
+uint32_t LaidOutPoints(const QFont& font, const QString& character) {
+    std::vector<PlacedGlyph> glyphs;
+    double advance = 0;
+    LayoutPiece(font, character, 0, 0, glyphs, advance);
+    size_t n = 0;
+    for (const PlacedGlyph& g : glyphs) n += g.glyph->types.size();
+    return static_cast<uint32_t>(std::min<size_t>(n, std::numeric_limits<uint32_t>::max()));
 }
 
 // Texts the cache lays out as Qt would: no underline, no right-to-left or embedded direction.
@@ -533,6 +546,37 @@ void BuildOutline(const SText& rec, const std::string& text, int anchor, bool on
 }
 
 }  // namespace
+
+long long CShapeText::OutlinePointsOf(const SText& rec, std::string_view text) {
+    if (text.empty() || !QGuiApplication::instance()) return 0;
+    constexpr long long kUnderlinePoints = 4;  // a line's rule: a closed rectangle
+    const QString all = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    SText face = rec;  // its face as SetText keeps it
+    face.szFaceName[sizeof(face.szFaceName) - 1] = 0;
+    SetFace(face, FaceOf(face));
+    std::lock_guard<std::mutex> lock(BuildMutex());
+    GlyphCache::Metrics& m = Cache().MetricsOf(face);
+    long long points = 1;  // the move a text's path may end with
+    long long lines = 1;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all[i] == QLatin1Char('\n')) {
+            ++lines;
+            continue;
+        }
+        char32_t c = all[i].unicode();
+        qsizetype len = 1;
+        if (all[i].isHighSurrogate() && i + 1 < all.size() && all[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(all[i], all[i + 1]);
+            len = 2;
+        }
+        auto it = m.points.find(c);
+        if (it == m.points.end()) it = m.points.emplace(c, LaidOutPoints(m.font, all.mid(i, len))).first;
+        points += it->second;
+        i += len - 1;
+    }
+    if (rec.bUnderline) points += kUnderlinePoints * lines;
+    return points;
+}
 
 CShapeText::CShapeText() {
     text_.pText = textBuf_.data();

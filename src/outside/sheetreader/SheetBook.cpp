@@ -15,6 +15,7 @@ void SheetBook::Reset() {
     error_.clear();
     firstRow_ = lastRow_ = firstCol_ = lastCol_ = 0;
     usedCells_ = 0;
+    contentBytes_ = 0;
     shared_.clear();
     texts_.clear();
 }

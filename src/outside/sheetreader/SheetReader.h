@@ -56,6 +56,11 @@ public:
     // date, error). The pointer stays valid while the book lives.
     const char* ReadString(int row, int col) const;
 
+    // The bytes of content the load read: the parts of an .xlsx package as they inflated (those
+    // read: the workbook, its relationships, the shared strings and the first sheet), the whole
+    // .xls workbook (whose records are stored as they are). 0 when nothing is loaded.
+    uint64_t ContentBytes() const { return contentBytes_; }
+
     // Used by the two format readers.
     struct CellText {
         int32_t shared = -1;  // index into the shared strings, or -1 for own text
@@ -67,6 +72,7 @@ public:
     std::vector<std::string>& SharedStrings() { return shared_; }
     void Fail(std::string message);
     size_t UsedCells() const { return usedCells_; }
+    void SetContentBytes(uint64_t bytes) { contentBytes_ = bytes; }
 
 private:
     bool xml_;
@@ -74,6 +80,7 @@ private:
     std::string error_;
     int firstRow_ = 0, lastRow_ = 0, firstCol_ = 0, lastCol_ = 0;
     size_t usedCells_ = 0;
+    uint64_t contentBytes_ = 0;
     std::vector<std::string> shared_;
     std::map<uint64_t, CellText> texts_;
 };

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -181,7 +182,11 @@ bool LoadXls(SheetBook& book, const std::string& path) {
         book.Fail(kXlsDamagedText);
         return false;
     }
-    return ReadXlsAnswer(answer.data(), answer.size(), book);
+    if (!ReadXlsAnswer(answer.data(), answer.size(), book)) return false;
+    std::error_code sizeError;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
+    book.SetContentBytes(sizeError ? 0 : bytes);
+    return true;
 }
 
 }  // namespace vl::sheet

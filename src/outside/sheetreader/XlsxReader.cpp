@@ -413,6 +413,7 @@ bool LoadXlsx(SheetBook& book, const std::string& path) {
     SheetHandler sheet;
     sheet.book = &book;
     sheet.sharedCount = book.SharedStrings().size();
+    book.SetContentBytes(zip.total);
     return ParseXml(book, text, sheet);
 }
 

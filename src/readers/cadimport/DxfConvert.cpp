@@ -9,10 +9,14 @@
 #include "TextDecode.h"
 #include "platform/DynLib.h"
 #include "readers/common/NearestAci.h"
+#include "readers/common/TextOutline.h"
 
 namespace cadimport {
 
 namespace {
+
+using vl::budget::kCurvePoints;
+using vl::budget::kShapePoints;
 
 constexpr double kRadToDeg = 180.0 / kPi;
 // A bulge counts as zero below this; a bulge segment shorter than this in x and y is skipped.
@@ -69,7 +73,7 @@ double SegmentFactor(double q) {
 }
 
 long long DimensionCopyBudgetFor(size_t inputBytes) {
-    return std::min(OutputBudgetFor(inputBytes), kMaxInsertedEntities);
+    return std::min(kDimensionCopyAllowance + static_cast<long long>(inputBytes), kMaxInsertedEntities);
 }
 
 // ---- curve points -------------------------------------------------------------------------------
@@ -464,14 +468,15 @@ void Converter::HandOver() {
 // ---- output primitives --------------------------------------------------------------------------
 
 void Converter::PointPath(Pt p, int color, bool appended) {
-    if (!Spend(1)) return;
+    if (!Spend(kShapePoints + 2)) return;  // a line from the point to itself
     SPath* path = NewLinePath(p);
     AddLineSegment(path, p.x, p.y, p.x, p.y);
     appended ? PlaceAppended(path, color) : PlaceSorted(path, color);
 }
 
 void Converter::AddPolylinePath(const std::vector<Pt>& pts, int color, bool appended) {
-    if (pts.empty() || !Spend(static_cast<long long>(pts.size()))) return;
+    if (pts.empty() || !Spend(kShapePoints + std::max<long long>(2, static_cast<long long>(pts.size()))))
+        return;
     SPath* path = NewLinePath(pts[0]);
     if (pts.size() == 1) AddLineSegment(path, pts[0].x, pts[0].y, pts[0].x, pts[0].y);
     for (size_t i = 1; i < pts.size(); ++i) {
@@ -482,7 +487,7 @@ void Converter::AddPolylinePath(const std::vector<Pt>& pts, int color, bool appe
 }
 
 void Converter::AddBezierPath(const std::vector<Pt>& pts, int color) {
-    if (pts.size() < 4 || !Spend(static_cast<long long>(pts.size()))) return;
+    if (pts.size() < 4 || !Spend(kShapePoints + static_cast<long long>(pts.size()))) return;
     SPath* path = NewLinePath(pts[0]);
     path->kind = PATH_BEZIER;
     for (size_t i = 1; i < pts.size(); ++i) {
@@ -493,18 +498,19 @@ void Converter::AddBezierPath(const std::vector<Pt>& pts, int color) {
 }
 
 SPath* Converter::AddLinePiece(SPath* current, Pt from, Pt to, int color) {
-    if (!Spend(1)) return nullptr;
     // With a sink only the path placed last is still here to grow.
     if (current && (!sink_ || current == waiting_) && current->segments) {
         const SSegment* first = current->segments;
         const SSegment* last = first->prev;
         const bool closed = Same({first->x0, first->y0}, {last->x1, last->y1}, kJoinEps);
         if (!closed && Same({last->x1, last->y1}, from, kJoinEps)) {
+            if (!Spend(1)) return nullptr;
             AddLineSegment(current, from.x, from.y, to.x, to.y);
             Widen(current, to);
             return current;
         }
     }
+    if (!Spend(kShapePoints + 2)) return nullptr;
     SPath* p = NewLinePath(from);
     AddLineSegment(p, from.x, from.y, to.x, to.y);
     Widen(p, to);
@@ -598,7 +604,7 @@ void Converter::EmitArc(const ArcGeom& a, int color, const LineTypeUse& lt, bool
         if (Spend(static_cast<long long>(pts.size()))) DashPolyline(pts, color, lt);
         return;
     }
-    if (!Spend(1)) return;
+    if (!Spend(kShapePoints + kCurvePoints)) return;
     const double r = std::fabs(a.r);
     SPath* p = NewPath();
     p->kind = circle ? PATH_CIRCLE : PATH_ARC;
@@ -617,7 +623,7 @@ void Converter::EmitEllipse(const EllipseGeom& e, int color, const LineTypeUse& 
         if (Spend(static_cast<long long>(pts.size()))) DashPolyline(pts, color, lt);
         return;
     }
-    if (!Spend(1)) return;
+    if (!Spend(kShapePoints + kCurvePoints)) return;
     const double a = std::hypot(e.major.x, e.major.y);
     const double b = e.ratio * a;
     if (!(a > 0) || !std::isfinite(a) || !std::isfinite(b)) return;
@@ -882,7 +888,7 @@ void Converter::DoSpline(const SplineEntity& e, const Ctx& ctx) {
                     next->prev = copy->prev;
                 }
                 copy->prev = copy->next = nullptr;
-                if (!Spend(CountSegments(copy->segments))) {
+                if (!Spend(kShapePoints + 1 + CountSegments(copy->segments))) {
                     FreeSegmentRing(&copy->segments);
                     DeletePath(copy);
                     if (next) FreePathChain(next, TRUE);
@@ -969,7 +975,7 @@ void Converter::DoText(const TextEntity& e, const Ctx& ctx) {
     if (!Inside(ctx.m, {e.p.x, e.p.y}) || (e.hasP2 && !Inside(ctx.m, {e.p2.x, e.p2.y})) ||
         !InsideCircle(ctx.m, {e.p.x, e.p.y}, e.height))
         return;
-    if (!Spend(vl::budget::TextItemPieces(e.text.size()))) return;
+    if (!Spend(vl::budget::TextItemPoints(e.text.size()))) return;
     // Once a TEXT of the import has no big font to be drawn with, the later ones do not try.
     if (shxText_) {
         const int drawn = DrawWithShx(
@@ -980,7 +986,9 @@ void Converter::DoText(const TextEntity& e, const Ctx& ctx) {
     }
     // Characters outside the drawing's code page come as "\U+XXXX" escapes in TEXT as well.
     const std::string text = DecodeTextCodes(e.text);
-    if (!Spend(vl::budget::GlyphPieces(text))) return;
+    const TextStyle* st = d_.FindStyle(e.style);
+    const char* style = st ? st->font.c_str() : "";
+    if (!Spend(readers::TextOutlinePoints(style, text))) return;
     STextItem* t = NewTextItem();
     SetTextItemText(text.c_str(), t);
     t->color = AciOfKey(ColorOf(e.h, ctx));
@@ -992,14 +1000,13 @@ void Converter::DoText(const TextEntity& e, const Ctx& ctx) {
     t->capitalHeight = true;
     t->rotation = ctx.inBlock ? MappedAngle(ctx.m, e.rotation) : e.rotation;
     t->alignment = e.hJust;
-    const TextStyle* st = d_.FindStyle(e.style);
-    SetTextItemStyle(st ? st->font.c_str() : "", t);
+    SetTextItemStyle(style, t);
     AppendText(t);
 }
 
 void Converter::DoMText(const MTextEntity& e, const Ctx& ctx) {
     if (!InsideCircle(ctx.m, {e.p.x, e.p.y}, e.height)) return;
-    if (!Spend(vl::budget::TextItemPieces(e.text.size()))) return;
+    if (!Spend(vl::budget::TextItemPoints(e.text.size()))) return;
     CleanedMText c = CleanMText(e.text);
     // Every MTEXT tries its big font; the formatting codes are gone, its line feeds start lines.
     if (DrawWithShx(e.style, 0.0, ctx, ColorOf(e.h, ctx),
@@ -1033,11 +1040,12 @@ void Converter::DoMText(const MTextEntity& e, const Ctx& ctx) {
     const Pt down{mappedStep * std::sin(dr), -mappedStep * std::cos(dr)};
     // A line beyond the coordinate limit leaves the MTEXT out whole, as a point beyond it leaves
     // any entity out (the lines lie in a row: the first and the last decide). The first line's
-    // item and the characters' bytes were charged above; every further line's item costs one
-    // piece more, and every character that draws its glyph's outline.
+    // item and the text were charged above; every further line's item takes an item's points
+    // more, and the lines their outline's (each line's own move besides).
     const double last = static_cast<double>(lines - 1);
     if (!Inside(p0) || !Inside({p0.x + last * down.x, p0.y + last * down.y})) return;
-    if (!Spend(lines - 1 + vl::budget::GlyphPieces(c.text))) return;
+    if (!Spend((lines - 1) * (vl::budget::TextItemPoints(0) + 1) + readers::TextOutlinePoints(style, c.text)))
+        return;
     size_t from = 0;
     for (long long k = 0; k < lines; ++k) {
         const size_t end = std::min(c.text.find('\n', from), c.text.size());

@@ -30,15 +30,16 @@ using readers::kMaxInsertDepth;
 using readers::kMaxInsertedEntities;             // over all inserts of one import
 constexpr int kMaxCurvePoints = 100'000;         // per segmented curve
 constexpr long long kMaxDashPieces = 1'000'000;  // per dashed polyline
-// What one import may make (platform/ImportBudget.h, the rule every reader keeps): pieces are
-// segments, points, text items and steps of a dash pattern; a text item takes its
-// vl::budget::TextItemPieces and, when it stays a text, its vl::budget::GlyphPieces. A segment
-// takes 64 bytes and a glyph's outline on the canvas some hundred to a few thousand, so what a
-// file makes stays within a fixed multiple of its bytes beyond the allowance; legitimate
-// drawings stay far below it (thousands of paths).
+// What one import may make (platform/ImportBudget.h, the rule every reader keeps), in points of
+// the canvas's outlines: a path takes a shape's points and its own, a text item its
+// vl::budget::TextItemPoints and, when it stays a text, the points of its outline in its face
+// (readers::TextOutlinePoints); the steps of a dash pattern and a spline's points take one each
+// besides. Legitimate drawings stay far below it.
 using vl::budget::OutputBudgetFor;
-// What the DIMENSION groups of one import may copy of their blocks (see BuildLayerOutputs): as
-// much as the import may make, and no more than inserts may draw.
+// What the DIMENSION groups of one import may copy of their blocks (see BuildLayerOutputs), which
+// give no paths: kDimensionCopyAllowance and one per byte of the drawing, and no more than
+// inserts may draw.
+constexpr long long kDimensionCopyAllowance = 1 << 18;
 long long DimensionCopyBudgetFor(size_t inputBytes);
 
 // The colour of a path group while the import runs: an ACI number 1..255, or a 24-bit colour

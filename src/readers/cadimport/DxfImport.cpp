@@ -17,12 +17,13 @@ STextItem* Placeholder() {
 }
 
 int Finish(Drawing& d, int unit, SImportResult* out, CCurveKitApi* kit, STextItem* head,
-           CImportPathSink* sink) {
+           CImportPathSink* sink, long long outputBudget) {
     BuildLayerOutputs(d, DimensionCopyBudgetFor(d.sourceBytes));
     const double scale = vl::geom::DxfDrawingMm(d.insUnits, unit);
     Converter conv(d, kit, SegmentFactor(kImportQuality) / scale);
     conv.SetCoordinateLimit(vl::geom::kMaxCoordinateMm / scale);
     if (sink) conv.SetPathSink(sink, scale);
+    if (outputBudget >= 0) conv.SetOutputBudget(outputBudget);
     conv.Run(&head->next, &d.outputs);  // each layer's records go once converted
     out->groups = conv.TakeGroups();    // freed with the result should anything below throw
     if (scale != 1.0) {
@@ -88,19 +89,19 @@ int Fail(LoadStatus st, SImportResult* out, STextItem* head) {
 }  // namespace
 
 int ImportFile(const std::string& path, int unit, SImportResult* out, CCurveKitApi* kit,
-               CImportPathSink* sink) {
+               CImportPathSink* sink, long long outputBudget) {
     if (!out) return IMPORT_ERR_OPEN;
     return Guarded(out, [&] {
         out->texts = Placeholder();
         Drawing d;
         LoadStatus st = LoadDrawing(path, d);
         if (st != LoadStatus::Ok) return Fail(st, out, out->texts);
-        return Finish(d, unit, out, kit, out->texts, sink);
+        return Finish(d, unit, out, kit, out->texts, sink, outputBudget);
     });
 }
 
-int ImportData(std::string_view data, int unit, SImportResult* out, CCurveKitApi* kit,
-               CImportPathSink* sink) {
+int ImportData(std::string_view data, int unit, SImportResult* out, CCurveKitApi* kit, CImportPathSink* sink,
+               long long outputBudget) {
     if (!out) return IMPORT_ERR_OPEN;
     return Guarded(out, [&] {
         out->texts = Placeholder();
@@ -108,7 +109,7 @@ int ImportData(std::string_view data, int unit, SImportResult* out, CCurveKitApi
         if (data.empty()) return Fail(LoadStatus::CannotRead, out, out->texts);
         LoadStatus st = ParseDrawing(data, d);
         if (st != LoadStatus::Ok) return Fail(st, out, out->texts);
-        return Finish(d, unit, out, kit, out->texts, sink);
+        return Finish(d, unit, out, kit, out->texts, sink, outputBudget);
     });
 }
 

@@ -13,10 +13,11 @@ namespace cadimport {
 constexpr double kImportQuality = 80;
 
 // Fills out as CCadImportApi::Import does, with the given spline converter (may be null); with a
-// sink, as ImportTo does.
+// sink, as ImportTo does. outputBudget: the points the import may make (below 0: OutputBudgetFor
+// the drawing's size), which the tests and the fuzz target may make small.
 int ImportFile(const std::string& path, int unit, SImportResult* out, CCurveKitApi* kit,
-               CImportPathSink* sink = nullptr);
+               CImportPathSink* sink = nullptr, long long outputBudget = -1);
 int ImportData(std::string_view data, int unit, SImportResult* out, CCurveKitApi* kit,
-               CImportPathSink* sink = nullptr);
+               CImportPathSink* sink = nullptr, long long outputBudget = -1);
 
 }  // namespace cadimport

@@ -119,6 +119,15 @@ void ConvertAll(const std::vector<std::unique_ptr<T>>& list, CShapeList* out, do
         if (inBlock) ++ctx.insertMade;
         ShapePtr s = e->ToShape(dx, dy, ctx);
         if (!s) continue;
+        // And their points, as each is made.
+        if (inBlock) {
+            const long long points = InsertedPoints(*s);
+            if (points > ctx.pointBudget - ctx.insertPoints) {
+                ctx.cutShort = true;
+                return;
+            }
+            ctx.insertPoints += points;
+        }
         ++ctx.shapesMade;
         e->ApplyColor(s.get(), ctx);
         out->Add(std::move(s));
@@ -404,9 +413,17 @@ void CDX_Insert::Expand(double dx, double dy, CShapeList* out, SConvertContext& 
     ShapeListPtr tmp(CShapeList::New());
     ctx.open.push_back(block);
     ++ctx.depth;
+    const long long pointsBefore = ctx.insertPoints;
     block->Convert(tmp.get(), ctx);
     --ctx.depth;
     ctx.open.pop_back();
+    // The block's own conversion holds its points while the copies are made, and gives them back
+    // when it goes.
+    struct Refund {
+        SConvertContext& ctx;
+        long long points;
+        ~Refund() { ctx.insertPoints -= points; }
+    } refund{ctx, ctx.insertPoints - pointsBefore};
     const int n = tmp->GetCount();
     if (n == 0) return;
     // How far the copies' offsets reach in x and y.
@@ -426,14 +443,18 @@ void CDX_Insert::Expand(double dx, double dy, CShapeList* out, SConvertContext& 
     }
     const int kept = tmp->GetCount();
     if (kept == 0) return;
+    // What a copy holds: every copy takes its points as the block's own shapes took theirs.
+    long long copyPoints = 0;
+    for (int i = 0; i < kept; ++i) copyPoints += InsertedPoints(*tmp->GetShape(i));
     long long made = 0;
     for (int c = 0; c < cols && made < copies; ++c) {
         for (int k = 0; k < rows && made < copies; ++k, ++made) {
-            if (ctx.insertMade + kept > ctx.budget) {
+            if (ctx.insertMade + kept > ctx.budget || copyPoints > ctx.pointBudget - ctx.insertPoints) {
                 ctx.cutShort = true;
                 return;
             }
             ctx.insertMade += kept;
+            ctx.insertPoints += copyPoints;
             ShapeListPtr copy = tmp->Clone();
             copy->Offset(ipx + dx + c * colSp, -(ipy + dy) - k * rowSp);
             out->Splice(*copy);

@@ -28,13 +28,22 @@ namespace cadplus {
 class CDX_Block;
 class CDX_Layer;
 
-// Limits of one import's block expansion: nesting depth (CadImport's), and the shapes inserts
-// may make, each MINSERT copy, the copies of copies and the blocks' own conversions counted: an
-// import's output budget (platform/ImportBudget.h), at most kMaxInsertedShapes.
+// Limits of one import's block expansion: nesting depth (CadImport's); the points the shapes
+// inserts make may hold, each MINSERT copy and the copies of copies counted, each shape's own
+// besides its outline's: an import's output budget (platform/ImportBudget.h); and the shapes
+// they may make, the blocks' own conversions and the inserts followed counted too: as many as
+// those points hold at a shape's own, at most kMaxInsertedShapes.
 using readers::kMaxInsertDepth;
 constexpr long long kMaxInsertedShapes = readers::kMaxInsertedEntities;
+inline long long InsertPointBudgetFor(size_t drawingBytes) {
+    return vl::budget::OutputBudgetFor(drawingBytes);
+}
 inline long long InsertBudgetFor(size_t drawingBytes) {
-    return std::min(kMaxInsertedShapes, vl::budget::OutputBudgetFor(drawingBytes));
+    return std::min(kMaxInsertedShapes, InsertPointBudgetFor(drawingBytes) / vl::budget::kShapePoints);
+}
+// What a shape takes from the points of the insert budget.
+inline long long InsertedPoints(const CShape& shape) {
+    return vl::budget::kShapePoints + shape.GetPointCount();
 }
 
 // State of one import, handed down the conversion: nothing of it lives in globals, so two
@@ -50,8 +59,11 @@ struct SConvertContext {
     long long budget = kMaxInsertedShapes;  // shapes the inserts may make
     long long insertedShapes = 0;           // taken from the budget so far
     long long insertMade = 0;               // shapes made for inserts so far (never beyond the budget)
-    bool cutShort = false;                  // an insert had more copies than the budget left
-    long long shapesMade = 0;               // every shape converted or copied, temporaries included
+    // The points the inserts' shapes may hold (InsertedPoints each), and those they hold so far.
+    long long pointBudget = InsertPointBudgetFor(0);
+    long long insertPoints = 0;
+    bool cutShort = false;     // an insert had more copies than the budget left
+    long long shapesMade = 0;  // every shape converted or copied, temporaries included
     int depth = 0;
     std::vector<const CDX_Block*> open;  // blocks being expanded (a cycle stops there)
     struct SBlockWork {

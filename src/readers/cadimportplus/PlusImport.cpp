@@ -320,9 +320,15 @@ int ImportData(std::string_view data, int unit, CShapeList* out, CCurveKitApi* k
         ctx.closeTolerance = vl::geom::kSamePointMm / f;
         ctx.budget = work && work->insertBudget > 0 ? work->insertBudget : InsertBudgetFor(data.size());
         if (work) work->insertBudget = ctx.budget;
+        ctx.pointBudget =
+            work && work->insertPointBudget > 0 ? work->insertPointBudget : InsertPointBudgetFor(data.size());
+        if (work) work->insertPointBudget = ctx.pointBudget;
         ShapeListPtr shapes(CShapeList::New());
         BuildShapeList(adapter, shapes.get(), f, ctx);
-        if (work) work->shapesMade = ctx.shapesMade;
+        if (work) {
+            work->shapesMade = ctx.shapesMade;
+            work->insertPoints = ctx.insertPoints;
+        }
         out->Splice(*shapes);
         // A file that ends before its end marker brings what was read, and says so.
         if (!complete) return CADPLUS_IMPORT_CUT_OFF;

@@ -18,7 +18,11 @@ namespace cadplus {
 struct SPlusImportWork {
     // In: the shapes inserts may make (0: InsertBudgetFor the drawing's size); out: the budget used.
     long long insertBudget = 0;
-    long long shapesMade = 0;  // out: shapes converted or copied, temporaries included
+    // In: the points their shapes may hold (0: InsertPointBudgetFor the drawing's size); out: the
+    // budget used.
+    long long insertPointBudget = 0;
+    long long shapesMade = 0;    // out: shapes converted or copied, temporaries included
+    long long insertPoints = 0;  // out: the points the inserts' shapes hold, as the budget counts them
     // In: the entities are read in pieces of at least this many bytes, each by a library reader of
     // its own on a thread of its own (0: kEntityPieceBytes); out: the pieces they were read in
     // (1: in one go with the rest of the drawing).

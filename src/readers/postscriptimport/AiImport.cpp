@@ -5,11 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
+#include "platform/ImportBudget.h"
 #include "platform/Utf8.h"
 #include "readers/common/ImportGroups.h"
+#include "readers/common/TextOutline.h"
 
 namespace postscript {
 namespace {
@@ -87,7 +90,8 @@ std::string StringLiteral(std::string_view s, size_t open) {
 
 class Reader {
 public:
-    explicit Reader(bool crlf) : crlf_(crlf) {
+    // budget: the points the texts may make (the import's output budget).
+    Reader(bool crlf, long long budget) : crlf_(crlf), budgetLeft_(budget) {
         head_ = new STextItem();
         SetTextItemStyle("STANDARD", head_);
         tail_ = head_;
@@ -103,12 +107,14 @@ public:
 
     // Splits a chunk into lines; a line that does not end in the chunk waits for the next.
     void Feed(std::string_view chunk) {
+        if (cutShort_) return;
         size_t start = 0;
         for (size_t i = 0; i < chunk.size(); ++i) {
             const char c = chunk[i];
             if (c != '\n' && (crlf_ || c != '\r')) continue;
             std::string_view piece = chunk.substr(start, i - start);
             start = i + 1;
+            if (cutShort_) return;
             if (carry_.empty()) {
                 EndLine(piece);
             } else {
@@ -120,9 +126,12 @@ public:
         Carry(chunk.substr(start));
     }
 
+    // True once a text passed the budget: nothing after it was read.
+    bool CutShort() const { return cutShort_; }
+
     void Finish(SImportResult* out) {
         PaintHeld();
-        if (!carry_.empty()) {
+        if (!carry_.empty() && !cutShort_) {
             // A last line without a line end is handled without the filter.
             std::string last;
             last.swap(carry_);
@@ -166,6 +175,8 @@ public:
 private:
     bool crlf_;
     std::string carry_;
+    long long budgetLeft_;
+    bool cutShort_ = false;
 
     // Line filter state.
     bool inSymbol_ = false, inBrush_ = false, inPatternLayer_ = false, inTile_ = false, inPalette_ = false;
@@ -447,6 +458,18 @@ private:
         } else if (op == "U") {
             if (!item_) return;
             SetTextItemStyle("STANDARD", item_);
+            // The text takes from the budget what the canvas makes of it: past it the import
+            // ends here, with what came before.
+            const std::string_view text = item_->text ? item_->text : "";
+            const long long points =
+                vl::budget::TextItemPoints(text.size()) + readers::TextOutlinePoints(item_->style, text);
+            if (points > budgetLeft_) {
+                FreeTextItems(item_);
+                item_ = nullptr;
+                cutShort_ = true;
+                return;
+            }
+            budgetLeft_ -= points;
             tail_->next = item_;
             tail_ = item_;
             item_ = nullptr;
@@ -571,12 +594,12 @@ int ImportData(std::string_view data, SImportResult* out, size_t chunkSize) {
     if (!out) return IMPORT_ERR_OPEN;
     if (data.rfind("%PDF", 0) == 0) return IMPORT_ERR_PDF_BASED;
     char prev = 0;
-    Reader r(HasCrLf(data, prev));
+    Reader r(HasCrLf(data, prev), vl::budget::OutputBudgetFor(data.size()));
     chunkSize = std::max<size_t>(chunkSize, 1);
-    for (size_t i = 0; i < data.size(); i += chunkSize)
+    for (size_t i = 0; i < data.size() && !r.CutShort(); i += chunkSize)
         r.Feed(data.substr(i, std::min(chunkSize, data.size() - i)));
     r.Finish(out);
-    return IMPORT_OK;
+    return r.CutShort() ? IMPORT_CUT_SHORT : IMPORT_OK;
 }
 
 int ImportFile(const std::string& path, SImportResult* out, size_t chunkSize) {
@@ -600,8 +623,10 @@ int ImportFile(const std::string& path, SImportResult* out, size_t chunkSize) {
         std::fclose(f);
         return pdf ? IMPORT_ERR_PDF_BASED : IMPORT_ERR_OPEN;
     }
-    Reader r(crlf);
-    while (true) {
+    std::error_code sizeError;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
+    Reader r(crlf, vl::budget::OutputBudgetFor(sizeError ? 0 : static_cast<size_t>(bytes)));
+    while (!r.CutShort()) {
         const size_t n = std::fread(buf.data(), 1, buf.size(), f);
         if (n > 0) r.Feed(std::string_view(buf.data(), n));
         if (n < buf.size()) break;
@@ -610,7 +635,7 @@ int ImportFile(const std::string& path, SImportResult* out, size_t chunkSize) {
     std::fclose(f);
     if (failed) return IMPORT_ERR_OPEN;
     r.Finish(out);
-    return IMPORT_OK;
+    return r.CutShort() ? IMPORT_CUT_SHORT : IMPORT_OK;
 }
 
 }  // namespace postscript

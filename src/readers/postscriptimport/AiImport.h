@@ -24,6 +24,8 @@ constexpr double kMaxNumber = 1e9;
 
 // Fills *out (the conventions of SImportResult). IMPORT_ERR_OPEN when the file cannot be
 // opened, IMPORT_ERR_PDF_BASED when it starts with "%PDF"; on failure *out stays empty.
+// IMPORT_CUT_SHORT when its texts make more than the import's output budget for its size
+// (platform/ImportBudget.h): *out holds what came before the text that passed it.
 int ImportFile(const std::string& path, SImportResult* out, size_t chunkSize = kChunkSize);
 // The same over bytes in memory, cut into chunks of chunkSize.
 int ImportData(std::string_view data, SImportResult* out, size_t chunkSize = kChunkSize);

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "outside/shape/Shape.h"
@@ -147,6 +148,57 @@ TEST(GlyphOutline, TextsGiveQtsOutlinePointByPoint) {
         ExpectSameOutline(moved, *placed.GetPath(), 1e-4 * (1 + c.height),
                           std::string("moved again ") + c.text);
     }
+}
+
+// What a text's outline holds is known without building it, character by character in the
+// text's face (each character found once per face): the points of the shape's outline at any
+// height, or a little more where glyphs join across characters (a ligature, a joined script, a
+// mark on its letter: within a fifth here).
+TEST(GlyphOutline, OutlinePointsAreKnownWithoutTheOutline) {
+    for (const Case& c : kCases) {
+        SText rec = TextRecord(c.text, c.face, c.height);
+        rec.bBold = c.bold;
+        rec.bItalic = c.italic;
+        rec.bUnderline = c.underline;
+        rec.bVertical = c.vertical;
+        CShapeText s;
+        s.SetText(rec);
+        const long long built = s.GetPath()->GetPointCount();
+        for (const double height : {0.25, c.height, 400.0}) {
+            SText other = rec;
+            other.dHeight = height;
+            other.pText = nullptr;  // the record's own text is not counted
+            const long long counted = CShapeText::OutlinePointsOf(other, c.text);
+            EXPECT_GE(counted, built) << c.text << " at " << height;
+            EXPECT_LE(counted, built + built / 5 + 1) << c.text << " at " << height;
+        }
+    }
+    EXPECT_EQ(CShapeText::OutlinePointsOf(TextRecord("", "Arial", 1), ""), 0);
+}
+
+// The characters' counts are found and read on any thread, beside texts being built on others:
+// every thread gets what one thread alone gets.
+TEST(GlyphOutline, OutlinePointsAreCountedOnAnyThread) {
+    const std::string text = "Schnee \xE2\x98\x83 und 激光切割 \xF0\x9D\x90\x80 and more";
+    const SText face = TextRecord("", "DejaVu Serif", 3);
+    std::vector<long long> counts(4, 0);
+    std::vector<long long> built(2, 0);
+    {
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < counts.size(); ++i)
+            threads.emplace_back([&, i] { counts[i] = CShapeText::OutlinePointsOf(face, text); });
+        for (size_t i = 0; i < built.size(); ++i)
+            threads.emplace_back([&, i] {
+                CShapeText s;
+                s.SetText(TextRecord(text.c_str(), "DejaVu Serif", 3));
+                built[i] = s.GetPath()->GetPointCount();
+            });
+        for (std::thread& t : threads) t.join();
+    }
+    const long long alone = CShapeText::OutlinePointsOf(face, text);
+    EXPECT_GT(alone, 0);
+    for (const long long n : counts) EXPECT_EQ(n, alone);
+    for (const long long n : built) EXPECT_LE(n, alone);
 }
 
 // SetTextAt puts the outline's box where an import puts a text's insertion point (the bottom

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string_view>
 #include <system_error>
@@ -179,10 +178,9 @@ int CImportTask::ReadSpreadsheet(CShapeList* out, const char* path, BOOL xml) {
         return 0;
     }
     // The texts take from the import's output budget what a drawing's text items take: a few
-    // shared strings referred to by millions of cells would otherwise outline a billion glyphs.
-    std::error_code sizeError;
-    const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
-    long long budgetLeft = vl::budget::OutputBudgetFor(sizeError ? 0 : static_cast<size_t>(bytes));
+    // shared strings referred to by millions of cells would otherwise outline billions of
+    // points. The budget follows the content the workbook holds, not its compressed size.
+    long long budgetLeft = vl::budget::OutputBudgetFor(static_cast<size_t>(book.ContentBytes()));
     double rowOffset = 0.0;
     double x0 = 0.0, y0 = 0.0;
     int rowsTaken = 0;
@@ -197,10 +195,13 @@ int CImportTask::ReadSpreadsheet(CShapeList* out, const char* path, BOOL xml) {
             if (const char* cell = book.ReadString(r, c)) {
                 // A longer text is cut on a character boundary to what the text record holds.
                 std::string content = vl::CutToCodePageLength(cell, 259);
+                SText record;
+                std::strncpy(record.szFaceName, l.face.c_str(), sizeof record.szFaceName - 1);
+                record.dHeight = l.itemHeight;
                 // Past the budget the import ends here, with the texts of the cells before.
-                const long long pieces =
-                    vl::budget::TextItemPieces(content.size()) + vl::budget::GlyphPieces(content);
-                if (pieces > budgetLeft) {
+                const long long points =
+                    vl::budget::TextItemPoints(content.size()) + CShapeText::OutlinePointsOf(record, content);
+                if (points > budgetLeft) {
                     notice_ =
                         LangText("MSG", "IMPORT_CUT_SHORT",
                                  "The drawing makes more than one import may; it was cut short and only "
@@ -208,14 +209,11 @@ int CImportTask::ReadSpreadsheet(CShapeList* out, const char* path, BOOL xml) {
                         "\n" + path;
                     return 0;
                 }
-                budgetLeft -= pieces;
+                budgetLeft -= points;
                 ShapePtr shape(CShape::NewShape(SHAPE_TYPE_TEXT));
                 auto* text = dynamic_cast<CShapeText*>(shape.get());
                 if (!text) return 0;
-                SText record;
                 record.pText = content.data();
-                std::strncpy(record.szFaceName, l.face.c_str(), sizeof record.szFaceName - 1);
-                record.dHeight = l.itemHeight;
                 text->SetText(record);
                 shape->Resize(RectF(0.0f, 0.0f, float(l.itemWidth), float(l.itemHeight)));
                 if (r == book.FirstRow() && c == book.FirstCol()) {

@@ -50,9 +50,10 @@ public:
     // The spreadsheet's first sheet as text shapes laid out from (0, 0) by Data/CustomCfg.ini
     // [CUSTOM_CFG_EXCEL]; the layout's backup settings are kept in Sheet(). A workbook that cannot
     // be read adds nothing and leaves its reason in Error(). The texts take from the import's
-    // output budget (platform/ImportBudget.h, the workbook's bytes on disk) what a drawing's
-    // text items take: past it the workbook is cut short, row by row as the texts are added, and
-    // Notice() says so; what came before stays, and the workbook is still the sheet source.
+    // output budget (platform/ImportBudget.h, for the workbook's content as it was read) what a
+    // drawing's text items take: past it the workbook is cut short, row by row as the texts are
+    // added, and Notice() says so; what came before stays, and the workbook is still the sheet
+    // source.
     // Returns 0.
     int ReadSpreadsheet(CShapeList* out, const char* path, BOOL xml);
 
