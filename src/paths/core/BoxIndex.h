@@ -37,6 +37,7 @@ public:
     const int* Items(const Node& node) const {
         return (node.leaf ? entries_ : children_).data() + node.first;
     }
+    const IndexBox& BoxOf(int entry) const { return boxes_[static_cast<size_t>(entry)]; }
     bool IsLive(int entry) const { return live_[static_cast<size_t>(entry)] != 0; }
     void SetLive(int entry, bool live);
 
