@@ -361,6 +361,39 @@ TEST(Containment, CoincidingItemsCostNoMoreThanThePlainWalk) {
     }
 }
 
+TEST(Containment, OpenItemsCostNoMoreThanClosedOnes) {
+    // An open item holds nothing, so its search looks only for closed nodes that may hold it, and
+    // a closed item's search finds both kinds in one look at the index: a fifth of the items open
+    // costs no more than the same items all closed. Looking in an index of each kind costs every
+    // closed item two searches. Squares 1-5 mm wide and lines of 2 or 3 points, ten per 100 mm2.
+    std::mt19937 rng(3);
+    const auto at = [&](double most) { return most * (rng() % 100000) / 100000.0; };
+    const int n = 2000;
+    const double side = std::sqrt(n * 10.0);
+    std::vector<NestItem> mixed, closed;
+    for (int i = 0; i < n; ++i) {
+        const double x = at(side), y = at(side);
+        if (i % 5 == 4) {
+            Contour line = {{x, y}, {x + at(3), y + at(3)}};
+            if (rng() % 2) line.push_back({x + at(3), y + at(3)});
+            mixed.push_back(Item(line, false));
+        } else {
+            mixed.push_back(Item(Square(x, y, 1 + at(4))));
+        }
+        closed.push_back(mixed.back());
+        closed.back().closed = true;
+    }
+    size_t work[2];
+    for (int k = 0; k < 2; ++k) {
+        const std::vector<NestItem>& items = k == 0 ? mixed : closed;
+        const size_t before = vl::work::Charged();
+        const std::string tree = TreeText(BuildNestTree(items));
+        work[k] = vl::work::Charged() - before;
+        ASSERT_EQ(tree, TreeText(BuildNestTreeByScan(items)));
+    }
+    EXPECT_LE(work[0], work[1] + work[1] / 20) << "open lines " << work[0] << ", closed " << work[1];
+}
+
 TEST(Containment, NestTreeEqualsThePlainWalk) {
     for (int kind = 0; kind < 4; ++kind)
         for (unsigned seed = 1; seed <= 25; ++seed) {
