@@ -10,7 +10,8 @@
 //
 //   bench_order [n...] [text] [--indexed]
 //     n          records per drawing: 8000 and 16000 when none is given (32,000 and 128,000 for
-//                the spread drawings; the circles' counts are their own)
+//                the spread drawings, where the plain walks take minutes; the circles' counts
+//                are their own)
 //     text       only the rows whose kind and drawing, as "order identical squares", contain it
 //     --indexed  the indexed walks alone, best of five calls, with a digest of each answer: the
 //                same rows timed on another build of the walks, in turns with this one
@@ -176,13 +177,19 @@ bool SameTree(const NestLevel& a, const NestLevel& b) {
     return true;
 }
 
-// Best of the same number of calls each, called in turns.
-void Turns(int runs, const std::function<void()>& indexed, const std::function<void()>& plain, double* ti,
-           double* tp) {
-    *ti = *tp = 1e300;
+// A plain walk whose answer took longer than this is not called again: the call that gave the
+// answer is its time (warming up changes nothing of note to a walk that long).
+constexpr double kPlainOnceMs = 10000;
+
+// Best of the same number of calls each, called in turns, after the calls that gave the answers
+// (the plain one taking checkMs).
+void Turns(int runs, double checkMs, const std::function<void()>& indexed, const std::function<void()>& plain,
+           double* ti, double* tp) {
+    *ti = 1e300;
+    *tp = checkMs > kPlainOnceMs ? checkMs : 1e300;
     for (int i = 0; i < runs; ++i) {
         *ti = std::min(*ti, BestOf(1, indexed));
-        *tp = std::min(*tp, BestOf(1, plain));
+        if (checkMs <= kPlainOnceMs) *tp = std::min(*tp, BestOf(1, plain));
     }
 }
 
@@ -232,15 +239,17 @@ bool BenchOrder(const char* name, const Drawing& d, Pt start, int runs, bool ind
         return true;
     }
     Pt ei, ep;
-    const bool same = NearestOrder(recs, start, &ei) == NearestOrderByScan(recs, start, &ep) &&
-                      ei.x == ep.x && ei.y == ep.y;
-    if (!same) {
+    const std::vector<int> oi = NearestOrder(recs, start, &ei);
+    std::vector<int> op;
+    const double checkMs = BestOf(1, [&] { op = NearestOrderByScan(recs, start, &ep); });
+    if (oi != op || ei.x != ep.x || ei.y != ep.y) {
         std::printf("  order %-42s %6zu records: the orders differ, no timing\n", name, recs.size());
         return false;
     }
     double ti, tp;
     Turns(
-        runs, [&] { NearestOrder(recs, start); }, [&] { NearestOrderByScan(recs, start); }, &ti, &tp);
+        runs, checkMs, [&] { NearestOrder(recs, start); }, [&] { NearestOrderByScan(recs, start); }, &ti,
+        &tp);
     std::printf("  order %-42s %6zu records: indexed %9.1f ms  plain %9.1f ms  ratio %.2f\n", name,
                 recs.size(), ti, tp, ti / tp);
     std::printf("RATIO %s %.2f <=%.2f\n", RowName("order", name, recs.size()).c_str(), ti / tp, kGoal);
@@ -257,13 +266,16 @@ bool BenchNest(const char* name, const Drawing& d, bool openCloses, int runs, bo
                     static_cast<unsigned long long>(h));
         return true;
     }
-    if (!SameTree(BuildNestTree(items), BuildNestTreeByScan(items))) {
+    const NestLevel indexed = BuildNestTree(items);
+    NestLevel plain;
+    const double checkMs = BestOf(1, [&] { plain = BuildNestTreeByScan(items); });
+    if (!SameTree(indexed, plain)) {
         std::printf("  tree  %-42s %6zu items: the trees differ, no timing\n", name, items.size());
         return false;
     }
     double ti, tp;
     Turns(
-        runs, [&] { BuildNestTree(items); }, [&] { BuildNestTreeByScan(items); }, &ti, &tp);
+        runs, checkMs, [&] { BuildNestTree(items); }, [&] { BuildNestTreeByScan(items); }, &ti, &tp);
     std::printf("  tree  %-42s %6zu items:   indexed %9.1f ms  plain %9.1f ms  ratio %.2f\n", name,
                 items.size(), ti, tp, ti / tp);
     std::printf("RATIO %s %.2f <=%.2f\n", RowName("tree", name, items.size()).c_str(), ti / tp, kGoal);
