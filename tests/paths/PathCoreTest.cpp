@@ -361,6 +361,39 @@ TEST(Containment, CoincidingItemsCostNoMoreThanThePlainWalk) {
     }
 }
 
+TEST(Containment, OpenItemsCostNoMoreThanClosedOnes) {
+    // An open item holds nothing, so its search looks only for closed nodes that may hold it, and
+    // a closed item's search finds both kinds in one look at the index: a fifth of the items open
+    // costs no more than the same items all closed. Looking in an index of each kind costs every
+    // closed item two searches. Squares 1-5 mm wide and lines of 2 or 3 points, ten per 100 mm2.
+    std::mt19937 rng(3);
+    const auto at = [&](double most) { return most * (rng() % 100000) / 100000.0; };
+    const int n = 2000;
+    const double side = std::sqrt(n * 10.0);
+    std::vector<NestItem> mixed, closed;
+    for (int i = 0; i < n; ++i) {
+        const double x = at(side), y = at(side);
+        if (i % 5 == 4) {
+            Contour line = {{x, y}, {x + at(3), y + at(3)}};
+            if (rng() % 2) line.push_back({x + at(3), y + at(3)});
+            mixed.push_back(Item(line, false));
+        } else {
+            mixed.push_back(Item(Square(x, y, 1 + at(4))));
+        }
+        closed.push_back(mixed.back());
+        closed.back().closed = true;
+    }
+    size_t work[2];
+    for (int k = 0; k < 2; ++k) {
+        const std::vector<NestItem>& items = k == 0 ? mixed : closed;
+        const size_t before = vl::work::Charged();
+        const std::string tree = TreeText(BuildNestTree(items));
+        work[k] = vl::work::Charged() - before;
+        ASSERT_EQ(tree, TreeText(BuildNestTreeByScan(items)));
+    }
+    EXPECT_LE(work[0], work[1] + work[1] / 20) << "open lines " << work[0] << ", closed " << work[1];
+}
+
 TEST(Containment, NestTreeEqualsThePlainWalk) {
     for (int kind = 0; kind < 4; ++kind)
         for (unsigned seed = 1; seed <= 25; ++seed) {
@@ -764,7 +797,7 @@ namespace {
 // Records that exercise every rule of the pick: a grid of equal squares (many exactly equal
 // distances), some moved by less than the tie distance, open paths, single points, records
 // without points, records whose curve control points lie outside their bounds or whose bounds
-// reach beyond their points, all in a shuffled order.
+// reach beyond their points, records of many points, all in a shuffled order.
 std::vector<OrderRecord> OrderScene(std::mt19937& rng) {
     const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     const int cols = 3 + pick(14), rows = 3 + pick(14);
@@ -804,6 +837,20 @@ std::vector<OrderRecord> OrderScene(std::mt19937& rng) {
                     break;
             }
             v.push_back(rec);
+        }
+    // Now and then records of many points: each of their edges cut into pieces.
+    if (pick(3) == 0)
+        for (OrderRecord& r : v) {
+            if (r.pts.size() < 2 || pick(3) != 0) continue;
+            const int pieces = 2 + pick(30);
+            Contour many;
+            for (size_t i = 0; i < r.pts.size(); ++i) {
+                const Pt a = r.pts[i], b = r.pts[(i + 1) % r.pts.size()];
+                const int upTo = i + 1 < r.pts.size() || r.closed ? pieces : 1;
+                for (int k = 0; k < upTo; ++k)
+                    many.push_back({a.x + (b.x - a.x) * k / pieces, a.y + (b.y - a.y) * k / pieces});
+            }
+            r.pts = many;
         }
     // Copies bit for bit: of a few records a few times, or of one many times (a heap of them at
     // one point); now and then the whole drawing shrunk to a few tie distances or less.
@@ -854,6 +901,20 @@ std::vector<OrderRecord> Clusters(int n, int points, bool copies) {
     return v;
 }
 
+// n circles of `points` points, 8 mm across, on a 10 mm pitch in rows of 20.
+std::vector<OrderRecord> Circles(int n, int points) {
+    std::vector<OrderRecord> v;
+    for (int i = 0; i < n; ++i) {
+        Contour c;
+        for (int k = 0; k < points; ++k) {
+            const double a = 2 * M_PI * k / points;
+            c.push_back({(i % 20) * 10.0 + 4 * std::cos(a), (i / 20) * 10.0 + 4 * std::sin(a)});
+        }
+        v.push_back(Rec(c, true));
+    }
+    return v;
+}
+
 }  // namespace
 
 TEST(Order, CoincidingRecordsCostNoMoreThanThePlainWalk) {
@@ -884,6 +945,37 @@ TEST(Order, CoincidingRecordsCostNoMoreThanThePlainWalk) {
         ASSERT_EQ(got.x, want.x);
         ASSERT_EQ(got.y, want.y);
         EXPECT_LE(indexed, plain + plain / 50) << "indexed " << indexed << ", plain " << plain;
+    }
+}
+
+TEST(Order, ManyPointRecordsCostNoMoreThanThePlainWalk) {
+    // The work counts the points each distance reads. The plain scan passes over a record whose
+    // box lies farther than the best distance so far, so a record of many points costs it its
+    // points only where it lies near; the index must measure no more of them, whatever the order
+    // of the list: measuring every live record of each leaf the search opens costs several times
+    // the plain walk's work. Listed in cut order, the plain scan measures least.
+    const std::vector<OrderRecord> grid = Circles(200, 256);
+    std::vector<OrderRecord> cutOrder;
+    for (int i : NearestOrderByScan(grid, {-5, -5})) cutOrder.push_back(grid[static_cast<size_t>(i)]);
+    std::vector<OrderRecord> shuffled = grid;
+    std::mt19937 rng(5);
+    std::shuffle(shuffled.begin(), shuffled.end(), rng);
+    const struct {
+        const char* name;
+        const std::vector<OrderRecord>& recs;
+    } kCases[] = {{"listed in cut order", cutOrder}, {"listed by rows", grid}, {"shuffled", shuffled}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Pt want, got;
+        size_t before = vl::work::Charged();
+        const std::vector<int> order = NearestOrderByScan(c.recs, {-5, -5}, &want);
+        const size_t plain = vl::work::Charged() - before;
+        before = vl::work::Charged();
+        ASSERT_EQ(NearestOrder(c.recs, {-5, -5}, &got), order);
+        const size_t indexed = vl::work::Charged() - before;
+        ASSERT_EQ(got.x, want.x);
+        ASSERT_EQ(got.y, want.y);
+        EXPECT_LE(indexed, plain) << "indexed " << indexed << ", plain " << plain;
     }
 }
 

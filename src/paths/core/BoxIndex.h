@@ -37,6 +37,10 @@ public:
     const int* Items(const Node& node) const {
         return (node.leaf ? entries_ : children_).data() + node.first;
     }
+    const IndexBox& BoxOf(int entry) const { return boxes_[static_cast<size_t>(entry)]; }
+    // Nodes are numbered from 0 to NodeCount() - 1.
+    size_t NodeCount() const { return nodes_.size(); }
+    int LeafOf(int entry) const { return leafOf_[static_cast<size_t>(entry)]; }
     bool IsLive(int entry) const { return live_[static_cast<size_t>(entry)] != 0; }
     void SetLive(int entry, bool live);
 

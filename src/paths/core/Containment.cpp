@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <utility>
 
 #include "BoxIndex.h"
 #include "platform/WorkMeter.h"
@@ -104,18 +103,20 @@ bool PlainInsert(NestLevel& level, NestNode* parent, const std::vector<NestItem>
 // its end, a node that takes another's place takes that place, and nodes moved under a new
 // container go to its level in their old order. Both containment tests start with a bounds test,
 // so a node whose bounds cannot pass it is skipped without changing which node decides; an open
-// item holds nothing, so it looks only for closed nodes that may hold it, through the index of
-// the closed items' bounds.
+// item holds nothing, so it looks only for closed nodes that may hold it, passing over the parts
+// of the index that hold no closed item.
 class NestBuilder {
 public:
     explicit NestBuilder(const std::vector<NestItem>& items)
         : items_(items),
           boxes_(Boxes(items)),
-          closed_(boxes_, items, true),
-          open_(boxes_, items, false),
+          index_(boxes_),
+          closed_(items.size()),
+          closedLive_(index_.NodeCount(), 0),
           parent_(items.size(), -1),
           slot_(items.size(), -1),
           levels_(items.size() + 1) {
+        for (size_t i = 0; i < items.size(); ++i) closed_[i] = items[i].closed ? 1 : 0;
         double scale = 1;
         for (const NestItem& it : items)
             scale =
@@ -149,24 +150,6 @@ public:
     size_t Steps() const { return steps_; }
 
 private:
-    // An index of the bounds of the closed items, or of the open ones.
-    struct KindIndex {
-        KindIndex(const std::vector<IndexBox>& boxes, const std::vector<NestItem>& items, bool closed)
-            : entryOf(items.size(), -1) {
-            std::vector<IndexBox> mine;
-            for (size_t i = 0; i < items.size(); ++i)
-                if (items[i].closed == closed) {
-                    entryOf[i] = static_cast<int>(item.size());
-                    item.push_back(static_cast<int>(i));
-                    mine.push_back(boxes[i]);
-                }
-            index = std::make_unique<BoxIndex>(mine);
-        }
-        std::unique_ptr<BoxIndex> index;
-        std::vector<int> item;     // entry k's item
-        std::vector<int> entryOf;  // an item's entry, -1 for one of the other kind
-    };
-
     static std::vector<IndexBox> Boxes(const std::vector<NestItem>& items) {
         std::vector<IndexBox> b;
         b.reserve(items.size());
@@ -185,8 +168,14 @@ private:
 
     // s may hold the item, or lie within it.
     bool MayDecide(int s, int item) const {
-        return (items_[static_cast<size_t>(s)].closed && MayBeInside(item, s)) ||
-               (items_[static_cast<size_t>(item)].closed && MayBeInside(s, item));
+        return (closed_[static_cast<size_t>(s)] && MayBeInside(item, s)) ||
+               (closed_[static_cast<size_t>(item)] && MayBeInside(s, item));
+    }
+
+    // The live entries below the node that the item's search looks for: the closed ones for an
+    // open item, all for a closed one.
+    int Sought(int node, bool closedItem) const {
+        return closedItem ? index_.At(node).live : closedLive_[static_cast<size_t>(node)];
     }
 
     // Sets out to the nodes of the level under `parent` (-1 the top) in level order: those that
@@ -205,7 +194,7 @@ private:
         out = level;
     }
 
-    // The candidates found through the indexes (the closed items' only, for an open item); false
+    // The candidates found through the index (closed items only, for an open item); false
     // when the boxes met (a subtree whose box lies within the item's reach counted whole before
     // any of it is visited) come to more than a quarter of the level's places: visiting them,
     // taking the candidates and putting them into level order would cost about as much as walking
@@ -217,56 +206,53 @@ private:
         // Both kinds of candidate overlap the item's bounds grown by the allowance.
         const IndexBox& q = boxes_[static_cast<size_t>(item)];
         const IndexBox g{q.x0 - slack_, q.y0 - slack_, q.x1 + slack_, q.y1 + slack_};
+        const bool closedItem = closed_[static_cast<size_t>(item)] != 0;
         size_t met = 0;
         whole_.clear();
-        for (const KindIndex* kind : {&closed_, &open_}) {
-            if (kind == &open_ && !items_[static_cast<size_t>(item)].closed) break;
-            const BoxIndex& index = *kind->index;
-            // A node met is counted whole when its box lies within reach, or else opened later:
-            // breadth first, so that the largest subtrees within reach are counted first.
-            stack_.clear();
-            const auto meet = [&](int id) {
-                const BoxIndex::Node& n = index.At(id);
-                ++steps_;
-                if (n.live == 0 || n.box.x0 > g.x1 || n.box.x1 < g.x0 || n.box.y0 > g.y1 || n.box.y1 < g.y0)
-                    return;
-                if (n.box.x0 >= g.x0 && n.box.x1 <= g.x1 && n.box.y0 >= g.y0 && n.box.y1 <= g.y1) {
-                    met += static_cast<size_t>(n.live);
-                    whole_.push_back({kind, id});
-                } else {
-                    stack_.push_back(id);
-                }
-            };
-            if (index.Root() >= 0) meet(index.Root());
-            for (size_t next = 0; next < stack_.size() && met <= most; ++next) {
-                const BoxIndex::Node& n = index.At(stack_[next]);
-                const int* items = index.Items(n);
-                if (n.leaf) {
-                    steps_ += static_cast<size_t>(n.count);
-                    met += static_cast<size_t>(n.count);
-                }
-                for (int k = 0; k < n.count; ++k) {
-                    if (n.leaf)
-                        Take(*kind, items[k], parent, item, out);
-                    else
-                        meet(items[k]);
-                }
+        // A node met is counted whole when its box lies within reach, or else opened later:
+        // breadth first, so that the largest subtrees within reach are counted first.
+        stack_.clear();
+        const auto meet = [&](int id) {
+            const BoxIndex::Node& n = index_.At(id);
+            ++steps_;
+            if (Sought(id, closedItem) == 0 || n.box.x0 > g.x1 || n.box.x1 < g.x0 || n.box.y0 > g.y1 ||
+                n.box.y1 < g.y0)
+                return;
+            if (n.box.x0 >= g.x0 && n.box.x1 <= g.x1 && n.box.y0 >= g.y0 && n.box.y1 <= g.y1) {
+                met += static_cast<size_t>(Sought(id, closedItem));
+                whole_.push_back(id);
+            } else {
+                stack_.push_back(id);
             }
-            if (met > most) return false;
+        };
+        if (index_.Root() >= 0) meet(index_.Root());
+        for (size_t next = 0; next < stack_.size() && met <= most; ++next) {
+            const BoxIndex::Node& n = index_.At(stack_[next]);
+            const int* items = index_.Items(n);
+            if (n.leaf) {
+                steps_ += static_cast<size_t>(n.count);
+                met += static_cast<size_t>(n.count);
+            }
+            for (int k = 0; k < n.count; ++k) {
+                if (n.leaf)
+                    Take(items[k], parent, item, out);
+                else
+                    meet(items[k]);
+            }
         }
+        if (met > most) return false;
         // The subtrees within reach, opened whole.
-        for (const auto& [kind, root] : whole_) {
-            const BoxIndex& index = *kind->index;
+        for (const int root : whole_) {
             stack_.assign(1, root);
             while (!stack_.empty()) {
-                const BoxIndex::Node& n = index.At(stack_.back());
+                const BoxIndex::Node& n = index_.At(stack_.back());
                 stack_.pop_back();
-                const int* items = index.Items(n);
+                const int* items = index_.Items(n);
                 steps_ += static_cast<size_t>(n.count);
                 for (int k = 0; k < n.count; ++k) {
                     if (n.leaf)
-                        Take(*kind, items[k], parent, item, out);
-                    else if (index.At(items[k]).live > 0)
+                        Take(items[k], parent, item, out);
+                    else if (Sought(items[k], closedItem) > 0)
                         stack_.push_back(items[k]);
                 }
             }
@@ -296,9 +282,8 @@ private:
     }
 
     // Adds the entry's item to out when it is live, of the level under `parent` and may decide.
-    void Take(const KindIndex& kind, int entry, int parent, int item, std::vector<int>& out) const {
-        const int s = kind.item[static_cast<size_t>(entry)];
-        if (kind.index->IsLive(entry) && parent_[static_cast<size_t>(s)] == parent && MayDecide(s, item))
+    void Take(int s, int parent, int item, std::vector<int>& out) const {
+        if (index_.IsLive(s) && parent_[static_cast<size_t>(s)] == parent && MayDecide(s, item))
             out.push_back(s);
     }
 
@@ -311,8 +296,10 @@ private:
     }
 
     void SetLive(int item) {
-        const KindIndex& kind = items_[static_cast<size_t>(item)].closed ? closed_ : open_;
-        kind.index->SetLive(kind.entryOf[static_cast<size_t>(item)], true);
+        index_.SetLive(item, true);
+        if (closed_[static_cast<size_t>(item)])
+            for (int n = index_.LeafOf(item); n >= 0; n = index_.At(n).parent)
+                ++closedLive_[static_cast<size_t>(n)];
     }
 
     void Insert(int item) {
@@ -356,15 +343,16 @@ private:
 
     const std::vector<NestItem>& items_;
     std::vector<IndexBox> boxes_;           // the items' bounds
-    KindIndex closed_;                      // the closed items' bounds, live as they join the tree
-    KindIndex open_;                        // the open items'
+    BoxIndex index_;                        // the items' bounds, live as they join the tree
+    std::vector<char> closed_;              // the item is closed
+    std::vector<int> closedLive_;           // a node's live entries of closed items
     std::vector<int> parent_;               // the item holding the node, -1 at the top
     std::vector<int> slot_;                 // the node's place in its level
     std::vector<std::vector<int>> levels_;  // level of parent p at p + 1, in order, -1 where a node left
     std::vector<int> stack_;
-    std::vector<std::pair<const KindIndex*, int>> whole_;  // subtrees within an item's reach
-    std::vector<uint64_t> marks_;                          // a level's places taken
-    std::vector<int> near_;                                // the candidates of a level
+    std::vector<int> whole_;       // subtrees within an item's reach
+    std::vector<uint64_t> marks_;  // a level's places taken
+    std::vector<int> near_;        // the candidates of a level
     double slack_ = 0.1;
     size_t steps_ = 0;
 };
