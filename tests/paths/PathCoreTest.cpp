@@ -8,6 +8,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "ContourChecks.h"
 #include "paths/core/Boolean.h"
@@ -915,6 +916,21 @@ std::vector<OrderRecord> Circles(int n, int points) {
     return v;
 }
 
+// The work the indexed nearest order counts for recs from (-5, -5), and the plain walk's, once
+// both gave the same order and exit.
+std::pair<size_t, size_t> IndexedAndPlainWork(const std::vector<OrderRecord>& recs) {
+    Pt want, got;
+    size_t before = vl::work::Charged();
+    const std::vector<int> order = NearestOrderByScan(recs, {-5, -5}, &want);
+    const size_t plain = vl::work::Charged() - before;
+    before = vl::work::Charged();
+    EXPECT_EQ(NearestOrder(recs, {-5, -5}, &got), order);
+    const size_t indexed = vl::work::Charged() - before;
+    EXPECT_EQ(got.x, want.x);
+    EXPECT_EQ(got.y, want.y);
+    return {indexed, plain};
+}
+
 }  // namespace
 
 TEST(Order, CoincidingRecordsCostNoMoreThanThePlainWalk) {
@@ -935,15 +951,7 @@ TEST(Order, CoincidingRecordsCostNoMoreThanThePlainWalk) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        Pt want, got;
-        size_t before = vl::work::Charged();
-        const std::vector<int> order = NearestOrderByScan(c.recs, {-5, -5}, &want);
-        const size_t plain = vl::work::Charged() - before;
-        before = vl::work::Charged();
-        ASSERT_EQ(NearestOrder(c.recs, {-5, -5}, &got), order);
-        const size_t indexed = vl::work::Charged() - before;
-        ASSERT_EQ(got.x, want.x);
-        ASSERT_EQ(got.y, want.y);
+        const auto [indexed, plain] = IndexedAndPlainWork(c.recs);
         EXPECT_LE(indexed, plain + plain / 50) << "indexed " << indexed << ", plain " << plain;
     }
 }
@@ -966,15 +974,7 @@ TEST(Order, ManyPointRecordsCostNoMoreThanThePlainWalk) {
     } kCases[] = {{"listed in cut order", cutOrder}, {"listed by rows", grid}, {"shuffled", shuffled}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        Pt want, got;
-        size_t before = vl::work::Charged();
-        const std::vector<int> order = NearestOrderByScan(c.recs, {-5, -5}, &want);
-        const size_t plain = vl::work::Charged() - before;
-        before = vl::work::Charged();
-        ASSERT_EQ(NearestOrder(c.recs, {-5, -5}, &got), order);
-        const size_t indexed = vl::work::Charged() - before;
-        ASSERT_EQ(got.x, want.x);
-        ASSERT_EQ(got.y, want.y);
+        const auto [indexed, plain] = IndexedAndPlainWork(c.recs);
         EXPECT_LE(indexed, plain) << "indexed " << indexed << ", plain " << plain;
     }
 }

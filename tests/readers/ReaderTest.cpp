@@ -644,12 +644,30 @@ TEST(ReaderShapes, OnlyCapitalHeightsAreTurnedIntoEmSizes) {
     }
 }
 
-// A drawing's texts take from its output budget what the canvas makes of them, an outline for
-// each glyph. Arrays of copies of a block of one MTEXT or TEXT of 256 characters, a few hundred
-// bytes, and the MTEXT's array followed by 5 MB of comments: each import is cut short, keeps what
-// came before, and its texts outline no more glyphs than the drawing's budget holds pieces
-// (counted in the canvas's points: every text is the block's, so the outline of one counts for
-// each, as the outline of its glyph alone does for each of its glyphs).
+namespace {
+
+// The points of the canvas's outline of an imported text item: its text shape's, as the Reader
+// makes it.
+long long CanvasOutlinePoints(const STextItem& item) {
+    STextItem one = item;
+    one.next = nullptr;
+    STextItem head;
+    head.next = &one;
+    SImportResult result{};
+    result.texts = &head;
+    ShapeList out;
+    EXPECT_EQ(reader::AppendResultShapes(result, out.list), 1);
+    return out.list->GetCount() == 1 ? static_cast<long long>(out.list->GetShape(0)->GetPointCount()) : 0;
+}
+
+}  // namespace
+
+// A drawing's texts take from its output budget what the canvas makes of them. Arrays of copies
+// of a block of one MTEXT or TEXT of 256 characters, a few hundred bytes, and the MTEXT's array
+// followed by 5 MB of comments: each import is cut short, keeps what came before, and its texts
+// outline no more glyphs than the drawing's budget holds points (counted in the canvas's points:
+// every text is the block's, so the outline of one counts for each, as the outline of its glyph
+// alone does for each of its glyphs).
 TEST(ReaderShapes, TextArraysOutlineNoMoreGlyphsThanTheOutputBudget) {
     const std::string glyph = "x", text(256, 'x');
     auto block = [&](const char* kind) {
@@ -671,14 +689,7 @@ TEST(ReaderShapes, TextArraysOutlineNoMoreGlyphsThanTheOutputBudget) {
     auto outlinePoints = [](const STextItem& item, const std::string& with) {
         STextItem one = item;
         one.text = const_cast<char*>(with.c_str());
-        one.next = nullptr;
-        STextItem head;
-        head.next = &one;
-        SImportResult result{};
-        result.texts = &head;
-        ShapeList out;
-        EXPECT_EQ(reader::AppendResultShapes(result, out.list), 1);
-        return out.list->GetCount() == 1 ? static_cast<long long>(out.list->GetShape(0)->GetPointCount()) : 0;
+        return CanvasOutlinePoints(one);
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -700,24 +711,6 @@ TEST(ReaderShapes, TextArraysOutlineNoMoreGlyphsThanTheOutputBudget) {
         FreeTextItems(r.texts);
     }
 }
-
-namespace {
-
-// The points of the canvas's outline of an imported text item: its text shape's, as the Reader
-// makes it.
-long long CanvasOutlinePoints(const STextItem& item) {
-    STextItem one = item;
-    one.next = nullptr;
-    STextItem head;
-    head.next = &one;
-    SImportResult result{};
-    result.texts = &head;
-    ShapeList out;
-    EXPECT_EQ(reader::AppendResultShapes(result, out.list), 1);
-    return out.list->GetCount() == 1 ? static_cast<long long>(out.list->GetShape(0)->GetPointCount()) : 0;
-}
-
-}  // namespace
 
 // A text that a block array repeats takes from the output budget, copy by copy, what the canvas
 // makes of it: its item, and the points of its outline in its face, however few bytes the drawing

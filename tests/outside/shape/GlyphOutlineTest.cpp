@@ -111,15 +111,21 @@ const Case kCases[] = {
     {"end in blank ", "Nonexistent Face 123", 10, 0, 0, 0, 0},
 };
 
+// The text record of a case.
+SText RecordOf(const Case& c) {
+    SText rec = TextRecord(c.text, c.face, c.height);
+    rec.bBold = c.bold;
+    rec.bItalic = c.italic;
+    rec.bUnderline = c.underline;
+    rec.bVertical = c.vertical;
+    return rec;
+}
+
 }  // namespace
 
 TEST(GlyphOutline, TextsGiveQtsOutlinePointByPoint) {
     for (const Case& c : kCases) {
-        SText rec = TextRecord(c.text, c.face, c.height);
-        rec.bBold = c.bold;
-        rec.bItalic = c.italic;
-        rec.bUnderline = c.underline;
-        rec.bVertical = c.vertical;
+        const SText rec = RecordOf(c);
         const GraphicsPath want = QtTextOutline(rec);
         ASSERT_GT(want.GetPointCount(), 0) << c.text;
         CShapeText s;
@@ -156,11 +162,7 @@ TEST(GlyphOutline, TextsGiveQtsOutlinePointByPoint) {
 // mark on its letter: within a fifth here).
 TEST(GlyphOutline, OutlinePointsAreKnownWithoutTheOutline) {
     for (const Case& c : kCases) {
-        SText rec = TextRecord(c.text, c.face, c.height);
-        rec.bBold = c.bold;
-        rec.bItalic = c.italic;
-        rec.bUnderline = c.underline;
-        rec.bVertical = c.vertical;
+        const SText rec = RecordOf(c);
         CShapeText s;
         s.SetText(rec);
         const long long built = s.GetPath()->GetPointCount();
