@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -32,7 +33,8 @@ bool WriteAll(int fd, const void* data, size_t size) {
 }
 
 // A temporary name beside the target that nobody can guess: random letters from the kernel
-// (a mix of the clock, the process and a counter if it has none to give).
+// (a mix of the clock, the process and a counter if it has none to give), after the target's
+// name, or alone (hidden) where that would make a name longer than a folder holds.
 std::string TemporaryName(const std::string& path) {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static std::atomic<uint64_t> counter{0};
@@ -46,7 +48,12 @@ std::string TemporaryName(const std::string& path) {
             b = static_cast<unsigned char>(x >> 56);
         }
     }
-    std::string name = path + ".";
+    constexpr size_t kAdded = 1 + sizeof bytes + 4;  // ".", the letters, ".tmp"
+    std::string name = path;
+    const size_t slash = path.rfind('/');
+    if (path.size() - (slash == std::string::npos ? 0 : slash + 1) + kAdded > NAME_MAX)
+        name.resize(slash == std::string::npos ? 0 : slash + 1);
+    name += '.';
     for (unsigned char b : bytes) name += kLetters[b % (sizeof kLetters - 1)];
     return name + ".tmp";
 }

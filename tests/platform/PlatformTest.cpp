@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -322,6 +323,18 @@ TEST(Files, AtomicWriteThroughAWriterReplacesTheTargetOnlyWhenWhole) {
     handed.clear();
     EXPECT_FALSE(WriteFileAtomicThrough(target + "/x.hv", writer("new", false)));
     EXPECT_TRUE(handed.empty());
+
+    // Names as long as a folder holds are written as shorter ones are, each over an old file.
+    for (const size_t length : {size_t{230}, size_t{245}, size_t{NAME_MAX}}) {
+        const std::string name(length - 3, 'j');
+        const std::string longTarget = dir.Write(name + ".hv", "old");
+        EXPECT_TRUE(WriteFileAtomicThrough(longTarget, writer("new", false))) << length;
+        EXPECT_EQ(*ReadFileText(longTarget), "new") << length;
+        EXPECT_TRUE(WriteFileAtomic(longTarget, std::string("newer"))) << length;
+        EXPECT_EQ(*ReadFileText(longTarget), "newer") << length;
+        EXPECT_EQ(ListFiles(dir.path()), (std::vector<std::string>{name + ".hv", "job.hv"})) << length;
+        ASSERT_EQ(::unlink(longTarget.c_str()), 0);
+    }
 }
 
 TEST(DynLib, MapsDllNamesIntoTheProgramFolder) {
