@@ -40,6 +40,7 @@
 
 #include "BenchTiming.h"
 #include "HatchDimensionDxf.h"
+#include "ImportFolder.h"
 #include "TextHeavyDxf.h"
 #include "canvas/InkPanelHost.h"
 #include "canvas/core/Canvas.h"
@@ -59,6 +60,8 @@
 #include "readers/cadimportplus/PlusImport.h"
 
 namespace {
+
+using vlbench::StatusKb;
 
 using vlbench::Counts;
 
@@ -120,22 +123,6 @@ struct ChildOut {
 struct Run : ChildOut {
     bool ok = false;
 };
-
-// A field of /proc/self/status in kB: "VmRSS" now, "VmHWM" the peak so far.
-long StatusKb(const char* field) {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char line[256];
-    long kb = 0;
-    const size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
-            kb = std::atol(line + n + 1);
-            break;
-        }
-    std::fclose(f);
-    return kb;
-}
 
 // Times f from the current state (f returns a count).
 template <class F>
@@ -199,29 +186,19 @@ void Describe(const CShapeList* list, ChildOut& o) {
 
 // The plug-ins an import reaches, in a program folder of their own (made before the runs, removed
 // after them): what is left out (the controller, the machine) is not part of an import.
-class ImportFolder {
+class ImportFolder : public vlbench::PluginFolder {
 public:
     // withPanel: InkPanel too, for the window's first paint after the import.
-    explicit ImportFolder(bool withPanel = false) {
-        namespace fs = std::filesystem;
-        dir_ = fs::temp_directory_path() /
-               ("vl_dxfbench_" + std::string(withPanel ? "paint_" : "") + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        for (const char* name : {"Reader", "CadImport", "CadImportPlus", "CurveKit", "Algorithm", "PathOps",
-                                 "CutOrder", "PassBook", "InkPanel"})
-            if (withPanel || std::strcmp(name, "InkPanel") != 0)
-                fs::create_symlink(fs::path(VL_BIN_DIR) / (std::string(name) + ".so"),
-                                   dir_ / (std::string(name) + ".so"));
-        fs::create_directory_symlink(fs::path(VL_BIN_DIR) / "Lang", dir_ / "Lang");
-    }
-    ~ImportFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::string path() const { return dir_.string() + "/"; }
+    explicit ImportFolder(bool withPanel = false)
+        : PluginFolder(withPanel ? "vl_dxfbench_paint_" : "vl_dxfbench_", Plugins(withPanel)) {}
 
 private:
-    std::filesystem::path dir_;
+    static std::vector<std::string> Plugins(bool withPanel) {
+        std::vector<std::string> names = {"Reader",    "CadImport", "CadImportPlus", "CurveKit",
+                                          "Algorithm", "PathOps",   "CutOrder",      "PassBook"};
+        if (withPanel) names.push_back("InkPanel");
+        return names;
+    }
 };
 
 // Runs f (returning a ChildOut) with the canvas module up on the folder's plug-ins, offscreen.

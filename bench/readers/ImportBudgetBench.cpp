@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "BenchTiming.h"
+#include "ImportFolder.h"
 #include "canvas/core/Canvas.h"
 #include "canvas/core/CanvasModule.h"
 #include "canvas/core/io/FileImport.h"
@@ -41,6 +42,8 @@
 #include "readers/BudgetDrawings.h"
 
 namespace {
+
+using vlbench::StatusKb;
 
 namespace bc = budgetcases;
 
@@ -92,49 +95,24 @@ const std::vector<Case>& Cases() {
     return cases;
 }
 
-// A field of /proc/self/status in kB: "VmRSS" now, "VmHWM" the peak so far.
-long StatusKb(const char* field) {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char line[256];
-    long kb = 0;
-    const size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
-            kb = std::atol(line + n + 1);
-            break;
-        }
-    std::fclose(f);
-    return kb;
-}
-
 double Since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The plug-ins an import reaches, in a program folder of its own (removed afterwards).
-class ImportFolder {
+// The plug-ins an import reaches, in a program folder of its own (removed afterwards); without
+// CadImport, DXF drawings go to the second reader.
+class ImportFolder : public vlbench::PluginFolder {
 public:
-    explicit ImportFolder(bool withCadImport) {
-        namespace fs = std::filesystem;
-        dir_ = fs::temp_directory_path() /
-               ("vl_budgetbench_" + std::string(withCadImport ? "" : "plus_") + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        for (const char* name : {"Reader", "CadImport", "CadImportPlus", "CurveKit", "Algorithm", "PathOps",
-                                 "CutOrder", "PassBook"})
-            if (withCadImport || std::strcmp(name, "CadImport") != 0)
-                fs::create_symlink(fs::path(VL_BIN_DIR) / (std::string(name) + ".so"),
-                                   dir_ / (std::string(name) + ".so"));
-        fs::create_directory_symlink(fs::path(VL_BIN_DIR) / "Lang", dir_ / "Lang");
-    }
-    ~ImportFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::string path() const { return dir_.string() + "/"; }
+    explicit ImportFolder(bool withCadImport)
+        : PluginFolder(withCadImport ? "vl_budgetbench_" : "vl_budgetbench_plus_", Plugins(withCadImport)) {}
 
 private:
-    std::filesystem::path dir_;
+    static std::vector<std::string> Plugins(bool withCadImport) {
+        std::vector<std::string> names = {"Reader",  "CadImportPlus", "CurveKit", "Algorithm",
+                                          "PathOps", "CutOrder",      "PassBook"};
+        if (withCadImport) names.push_back("CadImport");
+        return names;
+    }
 };
 
 // What one import gave.
