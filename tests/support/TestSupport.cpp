@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -86,6 +88,18 @@ MessageBoxRecorder::MessageBoxRecorder(int a) : answer(a) {
 
 MessageBoxRecorder::~MessageBoxRecorder() {
     vl::SetMessageBoxHandler(nullptr);
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t limit) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &before_);
+    rlimit now = before_;
+    now.rlim_cur = std::min(limit, before_.rlim_max);
+    set_ = ::setrlimit(RLIMIT_FSIZE, &now) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, handler_);
 }
 
 }  // namespace vltest

@@ -1,8 +1,9 @@
 // Helpers for the tests: a temporary folder that cleans up after itself, a program folder
-// pointed at a temporary copy, a profile store in a file of the test's, and a message-box
-// recorder.
+// pointed at a temporary copy, a profile store in a file of the test's, a message-box recorder,
+// and a disk that fills up.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <string>
@@ -68,6 +69,22 @@ public:
     std::vector<std::string> texts;
     std::vector<unsigned> flags;  // the buttons and icon of each box, as texts
     int answer;
+};
+
+// While it lives, no file of the process grows beyond limit bytes, as on a disk that fills up: a
+// write past it fails (EFBIG) instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool Set() const { return set_; }
+
+private:
+    void (*handler_)(int);
+    rlimit before_{};
+    bool set_ = false;
 };
 
 }  // namespace vltest

@@ -1,12 +1,10 @@
 // The whole road of a document with the build's own plug-ins: the canvas component loads them
 // from the program folder, and a download reaches the simulated controller.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -205,30 +203,6 @@ TEST_F(JobRoad, CalibrationCutJobCutsTheBlackLayerLast) {
     EXPECT_EQ(cutOrder.back(), 0x000000u);
 }
 
-// While it lives, no file of the process grows beyond limit bytes, as on a disk that fills up: a
-// write past it fails (EFBIG) instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
-        ::getrlimit(RLIMIT_FSIZE, &before_);
-        rlimit now = before_;
-        now.rlim_cur = std::min(limit, before_.rlim_max);
-        set_ = ::setrlimit(RLIMIT_FSIZE, &now) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &before_);
-        std::signal(SIGXFSZ, handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool Set() const { return set_; }
-
-private:
-    void (*handler_)(int);
-    rlimit before_{};
-    bool set_ = false;
-};
-
 // The job file the panel saves is the one the build's driver writes. On a disk that fills up part
 // way through, the panel's save and the calibration job leave the files they were to replace as
 // they were and no torn or temporary file beside them; the panel's save says which file and why,
@@ -271,7 +245,7 @@ TEST_F(JobRoad, SavedJobFilesOnAFullDiskKeepTheFilesTheyWereToReplace) {
     boxes.texts.clear();
     int made = 0;
     {
-        FileSizeLimit full(bytes->size() / 2);
+        vltest::FileSizeLimit full(bytes->size() / 2);
         ASSERT_TRUE(full.Set());
         doc.SaveJobFile(saved.c_str());
         made = MakeCutJob(canvas::Module(), project.c_str(), calibration.c_str(), 42.0);

@@ -161,8 +161,7 @@ TEST(FactoryParamFile, LargeValuesAreWrittenInFull) {
 TEST(FactoryParamFile, FailedWriteShowsTheMessageAndLeavesTheOldFileWhole) {
     vltest::TempDir dir;
     vltest::MessageBoxRecorder boxes;
-    // A name so long that no temporary name beside it can be made (root ignores permissions).
-    const std::string file = dir / std::string(250, 'f');
+    const std::string file = dir / "factory.ini";
     const std::string old = "[FACTORY_PARAM]\nFILE_FLAG=__FACTORY_PARAM__\n";
     {
         std::FILE* f = std::fopen(file.c_str(), "wb");
@@ -170,7 +169,12 @@ TEST(FactoryParamFile, FailedWriteShowsTheMessageAndLeavesTheOldFileWhole) {
         std::fputs(old.c_str(), f);
         std::fclose(f);
     }
-    EXPECT_EQ(WriteFactoryParamFile(Distinct(), file), 0);
+    {
+        // A disk that fills up part way through the new file (root ignores permissions).
+        vltest::FileSizeLimit full(200);
+        ASSERT_TRUE(full.Set());
+        EXPECT_EQ(WriteFactoryParamFile(Distinct(), file), 0);
+    }
     EXPECT_EQ(vl::ReadFileText(file), old);
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_EQ(boxes.texts[0], "创建文件失败!");
